@@ -23,10 +23,12 @@
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
 // RecordsIterate) are read, bound and run, and so are the program launch and
-// process actions, with a program starter that starts nothing.
+// process actions and System, with a starter and a command runner that run
+// nothing, the clipboard action and the debugger statements.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
@@ -34,6 +36,7 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
@@ -368,10 +371,24 @@ void AddProcessActions(const XiResCompositeProperty& statements) {
   Value(change, "ProcessId", XiBrActionProcessStateChangeImp::kProcessId, XiResKind::Expression);
   (void)change->AddChild(state, true);
   Value(statements, "ProcessClose", XiBrActionProcessCloseImp::kId, XiResKind::Expression);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"System", XiBrActionSystemImp::kId, XiResKind::Expression},
+        {"CopyExpressionToClipboard", XiBrActionCopyExpressionToClipboardImp::kId, XiResKind::Expression},
+        {"DebuggerContinue", XiBrActionDebuggerContinueImp::kId, XiResKind::Short},
+        {"DebuggerResourceOpen", XiBrActionDebuggerResourceOpenImp::kId, XiResKind::Expression},
+        {"DebugStackChange", XiBrActionDebugStackChangeImp::kId, XiResKind::Expression},
+        {"DebugVariablesExpand", XiBrActionDebugVariablesExpandImp::kId, XiResKind::Name}})
+    Value(statements, name, id, kind);
+  for (const auto& [name, id] : {std::pair{"Debugger", XiBrActionDebuggerImp::kId},
+                                 {"EndOfBlock", XiBrActionEndOfBlockImp::kId},
+                                 {"ErrorsDisplayAlwaysGet", XiBrActionErrorsDisplayAlwaysGetImp::kId}})
+    (void)Composite(statements, name, id);
 }
 
 //! Starts nothing: programs named by the input never run.
 bool RefuseStart(const QString&, const QStringList&, const QString&, qint64*) { return false; }
+//! Runs nothing: command lines named by the input never reach an interpreter.
+bool RefuseCommand(const QString&) { return false; }
 
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
@@ -520,6 +537,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallScriptLayer();
   RegisterBrowserActions();
   XinProcessStarterSet(&RefuseStart);
+  XinCommandRunnerSet(&RefuseCommand);
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();

@@ -3,6 +3,7 @@
 #include "host/native/XinHostState.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSysInfo>
@@ -24,6 +25,16 @@ bool StartDetached(const QString& program, const QStringList& arguments, const Q
 }
 
 XinProcessStarter g_starter = &StartDetached;
+
+constexpr char kInterpreter[] = "/bin/sh";
+
+bool RunThroughShell(const QString& line) {
+  if (line.isEmpty())
+    return QFileInfo(QLatin1String(kInterpreter)).isExecutable();
+  return QProcess::execute(QLatin1String(kInterpreter), {QStringLiteral("-c"), line}) == 0;
+}
+
+XinCommandRunner g_runner = &RunThroughShell;
 
 bool IsHex(const QByteArray& text) {
   for (char c : text)
@@ -142,6 +153,12 @@ int32_t XinProcessLaunchCommandLine(const char* command_line, const char* direct
     return 0;
   g_started.insert(int32_t(id));
   return int32_t(id);
+}
+
+void XinCommandRunnerSet(XinCommandRunner runner) { g_runner = runner ? runner : &RunThroughShell; }
+
+bool XinCommandLineRun(const char* command_line) {
+  return g_runner(QString::fromLocal8Bit(command_line ? command_line : ""));
 }
 
 int32_t XinProcessWindowShow(int32_t process_id, int32_t action) {

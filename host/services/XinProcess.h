@@ -34,6 +34,14 @@ QStringList XinCommandLineSplit(const QString& command_line);
 //! its argument vector (no shell sees the text) in the folder, the current one when empty.
 //! The new process's id, 0 when the line names no program or the start fails.
 int32_t XinProcessLaunchCommandLine(const char* command_line, const char* directory, int32_t show_mode);
+//! What runs a command line through the command interpreter and waits for it: true when it
+//! ended with status 0; for an empty line, whether there is an interpreter at all.
+using XinCommandRunner = bool (*)(const QString& command_line);
+//! Installs the runner; null puts the platform's "/bin/sh -c" back.
+void XinCommandRunnerSet(XinCommandRunner runner);
+//! The command line run by the command interpreter ("/bin/sh -c"), which reads it whole: the
+//! caller's text is the command. True as the runner answers.
+bool XinCommandLineRun(const char* command_line);
 //! Actions 0 show, 1 minimise, 2 maximise, 3 restore, other values close; 1 when carried out.
 int32_t XinProcessWindowShow(int32_t process_id, int32_t action);
 //! Keeps the start of the next copy of the client, run when the application object goes.

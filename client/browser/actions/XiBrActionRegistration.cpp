@@ -2,6 +2,7 @@
 
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionControlCreate.h"
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
@@ -17,6 +18,7 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
+#include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
@@ -113,6 +115,15 @@ void RegisterBrowserActions() {
       {XiBrActionLaunchImp::kId, &XiBrActionLaunchImp::Make},
       {XiBrActionProcessStateChangeImp::kId, &XiBrActionProcessStateChangeImp::Make},
       {XiBrActionProcessCloseImp::kId, &XiBrActionProcessCloseImp::Make},
+      {XiBrActionSystemImp::kId, &XiBrActionSystemImp::Make},
+      {XiBrActionCopyExpressionToClipboardImp::kId, &XiBrActionCopyExpressionToClipboardImp::Make},
+      {XiBrActionDebuggerImp::kId, &XiBrActionDebuggerImp::Make},
+      {XiBrActionEndOfBlockImp::kId, &XiBrActionEndOfBlockImp::Make},
+      {XiBrActionDebuggerContinueImp::kId, &XiBrActionDebuggerContinueImp::Make},
+      {XiBrActionDebuggerResourceOpenImp::kId, &XiBrActionDebuggerResourceOpenImp::Make},
+      {XiBrActionDebugStackChangeImp::kId, &XiBrActionDebugStackChangeImp::Make},
+      {XiBrActionDebugVariablesExpandImp::kId, &XiBrActionDebugVariablesExpandImp::Make},
+      {XiBrActionErrorsDisplayAlwaysGetImp::kId, &XiBrActionErrorsDisplayAlwaysGetImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

@@ -122,6 +122,15 @@ TEST(XinProcessStarterTest, TheInstalledStarterGetsTheSplitLineAndItsRefusalStar
   EXPECT_EQ(XinProcessWindowShow(id, 4), 1);
 }
 
+TEST_F(XinProcessTest, ACommandLineIsTheInterpretersAndItsStatusIsTheAnswer) {
+  EXPECT_TRUE(XinCommandLineRun(""));
+  EXPECT_TRUE(XinCommandLineRun("exit 0"));
+  EXPECT_FALSE(XinCommandLineRun("exit 1"));
+  const QByteArray mark = folder_.filePath(QStringLiteral("mark")).toLocal8Bit();
+  EXPECT_TRUE(XinCommandLineRun(("true && touch '" + mark + "'").constData()));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(mark)));
+}
+
 struct SplitCase {
   const char* line;
   QStringList words;
