@@ -24,9 +24,11 @@
 // the database actions (navigation, a database's life, transactions,
 // RecordsIterate) are read, bound and run, and so are the program launch and
 // process actions and System, with a starter and a command runner that run
-// nothing, the clipboard action and the debugger statements.
+// nothing, the clipboard action, the debugger statements and the main frame's
+// arrangement, state and title actions.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
@@ -381,8 +383,28 @@ void AddProcessActions(const XiResCompositeProperty& statements) {
     Value(statements, name, id, kind);
   for (const auto& [name, id] : {std::pair{"Debugger", XiBrActionDebuggerImp::kId},
                                  {"EndOfBlock", XiBrActionEndOfBlockImp::kId},
-                                 {"ErrorsDisplayAlwaysGet", XiBrActionErrorsDisplayAlwaysGetImp::kId}})
+                                 {"ErrorsDisplayAlwaysGet", XiBrActionErrorsDisplayAlwaysGetImp::kId},
+                                 {"ArrangeIcons", XiBrActionFrameCommandImp::kArrangeIconsId},
+                                 {"CascadeWindow", XiBrActionFrameCommandImp::kCascadeId},
+                                 {"MinimizeWindow", XiBrActionFrameCommandImp::kMinimizeId},
+                                 {"RestoreWindow", XiBrActionFrameCommandImp::kRestoreId},
+                                 {"WaitCursor", XiBrActionFrameCommandImp::kWaitCursorId}})
     (void)Composite(statements, name, id);
+  Value(statements, "SetTaskWindowTitle", XiBrActionSetTaskWindowTitleImp::kId, XiResKind::Expression);
+  const XiResKeywordProperty tile(new XiResKeywordPropertyImp("TileWindow", XiBrActionTileWindowImp::kId));
+  const XiResKeywordProperty frame(new XiResKeywordPropertyImp("ApplicationStateSet", XiBrActionApplicationStateSetImp::kId));
+  for (const auto& [keyword, number] : {std::pair{"Horizontal", XiBrActionTileWindowImp::kHorizontalKeyword},
+                                        {"Vertical", XiBrActionTileWindowImp::kVerticalKeyword},
+                                        {"Maximised", XiBrActionApplicationStateSetImp::kMaximisedKeyword},
+                                        {"Minimised", XiBrActionApplicationStateSetImp::kMinimisedKeyword},
+                                        {"Normal", XiBrActionApplicationStateSetImp::kNormalKeyword}}) {
+    (void)tile->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    (void)frame->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  }
+  for (const XiResKeywordProperty& statement : {tile, frame}) {
+    statement->SetMultiple(true);
+    (void)statements->AddChild(statement, true);
+  }
 }
 
 //! Starts nothing: programs named by the input never run.

@@ -1,5 +1,6 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
+#include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
@@ -124,6 +125,14 @@ void RegisterBrowserActions() {
       {XiBrActionDebugStackChangeImp::kId, &XiBrActionDebugStackChangeImp::Make},
       {XiBrActionDebugVariablesExpandImp::kId, &XiBrActionDebugVariablesExpandImp::Make},
       {XiBrActionErrorsDisplayAlwaysGetImp::kId, &XiBrActionErrorsDisplayAlwaysGetImp::Make},
+      {XiBrActionFrameCommandImp::kArrangeIconsId, &XiBrActionFrameCommandImp::MakeArrangeIcons},
+      {XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade},
+      {XiBrActionFrameCommandImp::kMinimizeId, &XiBrActionFrameCommandImp::MakeMinimize},
+      {XiBrActionFrameCommandImp::kRestoreId, &XiBrActionFrameCommandImp::MakeRestore},
+      {XiBrActionFrameCommandImp::kWaitCursorId, &XiBrActionFrameCommandImp::MakeWaitCursor},
+      {XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make},
+      {XiBrActionApplicationStateSetImp::kId, &XiBrActionApplicationStateSetImp::Make},
+      {XiBrActionSetTaskWindowTitleImp::kId, &XiBrActionSetTaskWindowTitleImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
