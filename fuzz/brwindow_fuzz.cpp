@@ -25,11 +25,12 @@
 // RecordsIterate) are read, bound and run, and so are the program launch and
 // process actions and System, with a starter and a command runner that run
 // nothing, the clipboard action, the debugger statements and the main frame's
-// arrangement, state and title actions.
+// arrangement, state and title actions, AdjustDate and the regional formats.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDate.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionIterate.h"
@@ -405,6 +406,14 @@ void AddProcessActions(const XiResCompositeProperty& statements) {
     statement->SetMultiple(true);
     (void)statements->AddChild(statement, true);
   }
+  const XiResCompositeProperty adjust = Composite(statements, "AdjustDate", XiBrActionAdjustDateImp::kId);
+  Value(adjust, "Date", XiBrActionAdjustDateImp::kDateId, XiResKind::Expression);
+  for (const int32_t id : XiBrActionAdjustDateImp::kPartIds)
+    Value(adjust, ("P" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"CurrencySymbolGet", XiBrActionSystemFormatGetImp::kCurrencyId},
+                                 {"ShortDateFormatGet", XiBrActionSystemFormatGetImp::kShortDateId},
+                                 {"TimeFormatGet", XiBrActionSystemFormatGetImp::kTimeId}})
+    (void)Composite(statements, name, id);
 }
 
 //! Starts nothing: programs named by the input never run.

@@ -8,6 +8,7 @@
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDate.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFocus.h"
@@ -133,6 +134,10 @@ void RegisterBrowserActions() {
       {XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make},
       {XiBrActionApplicationStateSetImp::kId, &XiBrActionApplicationStateSetImp::Make},
       {XiBrActionSetTaskWindowTitleImp::kId, &XiBrActionSetTaskWindowTitleImp::Make},
+      {XiBrActionAdjustDateImp::kId, &XiBrActionAdjustDateImp::Make},
+      {XiBrActionSystemFormatGetImp::kCurrencyId, &XiBrActionSystemFormatGetImp::MakeCurrency},
+      {XiBrActionSystemFormatGetImp::kShortDateId, &XiBrActionSystemFormatGetImp::MakeShortDate},
+      {XiBrActionSystemFormatGetImp::kTimeId, &XiBrActionSystemFormatGetImp::MakeTime},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
