@@ -30,10 +30,10 @@ using Command = XiBrActionFrameCommandImp;
 
 void IgnoreEvent(XinWindow*, XinEvent*) {}
 
-class XiBrActionArrangeTest : public bractiontest::BrowserActionTest {
+class XiBrActionArrangeTest : public bractiontest::ElementActionTest {
 protected:
   void SetUp() override {
-    BrowserActionTest::SetUp();
+    ElementActionTest::SetUp();
     host_ = browsertest::StartHost();
     ASSERT_TRUE(host_);
     for (int index = 0; index < 2; ++index) {
@@ -59,26 +59,11 @@ protected:
       if (window)
         XinWindowDestroy(window);
     browsertest::StopHost(host_);
-    BrowserActionTest::TearDown();
+    ElementActionTest::TearDown();
   }
   QMdiSubWindow* Frame(int index) { return static_cast<QMdiSubWindow*>(XinHostFrameOf(windows_[index])); }
-  //! The action of an element of the kind, with the keyword or the expression as its value.
   XiResAction Read(int32_t id, XiResKind kind, int32_t keyword, const XiExpr& expression = XiExpr()) {
-    XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
-    EXPECT_TRUE(writer.Begin(id, kind));
-    if (kind == XiResKind::Keyword) {
-      EXPECT_TRUE(writer.AddValue(XiValue::InitFromLong(keyword)));
-    } else if (kind == XiResKind::Expression) {
-      EXPECT_TRUE(writer.SetExpression(expression));
-    }
-    (void)writer.End(id);
-    reader_ = XiResource(new XiResourceImp(writer.GetRoot(), readErrors_));
-    EXPECT_TRUE(reader_->Next());
-    const XiResAction action = FindActionMaker(*reader_, root_);
-    EXPECT_TRUE(action) << id;
-    if (action)
-      action->Bind(*root_);
-    return action;
+    return kind == XiResKind::Keyword ? ReadKeyword(id, keyword) : ReadOwn(id, expression);
   }
   void Run(const XiResAction& action) {
     ASSERT_TRUE(action);

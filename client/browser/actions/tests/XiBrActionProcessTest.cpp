@@ -76,10 +76,10 @@ bool Ended(int32_t id) {
   return close >= 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
 }
 
-class XiBrActionProcessTest : public bractiontest::BrowserActionTest {
+class XiBrActionProcessTest : public bractiontest::ElementActionTest {
 protected:
   void SetUp() override {
-    BrowserActionTest::SetUp();
+    ElementActionTest::SetUp();
     ASSERT_TRUE(folder_.isValid());
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("a b")));
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("work")));
@@ -95,7 +95,7 @@ protected:
   void TearDown() override {
     if (sleeper_ > 0)
       (void)::kill(pid_t(sleeper_), SIGKILL);
-    BrowserActionTest::TearDown();
+    ElementActionTest::TearDown();
   }
 
   //! The program path quoted, as a command line names a program with blanks.
@@ -106,12 +106,6 @@ protected:
     if (action)
       action->Bind(*root_);
     return action;
-  }
-  //! The action's answer, the result preset to the opposite of what is expected.
-  bool Answer(const XiResAction& action, bool preset) {
-    const XiValue result = XiValue::InitFromBool(preset ? 1 : 0);
-    EXPECT_EQ(action->Execute(*root_, result), XiResActionStatus::Normal);
-    return result.AsBool();
   }
   QByteArray Output() {
     const QString out = folder_.filePath(QStringLiteral("a b/out.txt"));
@@ -234,15 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Keywords, XiBrActionProcessKeywordTest, ::testing::Valu
 TEST_F(XiBrActionProcessTest, CloseEndsAStartedProgramAndNoOtherProcess) {
   const int32_t id = StartSleeper();
   ASSERT_GT(id, 0);
-  XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
-  ASSERT_TRUE(writer.Begin(XiBrActionProcessCloseImp::kId, XiResKind::Expression));
-  ASSERT_TRUE(writer.SetExpression(actiontest::Id("pid")));
-  (void)writer.End(XiBrActionProcessCloseImp::kId);
-  reader_ = XiResource(new XiResourceImp(writer.GetRoot(), readErrors_));
-  ASSERT_TRUE(reader_->Next());
-  const XiResAction close = FindActionMaker(*reader_, root_);
+  const XiResAction close = ReadOwn(XiBrActionProcessCloseImp::kId, actiontest::Id("pid"));
   ASSERT_TRUE(close);
-  close->Bind(*root_);
   EXPECT_TRUE(ReadErrors().empty()) << "a LongInt process id";
   EXPECT_TRUE(Answer(close, false));
   EXPECT_TRUE(WaitFor([&] { return Ended(id); }));
@@ -252,15 +239,8 @@ TEST_F(XiBrActionProcessTest, CloseEndsAStartedProgramAndNoOtherProcess) {
 }
 
 TEST_F(XiBrActionProcessTest, CloseWarnsOfAProcessIdThatIsNoLongIntAndStillReadsIt) {
-  XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
-  ASSERT_TRUE(writer.Begin(XiBrActionProcessCloseImp::kId, XiResKind::Expression));
-  ASSERT_TRUE(writer.SetExpression(Text("12")));
-  (void)writer.End(XiBrActionProcessCloseImp::kId);
-  reader_ = XiResource(new XiResourceImp(writer.GetRoot(), readErrors_));
-  ASSERT_TRUE(reader_->Next());
-  const XiResAction close = FindActionMaker(*reader_, root_);
+  const XiResAction close = ReadOwn(XiBrActionProcessCloseImp::kId, Text("12"));
   ASSERT_TRUE(close);
-  close->Bind(*root_);
   ASSERT_EQ(ReadErrors().size(), 1U);
   EXPECT_EQ(ReadErrors()[0].code, 101);
   EXPECT_FALSE(Answer(close, true));

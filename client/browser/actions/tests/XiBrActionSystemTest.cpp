@@ -24,29 +24,9 @@ namespace xibractionsystemtest {
 
 namespace {
 
-class XiBrActionSystemTest : public bractiontest::BrowserActionTest {
+class XiBrActionSystemTest : public bractiontest::ElementActionTest {
 protected:
-  //! The action of an element whose own value is the expression (none: an empty composite), bound.
-  XiResAction Bound(int32_t id, const XiExpr& expression) {
-    XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
-    EXPECT_TRUE(writer.Begin(id, expression ? XiResKind::Expression : XiResKind::Composite));
-    if (expression) {
-      EXPECT_TRUE(writer.SetExpression(expression));
-    }
-    (void)writer.End(id);
-    reader_ = XiResource(new XiResourceImp(writer.GetRoot(), readErrors_));
-    EXPECT_TRUE(reader_->Next());
-    const XiResAction action = FindActionMaker(*reader_, root_);
-    EXPECT_TRUE(action) << id;
-    if (action)
-      action->Bind(*root_);
-    return action;
-  }
-  bool Answer(const XiResAction& action, bool preset) {
-    const XiValue result = XiValue::InitFromBool(preset ? 1 : 0);
-    EXPECT_EQ(action->Execute(*root_, result), XiResActionStatus::Normal);
-    return result.AsBool();
-  }
+  XiResAction Bound(int32_t id, const XiExpr& expression) { return ReadOwn(id, expression); }
 };
 
 struct CommandCase {
@@ -108,13 +88,8 @@ TEST_F(XiBrActionSystemTest, DebuggerStatementsGoOnAndEvaluateNothing) {
   EXPECT_TRUE(ReadErrors().empty());
   EXPECT_TRUE(ActionErrors().empty());
 
-  XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
-  ASSERT_TRUE(writer.Begin(XiBrActionDebuggerContinueImp::kId, XiResKind::Short));
-  ASSERT_TRUE(writer.AddValue(XiValue::InitFromShort(2)));
-  (void)writer.End(XiBrActionDebuggerContinueImp::kId);
-  reader_ = XiResource(new XiResourceImp(writer.GetRoot(), readErrors_));
-  ASSERT_TRUE(reader_->Next());
-  const XiResAction resume = FindActionMaker(*reader_, root_);
+  const XiResAction resume =
+      ReadValue(XiBrActionDebuggerContinueImp::kId, XiResKind::Short, XiValue::InitFromShort(2), XiExpr());
   ASSERT_TRUE(resume);
   EXPECT_EQ(static_cast<XiBrActionDebuggerContinueImp&>(*resume->Clone()).GetMode(), 2);
   EXPECT_EQ(resume->Execute(*root_, XiValue()), XiResActionStatus::Normal);
