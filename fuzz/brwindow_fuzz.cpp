@@ -24,33 +24,40 @@
 // the database actions (navigation, a database's life, transactions,
 // RecordsIterate, ListSelectionIterate, resolution and the registry, filters,
 // sorts and SQL texts, maintenance and settings) are read, bound and run, and
-// so are
-// the report output actions (print, preview, export, PDF with every option)
-// over a report file the target writes into the folder it works in; the
-// dialogs they open are closed as soon as they show. So are the file and
-// system actions (print files and consoles, file, folder and program facts,
-// copies, renames, folder iterations, shortcuts, disk, memory, colours and the
-// screen): every disk name they reach goes through a file layer whose disk
-// back end is shut in a temporary folder of the run's own (a name keeps only
-// its last part), which is also the current directory and "TMP", and is
-// emptied after each input. The actions that hand names to the desktop, print
-// files, show help or ask the user (dialogs) are left out: they would reach
-// outside the run.
+// so are the report output actions (print, preview, export, PDF with every
+// option) over a report file the target writes into the folder it works in;
+// the dialogs they open are closed as soon as they show. So are the program
+// launch and process actions and System, with a starter and a command runner
+// that run nothing, the clipboard action, the debugger statements, the main
+// frame's arrangement, state and title actions, AdjustDate and the regional
+// formats; and the file and system actions (print files and consoles, file,
+// folder and program facts, copies, renames, folder iterations, shortcuts,
+// disk, memory, colours and the screen): every disk name they reach goes
+// through a file layer whose disk back end is shut in a temporary folder of
+// the run's own (a name keeps only its last part), which is also the current
+// directory and "TMP", and is emptied after each input. The actions that hand
+// names to the desktop, print files, show help or ask the user (dialogs) are
+// left out: they would reach outside the run.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
 #include "client/browser/actions/XiBrActionDatabaseRegistry.h"
 #include "client/browser/actions/XiBrActionDatabaseSettings.h"
+#include "client/browser/actions/XiBrActionDate.h"
+#include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
+#include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
@@ -66,6 +73,7 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"
+#include "host/services/XinProcess.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -547,6 +555,73 @@ void AddDatabaseActionsTwo(const XiResCompositeProperty& statements) {
   Value(domain, "Fill", 3093, XiResKind::Expression);
 }
 
+//! Launch with its texts, process-id variable and window state, ProcessStateChange and ProcessClose.
+void AddProcessActions(const XiResCompositeProperty& statements) {
+  const XiResKeywordProperty state(new XiResKeywordPropertyImp("WindowState", XiBrActionLaunchImp::kWindowStateId));
+  for (const auto& [keyword, number] : {std::pair{"Maximised", XiBrActionLaunchImp::kMaximisedKeyword},
+                                        {"Minimised", XiBrActionLaunchImp::kMinimisedKeyword},
+                                        {"Normal", XiBrActionLaunchImp::kNormalKeyword},
+                                        {"Restore", XiBrActionProcessStateChangeImp::kRestoreKeyword}})
+    (void)state->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  state->SetMultiple(true);
+  const XiResCompositeProperty launch = Composite(statements, "Launch", XiBrActionLaunchImp::kId);
+  for (const auto& [name, id] : {std::pair{"Program", XiBrActionLaunchImp::kProgramId},
+                                 {"Directory", XiBrActionLaunchImp::kDirectoryId},
+                                 {"Arguments", XiBrActionLaunchImp::kArgumentsId},
+                                 {"ProcessId", XiBrActionLaunchImp::kProcessId}})
+    Value(launch, name, id, XiResKind::Expression);
+  (void)launch->AddChild(state, true);
+  const XiResCompositeProperty change = Composite(statements, "ProcessStateChange", XiBrActionProcessStateChangeImp::kId);
+  Value(change, "ProcessId", XiBrActionProcessStateChangeImp::kProcessId, XiResKind::Expression);
+  (void)change->AddChild(state, true);
+  Value(statements, "ProcessClose", XiBrActionProcessCloseImp::kId, XiResKind::Expression);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"System", XiBrActionSystemImp::kId, XiResKind::Expression},
+        {"CopyExpressionToClipboard", XiBrActionCopyExpressionToClipboardImp::kId, XiResKind::Expression},
+        {"DebuggerContinue", XiBrActionDebuggerContinueImp::kId, XiResKind::Short},
+        {"DebuggerResourceOpen", XiBrActionDebuggerResourceOpenImp::kId, XiResKind::Expression},
+        {"DebugStackChange", XiBrActionDebugStackChangeImp::kId, XiResKind::Expression},
+        {"DebugVariablesExpand", XiBrActionDebugVariablesExpandImp::kId, XiResKind::Name}})
+    Value(statements, name, id, kind);
+  for (const auto& [name, id] : {std::pair{"Debugger", XiBrActionDebuggerImp::kId},
+                                 {"EndOfBlock", XiBrActionEndOfBlockImp::kId},
+                                 {"ErrorsDisplayAlwaysGet", XiBrActionErrorsDisplayAlwaysGetImp::kId},
+                                 {"ArrangeIcons", XiBrActionFrameCommandImp::kArrangeIconsId},
+                                 {"CascadeWindow", XiBrActionFrameCommandImp::kCascadeId},
+                                 {"MinimizeWindow", XiBrActionFrameCommandImp::kMinimizeId},
+                                 {"RestoreWindow", XiBrActionFrameCommandImp::kRestoreId},
+                                 {"WaitCursor", XiBrActionFrameCommandImp::kWaitCursorId}})
+    (void)Composite(statements, name, id);
+  Value(statements, "SetTaskWindowTitle", XiBrActionSetTaskWindowTitleImp::kId, XiResKind::Expression);
+  const XiResKeywordProperty tile(new XiResKeywordPropertyImp("TileWindow", XiBrActionTileWindowImp::kId));
+  const XiResKeywordProperty frame(new XiResKeywordPropertyImp("ApplicationStateSet", XiBrActionApplicationStateSetImp::kId));
+  for (const auto& [keyword, number] : {std::pair{"Horizontal", XiBrActionTileWindowImp::kHorizontalKeyword},
+                                        {"Vertical", XiBrActionTileWindowImp::kVerticalKeyword},
+                                        {"Maximised", XiBrActionApplicationStateSetImp::kMaximisedKeyword},
+                                        {"Minimised", XiBrActionApplicationStateSetImp::kMinimisedKeyword},
+                                        {"Normal", XiBrActionApplicationStateSetImp::kNormalKeyword}}) {
+    (void)tile->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    (void)frame->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  }
+  for (const XiResKeywordProperty& statement : {tile, frame}) {
+    statement->SetMultiple(true);
+    (void)statements->AddChild(statement, true);
+  }
+  const XiResCompositeProperty adjust = Composite(statements, "AdjustDate", XiBrActionAdjustDateImp::kId);
+  Value(adjust, "Date", XiBrActionAdjustDateImp::kDateId, XiResKind::Expression);
+  for (const int32_t id : XiBrActionAdjustDateImp::kPartIds)
+    Value(adjust, ("P" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"CurrencySymbolGet", XiBrActionSystemFormatGetImp::kCurrencyId},
+                                 {"ShortDateFormatGet", XiBrActionSystemFormatGetImp::kShortDateId},
+                                 {"TimeFormatGet", XiBrActionSystemFormatGetImp::kTimeId}})
+    (void)Composite(statements, name, id);
+}
+
+//! Starts nothing: programs named by the input never run.
+bool RefuseStart(const QString&, const QStringList&, const QString&, qint64*) { return false; }
+//! Runs nothing: command lines named by the input never reach an interpreter.
+bool RefuseCommand(const QString&) { return false; }
+
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
 void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
@@ -608,6 +683,7 @@ const XiResCompositeProperty& Schema() {
     AddDatabaseActions(statements);
     AddFileActions(statements);
     AddDatabaseActionsTwo(statements);
+    AddProcessActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -712,6 +788,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();
   RegisterBrowserActions();
+  XinProcessStarterSet(&RefuseStart);
+  XinCommandRunnerSet(&RefuseCommand);
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();

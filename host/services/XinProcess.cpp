@@ -3,6 +3,7 @@
 #include "host/native/XinHostState.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSysInfo>
@@ -18,6 +19,22 @@ namespace {
 char g_machineId[39] = {};
 bool g_machineIdRead = false;
 QSet<int32_t> g_started;
+
+bool StartDetached(const QString& program, const QStringList& arguments, const QString& folder, qint64* id) {
+  return QProcess::startDetached(program, arguments, folder, id);
+}
+
+XinProcessStarter g_starter = &StartDetached;
+
+constexpr char kInterpreter[] = "/bin/sh";
+
+bool RunThroughShell(const QString& line) {
+  if (line.isEmpty())
+    return QFileInfo(QLatin1String(kInterpreter)).isExecutable();
+  return QProcess::execute(QLatin1String(kInterpreter), {QStringLiteral("-c"), line}) == 0;
+}
+
+XinCommandRunner g_runner = &RunThroughShell;
 
 bool IsHex(const QByteArray& text) {
   for (char c : text)
@@ -38,6 +55,8 @@ QByteArray Braced(const QByteArray& id) {
 
 } // namespace
 
+void XinProcessStarterSet(XinProcessStarter starter) { g_starter = starter ? starter : &StartDetached; }
+
 const char* XinMachineIdGet() {
   if (!g_machineIdRead) {
     g_machineIdRead = true;
@@ -55,10 +74,91 @@ int32_t XinProcessLaunch(const char* program, const char* arguments, int32_t) {
     return 0;
   const QStringList list = QProcess::splitCommand(QString::fromLocal8Bit(arguments ? arguments : ""));
   qint64 id = 0;
-  if (!QProcess::startDetached(QString::fromLocal8Bit(program), list, QString(), &id) || id <= 0)
+  if (!g_starter(QString::fromLocal8Bit(program), list, QString(), &id) || id <= 0)
     return 0;
   g_started.insert(int32_t(id));
   return int32_t(id);
+}
+
+namespace {
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+//! The program: up to the first blank, or, quoted, up to the closing quote (no escapes).
+qsizetype SplitProgram(const QString& line, QStringList& words) {
+  qsizetype at = 0;
+  QString program;
+  if (line.startsWith(QLatin1Char('"'))) {
+    const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+    program = line.mid(1, close < 0 ? -1 : close - 1);
+    at = close < 0 ? line.size() : close + 1;
+  }
+  while (at < line.size() && !IsBlank(line[at]))
+    program += line[at++];
+  words.append(program);
+  return at;
+}
+
+//! One argument from the position, which is at its first character; the position ends behind it.
+QString SplitArgument(const QString& line, qsizetype& at) {
+  QString word;
+  bool quoted = false;
+  while (at < line.size() && (quoted || !IsBlank(line[at]))) {
+    qsizetype slashes = 0;
+    for (; at < line.size() && line[at] == QLatin1Char('\\'); ++at)
+      ++slashes;
+    if (at >= line.size() || line[at] != QLatin1Char('"')) {
+      word += QString(slashes, QLatin1Char('\\')); // backslashes before anything else stand as they are
+      if (at < line.size() && (quoted || !IsBlank(line[at])))
+        word += line[at++];
+      continue;
+    }
+    word += QString(slashes / 2, QLatin1Char('\\'));
+    if (slashes % 2 != 0) {
+      word += QLatin1Char('"');
+    } else if (quoted && at + 1 < line.size() && line[at + 1] == QLatin1Char('"')) {
+      word += QLatin1Char('"');
+      ++at;
+    } else {
+      quoted = !quoted;
+    }
+    ++at;
+  }
+  return word;
+}
+
+} // namespace
+
+QStringList XinCommandLineSplit(const QString& line) {
+  QStringList words;
+  if (line.trimmed().isEmpty())
+    return words;
+  for (qsizetype at = SplitProgram(line, words); at < line.size();) {
+    if (IsBlank(line[at]))
+      ++at;
+    else
+      words.append(SplitArgument(line, at));
+  }
+  return words;
+}
+
+int32_t XinProcessLaunchCommandLine(const char* command_line, const char* directory, int32_t) {
+  QStringList words = XinCommandLineSplit(QString::fromLocal8Bit(command_line ? command_line : ""));
+  if (words.isEmpty() || words.front().isEmpty())
+    return 0;
+  const QString program = words.takeFirst();
+  qint64 id = 0;
+  const QString folder = QString::fromLocal8Bit(directory ? directory : "");
+  if (!g_starter(program, words, folder, &id) || id <= 0)
+    return 0;
+  g_started.insert(int32_t(id));
+  return int32_t(id);
+}
+
+void XinCommandRunnerSet(XinCommandRunner runner) { g_runner = runner ? runner : &RunThroughShell; }
+
+bool XinCommandLineRun(const char* command_line) {
+  return g_runner(QString::fromLocal8Bit(command_line ? command_line : ""));
 }
 
 int32_t XinProcessWindowShow(int32_t process_id, int32_t action) {

@@ -1,7 +1,9 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
+#include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionControlCreate.h"
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
@@ -10,6 +12,7 @@
 #include "client/browser/actions/XiBrActionDatabaseRegistry.h"
 #include "client/browser/actions/XiBrActionDatabaseSettings.h"
 #include "client/browser/actions/XiBrActionDirectories.h"
+#include "client/browser/actions/XiBrActionDate.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFileDialogs.h"
@@ -22,11 +25,13 @@
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
+#include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
 #include "client/browser/actions/XiBrActionSystemInfo.h"
+#include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
@@ -170,6 +175,30 @@ void RegisterBrowserActions() {
       {XiBrActionFieldAdjustImp::kId, &XiBrActionFieldAdjustImp::Make},
       {XiBrActionDatabaseDebugImp::kId, &XiBrActionDatabaseDebugImp::Make},
       {XiBrActionDomainStringAsNumberImp::kId, &XiBrActionDomainStringAsNumberImp::Make},
+      {XiBrActionLaunchImp::kId, &XiBrActionLaunchImp::Make},
+      {XiBrActionProcessStateChangeImp::kId, &XiBrActionProcessStateChangeImp::Make},
+      {XiBrActionProcessCloseImp::kId, &XiBrActionProcessCloseImp::Make},
+      {XiBrActionSystemImp::kId, &XiBrActionSystemImp::Make},
+      {XiBrActionCopyExpressionToClipboardImp::kId, &XiBrActionCopyExpressionToClipboardImp::Make},
+      {XiBrActionDebuggerImp::kId, &XiBrActionDebuggerImp::Make},
+      {XiBrActionEndOfBlockImp::kId, &XiBrActionEndOfBlockImp::Make},
+      {XiBrActionDebuggerContinueImp::kId, &XiBrActionDebuggerContinueImp::Make},
+      {XiBrActionDebuggerResourceOpenImp::kId, &XiBrActionDebuggerResourceOpenImp::Make},
+      {XiBrActionDebugStackChangeImp::kId, &XiBrActionDebugStackChangeImp::Make},
+      {XiBrActionDebugVariablesExpandImp::kId, &XiBrActionDebugVariablesExpandImp::Make},
+      {XiBrActionErrorsDisplayAlwaysGetImp::kId, &XiBrActionErrorsDisplayAlwaysGetImp::Make},
+      {XiBrActionFrameCommandImp::kArrangeIconsId, &XiBrActionFrameCommandImp::MakeArrangeIcons},
+      {XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade},
+      {XiBrActionFrameCommandImp::kMinimizeId, &XiBrActionFrameCommandImp::MakeMinimize},
+      {XiBrActionFrameCommandImp::kRestoreId, &XiBrActionFrameCommandImp::MakeRestore},
+      {XiBrActionFrameCommandImp::kWaitCursorId, &XiBrActionFrameCommandImp::MakeWaitCursor},
+      {XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make},
+      {XiBrActionApplicationStateSetImp::kId, &XiBrActionApplicationStateSetImp::Make},
+      {XiBrActionSetTaskWindowTitleImp::kId, &XiBrActionSetTaskWindowTitleImp::Make},
+      {XiBrActionAdjustDateImp::kId, &XiBrActionAdjustDateImp::Make},
+      {XiBrActionSystemFormatGetImp::kCurrencyId, &XiBrActionSystemFormatGetImp::MakeCurrency},
+      {XiBrActionSystemFormatGetImp::kShortDateId, &XiBrActionSystemFormatGetImp::MakeShortDate},
+      {XiBrActionSystemFormatGetImp::kTimeId, &XiBrActionSystemFormatGetImp::MakeTime},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

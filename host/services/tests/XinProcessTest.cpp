@@ -88,6 +88,77 @@ TEST_F(XinProcessTest, CloseEndsAStartedProcessAndNothingElse) {
   EXPECT_EQ(XinProcessWindowShow(int32_t(QCoreApplication::applicationPid()), 4), 0);
 }
 
+TEST_F(XinProcessTest, ACommandLineStartsItsProgramInTheFolderWithNoShell) {
+  const QByteArray line = "\"" + program_.toLocal8Bit() + "\" one \"two three\" $HOME;x";
+  const int32_t id = XinProcessLaunchCommandLine(line.constData(), "/tmp", 0);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(Output(), QByteArray("one\ntwo three\n$HOME;x\n"));
+  EXPECT_EQ(XinProcessLaunchCommandLine("", "", 0), 0);
+  EXPECT_EQ(XinProcessLaunchCommandLine("\"\" x", "", 0), 0);
+  EXPECT_EQ(XinProcessLaunchCommandLine(folder_.filePath(QStringLiteral("missing x")).toLocal8Bit().constData(), "", 0), 0);
+}
+
+struct StartRecord {
+  QString program;
+  QStringList arguments;
+  QString folder;
+};
+StartRecord g_start;
+
+bool RecordStart(const QString& program, const QStringList& arguments, const QString& folder, qint64*) {
+  g_start = {program, arguments, folder};
+  return false;
+}
+
+TEST(XinProcessStarterTest, TheInstalledStarterGetsTheSplitLineAndItsRefusalStartsNothing) {
+  XinProcessStarterSet(&RecordStart);
+  EXPECT_EQ(XinProcessLaunchCommandLine("\"/a b/p\" x \"y z\"", "/tmp", 0), 0);
+  XinProcessStarterSet(nullptr);
+  EXPECT_EQ(g_start.program, QStringLiteral("/a b/p"));
+  EXPECT_EQ(g_start.arguments, QStringList({"x", "y z"}));
+  EXPECT_EQ(g_start.folder, QStringLiteral("/tmp"));
+  const int32_t id = XinProcessLaunchCommandLine("/bin/sleep 30", "", 0);
+  EXPECT_GT(id, 0) << "the platform's start is back";
+  EXPECT_EQ(XinProcessWindowShow(id, 4), 1);
+}
+
+TEST_F(XinProcessTest, ACommandLineIsTheInterpretersAndItsStatusIsTheAnswer) {
+  EXPECT_TRUE(XinCommandLineRun(""));
+  EXPECT_TRUE(XinCommandLineRun("exit 0"));
+  EXPECT_FALSE(XinCommandLineRun("exit 1"));
+  const QByteArray mark = folder_.filePath(QStringLiteral("mark")).toLocal8Bit();
+  EXPECT_TRUE(XinCommandLineRun(("true && touch '" + mark + "'").constData()));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(mark)));
+}
+
+struct SplitCase {
+  const char* line;
+  QStringList words;
+};
+
+const SplitCase kSplitCases[] = {
+    {"prog", {"prog"}},
+    {"  ", {}},
+    {"prog  a   b ", {"prog", "a", "b"}},
+    {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
+    {"\"open", {"open"}},
+    {"p \"a b\" c\"d e\"f", {"p", "a b", "cd ef"}},
+    {"p a\\\\b \\\\\\\"q", {"p", "a\\\\b", "\\\"q"}},
+    {"p \\\\\"a b\"", {"p", "\\a b"}},
+    {"p \"say \"\"hi\"\"\"", {"p", "say \"hi\""}},
+    {"p \"\"", {"p", ""}},
+    {"p\ta\tb", {"p", "a", "b"}},
+    {"p a\\", {"p", "a\\"}},
+};
+
+class XinCommandLineSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(XinCommandLineSplitTest, FollowsTheWindowsRules) {
+  EXPECT_EQ(XinCommandLineSplit(QString::fromLatin1(GetParam().line)), GetParam().words) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, XinCommandLineSplitTest, ::testing::ValuesIn(kSplitCases));
+
 TEST(XinMachineIdTest, IsABracedGuidOrEmptyAndStable) {
   const QByteArray id = XinMachineIdGet();
   if (!id.isEmpty()) {

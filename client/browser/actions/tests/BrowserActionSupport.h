@@ -6,6 +6,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "script/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,43 @@ protected:
   void TearDown() override {
     SetActionGroupFactory(nullptr);
     actiontest::ActionTest::TearDown();
+  }
+};
+
+//! The fixture with readers of one-element actions: the element's own value an expression, a
+//! keyword or a number, or an empty composite, read in the root scope and bound there.
+class ElementActionTest : public BrowserActionTest {
+protected:
+  //! The element's own expression; without one, an empty composite.
+  XiResAction ReadOwn(int32_t id, const XiExpr& expression) {
+    return expression ? ReadValue(id, XiResKind::Expression, XiValue(), expression)
+                      : ReadValue(id, XiResKind::Composite, XiValue(), XiExpr());
+  }
+  XiResAction ReadKeyword(int32_t id, int32_t keyword) {
+    return ReadValue(id, XiResKind::Keyword, XiValue::InitFromLong(keyword), XiExpr());
+  }
+  XiResAction ReadValue(int32_t id, XiResKind kind, const XiValue& value, const XiExpr& expression) {
+    XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
+    EXPECT_TRUE(writer.Begin(id, kind));
+    if (expression) {
+      EXPECT_TRUE(writer.SetExpression(expression));
+    } else if (value) {
+      EXPECT_TRUE(writer.AddValue(value));
+    }
+    (void)writer.End(id);
+    reader_ = XiResource(new XiResourceImp(writer.GetRoot(), readErrors_));
+    EXPECT_TRUE(reader_->Next());
+    const XiResAction action = FindActionMaker(*reader_, root_);
+    EXPECT_TRUE(action) << id;
+    if (action)
+      action->Bind(*root_);
+    return action;
+  }
+  //! The action's Boolean answer, the result preset.
+  bool Answer(const XiResAction& action, bool preset) {
+    const XiValue result = XiValue::InitFromBool(preset ? 1 : 0);
+    EXPECT_EQ(action->Execute(*root_, result), XiResActionStatus::Normal);
+    return result.AsBool();
   }
 };
 
