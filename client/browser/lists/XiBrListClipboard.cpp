@@ -443,7 +443,7 @@ void XiBrListImp::ShowSearchRecord(const XiDbRowGroup& found) {
   int32_t row = FindRowIndex(found);
   if (row < 0 || row < GetFirstVisibleRow() || row > GetLastVisibleRow()) {
     const int32_t request[4] = {0, TakeRecord(found), 0, 0};
-    row = ScrollToRecord(request);
+    row = XiListImp::ScrollToRecord(request); // the base's request form: the list's own overload takes a position
   }
   if (row < 0)
     return;
