@@ -139,4 +139,61 @@ private:
   XiResWindow window_;
 };
 
+//! The browser application with the file database "Grid" whose table "Cells" holds the long fields F0
+//! (the key) to F<columns - 1> of the records (field c of record r holds r × columns + c), and a window
+//! of the text whose list (id 20) shows them over "Grid.Cells": the text holds the columns and the list's
+//! and window's closing braces.
+class CellGrid {
+public:
+  CellGrid(const char* program, const char* appName, int32_t columns, int32_t rows, const std::string& columnsText,
+           const XiResCompositeProperty& schema) {
+    application_ = StartBrowserApplication(program, appName);
+    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Grid"), application_->GetContext().Get()));
+    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Cells", database_.Get()));
+    for (int32_t column = 0; column < columns; ++column)
+      (void)table->AddField(LongField("F" + std::to_string(column)), true);
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("F0"), false)));
+    (void)table->AddKey(key);
+    (void)database_->AddTable(XiDbTable(table.Get()));
+    (void)database_->Create(XiString((folder_.path() + "/grid").toUtf8().constData()), "", "", "");
+    (void)database_->BeginTransaction(false);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    for (int32_t record = 0; record < rows; ++record) {
+      for (int32_t column = 0; column < columns; ++column)
+        row->ColumnAt(column)->GetVariable()->SetValue(XiValue::InitFromLong(record * columns + column));
+      (void)table->InsertRow(*row, false);
+    }
+    (void)database_->CommitTransaction(false);
+    window_ = OpenTextWindow("Window { Top( 0 ) Left( 0 ) Bottom( 1000 ) Right( 1400 ) List { Id( 20 ) Top( 0 ) "
+                             "Left( 0 ) Bottom( 900 ) Right( 1380 ) Table( Grid.Cells ) " +
+                                 columnsText,
+                             schema);
+    if (!window_ || !window_->GetInterface()->FindControl(20)) {
+      std::fprintf(stderr, "the window of the list did not open\n");
+      std::exit(1);
+    }
+    browsertest::Pump();
+  }
+  ~CellGrid() {
+    if (window_)
+      (void)window_->Close(true);
+    browsertest::Pump();
+    window_.Clear();
+    if (database_->IsOpen())
+      (void)database_->Close(false);
+  }
+  CellGrid(const CellGrid&) = delete;
+  CellGrid& operator=(const CellGrid&) = delete;
+
+  XiBrListImp& List() const { return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20)); }
+  LM_RECORD* Lm() const { return List().GetXiObject()->v.list->lm; }
+
+private:
+  QTemporaryDir folder_;
+  std::unique_ptr<XiBrApplication> application_;
+  XiHandle<XiDbCDM2DatabaseImp> database_;
+  XiResWindow window_;
+};
+
 } // namespace listbench

@@ -19,10 +19,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/tests/BrowserHostSupport.h"
-#include "database/filedb/XiDbCDM2Database.h"
-#include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbColumn.h"
-#include "database/model/XiDbKey.h"
 #include "framework/app/XiInterface.h"
 #include "resources/nodes/XiResSchema.h"
 #include "xi/lm/LmDraw.h"
@@ -32,13 +29,9 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
@@ -65,70 +58,23 @@ const XiResCompositeProperty& Schema() {
   return root;
 }
 
-using listbench::LongField;
+//! Columns F0 to F14 of the grid's 40 records, each with a picture and three colour rules.
+std::string ColumnsText() {
+  std::string text;
+  for (int32_t column = 0; column < kColumns; ++column) {
+    const std::string field = "Cells.F" + std::to_string(column);
+    text += "Column { Value( " + field + " ) Picture( \"ZZZ,ZZ9\" ) Color { Condition( " + field +
+            " > 1000 ) Fore( 255 ) } Color { Condition( " + field + " > 500 ) Back( 65280 ) } Color { Condition( " +
+            field + " > 100 ) Fore( 16711680 ) Back( 8421504 ) } } ";
+  }
+  return text + "} }";
+}
 
 //! The browser application with the file database "Grid" whose table "Cells" holds the fields F0 to F14
 //! of 40 records, and a window whose list shows them all.
-class Grid {
+class Grid : public listbench::CellGrid {
 public:
-  Grid() {
-    application_ = listbench::StartBrowserApplication("bench_listcells", "KrListCellsBench");
-    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Grid"), application_->GetContext().Get()));
-    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Cells", database_.Get()));
-    for (int32_t column = 0; column < kColumns; ++column)
-      (void)table->AddField(LongField("F" + std::to_string(column)), true);
-    const XiDbKey key(new XiDbKeyImp("Primary", false));
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("F0"), false)));
-    (void)table->AddKey(key);
-    (void)database_->AddTable(XiDbTable(table.Get()));
-    (void)database_->Create(XiString((folder_.path() + "/grid").toUtf8().constData()), "", "", "");
-    (void)database_->BeginTransaction(false);
-    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
-    for (int32_t record = 0; record < kRows; ++record) {
-      for (int32_t column = 0; column < kColumns; ++column)
-        row->ColumnAt(column)->GetVariable()->SetValue(XiValue::InitFromLong(record * kColumns + column));
-      (void)table->InsertRow(*row, false);
-    }
-    (void)database_->CommitTransaction(false);
-    OpenWindow();
-  }
-  ~Grid() {
-    if (window_)
-      (void)window_->Close(true);
-    Pump();
-    window_.Clear();
-    if (database_->IsOpen())
-      (void)database_->Close(false);
-  }
-
-  XiBrListImp& List() const {
-    return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20));
-  }
-  LM_RECORD* Lm() const { return List().GetXiObject()->v.list->lm; }
-
-private:
-  void OpenWindow() {
-    std::string text = "Window { Top( 0 ) Left( 0 ) Bottom( 1000 ) Right( 1400 ) List { Id( 20 ) Top( 0 ) Left( 0 ) "
-                       "Bottom( 900 ) Right( 1380 ) Table( Grid.Cells ) ";
-    for (int32_t column = 0; column < kColumns; ++column) {
-      const std::string field = "Cells.F" + std::to_string(column);
-      text += "Column { Value( " + field + " ) Picture( \"ZZZ,ZZ9\" ) Color { Condition( " + field +
-              " > 1000 ) Fore( 255 ) } Color { Condition( " + field + " > 500 ) Back( 65280 ) } Color { Condition( " +
-              field + " > 100 ) Fore( 16711680 ) Back( 8421504 ) } } ";
-    }
-    text += "} }";
-    window_ = listbench::OpenTextWindow(text, Schema());
-    if (!window_ || !window_->GetInterface()->FindControl(20)) {
-      std::fprintf(stderr, "the window of the list did not open\n");
-      std::exit(1);
-    }
-    Pump();
-  }
-
-  QTemporaryDir folder_;
-  std::unique_ptr<XiBrApplication> application_;
-  XiHandle<XiDbCDM2DatabaseImp> database_;
-  XiResWindow window_;
+  Grid() : CellGrid("bench_listcells", "KrListCellsBench", kColumns, kRows, ColumnsText(), Schema()) {}
 };
 
 Grid& TheGrid() {
