@@ -18,10 +18,14 @@ XI_DEFINE_IDENTITY(XiBrActionControlCreateImp)
 
 namespace {
 
-//! Every control of the tree, each parent before its children.
+//! Every control of the tree, each parent before its children. A group's children are its members,
+//! which stand in the tree beside it and are visited there: the walk does not go into a group (one
+//! that names itself as a member would never end).
 template <class Visit>
 void VisitTree(XiControlImp& control, Visit visit) {
   visit(control);
+  if (control.IsKindOf(XiGroupImp::StaticClassId()))
+    return;
   for (int32_t index = 0; index < control.ChildCount(); ++index)
     if (const XiControl child = control.GetChild(index))
       VisitTree(*child, visit);
