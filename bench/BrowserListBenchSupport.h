@@ -86,38 +86,11 @@ inline XiDbField LongField(const std::string& name) {
   return XiDbField(new XiDbFieldImp(name.c_str(), XiValueType(domain.Get())));
 }
 
-//! The browser application with the file database "Rows" whose table "Numbers" holds the records 1 to
-//! the count (key N, value M = 7 N), and the window of the text (its list has the id 20), opened.
-class NumbersList {
+//! The browser application with a file database of one keyed table, filled and shown in a window of
+//! resource text whose list has the id 20: what the lists below share.
+class FileDbList {
 public:
-  NumbersList(const char* program, const char* appName, int32_t records, const std::string& windowText,
-              const XiResCompositeProperty& schema) {
-    application_ = StartBrowserApplication(program, appName);
-    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Rows"), application_->GetContext().Get()));
-    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Numbers", database_.Get()));
-    (void)table->AddField(LongField("N"), true);
-    (void)table->AddField(LongField("M"), true);
-    const XiDbKey key(new XiDbKeyImp("Primary", false));
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("N"), false)));
-    (void)table->AddKey(key);
-    (void)database_->AddTable(XiDbTable(table.Get()));
-    (void)database_->Create(XiString((folder_.path() + "/rows").toUtf8().constData()), "", "", "");
-    (void)database_->BeginTransaction(false);
-    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
-    for (int32_t record = 1; record <= records; ++record) {
-      row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(record));
-      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(record * 7));
-      (void)table->InsertRow(*row, false);
-    }
-    (void)database_->CommitTransaction(false);
-    window_ = OpenTextWindow(windowText, schema);
-    if (!window_ || !window_->GetInterface()->FindControl(20)) {
-      std::fprintf(stderr, "the window of the list did not open\n");
-      std::exit(1);
-    }
-    browsertest::Pump();
-  }
-  ~NumbersList() {
+  ~FileDbList() {
     if (window_)
       (void)window_->Close(true);
     browsertest::Pump();
@@ -125,12 +98,47 @@ public:
     if (database_->IsOpen())
       (void)database_->Close(false);
   }
-  NumbersList(const NumbersList&) = delete;
-  NumbersList& operator=(const NumbersList&) = delete;
+  FileDbList(const FileDbList&) = delete;
+  FileDbList& operator=(const FileDbList&) = delete;
 
   XiBrListImp& List() const { return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20)); }
   LM_RECORD* Lm() const { return List().GetXiObject()->v.list->lm; }
-  XiDbTable Table() const { return database_->FindTable(XiString("Numbers")); }
+
+protected:
+  FileDbList(const char* program, const char* appName, const char* databaseName) {
+    application_ = StartBrowserApplication(program, appName);
+    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString(databaseName), application_->GetContext().Get()));
+  }
+
+  //! Keys the table on its field `keyField`, creates the database in the file `fileName` of the
+  //! temporary folder and inserts `rows` rows, `fill` setting each before it is inserted.
+  void CreateAndFill(const XiHandle<XiDbCDM2TableImp>& table, const char* keyField, const char* fileName, int32_t rows,
+                     const std::function<void(const XiDbRow&, int32_t)>& fill) {
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField(keyField), false)));
+    (void)table->AddKey(key);
+    (void)database_->AddTable(XiDbTable(table.Get()));
+    (void)database_->Create(XiString((folder_.path() + "/" + fileName).toUtf8().constData()), "", "", "");
+    (void)database_->BeginTransaction(false);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    for (int32_t index = 0; index < rows; ++index) {
+      fill(row, index);
+      (void)table->InsertRow(*row, false);
+    }
+    (void)database_->CommitTransaction(false);
+  }
+
+  //! Opens the window of the text; a window that does not open, or has no list 20, ends the program.
+  void OpenWindow(const std::string& text, const XiResCompositeProperty& schema) {
+    window_ = OpenTextWindow(text, schema);
+    if (!window_ || !window_->GetInterface()->FindControl(20)) {
+      std::fprintf(stderr, "the window of the list did not open\n");
+      std::exit(1);
+    }
+    browsertest::Pump();
+  }
+
+  XiDbCDM2DatabaseImp& Database() const { return *database_; }
 
 private:
   QTemporaryDir folder_;
@@ -139,61 +147,47 @@ private:
   XiResWindow window_;
 };
 
+//! The browser application with the file database "Rows" whose table "Numbers" holds the records 1 to
+//! the count (key N, value M = 7 N), and the window of the text (its list has the id 20), opened.
+class NumbersList : public FileDbList {
+public:
+  NumbersList(const char* program, const char* appName, int32_t records, const std::string& windowText,
+              const XiResCompositeProperty& schema)
+      : FileDbList(program, appName, "Rows") {
+    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Numbers", &Database()));
+    (void)table->AddField(LongField("N"), true);
+    (void)table->AddField(LongField("M"), true);
+    CreateAndFill(table, "N", "rows", records, [](const XiDbRow& row, int32_t index) {
+      row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(index + 1));
+      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong((index + 1) * 7));
+    });
+    OpenWindow(windowText, schema);
+  }
+
+  XiDbTable Table() const { return Database().FindTable(XiString("Numbers")); }
+};
+
 //! The browser application with the file database "Grid" whose table "Cells" holds the long fields F0
 //! (the key) to F<columns - 1> of the records (field c of record r holds r × columns + c), and a window
 //! of the text whose list (id 20) shows them over "Grid.Cells": the text holds the columns and the list's
 //! and window's closing braces.
-class CellGrid {
+class CellGrid : public FileDbList {
 public:
   CellGrid(const char* program, const char* appName, int32_t columns, int32_t rows, const std::string& columnsText,
-           const XiResCompositeProperty& schema) {
-    application_ = StartBrowserApplication(program, appName);
-    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Grid"), application_->GetContext().Get()));
-    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Cells", database_.Get()));
+           const XiResCompositeProperty& schema)
+      : FileDbList(program, appName, "Grid") {
+    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Cells", &Database()));
     for (int32_t column = 0; column < columns; ++column)
       (void)table->AddField(LongField("F" + std::to_string(column)), true);
-    const XiDbKey key(new XiDbKeyImp("Primary", false));
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("F0"), false)));
-    (void)table->AddKey(key);
-    (void)database_->AddTable(XiDbTable(table.Get()));
-    (void)database_->Create(XiString((folder_.path() + "/grid").toUtf8().constData()), "", "", "");
-    (void)database_->BeginTransaction(false);
-    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
-    for (int32_t record = 0; record < rows; ++record) {
+    CreateAndFill(table, "F0", "grid", rows, [columns](const XiDbRow& row, int32_t record) {
       for (int32_t column = 0; column < columns; ++column)
         row->ColumnAt(column)->GetVariable()->SetValue(XiValue::InitFromLong(record * columns + column));
-      (void)table->InsertRow(*row, false);
-    }
-    (void)database_->CommitTransaction(false);
-    window_ = OpenTextWindow("Window { Top( 0 ) Left( 0 ) Bottom( 1000 ) Right( 1400 ) List { Id( 20 ) Top( 0 ) "
-                             "Left( 0 ) Bottom( 900 ) Right( 1380 ) Table( Grid.Cells ) " +
-                                 columnsText,
-                             schema);
-    if (!window_ || !window_->GetInterface()->FindControl(20)) {
-      std::fprintf(stderr, "the window of the list did not open\n");
-      std::exit(1);
-    }
-    browsertest::Pump();
+    });
+    OpenWindow("Window { Top( 0 ) Left( 0 ) Bottom( 1000 ) Right( 1400 ) List { Id( 20 ) Top( 0 ) "
+               "Left( 0 ) Bottom( 900 ) Right( 1380 ) Table( Grid.Cells ) " +
+                   columnsText,
+               schema);
   }
-  ~CellGrid() {
-    if (window_)
-      (void)window_->Close(true);
-    browsertest::Pump();
-    window_.Clear();
-    if (database_->IsOpen())
-      (void)database_->Close(false);
-  }
-  CellGrid(const CellGrid&) = delete;
-  CellGrid& operator=(const CellGrid&) = delete;
-
-  XiBrListImp& List() const { return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20)); }
-  LM_RECORD* Lm() const { return List().GetXiObject()->v.list->lm; }
-
-private:
-  QTemporaryDir folder_;
-  std::unique_ptr<XiBrApplication> application_;
-  XiHandle<XiDbCDM2DatabaseImp> database_;
-  XiResWindow window_;
 };
 
 } // namespace listbench

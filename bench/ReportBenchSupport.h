@@ -1,12 +1,15 @@
 // What the report benchmarks share: a block-opening line whose query walks a
 // new view of a benchmark table from its first record on, an output level per
-// record. One program includes it once.
+// record, and a report of five text columns over it. One program includes it once.
 #pragma once
 
 #include "ViewBenchSupport.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportColumn.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "script/expr/XiExprStartup.h"
 
 namespace reportbench {
 
@@ -59,5 +62,27 @@ private:
   TableSource table_;
 };
 XI_DEFINE_IDENTITY(ViewBlockLine)
+
+//! The texts of the five columns each record of the five-column report prints.
+inline constexpr int32_t kFiveColumns = 5;
+inline const char* const kFiveCells[kFiveColumns] = {"Order", "Customer name", "12.50", "2024-01-31", "Shipped"};
+
+//! A report that opens a block over the table and prints, for each record, a detail line of the five
+//! texts in columns of `cellWidth` hundredths of an inch.
+inline XiRwReport FiveColumnReport(TableSource table, uint16_t cellWidth) {
+  InstallExprNodeMakers();
+  const XiRwReport report(new XiRwReportImp());
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  group.InsertAt(XiRwReportLine(new ViewBlockLine(&group, table)), 1);
+  XiRwReportLine line = group.LineAt(1);
+  group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
+  auto& detail = static_cast<XiRwReportDetailImp&>(*line);
+  detail.SetProperty(0, XiValue::InitFromText(kFiveCells[0]));
+  detail.GetColumnAt(0)->SetWidth(cellWidth);
+  for (int32_t c = 1; c < kFiveColumns; ++c)
+    detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString(kFiveCells[c]), cellWidth, 0)));
+  group.InsertQueryCloseAfter(line, line);
+  return report;
+}
 
 } // namespace reportbench

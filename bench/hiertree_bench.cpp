@@ -43,40 +43,9 @@ constexpr int kLeaves = 99;
 constexpr int kSteps = 100;
 constexpr int kInputs = 1000;
 
-int16_t CountWarning(int32_t, int32_t, int32_t) {
-  return 0;
-}
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
+//! The host with the framework on it, made once.
 void StartHost() {
-  static bool started = [] {
-    static int argc = 1;
-    static char name[] = "bench_hiertree";
-    static char* argv[] = {name, nullptr};
-    widgetbench::Application(name);
-    XinHostReset();
-    auto* host = new CROVEDOApp();
-    host->InitInstance(argc, argv, [](XinSystemSetup* setup) {
-      static int32_t rect[4] = {0, 0, 768, 1024};
-      setup->initial_rect = rect;
-      setup->title = "Benchmark";
-      setup->app_name = "KrHierTreeBench";
-      setup->event_handler = &XiApplication::TaskWindowEvent;
-      setup->workbook_mode = 1;
-    });
-    xi_init_once();
-    XinErrorHandlerSet(&CountWarning);
-    new XiApplication();
-    Pump();
-    return true;
-  }();
-  (void)started;
+  widgetbench::StartFrameworkHost("bench_hiertree", "KrHierTreeBench");
 }
 
 class BenchInterfaceImp : public XiInterfaceImp {
@@ -106,7 +75,7 @@ struct TreeWindow {
     itf->AddChild(XiControl(tree.Get()));
     window = XiHandle<XiWindowImp>(new XiWindowImp(itf));
     (void)window->Create();
-    Pump();
+    widgetbench::Pump();
     tree->SetRect(XiRect(10, 10, 410, 310), true);
     for (int b = 0; b < kBranches; ++b) {
       const XiHierNode branch = Line(tree->GetRoot(), "Branch " + std::to_string(b));
@@ -117,7 +86,7 @@ struct TreeWindow {
   }
   ~TreeWindow() {
     (void)window->Close(true);
-    Pump();
+    widgetbench::Pump();
   }
   XiHierNode Line(const XiHierNode& parent, const std::string& text) {
     const XiHierNode node(new XiHierNodeImp(tree.Get(), false));
@@ -214,7 +183,7 @@ struct QtTree {
     view.expandAll();
     view.resize(300, 400);
     view.show();
-    Pump();
+    widgetbench::Pump();
   }
   QStandardItemModel model;
   QTreeView view;

@@ -39,20 +39,13 @@ int16_t CountWarning(int32_t, int32_t, int32_t) {
   return 0;
 }
 
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
 void StartHost() {
   static bool started = [] {
     widgetbench::StartHost("bench_listv2", "KrListV2Bench");
     xi_init_once();
     XinErrorHandlerSet(&CountWarning);
     new XiApplication();
-    Pump();
+    widgetbench::Pump();
     return true;
   }();
   (void)started;
@@ -124,11 +117,11 @@ struct ListWindow {
     itf->AddChild(XiControl(list.Get()));
     window = XiHandle<XiWindowImp>(new XiWindowImp(itf));
     (void)window->Create();
-    Pump();
+    widgetbench::Pump();
   }
   ~ListWindow() {
     (void)window->Close(true);
-    Pump();
+    widgetbench::Pump();
   }
   XiHandle<BenchSourceImp> source{new BenchSourceImp()};
   XiHandle<XiListV2Imp> list;
@@ -189,7 +182,7 @@ void BM_QTableViewPageDowns(benchmark::State& state) {
   view.setModel(&model);
   view.resize(400, 300);
   view.show();
-  Pump();
+  widgetbench::Pump();
   QScrollBar* bar = view.verticalScrollBar();
   for (auto _ : state) {
     bar->setValue(0);

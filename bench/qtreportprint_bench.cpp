@@ -14,11 +14,8 @@
 // Runs offscreen. Figures mean something only in a build without sanitizers.
 #include "ReportBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
-#include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
-#include "reports/engine/XiRwReportDetail.h"
 #include "reports/qt/RWReportPrintImp.h"
-#include "script/expr/XiExprStartup.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -30,29 +27,11 @@
 namespace {
 
 constexpr int32_t kRecords = 50000;
-constexpr int32_t kColumns = 5;
 constexpr uint16_t kCellWidth = 150; //!< hundredths of an inch
-const char* const kCells[kColumns] = {"Order", "Customer name", "12.50", "2024-01-31", "Shipped"};
 
 XiHandle<dbviewtest::CountingTable>& PrintTable() {
   static XiHandle<dbviewtest::CountingTable> table = viewbench::MakeOrders(kRecords, 1);
   return table;
-}
-
-XiRwReport FiveColumnReport() {
-  InstallExprNodeMakers();
-  const XiRwReport report(new XiRwReportImp());
-  XiRwReportLineGroupImp& group = report->LineGroup();
-  group.InsertAt(XiRwReportLine(new reportbench::ViewBlockLine(&group, PrintTable)), 1);
-  XiRwReportLine line = group.LineAt(1);
-  group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
-  auto& detail = static_cast<XiRwReportDetailImp&>(*line);
-  detail.SetProperty(0, XiValue::InitFromText(kCells[0]));
-  detail.GetColumnAt(0)->SetWidth(kCellWidth);
-  for (int32_t c = 1; c < kColumns; ++c)
-    detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString(kCells[c]), kCellWidth, 0)));
-  group.InsertQueryCloseAfter(line, line);
-  return report;
 }
 
 void SetUpPdf(QPrinter& printer, const QString& file) {
@@ -65,7 +44,7 @@ int32_t g_linesPerPage = 0; //!< what the consumer fits, for the baseline
 
 void BM_QtReportPrintPdf(benchmark::State& state) {
   widgetbench::StartHost("bench_qtreportprint", "KrBench");
-  const XiRwReport report = FiveColumnReport();
+  const XiRwReport report = reportbench::FiveColumnReport(PrintTable, kCellWidth);
   QTemporaryDir folder;
   int64_t pages = 0;
   for (auto _ : state) {
@@ -103,8 +82,8 @@ void BM_QtDrawTextPdf(benchmark::State& state) {
       if (row == 0 && record > 0)
         printer.newPage();
       const QRect box(0, row * metrics.lineSpacing(), cell, metrics.lineSpacing());
-      for (int32_t c = 0; c < kColumns; ++c)
-        painter.drawText(box.translated(c * cell, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(kCells[c]));
+      for (int32_t c = 0; c < reportbench::kFiveColumns; ++c)
+        painter.drawText(box.translated(c * cell, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(reportbench::kFiveCells[c]));
     }
     painter.end();
   }

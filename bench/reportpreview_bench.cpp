@@ -30,36 +30,10 @@ namespace {
 
 constexpr int32_t kRecords = 8000;
 
-int g_argc = 1;
-char g_name[] = "bench_reportpreview";
-char* g_argv[] = {g_name, nullptr};
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 768, 1024};
-  setup->initial_rect = rect;
-  setup->title = "Benchmark";
-  setup->app_name = "KrReportPreviewBench";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-  setup->workbook_mode = 1;
-}
-
-int16_t CountWarning(int32_t, int32_t, int32_t) { return 0; }
-
-//! The host, the interface layer and the framework's application, made once.
+//! The host with the framework on it and the expression layer, made once.
 void StartHost() {
-  static bool started = [] {
-    widgetbench::Application(g_name);
-    XinHostReset();
-    auto* host = new CROVEDOApp();
-    host->InitInstance(g_argc, g_argv, Registration);
-    xi_init_once();
-    XinErrorHandlerSet(&CountWarning);
-    new XiApplication();
-    InstallExprNodeMakers();
-    widgetbench::Pump();
-    return true;
-  }();
-  (void)started;
+  widgetbench::StartFrameworkHost("bench_reportpreview", "KrReportPreviewBench");
+  InstallExprNodeMakers();
 }
 
 XiHandle<dbviewtest::CountingTable>& PreviewTable() {

@@ -16,11 +16,8 @@
 #include "ReportBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "host/native/XinPrint.h"
-#include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
-#include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportPrint.h"
-#include "script/expr/XiExprStartup.h"
 
 #include <QImage>
 #include <QPainter>
@@ -34,35 +31,17 @@
 namespace {
 
 constexpr int32_t kRecords = 10000;
-constexpr int32_t kColumns = 5;
-const char* const kCells[kColumns] = {"Order", "Customer name", "12.50", "2024-01-31", "Shipped"};
 
 XiHandle<dbviewtest::CountingTable>& PrintTable() {
   static XiHandle<dbviewtest::CountingTable> table = viewbench::MakeOrders(kRecords, 1);
   return table;
 }
 
-XiRwReport FiveColumnReport() {
-  InstallExprNodeMakers();
-  const XiRwReport report(new XiRwReportImp());
-  XiRwReportLineGroupImp& group = report->LineGroup();
-  group.InsertAt(XiRwReportLine(new reportbench::ViewBlockLine(&group, PrintTable)), 1);
-  XiRwReportLine line = group.LineAt(1);
-  group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
-  auto& detail = static_cast<XiRwReportDetailImp&>(*line);
-  detail.SetProperty(0, XiValue::InitFromText(kCells[0]));
-  detail.GetColumnAt(0)->SetWidth(150);
-  for (int32_t c = 1; c < kColumns; ++c)
-    detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString(kCells[c]), 150, 0)));
-  group.InsertQueryCloseAfter(line, line);
-  return report;
-}
-
 int32_t g_linesPerPage = 0; //!< what the consumer fits, for the baseline
 
 void BM_ReportPrintPdf(benchmark::State& state) {
   widgetbench::StartHost("bench_reportprint", "KrBench");
-  const XiRwReport report = FiveColumnReport();
+  const XiRwReport report = reportbench::FiveColumnReport(PrintTable, 150);
   QTemporaryDir folder;
   const QByteArray file = folder.filePath(QStringLiteral("report.pdf")).toLocal8Bit();
   int64_t pages = 0;
@@ -104,8 +83,8 @@ void BM_DrawTextPdf(benchmark::State& state) {
       if (row == 0 && record > 0)
         writer.newPage();
       const int32_t y = dpiY / 2 + row * metrics.height() + metrics.ascent();
-      for (int32_t c = 0; c < kColumns; ++c)
-        painter.drawText(c * cell, y, QString::fromLatin1(kCells[c]));
+      for (int32_t c = 0; c < reportbench::kFiveColumns; ++c)
+        painter.drawText(c * cell, y, QString::fromLatin1(reportbench::kFiveCells[c]));
     }
     painter.end();
   }
@@ -115,7 +94,7 @@ void BM_DrawTextPdf(benchmark::State& state) {
 void BM_MeasureHeight(benchmark::State& state) {
   widgetbench::Application("bench_reportprint");
   const XiRwOutputLine line(new XiRwOutputLineImp(XiRwOutputLineImp::kDetail, 0, QFont(), QBrush()));
-  for (int32_t c = 0; c < kColumns; ++c) {
+  for (int32_t c = 0; c < reportbench::kFiveColumns; ++c) {
     const XiRwTokenList tokens(new XiRwTokenListImp());
     tokens->Append(XiRwToken(new XiRwTokenStringImp(
         XiString(c == 0 ? "<!DOCTYPE html><b>bold</b> text" : "words that wrap over a narrow column"), 0)));

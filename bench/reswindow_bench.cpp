@@ -39,50 +39,16 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "bench_reswindow";
-char* g_argv[] = {g_name, nullptr};
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 768, 1024};
-  setup->initial_rect = rect;
-  setup->title = "Benchmark";
-  setup->app_name = "KrResWindowBench";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-  setup->workbook_mode = 1;
-}
-
-//! Warnings are counted, not shown: a shown warning would wait for an answer.
-int16_t CountWarning(int32_t, int32_t, int32_t) {
-  static int32_t count = 0;
-  ++count;
-  return 0;
-}
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-//! The host, the interface layer and the framework's application, made once.
+//! The host with the framework on it and the framework's control kinds, made once.
 void StartHost() {
-  static bool started = [] {
-    widgetbench::Application(g_name);
-    XinHostReset();
-    auto* host = new CROVEDOApp();
-    host->InitInstance(g_argc, g_argv, Registration);
-    xi_init_once();
-    XinErrorHandlerSet(&CountWarning);
-    new XiApplication();
+  widgetbench::StartFrameworkHost("bench_reswindow", "KrResWindowBench");
+  static const bool registered = [] {
     InstallExprNodeMakers();
     ClearResClassFactories();
     RegisterControlKinds();
-    Pump();
     return true;
   }();
-  (void)started;
+  (void)registered;
 }
 
 constexpr int kButtons = 200;
@@ -166,9 +132,9 @@ void BM_ResWindowReadAndCreate(benchmark::State& state) {
       state.SkipWithError("the window was not created");
       break;
     }
-    Pump();
+    widgetbench::Pump();
     (void)window->Close(true);
-    Pump();
+    widgetbench::Pump();
   }
   state.SetItemsProcessed(state.iterations() * (kButtons + kTexts + kFields));
 }
@@ -193,9 +159,9 @@ void BM_QtWidgetsDirect(benchmark::State& state) {
       field->setGeometry((i % kColumns) * 90, (35 + i / kColumns) * 24, 84, 20);
     }
     window->show();
-    Pump();
+    widgetbench::Pump();
     delete window;
-    Pump();
+    widgetbench::Pump();
   }
   state.SetItemsProcessed(state.iterations() * (kButtons + kTexts + kFields));
 }

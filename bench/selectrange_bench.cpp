@@ -16,7 +16,6 @@
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "database/filedb/XiDbCDM2Database.h"
@@ -24,14 +23,9 @@
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
-#include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
-#include "framework/XiResControlRegistration.h"
 #include "framework/app/XiInterface.h"
 #include "resources/nodes/XiResSchema.h"
-#include "script/XiResClassRegistration.h"
-#include "script/XiResExprParser.h"
-#include "script/expr/XiExprStartup.h"
 #include "xi/lm/LmRecord.h"
 
 #include <QTemporaryDir>
@@ -68,20 +62,10 @@ XiDbField TypedField(const char* name, XiTypeCode code) {
   return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
 }
 
-//! The browser application, made once with the host.
+//! The browser application, made once with the host; it lives as long as the program.
 XiBrApplication& Application() {
-  static XiBrApplication* application = [] {
-    widgetbench::StartHost("bench_selectrange", "KrSelectRangeBench");
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    InstallScriptLayer();
-    auto* made = new XiBrApplication();
-    ClearResClassFactories();
-    RegisterBrowserControlKinds();
-    RegisterControlKinds();
-    RegisterValidateKinds();
-    return made;
-  }();
+  static XiBrApplication* application =
+      listbench::StartBrowserApplication("bench_selectrange", "KrSelectRangeBench").release();
   return *application;
 }
 
@@ -143,8 +127,9 @@ private:
 };
 
 Picks& PicksOf(int32_t records) {
-  static std::map<int32_t, Picks*> made; // kept for the program's life: the host outlives every benchmark
-  Picks*& picks = made[records];
+  // Kept for the program's life, map included: the host outlives every benchmark.
+  static auto* made = new std::map<int32_t, Picks*>();
+  Picks*& picks = (*made)[records];
   if (!picks)
     picks = new Picks(records);
   return *picks;
