@@ -102,19 +102,26 @@ void XiDbMemorySortPipeImp::Load() {
   if (!input_)
     return;
   XiDbRecord record;
-  for (input_->First(record); record; input_->Next(record))
-    sorted_.push_back(SortedRecord{record, EntryValues(XiDbRecordEntry{record, order_})});
+  for (input_->First(record); record; input_->Next(record)) {
+    sorted_.push_back(SortedRecord{record, values_.size()});
+    AppendEntryValues(XiDbRecordEntry{record, order_}, values_);
+  }
   const XiDbSortOrderImp& order = *order_;
+  const auto compare = [this, &order](const SortedRecord& a, const SortedRecord& b) {
+    return CompareEntryValues(ValuesOf(a), ValuesOf(b), order);
+  };
   // Stable: records equal in every sort column keep their input order, and distinct keeps the first.
-  std::stable_sort(sorted_.begin(), sorted_.end(), [&order](const SortedRecord& a, const SortedRecord& b) {
-    return CompareEntryValues(a.values, b.values, order) < 0;
-  });
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [&compare](const SortedRecord& a, const SortedRecord& b) { return compare(a, b) < 0; });
   if (distinct_) {
-    const auto end = std::unique(sorted_.begin(), sorted_.end(), [&order](const SortedRecord& a, const SortedRecord& b) {
-      return CompareEntryValues(a.values, b.values, order) == 0;
-    });
+    const auto end = std::unique(sorted_.begin(), sorted_.end(),
+                                 [&compare](const SortedRecord& a, const SortedRecord& b) { return compare(a, b) == 0; });
     sorted_.erase(end, sorted_.end());
   }
+}
+
+std::span<const XiValue> XiDbMemorySortPipeImp::ValuesOf(const SortedRecord& sorted) const {
+  return std::span<const XiValue>(values_).subspan(sorted.values, static_cast<size_t>(order_->ColumnCount()));
 }
 
 int32_t XiDbMemorySortPipeImp::GetRecordCount() {

@@ -19,6 +19,7 @@
 #include "database/views/XiDbAggregate.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace xipipe {
@@ -73,12 +74,16 @@ private:
   XiDbSortOrder order_;
   uint8_t distinct_;
   uint8_t loaded_ = 0;
-  //! A record with the values of its sort columns.
+  //! A record and where the values of its sort columns start in values_.
   struct SortedRecord {
     XiDbRecord record;
-    std::vector<XiValue> values;
+    size_t values;
   };
+  //! The sort values of every record side by side, one per order column each:
+  //! one vector for the whole input rather than one per record.
+  std::span<const XiValue> ValuesOf(const SortedRecord& sorted) const;
   std::vector<SortedRecord> sorted_;
+  std::vector<XiValue> values_;
   //! The traversal's record in sorted_; past every record until the first First.
   size_t position_ = static_cast<size_t>(-1);
 };
