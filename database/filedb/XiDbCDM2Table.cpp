@@ -215,7 +215,8 @@ std::shared_ptr<const CdmVec> XiDbFileTableImp::KeptScan(int32_t k) {
     return nullptr;
   KeptScanList& kept = keptScans_[static_cast<size_t>(k)];
   if (kept.list &&
-      (kept.indexChanges != store->Index().Changes() || kept.definitionChanges != store->Definitions().Changes()))
+      (kept.keyChanges != store->Tables().KeyChanges(tableNumber_) ||
+       kept.definitionChanges != store->Definitions().Changes()))
     kept = KeptScanList();
   return kept.list;
 }
@@ -227,7 +228,7 @@ void XiDbFileTableImp::KeepScan(int32_t k, std::shared_ptr<const CdmVec> list) {
   if (keptScans_.size() <= static_cast<size_t>(k))
     keptScans_.resize(static_cast<size_t>(k) + 1);
   keptScans_[static_cast<size_t>(k)] =
-      KeptScanList{store->Index().Changes(), store->Definitions().Changes(), std::move(list)};
+      KeptScanList{store->Tables().KeyChanges(tableNumber_), store->Definitions().Changes(), std::move(list)};
 }
 
 bool XiDbFileTableImp::FindIndex(const XiDbIndexImp& index, int32_t* k) const {

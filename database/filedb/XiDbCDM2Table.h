@@ -66,8 +66,9 @@ public:
   CdmVec* const* GetRecordBuffer() const { return buffer_.empty() ? nullptr : buffer_.data(); }
   //! Reads a record into the record buffer: false when the store cannot.
   bool ReadRecord(int32_t record);
-  //! The record numbers a scan of index k collected, kept while neither the
-  //! store's index file nor its definition file has changed since; null when none is kept.
+  //! The record numbers a scan of index k collected, kept while neither the index entries of
+  //! the table's records nor the store's definition file have changed since (a change of
+  //! another table's records leaves them); null when none is kept.
   std::shared_ptr<const CdmVec> KeptScan(int32_t k);
   //! Keeps a scan's complete list of index k for later scans of the same index.
   void KeepScan(int32_t k, std::shared_ptr<const CdmVec> list);
@@ -111,9 +112,10 @@ private:
   int32_t storedFieldCount_ = 0;
   std::vector<CdmVec*> buffer_; //!< owned; empty while closed
   int32_t cachedCount_ = -1;
-  //! A kept scan: its list and the change numbers of the index and definition files it was collected under.
+  //! A kept scan: its list and the change numbers of the table's index entries and of the
+  //! definition file it was collected under.
   struct KeptScanList {
-    uint64_t indexChanges = 0;
+    uint64_t keyChanges = 0;
     uint64_t definitionChanges = 0;
     std::shared_ptr<const CdmVec> list;
   };

@@ -289,7 +289,7 @@ int32_t XiDbCDM2TableRangeImp::CompareRecordWithKey(XiDbRecordImp& record, XiDbR
   for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index) {
     const XiDbOrderColumn& column = sortOrder_->ColumnAt(index);
     const XiDbArrayPositionImp& position = *column->GetPosition();
-    const int32_t result = CompareInColumn(xipipe::ValueOf(record.GetFieldVariable(position)),
+    const int32_t result = CompareInColumn(record.GetFieldValue(position),
                                            KeyValue(key, position), column->IsDescending());
     if (result != 0)
       return result;
@@ -301,8 +301,8 @@ int32_t XiDbCDM2TableRangeImp::CompareRecords(XiDbRecordImp& first, XiDbRecordIm
   for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index) {
     const XiDbOrderColumn& column = sortOrder_->ColumnAt(index);
     const XiDbArrayPositionImp& position = *column->GetPosition();
-    const int32_t result = CompareInColumn(xipipe::ValueOf(first.GetFieldVariable(position)),
-                                           xipipe::ValueOf(second.GetFieldVariable(position)), column->IsDescending());
+    const int32_t result = CompareInColumn(first.GetFieldValue(position),
+                                           second.GetFieldValue(position), column->IsDescending());
     if (result != 0)
       return result;
   }

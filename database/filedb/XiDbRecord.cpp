@@ -23,8 +23,6 @@ XiDbRowImp* RowAt(XiDbRowGroupImp& group, int32_t position) {
   return accessRow ? accessRow->GetRow().Get() : nullptr;
 }
 
-XiValue ValueOf(const XiVariable& variable) { return variable ? variable->GetValue() : XiValue(); }
-
 //! Texts without regard to case, in the user's locale, other values with nulls
 //! first. Texts equal but for letter case answer 0 and, when tie is given and
 //! still 0, leave their case-sensitive order there.
@@ -57,6 +55,11 @@ int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
+XiVariable XiDbRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
+  const XiValue value = GetFieldValue(position);
+  return value ? XiVariableImp::InitWithValue(XiString(), value) : XiVariable();
+}
+
 // Stored records --------------------------------------------------------------------------
 
 XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
@@ -68,7 +71,7 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int3
     const int32_t column = position ? position->GetColumnIndex() : -1;
     if (!table_ || column < 0 || column >= table_->GetFieldCount())
       continue;
-    const FieldValue value{column, table_->FieldAt(column)->GetPosition(), XiVariable()};
+    const FieldValue value{column, table_->FieldAt(column)->GetPosition(), XiValue()};
     if (count == kHeld)
       more_.assign(held_.begin(), held_.end());
     if (count < kHeld)
@@ -80,9 +83,9 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int3
   count_ = count;
 }
 
-XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
+XiValue XiDbCDMRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
   if (position.GetRowIndex() != tablePosition_)
-    return XiVariable();
+    return XiValue();
   if (!loaded_ && table_) {
     table_->MakeDatabaseCurrent();
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
@@ -91,22 +94,20 @@ XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& positi
     for (FieldValue& value : Values()) {
       if (value.column >= table_->GetFieldCount())
         continue;
-      const XiDbFieldImp& field = *table_->FieldAt(value.column);
-      value.variable = XiVariable(new XiVariableImp(field.GetName(), field.GetType()));
-      XiValue held = value.variable->GetValue();
-      if (!held)
+      value.value = XiValue::InitOfType(table_->FieldAt(value.column)->GetType());
+      if (!value.value)
         continue;
-      held->SetNull(true);
+      value.value->SetNull(true);
       if (buffer)
-        cdm::DecodeFieldValue(value.position, buffer, *held);
+        cdm::DecodeFieldValue(value.position, buffer, *value.value);
     }
     loaded_ = 1;
   }
   for (const FieldValue& value : Values()) {
     if (value.position == position.GetColumnIndex())
-      return value.variable;
+      return value.value;
   }
-  return XiVariable(); // a column that was not wanted has no value here
+  return XiValue(); // a column that was not wanted has no value here
 }
 
 void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
@@ -123,22 +124,22 @@ void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
 
 XiDbMemoryRecordImp::XiDbMemoryRecordImp(const XiDbRowImp& row) : row_(XiDbRowImp::MakeCopyWithValues(row)) {}
 
-XiVariable XiDbMemoryRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
+XiValue XiDbMemoryRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
   if (position.GetRowIndex() != 0)
-    return XiVariable();
+    return XiValue();
   const XiDbColumn column = row_->GetColumn(position.GetColumnIndex());
-  return column ? column->GetVariable() : XiVariable();
+  return column ? column->GetValue() : XiValue();
 }
 
 void XiDbMemoryRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) { group.SetMainRowValues(*row_); }
 
-XiVariable XiDbNullRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
+XiValue XiDbNullRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
   if (position.GetRowIndex() != tablePosition_)
-    return XiVariable();
-  const XiVariable variable(new XiVariableImp(XiString(), XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt)));
-  if (XiValue value = variable->GetValue())
+    return XiValue();
+  XiValue value = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt));
+  if (value)
     value->SetNull(true);
-  return variable;
+  return value;
 }
 
 void XiDbNullRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
@@ -149,14 +150,14 @@ void XiDbNullRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
 XiDbMergeRecordImp::XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right)
     : left_(left), right_(right) {}
 
-XiVariable XiDbMergeRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
+XiValue XiDbMergeRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
   for (const XiDbRecord* part : {&left_, &right_}) {
     if (!*part)
       continue;
-    if (XiVariable variable = (*part)->GetFieldVariable(position))
-      return variable;
+    if (XiValue value = (*part)->GetFieldValue(position))
+      return value;
   }
-  return XiVariable();
+  return XiValue();
 }
 
 void XiDbMergeRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
@@ -204,22 +205,17 @@ int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b) {
   if (!a.second || !a.first || !b.first)
     return 0;
   return CompareInOrder(
-      *a.second, [&](int32_t, const XiDbArrayPositionImp& position) { return ValueOf(a.first->GetFieldVariable(position)); },
-      [&](int32_t, const XiDbArrayPositionImp& position) { return ValueOf(b.first->GetFieldVariable(position)); });
+      *a.second, [&](int32_t, const XiDbArrayPositionImp& position) { return a.first->GetFieldValue(position); },
+      [&](int32_t, const XiDbArrayPositionImp& position) { return b.first->GetFieldValue(position); });
 }
 
-std::vector<XiValue> EntryValues(const XiDbRecordEntry& entry) {
-  std::vector<XiValue> values;
-  if (!entry.second || !entry.first)
-    return values;
-  values.reserve(static_cast<size_t>(entry.second->ColumnCount()));
-  for (int32_t index = 0; index < entry.second->ColumnCount(); ++index)
-    values.push_back(ValueOf(entry.first->GetFieldVariable(*entry.second->ColumnAt(index)->GetPosition())));
-  return values;
+void AppendEntryValues(const XiDbRecordEntry& entry, std::vector<XiValue>& values) {
+  const int32_t count = entry.second ? entry.second->ColumnCount() : 0;
+  for (int32_t index = 0; index < count; ++index)
+    values.push_back(entry.first ? entry.first->GetFieldValue(*entry.second->ColumnAt(index)->GetPosition()) : XiValue());
 }
 
-int32_t CompareEntryValues(const std::vector<XiValue>& a, const std::vector<XiValue>& b,
-                           const XiDbSortOrderImp& order) {
+int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> b, const XiDbSortOrderImp& order) {
   if (a.size() != static_cast<size_t>(order.ColumnCount()) || b.size() != a.size())
     return 0;
   return CompareInOrder(
@@ -234,7 +230,7 @@ int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {
     const XiDbArrayPositionImp position(0, index);
     const XiDbColumn column = keyRow.GetColumn(index);
     const int32_t result =
-        CompareValues(ValueOf(entry.first->GetFieldVariable(position)), column ? column->GetValue() : XiValue());
+        CompareValues(entry.first->GetFieldValue(position), column ? column->GetValue() : XiValue());
     if (result != 0)
       return result;
   }

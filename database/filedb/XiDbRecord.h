@@ -1,7 +1,7 @@
 // Records: the result rows that the execution pipes of a query hand upward.
-// A record gives the variable holding a column's value (the column named by
-// its position: table place in the query and field index) and copies all its
-// values into a row group. An empty record handle means "no record".
+// A record gives a column's value (the column named by its position: table
+// place in the query and field index) and copies all its values into a row
+// group. An empty record handle means "no record".
 //
 //   stored  one record of a file table, read when first asked (XiDbCDMRecordImp)
 //   memory  a row of its own, such as one finished group of an aggregate
@@ -34,8 +34,10 @@ class XiDbRecordImp : public XiImp {
 public:
   ~XiDbRecordImp() override = default;
 
-  //! The variable holding the column's value here; empty when the column is not this record's.
-  virtual XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) = 0;
+  //! The column's value object here; empty when the column is not this record's.
+  virtual XiValue GetFieldValue(const XiDbArrayPositionImp& position) = 0;
+  //! An unnamed variable sharing GetFieldValue's value object; empty without one.
+  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position);
   //! Writes the record's values into the current rows of the group's access rows.
   virtual void CopyToRowGroup(XiDbRowGroupImp& group) = 0;
 };
@@ -47,14 +49,14 @@ class XiDbCDMRecordImp : public XiDbRecordImp, public XiPooled<XiDbCDMRecordImp,
   XI_ROOT_IDENTITY(XiDbCDMRecordImp)
 public:
   //! One value per wanted column (of the fields at their column indexes); nothing is read yet and
-  //! no variable made: a record that is only copied into a row group never needs them.
+  //! no value made: a record that is only copied into a row group never needs them.
   XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                    const XiTypedArray<XiDbArrayPosition>& wanted);
   ~XiDbCDMRecordImp() override = default;
 
-  //! The first call reads the record and makes and fills every wanted variable; later
-  //! calls answer from the variables. A column that was not wanted has none.
-  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  //! The first call reads the record and makes and fills every wanted value; later
+  //! calls answer from the values. A column that was not wanted has none.
+  XiValue GetFieldValue(const XiDbArrayPositionImp& position) override;
   //! Reads the record afresh and decodes every stored field into the access row at the table position.
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
@@ -62,11 +64,11 @@ public:
   bool IsLoaded() const { return loaded_ != 0; }
 
 private:
-  //! One field value of the record: the field's position in its table and the variable holding it.
+  //! One field value of the record: the field's position in its table and its value.
   struct FieldValue {
     int32_t column;
     int32_t position;
-    XiVariable variable; //!< made when the record is read
+    XiValue value; //!< made when the record is read
   };
 
   XiHandle<XiDbFileTableImp> table_;
@@ -91,8 +93,8 @@ public:
   explicit XiDbMemoryRecordImp(const XiDbRowImp& row);
   ~XiDbMemoryRecordImp() override = default;
 
-  //! Only table position 0: the variable of the row's column at the column index.
-  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  //! Only table position 0: the value of the row's column at the column index.
+  XiValue GetFieldValue(const XiDbArrayPositionImp& position) override;
   //! The row's values into the main access row, and its dependents updated.
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
@@ -108,8 +110,8 @@ public:
   explicit XiDbNullRecordImp(int32_t tablePosition) : tablePosition_(tablePosition) {}
   ~XiDbNullRecordImp() override = default;
 
-  //! A fresh unnamed null ShortInt variable on every call, for its table position only.
-  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  //! A fresh null ShortInt value on every call, for its table position only.
+  XiValue GetFieldValue(const XiDbArrayPositionImp& position) override;
   //! Every column of the access row at the table position becomes null.
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
@@ -124,7 +126,7 @@ public:
   ~XiDbMergeRecordImp() override = default;
 
   //! The left part's answer, else the right part's.
-  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  XiValue GetFieldValue(const XiDbArrayPositionImp& position) override;
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
 private:
@@ -146,12 +148,12 @@ struct XiDbRecordEntry {
 //! entries equal in every column are then told apart by the letter case of
 //! their first column that differs in it.
 int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b);
-//! The values of the entry's sort columns, in the order's column order, for CompareEntryValues:
-//! comparing them once taken costs no look-up of the record's fields.
-std::vector<XiValue> EntryValues(const XiDbRecordEntry& entry);
-//! CompareEntries over the values EntryValues took from two entries of the order.
-int32_t CompareEntryValues(const std::vector<XiValue>& a, const std::vector<XiValue>& b,
-                           const XiDbSortOrderImp& order);
+//! Appends the values of the entry's sort columns, in the order's column order, for
+//! CompareEntryValues: comparing them once taken costs no look-up of the record's fields.
+//! Appends one value per column of the order (empty ones without a record).
+void AppendEntryValues(const XiDbRecordEntry& entry, std::vector<XiValue>& values);
+//! CompareEntries over the values AppendEntryValues took from two entries of the order.
+int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> b, const XiDbSortOrderImp& order);
 //! Compares the entry's record, column i of table position 0, with column i
 //! of the key row, for each column of the entry's sort order; texts without
 //! regard to case, so the aggregate puts case variants into one group.

@@ -13,8 +13,9 @@
 //
 // The search runs once, on the first First (or GetRecordCount); later calls
 // of First rewind over the same list. The index scan's list is kept by the
-// table until the store's index file changes, so the next scan of the same
-// index (a range opened again to seek one key) starts without walking it. The index scan allows random access,
+// table until the index entries of its records change (another table's
+// records may change meanwhile), so the next scan of the same index (a range
+// opened again to seek one key) starts without walking it. The index scan allows random access,
 // the one pipe that does: its list holds every record number of the table in
 // index order, so its count is exact and Last, Previous and RecordAt move
 // over it and read only the record they land on. A range over it then jumps

@@ -321,7 +321,7 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
       continue;
     }
     const XiValue value =
-        xipipe::ValueOf(outerRecord.GetFieldVariable(*outerOrder_->ColumnAt(join)->GetPosition()));
+        outerRecord.GetFieldValue(*outerOrder_->ColumnAt(join)->GetPosition());
     XiValue stored = XiValue::InitOfType(field.GetType());
     if (value)
       stored->CopyFrom(*value);

@@ -102,19 +102,65 @@ void XiDbMemorySortPipeImp::Load() {
   if (!input_)
     return;
   XiDbRecord record;
-  for (input_->First(record); record; input_->Next(record))
-    sorted_.push_back(SortedRecord{record, EntryValues(XiDbRecordEntry{record, order_})});
+  for (input_->First(record); record; input_->Next(record)) {
+    sorted_.push_back(SortedRecord{record, values_.size()});
+    AppendEntryValues(XiDbRecordEntry{record, order_}, values_);
+  }
   const XiDbSortOrderImp& order = *order_;
+  const size_t columns = static_cast<size_t>(order.ColumnCount());
+  std::vector<uint8_t> descending(columns);
+  for (size_t column = 0; column < columns; ++column)
+    descending[column] = order.ColumnAt(static_cast<int32_t>(column))->IsDescending() ? 1 : 0;
+  const bool plain = TakePlainNumbers();
+  const auto compare = [&](const SortedRecord& a, const SortedRecord& b) {
+    if (!plain)
+      return CompareEntryValues(ValuesOf(a), ValuesOf(b), order);
+    for (size_t column = 0; column < columns; ++column) {
+      const int32_t left = numbers_[a.values + column];
+      const int32_t right = numbers_[b.values + column];
+      if (left != right)
+        return (left < right) != (descending[column] != 0) ? -1 : 1;
+    }
+    return 0;
+  };
   // Stable: records equal in every sort column keep their input order, and distinct keeps the first.
-  std::stable_sort(sorted_.begin(), sorted_.end(), [&order](const SortedRecord& a, const SortedRecord& b) {
-    return CompareEntryValues(a.values, b.values, order) < 0;
-  });
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [&compare](const SortedRecord& a, const SortedRecord& b) { return compare(a, b) < 0; });
   if (distinct_) {
-    const auto end = std::unique(sorted_.begin(), sorted_.end(), [&order](const SortedRecord& a, const SortedRecord& b) {
-      return CompareEntryValues(a.values, b.values, order) == 0;
-    });
+    const auto end = std::unique(sorted_.begin(), sorted_.end(),
+                                 [&compare](const SortedRecord& a, const SortedRecord& b) { return compare(a, b) == 0; });
     sorted_.erase(end, sorted_.end());
   }
+}
+
+bool XiDbMemorySortPipeImp::TakePlainNumbers() {
+  for (const XiValue& value : values_) {
+    if (!value || !value->HoldsPlain(XiTypeCode::LongInt))
+      return false;
+  }
+  numbers_.reserve(values_.size());
+  for (const XiValue& value : values_)
+    numbers_.push_back(value.AsLong());
+  return true;
+}
+
+XiDbMemorySortPipeImp::~XiDbMemorySortPipeImp() {
+  // The input mostly made its records one after another in memory: freeing
+  // them in that order walks the memory forwards, where the sorted order
+  // would jump to a new place for each of them.
+  const size_t columns = static_cast<size_t>(order_->ColumnCount());
+  if (columns == 0)
+    return;
+  std::vector<XiDbRecord> inputOrder(values_.size() / columns);
+  for (SortedRecord& sorted : sorted_)
+    inputOrder[sorted.values / columns] = std::move(sorted.record);
+  sorted_.clear();
+  for (XiDbRecord& record : inputOrder)
+    record = XiDbRecord();
+}
+
+std::span<const XiValue> XiDbMemorySortPipeImp::ValuesOf(const SortedRecord& sorted) const {
+  return std::span<const XiValue>(values_).subspan(sorted.values, static_cast<size_t>(order_->ColumnCount()));
 }
 
 int32_t XiDbMemorySortPipeImp::GetRecordCount() {
@@ -140,6 +186,11 @@ XiDbRecord& XiDbMemorySortPipeImp::First(XiDbRecord& record) {
 XiDbRecord& XiDbMemorySortPipeImp::Next(XiDbRecord& record) {
   if (position_ >= sorted_.size() || ++position_ >= sorted_.size())
     return record = XiDbRecord();
+  // The sorted order visits the records out of their order in memory: the one
+  // a few steps ahead is asked for now, so that it is at hand when it comes.
+  constexpr size_t kAhead = 8;
+  if (position_ + kAhead < sorted_.size())
+    __builtin_prefetch(sorted_[position_ + kAhead].record.Get());
   return record = sorted_[position_].record;
 }
 

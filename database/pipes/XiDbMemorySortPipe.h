@@ -19,6 +19,7 @@
 #include "database/views/XiDbAggregate.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace xipipe {
@@ -56,7 +57,8 @@ class XiDbMemorySortPipeImp : public XiDbPipeImp {
 public:
   //! Announces the order's columns to the input; distinct drops records equal in every sort column.
   XiDbMemorySortPipeImp(const XiDbPipe& input, const XiDbSortOrder& order, bool distinct = false);
-  ~XiDbMemorySortPipeImp() override = default;
+  //! Lets the records go in the order they came rather than the sorted one.
+  ~XiDbMemorySortPipeImp() override;
 
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
@@ -68,17 +70,25 @@ public:
 
 private:
   void Load();
+  //! Whether every sort value is a LongInt that is not null: those compare as
+  //! their numbers do, so the sort orders plain numbers (numbers_) instead.
+  bool TakePlainNumbers();
 
   XiDbPipe input_;
   XiDbSortOrder order_;
   uint8_t distinct_;
   uint8_t loaded_ = 0;
-  //! A record with the values of its sort columns.
+  //! A record and where the values of its sort columns start in values_.
   struct SortedRecord {
     XiDbRecord record;
-    std::vector<XiValue> values;
+    size_t values;
   };
+  //! The sort values of every record side by side, one per order column each:
+  //! one vector for the whole input rather than one per record.
+  std::span<const XiValue> ValuesOf(const SortedRecord& sorted) const;
   std::vector<SortedRecord> sorted_;
+  std::vector<XiValue> values_;
+  std::vector<int32_t> numbers_; //!< values_ as numbers, when TakePlainNumbers found them all plain
   //! The traversal's record in sorted_; past every record until the first First.
   size_t position_ = static_cast<size_t>(-1);
 };

@@ -14,8 +14,6 @@ XiDbRecord& XiDbPipeImp::RecordAt(int32_t, XiDbRecord& record) { return record =
 
 namespace xipipe {
 
-XiValue ValueOf(const XiVariable& variable) { return variable ? variable->GetValue() : XiValue(); }
-
 int32_t CompareValues(const XiValue& a, const XiValue& b) {
   if (!a || !b)
     return a ? 1 : (b ? -1 : 0);
@@ -26,8 +24,8 @@ int32_t CompareValues(const XiValue& a, const XiValue& b) {
 int32_t CompareKeys(XiDbRecordImp& a, const XiDbSortOrderImp& aOrder, XiDbRecordImp& b,
                     const XiDbSortOrderImp& bOrder) {
   for (int32_t index = 0; index < aOrder.ColumnCount() && index < bOrder.ColumnCount(); ++index) {
-    const XiValue left = ValueOf(a.GetFieldVariable(*aOrder.ColumnAt(index)->GetPosition()));
-    const XiValue right = ValueOf(b.GetFieldVariable(*bOrder.ColumnAt(index)->GetPosition()));
+    const XiValue left = a.GetFieldValue(*aOrder.ColumnAt(index)->GetPosition());
+    const XiValue right = b.GetFieldValue(*bOrder.ColumnAt(index)->GetPosition());
     if (const int32_t result = CompareValues(left, right); result != 0)
       return result;
   }

@@ -57,8 +57,6 @@ using XiDbPipe = XiHandle<XiDbPipeImp>;
 
 namespace xipipe {
 
-//! The value of the variable, empty without one.
-XiValue ValueOf(const XiVariable& variable);
 //! Value comparison with nulls first (a null equals a null); an empty handle before everything.
 int32_t CompareValues(const XiValue& a, const XiValue& b);
 //! Compares a's columns of aOrder with b's columns of bOrder, column i with column i.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -21,11 +22,38 @@ bool Exists(BtreeFile& tree, const std::vector<uint8_t>& entry, int* found) {
   return *found >= 0;
 }
 
+//! A number of KeyChanges not given out before.
+uint64_t DrawKeyChanges() {
+  static std::atomic<uint64_t> drawn{0};
+  return ++drawn;
+}
+
 double DoubleAt(const uint8_t* bytes) {
   return std::bit_cast<double>(static_cast<uint64_t>(GetU32(bytes)) | (static_cast<uint64_t>(GetU32(bytes + 4)) << 32));
 }
 
 } // namespace
+
+uint64_t StoreTables::KeyChanges(int16_t table) {
+  AccountToEveryTable();
+  const auto own = keyChanges_.find(table);
+  // Both kinds are drawn from one rising count: the later of the two changes with either.
+  return std::max(everyTable_, own == keyChanges_.end() ? 0 : own->second);
+}
+
+void StoreTables::AccountToEveryTable() {
+  if (index_.Changes() == accounted_)
+    return;
+  everyTable_ = DrawKeyChanges();
+  accounted_ = index_.Changes();
+}
+
+StoreTables::OwnChanges::~OwnChanges() {
+  if (tables_.index_.Changes() == tables_.accounted_)
+    return;
+  tables_.keyChanges_[table_] = DrawKeyChanges();
+  tables_.accounted_ = tables_.index_.Changes();
+}
 
 int16_t StoreTables::CreateTable(const uint8_t* header, const uint8_t* types, const uint8_t* keyCounts,
                                  const uint8_t* components) {
@@ -108,6 +136,7 @@ int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* rec
 int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* record) {
   if (record) *record = -1;
   if (!values || !layer_.SelectTable(table)) return kStoreFailed;
+  const OwnChanges own(*this, table);
   const TableDefinition& definition = layer_.Current();
   const int32_t number = data_.WriteRecord(definition.Layout(), values);
   if (number < 0) return kStoreFailed;
@@ -168,6 +197,7 @@ bool StoreTables::Changed(int field, const CdmVec* before, const CdmVec* after) 
 
 int StoreTables::UpdateRecord(int16_t table, int32_t record, CdmVec* const* values) {
   if (!values || !layer_.SelectTable(table)) return kStoreFailed;
+  const OwnChanges own(*this, table);
   const TableDefinition definition = layer_.Current();
   WorkRecord old(definition.fieldCount);
   if (!old.Valid() || !data_.ReadRecord(definition.Layout(), record, old.Values())) return kStoreFailed;
@@ -210,6 +240,7 @@ int StoreTables::UpdateRecord(int16_t table, int32_t record, CdmVec* const* valu
 
 int StoreTables::DeleteRecord(int16_t table, int32_t record, CdmVec* const* values) {
   if (!layer_.SelectTable(table)) return kStoreFailed;
+  const OwnChanges own(*this, table);
   const TableDefinition definition = layer_.Current();
   std::unique_ptr<WorkRecord> read;
   if (!values) {

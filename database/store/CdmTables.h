@@ -24,6 +24,7 @@
 #include "database/store/CdmVec.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace cdm {
@@ -67,7 +68,29 @@ public:
   //! (4-byte elements) when given, its offset or the insertion place to position.
   static int FindLinkGroup(int16_t link, int16_t other, const CdmVec* value, CdmVec* out, int* position);
 
+  //! A number that stays while the index entries of the table's records stay: an insert, update or
+  //! delete of one of its records changes it, and so does every change of the index file that no
+  //! record operation of one table made (an open, a close, a check's repair), but a record
+  //! operation of another table does not. No two states share one, so what was read of the
+  //! table's entries under one number holds while the number stays.
+  uint64_t KeyChanges(int16_t table);
+
 private:
+  //! Puts the index file's changes since they were last accounted for down to every table.
+  void AccountToEveryTable();
+  //! Puts the index file's changes made while it lives down to one table's record operation.
+  class OwnChanges {
+  public:
+    OwnChanges(StoreTables& tables, int16_t table) : tables_(tables), table_(table) { tables_.AccountToEveryTable(); }
+    ~OwnChanges();
+    OwnChanges(const OwnChanges&) = delete;
+    OwnChanges& operator=(const OwnChanges&) = delete;
+
+  private:
+    StoreTables& tables_;
+    int16_t table_;
+  };
+
   bool ChangeLinks(int16_t table, int32_t record, int mode, int16_t link, int16_t other,
                    const std::vector<int32_t>& numbers);
   int16_t Create(const std::vector<uint8_t>& definition);
@@ -79,6 +102,9 @@ private:
   BtreeFile& index_;
   BtreeFile& definitions_;
   IndexLayer& layer_;
+  std::unordered_map<int16_t, uint64_t> keyChanges_; //!< by table: drawn at its last own change
+  uint64_t everyTable_ = 0;                           //!< drawn at the last change put down to every table
+  uint64_t accounted_ = 0;                            //!< the index file's Changes() when last accounted for
 };
 
 } // namespace cdm

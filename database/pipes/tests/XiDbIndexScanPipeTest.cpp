@@ -3,6 +3,7 @@
 // range, the equality prefix held on every record, and their plan lines.
 #include "database/pipes/XiDbIndexScanPipe.h"
 
+#include "database/pipes/XiDbPipesInternal.h"
 #include "database/pipes/tests/PipeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,37 @@ TEST_P(IndexScanKeptList, ALaterScanSeesEveryChangeOfTheIndex) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, IndexScanKeptList, ::testing::ValuesIn(kKeptScanCases),
                          [](const ::testing::TestParamInfo<KeptScanCase>& info) { return info.param.name; });
+
+// The index file holds every table's entries; the kept list follows only its own table's:
+// another table's inserts, updates, deletes and rolled-back insert leave the very list in
+// place, and its own change still drops it. (R's first record makes its storage, a change
+// of the definition file, before the scan.)
+TEST_F(IndexScanPipe, AChangeOfAnotherTablesRecordsKeepsTheKeptListAndItsOwnChangeDropsIt) {
+  ASSERT_TRUE(Insert(*right, {{10, 4, "u"}}));
+  EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 2 3 5 1");
+  int32_t k = -1;
+  ASSERT_TRUE(xipipe::FindKeyIndex(*left, *Index(*left, "ByK"), &k));
+  const auto keptOfLeft = [&] {
+    left->MakeDatabaseCurrent();
+    return left->KeptScan(k);
+  };
+  const std::shared_ptr<const CdmVec> kept = keptOfLeft();
+  ASSERT_TRUE(kept);
+  ASSERT_TRUE(Insert(*right, {{7, 1, "r"}, {8, 2, "s"}}));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(right->UpdateRow(*Row(*right, {Long(7), Long(1), Text("r")}), *Row(*right, {Long(7), Long(9), Text("r")})));
+  ASSERT_TRUE(right->DeleteRow(*Row(*right, {Long(8), Long(2), Text("s")}), XiHandleBase()));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(right->InsertRow(*Row(*right, {Long(9), Long(3), Text("t")}), false));
+  ASSERT_TRUE(database->RollbackTransaction());
+  EXPECT_EQ(keptOfLeft(), kept);
+  EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 2 3 5 1");
+  EXPECT_EQ(Read(*Scan(right, 1, "ByK"), {{1, 0}, {1, 1}}), "10-4 7-9");
+  ASSERT_TRUE(Insert(*left, {{6, 5, "e"}}));
+  EXPECT_FALSE(keptOfLeft());
+  EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 6 2 3 5 1");
+}
 
 TEST_F(IndexScanPipe, AScanOfAnotherTableOrIndexIsNotTakenForAKeptOne) {
   EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 2 3 5 1");

@@ -80,6 +80,24 @@ TEST_F(MemoryPipes, DistinctSortKeepsTheFirstOfEqualRecords) {
   EXPECT_EQ(distinct->GetRecordCount(), 3);
 }
 
+// Sort columns of numbers with no null among them are ordered as plain numbers: negative ones,
+// descending columns, equal keys in input order and distinct must come out as they do otherwise.
+TEST_F(MemoryPipes, NumbersWithoutNullsSortAsEveryValueDoes) {
+  ASSERT_TRUE(Insert(*right, {{1, 5, "p"}, {2, -7, "q"}, {3, 5, "r"}, {4, 0, "s"}, {5, -7, "t"}, {6, 2147483647, "u"}}));
+  const auto sorted = [&](std::vector<std::pair<int32_t, bool>> columns, bool distinct) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    for (const auto& [column, descending] : columns)
+      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, column, descending)));
+    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
+    return Read(*sort, {{1, 0}});
+  };
+  EXPECT_EQ(sorted({{1, false}}, false), "2 5 4 1 3 6");
+  EXPECT_EQ(sorted({{1, true}}, false), "6 1 3 4 2 5");
+  EXPECT_EQ(sorted({{1, false}, {0, true}}, false), "5 2 4 3 1 6");
+  EXPECT_EQ(sorted({{1, true}, {0, false}}, true), "6 1 3 4 2 5");
+  EXPECT_EQ(sorted({{1, false}}, true), "2 4 1 6");
+}
+
 TEST_F(MemoryPipes, SortReadsItsInputOnce) {
   XiDbPipe sort = Sort({{0, false}});
   EXPECT_EQ(Read(*sort, {{0, 0}}), "1 2 3 4 5 6");

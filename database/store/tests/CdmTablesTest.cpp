@@ -151,6 +151,43 @@ TEST_F(CdmTablesTest, DeleteRemovesEntriesAndRefusesWrongValues) {
   EXPECT_EQ(tables.DeleteRecord(7, record, nullptr), kStoreFailed);
 }
 
+// What a reader kept of one table's index entries holds while its number stays: another table's
+// record operations leave it, the table's own and any other change of the index file change it.
+TEST_F(CdmTablesTest, KeyChangesFollowTheTablesOwnRecordsAndEveryOtherChangeOfTheIndex) {
+  const uint8_t header[] = {3, 0, 0, 1};
+  const uint8_t types[] = {2, 0xC4, 4, 0x40, 4, 0};
+  const uint8_t counts[] = {0x82};
+  const uint8_t components[] = {1, 0, 2, 0};
+  ASSERT_EQ(tables.CreateTable(header, types, counts, components), 2);
+  int32_t record = 0;
+  ASSERT_EQ(Insert(1, "a", "x", &record), kStoreDone);
+  const uint64_t first = tables.KeyChanges(1);
+  EXPECT_EQ(tables.KeyChanges(1), first);
+  uint64_t second = tables.KeyChanges(2);
+  Row other(1, "b", "y");
+  int32_t otherRecord = 0;
+  ASSERT_EQ(tables.InsertRecord(2, other.values.data(), &otherRecord), kStoreDone);
+  EXPECT_NE(tables.KeyChanges(2), second);
+  Row moved(0, "c", "");
+  CdmVec* values[] = {nullptr, moved.values[1], nullptr};
+  ASSERT_EQ(tables.UpdateRecord(2, otherRecord, values), kStoreDone);
+  ASSERT_EQ(tables.DeleteRecord(2, otherRecord, nullptr), kStoreDone);
+  EXPECT_EQ(tables.KeyChanges(1), first);
+  second = tables.KeyChanges(2);
+  ASSERT_EQ(tables.UpdateRecord(1, record, values), kStoreDone);
+  const uint64_t updated = tables.KeyChanges(1);
+  EXPECT_NE(updated, first);
+  EXPECT_EQ(tables.KeyChanges(2), second);
+  ASSERT_EQ(index.Flush(), 0);
+  ASSERT_EQ(index.Close(), 0);
+  ASSERT_EQ(index.Open(dir.filePath("B").toStdString() + ".idx", layer.IndexCompare(), IndexEntrySize), 0);
+  EXPECT_NE(tables.KeyChanges(1), updated);
+  EXPECT_NE(tables.KeyChanges(2), second);
+  const uint64_t reopened = tables.KeyChanges(1);
+  ASSERT_EQ(tables.DeleteRecord(1, record, nullptr), kStoreDone);
+  EXPECT_NE(tables.KeyChanges(1), reopened);
+}
+
 // A caller holding fewer value slots than the table has fields is refused, and the record and its
 // index entries stay as they were.
 TEST_F(CdmTablesTest, ACallerWithFewerSlotsThanFieldsIsRefused) {
