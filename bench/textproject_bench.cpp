@@ -255,7 +255,7 @@ void BM_ParseTextResource(benchmark::State& state) {
     state.SkipWithError(sink->GetMessage().GetText());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseTextResource)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseTextResource)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ParsedTreeMemory(benchmark::State& state) {
   InstallExprNodeMakers();
@@ -280,7 +280,7 @@ void BM_ParsedTreeMemory(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(added) / kMiB;
   state.counters["per_byte"] = static_cast<double>(added) / static_cast<double>(text.size());
 }
-BENCHMARK(BM_ParsedTreeMemory)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsedTreeMemory)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_QJsonMemory(benchmark::State& state) {
   const QByteArray json = QByteArray::fromStdString(TheData(CaseSize(state)).json);
@@ -296,7 +296,7 @@ void BM_QJsonMemory(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(added) / kMiB;
   state.counters["per_byte"] = static_cast<double>(added) / static_cast<double>(json.size());
 }
-BENCHMARK(BM_QJsonMemory)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonMemory)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTextProject(benchmark::State& state) {
   InstallExprNodeMakers();
@@ -333,6 +333,6 @@ void BM_QJsonFromJson(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * json.size());
 }
-BENCHMARK(BM_QJsonFromJson)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonFromJson)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
