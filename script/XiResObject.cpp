@@ -435,15 +435,19 @@ void XiResScriptObjectImp::ReleaseHolder() {
   if (acyclicEpoch_ == SharingEpoch())
     return;
   collecting_ = 1;
-  (void)Walk(XiResObjectWalk::Count);
-  (void)Walk(XiResObjectWalk::ClearMarks);
-  if (internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe)) {
+  // The proof comes first: an object it finds on no cycle is held from
+  // outside its graph, so the walks that count its holders within the graph
+  // would find it live.
+  ProveAcyclic();
+  if (acyclicEpoch_ != SharingEpoch()) {
+    (void)Walk(XiResObjectWalk::Count);
+    (void)Walk(XiResObjectWalk::ClearMarks);
+    const bool garbage = internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe);
     (void)Walk(XiResObjectWalk::Reset);
-    ReleaseHolder();
-    TakeClass(class_);
-  } else {
-    (void)Walk(XiResObjectWalk::Reset);
-    ProveAcyclic();
+    if (garbage) {
+      ReleaseHolder();
+      TakeClass(class_);
+    }
   }
   collecting_ = 0;
 }
