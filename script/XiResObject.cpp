@@ -463,17 +463,15 @@ void XiResScriptObjectImp::AppendChildObjects(const XiValue& value, std::vector<
     AppendChildObjects(value->GetArrayElement(index), children);
 }
 
-std::vector<XiResScriptObjectImp*> XiResScriptObjectImp::ChildObjects() const {
-  std::vector<XiResScriptObjectImp*> children;
+void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const {
   if (!members_)
-    return children;
+    return;
   for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
     const XiResVariable member = members_->GetVariableAt(index);
     const XiValue value = member ? member->GetValue() : XiValue();
     if (IsObjectValue(value) || (IsArrayValue(value) && HoldsObjects(value)))
       AppendChildObjects(value, children);
   }
-  return children;
 }
 
 void XiResScriptObjectImp::ProveAcyclic() {
@@ -481,9 +479,13 @@ void XiResScriptObjectImp::ProveAcyclic() {
   // the graph reachable through members, destroyed objects included: every
   // object alone in its component and without a member holding itself lies
   // on no cycle.
+  // The children of every open frame share one stack: a frame's lie from its
+  // first to the end of the stack until the frames it enters push theirs,
+  // and go when it ends, so the walk allocates nothing per object.
   struct Frame {
     XiResScriptObjectImp* object;
-    std::vector<XiResScriptObjectImp*> children;
+    size_t first = 0; //!< the frame's first child on the stack
+    size_t end = 0;   //!< past its last child
     size_t next = 0;
     bool holdsItself = false;
   };
@@ -492,18 +494,21 @@ void XiResScriptObjectImp::ProveAcyclic() {
   int32_t order = 0;
   std::vector<Frame> frames;
   std::vector<XiResScriptObjectImp*> open;
+  std::vector<XiResScriptObjectImp*> children;
   const auto enter = [&](XiResScriptObjectImp* object) {
     object->proofRun_ = run;
     object->proofIndex_ = object->proofLow_ = order++;
     object->proofOpen_ = 1;
     open.push_back(object);
-    frames.push_back(Frame{object, object->ChildObjects()});
+    const size_t first = children.size();
+    object->AppendChildObjects(children);
+    frames.push_back(Frame{object, first, children.size(), first});
   };
   enter(this);
   while (!frames.empty()) {
     Frame& frame = frames.back();
-    if (frame.next < frame.children.size()) {
-      XiResScriptObjectImp* child = frame.children[frame.next++];
+    if (frame.next < frame.end) {
+      XiResScriptObjectImp* child = children[frame.next++];
       if (child == frame.object)
         frame.holdsItself = true;
       else if (child->proofRun_ != run)
@@ -514,6 +519,7 @@ void XiResScriptObjectImp::ProveAcyclic() {
     }
     XiResScriptObjectImp* done = frame.object;
     const bool holdsItself = frame.holdsItself;
+    children.resize(frame.first);
     frames.pop_back();
     if (!frames.empty())
       frames.back().object->proofLow_ = std::min(frames.back().object->proofLow_, done->proofLow_);
