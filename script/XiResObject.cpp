@@ -474,6 +474,30 @@ void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>
   }
 }
 
+namespace {
+
+//! One object of the proof below while its children are walked.
+struct ProofFrame {
+  XiResScriptObjectImp* object;
+  size_t first = 0; //!< the frame's first child on the children stack
+  size_t end = 0;   //!< past its last child
+  size_t next = 0;
+  bool holdsItself = false;
+};
+
+//! The stacks of the proof, kept with their room from one proof to the next.
+struct ProofStacks {
+  std::vector<ProofFrame> frames;
+  std::vector<XiResScriptObjectImp*> open;
+  std::vector<XiResScriptObjectImp*> children;
+  bool busy = false;
+};
+
+//! The most frames whose room the kept stacks hold on to after a proof.
+constexpr size_t kKeptProofFrames = size_t{1} << 16;
+
+} // namespace
+
 void XiResScriptObjectImp::ProveAcyclic() {
   // Strongly connected components (Tarjan's algorithm, without recursion) of
   // the graph reachable through members, destroyed objects included: every
@@ -481,20 +505,19 @@ void XiResScriptObjectImp::ProveAcyclic() {
   // on no cycle.
   // The children of every open frame share one stack: a frame's lie from its
   // first to the end of the stack until the frames it enters push theirs,
-  // and go when it ends, so the walk allocates nothing per object.
-  struct Frame {
-    XiResScriptObjectImp* object;
-    size_t first = 0; //!< the frame's first child on the stack
-    size_t end = 0;   //!< past its last child
-    size_t next = 0;
-    bool holdsItself = false;
-  };
+  // and go when it ends. The stacks keep their room, so a proof allocates
+  // nothing once one as deep has run; a proof started while another runs (an
+  // application variable's GetValue reaching back) takes stacks of its own.
+  static thread_local ProofStacks kept;
+  ProofStacks fresh;
+  ProofStacks& stacks = kept.busy ? fresh : kept;
+  stacks.busy = true;
+  std::vector<ProofFrame>& frames = stacks.frames;
+  std::vector<XiResScriptObjectImp*>& open = stacks.open;
+  std::vector<XiResScriptObjectImp*>& children = stacks.children;
   const uint32_t run = NextProofRun();
   const uint32_t epoch = SharingEpoch();
   int32_t order = 0;
-  std::vector<Frame> frames;
-  std::vector<XiResScriptObjectImp*> open;
-  std::vector<XiResScriptObjectImp*> children;
   const auto enter = [&](XiResScriptObjectImp* object) {
     object->proofRun_ = run;
     object->proofIndex_ = object->proofLow_ = order++;
@@ -502,11 +525,11 @@ void XiResScriptObjectImp::ProveAcyclic() {
     open.push_back(object);
     const size_t first = children.size();
     object->AppendChildObjects(children);
-    frames.push_back(Frame{object, first, children.size(), first});
+    frames.push_back(ProofFrame{object, first, children.size(), first});
   };
   enter(this);
   while (!frames.empty()) {
-    Frame& frame = frames.back();
+    ProofFrame& frame = frames.back();
     if (frame.next < frame.end) {
       XiResScriptObjectImp* child = children[frame.next++];
       if (child == frame.object)
@@ -536,6 +559,9 @@ void XiResScriptObjectImp::ProveAcyclic() {
     if (size == 1 && !holdsItself)
       done->acyclicEpoch_ = epoch;
   }
+  if (frames.capacity() > kKeptProofFrames)
+    stacks = ProofStacks(); // a proof over a very long chain gives its room back
+  stacks.busy = false;
 }
 
 XiValueObject XiResScriptObjectImp::BindThis(XiResVariableContextImp& thisScope,
