@@ -105,7 +105,10 @@ void BM_ScriptDeclarationCall(benchmark::State& state) {
   const XiValue result = XiValue::InitNullOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt), true);
   for (auto _ : state) {
     for (int32_t call = 0; call < kCalls; ++call) {
-      (void)i->SetValue(XiValue::InitFromLong(call));
+      // The actual's variable takes the number in place, as the prepared
+      // call's argument does: the figure is the call's, not a new value's.
+      if (!i->GetValue()->StorePlainLong(call))
+        (void)i->SetValue(XiValue::InitFromLong(call));
       (void)action->Execute(*scope, result);
     }
     benchmark::DoNotOptimize(result.AsLong());

@@ -3,13 +3,13 @@
 // chain a project reads it with (file stream, parse stream, resource), and
 // opening a project whose descriptor lists 10 MB of resource entries; against
 // QJsonDocument::fromJson of JSON of the same structure and size. The figure
-// to watch is bytes per second, at 1 MB and at 10 MB: it must not fall as the
-// text grows. The memory cases parse 10 MB in a child process each and give
-// the peak resident memory the parse added (peak_MiB), tree and all, against
-// QJsonDocument's for the same rows.
+// to watch is bytes per second, at 1 MB, 10 MB and 100 MB: it must not fall as
+// the text grows. The memory cases parse 10 MB and 100 MB in a child process
+// each and give the peak resident memory the parse added (peak_MiB, and
+// per_byte of the text), tree and all, against QJsonDocument's for the same rows.
 //
 // Resource file: "Row" composites, each holding 4 long, 4 string and 4
-// double elements, until the text holds 10 MB. The JSON is an array of
+// double elements, until the text holds the size of the case. The JSON is an array of
 // objects with the same keys and values.
 #include "core/BlockPool.h"
 #include "core/XiErrorGroup.h"
@@ -255,7 +255,7 @@ void BM_ParseTextResource(benchmark::State& state) {
     state.SkipWithError(sink->GetMessage().GetText());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseTextResource)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseTextResource)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ParsedTreeMemory(benchmark::State& state) {
   InstallExprNodeMakers();
@@ -280,7 +280,7 @@ void BM_ParsedTreeMemory(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(added) / kMiB;
   state.counters["per_byte"] = static_cast<double>(added) / static_cast<double>(text.size());
 }
-BENCHMARK(BM_ParsedTreeMemory)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsedTreeMemory)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_QJsonMemory(benchmark::State& state) {
   const QByteArray json = QByteArray::fromStdString(TheData(CaseSize(state)).json);
@@ -296,7 +296,7 @@ void BM_QJsonMemory(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(added) / kMiB;
   state.counters["per_byte"] = static_cast<double>(added) / static_cast<double>(json.size());
 }
-BENCHMARK(BM_QJsonMemory)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonMemory)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTextProject(benchmark::State& state) {
   InstallExprNodeMakers();
@@ -333,6 +333,6 @@ void BM_QJsonFromJson(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * json.size());
 }
-BENCHMARK(BM_QJsonFromJson)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonFromJson)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -345,10 +345,7 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
 }
 
 bool XiResArgumentImp::PassNumber(int32_t number) {
-  if (!variable_ || !xiscript::IsPlainVariable(*variable_))
-    return false;
-  const XiValue& own = variable_->GetOwnValue();
-  return own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(number);
+  return variable_ && xiscript::StorePlainNumber(*variable_, number);
 }
 
 void XiResArgumentImp::PassValue(const XiValue& value, int32_t& status) {

@@ -8,7 +8,10 @@
 #include "script/XiResScriptCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiResDllLibraryImp)
@@ -89,6 +92,9 @@ XiValue ScriptValueOf(XiTypeCode code, const XinNativeValue& native) {
   default: return XiValue();
   }
 }
+
+//! The most arguments a call holds on the stack (a call of more allocates room for them).
+constexpr size_t kFewArguments = 4;
 
 //! One argument while a call runs: what is passed and what comes back.
 struct ArgumentBuffer {
@@ -346,22 +352,35 @@ void XiResDllFunctionDefImp::Call(XiResVariableContextImp& scope, const XiValue&
     ReportActionError(kScriptReadErrorCode, Message(kMessageDllEntryMissing, scriptName_));
     return;
   }
-  std::vector<ArgumentBuffer> buffers;
-  buffers.reserve(static_cast<size_t>(argumentDecs_.Count()));
-  std::vector<XinNativeValue> passed;
-  passed.reserve(static_cast<size_t>(argumentDecs_.Count()));
+  // Few arguments are held on the stack, each made only when it is passed: a
+  // call allocates nothing for them.
+  const auto declared = static_cast<size_t>(argumentDecs_.Count());
+  std::array<std::optional<ArgumentBuffer>, kFewArguments> fewBuffers;
+  std::array<XinNativeValue, kFewArguments> fewPassed; // each one used is set below
+  std::vector<ArgumentBuffer> manyBuffers(declared > kFewArguments ? declared : 0);
+  std::vector<XinNativeValue> manyPassed(manyBuffers.size());
+  const bool few = manyBuffers.empty();
+  const auto bufferAt = [&](size_t index) -> ArgumentBuffer& {
+    return few ? *fewBuffers[index] : manyBuffers[index];
+  };
+  size_t used = 0;
   for (int32_t index = 0; index < argumentDecs_.Count(); ++index) {
     const XiResDllFunctionArgumentDecImp& declaration = **argumentDecs_.SlotAt(index);
     if (!declaration.HasSupportedType())
       continue; // nothing is passed for it
-    ArgumentBuffer& buffer = buffers.emplace_back();
+    ArgumentBuffer& buffer = few ? fewBuffers[used].emplace() : manyBuffers[used];
+    ++used;
     buffer.declaration = &declaration;
     buffer.variable = scope.FindVariable(declaration.GetName());
     FillBuffer(buffer);
   }
   // The buffers stay where they are from here on: the pointers passed address them.
-  for (ArgumentBuffer& buffer : buffers) {
-    XinNativeValue& value = passed.emplace_back(buffer.native);
+  const std::span<XinNativeValue> passed =
+      (few ? std::span<XinNativeValue>(fewPassed) : std::span<XinNativeValue>(manyPassed)).first(used);
+  for (size_t index = 0; index < used; ++index) {
+    ArgumentBuffer& buffer = bufferAt(index);
+    XinNativeValue& value = passed[index];
+    value = buffer.native;
     if (!buffer.text.empty())
       value.pointer = buffer.text.data();
     else if (buffer.declaration->IsByReference())
@@ -372,13 +391,17 @@ void XiResDllFunctionDefImp::Call(XiResVariableContextImp& scope, const XiValue&
 
   if (const XiValueType& resultType = GetResultType()) {
     const XiTypeCode code = resultType->GetTypeCode();
-    const char* text = static_cast<const char*>(native.pointer);
-    const XiValue value = IsTextCode(code) ? XiValue::InitFromText(text ? text : "")
-                                           : ScriptValueOf(code, native);
-    if (result && value)
-      result->CopyFrom(*value);
+    // A LongInt goes straight into a result of that code, as the copy of a value made of it would.
+    if (code != XiTypeCode::LongInt || !result || !result->StorePlainLong(native.longInt)) {
+      const char* text = static_cast<const char*>(native.pointer);
+      const XiValue value = IsTextCode(code) ? XiValue::InitFromText(text ? text : "")
+                                             : ScriptValueOf(code, native);
+      if (result && value)
+        result->CopyFrom(*value);
+    }
   }
-  for (ArgumentBuffer& buffer : buffers) {
+  for (size_t index = 0; index < used; ++index) {
+    ArgumentBuffer& buffer = bufferAt(index);
     if (!buffer.declaration->IsByReference() || !buffer.variable)
       continue;
     const XiValue current = buffer.variable->GetValue();

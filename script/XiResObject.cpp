@@ -435,15 +435,19 @@ void XiResScriptObjectImp::ReleaseHolder() {
   if (acyclicEpoch_ == SharingEpoch())
     return;
   collecting_ = 1;
-  (void)Walk(XiResObjectWalk::Count);
-  (void)Walk(XiResObjectWalk::ClearMarks);
-  if (internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe)) {
+  // The proof comes first: an object it finds on no cycle is held from
+  // outside its graph, so the walks that count its holders within the graph
+  // would find it live.
+  ProveAcyclic();
+  if (acyclicEpoch_ != SharingEpoch()) {
+    (void)Walk(XiResObjectWalk::Count);
+    (void)Walk(XiResObjectWalk::ClearMarks);
+    const bool garbage = internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe);
     (void)Walk(XiResObjectWalk::Reset);
-    ReleaseHolder();
-    TakeClass(class_);
-  } else {
-    (void)Walk(XiResObjectWalk::Reset);
-    ProveAcyclic();
+    if (garbage) {
+      ReleaseHolder();
+      TakeClass(class_);
+    }
   }
   collecting_ = 0;
 }
@@ -459,47 +463,75 @@ void XiResScriptObjectImp::AppendChildObjects(const XiValue& value, std::vector<
     AppendChildObjects(value->GetArrayElement(index), children);
 }
 
-std::vector<XiResScriptObjectImp*> XiResScriptObjectImp::ChildObjects() const {
-  std::vector<XiResScriptObjectImp*> children;
+void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const {
   if (!members_)
-    return children;
+    return;
   for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
     const XiResVariable member = members_->GetVariableAt(index);
     const XiValue value = member ? member->GetValue() : XiValue();
     if (IsObjectValue(value) || (IsArrayValue(value) && HoldsObjects(value)))
       AppendChildObjects(value, children);
   }
-  return children;
 }
+
+namespace {
+
+//! One object of the proof below while its children are walked.
+struct ProofFrame {
+  XiResScriptObjectImp* object;
+  size_t first = 0; //!< the frame's first child on the children stack
+  size_t end = 0;   //!< past its last child
+  size_t next = 0;
+  bool holdsItself = false;
+};
+
+//! The stacks of the proof, kept with their room from one proof to the next.
+struct ProofStacks {
+  std::vector<ProofFrame> frames;
+  std::vector<XiResScriptObjectImp*> open;
+  std::vector<XiResScriptObjectImp*> children;
+  bool busy = false;
+};
+
+//! The most frames whose room the kept stacks hold on to after a proof.
+constexpr size_t kKeptProofFrames = size_t{1} << 16;
+
+} // namespace
 
 void XiResScriptObjectImp::ProveAcyclic() {
   // Strongly connected components (Tarjan's algorithm, without recursion) of
   // the graph reachable through members, destroyed objects included: every
   // object alone in its component and without a member holding itself lies
   // on no cycle.
-  struct Frame {
-    XiResScriptObjectImp* object;
-    std::vector<XiResScriptObjectImp*> children;
-    size_t next = 0;
-    bool holdsItself = false;
-  };
+  // The children of every open frame share one stack: a frame's lie from its
+  // first to the end of the stack until the frames it enters push theirs,
+  // and go when it ends. The stacks keep their room, so a proof allocates
+  // nothing once one as deep has run; a proof started while another runs (an
+  // application variable's GetValue reaching back) takes stacks of its own.
+  static thread_local ProofStacks kept;
+  ProofStacks fresh;
+  ProofStacks& stacks = kept.busy ? fresh : kept;
+  stacks.busy = true;
+  std::vector<ProofFrame>& frames = stacks.frames;
+  std::vector<XiResScriptObjectImp*>& open = stacks.open;
+  std::vector<XiResScriptObjectImp*>& children = stacks.children;
   const uint32_t run = NextProofRun();
   const uint32_t epoch = SharingEpoch();
   int32_t order = 0;
-  std::vector<Frame> frames;
-  std::vector<XiResScriptObjectImp*> open;
   const auto enter = [&](XiResScriptObjectImp* object) {
     object->proofRun_ = run;
     object->proofIndex_ = object->proofLow_ = order++;
     object->proofOpen_ = 1;
     open.push_back(object);
-    frames.push_back(Frame{object, object->ChildObjects()});
+    const size_t first = children.size();
+    object->AppendChildObjects(children);
+    frames.push_back(ProofFrame{object, first, children.size(), first});
   };
   enter(this);
   while (!frames.empty()) {
-    Frame& frame = frames.back();
-    if (frame.next < frame.children.size()) {
-      XiResScriptObjectImp* child = frame.children[frame.next++];
+    ProofFrame& frame = frames.back();
+    if (frame.next < frame.end) {
+      XiResScriptObjectImp* child = children[frame.next++];
       if (child == frame.object)
         frame.holdsItself = true;
       else if (child->proofRun_ != run)
@@ -510,6 +542,7 @@ void XiResScriptObjectImp::ProveAcyclic() {
     }
     XiResScriptObjectImp* done = frame.object;
     const bool holdsItself = frame.holdsItself;
+    children.resize(frame.first);
     frames.pop_back();
     if (!frames.empty())
       frames.back().object->proofLow_ = std::min(frames.back().object->proofLow_, done->proofLow_);
@@ -526,6 +559,9 @@ void XiResScriptObjectImp::ProveAcyclic() {
     if (size == 1 && !holdsItself)
       done->acyclicEpoch_ = epoch;
   }
+  if (frames.capacity() > kKeptProofFrames)
+    stacks = ProofStacks(); // a proof over a very long chain gives its room back
+  stacks.busy = false;
 }
 
 XiValueObject XiResScriptObjectImp::BindThis(XiResVariableContextImp& thisScope,

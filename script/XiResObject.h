@@ -136,8 +136,8 @@ private:
   //! The carrying over of step one of AssignFrom for an object with holders.
   void CarryMembersOver(const XiResVariableContext& old);
   bool WalkMembers(XiResObjectWalk mode);
-  //! The objects the members hold, arrays element by element, in member order.
-  std::vector<XiResScriptObjectImp*> ChildObjects() const;
+  //! Appends the objects the members hold, arrays element by element, in member order.
+  void AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const;
   static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
   //! Marks every object reachable through members that lies on no cycle.
   void ProveAcyclic();

@@ -102,4 +102,14 @@ inline bool IsPlainVariable(const XiVariableImp& variable) {
 //! conversion are the base ones.
 inline bool IsPlainValueObject(const XiValueImp& value) { return typeid(value) == typeid(XiValueImp); }
 
+//! Stores the number into a built-in variable's own LongInt value, as its
+//! SetValue of a plain LongInt would; false, nothing changed, where SetValue
+//! must store (another class, another type, no value of its own).
+inline bool StorePlainNumber(XiVariableImp& variable, int32_t number) {
+  if (!IsPlainVariable(variable))
+    return false;
+  XiValueImp* own = variable.GetOwnValue().Get();
+  return own && IsPlainValueObject(*own) && own->StorePlainLong(number);
+}
+
 } // namespace xiscript

@@ -40,3 +40,9 @@ void fx_touch(void) { ++calls; }
 int32_t fx_calls(void) { return calls; }
 
 int32_t fx_increment(int32_t a) { return a + 1; }
+
+// Six numbers, each weighted by its place: a mix-up of any two changes the answer.
+int32_t fx_weighted_six(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
+  ++calls;
+  return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f;
+}

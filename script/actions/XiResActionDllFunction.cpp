@@ -104,16 +104,21 @@ void XiResActionDllFunctionImp::PassArgument(int32_t index, XiExprContextImp& co
     return;
   }
   const XiValue value = expression->Evaluate(context);
-  if (variable->IsByReference())
+  if (variable->IsByReference()) {
     variable->SetValueHandle(value);
-  else
-    (void)variable->SetValue(value);
+    return;
+  }
+  if (value && value->HoldsPlain(XiTypeCode::LongInt) && xiscript::StorePlainNumber(*variable, value.AsLong()))
+    return;
+  (void)variable->SetValue(value);
 }
 
 void XiResActionDllFunctionImp::Detach(int32_t index) {
   const XiResScriptVariable variable = XiResScriptVariable::Cast(localScope_->GetVariableAt(index));
+  if (!variable || !variable->IsByReference())
+    return;
   const XiResDllFunctionArgumentDec declaration = function_->GetArgumentDecAt(index);
-  if (!variable || !variable->IsByReference() || !declaration || !declaration->HasSupportedType())
+  if (!declaration || !declaration->HasSupportedType())
     return;
   variable->SetValueHandle(
       XiValue::InitNullOfType(XiValueTypeImp::InitOfCode(declaration->GetTypeCode()), true));

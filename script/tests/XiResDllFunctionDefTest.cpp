@@ -124,6 +124,36 @@ TEST_F(DllFunctionTest, MixedArgumentsKeepTheirOrder) {
   EXPECT_EQ(CallWith(function, {Long(5), Number(2.9), Id("s")}, XiTypeCode::LongInt).AsLong(), 10);
 }
 
+TEST_F(DllFunctionTest, ManyArgumentsEachReachTheirPlace) {
+  // More arguments than a call holds on the stack; a ShortInt actual and a
+  // Double variable convert into their LongInt arguments, the LongInt
+  // variable's number goes as it stands, and a second call passes its own.
+  const Declared result{"", kLong};
+  std::vector<Declared> arguments;
+  const char* names[] = {"a", "b", "c", "d", "e", "f"};
+  for (const char* name : names)
+    arguments.push_back({name, kLong});
+  const XiResDllFunctionDef function = DeclareOne("fx_weighted_six", arguments, &result);
+  ASSERT_TRUE(function);
+  Variable("n", XiTypeCode::LongInt, XiValue::InitFromLong(5));
+  Variable("x", XiTypeCode::Double, XiValue::InitFromDouble(4));
+  EXPECT_EQ(CallWith(function, {Long(1), Long(2), Short(3), Id("x"), Id("n"), Long(6)}, XiTypeCode::LongInt).AsLong(),
+            91);
+  EXPECT_EQ(CallWith(function, {Long(6), Long(5), Long(4), Long(3), Long(2), Id("n")}, XiTypeCode::LongInt).AsLong(),
+            80);
+  EXPECT_TRUE(ActionErrors().empty());
+}
+
+TEST_F(DllFunctionTest, LongIntResultConvertsIntoAHolderOfAnotherType) {
+  const Declared result{"", kLong};
+  const XiResDllFunctionDef function = DeclareOne("fx_add_long", {{"a", kLong}, {"b", kLong}}, &result);
+  ASSERT_TRUE(function);
+  const XiValue holder = CallWith(function, {Long(40), Long(2)}, XiTypeCode::Double);
+  EXPECT_EQ(holder->GetTypeCode(), XiTypeCode::Double);
+  EXPECT_FALSE(holder->IsNull());
+  EXPECT_DOUBLE_EQ(holder.AsDouble(), 42);
+}
+
 TEST_F(DllFunctionTest, ArgumentNotGivenIsNullAtTheCall) {
   const Declared result{"", kLong};
   const XiResDllFunctionDef function =
