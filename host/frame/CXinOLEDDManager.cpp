@@ -42,6 +42,17 @@ Qt::DropAction EffectOf(Qt::KeyboardModifiers keys) {
   return keys & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction;
 }
 
+//! The private block when it holds as many bytes as its length word says;
+//! another program's block that claims more is not handed on.
+QByteArray WholeBlock(const QByteArray& block) {
+  if (block.size() < 4)
+    return QByteArray();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(block.constData());
+  const uint32_t length = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                          uint32_t{bytes[3]} << 24;
+  return length <= uint64_t(block.size()) - 4 ? block : QByteArray();
+}
+
 } // namespace
 
 CXinOLEDDManager::CXinOLEDDManager(XinWCore* core) : core_(core) {}
@@ -78,7 +89,7 @@ bool CXinOLEDDManager::Deliver(int32_t type, const QMimeData* data, QPoint at, i
   if (data) {
     // A copy of each format, as the drop hands them over; neither: no.
     if (data->hasFormat(QLatin1String(kXinPrivateFormatMime)))
-      block = data->data(QLatin1String(kXinPrivateFormatMime));
+      block = WholeBlock(data->data(QLatin1String(kXinPrivateFormatMime)));
     if (data->hasFormat(QLatin1String(kXinTextBlockMime)))
       text = data->data(QLatin1String(kXinTextBlockMime));
     else if (data->hasFormat(QStringLiteral("text/plain")))

@@ -74,6 +74,12 @@ bool XiBrButtonImp::OnDrop(XiDragEvent& event) {
   return true;
 }
 
+void XiBrButtonImp::OnDragLeave() {
+  if (drop_)
+    XiBrDropInfoImp::ClearCurrentDrop();
+  XiResButtonImp::OnDragLeave();
+}
+
 void XiBrButtonImp::OnBind(XiBrContextImp& context) {
   actions_.BindIfSet(context);
   XiBrBindArgument(text_, context);

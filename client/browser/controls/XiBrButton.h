@@ -37,6 +37,8 @@ public:
   void OnContextClick(XiPointEvent& event) override;
   bool OnDragOver(XiDragEvent& event) override;
   bool OnDrop(XiDragEvent& event) override;
+  //! The drag left the window: what it carried is no longer the current drop.
+  void OnDragLeave() override;
 
   // ---- the hook's operations
   void OnBind(XiBrContextImp& context);

@@ -227,6 +227,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
   case kSearchId: ReadSearchSettings(reader); return true;
+  case xi_br_props::kDragAndDrop: dropInfo_ = XiBrDropInfo(new XiBrDropInfoImp(reader, readingScope_)); return true;
   default:
     if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
       return true;
@@ -523,6 +524,7 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
   if (clickedColumnTarget_.GetSourceExpression() && !clickedColumnTarget_.Bind(context))
     clickedColumnTarget_.SetExpression(XiExpr());
   BindSelection(context);
+  BindDropInfo(context);
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))

@@ -30,6 +30,7 @@
 // (client/browser/menus/XiBrMenuRules.h) says the same of its operations.
 #pragma once
 
+#include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
@@ -50,6 +51,7 @@ class XiBrDeltaRowGroupImp;
 class XiBrSelectedCells;
 class XiBrInterfaceImp;
 class XiBrListImp;
+class XiBrDragRowSet;
 
 //! Passes the table's error, when it holds one, to the application once and clears it.
 void ReportTableError(XiDbTableImp* table);
@@ -464,6 +466,24 @@ public:
   //! The list's interface; null before the list was given its context.
   XiBrInterfaceImp* GetBrInterface() const;
 
+  // ---- drag and drop (XiBrListDragDrop.cpp)
+  //! The drag-and-drop definition (3687); empty when the list takes no part in drag and drop.
+  const XiBrDropInfo& GetDropInfo() const { return dropInfo_; }
+  //! The row under a drag, or being dragged: the drop targets and the drag condition read it.
+  const XiDbRowGroup& GetDropRows() const { return dropRows_; }
+  //! The rows a drag started on the visible row takes: those of the selection table when the list
+  //! keeps one, else the row itself in key-preselection mode; false when nothing is to be dragged
+  //! (no such row, the new-row line, no definition, or the drag condition does not hold).
+  bool CollectDragRows(int32_t row, XiBrDragRowSet& rows);
+  //! The user starts dragging the visible row: its rows are handed to the native drag.
+  void OnRowDragStart(int32_t row);
+  //! Something is dragged over the list: the answer goes in the event (acceptance, drop effect, and
+  //! whether the pointer is in the upper half of the row under it).
+  bool OnDragOver(XiDragEvent& event) override;
+  bool OnDrop(XiDragEvent& event) override;
+  //! The drag left the window: what it carried is no longer the current drop.
+  void OnDragLeave() override;
+
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
 
@@ -542,6 +562,11 @@ private:
   //! Reads the text into the column's field of the group: through its validation, else by the field's
   //! type; false, the cell reported, when the text does not convert.
   bool StoreCellText(XiBrColumnImp& column, XiDbRowGroupImp& group, const XiString& text);
+  //! The drag step both drag events share: the row under the pointer into the drop rows; whether
+  //! the pointer is in its upper half. False when the list takes no part in the event.
+  bool PlaceDrag(const XiDragEvent& event, bool& upperHalf);
+  //! Makes the drop rows over the view's main table and binds the definition in their context.
+  void BindDropInfo(XiBrContextImp& context);
   //! The record the text leads to in the search column's field, when it begins with the text.
   bool FindSearchRecord(const XiString& text, XiDbRowGroup& found);
   //! The loaded row of the position (scrolled into view when it is not shown) becomes selected and
@@ -599,6 +624,8 @@ private:
   XiString typeAheadText_;
   XiResActionArgument searchArgument_;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
+  XiBrDropInfo dropInfo_;
+  XiDbRowGroup dropRows_; //!< over the view's main table, made at bind when there is a definition
 };
 
 class XiBrListHookImp : public XiBrHookImp {

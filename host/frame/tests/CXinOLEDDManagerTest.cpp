@@ -107,6 +107,20 @@ TEST_F(CXinOLEDDManagerTest, APrivateDragEntersMovesAndDropsWithItsData) {
   delete data;
 }
 
+TEST_F(CXinOLEDDManagerTest, APrivateBlockShorterThanItsLengthWordIsNotHandedOn) {
+  QMimeData data;
+  QByteArray block(4, '\0');
+  block[0] = char(0x40); // claims 64 bytes, carries 3
+  block.append("abc");
+  data.setData(QLatin1String(kXinPrivateFormatMime), block);
+  data.setText(QStringLiteral("abc"));
+  ASSERT_TRUE(Enter(&data));
+  Drop(&data, Qt::MoveAction);
+  ASSERT_EQ(Types(), (std::vector<int32_t>{28, 29, 30}));
+  EXPECT_TRUE(Events().back().data.isEmpty()); // the text alone goes on
+  EXPECT_EQ(Events().back().text, QByteArray("abc"));
+}
+
 TEST_F(CXinOLEDDManagerTest, CtrlAndShiftTogetherRefuseTheDrop) {
   QMimeData* data = XinDragDataMake(nullptr, 0, "text", 4);
   ASSERT_TRUE(Enter(data));

@@ -74,6 +74,15 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "SelectionInTable", 3625, XiResKind::Bool);
     value(list, "SelectedCount", 3674, XiResKind::Expression);
     value(list, "SelectionName", 3770, XiResKind::Name);
+    const XiResCompositeProperty drop = composite(list, "DragDrop", 3687);
+    value(drop, "Condition", 3688, XiResKind::Expression);
+    const XiResCompositeProperty target = composite(drop, "Target", 3689);
+    value(target, "Table", 3008, XiResKind::Name);
+    (void)composite(target, "DropActions", 3415)->AddInclude(statements, 0);
+    value(target, "Effect", 3690, XiResKind::Bool);
+    value(target, "Position", 3691, XiResKind::Expression);
+    value(target, "Keys", 3693, XiResKind::Expression);
+    (void)composite(target, "AcceptActions", 3694)->AddInclude(statements, 0);
     const XiResCompositeProperty preselection = composite(list, "Preselection", 3499);
     value(preselection, "Key", 3495, XiResKind::Expression);
     value(preselection, "Stray", 3999, XiResKind::Short);
