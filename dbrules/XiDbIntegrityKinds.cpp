@@ -1,5 +1,6 @@
 #include "dbrules/XiDbIntegrityKinds.h"
 
+#include "dbrules/XiDbIntegrityConditional.h"
 #include "dbrules/XiDbIntegrityExpression.h"
 #include "dbrules/XiDbRunningTotal.h"
 
@@ -7,4 +8,5 @@ void RegisterIntegrityKinds() {
   RegisterIntegrityMaker(XiDbIntegrityExpressionImp::kId, &XiDbIntegrityExpressionImp::Make);
   RegisterIntegrityMaker(XiDbAssignImp::kId, &XiDbAssignImp::Make);
   RegisterIntegrityMaker(XiDbRunningTotalImp::kId, &XiDbRunningTotalImp::Make);
+  RegisterIntegrityMaker(XiDbIntegrityConditionalImp::kId, &XiDbIntegrityConditionalImp::Make);
 }

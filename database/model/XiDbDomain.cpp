@@ -270,3 +270,26 @@ XiDbIntegrityMaker FindIntegrityMaker(int32_t propertyId) {
 }
 
 void ClearIntegrityMakers() { IntegrityMakers().clear(); }
+
+bool ReadIntegrityRule(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                       XiExprContextImp* context) {
+  const XiDbIntegrityMaker maker = FindIntegrityMaker(reader.GetPropertyId());
+  if (!maker)
+    return false;
+  const XiDbIntegrityCheck made = maker(reader, table, context);
+  if (!made)
+    return true;
+  if (!rule) {
+    rule = made;
+    return true;
+  }
+  if (!rule->IsKindOf(XiDbIntegrityGroupImp::StaticClassId()))
+    rule = XiDbIntegrityCheck(new XiDbIntegrityGroupImp(rule));
+  static_cast<XiDbIntegrityGroupImp*>(rule.Get())->Add(made);
+  return true;
+}
+
+void ReadIntegrityRules(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                        XiExprContextImp* context) {
+  (void)xidb::ReadComposite(reader, [&] { return ReadIntegrityRule(rule, reader, table, context); });
+}

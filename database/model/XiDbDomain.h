@@ -226,6 +226,15 @@ void RegisterIntegrityMaker(int32_t propertyId, XiDbIntegrityMaker maker);
 //! The maker of the property id, or null.
 XiDbIntegrityMaker FindIntegrityMaker(int32_t propertyId);
 void ClearIntegrityMakers();
+//! Makes the rule of the reader's current property through its maker and
+//! adds it to the rule handle (a second rule turns the handle into a group);
+//! false when no maker has the property id.
+bool ReadIntegrityRule(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                       XiExprContextImp* context);
+//! ReadIntegrityRule for every child of the reader's current composite; a
+//! child without a maker is reported as unexpected.
+void ReadIntegrityRules(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                        XiExprContextImp* context);
 
 //! What a table does after each change; the base does nothing.
 class XiDbPostChangeProcessingImp : public XiImp {
