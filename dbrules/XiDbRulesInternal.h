@@ -1,6 +1,8 @@
-// Helpers shared by the validation kinds of this layer.
+// Helpers shared by the validation kinds and the integrity rules of this layer.
 #pragma once
 
+#include "core/XiExpr.h"
+#include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
@@ -69,6 +71,33 @@ inline void ConvertOnOwnString(XiDbValidateImp& validator, const XiString& text,
   }
   validator.ReadValue(value);
   validator.SetControl(aside);
+}
+
+// Integrity rules -------------------------------------------------------------------------
+
+//! The construction context as a variable scope; empty when it is none.
+inline XiResVariableContext ScopeOf(XiExprContextImp* context) {
+  if (context && context->IsKindOf(XiResVariableContextImp::StaticClassId()))
+    return XiResVariableContext(static_cast<XiResVariableContextImp*>(context));
+  return XiResVariableContext();
+}
+
+//! The bound expression's value in the context, copied, its own values let go.
+inline XiValue EvaluateCopy(const XiExpr& expression, XiExprContextImp& context) {
+  const XiValue value = expression->Evaluate(context);
+  XiValue copy;
+  if (value) {
+    copy = XiValue::InitOfType(value->GetType());
+    copy.CopyFrom(value);
+  }
+  expression->ReleaseValues();
+  return copy;
+}
+
+//! A condition's answer: a missing or null value counts as false.
+inline bool EvaluateCondition(const XiExpr& expression, XiExprContextImp& context) {
+  const XiValue value = EvaluateCopy(expression, context);
+  return value && !value->IsNull() && value.AsBool();
 }
 
 } // namespace xidbrules

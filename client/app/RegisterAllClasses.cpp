@@ -21,6 +21,8 @@
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
 #include "dbrules/XiDbInfoActions.h"
+#include "dbrules/XiDbIntegrityExpression.h"
+#include "dbrules/XiDbIntegrityKinds.h"
 #include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
@@ -89,6 +91,9 @@ void RegisterClientClasses() {
   // The items of export definitions (the import items keep a list of their own).
   if (!HasExportMaker(XiDbExportFieldImp::kId))
     RegisterExportKinds();
+  // The integrity rules that table definitions hold.
+  if (!FindIntegrityMaker(XiDbIntegrityExpressionImp::kId))
+    RegisterIntegrityKinds();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

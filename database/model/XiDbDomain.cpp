@@ -187,6 +187,65 @@ XiDbIntegrityCheck XiDbIntegrityCheckImp::FindByName(const XiString& name) {
 XiDbIntegrityGroupImp::XiDbIntegrityGroupImp(const XiDbIntegrityCheck& first)
     : XiDbIntegrityCheckImp(first ? first->GetName() : XiString()) {
   checks_.Append(first);
+  if (first)
+    XiDbIntegrityCheckImp::SetErrorObject(first->GetErrorObject());
+}
+
+void XiDbIntegrityGroupImp::SetErrorObject(const XiError& error) {
+  for (int32_t index = 0; index < checks_.Count(); ++index)
+    At(index)->SetErrorObject(error);
+  XiDbIntegrityCheckImp::SetErrorObject(error);
+}
+
+XiDbIntegrityCheck XiDbIntegrityGroupImp::FindByName(const XiString& name) {
+  for (int32_t index = 0; index < checks_.Count(); ++index) {
+    if (XiDbIntegrityCheck found = At(index)->FindByName(name))
+      return found;
+  }
+  return XiDbIntegrityCheck();
+}
+
+bool XiDbIntegrityGroupImp::Prepare() {
+  for (int32_t index = 0; index < checks_.Count(); ++index)
+    (void)At(index)->Prepare();
+  return true;
+}
+
+template <class Operation>
+bool XiDbIntegrityGroupImp::ForEachMember(Operation operation, bool everyMember) {
+  if (!IsEnabled())
+    return true;
+  bool passed = true;
+  for (int32_t index = 0; index < checks_.Count() && (passed || everyMember); ++index) {
+    // The member is held while it runs: a rule may drop the group's table.
+    const XiDbIntegrityCheck member = At(index);
+    passed = operation(*member) && passed;
+  }
+  return passed;
+}
+
+bool XiDbIntegrityGroupImp::CheckInsert(XiDbTableImp& table, XiDbRowImp& row) {
+  return ForEachMember([&](XiDbIntegrityCheckImp& member) { return member.CheckInsert(table, row); });
+}
+
+bool XiDbIntegrityGroupImp::CheckUpdate(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
+  return ForEachMember([&](XiDbIntegrityCheckImp& member) { return member.CheckUpdate(table, oldRow, newRow); });
+}
+
+bool XiDbIntegrityGroupImp::CheckDelete(XiDbTableImp& table, XiDbRowImp& row) {
+  return ForEachMember([&](XiDbIntegrityCheckImp& member) { return member.CheckDelete(table, row); });
+}
+
+bool XiDbIntegrityGroupImp::UndoInsert(XiDbTableImp& table, XiDbRowImp& row) {
+  return ForEachMember([&](XiDbIntegrityCheckImp& member) { return member.UndoInsert(table, row); }, true);
+}
+
+bool XiDbIntegrityGroupImp::UndoUpdate(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
+  return ForEachMember([&](XiDbIntegrityCheckImp& member) { return member.UndoUpdate(table, oldRow, newRow); }, true);
+}
+
+bool XiDbIntegrityGroupImp::UndoDelete(XiDbTableImp& table, XiDbRowImp& row) {
+  return ForEachMember([&](XiDbIntegrityCheckImp& member) { return member.UndoDelete(table, row); }, true);
 }
 
 namespace {
@@ -211,3 +270,26 @@ XiDbIntegrityMaker FindIntegrityMaker(int32_t propertyId) {
 }
 
 void ClearIntegrityMakers() { IntegrityMakers().clear(); }
+
+bool ReadIntegrityRule(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                       XiExprContextImp* context) {
+  const XiDbIntegrityMaker maker = FindIntegrityMaker(reader.GetPropertyId());
+  if (!maker)
+    return false;
+  const XiDbIntegrityCheck made = maker(reader, table, context);
+  if (!made)
+    return true;
+  if (!rule) {
+    rule = made;
+    return true;
+  }
+  if (!rule->IsKindOf(XiDbIntegrityGroupImp::StaticClassId()))
+    rule = XiDbIntegrityCheck(new XiDbIntegrityGroupImp(rule));
+  static_cast<XiDbIntegrityGroupImp*>(rule.Get())->Add(made);
+  return true;
+}
+
+void ReadIntegrityRules(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                        XiExprContextImp* context) {
+  (void)xidb::ReadComposite(reader, [&] { return ReadIntegrityRule(rule, reader, table, context); });
+}

@@ -170,6 +170,7 @@ public:
   virtual bool UndoDelete(XiDbTableImp& table, XiDbRowImp& row) { return CheckInsert(table, row); }
 
   const XiString& GetName() const { return name_; }
+  void SetName(const XiString& name) { name_ = name; }
   const XiError& GetErrorObject() const { return error_; }
   bool IsEnabled() const { return enabled_ != 0; }
   void SetEnabled(bool flag) { enabled_ = flag ? 1 : 0; }
@@ -182,18 +183,37 @@ private:
 
 using XiDbIntegrityCheck = XiHandle<XiDbIntegrityCheckImp>;
 
-//! A group of rules, named like its first one.
+//! A group of rules, named like its first one, that runs its members in
+//! definition order; the first refusal ends a check. A disabled group lets
+//! every change pass. The undo operations go to the members' own, so that a
+//! member that keeps what it changed can take it back.
 class XiDbIntegrityGroupImp : public XiDbIntegrityCheckImp {
   XI_CHAINED_IDENTITY(XiDbIntegrityGroupImp, XiDbIntegrityCheckImp)
 public:
   explicit XiDbIntegrityGroupImp(const XiDbIntegrityCheck& first);
   ~XiDbIntegrityGroupImp() override = default;
 
+  void SetErrorObject(const XiError& error) override;
+  //! The first member's answer that is not empty (the group's own name is not compared).
+  XiDbIntegrityCheck FindByName(const XiString& name) override;
+  bool Prepare() override;
+  bool CheckInsert(XiDbTableImp& table, XiDbRowImp& row) override;
+  bool CheckUpdate(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) override;
+  bool CheckDelete(XiDbTableImp& table, XiDbRowImp& row) override;
+  bool UndoInsert(XiDbTableImp& table, XiDbRowImp& row) override;
+  bool UndoUpdate(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) override;
+  bool UndoDelete(XiDbTableImp& table, XiDbRowImp& row) override;
+
   void Add(const XiDbIntegrityCheck& check) { checks_.Append(check); }
   int32_t Count() const { return checks_.Count(); }
   XiDbIntegrityCheck At(int32_t index) const { return *checks_.SlotAt(index); }
 
 private:
+  //! Each member's operation in order while they pass (every member for an
+  //! undo, which takes back all it can); true when disabled.
+  template <class Operation>
+  bool ForEachMember(Operation operation, bool everyMember = false);
+
   XiTypedArray<XiDbIntegrityCheck> checks_{10};
 };
 
@@ -206,6 +226,15 @@ void RegisterIntegrityMaker(int32_t propertyId, XiDbIntegrityMaker maker);
 //! The maker of the property id, or null.
 XiDbIntegrityMaker FindIntegrityMaker(int32_t propertyId);
 void ClearIntegrityMakers();
+//! Makes the rule of the reader's current property through its maker and
+//! adds it to the rule handle (a second rule turns the handle into a group);
+//! false when no maker has the property id.
+bool ReadIntegrityRule(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                       XiExprContextImp* context);
+//! ReadIntegrityRule for every child of the reader's current composite; a
+//! child without a maker is reported as unexpected.
+void ReadIntegrityRules(XiDbIntegrityCheck& rule, XiResNodeReader& reader, XiDbTableImp& table,
+                        XiExprContextImp* context);
 
 //! What a table does after each change; the base does nothing.
 class XiDbPostChangeProcessingImp : public XiImp {

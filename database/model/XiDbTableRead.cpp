@@ -101,18 +101,5 @@ void XiDbTableImp::ReadPostProcessing(XiResNodeReader& reader, XiExprContextImp*
 }
 
 bool XiDbTableImp::ReadIntegrityRule(XiResNodeReader& reader, XiExprContextImp* context) {
-  const XiDbIntegrityMaker maker = FindIntegrityMaker(reader.GetPropertyId());
-  if (!maker)
-    return false;
-  const XiDbIntegrityCheck rule = maker(reader, *this, context);
-  if (!rule)
-    return true;
-  if (!integrityCheck_) {
-    integrityCheck_ = rule;
-    return true;
-  }
-  if (!integrityCheck_->IsKindOf(XiDbIntegrityGroupImp::StaticClassId()))
-    integrityCheck_ = XiDbIntegrityCheck(new XiDbIntegrityGroupImp(integrityCheck_));
-  static_cast<XiDbIntegrityGroupImp*>(integrityCheck_.Get())->Add(rule);
-  return true;
+  return ::ReadIntegrityRule(integrityCheck_, reader, *this, context);
 }
