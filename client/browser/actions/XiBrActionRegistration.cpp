@@ -1,5 +1,6 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
+#include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
@@ -199,6 +200,10 @@ void RegisterBrowserActions() {
       {XiBrActionSystemFormatGetImp::kCurrencyId, &XiBrActionSystemFormatGetImp::MakeCurrency},
       {XiBrActionSystemFormatGetImp::kShortDateId, &XiBrActionSystemFormatGetImp::MakeShortDate},
       {XiBrActionSystemFormatGetImp::kTimeId, &XiBrActionSystemFormatGetImp::MakeTime},
+      {XiBrActionAdHocImportExportImp::kExportId, &XiBrActionAdHocImportExportImp::MakeExport},
+      {XiBrActionAdHocImportExportImp::kImportId, &XiBrActionAdHocImportExportImp::MakeImport},
+      {XiBrActionAdHocImportExportImp::kLoadImportId, &XiBrActionAdHocImportExportImp::MakeLoadImport},
+      {XiBrActionAdHocImportExportImp::kLoadSourceId, &XiBrActionAdHocImportExportImp::MakeLoadSource},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

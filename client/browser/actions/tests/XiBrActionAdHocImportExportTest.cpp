@@ -1,0 +1,371 @@
+// The ad hoc import and export over the shop (a file database) and its
+// Customer table (Id, Name, Score): text files in the test's own folder loaded
+// into IESourceFile and IEMemoryImport, IEMemoryImport imported into Customer
+// with refused rows kept with their error, Customer exported delimited and in
+// fixed columns in the order of the export field list, and the failures each
+// run reports in its error box (or, loading, shows nowhere).
+#include "client/browser/actions/XiBrActionAdHocImportExport.h"
+#include "client/browser/actions/tests/DatabaseActionSupport.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbKey.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace XiBrActionAdHocImportExportTest {
+
+namespace {
+
+using Action = XiBrActionAdHocImportExportImp;
+using Lines = std::vector<std::string>;
+
+XiDbField MakeField(const char* name, XiTypeCode code) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+//! The values of a row joined by "|", a null value as "-".
+std::string Joined(const XiDbRowImp& row, int32_t from = 0) {
+  std::string line;
+  for (int32_t column = from; column < row.GetColumnCount(); ++column) {
+    const XiValue value = row.ColumnAt(column)->GetValue();
+    line += (column > from ? "|" : "") + (value->IsNull() ? std::string("-") : value->ToString().GetText());
+  }
+  return line;
+}
+
+class AdHocTransferTest : public dbactiontest::DatabaseActionTest {
+protected:
+  void SetUp() override {
+    dbactiontest::DatabaseActionTest::SetUp();
+    OpenShop({"Ann", "Bob"});
+    fieldList_ = AddTable("IECorvelTableField2", {{"Id", XiTypeCode::LongInt}, {"TableName", XiTypeCode::VarString},
+                                                  {"Position", XiTypeCode::LongInt}, {"FieldName", XiTypeCode::VarString},
+                                                  {"Heading", XiTypeCode::VarString}, {"Picture", XiTypeCode::VarString},
+                                                  {"Width", XiTypeCode::LongInt}},
+                          {"Id"});
+    associations_ = AddTable("IECorvelTableField3", {{"DatabaseName", XiTypeCode::VarString}, {"TableName", XiTypeCode::VarString},
+                                                     {"Index", XiTypeCode::LongInt}, {"FieldName", XiTypeCode::VarString}},
+                             {"DatabaseName", "TableName", "Index", "FieldName"});
+  }
+  void TearDown() override {
+    fieldList_.Clear();
+    associations_.Clear();
+    dbactiontest::DatabaseActionTest::TearDown();
+  }
+
+  XiHandle<XiDbMemoryTableImp> AddTable(const char* name, std::initializer_list<std::pair<const char*, XiTypeCode>> fields,
+                                        std::initializer_list<const char*> keyFields) {
+    const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(name), database_.Get()));
+    for (const auto& [field, code] : fields)
+      EXPECT_TRUE(table->AddField(MakeField(field, code), true));
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    for (const char* field : keyFields)
+      key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField(field), false)));
+    EXPECT_TRUE(table->AddKey(key));
+    EXPECT_TRUE(database_->AddTable(XiDbTable(table.Get())));
+    return table;
+  }
+  void Insert(XiDbTableImp& table, std::vector<XiValue> values) {
+    ASSERT_TRUE(database_->BeginTransaction(false));
+    EXPECT_TRUE(table.InsertRow(*dbtest::Row(table, std::move(values)), true))
+        << table.GetErrorRef()->GetMessage().GetText();
+    ASSERT_TRUE(database_->CommitTransaction(false));
+  }
+  //! An export field: its place in the order, the field's name and its width.
+  void ExportField(int32_t position, const char* field, int32_t width) {
+    Insert(*fieldList_, {dbtest::Long(position), dbtest::Text("Customer"), dbtest::Long(position), dbtest::Text(field),
+                         dbtest::Text(""), dbtest::Text(""), dbtest::Long(width)});
+  }
+  void Associate(const char* database, const char* table, int32_t index, const char* field) {
+    Insert(*associations_, {dbtest::Text(database), dbtest::Text(table), dbtest::Long(index), dbtest::Text(field)});
+  }
+
+  std::string Path(const char* name) const { return (shop_.dir.path() + "/").toStdString() + name; }
+  std::string WriteFile(const char* name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string ReadFile(const std::string& path) const {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+
+  //! The action of the id with the arguments, made and bound in the window.
+  XiResAction Make(int32_t id, std::vector<XiResNode> arguments) {
+    return MakeBound(defs_.Composite(id, std::move(arguments)));
+  }
+  XiResNode TextArgument(int32_t id, const std::string& text) { return ExprNode(id, ::Text(text.c_str())); }
+  XiResNode NumberArgument(int32_t id, int32_t number) { return ExprNode(id, ::Long(number)); }
+  //! The common arguments of a run over a file.
+  std::vector<XiResNode> Over(const std::string& file, std::vector<XiResNode> more) {
+    more.push_back(TextArgument(Action::kFileId, file));
+    return more;
+  }
+
+  //! The records of the work table of the name, Rec first; empty when it is missing.
+  Lines Records(const char* name, int32_t from = 0) const {
+    Lines lines;
+    const XiDbTable table = database_->FindTable(XiString(name));
+    auto* memory = table ? static_cast<XiDbMemoryTableImp*>(table.Get()) : nullptr;
+    for (int32_t position = 0; memory && position < memory->GetRecordCount(); ++position)
+      lines.push_back(Joined(*memory->RecordAt(position), from));
+    return lines;
+  }
+  Lines Errors() const { return shop_.application.shownErrors; }
+
+  XiHandle<XiDbMemoryTableImp> fieldList_;
+  XiHandle<XiDbMemoryTableImp> associations_;
+};
+
+// ---- loading the source file table (mode 2)
+
+TEST_F(AdHocTransferTest, ADelimitedFileLoadsIntoTheSourceTableColumnByColumn) {
+  const std::string file = WriteFile("in.txt", "1,\"a,b\",2\r\nx,y,z\r\nlast");
+  const XiResAction load = Make(Action::kLoadSourceId, Over(file, {NumberArgument(Action::kDelimitedId, 1),
+                                                                   TextArgument(Action::kDelimitersId, ",")}));
+  EXPECT_TRUE(Run(load));
+  EXPECT_EQ(Records("IESourceFile"), (Lines{"0|1|a,b|2", "1|x|y|z", "2|last|-|-"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(AdHocTransferTest, ANarrowerSourceKeepsTheWiderColumnsEmptyAndFixedColumnsAreFoundInTheFile) {
+  EXPECT_TRUE(Run(Make(Action::kLoadSourceId, Over(WriteFile("wide.txt", "a,b,c\n"),
+                                                   {NumberArgument(Action::kDelimitedId, 1),
+                                                    TextArgument(Action::kDelimitersId, ",")}))));
+  EXPECT_TRUE(Run(Make(Action::kLoadSourceId, Over(WriteFile("fixed.txt", "ab  cd\nx   y z\n"), {}))));
+  EXPECT_EQ(Records("IESourceFile"), (Lines{"0|ab|cd|-", "1|x|y z|-"}));
+}
+
+TEST_F(AdHocTransferTest, KeptAssociationsLoseOnlyThoseOfOtherTablesDatabasesOrMissingColumns) {
+  Associate("Shop", "Customer", 1, "Name");
+  Associate("Shop", "Customer", 3, "Id");
+  Associate("Shop", "Shop.Customer", 1, "Name");
+  Associate("Other", "Customer", 2, "Score");
+  Associate("Shop", "Customer", 2, "Score");
+  const XiResAction load =
+      Make(Action::kLoadSourceId, Over(WriteFile("two.txt", "a;b\n"), {NumberArgument(Action::kDelimitedId, 1),
+                                                                        TextArgument(Action::kDelimitersId, ";"),
+                                                                        TextArgument(Action::kTargetId, "Shop.Customer"),
+                                                                        NumberArgument(Action::kKeepAssociationsId, 1)}));
+  EXPECT_TRUE(Run(load));
+  EXPECT_EQ(Records("IECorvelTableField3"), (Lines{"Shop|Customer|1|Name", "Shop|Customer|2|Score"}))
+      << "kept: this database and table, a source column there is";
+  const XiResAction clearing = Make(Action::kLoadSourceId, Over(WriteFile("one.txt", "a\n"), {}));
+  EXPECT_TRUE(Run(clearing));
+  EXPECT_TRUE(Records("IECorvelTableField3").empty());
+}
+
+TEST_F(AdHocTransferTest, RecordsPastThirtyTwoThousandKeepTheirNumbers) {
+  std::string text;
+  for (int line = 0; line < 33000; ++line)
+    text += std::to_string(line) + "\n";
+  EXPECT_TRUE(Run(Make(Action::kLoadSourceId, Over(WriteFile("many.txt", text), {NumberArgument(Action::kDelimitedId, 1)}))));
+  const Lines records = Records("IESourceFile");
+  ASSERT_EQ(records.size(), 33000u);
+  EXPECT_EQ(records.back(), "32999|32999");
+}
+
+TEST_F(AdHocTransferTest, AFieldTooLongFailsTheLoadSilentlyKeepingTheRecordsBefore) {
+  const std::string file = WriteFile("long.txt", "short\n" + std::string(2048, 'x') + "\n");
+  EXPECT_FALSE(Run(Make(Action::kLoadSourceId, Over(file, {NumberArgument(Action::kDelimitedId, 1)}))));
+  EXPECT_EQ(Records("IESourceFile"), Lines{"0|short"});
+  EXPECT_TRUE(Errors().empty()) << "loads show nothing";
+}
+
+TEST_F(AdHocTransferTest, FirstAndLastRecordAndTheMostRecordsChooseTheLinesStored) {
+  const XiResAction load = Make(Action::kLoadSourceId,
+                                Over(WriteFile("lines.txt", "head\nb\nc\nd\ne\n"),
+                                     {NumberArgument(Action::kDelimitedId, 1), NumberArgument(Action::kFirstRecordId, 2),
+                                      NumberArgument(Action::kLastRecordId, 4), NumberArgument(Action::kMaxRecordsId, 3)}));
+  EXPECT_TRUE(Run(load));
+  EXPECT_EQ(Records("IESourceFile"), (Lines{"1|b", "2|c"}));
+}
+
+// ---- loading the import table (mode 1) and importing it (mode 3)
+
+class AdHocImportTest : public AdHocTransferTest {
+protected:
+  void SetUp() override {
+    AdHocTransferTest::SetUp();
+    Associate("Shop", "Customer", 1, "Id");
+    Associate("Shop", "Customer", 2, "Name");
+  }
+  XiResAction LoadImport(const std::string& file) {
+    return Make(Action::kLoadImportId, Over(file, {NumberArgument(Action::kDelimitedId, 1),
+                                                   TextArgument(Action::kDelimitersId, ","),
+                                                   TextArgument(Action::kTargetId, "Customer")}));
+  }
+  XiResAction Import(const std::string& file) {
+    return Make(Action::kImportId, Over(file, {TextArgument(Action::kTargetId, "Customer")}));
+  }
+};
+
+TEST_F(AdHocImportTest, TheAssociatedColumnsLoadAndImportAndRefusedRowsStayWithTheTablesError) {
+  const std::string file = WriteFile("customers.txt", "3,Cid,ignored\n1,Dup\n4\n5,Dee\n");
+  // The actions live on, as in a window's script: IEMemoryImport goes with either of them.
+  XiResAction load = LoadImport(file);
+  EXPECT_TRUE(Run(load));
+  EXPECT_EQ(Records("IEMemoryImport"), (Lines{"0|-|3|Cid", "1|-|1|Dup", "2|-|4|-", "3|-|5|Dee"}))
+      << "a short line leaves the rest of its record empty";
+  XiResAction import = Import(file);
+  EXPECT_TRUE(Run(import));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid", "", "Dee"}));
+  const XiDbTable memory = database_->FindTable(XiString("IEMemoryImport"));
+  ASSERT_TRUE(memory);
+  ASSERT_EQ(memory->GetRecordCount(), 1);
+  const XiDbRow left = static_cast<XiDbMemoryTableImp&>(*memory).RecordAt(0);
+  EXPECT_EQ(Joined(*left, 2), "1|Dup");
+  EXPECT_FALSE(left->ColumnAt(1)->GetValue()->ToString().IsEmpty()) << "the refused row keeps the table's error";
+  EXPECT_TRUE(Errors().empty());
+  load.Clear();
+  EXPECT_FALSE(database_->FindTable(XiString("IEMemoryImport"))) << "an action that used it takes it along";
+  import.Clear();
+}
+
+TEST_F(AdHocImportTest, AnImportWithoutLoadedRecordsOrWithoutTheTargetTableIsReported) {
+  const std::string file = WriteFile("any.txt", "x\n");
+  EXPECT_FALSE(Run(Import(file)));
+  EXPECT_FALSE(Run(Make(Action::kImportId, Over(file, {TextArgument(Action::kTargetId, "Nowhere")}))));
+  EXPECT_EQ(Errors(), (Lines{"IMPORT ERROR:  Corvel field asociations have not been made..\r\n"
+                             "IMPORT ERROR:  Importing was not completed..\r\n",
+                             "IMPORT ERROR:  Unable to find table Nowhere.\r\n"}))
+      << "the messages of one run share one box";
+}
+
+TEST_F(AdHocImportTest, ALoadWithoutAssociationsOrOverTooManyColumnsFailsAndShowsNothing) {
+  EXPECT_FALSE(Run(LoadImport(WriteFile("wide.txt", std::string(256, ',') + "\n"))));
+  associations_->RemoveAllRows();
+  EXPECT_FALSE(Run(LoadImport(WriteFile("plain.txt", "1,a\n"))));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(AdHocImportTest, AMissingSourceFileIsReportedWithTheSystemsText) {
+  const std::string missing = Path("none.txt");
+  EXPECT_FALSE(Run(Import(missing)));
+  EXPECT_EQ(Errors(), Lines{"IMPORT ERROR:  Unable to open " + missing + ".  No such file or directory.\r\n"});
+}
+
+// ---- the export (mode 4)
+
+class AdHocExportTest : public AdHocTransferTest {
+protected:
+  XiResAction Export(const std::string& file, std::vector<XiResNode> more) {
+    more.push_back(TextArgument(Action::kTargetId, "Customer"));
+    return Make(Action::kExportId, Over(file, std::move(more)));
+  }
+};
+
+TEST_F(AdHocExportTest, DelimitedTextFieldsAreQuotedWithANamesRowAndAmbiguousTextsNoted) {
+  ASSERT_TRUE(database_->BeginTransaction(false));
+  EXPECT_TRUE(Customers()->InsertRow(*dbtest::Row(*Customers(), {dbtest::Long(3), dbtest::Text("Smith, J")}), false));
+  ASSERT_TRUE(database_->CommitTransaction(false));
+  ExportField(1, "Id", 0);
+  ExportField(2, "Name", 0);
+  ExportField(3, "Nothing", 0);
+  dbactiontest::InstallTexts({{XiBrAdHocTransfer::kMsgAmbiguousText, "Check the texts."}});
+  XiBrTestControllerImp::Event note;
+  note.dialog = XiBrTestControllerImp::Dialog::Note;
+  shop_.application.controller->AddEvent(note);
+  shop_.application.controller->AddEvent(note);
+  const std::string file = Path("out.txt");
+  EXPECT_TRUE(Run(Export(file, {NumberArgument(Action::kDelimitedId, 1), TextArgument(Action::kDelimitersId, ","),
+                                NumberArgument(Action::kQuoteModeId, 1), NumberArgument(Action::kNamesRowId, 1)})));
+  EXPECT_EQ(ReadFile(file), "\"Id\",\"Name\"\r\n1,\"Ann\"\r\n2,\"Bob\"\r\n3,\"Smith, J\"\r\n");
+  EXPECT_EQ(shop_.application.controller->GetEvents().size(), 1u) << "one note for the export";
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(AdHocExportTest, FixedColumnsTakeTheWidthOfTheirOwnFieldListRecordQuotedAndCut) {
+  ExportField(1, "Name", 5);
+  ExportField(2, "Id", 2);
+  const std::string file = Path("fixed.txt");
+  EXPECT_TRUE(Run(Export(file, {NumberArgument(Action::kMaxFieldLengthId, 4)})));
+  EXPECT_EQ(ReadFile(file), "\"Ann \"\"1 \"\r\n\"Bob \"\"2 \"\r\n");
+}
+
+TEST_F(AdHocExportTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysYes) {
+  ExportField(1, "Id", 0);
+  const std::string file = WriteFile("old.txt", "old");
+  const std::vector<XiResNode> delimited = {NumberArgument(Action::kDelimitedId, 1),
+                                            NumberArgument(Action::kQuoteModeId, 2)};
+  shop_.application.Answer({1});
+  EXPECT_FALSE(Run(Export(file, delimited)));
+  EXPECT_EQ(ReadFile(file), "old");
+  shop_.application.Answer({0});
+  EXPECT_TRUE(Run(Export(file, delimited)));
+  EXPECT_EQ(ReadFile(file), "1\r\n2\r\n");
+  ASSERT_EQ(shop_.application.questions.size(), 2u);
+  EXPECT_EQ(shop_.application.questions[0], "&Yes|&No||" + file + " already exists.  Would you like to overwrite it?");
+  EXPECT_TRUE(Errors().empty()) << "a declined question shows nothing";
+}
+
+struct RefusalCase {
+  const char* name;
+  int32_t id;
+  const char* file;   //!< "" for none
+  const char* target; //!< "" for none
+  const char* format; //!< "" for none
+  const char* shown;
+};
+
+const RefusalCase kRefusals[] = {
+    {"NoFile", Action::kExportId, "", "Customer", "", "EXPORT ERROR:  File name not specified..\r\n"},
+    {"NoTable", Action::kExportId, "x.txt", "", "", "EXPORT ERROR:  Corvel table not specified..\r\n"},
+    {"NoTableLoadingShowsNothing", Action::kLoadImportId, "x.txt", "", "", ""},
+    {"Odbc", Action::kExportId, "x.txt", "Customer", "ODBC", "EXPORT ERROR:  ODBC format not yet supported..\r\n"},
+    {"Excel", Action::kExportId, "x.txt", "Customer", "Excel", "EXPORT ERROR:  Unable to start Excel automation..\r\n"},
+    {"UnknownTable", Action::kExportId, "x.txt", "Nope", "", "EXPORT ERROR:  Unable to find table Nope.\r\n"},
+    {"NoFieldsSelected", Action::kExportId, "x.txt", "Customer", "",
+     "EXPORT ERROR:  Corvel fields have not been selected..\r\n"},
+};
+
+class AdHocRefusal : public AdHocExportTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(AdHocRefusal, IsShownAndWritesNothing) {
+  const RefusalCase& refusal = GetParam();
+  std::vector<XiResNode> arguments;
+  if (*refusal.file)
+    arguments.push_back(TextArgument(Action::kFileId, Path(refusal.file)));
+  if (*refusal.target)
+    arguments.push_back(TextArgument(Action::kTargetId, refusal.target));
+  if (*refusal.format)
+    arguments.push_back(TextArgument(Action::kFormatId, refusal.format));
+  const XiResAction action = Make(refusal.id, std::move(arguments));
+  ASSERT_TRUE(action);
+  const XiValue result = XiValue::InitFromBool(1);
+  EXPECT_EQ(action->Execute(window_->GetContext(), result), XiResActionStatus::Normal);
+  EXPECT_FALSE(result.AsBool());
+  EXPECT_EQ(Errors(), *refusal.shown ? Lines{refusal.shown} : Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, AdHocRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AdHocExportTest, ACloneRunsOnItsOwnAndTheDelimitersOfAnImportTurnAtSignsIntoSpaces) {
+  const XiResAction import =
+      Make(Action::kImportId, Over(WriteFile("a.txt", "x\n"), {TextArgument(Action::kDelimitersId, "@;"),
+                                                                 TextArgument(Action::kTargetId, "Customer")}));
+  const XiResAction copy = import->Clone();
+  copy->Bind(window_->GetContext());
+  EXPECT_FALSE(Run(copy));
+  const auto& copied = static_cast<const Action&>(*copy);
+  EXPECT_EQ(std::string(copied.GetTransfer().GetSettings().delimiters.GetText()), " ;");
+  EXPECT_EQ(std::string(static_cast<const Action&>(*import).GetTransfer().GetSettings().delimiters.GetText()), " ")
+      << "the original has not run";
+}
+
+} // namespace
+
+} // namespace XiBrActionAdHocImportExportTest
