@@ -342,7 +342,7 @@ void XiRwReportWizardImp::Run(const XiWindow& parent) {
   (void)application->FlushCollectedErrors();
   if (!reader)
     return;
-  const XiRwWizardWindow window(new XiRwWizardWindowImp(keep, *reader, parent));
+  const XiRwWizardWindow window = XiRwWizardWindowImp::Read(keep, *reader, parent);
   if (reader->GetErrorSink()->HasError()) {
     (void)application->FlushCollectedErrors();
     return;

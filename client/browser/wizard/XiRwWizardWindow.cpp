@@ -46,11 +46,16 @@ struct XiRwWizardWindowImp::TableColumns {
   }
 };
 
-XiRwWizardWindowImp::XiRwWizardWindowImp(const XiRwReportWizard& wizard, XiResNodeReader& reader,
-                                         const XiWindow& parent)
+XiRwWizardWindowImp::XiRwWizardWindowImp(const XiRwReportWizard& wizard, const XiWindow& parent)
     : XiBrWindowImp(parent, XiString(XiRwReportWizardImp::kResourceName), XiResAction(), XiResAction()),
-      wizard_(wizard) {
-  ReadWindow(reader);
+      wizard_(wizard) {}
+
+XiRwWizardWindow XiRwWizardWindowImp::Read(const XiRwReportWizard& wizard, XiResNodeReader& reader,
+                                           const XiWindow& parent) {
+  // Read once a handle holds the window: reading hands it around in handles of its own.
+  const XiRwWizardWindow window(new XiRwWizardWindowImp(wizard, parent));
+  window->ReadWindow(reader);
+  return window;
 }
 
 XiRwWizardWindowImp::~XiRwWizardWindowImp() {
@@ -75,7 +80,7 @@ void XiRwWizardWindowImp::OnCreated() {
     return;
   if (wizard_ && wizard_->GetView()) {
     if (const XiControl hidden = GetInterface()->FindControl(kViewHiddenControlId))
-      hidden->SetVisible(false);
+      hidden->SetShown(false);
     (void)BrInterface().ShowSection(XiString(kFieldsSection));
     FillFieldList();
   }

@@ -45,8 +45,11 @@ public:
   static constexpr int32_t kMsgNoTable = 2007;
   static constexpr int32_t kCodeScriptInput = 109;
 
-  //! Reads the window from the resource (the reader stands on its element) for the wizard.
-  XiRwWizardWindowImp(const XiRwReportWizard& wizard, XiResNodeReader& reader, const XiWindow& parent);
+  //! The window of the wizard under the parent; nothing read yet.
+  XiRwWizardWindowImp(const XiRwReportWizard& wizard, const XiWindow& parent);
+  //! A new window for the wizard read from the resource (the reader stands on its element).
+  static XiHandle<XiRwWizardWindowImp, XiWindow> Read(const XiRwReportWizard& wizard, XiResNodeReader& reader,
+                                                      const XiWindow& parent);
   ~XiRwWizardWindowImp() override;
 
   bool ReadProperty(XiResNodeReader& reader) override;

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,15 @@ inline XiDbDatabase MakeDatabase(XiDbContextImp& context, const char* name) {
   return database;
 }
 
+//! A foreign key of the child's field onto the parent, named.
+inline void Link(XiDbTableImp& child, const char* field, XiDbTableImp& parent, const char* name) {
+  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
+  key->SetOwningTable(&child);
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
+  key->SetReferencedTable(&parent);
+  EXPECT_TRUE(child.AddForeignKey(key));
+}
+
 class WizardFixture : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -175,13 +185,6 @@ protected:
     XiDbTableImp::ResetTableStoredNameList();
   }
 
-  static void Link(XiDbTableImp& child, const char* field, XiDbTableImp& parent, const char* name) {
-    XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
-    key->SetOwningTable(&child);
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
-    key->SetReferencedTable(&parent);
-    EXPECT_TRUE(child.AddForeignKey(key));
-  }
   XiDbRowGroupImp& Group() const { return *view->GetRowGroup(); }
   //! Joins the table the master's foreign key references, as a row of the name.
   void Join(const char* name, const char* master, const char* keyName) {
@@ -268,7 +271,7 @@ protected:
     return lines;
   }
 
-  restest::CatalogueTexts texts{WizardTexts()};
+  std::optional<restest::CatalogueTexts> texts{std::in_place, WizardTexts()};
   WizardApplication application;
   QTemporaryDir dir;
   XiDbDatabase shop;

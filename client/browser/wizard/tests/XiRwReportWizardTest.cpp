@@ -181,6 +181,13 @@ TEST_F(XiRwReportWizardTest, WithoutAViewNothingIsWritten) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("wizard.rpt"))));
 }
 
+TEST_F(XiRwReportWizardTest, WithoutTheReportNamesTheWizardDoesNotOpen) {
+  texts.emplace(std::map<int32_t, std::string>{{3248, "3248 no report strings"}});
+  wizard->Run(XiWindow());
+  EXPECT_EQ(Shown(), "\nerror:3248 no report strings");
+  EXPECT_FALSE(xirwtextform::GetReportSchema());
+}
+
 TEST_F(XiRwReportWizardTest, AFileThatCannotBeWrittenIsReportedAndAnOldOneStays) {
   Pick("Orders", "Id");
   const std::string blocked = Path("folder");
