@@ -240,13 +240,10 @@ void WriteLayoutOne(ReportWriter& out, const std::vector<Pick>& picks, int32_t w
   if (headings) {
     int32_t longest = 0;
     for (const Pick& pick : picks)
-      if (pick.field)
-        longest = std::max(longest, pick.label.GetLength());
+      longest = std::max(longest, pick.label.GetLength());
     labelWidth = std::min(longest * 10, width / 2);
   }
   for (const Pick& pick : picks) {
-    if (!pick.field)
-      continue;
     out.Begin(kDetail);
     if (headings)
       out.Column(pick.label, labelWidth);
@@ -259,7 +256,7 @@ void WriteLayoutOne(ReportWriter& out, const std::vector<Pick>& picks, int32_t w
 //! Layout 3: the picks in lines that fit the width, each under its headings, then two empty lines.
 void WriteLayoutThree(ReportWriter& out, std::vector<Pick>& picks, int32_t width, bool headings) {
   for (Pick& pick : picks) {
-    int32_t characters = pick.field ? FieldCharacters(*pick.field) : 0;
+    int32_t characters = FieldCharacters(*pick.field);
     if (headings)
       characters = std::max(characters, pick.label.GetLength());
     pick.width = std::min(characters * 10, width);
@@ -387,6 +384,8 @@ bool XiRwReportWizardImp::GenerateReport(const XiDbTable& fields, bool narrow, c
   std::vector<Pick> picks;
   (void)ReadIncluded(*fields, picks);
   ResolvePicks(*group, picks);
+  // A row whose access row or field has gone would print a reference to nothing: it is left out.
+  std::erase_if(picks, [](const Pick& pick) { return pick.field == nullptr; });
   const int32_t count = static_cast<int32_t>(picks.size());
   int32_t columnWidth = 10;
   if (style == 2 && count > 0) {

@@ -21,7 +21,8 @@
 // part on the way (a joined table's column, a name that resolves nowhere) is
 // refused with message 3232: cutting it would change which rows the report
 // shows. A file that could not be written is reported with code 106 and not
-// previewed. Main thread only.
+// previewed. Included rows whose access row or field has gone are left out
+// of every layout. Main thread only.
 #pragma once
 
 #include "core/XiExpr.h"

@@ -73,13 +73,14 @@ public:
   //! The tables the access row's table can still be joined to through a
   //! foreign key no dependent row follows yet; true when one was listed.
   bool FillForeignKeyList(const XiDbAccessRow& accessRow);
+  //! The tables list of the resource's name, found in the application's context (at every opening).
+  void ResolveTablesList();
 
 private:
   //! The columns of the tables list, for one fill.
   struct TableColumns;
   bool BeginTablesFill(TableColumns& columns);
   void EndTablesFill();
-  void ResolveTablesList();
 
   XiRwReportWizard wizard_;
   XiHandle<XiImp> viewTree_;

@@ -160,6 +160,16 @@ TEST_F(XiRwReportWizardTest, WithNoRowIncludedOnlyTheQueriesAndTheirClosesAreWri
   }
 }
 
+TEST_F(XiRwReportWizardTest, LayoutsTwoAndThreeLeaveOutFieldsThatAreGone) {
+  Pick("Orders", "Id");
+  Pick("Orders", "Gone");
+  Pick("Nowhere", "Id");
+  ASSERT_TRUE(Generate(2, true, false));
+  EXPECT_EQ(ReadBack(), (Lines{"Q Orders|Orders||", "D {Orders.Id}:800", "C"}));
+  ASSERT_TRUE(Generate(3, true, false));
+  EXPECT_EQ(ReadBack(), (Lines{"Q Orders|Orders||", "D {Orders.Id}:110", "D :800", "D :800", "C"}));
+}
+
 TEST_F(XiRwReportWizardTest, AnotherStyleWritesNoBody) {
   Pick("Orders", "Id");
   ASSERT_TRUE(Generate(4));
