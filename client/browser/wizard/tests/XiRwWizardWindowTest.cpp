@@ -1,0 +1,294 @@
+// The report wizard's window on the offscreen host, read from a project's
+// "ReportWizard" resource (element 3880) that names its tables list (3038)
+// and refers to the "Fields" memory table: opened by the wizard's Run (the
+// resource missing, of another element, or the report names missing: no
+// window), the view wizard's look (control 12 hidden, section "fields"
+// shown, the fields filled at once), the tables list filled from a table's
+// foreign keys, from every database, and from the keys an access row does not
+// follow yet, a tables list that names nothing (2007, code 109, nothing
+// filled), and the window's handle on its wizard released when it closes.
+#include "client/browser/wizard/XiRwWizardWindow.h"
+
+#include "client/browser/controls/XiBrSection.h"
+#include "client/browser/wizard/XiRwReportWizard.h"
+#include "client/browser/wizard/tests/WizardTestSupport.h"
+#include "client/browser/windows/tests/BrowserWindowSupport.h"
+#include "framework/control/XiControl.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace XiRwWizardWindowTest {
+
+using Rows = std::vector<std::string>;
+
+//! The wizard's window element: the test window's children and the tables list's name.
+const XiResCompositeProperty& WizardDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty wizard = browsertest::AddCompositeProperty(top, "ReportWizard", 3880);
+    const XiResBaseProperty window = windowtest::WindowDefinition()->FindChildById(4000, nullptr);
+    EXPECT_TRUE(window);
+    (void)wizard->AddInclude(XiResCompositeProperty(static_cast<XiResCompositePropertyImp*>(window.Get())), 0);
+    browsertest::AddValueProperty(wizard, "TablesList", 3038, XiResKind::Name);
+    return top;
+  }();
+  return root;
+}
+
+//! A project that serves one resource text under its name and element.
+class WizardProject : public XiResProjectImp {
+public:
+  WizardProject(std::string name, int32_t element, std::string text)
+      : XiResProjectImp(XiError(new XiErrorImp())), name_(std::move(name)), element_(element), text_(std::move(text)) {}
+  XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
+    if (name.Compare(XiString(name_.c_str()), 1) != 0 || typeId != element_)
+      return XiResource();
+    const XiResVariableContext scope(new XiResVariableContextImp());
+    const XiResCharStream chars(new XiResStringStreamImp(text_.c_str(), sink));
+    const XiResStream stream(new XiResParseImp(chars, sink, false));
+    const XiResource parsed(new XiResourceImp(stream, WizardDefinition(), scope, sink, nullptr, true, true));
+    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+    return reader->Next() ? reader : XiResource();
+  }
+  XiError sink{new XiErrorImp()};
+
+private:
+  std::string name_;
+  int32_t element_;
+  std::string text_;
+};
+
+//! The window: control 12 and a section "fields" holding control 13, over Wizard.Fields.
+std::string WizardText(const char* tablesList = "Wizard.Tables") {
+  return std::string("ReportWizard { Title( \"ReportWizard\" ) Top( 10 ) Left( 10 ) Bottom( 300 ) Right( 500 ) "
+                     "TableReference( Wizard.Fields ) TablesList( ") +
+         tablesList +
+         " ) Field { Id( 12 ) Top( 1 ) Left( 1 ) Width( 10 ) } "
+         "Section { Name( \"fields\" ) Layer( 1 ) Field { Id( 13 ) Top( 2 ) Left( 1 ) Width( 10 ) } } "
+         "Section { Name( \"tables\" ) Layer( 1 ) Field { Id( 14 ) Top( 2 ) Left( 1 ) Width( 10 ) } } }";
+}
+
+//! The window test's application with its Shop.Customers; Orders and Cities beside it, Orders
+//! joined to Customers by "Buyer" and to Cities by "Ship"; the database "Wizard" with the fields
+//! table and the tables list; the report names in the catalogue.
+class XiRwWizardWindowTest : public windowtest::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    texts.emplace(wizardtest::WizardTexts());
+    ReleaseReportSchema();
+    cities = wizardtest::MakeMemoryTable(*shop, "Cities", {{"Code"}, {"Town"}});
+    orders = wizardtest::MakeMemoryTable(
+        *shop, "Orders", {{"Id", XiTypeCode::LongInt}, {"Buyer", XiTypeCode::LongInt}, {"Port"}, {"Amount", XiTypeCode::Double}});
+    wizardtest::Link(*orders, "Buyer", *customers, "Buyer");
+    wizardtest::Link(*orders, "Port", *cities, "Ship");
+    wizardBase = wizardtest::MakeDatabase(*application_->GetContext(), "Wizard");
+    fields = wizardtest::MakeMemoryTable(
+        *wizardBase, "Fields",
+        {{"Number", XiTypeCode::LongInt}, {"TableName"}, {"FieldName"}, {"Included", XiTypeCode::Boolean}}, 1, true);
+    tables = wizardtest::MakeMemoryTable(
+        *wizardBase, "Tables",
+        {{"Number", XiTypeCode::LongInt}, {"Database"}, {"Table"}, {"LongName"}, {"ForeignKey"}}, 1, true);
+  }
+  void TearDown() override {
+    if (opened)
+      (void)opened->Close(true);
+    browsertest::Pump();
+    opened.Clear();
+    view.Clear();
+    WindowTest::TearDown();
+    ReleaseReportSchema();
+    texts.reset();
+  }
+
+  //! The project of the resource installed as the application's main project.
+  void Install(const std::string& text, int32_t element = 3880, const char* name = "ReportWizard") {
+    project = XiHandle<WizardProject>(new WizardProject(name, element, text));
+    windowtest::MainProjectSetter::Set(*application_, XiResProject(project.Get()));
+  }
+  //! A view over Orders, Customers joined to it by "Buyer".
+  XiDbView OrdersView(bool joined = true) {
+    view = XiDbView(new XiDbViewImp(*orders));
+    if (joined) {
+      XiDbRowGroupImp& group = *view->GetRowGroup();
+      const XiDbAccessRow master = group.AccessRowAt(0);
+      const XiDbAccessRow row(new XiDbForeignKeyAccessRowImp(XiString("Customers"), master, orders->ForeignKeyAt(0)));
+      EXPECT_TRUE(group.AddAccessRow(row, XiError(new XiErrorImp())));
+    }
+    return view;
+  }
+  //! Runs the wizard; the window it opened (kept for the teardown), null when none opened.
+  XiRwWizardWindowImp* Run(const XiRwReportWizard& wizard) {
+    wizard->Run(XiWindow());
+    browsertest::Pump();
+    XiRwWizardWindowImp* window = XiRwWizardWindowOf(OpenWindowNamed("ReportWizard"));
+    if (window)
+      opened = XiRwWizardWindow(window);
+    return window;
+  }
+  //! The table's rows in its order, the columns from the second on joined by "|".
+  static Rows RowsOf(XiDbTableImp& table) {
+    const XiDbRowGroup group(new XiDbRowGroupImp(table));
+    XiDbRangeArgumentsImp arguments(XiExpr(), group);
+    const XiDbRange range = table.MakeRange(arguments);
+    Rows rows;
+    XiDbRowImp& row = *group->GetMainRow();
+    for (bool found = range->First(row); found; found = range->Next(row)) {
+      std::string text;
+      for (int32_t column = 1; column < row.GetColumnCount(); ++column)
+        text += std::string(column == 1 ? "" : "|") + row.ColumnAt(column)->GetValue().AsString().GetText();
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  std::string Notes() const {
+    std::string text;
+    for (const std::string& note : application_->notes)
+      text += note + "\n";
+    return text;
+  }
+
+  std::optional<restest::CatalogueTexts> texts;
+  XiHandle<XiDbMemoryTableImp> cities, orders, fields, tables;
+  XiDbDatabase wizardBase;
+  XiHandle<WizardProject> project;
+  XiDbView view;
+  XiRwWizardWindow opened;
+};
+
+TEST_F(XiRwWizardWindowTest, RunOpensTheWindowOfTheResourceForItsWizard) {
+  Install(WizardText());
+  const XiRwReportWizard wizard(new XiRwReportWizardImp());
+  XiRwWizardWindowImp* window = Run(wizard);
+  ASSERT_NE(window, nullptr) << Notes();
+  EXPECT_EQ(window->GetWizard().Get(), wizard.Get());
+  EXPECT_STREQ(window->GetTablesListName().GetText(), "Wizard.Tables");
+  EXPECT_EQ(window->GetTablesList().Get(), tables.Get());
+  // Without a view the window keeps its look and fills nothing.
+  EXPECT_TRUE(window->GetInterface()->FindControl(12)->IsShown());
+  EXPECT_TRUE(RowsOf(*fields).empty());
+  EXPECT_FALSE(window->GetViewTree());
+  const XiHandle<XiImp> tree(new XiRwReportWizardImp());
+  window->SetViewTree(tree);
+  EXPECT_EQ(window->GetViewTree().Get(), tree.Get());
+}
+
+TEST_F(XiRwWizardWindowTest, AViewWizardHidesControl12ShowsTheFieldsSectionAndListsTheFields) {
+  Install(WizardText());
+  XiRwWizardWindowImp* window = Run(XiRwReportWizard(new XiRwReportWizardImp(OrdersView())));
+  ASSERT_NE(window, nullptr) << Notes();
+  EXPECT_FALSE(window->GetInterface()->FindControl(12)->IsShown());
+  XiBrSectionImp* section = window->BrInterface().FindSection(XiString("fields"));
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(section->IsShown());
+  EXPECT_FALSE(window->BrInterface().FindSection(XiString("tables"))->IsShown());
+  EXPECT_EQ(RowsOf(*fields), (Rows{"Orders|Id|", "Orders|Buyer|", "Orders|Port|", "Orders|Amount|", "Customers|Id|",
+                                   "Customers|Name|", "Customers|City|", "Customers|Credit|", "Customers|Since|"}));
+  // A refill starts afresh, after the view changed.
+  view->GetRowGroup()->RemoveAccessRow(view->GetRowGroup()->AccessRowAt(1));
+  window->FillFieldList();
+  EXPECT_EQ(RowsOf(*fields), (Rows{"Orders|Id|", "Orders|Buyer|", "Orders|Port|", "Orders|Amount|"}));
+}
+
+TEST_F(XiRwWizardWindowTest, TheTablesListHoldsWhatATableReferencesOrEveryTable) {
+  Install(WizardText());
+  XiRwWizardWindowImp* window = Run(XiRwReportWizard(new XiRwReportWizardImp()));
+  ASSERT_NE(window, nullptr) << Notes();
+  window->FillTableList(XiDbTable(orders.Get()));
+  EXPECT_EQ(RowsOf(*tables), (Rows{"Shop|Customers|Customers|Buyer", "Shop|Cities|Cities|Ship"}));
+  window->FillTableList(XiDbTable(cities.Get())); // no foreign keys: nothing
+  EXPECT_TRUE(RowsOf(*tables).empty());
+  window->FillTableList(XiDbTable());
+  EXPECT_EQ(RowsOf(*tables), (Rows{"Shop|Customers|Customers|None", "Shop|Cities|Cities|None",
+                                   "Shop|Orders|Orders|None", "Wizard|Fields|Fields|None",
+                                   "Wizard|Tables|Tables|None"}));
+}
+
+TEST_F(XiRwWizardWindowTest, TheForeignKeyListLeavesOutTheKeysThatAreFollowed) {
+  Install(WizardText());
+  XiRwWizardWindowImp* window = Run(XiRwReportWizard(new XiRwReportWizardImp(OrdersView(false))));
+  ASSERT_NE(window, nullptr) << Notes();
+  XiDbRowGroupImp& group = *view->GetRowGroup();
+  const XiDbAccessRow main = group.AccessRowAt(0);
+  EXPECT_TRUE(window->FillForeignKeyList(main));
+  EXPECT_EQ(RowsOf(*tables), (Rows{"Shop|Customers|Customers|Buyer", "Shop|Cities|Cities|Ship"}));
+  ASSERT_TRUE(group.AddAccessRow(
+      XiDbAccessRow(new XiDbForeignKeyAccessRowImp(XiString("Customers"), main, orders->ForeignKeyAt(0))),
+      XiError(new XiErrorImp())));
+  EXPECT_TRUE(window->FillForeignKeyList(main));
+  EXPECT_EQ(RowsOf(*tables), (Rows{"Shop|Cities|Cities|Ship"}));
+  ASSERT_TRUE(group.AddAccessRow(
+      XiDbAccessRow(new XiDbForeignKeyAccessRowImp(XiString("Cities"), main, orders->ForeignKeyAt(1))),
+      XiError(new XiErrorImp())));
+  EXPECT_FALSE(window->FillForeignKeyList(main));
+  EXPECT_TRUE(RowsOf(*tables).empty());
+  // A table without foreign keys lists nothing.
+  EXPECT_FALSE(window->FillForeignKeyList(group.AccessRowAt(2)));
+}
+
+TEST_F(XiRwWizardWindowTest, ATablesListThatNamesNothingIsReportedAtItsPropertyAndFillsNothing) {
+  Install(WizardText("Wizard.Missing"));
+  XiRwWizardWindowImp* window = Run(XiRwReportWizard(new XiRwReportWizardImp()));
+  ASSERT_NE(window, nullptr) << Notes();
+  EXPECT_FALSE(window->GetTablesList());
+  EXPECT_EQ(project->sink->GetCode(), XiRwWizardWindowImp::kCodeScriptInput);
+  EXPECT_NE(std::string(project->sink->GetMessage().GetText()).find("2007 no Wizard.Missing"), std::string::npos)
+      << project->sink->GetMessage().GetText();
+  window->FillTableList(XiDbTable());
+  EXPECT_FALSE(window->FillForeignKeyList(XiDbAccessRow()));
+  EXPECT_TRUE(RowsOf(*tables).empty());
+}
+
+TEST_F(XiRwWizardWindowTest, ClosingTheWindowLetsGoOfTheWizard) {
+  Install(WizardText());
+  const XiRwReportWizard wizard(new XiRwReportWizardImp());
+  XiRwWizardWindowImp* window = Run(wizard);
+  ASSERT_NE(window, nullptr) << Notes();
+  EXPECT_TRUE(window->Close(false));
+  browsertest::Pump();
+  EXPECT_FALSE(window->GetWizard());
+}
+
+TEST_F(XiRwWizardWindowTest, GeneratingFromTheWindowClosesIt) {
+  Install(WizardText());
+  const XiRwReportWizard wizard(new XiRwReportWizardImp(OrdersView(false)));
+  XiRwWizardWindowImp* window = Run(wizard);
+  ASSERT_NE(window, nullptr) << Notes();
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/made.rpt").toStdString();
+  EXPECT_TRUE(wizard->GenerateReport(XiDbTable(fields.Get()), true, XiString(path.c_str()), 2, true, false,
+                                     XiWindow(window)));
+  browsertest::Pump();
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+}
+
+//! Resources that give no window.
+struct MissingCase {
+  const char* name;
+  const char* resourceName;
+  int32_t element;
+};
+
+const MissingCase kMissingCases[] = {
+    {"NoResourceOfTheName", "Other", 3880},
+    {"AResourceOfAnotherElement", "ReportWizard", 4000},
+};
+
+class XiRwWizardWindowMissingTest : public XiRwWizardWindowTest,
+                                    public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(XiRwWizardWindowMissingTest, NoWindowOpens) {
+  Install(WizardText(), GetParam().element, GetParam().resourceName);
+  EXPECT_EQ(Run(XiRwReportWizard(new XiRwReportWizardImp())), nullptr);
+  EXPECT_EQ(CountOpen("ReportWizard"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, XiRwWizardWindowMissingTest, ::testing::ValuesIn(kMissingCases),
+                         [](const ::testing::TestParamInfo<MissingCase>& info) { return info.param.name; });
+
+} // namespace XiRwWizardWindowTest
