@@ -70,7 +70,7 @@ inline std::string ItemsText(const QStandardItem& parent) {
   return text;
 }
 
-inline std::string TreeText(const QStandardItemModel& model) { return ItemsText(*model.invisibleRootItem()); }
+inline std::string LayoutTree(const QStandardItemModel& model) { return ItemsText(*model.invisibleRootItem()); }
 
 inline void PreOrder(const QStandardItem& parent, std::string& text) {
   for (int row = 0; row < parent.rowCount(); ++row) {

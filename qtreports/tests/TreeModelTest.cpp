@@ -19,7 +19,7 @@ namespace TreeModelTest {
 using qtrwtest::LayoutReportText;
 using qtrwtest::PreOrderText;
 using qtrwtest::ReportText;
-using qtrwtest::TreeText;
+using qtrwtest::LayoutTree;
 
 class TreeModelTest : public qtrwtest::DesignerReportTest {
 protected:
@@ -81,7 +81,7 @@ TEST_P(TreeModelBuildTest, NestsTheLinesByBlock) {
   ASSERT_TRUE(folder.isValid());
   const BuildCase& test = GetParam();
   const std::unique_ptr<TreeModel> model = Model(test.script, test.mode);
-  EXPECT_EQ(TreeText(*model), test.tree) << boxes.errors.size();
+  EXPECT_EQ(LayoutTree(*model), test.tree) << boxes.errors.size();
   EXPECT_EQ(PreOrderText(*model), Expected(test.mode));
   EXPECT_EQ(model->columnCount(), 1);
 }
@@ -151,7 +151,7 @@ TEST_F(TreeModelTest, AFileShowsItsNameAndLayoutOnlyModeFindsItemsByTheirLine) {
 
   const TreeModel missing(folder.filePath(QStringLiteral("missing.rpt")), report, 1);
   EXPECT_EQ(missing.headerData(0, Qt::Horizontal).toString(), QStringLiteral("New Report"));
-  EXPECT_EQ(TreeText(missing), "< Q:A[D:a] D:b >") << "the report's lines as they are";
+  EXPECT_EQ(LayoutTree(missing), "< Q:A[D:a] D:b >") << "the report's lines as they are";
 }
 
 TEST_F(TreeModelTest, ThePayloadHoldsTheDraggedLinesPositionOnce) {
@@ -208,11 +208,11 @@ TEST_P(TreeModelDropTest, MovesTheLineInTheTreeAndTheReport) {
   const QModelIndex target = *test.target ? Find(*model, test.target) : QModelIndex();
   ASSERT_EQ(target.isValid(), *test.target != 0);
   ASSERT_TRUE(Drag(*model, dragged, test.row, target));
-  EXPECT_EQ(TreeText(*model), test.tree);
+  EXPECT_EQ(LayoutTree(*model), test.tree);
   EXPECT_EQ(PreOrderText(*model), Expected(test.mode)) << "report " << ReportText(*report);
   EXPECT_EQ(ReportText(*report).size(), before.size()) << "every line stays once";
   // The tree built afresh from the report shows what the drop left.
-  EXPECT_EQ(TreeText(TreeModel(QString(), report, test.mode)), test.tree);
+  EXPECT_EQ(LayoutTree(TreeModel(QString(), report, test.mode)), test.tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, TreeModelDropTest, ::testing::ValuesIn(kDropCases),
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, TreeModelDropTest, ::testing::ValuesIn(kDropCase
 
 TEST_F(TreeModelTest, DropsThatMoveNothing) {
   const std::unique_ptr<TreeModel> model = Model("Q:A D:a C D:b", 0);
-  const std::string tree = TreeText(*model);
+  const std::string tree = LayoutTree(*model);
   const std::string lines = ReportText(*report);
   const QModelIndex detail = Find(*model, "D:b");
   std::unique_ptr<QMimeData> data(model->mimeData({detail}));
@@ -240,7 +240,7 @@ TEST_F(TreeModelTest, DropsThatMoveNothing) {
   stream << QStringLiteral("x") << QStringLiteral("-4") << QStringLiteral("99");
   wrong.setData(QStringLiteral("application/rpt_line"), bytes);
   EXPECT_FALSE(model->dropMimeData(&wrong, Qt::MoveAction, 1, 0, QModelIndex()));
-  EXPECT_EQ(TreeText(*model), tree);
+  EXPECT_EQ(LayoutTree(*model), tree);
   EXPECT_EQ(ReportText(*report), lines);
 }
 
@@ -248,7 +248,7 @@ TEST_F(TreeModelTest, AnUnclosedQueryHoldingTheEndIsNotDragged) {
   const std::unique_ptr<TreeModel> model = Model("D:b Q:A D:a", 0);
   std::unique_ptr<QMimeData> data(model->mimeData({Find(*model, "Q:A")}));
   EXPECT_FALSE(model->dropMimeData(data.get(), Qt::MoveAction, 1, 0, QModelIndex()));
-  EXPECT_EQ(TreeText(*model), "< D:b Q:A[D:a >]");
+  EXPECT_EQ(LayoutTree(*model), "< D:b Q:A[D:a >]");
   EXPECT_EQ(ReportText(*report), "< D:b Q:A D:a >");
 }
 
@@ -258,13 +258,13 @@ TEST_F(TreeModelTest, MovingChildrenMovesTheirLinesAsOneRun) {
   QStandardItem* root = model->invisibleRootItem();
   // Lifted to the root before "D:x", and in the report right after "Report Start".
   EXPECT_EQ(model->moveChildren(query, root, 1, 1), 6);
-  EXPECT_EQ(TreeText(*model), "< Q:B[D:a C] D:b C D:x Q:A >");
+  EXPECT_EQ(LayoutTree(*model), "< Q:B[D:a C] D:b C D:x Q:A >");
   EXPECT_EQ(ReportText(*report), "< Q:B D:a C D:b C D:x Q:A >");
   EXPECT_EQ(PreOrderText(*model), ReportText(*report));
   // With -1 only the tree changes.
   QStandardItem* nested = model->itemFromIndex(Find(*model, "Q:B"));
   EXPECT_EQ(model->moveChildren(nested, root, -1, 2), -1);
-  EXPECT_EQ(TreeText(*model), "< Q:B D:a C D:b C D:x Q:A >");
+  EXPECT_EQ(LayoutTree(*model), "< Q:B D:a C D:b C D:x Q:A >");
   EXPECT_EQ(ReportText(*report), "< Q:B D:a C D:b C D:x Q:A >");
 }
 
