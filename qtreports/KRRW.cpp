@@ -153,6 +153,9 @@ void KRRW::InstallDelegate(RWDelegate* delegate) {
 }
 
 void KRRW::InstallSelectionModel() {
+  // A dragged line changes the report as much as a command does.
+  if (TreeModel* model = Model())
+    connect(model, &TreeModel::linesMoved, this, &KRRW::setReportChanged);
   auto* selection = new QItemSelectionModel(view->model(), view->model());
   view->setSelectionModel(selection);
   connect(selection, &QItemSelectionModel::selectionChanged, this, &KRRW::updateActions);
@@ -242,15 +245,16 @@ bool KRRW::reportSave() {
   CommitEditor();
   if (fileName.isEmpty())
     fileName = QFileDialog::getSaveFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
-  reportChanged = false;
-  const QFileInfo file(fileName);
-  return xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),
-                        XiString(file.fileName().toLatin1().constData()));
+  return SaveAsFileName();
 }
 
 bool KRRW::reportSaveAs() {
   fileName = QFileDialog::getSaveFileName(this, tr("Save Report As"), QDir::currentPath(), tr("Reports(*.rpt)"));
   CommitEditor();
+  return SaveAsFileName();
+}
+
+bool KRRW::SaveAsFileName() {
   reportChanged = false;
   const QFileInfo file(fileName);
   return xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),

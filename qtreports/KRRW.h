@@ -105,9 +105,13 @@ private:
   XiRwReportLine CurrentLine() const;
   //! Lets the delegate write the open row editor back into its line.
   void CommitEditor();
+  //! Clears the changed flag and saves the report under fileName (an empty
+  //! name lets the report engine ask for one).
+  bool SaveAsFileName();
   //! Makes the view use the delegate, connected to the window and the dock.
   void InstallDelegate(RWDelegate* delegate);
-  //! A new selection model over the view's model, connected to updateActions.
+  //! A new selection model over the view's model, connected to updateActions;
+  //! the model's drops mark the report changed.
   void InstallSelectionModel();
   //! The empty tree row of a new line next to (or, for a container, under)
   //! the current item; null when no row can be made.

@@ -105,7 +105,7 @@ TreeModel::TreeModel(const QString& fileName, XiRwReport& report, int mode, QObj
   XiRwRegisterReportLineMetaType();
   QString label = tr("New Report");
   const QFileInfo file(fileName);
-  if (!fileName.isEmpty() && file.exists() && report) {
+  if (!fileName.isEmpty() && file.isFile() && report) {
     // A failed load shows whatever the report then holds.
     (void)xirwfile::Open(*report, XiString(file.path().toLatin1().constData()),
                          XiString(file.fileName().toLatin1().constData()));
@@ -423,5 +423,7 @@ bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int r
       moved = true;
     }
   }
+  if (moved)
+    Q_EMIT linesMoved();
   return moved;
 }

@@ -84,6 +84,10 @@ public:
   bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                     const QModelIndex& parent) override;
 
+Q_SIGNALS:
+  //! A drop moved lines in the report.
+  void linesMoved();
+
 private:
   void buildTree(XiRwReport report, QList<QStandardItem*> parents, int mode);
   QStandardItem* MakeItem(const XiRwReportLine& line, int mode) const;

@@ -5,6 +5,7 @@
 #include "qtreports/TreeModel.h"
 #include "qtreports/tests/DesignerTestSupport.h"
 #include "qtreports/tests/QtReportsModalSteps.h"
+#include "reports/engine/XiRwReportFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,14 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QMimeData>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -618,6 +622,43 @@ TEST_F(KRRWTest, ALayoutOnlyWindowHandsItsFileToTheParentWhenItCloses) {
   EXPECT_EQ(closing.at(0).at(0).toString(), folder.filePath(QStringLiteral("layout.rpt")));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull()) << "the window deletes itself";
+}
+
+TEST_F(KRRWTest, SavingOnCloseWritesTheLayoutBeforeTheParentShowsItAgain) {
+  ASSERT_TRUE(folder.isValid());
+  QWidget parent;
+  KRRW& window = LayoutWindow("Q:A D:a C", &parent);
+  Click(window, "D:a");
+  window.actionInsertPageBreak->trigger();
+  ASSERT_TRUE(window.reportChanged);
+  QString shown;
+  QObject::connect(&window, &KRRW::closing, &parent, [&shown](const QString& file) {
+    XiRwReportImp reread;
+    const QFileInfo info(file);
+    EXPECT_TRUE(xirwfile::Open(reread, XiString(info.path().toLatin1().constData()),
+                               XiString(info.fileName().toLatin1().constData())));
+    shown = QString::fromStdString(ReportText(reread));
+  });
+  ModalSteps save;
+  save.Then(qtrwtest::Modal<QMessageBox>,
+            [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Save)->click(); });
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(save.Missed());
+  EXPECT_EQ(shown, QStringLiteral("< Q:A D:a B C >"));
+}
+
+TEST_F(KRRWTest, ADraggedLineMarksTheReportChanged) {
+  ASSERT_TRUE(folder.isValid());
+  KRRW& window = OpenedWindow("D:a D:b");
+  TreeModel& model = Model(window);
+  const QModelIndex dragged = Find(window, "D:a");
+  const QPersistentModelIndex source(dragged);
+  const std::unique_ptr<QMimeData> data(model.mimeData({dragged}));
+  ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, -1, 0, Find(window, "D:b")));
+  ASSERT_TRUE(model.removeRow(source.row(), source.parent()));
+  EXPECT_EQ(ReportText(*window.report), "< D:b D:a >");
+  EXPECT_TRUE(window.reportChanged);
+  ExpectInStep(window);
 }
 
 TEST_F(KRRWTest, AFullWindowClosesWithoutTellingAnyone) {
