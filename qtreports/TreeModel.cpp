@@ -401,6 +401,11 @@ bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int r
   } else if (row == -1) {
     row = rootItem->rowCount();
   }
+  // Nothing goes under "Report End": a drop there goes before it.
+  if (target != rootItem && XiRwLineKindOf(lineOf(target)) == XiRwLineKind::ReportEnd) {
+    row = target->row();
+    target = ParentOf(target, rootItem);
+  }
   row = ClampDropRow(target, std::min(row, target->rowCount()));
   // The positions name the lines as the report stood before the drop.
   const XiRwReportLineGroupImp& group = report_->LineGroup();
