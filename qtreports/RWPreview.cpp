@@ -1,5 +1,7 @@
 #include "qtreports/RWPreview.h"
 
+#include "qtreports/KRRW.h"
+
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportDetail.h"
@@ -198,8 +200,24 @@ void RWPreview::reportPrintPDF() {
 }
 
 void RWPreview::reportLayout() {
-  // The designer window opens the report's file here once it exists; its
-  // closing will reload the preview through reportOpen.
+  if (!report_)
+    return;
+  // Its closing reloads the preview through reportOpen.
+  auto* designer = new KRRW(QString::fromLatin1(report_->GetFullPath().GetText()), this);
+  designer->show();
+}
+
+bool RWPreview::CloseDesigners() {
+  for (KRRW* designer : findChildren<KRRW*>(Qt::FindDirectChildrenOnly)) {
+    if (designer->isVisible() && !designer->close())
+      return false;
+  }
+  return true;
+}
+
+void RWPreview::reject() {
+  if (CloseDesigners())
+    QDialog::reject();
 }
 
 void RWPreview::PrintVisiblePage(QPrinter& printer) {
@@ -214,6 +232,10 @@ void RWPreview::PrintTree(QPrinter& printer) {
 }
 
 void RWPreview::closeEvent(QCloseEvent* event) {
+  if (!CloseDesigners()) {
+    event->ignore();
+    return;
+  }
   XiRwReportImp* running = shownReport_ ? shownReport_.Get() : report_.Get();
   if (running) {
     running->EndRun();

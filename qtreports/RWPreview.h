@@ -9,6 +9,10 @@
 // dialog still opens. Closing the window stops the run: the view fetches no
 // more rows, and the next preview runs the report from the start.
 //
+// "Report Layout" opens the report's file in a designer window of its own,
+// which shows the preview again when it closes; the dialog closes only once
+// its designer windows have closed, so no unsaved layout is lost with it.
+//
 // The report commands reach the dialog through the preview opener that
 // Install sets (the commands lie in a layer below this one).
 #pragma once
@@ -70,10 +74,18 @@ private Q_SLOTS:
   void reportPrintPDF();
   void reportLayout();
 
+public:
+  //! Closes the dialog once every designer window it opened has closed (the
+  //! Close button and Escape come here).
+  void reject() override;
+
 protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  //! Closes the designer windows opened on the layout (each may ask to save
+  //! its changes); false when one of them stays open.
+  bool CloseDesigners();
   void MakeOutputButtons();
   QAction* MakeAction(const char* text, const char* name, void (RWPreview::*slot)());
   void FillExpandLevels();

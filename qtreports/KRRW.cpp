@@ -1,0 +1,506 @@
+#include "qtreports/KRRW.h"
+
+#include "qtreports/FieldsTree.h"
+#include "qtreports/RWDelegate.h"
+#include "qtreports/TreeModel.h"
+#include "qtreports/XiRwReportLineMetaType.h"
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportFile.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPersistentModelIndex>
+#include <QStandardItem>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QWhatsThis>
+
+#include <memory>
+
+namespace {
+
+QBrush GreyBrush() { return QBrush(Qt::lightGray, Qt::Dense6Pattern); }
+
+//! The style a query action's object name asks for; -1 for another name.
+int StyleOfAction(const QString& name, const char* const (&names)[4]) {
+  for (int style = 0; style < 4; ++style) {
+    if (name == QLatin1String(names[style]))
+      return style;
+  }
+  return -1;
+}
+
+const char* const kInsertQueryActions[4] = {"actionInsertQueryOpen_std", "actionInsertQueryOpen_agg",
+                                            "actionInsertQueryOpen_scr", "actionInsertQueryOpen_tpl"};
+const char* const kMorphActions[4] = {"actionMorphToStandard", "actionMorphToAggregate", "actionMorphToScript",
+                                      "actionMorphToTemplate"};
+
+//! The items of the tree in pre-order.
+void CollectItems(QStandardItem* parent, QList<QStandardItem*>& items) {
+  for (int row = 0; row < parent->rowCount(); ++row) {
+    if (QStandardItem* child = parent->child(row)) {
+      items.append(child);
+      CollectItems(child, items);
+    }
+  }
+}
+
+} // namespace
+
+KRRW::KRRW(QString fileName, QWidget* parent) : QMainWindow(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setupUi(this);
+  TableFields->setWindowTitle(tr("Available Fields"));
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setDragEnabled(true);
+  view->setAcceptDrops(true);
+  view->viewport()->setAcceptDrops(true);
+  view->setDragDropOverwriteMode(false);
+  view->setDragDropMode(QAbstractItemView::InternalMove);
+  view->setDropIndicatorShown(true);
+  view->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  view->setAutoExpandDelay(-1);
+  reportChanged = false;
+  menuBar()->addAction(QWhatsThis::createAction(this));
+  InstallDelegate(new RWDelegate(this));
+  this->fileName = fileName;
+  mode = kFullEditing;
+  reportNew();
+  if (!this->fileName.isEmpty()) {
+    mode = kLayoutOnly;
+    reportOpen();
+    for (QAction* action : {actionInsertQueryOpen_std, actionInsertQueryOpen_tpl, actionInsertQueryOpen_agg,
+                            actionInsertQueryOpen_scr, actionMorphToStandard, actionMorphToTemplate,
+                            actionMorphToAggregate, actionMorphToScript})
+      action->setVisible(false);
+    menuMorph_Query_to->menuAction()->setVisible(false);
+    QObject* owner = this->parent();
+    if (owner && owner->metaObject()->indexOfSlot("reportOpen(QString)") >= 0)
+      connect(this, SIGNAL(closing(QString)), owner, SLOT(reportOpen(QString)));
+  }
+  connect(linesMenu, &QMenu::aboutToShow, this, &KRRW::updateActions);
+  const std::pair<QAction*, void (KRRW::*)()> commands[] = {
+      {actionInsertDetail, &KRRW::insertDetail},
+      {actionInsertPageHeader, &KRRW::insertHeader},
+      {actionInsertPageFooter, &KRRW::insertFooter},
+      {actionInsertQueryOpen_std, &KRRW::insertQueryOpen},
+      {actionInsertQueryOpen_agg, &KRRW::insertQueryOpen},
+      {actionInsertQueryOpen_scr, &KRRW::insertQueryOpen},
+      {actionInsertQueryOpen_tpl, &KRRW::insertQueryOpen},
+      {actionInsertSectionOpen, &KRRW::insertSectionOpen},
+      {actionInsertQueryClose, &KRRW::insertQueryClose},
+      {actionInsertPageBreak, &KRRW::insertPageBreak},
+      {actionInsertClearHeaders, &KRRW::insertClearHeaders},
+      {actionDeleteDetail, &KRRW::deleteDetail},
+      {actionLineProperties, &KRRW::lineProperties},
+      {actionShowTableFields, &KRRW::openTableFields},
+      {actionOpenReport, &KRRW::reportOpen},
+      {actionNewReport, &KRRW::reportNew},
+      {actionNewWindow, &KRRW::newWindow},
+      {actionPreviewReport, &KRRW::reportPreview},
+      {actionPrintReport, &KRRW::reportPrint},
+      {actionPrintPDF, &KRRW::reportPrintPDF},
+      {actionExpandReport, &KRRW::expandAll},
+      {actionCollapseReport, &KRRW::collapseAll},
+      {actionMorphToStandard, &KRRW::morphQuery},
+      {actionMorphToTemplate, &KRRW::morphQuery},
+      {actionMorphToAggregate, &KRRW::morphQuery},
+      {actionMorphToScript, &KRRW::morphQuery},
+      {actionSetPreviewHdr, &KRRW::setPreviewHeader},
+      {actionSetPreviewFtr, &KRRW::setPreviewFooter},
+      {actionReportSettings, &KRRW::reportSettings},
+      {actionCopyLayout, &KRRW::copyLayout},
+      {actionPasteLayout, &KRRW::pasteLayout},
+      {actionChangeQueryName, &KRRW::changeQueryName},
+  };
+  for (const auto& [action, slot] : commands)
+    connect(action, &QAction::triggered, this, slot);
+  connect(actionSaveReport, &QAction::triggered, this, &KRRW::reportSave);
+  connect(actionSaveAsReport, &QAction::triggered, this, &KRRW::reportSaveAs);
+  connect(actionExit, &QAction::triggered, this, &QWidget::close);
+  updateActions();
+}
+
+KRRW::~KRRW() = default;
+
+TreeModel* KRRW::Model() const { return qobject_cast<TreeModel*>(view->model()); }
+
+XiRwReportLine KRRW::CurrentLine() const { return TreeModel::lineOf(view->currentIndex()); }
+
+QTreeView* KRRW::getFieldsList() { return TableFields->findChild<QTreeWidget*>(QStringLiteral("rptFields")); }
+
+void KRRW::InstallDelegate(RWDelegate* delegate) {
+  if (delegate_)
+    disconnect(rptFields, &QTreeWidget::itemDoubleClicked, delegate_, &RWDelegate::insertText);
+  delegate_ = delegate;
+  view->setItemDelegate(delegate);
+  if (auto* fields = qobject_cast<QTreeWidget*>(getFieldsList()))
+    connect(fields, &QTreeWidget::itemDoubleClicked, delegate, &RWDelegate::insertText);
+  connect(delegate, &RWDelegate::addTable, this, &KRRW::addFieldsTreeTable);
+  connect(delegate, &RWDelegate::setRptChanged, this, &KRRW::setReportChanged);
+}
+
+void KRRW::InstallSelectionModel() {
+  // A dragged line changes the report as much as a command does.
+  if (TreeModel* model = Model())
+    connect(model, &TreeModel::linesMoved, this, &KRRW::setReportChanged);
+  auto* selection = new QItemSelectionModel(view->model(), view->model());
+  view->setSelectionModel(selection);
+  connect(selection, &QItemSelectionModel::selectionChanged, this, &KRRW::updateActions);
+}
+
+void KRRW::CommitEditor() {
+  const QModelIndex current = view->currentIndex();
+  if (QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr)
+    view->itemDelegate()->setModelData(editor, view->model(), current);
+}
+
+void KRRW::updateActions() {
+  const QModelIndex current = view->currentIndex();
+  TreeModel* model = Model();
+  if (!current.isValid() || !model)
+    return;
+  view->closePersistentEditor(current);
+  QList<QStandardItem*> items;
+  CollectItems(model->invisibleRootItem(), items);
+  for (QStandardItem* item : items) {
+    const XiRwReportLine line = TreeModel::lineOf(item);
+    if (!line)
+      continue;
+    const XiRwLineKind kind = XiRwLineKindOf(line);
+    if (item->index() != current) {
+      item->setData(kind == XiRwLineKind::Detail ? QBrush(Qt::white, Qt::SolidPattern) : GreyBrush(),
+                    Qt::BackgroundRole);
+      continue;
+    }
+    item->setData(QBrush(Qt::yellow, Qt::Dense6Pattern), Qt::BackgroundRole);
+    for (QAction* action : {actionMorphToStandard, actionMorphToTemplate, actionMorphToAggregate, actionMorphToScript})
+      action->setEnabled(kind == XiRwLineKind::QueryOpen);
+    if (kind == XiRwLineKind::Detail) {
+      const auto& detail = static_cast<const XiRwReportDetailImp&>(*line);
+      actionSetPreviewHdr->setChecked(!detail.GetHeaderName().isEmpty());
+      actionSetPreviewFtr->setChecked(detail.IsFooter());
+    }
+    actionSetPreviewHdr->setEnabled(kind == XiRwLineKind::Detail);
+    actionSetPreviewFtr->setEnabled(kind == XiRwLineKind::Detail);
+  }
+  view->expandAll();
+  view->edit(current);
+}
+
+void KRRW::expandAll() { view->expandAll(); }
+
+void KRRW::collapseAll() { view->collapseAll(); }
+
+void KRRW::newWindow() {
+  auto* window = new KRRW(QString(), nullptr);
+  window->show();
+}
+
+void KRRW::setReportChanged() { reportChanged = true; }
+
+void KRRW::reportNew() {
+  TableFields->hide();
+  if (reportChanged)
+    (void)reportSave();
+  report = XiRwReport(new XiRwReportImp());
+  view->setModel(new TreeModel(QString(), report, kFullEditing, this));
+  InstallSelectionModel();
+  reportChanged = false;
+}
+
+void KRRW::reportOpen() {
+  if (reportChanged)
+    (void)reportSave();
+  if (mode == kFullEditing)
+    fileName = QFileDialog::getOpenFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  if (fileName.isEmpty()) {
+    QMessageBox::information(this, tr("File Not Found"), tr("Sorry, this is not a valid file."), QMessageBox::Ok);
+    return;
+  }
+  auto* model = new TreeModel(fileName, report, mode, this);
+  InstallDelegate(new RWDelegate(this));
+  view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                        QAbstractItemView::SelectedClicked);
+  view->setModel(model);
+  InstallSelectionModel();
+  view->setColumnWidth(0, report->GetLineWidth());
+  reportChanged = false;
+  view->expandAll();
+}
+
+bool KRRW::reportSave() {
+  CommitEditor();
+  if (fileName.isEmpty())
+    fileName = QFileDialog::getSaveFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  return SaveAsFileName();
+}
+
+bool KRRW::reportSaveAs() {
+  fileName = QFileDialog::getSaveFileName(this, tr("Save Report As"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  CommitEditor();
+  return SaveAsFileName();
+}
+
+bool KRRW::SaveAsFileName() {
+  reportChanged = false;
+  const QFileInfo file(fileName);
+  return xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),
+                        XiString(file.fileName().toLatin1().constData()));
+}
+
+void KRRW::closeEvent(QCloseEvent* event) {
+  if (reportChanged) {
+    QMessageBox box;
+    box.setText(QStringLiteral("The report has been modified."));
+    box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    if (answer != QMessageBox::Save && answer != QMessageBox::Discard) {
+      event->ignore();
+      return;
+    }
+    if (answer == QMessageBox::Save)
+      (void)reportSave();
+  }
+  // The preview that opened the layout shows the file as it now stands.
+  if (mode == kLayoutOnly)
+    Q_EMIT closing(fileName);
+  event->accept();
+}
+
+// The commands below land with the fields dock, the output commands and the
+// line commands; until then they leave the report as it is.
+void KRRW::addFieldsTreeTable(QString&, QString&) {}
+void KRRW::reportPreview() {}
+void KRRW::reportPrint() {}
+void KRRW::reportPrintPDF() {}
+void KRRW::setPreviewHeader() {}
+void KRRW::setPreviewFooter() {}
+void KRRW::lineProperties() {}
+void KRRW::reportSettings() {}
+void KRRW::copyLayout() {}
+void KRRW::pasteLayout() {}
+void KRRW::changeQueryName() {}
+
+void KRRW::removeFieldsTreeTable(const QString& queryName) {
+  for (QTreeWidgetItem* entry : rptFields->findItems(queryName, Qt::MatchFixedString, 0))
+    delete entry;
+}
+
+QStandardItem* KRRW::MakeRow(const QModelIndex& current, bool intoContainer) {
+  TreeModel* model = Model();
+  QStandardItem* item = model ? model->itemFromIndex(current) : nullptr;
+  if (!item)
+    return nullptr;
+  // Beside an item with nested lines the new line follows it in the report,
+  // before those lines, so its row goes first among them to keep the order.
+  if ((intoContainer && item->isDropEnabled()) || item->rowCount() > 0) {
+    item->insertRow(0, new QStandardItem());
+    return item->child(0);
+  }
+  if (!model->insertRow(current.row() + 1, current.parent()))
+    return nullptr;
+  return model->itemFromIndex(model->index(current.row() + 1, 0, current.parent()));
+}
+
+template <class Maker>
+QStandardItem* KRRW::InsertLine(bool intoContainer, bool editable, bool container, Maker make) {
+  const QModelIndex current = view->currentIndex();
+  const XiRwReportLine after = CurrentLine();
+  if (!current.isValid() || !after || !report)
+    return nullptr;
+  QStandardItem* item = MakeRow(current, intoContainer);
+  if (!item)
+    return nullptr;
+  XiRwReportLine line;
+  make(report->LineGroup(), line, after);
+  item->setData(XiRwReportLineToVariant(line), Qt::EditRole);
+  item->setDragEnabled(true);
+  item->setDropEnabled(container);
+  item->setEditable(editable);
+  item->setSelectable(true);
+  if (XiRwLineKindOf(line) != XiRwLineKind::Detail)
+    item->setData(GreyBrush(), Qt::BackgroundRole);
+  return item;
+}
+
+void KRRW::insertDetailLine(int type) {
+  CommitEditor();
+  const auto made = InsertLine(true, true, false, [this, type](XiRwReportLineGroupImp& group, XiRwReportLine& line,
+                                                                 const XiRwReportLine& after) {
+    group.InsertDetailAfter(line, after, type);
+    static_cast<XiRwReportDetailImp&>(*line).SetFont(
+        QFont(report->GetDefaultFontFamily(), report->GetDefaultFontSize()));
+  });
+  if (!made)
+    return;
+  openTableFields();
+  reportChanged = true;
+}
+
+void KRRW::insertDetail() { insertDetailLine(XiRwReportDetailImp::kBody); }
+
+void KRRW::insertHeader() { insertDetailLine(XiRwReportDetailImp::kPageHeader); }
+
+void KRRW::insertFooter() { insertDetailLine(XiRwReportDetailImp::kPageFooter); }
+
+void KRRW::insertQueryOpen() {
+  CommitEditor();
+  const int style = StyleOfAction(sender() ? sender()->objectName() : QString(), kInsertQueryActions);
+  (void)InsertLine(true, true, true, [style](XiRwReportLineGroupImp& group, XiRwReportLine& line,
+                                             const XiRwReportLine& after) {
+    group.InsertQueryOpenAfter(line, after);
+    if (style >= 0)
+      line->SetProperty(XiRwReportQueryOpenImp::kStyleFlag, XiValue::InitFromLong(style));
+  });
+}
+
+void KRRW::insertSectionOpen() {
+  (void)InsertLine(true, true, true, [](XiRwReportLineGroupImp& group, XiRwReportLine& line,
+                                        const XiRwReportLine& after) { group.InsertSectionOpenAfter(line, after); });
+}
+
+void KRRW::insertQueryClose() {
+  (void)InsertLine(false, false, false, [](XiRwReportLineGroupImp& group, XiRwReportLine& line,
+                                           const XiRwReportLine& after) { group.InsertQueryCloseAfter(line, after); });
+}
+
+void KRRW::insertPageBreak() {
+  if (InsertLine(false, false, false, [](XiRwReportLineGroupImp& group, XiRwReportLine& line,
+                                         const XiRwReportLine& after) { group.InsertPageBreakAfter(line, after); }))
+    reportChanged = true;
+}
+
+void KRRW::insertClearHeaders() {
+  (void)InsertLine(false, false, false,
+                   [](XiRwReportLineGroupImp& group, XiRwReportLine& line, const XiRwReportLine& after) {
+                     group.InsertClearHeadersAfter(line, after);
+                   });
+}
+
+void KRRW::morphQuery() {
+  const XiRwReportLine line = CurrentLine();
+  if (!line)
+    return;
+  const int style = StyleOfAction(sender() ? sender()->objectName() : QString(), kMorphActions);
+  if (style >= 0)
+    line->SetProperty(XiRwReportQueryOpenImp::kStyleFlag, XiValue::InitFromLong(style));
+  reportChanged = true;
+  updateActions();
+}
+
+void KRRW::deleteDetail() {
+  TreeModel* model = Model();
+  const QModelIndex current = view->currentIndex();
+  const XiRwReportLine line = CurrentLine();
+  QStandardItem* item = model ? model->itemFromIndex(current) : nullptr;
+  const XiRwLineKind kind = XiRwLineKindOf(line);
+  // The report always runs from "Report Start" to "Report End".
+  if (!item || !line || !report || kind == XiRwLineKind::ReportStart || kind == XiRwLineKind::ReportEnd)
+    return;
+  reportChanged = true;
+  QStandardItem* parentItem = item->parent() ? item->parent() : model->invisibleRootItem();
+  const QPersistentModelIndex parentIndex(current.parent());
+  const int row = current.row();
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  const int32_t position = group.IndexOf(line);
+  if (kind == XiRwLineKind::QueryOpen) {
+    removeFieldsTreeTable(QString::fromLatin1(line->GetName().GetText()));
+    const XiRwReportLine close =
+        position >= 0 ? report->FindCloseLineAfter(static_cast<int16_t>(position)) : XiRwReportLine();
+    if (close) {
+      QStandardItem* closeItem = model->itemOfLine(close);
+      group.RemoveLine(close);
+      if (closeItem)
+        (closeItem->parent() ? closeItem->parent() : model->invisibleRootItem())->removeRow(closeItem->row());
+    }
+  }
+  group.RemoveLine(line);
+  if (item->rowCount() > 0)
+    (void)model->moveChildren(item, parentItem, -1, item->row());
+  const QModelIndex at = model->index(row, 0, parentIndex);
+  for (const QModelIndex& next : {at.isValid() ? model->index(0, 0, at) : QModelIndex(),
+                                  model->index(row - 1, 0, parentIndex),
+                                  static_cast<QModelIndex>(parentIndex)}) {
+    // "Report Start" is never made current: it cannot be selected.
+    if (next.isValid() && (next.flags() & Qt::ItemIsSelectable)) {
+      view->selectionModel()->setCurrentIndex(next, QItemSelectionModel::SelectCurrent);
+      break;
+    }
+  }
+  if (model->removeRow(item->row(), item->index().parent()))
+    updateActions();
+}
+
+void KRRW::openTableFields() {
+  const QVariant value = view->currentIndex().data(Qt::EditRole);
+  if (!value.canConvert<XiRwReportLine>() || !report)
+    return;
+  const XiRwReportLine line = XiRwReportLineFromVariant(value);
+  const XiRwLineKind kind = XiRwLineKindOf(line);
+  if (kind != XiRwLineKind::Detail && kind != XiRwLineKind::QueryOpen) {
+    TableFields->hide();
+    return;
+  }
+  const XiRwReportLineGroupImp& group = report->LineGroup();
+  const int32_t position = group.IndexOf(line);
+  for (int32_t at = 1; at < group.Count(); ++at) {
+    const XiRwReportLine& other = group.LineAt(at);
+    if (XiRwLineKindOf(other) != XiRwLineKind::QueryOpen)
+      continue;
+    for (QTreeWidgetItem* entry :
+         rptFields->findItems(QString::fromLatin1(other->GetName().GetText()), Qt::MatchFixedString, 0))
+      entry->setHidden(at > position);
+  }
+  if (TableFields->isHidden()) {
+    TableFields->show();
+    TableFields->activateWindow();
+  }
+}
+
+QMenu* KRRW::makeContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->addActions({actionInsertDetail, actionInsertPageHeader, actionInsertPageFooter});
+  if (mode == kFullEditing) {
+    menu->addSeparator();
+    menu->addActions({actionInsertQueryOpen_std, actionInsertQueryOpen_agg, actionInsertQueryOpen_scr,
+                      actionInsertQueryOpen_tpl, actionInsertSectionOpen, actionInsertQueryClose});
+  }
+  menu->addSeparator();
+  menu->addActions({actionInsertPageBreak, actionInsertClearHeaders});
+  menu->addSeparator();
+  menu->addAction(actionDeleteDetail);
+  menu->addSeparator();
+  const XiRwReportLine line = CurrentLine();
+  const XiRwLineKind kind = XiRwLineKindOf(line);
+  if (kind == XiRwLineKind::Detail) {
+    const auto& detail = static_cast<const XiRwReportDetailImp&>(*line);
+    actionSetPreviewHdr->setChecked(!detail.GetHeaderName().isEmpty());
+    actionSetPreviewFtr->setChecked(detail.IsFooter());
+    menu->addActions({actionSetPreviewHdr, actionSetPreviewFtr, actionLineProperties, actionCopyLayout,
+                      actionPasteLayout});
+  } else if (kind == XiRwLineKind::QueryOpen && mode == kFullEditing) {
+    QMenu* morph = menu->addMenu(tr("Morph Query to..."));
+    morph->addActions({actionMorphToStandard, actionMorphToTemplate, actionMorphToScript, actionMorphToAggregate});
+  }
+  return menu;
+}
+
+void KRRW::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(makeContextMenu());
+  (void)menu->exec(event->globalPos());
+}

@@ -1,0 +1,125 @@
+// The report designer's main window: edits one report as a tree of its lines
+// (TreeModel, drawn and edited by RWDelegate) with a floating dock of the
+// fields the lines may refer to.
+//
+// Made with an empty file name it edits a new report in full; made with a
+// file name (by the preview dialog, its parent) it edits that file's layout
+// only: close and section-open lines have no rows, query lines cannot be
+// made or morphed, and closing hands the file name to the parent's
+// reportOpen(QString) slot so that the preview shows the file again.
+//
+// Structural commands change the report's line group and the tree each
+// directly, so that the tree's items keep the report's order. A command with
+// no current line does nothing. The window deletes itself when it closes.
+#pragma once
+
+#include "qtreports/KRRWForm.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportLine.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+class QContextMenuEvent;
+class QCloseEvent;
+class QMenu;
+class QModelIndex;
+class QStandardItem;
+class QTreeView;
+class RWDelegate;
+class TreeModel;
+
+class KRRW : public QMainWindow, public Ui::KRRW {
+  Q_OBJECT
+public:
+  //! The window mode values.
+  static constexpr int kFullEditing = 0;
+  static constexpr int kLayoutOnly = 1;
+
+  KRRW(QString fileName, QWidget* parent = nullptr);
+  ~KRRW() override;
+
+  //! Inserts a detail line of the detail type (0 page header, 1 page footer,
+  //! 2 detail) after the current line, in the report's default font.
+  void insertDetailLine(int type);
+  //! Removes the entries of the query from the fields dock.
+  void removeFieldsTreeTable(const QString& queryName);
+  //! The context menu of the current line, as a right click shows it.
+  QMenu* makeContextMenu();
+
+  XiRwReport report;
+  QString fileName;
+  int mode = kFullEditing;
+  QList<int> layoutClipboard;
+  bool reportChanged = false;
+
+Q_SIGNALS:
+  void closing(QString retFileName);
+
+public Q_SLOTS:
+  //! Colours the rows for the current line, enables the actions it allows,
+  //! expands the tree and reopens the current line's editor.
+  void updateActions();
+  //! Shows the dock with the tables of the queries up to the current line.
+  void openTableFields();
+  void addFieldsTreeTable(QString& table, QString& query_name);
+  QTreeView* getFieldsList();
+
+private Q_SLOTS:
+  void insertDetail();
+  void insertHeader();
+  void insertFooter();
+  void insertQueryOpen();
+  void insertSectionOpen();
+  void insertQueryClose();
+  void insertPageBreak();
+  void insertClearHeaders();
+  void deleteDetail();
+  void reportOpen();
+  bool reportSave();
+  bool reportSaveAs();
+  void reportPreview();
+  void reportPrint();
+  void newWindow();
+  void reportPrintPDF();
+  void reportNew();
+  void expandAll();
+  void collapseAll();
+  void setPreviewHeader();
+  void setPreviewFooter();
+  void morphQuery();
+  void lineProperties();
+  void reportSettings();
+  void copyLayout();
+  void pasteLayout();
+  void changeQueryName();
+  void setReportChanged();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  TreeModel* Model() const;
+  XiRwReportLine CurrentLine() const;
+  //! Lets the delegate write the open row editor back into its line.
+  void CommitEditor();
+  //! Clears the changed flag and saves the report under fileName (an empty
+  //! name lets the report engine ask for one).
+  bool SaveAsFileName();
+  //! Makes the view use the delegate, connected to the window and the dock.
+  void InstallDelegate(RWDelegate* delegate);
+  //! A new selection model over the view's model, connected to updateActions;
+  //! the model's drops mark the report changed.
+  void InstallSelectionModel();
+  //! The empty tree row of a new line next to (or, for a container, under)
+  //! the current item; null when no row can be made.
+  QStandardItem* MakeRow(const QModelIndex& current, bool intoContainer);
+  //! Makes the row and the line after the current line (the maker's line)
+  //! and fills the row; null when there is no current line or no row.
+  template <class Maker>
+  QStandardItem* InsertLine(bool intoContainer, bool editable, bool container, Maker make);
+
+  RWDelegate* delegate_ = nullptr;
+};
