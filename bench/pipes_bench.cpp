@@ -115,8 +115,7 @@ int64_t Drain(XiDbPipeImp& pipe, int32_t row, int32_t column) {
   int64_t sum = 0;
   XiDbRecord record;
   for (pipe.First(record); record; pipe.Next(record)) {
-    const XiVariable variable = record->GetFieldVariable(position);
-    sum += variable ? variable->GetValue().AsLong() : 0;
+    sum += record->GetFieldValue(position).AsLong();
     ++count;
   }
   benchmark::DoNotOptimize(sum);

@@ -10,6 +10,10 @@
 //              ordered select)
 //   FindEqual  open a range over Big in Id order and find one Id (SQLite:
 //              WHERE Id = ?)
+//   FindAfterChange  in one transaction, insert a record into C0 and delete
+//              it again, then FindEqual: a change of another table leaves
+//              what the range over Big reads of Big's index (SQLite: the
+//              same INSERT and DELETE, then the same select)
 //   Window/w   open a range over Big with Id >= k AND Id < k + w and read
 //              every record (SQLite: the same WHERE); a bounded walk of the
 //              index costs what it returns, wherever k lies
@@ -191,31 +195,73 @@ void SqliteLast(benchmark::State& state) {
   }
 }
 
+//! The row of Big with the Id sought, for a search by key.
+XiDbRow SoughtKey(Data& data) {
+  const XiDbRow key = XiDbRowImp::MakeForTable(*data.big);
+  key->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(kSought));
+  return key;
+}
+
+//! Opens a range over Big in Id order and finds the Id sought.
+void FindSought(Data& data, const XiDbRowGroup& group, XiDbRowImp& key, benchmark::State& state) {
+  XiDbRangeArgumentsImp arguments(XiExpr(), group);
+  arguments.SetSortOrder(ById());
+  const XiDbRange range = data.big->MakeRange(arguments);
+  const bool found = range->Seek(key, 0);
+  benchmark::DoNotOptimize(found);
+  state.counters["position"] = static_cast<double>(range->GetPosition());
+}
+
+void SqliteFindSought(Data& data) {
+  sqlite3_stmt* statement = nullptr;
+  (void)sqlite3_prepare_v2(data.sqlite, "SELECT Id, K, V FROM Big WHERE Id = ?", -1, &statement, nullptr);
+  (void)sqlite3_bind_int(statement, 1, kSought);
+  const bool found = sqlite3_step(statement) == SQLITE_ROW;
+  benchmark::DoNotOptimize(found);
+  (void)sqlite3_finalize(statement);
+}
+
 void RangeFindEqual(benchmark::State& state) {
   Data& data = Shared();
   const XiDbRowGroup group(new XiDbRowGroupImp(*data.big));
-  const XiDbRow key = XiDbRowImp::MakeForTable(*data.big);
-  key->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(kSought));
-  for (auto _ : state) {
-    XiDbRangeArgumentsImp arguments(XiExpr(), group);
-    arguments.SetSortOrder(ById());
-    const XiDbRange range = data.big->MakeRange(arguments);
-    const bool found = range->Seek(*key, 0);
-    benchmark::DoNotOptimize(found);
-    state.counters["position"] = static_cast<double>(range->GetPosition());
-  }
+  const XiDbRow key = SoughtKey(data);
+  for (auto _ : state)
+    FindSought(data, group, *key, state);
 }
 
 void SqliteFindEqual(benchmark::State& state) {
   Data& data = Shared();
+  for (auto _ : state)
+    SqliteFindSought(data);
+}
+
+void RangeFindAfterChange(benchmark::State& state) {
+  Data& data = Shared();
+  const XiDbRowGroup group(new XiDbRowGroupImp(*data.big));
+  const XiDbRow key = SoughtKey(data);
+  // C0 is no table's parent: its delete asks no other table for records that name it.
+  const XiDbRow other = XiDbRowImp::MakeForTable(*data.chain[0]);
+  other->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(kChain));
+  other->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(0));
+  other->ColumnAt(2)->GetVariable()->SetValue(XiValue::InitFromLong(0));
+  (void)data.database->BeginTransaction(false);
   for (auto _ : state) {
-    sqlite3_stmt* statement = nullptr;
-    (void)sqlite3_prepare_v2(data.sqlite, "SELECT Id, K, V FROM Big WHERE Id = ?", -1, &statement, nullptr);
-    (void)sqlite3_bind_int(statement, 1, kSought);
-    const bool found = sqlite3_step(statement) == SQLITE_ROW;
-    benchmark::DoNotOptimize(found);
-    (void)sqlite3_finalize(statement);
+    (void)data.chain[0]->InsertRow(*other, false);
+    (void)data.chain[0]->DeleteRow(*other, XiHandleBase());
+    FindSought(data, group, *key, state);
   }
+  (void)data.database->CommitTransaction(false);
+}
+
+void SqliteFindAfterChange(benchmark::State& state) {
+  Data& data = Shared();
+  Exec(data.sqlite, "BEGIN");
+  for (auto _ : state) {
+    Exec(data.sqlite, "INSERT INTO C0 VALUES (10000, 0, 0)");
+    Exec(data.sqlite, "DELETE FROM C0 WHERE Id = 10000");
+    SqliteFindSought(data);
+  }
+  Exec(data.sqlite, "COMMIT");
 }
 
 //! Id >= kSought - width AND Id < kSought, over Big.
@@ -265,6 +311,8 @@ BENCHMARK(RangeLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(RangeFindEqual)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteFindEqual)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RangeFindAfterChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteFindAfterChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RangeWindow)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteWindow)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
