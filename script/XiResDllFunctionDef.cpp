@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -102,6 +102,31 @@ struct ArgumentBuffer {
   XiResVariable variable;
   XinNativeValue native{};  //!< the value passed, or the place a by-reference argument points to
   std::vector<char> text;   //!< a text's buffer: its room and the terminator
+};
+
+//! Up to kFewArguments buffers on the stack, each made only when it is taken.
+class FewBuffers {
+public:
+  FewBuffers() {}
+  ~FewBuffers() {
+    for (size_t index = 0; index < made_; ++index)
+      std::destroy_at(&slots_[index].buffer);
+  }
+  FewBuffers(const FewBuffers&) = delete;
+  FewBuffers& operator=(const FewBuffers&) = delete;
+
+  //! The next buffer, made empty; at most kFewArguments are taken.
+  ArgumentBuffer& Take() { return *std::construct_at(&slots_[made_++].buffer); }
+  ArgumentBuffer& operator[](size_t index) { return slots_[index].buffer; }
+
+private:
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    ArgumentBuffer buffer;
+  };
+  Slot slots_[kFewArguments];
+  size_t made_ = 0;
 };
 
 //! The room a text buffer offers: the declared length, the length of a
@@ -355,20 +380,20 @@ void XiResDllFunctionDefImp::Call(XiResVariableContextImp& scope, const XiValue&
   // Few arguments are held on the stack, each made only when it is passed: a
   // call allocates nothing for them.
   const auto declared = static_cast<size_t>(argumentDecs_.Count());
-  std::array<std::optional<ArgumentBuffer>, kFewArguments> fewBuffers;
+  FewBuffers fewBuffers;
   std::array<XinNativeValue, kFewArguments> fewPassed; // each one used is set below
   std::vector<ArgumentBuffer> manyBuffers(declared > kFewArguments ? declared : 0);
   std::vector<XinNativeValue> manyPassed(manyBuffers.size());
   const bool few = manyBuffers.empty();
   const auto bufferAt = [&](size_t index) -> ArgumentBuffer& {
-    return few ? *fewBuffers[index] : manyBuffers[index];
+    return few ? fewBuffers[index] : manyBuffers[index];
   };
   size_t used = 0;
   for (int32_t index = 0; index < argumentDecs_.Count(); ++index) {
     const XiResDllFunctionArgumentDecImp& declaration = **argumentDecs_.SlotAt(index);
     if (!declaration.HasSupportedType())
       continue; // nothing is passed for it
-    ArgumentBuffer& buffer = few ? fewBuffers[used].emplace() : manyBuffers[used];
+    ArgumentBuffer& buffer = few ? fewBuffers.Take() : manyBuffers[used];
     ++used;
     buffer.declaration = &declaration;
     buffer.variable = scope.FindVariable(declaration.GetName());
