@@ -6,6 +6,7 @@
 // run reports in its error box (or, loading, shows nowhere).
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
+#include "client/browser/lists/XiBrList.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
@@ -316,6 +317,19 @@ TEST_F(AdHocExportTest, ALineFeedInAValueBreaksTheLineAsCrLfAndAWidthOfZeroWrite
   const std::string fixed = Path("empty.txt");
   EXPECT_TRUE(Run(Export(fixed, {})));
   EXPECT_EQ(ReadFile(fixed), "\"\"\r\n\"\"\r\n\"\"\r\n");
+}
+
+TEST_F(AdHocExportTest, AListShowingAnotherTableIsReportedAndTheWholeTableExported) {
+  ExportField(1, "Id", 0);
+  const XiHandle<XiBrListImp> list(new XiBrListImp(XiHandle<XiImp>(window_.Get())));
+  list->SetId(40);
+  list->SetView(XiDbView(new XiDbViewImp(*fieldList_)), XiResErrorReference());
+  window_->AddChild(XiControl(list.Get()));
+  const std::string file = Path("list.txt");
+  EXPECT_TRUE(Run(Export(file, {NumberArgument(Action::kDelimitedId, 1), NumberArgument(Action::kQuoteModeId, 2),
+                                NumberArgument(Action::kListControlId, 40)})));
+  EXPECT_EQ(ReadFile(file), "1\r\n2\r\n");
+  EXPECT_EQ(Errors(), Lines{"EXPORT ERROR:  Table name and view base table don't match Customer.\r\n"});
 }
 
 TEST_F(AdHocExportTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysYes) {
