@@ -401,7 +401,8 @@ bool XiBrAdHocTransfer::LoadSourceFileTable(bool keep, XiExprContextImp& context
   if (!MakeSourceFileTable(context))
     return false;
   sourceColumns_ = CountSourceColumns();
-  if (sourceColumns_ == 0)
+  // The table widens only as far as the column map reaches.
+  if (sourceColumns_ == 0 || sourceColumns_ > xitextsource::kMaxColumns)
     return false;
   for (int32_t column = 1; column <= sourceColumns_; ++column) {
     char name[32];

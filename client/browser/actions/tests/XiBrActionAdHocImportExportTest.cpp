@@ -6,6 +6,7 @@
 // run reports in its error box (or, loading, shows nowhere).
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
+#include "client/browser/lists/XiBrList.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
@@ -184,6 +185,15 @@ TEST_F(AdHocTransferTest, AFieldTooLongFailsTheLoadSilentlyKeepingTheRecordsBefo
   EXPECT_TRUE(Errors().empty()) << "loads show nothing";
 }
 
+TEST_F(AdHocTransferTest, ASourceOfMoreThan256ColumnsIsRefusedBeforeTheTableWidens) {
+  const std::vector<XiResNode> delimited = {NumberArgument(Action::kDelimitedId, 1), TextArgument(Action::kDelimitersId, ",")};
+  EXPECT_TRUE(Run(Make(Action::kLoadSourceId, Over(WriteFile("most.txt", std::string(255, ',') + "\n"), delimited))));
+  EXPECT_FALSE(Run(Make(Action::kLoadSourceId, Over(WriteFile("more.txt", std::string(256, ',') + "\n"), delimited))));
+  const XiDbTable table = database_->FindTable(XiString("IESourceFile"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetFieldCount(), 257) << "Rec and 256 columns";
+}
+
 TEST_F(AdHocTransferTest, FirstAndLastRecordAndTheMostRecordsChooseTheLinesStored) {
   const XiResAction load = Make(Action::kLoadSourceId,
                                 Over(WriteFile("lines.txt", "head\nb\nc\nd\ne\n"),
@@ -293,6 +303,33 @@ TEST_F(AdHocExportTest, FixedColumnsTakeTheWidthOfTheirOwnFieldListRecordQuotedA
   const std::string file = Path("fixed.txt");
   EXPECT_TRUE(Run(Export(file, {NumberArgument(Action::kMaxFieldLengthId, 4)})));
   EXPECT_EQ(ReadFile(file), "\"Ann \"\"1 \"\r\n\"Bob \"\"2 \"\r\n");
+}
+
+TEST_F(AdHocExportTest, ALineFeedInAValueBreaksTheLineAsCrLfAndAWidthOfZeroWritesAnEmptyField) {
+  ASSERT_TRUE(database_->BeginTransaction(false));
+  EXPECT_TRUE(Customers()->InsertRow(*dbtest::Row(*Customers(), {dbtest::Long(3), dbtest::Text("Two\nLines")}), false));
+  ASSERT_TRUE(database_->CommitTransaction(false));
+  ExportField(1, "Name", 0);
+  const std::string delimited = Path("lines.txt");
+  EXPECT_TRUE(Run(Export(delimited, {NumberArgument(Action::kDelimitedId, 1), NumberArgument(Action::kQuoteModeId, 2),
+                                     NumberArgument(Action::kListControlId, 77)})));
+  EXPECT_EQ(ReadFile(delimited), "Ann\r\nBob\r\nTwo\r\nLines\r\n") << "an id that names no list is passed over";
+  const std::string fixed = Path("empty.txt");
+  EXPECT_TRUE(Run(Export(fixed, {})));
+  EXPECT_EQ(ReadFile(fixed), "\"\"\r\n\"\"\r\n\"\"\r\n");
+}
+
+TEST_F(AdHocExportTest, AListShowingAnotherTableIsReportedAndTheWholeTableExported) {
+  ExportField(1, "Id", 0);
+  const XiHandle<XiBrListImp> list(new XiBrListImp(XiHandle<XiImp>(window_.Get())));
+  list->SetId(40);
+  list->SetView(XiDbView(new XiDbViewImp(*fieldList_)), XiResErrorReference());
+  window_->AddChild(XiControl(list.Get()));
+  const std::string file = Path("list.txt");
+  EXPECT_TRUE(Run(Export(file, {NumberArgument(Action::kDelimitedId, 1), NumberArgument(Action::kQuoteModeId, 2),
+                                NumberArgument(Action::kListControlId, 40)})));
+  EXPECT_EQ(ReadFile(file), "1\r\n2\r\n");
+  EXPECT_EQ(Errors(), Lines{"EXPORT ERROR:  Table name and view base table don't match Customer.\r\n"});
 }
 
 TEST_F(AdHocExportTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysYes) {
