@@ -95,6 +95,8 @@ struct FieldSpec {
   const char* heading = "";
 };
 
+inline XiValue NullLong() { return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)); }
+
 //! A field of its own domain.
 inline XiDbField MakeField(const FieldSpec& spec) {
   const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
@@ -202,7 +204,7 @@ protected:
   //! A row of the fields table.
   void Pick(const char* table, const char* field, bool included = true) {
     ASSERT_TRUE(wizardBase->BeginTransaction(false));
-    const XiDbRow row = dbtest::Row(*fields, {XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)),
+    const XiDbRow row = dbtest::Row(*fields, {NullLong(),
                                               dbtest::Text(table), dbtest::Text(field),
                                               XiValue::InitFromBool(included ? 1 : 0)});
     EXPECT_TRUE(fields->InsertRow(*row, false));

@@ -15,6 +15,10 @@
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "framework/control/XiControl.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -265,6 +269,42 @@ TEST_F(XiRwWizardWindowTest, GeneratingFromTheWindowClosesIt) {
   browsertest::Pump();
   EXPECT_TRUE(window->IsClosed());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+}
+
+TEST_F(XiRwWizardWindowTest, GeneratingWithThePreviewShowsTheReportAndAFailedFileShowsNone) {
+  Install(WizardText());
+  const XiRwReportWizard wizard(new XiRwReportWizardImp(OrdersView(false)));
+  XiRwWizardWindowImp* window = Run(wizard);
+  ASSERT_NE(window, nullptr) << Notes();
+  ASSERT_TRUE(wizardBase->BeginTransaction(false));
+  ASSERT_TRUE(fields->InsertRow(*dbtest::Row(*fields, {wizardtest::NullLong(), dbtest::Text("Orders"),
+                                                       dbtest::Text("Id"), XiValue::InitFromBool(1)}),
+                                false));
+  ASSERT_TRUE(wizardBase->CommitTransaction(true));
+  std::vector<std::string> modals;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&modals] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modals.emplace_back(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  closer.start(20);
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/shown.rpt").toStdString();
+  EXPECT_TRUE(wizard->GenerateReport(XiDbTable(fields.Get()), true, XiString(path.c_str()), 2, true, true,
+                                     XiWindow(window)));
+  ASSERT_EQ(modals.size(), 1U);
+  EXPECT_NE(modals[0], "QMessageBox") << "the preview, not an error";
+  // A file that cannot be written is reported (the error dialog asks) and not previewed.
+  modals.clear();
+  EXPECT_FALSE(wizard->GenerateReport(XiDbTable(fields.Get()), true,
+                                      XiString((dir.path() + "/none/x.rpt").toStdString().c_str()), 2, true, true,
+                                      XiWindow()));
+  closer.stop();
+  EXPECT_TRUE(modals.empty());
+  ASSERT_FALSE(application_->questions.empty());
+  EXPECT_NE(application_->questions.back().find("x.rpt"), std::string::npos) << application_->questions.back();
 }
 
 //! Resources that give no window.
