@@ -9,6 +9,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/actions/tests/BrowserActionSupport.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
@@ -34,8 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -54,37 +53,8 @@ inline std::map<int32_t, std::string> WizardTexts() {
   return texts;
 }
 
-//! The browser application, its boxes recorded (questions answered with the first button).
-class WizardApplication : public XiBrApplication {
-public:
-  int16_t Ask(const char*, const char*, const char*, const char* format, ...) override {
-    va_list arguments;
-    va_start(arguments, format);
-    Keep("ask", format, arguments);
-    va_end(arguments);
-    return 0;
-  }
-  void ShowError(const char* format, ...) override {
-    va_list arguments;
-    va_start(arguments, format);
-    Keep("error", format, arguments);
-    va_end(arguments);
-  }
-  void ShowNote(const char* format, ...) override {
-    va_list arguments;
-    va_start(arguments, format);
-    Keep("note", format, arguments);
-    va_end(arguments);
-  }
-  std::vector<std::string> shown;
-
-private:
-  void Keep(const char* kind, const char* format, va_list arguments) {
-    char text[2048];
-    (void)std::vsnprintf(text, sizeof text, format, arguments);
-    shown.push_back(std::string(kind) + ":" + text);
-  }
-};
+//! The browser application whose boxes the test controller answers, every text they showed kept.
+using WizardApplication = bractiontest::BoxApplication;
 
 struct FieldSpec {
   const char* name;

@@ -202,6 +202,7 @@ TEST_F(XiRwReportWizardTest, AFileThatCannotBeWrittenIsReportedAndAnOldOneStays)
   Pick("Orders", "Id");
   const std::string blocked = Path("folder");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
+  application.Answer(XiBrTestControllerImp::Dialog::Ask, 0);
   EXPECT_FALSE(wizard->GenerateReport(XiDbTable(fields.Get()), true, XiString((blocked + "/none/x.rpt").c_str()), 2,
                                       true, true, XiWindow()));
   ASSERT_EQ(application.shown.size(), 1U);
@@ -249,6 +250,8 @@ TEST_P(XiRwReportWizardFilterTest, TheViewsFilterReachesTheMainQueryTranslated) 
   Pick("Orders", "Id");
   view->SetFilter(Parse(GetParam().filter));
   ASSERT_TRUE(view->GetFilter());
+  if (GetParam().refused)
+    application.Answer(XiBrTestControllerImp::Dialog::Ask, 0);
   EXPECT_EQ(Generate(2, true, false), !GetParam().refused);
   if (GetParam().refused) {
     ASSERT_EQ(application.shown.size(), 1U);
