@@ -26,6 +26,7 @@
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportTextForm.h"
+#include "reports/tests/ReportNamesSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,15 +44,6 @@ namespace {
 constexpr int32_t kFields = 200;
 constexpr int32_t kPerLine = 8; //!< 120-wide columns within 1050
 
-//! The report schema's element names ("R850" ...).
-class ReportNames : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    if (id != 521 && (id < 850 || id > 918))
-      return XiString();
-    return XiString(("R" + std::to_string(id)).c_str());
-  }
-};
 
 XiDbField TextField(const char* name, XiTypeCode code, int32_t length) {
   const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
@@ -75,7 +67,7 @@ struct Scene {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     gui = std::make_unique<QGuiApplication>(argc, argv);
-    XiStringTableList::Catalogue().Add(std::make_unique<ReportNames>());
+    XiStringTableList::Catalogue().Add(std::make_unique<rwtest::ReportNames>());
     application = std::make_unique<XiBrApplication>();
     database->SetName(XiString("Shop"));
     (void)database->Open(XiString("shop"), XiString(), XiString(), XiString());

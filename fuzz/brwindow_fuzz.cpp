@@ -85,6 +85,7 @@
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"
 #include "host/services/XinProcess.h"
+#include "reports/tests/ReportNamesSupport.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -796,15 +797,6 @@ const XiResCompositeProperty& Schema() {
   return root;
 }
 
-//! The report schema's element names ("R850" ...), which the wizard's reports are written with.
-class ReportNames : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    if (id != 521 && (id < 850 || id > 918))
-      return XiString();
-    return XiString(("R" + std::to_string(id)).c_str());
-  }
-};
 
 //! A memory table of text fields (a numbered LongInt key first) in the database.
 XiDbTable WizardTable(XiDbDatabaseImp& database, const char* name, std::initializer_list<const char*> fields) {
@@ -882,7 +874,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterControlKinds();
   RegisterValidateKinds();
   XiDbMemoryTableImp::RegisterKind(); // lists may define a table of their own
-  XiStringTableList::Catalogue().Add(std::make_unique<ReportNames>());
+  XiStringTableList::Catalogue().Add(std::make_unique<rwtest::ReportNames>());
   if (Sandbox().empty())
     return 1;
   (void)setenv("TMP", Sandbox().c_str(), 1);
