@@ -13,6 +13,7 @@
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
+#include "database/access/XiDbSearchAccessRow.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
@@ -27,6 +28,9 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportTextForm.h"
 #include "resources/tests/ResTestSupport.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResTextParser.h"
 #include "script/expr/XiExprStartup.h"
@@ -115,6 +119,32 @@ inline void Link(XiDbTableImp& child, const char* field, XiDbTableImp& parent, c
   EXPECT_TRUE(child.AddForeignKey(key));
 }
 
+//! Adds to the group a search row on its access row master, read from
+//! "Search { Table( ... ) ForeignKey( ... ) }" with the tables of the context.
+inline void AddSearchRow(XiDbRowGroupImp& group, const char* master, const char* text, XiExprContextImp* context) {
+  static const XiResCompositeProperty definition = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty search(new XiResCompositePropertyImp("Search", 2199));
+    for (const auto& [name, id] : {std::pair{"Table", XiDbSearchAccessRowImp::kTableId},
+                                   std::pair{"ForeignKey", XiDbSearchAccessRowImp::kForeignKeyId}})
+      (void)search->AddChild(XiResBaseProperty(new XiResPropertyImp(name, id, XiResKind::Name)), true);
+    (void)top->AddChild(XiResBaseProperty(search.Get()), true);
+    return top;
+  }();
+  const XiError sink(new XiErrorImp());
+  const XiResCharStream chars(new XiResStringStreamImp(text, sink));
+  const XiResStream stream(new XiResParseImp(chars, sink, false));
+  const XiResource parsed(new XiResourceImp(stream, definition, XiResVariableContext(new XiResVariableContextImp()),
+                                            sink, nullptr, true, true));
+  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+  ASSERT_TRUE(reader->Next()) << text;
+  const XiDbAccessRow masterRow = group.FindAccessRow(XiString(master));
+  ASSERT_TRUE(masterRow) << master;
+  const XiDbAccessRow row(new XiDbSearchAccessRowImp(masterRow, *reader, context));
+  ASSERT_TRUE(row->GetTable()) << text;
+  ASSERT_TRUE(group.AddAccessRow(row, XiError(new XiErrorImp())));
+}
+
 class WizardFixture : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -138,6 +168,8 @@ protected:
                               {"Note", XiTypeCode::VarString, 20, 60}});
     Link(*orders, "Buyer", *customers, "Buyer");
     Link(*customers, "City", *cities, "Town");
+    lines = MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
+    Link(*lines, "Order", *orders, "OrderOf");
     archive = MakeDatabase(context, "Archive");
     notes = MakeMemoryTable(*archive, "Notes", {{"Id", XiTypeCode::LongInt}, {"Text"}});
     wizardBase = MakeDatabase(context, "Wizard");
@@ -171,6 +203,8 @@ protected:
     const XiDbAccessRow row(new XiDbForeignKeyAccessRowImp(XiString(name), masterRow, key));
     ASSERT_TRUE(Group().AddAccessRow(row, XiError(new XiErrorImp())));
   }
+  //! Adds a search row on the master, read from "Search { Table( ... ) ForeignKey( ... ) }".
+  void Search(const char* master, const char* text) { AddSearchRow(Group(), master, text, application.GetContext().Get()); }
   //! A row of the fields table.
   void Pick(const char* table, const char* field, bool included = true) {
     ASSERT_TRUE(wizardBase->BeginTransaction(false));
@@ -249,7 +283,7 @@ protected:
   XiDbDatabase shop;
   XiDbDatabase archive;
   XiDbDatabase wizardBase;
-  XiHandle<XiDbMemoryTableImp> cities, customers, orders, notes, fields;
+  XiHandle<XiDbMemoryTableImp> cities, customers, orders, lines, notes, fields;
   XiDbView view;
   XiRwReportWizard wizard;
   int32_t width = 0;

@@ -174,6 +174,20 @@ TEST_F(XiRwReportWizardTest, LayoutsTwoAndThreeLeaveOutFieldsThatAreGone) {
   EXPECT_EQ(ReadBack(), (Lines{"Q Orders|Orders||", "D {Orders.Id}:110", "D :800", "D :800", "C"}));
 }
 
+TEST_F(XiRwReportWizardTest, ASearchRowIsClosedAtOnceAndNamedByItsMastersQuery) {
+  Join("Customers", "Orders", "Buyer");
+  Search("Orders", "Search { Table( Lines ) ForeignKey( OrderOf ) }");
+  Pick("Orders", "Id");
+  ASSERT_TRUE(Generate(2, true, false));
+  const Lines lines = ReadBack();
+  ASSERT_EQ(lines.size(), 7U);
+  EXPECT_EQ(lines[0], "Q Orders|Orders||Lines");
+  EXPECT_EQ(lines[1].rfind("Q Customers|Customers|", 0), 0U) << lines[1];
+  EXPECT_EQ(lines[2].rfind("Q Lines|Lines|", 0), 0U) << lines[2];
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.end()),
+            (Lines{"C", "D {Orders.Id}:800", "C", "C"}));
+}
+
 TEST_F(XiRwReportWizardTest, AnotherStyleWritesNoBody) {
   Pick("Orders", "Id");
   ASSERT_TRUE(Generate(4));

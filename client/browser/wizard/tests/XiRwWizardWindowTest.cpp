@@ -90,6 +90,8 @@ protected:
         *shop, "Orders", {{"Id", XiTypeCode::LongInt}, {"Buyer", XiTypeCode::LongInt}, {"Port"}, {"Amount", XiTypeCode::Double}});
     wizardtest::Link(*orders, "Buyer", *customers, "Buyer");
     wizardtest::Link(*orders, "Port", *cities, "Ship");
+    lines = wizardtest::MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
+    wizardtest::Link(*lines, "Order", *orders, "OrderOf");
     wizardBase = wizardtest::MakeDatabase(*application_->GetContext(), "Wizard");
     fields = wizardtest::MakeMemoryTable(
         *wizardBase, "Fields",
@@ -122,6 +124,9 @@ protected:
       const XiDbAccessRow master = group.AccessRowAt(0);
       const XiDbAccessRow row(new XiDbForeignKeyAccessRowImp(XiString("Customers"), master, orders->ForeignKeyAt(0)));
       EXPECT_TRUE(group.AddAccessRow(row, XiError(new XiErrorImp())));
+      // A search row reads no records: the fields list leaves it out.
+      wizardtest::AddSearchRow(group, "Orders", "Search { Table( Lines ) ForeignKey( OrderOf ) }",
+                               application_->GetContext().Get());
     }
     return view;
   }
@@ -157,7 +162,7 @@ protected:
   }
 
   std::optional<restest::CatalogueTexts> texts;
-  XiHandle<XiDbMemoryTableImp> cities, orders, fields, tables;
+  XiHandle<XiDbMemoryTableImp> cities, orders, lines, fields, tables;
   XiDbDatabase wizardBase;
   XiHandle<WizardProject> project;
   XiDbView view;
@@ -193,6 +198,7 @@ TEST_F(XiRwWizardWindowTest, AViewWizardHidesControl12ShowsTheFieldsSectionAndLi
   EXPECT_EQ(RowsOf(*fields), (Rows{"Orders|Id|", "Orders|Buyer|", "Orders|Port|", "Orders|Amount|", "Customers|Id|",
                                    "Customers|Name|", "Customers|City|", "Customers|Credit|", "Customers|Since|"}));
   // A refill starts afresh, after the view changed.
+  view->GetRowGroup()->RemoveAccessRow(view->GetRowGroup()->AccessRowAt(2));
   view->GetRowGroup()->RemoveAccessRow(view->GetRowGroup()->AccessRowAt(1));
   window->FillFieldList();
   EXPECT_EQ(RowsOf(*fields), (Rows{"Orders|Id|", "Orders|Buyer|", "Orders|Port|", "Orders|Amount|"}));
@@ -208,7 +214,7 @@ TEST_F(XiRwWizardWindowTest, TheTablesListHoldsWhatATableReferencesOrEveryTable)
   EXPECT_TRUE(RowsOf(*tables).empty());
   window->FillTableList(XiDbTable());
   EXPECT_EQ(RowsOf(*tables), (Rows{"Shop|Customers|Customers|None", "Shop|Cities|Cities|None",
-                                   "Shop|Orders|Orders|None", "Wizard|Fields|Fields|None",
+                                   "Shop|Orders|Orders|None", "Shop|Lines|Lines|None", "Wizard|Fields|Fields|None",
                                    "Wizard|Tables|Tables|None"}));
 }
 
