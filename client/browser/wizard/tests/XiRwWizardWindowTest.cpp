@@ -318,18 +318,22 @@ struct MissingCase {
   const char* name;
   const char* resourceName;
   int32_t element;
+  const char* extra; //!< a child placed in the window element
 };
 
 const MissingCase kMissingCases[] = {
-    {"NoResourceOfTheName", "Other", 3880},
-    {"AResourceOfAnotherElement", "ReportWizard", 4000},
+    {"NoResourceOfTheName", "Other", 3880, ""},
+    {"AResourceOfAnotherElement", "ReportWizard", 4000, ""},
+    {"AResourceThatReadsWithAnError", "ReportWizard", 3880, " SingleDetail( True )"}, // a master window's switch
 };
 
 class XiRwWizardWindowMissingTest : public XiRwWizardWindowTest,
                                     public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(XiRwWizardWindowMissingTest, NoWindowOpens) {
-  Install(WizardText(), GetParam().element, GetParam().resourceName);
+  std::string text = WizardText();
+  text.insert(std::string("ReportWizard {").size(), GetParam().extra);
+  Install(text, GetParam().element, GetParam().resourceName);
   EXPECT_EQ(Run(XiRwReportWizard(new XiRwReportWizardImp())), nullptr);
   EXPECT_EQ(CountOpen("ReportWizard"), 0);
 }
