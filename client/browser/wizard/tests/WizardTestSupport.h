@@ -60,7 +60,7 @@ inline std::map<int32_t, std::string> WizardTexts() {
 //! The browser application whose boxes the test controller answers, every text they showed kept.
 using WizardApplication = bractiontest::BoxApplication;
 
-struct FieldSpec {
+struct WizardField {
   const char* name;
   XiTypeCode code = XiTypeCode::VarString;
   int32_t length = 0;      //!< the domain's length (its display width follows it)
@@ -72,25 +72,25 @@ struct FieldSpec {
 inline XiValue NullLong() { return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)); }
 
 //! A field of its own domain.
-inline XiDbField MakeField(const FieldSpec& spec) {
+inline XiDbField MakeField(const WizardField& shape) {
   const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(spec.code);
-  if (spec.length > 0)
-    domain->SetLength(spec.length);
-  if (spec.width > 0)
-    domain->SetWidth(spec.width);
-  const XiDbField field(new XiDbFieldImp(spec.name, XiValueType(domain.Get())));
-  field->SetDescription(XiString(spec.description));
-  field->SetHeading(XiString(spec.heading));
+  domain->SetTypeCode(shape.code);
+  if (shape.length > 0)
+    domain->SetLength(shape.length);
+  if (shape.width > 0)
+    domain->SetWidth(shape.width);
+  const XiDbField field(new XiDbFieldImp(shape.name, XiValueType(domain.Get())));
+  field->SetDescription(XiString(shape.description));
+  field->SetHeading(XiString(shape.heading));
   return field;
 }
 
 //! A memory table of the fields with a primary key on the first ones, added to the database.
 inline XiHandle<XiDbMemoryTableImp> MakeMemoryTable(XiDbDatabaseImp& database, const char* name,
-                                                    const std::vector<FieldSpec>& fields, int32_t keyFields = 1,
+                                                    const std::vector<WizardField>& fields, int32_t keyFields = 1,
                                                     bool numbered = false) {
   const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(name), &database));
-  for (const FieldSpec& field : fields)
+  for (const WizardField& field : fields)
     EXPECT_TRUE(table->AddField(MakeField(field), true));
   XiDbKey key(new XiDbKeyImp("Primary", false));
   for (int32_t index = 0; index < keyFields; ++index)
