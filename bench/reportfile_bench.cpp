@@ -8,6 +8,7 @@
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"
+#include "reports/tests/ReportNamesSupport.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -21,20 +22,11 @@
 
 namespace {
 
-//! The report schema's element names: "Rnnn" for each name number.
-class ReportNames : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    if (id != 521 && (id < 850 || id > 918))
-      return XiString();
-    return XiString(("R" + std::to_string(id)).c_str());
-  }
-};
 
 struct Setup {
   Setup() {
     InstallExprNodeMakers();
-    XiStringTableList::Catalogue().Add(std::make_unique<ReportNames>());
+    XiStringTableList::Catalogue().Add(std::make_unique<rwtest::ReportNames>());
   }
   QTemporaryDir dir;
 };

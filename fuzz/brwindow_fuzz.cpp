@@ -37,7 +37,10 @@
 // the run's own (a name keeps only its last part), which is also the current
 // directory and "TMP", and is emptied after each input. The actions that hand
 // names to the desktop, print files, show help or ask the user (dialogs) are
-// left out: they would reach outside the run.
+// left out: they would reach outside the run. An input whose first element is a report wizard's
+// window ("ReportWizard", its tables list named by 3038) is read into the wizard's
+// window over a view of the memory table Items; its lists are filled and a report
+// of each layout is generated into the run's folder.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -61,7 +64,15 @@
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/wizard/XiRwReportWizard.h"
+#include "client/browser/wizard/XiRwWizardWindow.h"
 #include "core/XiResElementWriter.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbKey.h"
+#include "database/views/XiDbView.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/console/XiTextWindow.h"
@@ -74,6 +85,7 @@
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"
 #include "host/services/XinProcess.h"
+#include "reports/tests/ReportNamesSupport.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -94,6 +106,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -775,9 +788,74 @@ const XiResCompositeProperty& Schema() {
     AddBoundControls(window, statements);
     AddGraph(window);
     AddWindowScripts(window, statements);
+    // The report wizard's window: every child of a window, and the tables list's name.
+    const XiResCompositeProperty wizard = Composite(top, "ReportWizard", XiRwReportWizardImp::kElementId);
+    (void)wizard->AddInclude(window, 0);
+    Value(wizard, "TablesList", XiRwWizardWindowImp::kTablesListId, XiResKind::Name);
     return top;
   }();
   return root;
+}
+
+
+//! A memory table of text fields (a numbered LongInt key first) in the database.
+XiDbTable WizardTable(XiDbDatabaseImp& database, const char* name, std::initializer_list<const char*> fields) {
+  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(name), &database));
+  const auto add = [&](const char* field, XiTypeCode code) {
+    const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+    domain->SetTypeCode(code);
+    (void)table->AddField(XiDbField(new XiDbFieldImp(field, XiValueType(domain.Get()))), true);
+  };
+  add("Number", XiTypeCode::LongInt);
+  for (const char* field : fields)
+    add(field, std::string(field) == "Included" ? XiTypeCode::Boolean : XiTypeCode::VarString);
+  const XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Number"), false)));
+  key->SetSequential(true);
+  (void)table->AddKey(key);
+  (void)database.AddTable(XiDbTable(table.Get()));
+  return XiDbTable(table.Get());
+}
+
+//! The database "Wizard" in the application's context: Fields, Tables and Items, whose Parent
+//! refers to an item (the key "Up").
+XiDbDatabase WizardDatabase() {
+  static const XiDbDatabase database = [] {
+    const XiDbDatabase made(new XiDbDatabaseImp());
+    made->SetName(XiString("Wizard"));
+    (void)made->Open(XiString("wizard"), XiString(), XiString(), XiString());
+    XiBrApplication::Instance()->GetContext()->AddDatabase(*made);
+    (void)WizardTable(*made, "Fields", {"TableName", "FieldName", "Included"});
+    (void)WizardTable(*made, "Tables", {"Database", "Table", "LongName", "ForeignKey"});
+    const XiDbTable items = WizardTable(*made, "Items", {"Name", "Parent"});
+    const XiDbForeignKey up(new XiDbForeignKeyImp("Up", nullptr));
+    up->SetOwningTable(items.Get());
+    up->AddField(XiDbIndexField(new XiDbIndexFieldImp(items->FindField("Parent"), false)));
+    up->SetReferencedTable(items.Get());
+    (void)items->AddForeignKey(up);
+    return made;
+  }();
+  return database;
+}
+
+//! The wizard's window read from the element the reader stands on, over a view of Items: its lists
+//! filled, then a report of every layout (and of none) written into the run's folder.
+void RunReportWizard(XiResNodeReader& reader) {
+  const XiDbDatabase database = WizardDatabase();
+  XiDbTableImp& items = *database->FindTable(XiString("Items"));
+  const XiDbView view(new XiDbViewImp(items));
+  const XiRwReportWizard wizard(new XiRwReportWizardImp(view));
+  const XiRwWizardWindow window = XiRwWizardWindowImp::Read(wizard, reader, XiWindow());
+  window->BrInterface().BindAndOpen();
+  window->ResolveTablesList();
+  window->FillFieldList();
+  window->FillTableList(XiDbTable());
+  window->FillTableList(XiDbTable(&items));
+  (void)window->FillForeignKeyList(view->GetRowGroup()->AccessRowAt(0));
+  const XiDbTable fields = database->FindTable(XiString("Fields"));
+  for (int16_t style = 0; style <= 4; ++style)
+    (void)wizard->GenerateReport(fields, style % 2 == 0, XiString((Sandbox() + "/wizard.rpt").c_str()), style,
+                                 style != 2, false, XiWindow());
 }
 
 } // namespace
@@ -796,6 +874,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterControlKinds();
   RegisterValidateKinds();
   XiDbMemoryTableImp::RegisterKind(); // lists may define a table of their own
+  XiStringTableList::Catalogue().Add(std::make_unique<rwtest::ReportNames>());
   if (Sandbox().empty())
     return 1;
   (void)setenv("TMP", Sandbox().c_str(), 1);
@@ -829,6 +908,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
   if (!reader->Next())
     return 0;
+  if (reader->GetPropertyId() == XiRwReportWizardImp::kElementId) {
+    RunReportWizard(*reader);
+    ResetSandbox();
+    return 0;
+  }
   const XiResWindow window = XiBrInterfaceImp::BuildWindow(*reader);
   if (!window)
     return 0;

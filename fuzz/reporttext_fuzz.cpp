@@ -9,6 +9,7 @@
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportTextForm.h"
+#include "reports/tests/ReportNamesSupport.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <unistd.h>
@@ -24,15 +25,6 @@
 
 namespace {
 
-//! The element names of the report schema: "Rnnn" for each name number.
-class ReportNames : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    if (id != 521 && (id < 850 || id > 918))
-      return XiString();
-    return XiString(("R" + std::to_string(id)).c_str());
-  }
-};
 
 //! A file of its own for the process, removed when it ends.
 class TempFile {
@@ -63,7 +55,7 @@ bool Setup() {
   fuzzhost::StartOffscreenHost("KrReportTextFuzz");
   new QuietApplication();
   InstallExprNodeMakers();
-  XiStringTableList::Catalogue().Add(std::make_unique<ReportNames>());
+  XiStringTableList::Catalogue().Add(std::make_unique<rwtest::ReportNames>());
   return true;
 }
 

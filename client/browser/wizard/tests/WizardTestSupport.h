@@ -9,9 +9,11 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/actions/tests/BrowserActionSupport.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
+#include "database/access/XiDbSearchAccessRow.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
@@ -26,6 +28,9 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportTextForm.h"
 #include "resources/tests/ResTestSupport.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResTextParser.h"
 #include "script/expr/XiExprStartup.h"
@@ -34,8 +39,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -54,39 +57,10 @@ inline std::map<int32_t, std::string> WizardTexts() {
   return texts;
 }
 
-//! The browser application, its boxes recorded (questions answered with the first button).
-class WizardApplication : public XiBrApplication {
-public:
-  int16_t Ask(const char*, const char*, const char*, const char* format, ...) override {
-    va_list arguments;
-    va_start(arguments, format);
-    Keep("ask", format, arguments);
-    va_end(arguments);
-    return 0;
-  }
-  void ShowError(const char* format, ...) override {
-    va_list arguments;
-    va_start(arguments, format);
-    Keep("error", format, arguments);
-    va_end(arguments);
-  }
-  void ShowNote(const char* format, ...) override {
-    va_list arguments;
-    va_start(arguments, format);
-    Keep("note", format, arguments);
-    va_end(arguments);
-  }
-  std::vector<std::string> shown;
+//! The browser application whose boxes the test controller answers, every text they showed kept.
+using WizardApplication = bractiontest::BoxApplication;
 
-private:
-  void Keep(const char* kind, const char* format, va_list arguments) {
-    char text[2048];
-    (void)std::vsnprintf(text, sizeof text, format, arguments);
-    shown.push_back(std::string(kind) + ":" + text);
-  }
-};
-
-struct FieldSpec {
+struct WizardField {
   const char* name;
   XiTypeCode code = XiTypeCode::VarString;
   int32_t length = 0;      //!< the domain's length (its display width follows it)
@@ -95,26 +69,28 @@ struct FieldSpec {
   const char* heading = "";
 };
 
+inline XiValue NullLong() { return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)); }
+
 //! A field of its own domain.
-inline XiDbField MakeField(const FieldSpec& spec) {
+inline XiDbField MakeField(const WizardField& shape) {
   const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(spec.code);
-  if (spec.length > 0)
-    domain->SetLength(spec.length);
-  if (spec.width > 0)
-    domain->SetWidth(spec.width);
-  const XiDbField field(new XiDbFieldImp(spec.name, XiValueType(domain.Get())));
-  field->SetDescription(XiString(spec.description));
-  field->SetHeading(XiString(spec.heading));
+  domain->SetTypeCode(shape.code);
+  if (shape.length > 0)
+    domain->SetLength(shape.length);
+  if (shape.width > 0)
+    domain->SetWidth(shape.width);
+  const XiDbField field(new XiDbFieldImp(shape.name, XiValueType(domain.Get())));
+  field->SetDescription(XiString(shape.description));
+  field->SetHeading(XiString(shape.heading));
   return field;
 }
 
 //! A memory table of the fields with a primary key on the first ones, added to the database.
 inline XiHandle<XiDbMemoryTableImp> MakeMemoryTable(XiDbDatabaseImp& database, const char* name,
-                                                    const std::vector<FieldSpec>& fields, int32_t keyFields = 1,
+                                                    const std::vector<WizardField>& fields, int32_t keyFields = 1,
                                                     bool numbered = false) {
   const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(name), &database));
-  for (const FieldSpec& field : fields)
+  for (const WizardField& field : fields)
     EXPECT_TRUE(table->AddField(MakeField(field), true));
   XiDbKey key(new XiDbKeyImp("Primary", false));
   for (int32_t index = 0; index < keyFields; ++index)
@@ -143,6 +119,32 @@ inline void Link(XiDbTableImp& child, const char* field, XiDbTableImp& parent, c
   EXPECT_TRUE(child.AddForeignKey(key));
 }
 
+//! Adds to the group a search row on its access row master, read from
+//! "Search { Table( ... ) ForeignKey( ... ) }" with the tables of the context.
+inline void AddSearchRow(XiDbRowGroupImp& group, const char* master, const char* text, XiExprContextImp* context) {
+  static const XiResCompositeProperty definition = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty search(new XiResCompositePropertyImp("Search", 2199));
+    for (const auto& [name, id] : {std::pair{"Table", XiDbSearchAccessRowImp::kTableId},
+                                   std::pair{"ForeignKey", XiDbSearchAccessRowImp::kForeignKeyId}})
+      (void)search->AddChild(XiResBaseProperty(new XiResPropertyImp(name, id, XiResKind::Name)), true);
+    (void)top->AddChild(XiResBaseProperty(search.Get()), true);
+    return top;
+  }();
+  const XiError sink(new XiErrorImp());
+  const XiResCharStream chars(new XiResStringStreamImp(text, sink));
+  const XiResStream stream(new XiResParseImp(chars, sink, false));
+  const XiResource parsed(new XiResourceImp(stream, definition, XiResVariableContext(new XiResVariableContextImp()),
+                                            sink, nullptr, true, true));
+  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+  ASSERT_TRUE(reader->Next()) << text;
+  const XiDbAccessRow masterRow = group.FindAccessRow(XiString(master));
+  ASSERT_TRUE(masterRow) << master;
+  const XiDbAccessRow row(new XiDbSearchAccessRowImp(masterRow, *reader, context));
+  ASSERT_TRUE(row->GetTable()) << text;
+  ASSERT_TRUE(group.AddAccessRow(row, XiError(new XiErrorImp())));
+}
+
 class WizardFixture : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -166,6 +168,8 @@ protected:
                               {"Note", XiTypeCode::VarString, 20, 60}});
     Link(*orders, "Buyer", *customers, "Buyer");
     Link(*customers, "City", *cities, "Town");
+    lines = MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
+    Link(*lines, "Order", *orders, "OrderOf");
     archive = MakeDatabase(context, "Archive");
     notes = MakeMemoryTable(*archive, "Notes", {{"Id", XiTypeCode::LongInt}, {"Text"}});
     wizardBase = MakeDatabase(context, "Wizard");
@@ -199,10 +203,12 @@ protected:
     const XiDbAccessRow row(new XiDbForeignKeyAccessRowImp(XiString(name), masterRow, key));
     ASSERT_TRUE(Group().AddAccessRow(row, XiError(new XiErrorImp())));
   }
+  //! Adds a search row on the master, read from "Search { Table( ... ) ForeignKey( ... ) }".
+  void Search(const char* master, const char* text) { AddSearchRow(Group(), master, text, application.GetContext().Get()); }
   //! A row of the fields table.
   void Pick(const char* table, const char* field, bool included = true) {
     ASSERT_TRUE(wizardBase->BeginTransaction(false));
-    const XiDbRow row = dbtest::Row(*fields, {XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)),
+    const XiDbRow row = dbtest::Row(*fields, {NullLong(),
                                               dbtest::Text(table), dbtest::Text(field),
                                               XiValue::InitFromBool(included ? 1 : 0)});
     EXPECT_TRUE(fields->InsertRow(*row, false));
@@ -277,7 +283,7 @@ protected:
   XiDbDatabase shop;
   XiDbDatabase archive;
   XiDbDatabase wizardBase;
-  XiHandle<XiDbMemoryTableImp> cities, customers, orders, notes, fields;
+  XiHandle<XiDbMemoryTableImp> cities, customers, orders, lines, notes, fields;
   XiDbView view;
   XiRwReportWizard wizard;
   int32_t width = 0;

@@ -3,14 +3,18 @@
 // the queries of the main and joined tables with their closes, a table of
 // another database, no row included, fields that are gone, the view's filter
 // translated for the main query (script variables frozen, application names
-// kept, joined tables refused with 3232), and a file that cannot be written.
+// kept, joined tables refused with 3232), a file that cannot be written, and
+// reports over two file databases run into a text export.
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/tests/WizardTestSupport.h"
 
+#include "database/filedb/tests/FileDbTestSupport.h"
 #include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,20 @@ TEST_F(XiRwReportWizardTest, LayoutsTwoAndThreeLeaveOutFieldsThatAreGone) {
   EXPECT_EQ(ReadBack(), (Lines{"Q Orders|Orders||", "D {Orders.Id}:110", "D :800", "D :800", "C"}));
 }
 
+TEST_F(XiRwReportWizardTest, ASearchRowIsClosedAtOnceAndNamedByItsMastersQuery) {
+  Join("Customers", "Orders", "Buyer");
+  Search("Orders", "Search { Table( Lines ) ForeignKey( OrderOf ) }");
+  Pick("Orders", "Id");
+  ASSERT_TRUE(Generate(2, true, false));
+  const Lines lines = ReadBack();
+  ASSERT_EQ(lines.size(), 7U);
+  EXPECT_EQ(lines[0], "Q Orders|Orders||Lines");
+  EXPECT_EQ(lines[1].rfind("Q Customers|Customers|", 0), 0U) << lines[1];
+  EXPECT_EQ(lines[2].rfind("Q Lines|Lines|", 0), 0U) << lines[2];
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.end()),
+            (Lines{"C", "D {Orders.Id}:800", "C", "C"}));
+}
+
 TEST_F(XiRwReportWizardTest, AnotherStyleWritesNoBody) {
   Pick("Orders", "Id");
   ASSERT_TRUE(Generate(4));
@@ -202,6 +220,7 @@ TEST_F(XiRwReportWizardTest, AFileThatCannotBeWrittenIsReportedAndAnOldOneStays)
   Pick("Orders", "Id");
   const std::string blocked = Path("folder");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
+  application.Answer(XiBrTestControllerImp::Dialog::Ask, 0);
   EXPECT_FALSE(wizard->GenerateReport(XiDbTable(fields.Get()), true, XiString((blocked + "/none/x.rpt").c_str()), 2,
                                       true, true, XiWindow()));
   ASSERT_EQ(application.shown.size(), 1U);
@@ -249,6 +268,8 @@ TEST_P(XiRwReportWizardFilterTest, TheViewsFilterReachesTheMainQueryTranslated) 
   Pick("Orders", "Id");
   view->SetFilter(Parse(GetParam().filter));
   ASSERT_TRUE(view->GetFilter());
+  if (GetParam().refused)
+    application.Answer(XiBrTestControllerImp::Dialog::Ask, 0);
   EXPECT_EQ(Generate(2, true, false), !GetParam().refused);
   if (GetParam().refused) {
     ASSERT_EQ(application.shown.size(), 1U);
@@ -294,5 +315,103 @@ TEST_P(XiRwReportWizardTranslateTest, NamesOfJoinedTablesGoAndVariablesFreeze) {
 
 INSTANTIATE_TEST_SUITE_P(Translations, XiRwReportWizardTranslateTest, ::testing::ValuesIn(kTranslateCases),
                          [](const ::testing::TestParamInfo<TranslateCase>& info) { return info.param.name; });
+
+} // namespace XiRwReportWizardTest
+
+namespace XiRwReportWizardTest {
+
+//! Two file databases in the temporary folder: "Depot" (the default one) holding Parcels joined
+//! to Senders by "From", and "Ledger" holding Entries; rows in each.
+class XiRwReportWizardRunTest : public WizardFixture {
+protected:
+  void SetUp() override {
+    WizardFixture::SetUp();
+    shop->SetContextDatabase(false);
+    XiBrContextImp& context = *application.GetContext();
+    depot = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Depot"), &context));
+    senders = filedbtest::MakeTable<XiDbCDM2TableImp>(*depot, "Senders",
+                                                      {{"Id", XiTypeCode::LongInt}, {"Town", XiTypeCode::VarString, 16}});
+    parcels = filedbtest::MakeTable<XiDbCDM2TableImp>(
+        *depot, "Parcels",
+        {{"Id", XiTypeCode::LongInt}, {"Sender", XiTypeCode::LongInt}, {"Label", XiTypeCode::VarString, 16}});
+    wizardtest::Link(*parcels, "Sender", *senders, "From");
+    ASSERT_TRUE(depot->Create(XiString((dir.path() + "/depot").toUtf8().constData()), "", "", ""))
+        << dbtest::ErrorLine(depot->GetErrorRef());
+    depot->SetContextDatabase(true);
+    ledger = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Ledger"), &context));
+    entries = filedbtest::MakeTable<XiDbCDM2TableImp>(*ledger, "Entries",
+                                                      {{"Id", XiTypeCode::LongInt}, {"Memo", XiTypeCode::VarString, 16}});
+    ASSERT_TRUE(ledger->Create(XiString((dir.path() + "/ledger").toUtf8().constData()), "", "", ""))
+        << dbtest::ErrorLine(ledger->GetErrorRef());
+    Insert(*depot, *senders, {dbtest::Long(1), dbtest::Text("Lyon")});
+    Insert(*depot, *senders, {dbtest::Long(2), dbtest::Text("Turin")});
+    Insert(*depot, *parcels, {dbtest::Long(10), dbtest::Long(2), dbtest::Text("Crate")});
+    Insert(*depot, *parcels, {dbtest::Long(11), dbtest::Long(1), dbtest::Text("Barrel")});
+    Insert(*ledger, *entries, {dbtest::Long(1), dbtest::Text("Paid")});
+    Insert(*ledger, *entries, {dbtest::Long(2), dbtest::Text("Owed")});
+  }
+  void TearDown() override {
+    wizard.Clear();
+    view.Clear();
+    for (const XiHandle<XiDbCDM2DatabaseImp>& database : {depot, ledger})
+      if (database && database->IsOpen())
+        (void)database->Close(false);
+    senders.Clear();
+    parcels.Clear();
+    entries.Clear();
+    depot.Clear();
+    ledger.Clear();
+    WizardFixture::TearDown();
+  }
+  static void Insert(XiDbDatabaseImp& database, XiDbTableImp& table, std::vector<XiValue> values) {
+    ASSERT_TRUE(database.BeginTransaction(false));
+    ASSERT_TRUE(table.InsertRow(*dbtest::Row(table, std::move(values)), false))
+        << dbtest::ErrorLine(database.GetErrorRef());
+    ASSERT_TRUE(database.CommitTransaction(true));
+  }
+  //! The generated report run into a text export; its text.
+  std::string Export() {
+    const XiRwReport report(new XiRwReportImp(false));
+    const std::string exported = Path("export.txt");
+    EXPECT_TRUE(report->RunReportFile(XiString(), XiString(Path("wizard.rpt").c_str()), 1,
+                                      XiString(exported.c_str()), nullptr))
+        << Shown();
+    std::ifstream in(exported, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  XiHandle<XiDbCDM2DatabaseImp> depot, ledger;
+  XiHandle<XiDbCDM2TableImp> senders, parcels, entries;
+};
+
+TEST_F(XiRwReportWizardRunTest, AReportOfAJoinedTableRunsOverTheDefaultDatabase) {
+  view = XiDbView(new XiDbViewImp(*parcels));
+  wizard->SetView(view);
+  Join("Senders", "Parcels", "From");
+  Pick("Parcels", "Label");
+  Pick("Senders", "Town");
+  ASSERT_TRUE(Generate(2, true, false));
+  const Lines lines = ReadBack();
+  ASSERT_EQ(lines.size(), 5U);
+  EXPECT_EQ(lines[0], "Q Parcels|Parcels||");
+  EXPECT_EQ(lines[1].rfind("Q Senders|Senders|", 0), 0U) << lines[1];
+  const std::string text = Export();
+  EXPECT_NE(text.find("Crate"), std::string::npos) << text;
+  EXPECT_NE(text.find("Turin"), std::string::npos) << text;
+  EXPECT_NE(text.find("Barrel"), std::string::npos) << text;
+  EXPECT_NE(text.find("Lyon"), std::string::npos) << text;
+  EXPECT_LT(text.find("Crate"), text.find("Turin")) << "a parcel and its sender on one line";
+}
+
+TEST_F(XiRwReportWizardRunTest, ATableOfAnotherFileDatabaseRunsUnderItsDatabasesName) {
+  view = XiDbView(new XiDbViewImp(*entries));
+  wizard->SetView(view);
+  Pick("Entries", "Memo");
+  ASSERT_TRUE(Generate(1, true, true));
+  EXPECT_EQ(ReadBack(), (Lines{"Q Ledger.Entries|Entries||", "D Memo:40 | {Entries.Memo}:760", "P", "C"}));
+  const std::string text = Export();
+  EXPECT_NE(text.find("Paid"), std::string::npos) << text;
+  EXPECT_NE(text.find("Owed"), std::string::npos) << text;
+}
 
 } // namespace XiRwReportWizardTest

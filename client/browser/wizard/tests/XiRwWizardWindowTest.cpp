@@ -15,6 +15,10 @@
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "framework/control/XiControl.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -86,6 +90,8 @@ protected:
         *shop, "Orders", {{"Id", XiTypeCode::LongInt}, {"Buyer", XiTypeCode::LongInt}, {"Port"}, {"Amount", XiTypeCode::Double}});
     wizardtest::Link(*orders, "Buyer", *customers, "Buyer");
     wizardtest::Link(*orders, "Port", *cities, "Ship");
+    lines = wizardtest::MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
+    wizardtest::Link(*lines, "Order", *orders, "OrderOf");
     wizardBase = wizardtest::MakeDatabase(*application_->GetContext(), "Wizard");
     fields = wizardtest::MakeMemoryTable(
         *wizardBase, "Fields",
@@ -118,6 +124,9 @@ protected:
       const XiDbAccessRow master = group.AccessRowAt(0);
       const XiDbAccessRow row(new XiDbForeignKeyAccessRowImp(XiString("Customers"), master, orders->ForeignKeyAt(0)));
       EXPECT_TRUE(group.AddAccessRow(row, XiError(new XiErrorImp())));
+      // A search row reads no records: the fields list leaves it out.
+      wizardtest::AddSearchRow(group, "Orders", "Search { Table( Lines ) ForeignKey( OrderOf ) }",
+                               application_->GetContext().Get());
     }
     return view;
   }
@@ -153,7 +162,7 @@ protected:
   }
 
   std::optional<restest::CatalogueTexts> texts;
-  XiHandle<XiDbMemoryTableImp> cities, orders, fields, tables;
+  XiHandle<XiDbMemoryTableImp> cities, orders, lines, fields, tables;
   XiDbDatabase wizardBase;
   XiHandle<WizardProject> project;
   XiDbView view;
@@ -189,6 +198,7 @@ TEST_F(XiRwWizardWindowTest, AViewWizardHidesControl12ShowsTheFieldsSectionAndLi
   EXPECT_EQ(RowsOf(*fields), (Rows{"Orders|Id|", "Orders|Buyer|", "Orders|Port|", "Orders|Amount|", "Customers|Id|",
                                    "Customers|Name|", "Customers|City|", "Customers|Credit|", "Customers|Since|"}));
   // A refill starts afresh, after the view changed.
+  view->GetRowGroup()->RemoveAccessRow(view->GetRowGroup()->AccessRowAt(2));
   view->GetRowGroup()->RemoveAccessRow(view->GetRowGroup()->AccessRowAt(1));
   window->FillFieldList();
   EXPECT_EQ(RowsOf(*fields), (Rows{"Orders|Id|", "Orders|Buyer|", "Orders|Port|", "Orders|Amount|"}));
@@ -204,7 +214,7 @@ TEST_F(XiRwWizardWindowTest, TheTablesListHoldsWhatATableReferencesOrEveryTable)
   EXPECT_TRUE(RowsOf(*tables).empty());
   window->FillTableList(XiDbTable());
   EXPECT_EQ(RowsOf(*tables), (Rows{"Shop|Customers|Customers|None", "Shop|Cities|Cities|None",
-                                   "Shop|Orders|Orders|None", "Wizard|Fields|Fields|None",
+                                   "Shop|Orders|Orders|None", "Shop|Lines|Lines|None", "Wizard|Fields|Fields|None",
                                    "Wizard|Tables|Tables|None"}));
 }
 
@@ -267,23 +277,63 @@ TEST_F(XiRwWizardWindowTest, GeneratingFromTheWindowClosesIt) {
   EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
 }
 
+TEST_F(XiRwWizardWindowTest, GeneratingWithThePreviewShowsTheReportAndAFailedFileShowsNone) {
+  Install(WizardText());
+  const XiRwReportWizard wizard(new XiRwReportWizardImp(OrdersView(false)));
+  XiRwWizardWindowImp* window = Run(wizard);
+  ASSERT_NE(window, nullptr) << Notes();
+  ASSERT_TRUE(wizardBase->BeginTransaction(false));
+  ASSERT_TRUE(fields->InsertRow(*dbtest::Row(*fields, {wizardtest::NullLong(), dbtest::Text("Orders"),
+                                                       dbtest::Text("Id"), XiValue::InitFromBool(1)}),
+                                false));
+  ASSERT_TRUE(wizardBase->CommitTransaction(true));
+  std::vector<std::string> modals;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&modals] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modals.emplace_back(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  closer.start(20);
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/shown.rpt").toStdString();
+  EXPECT_TRUE(wizard->GenerateReport(XiDbTable(fields.Get()), true, XiString(path.c_str()), 2, true, true,
+                                     XiWindow(window)));
+  ASSERT_EQ(modals.size(), 1U);
+  EXPECT_NE(modals[0], "QMessageBox") << "the preview, not an error";
+  // A file that cannot be written is reported (the error dialog asks) and not previewed.
+  modals.clear();
+  EXPECT_FALSE(wizard->GenerateReport(XiDbTable(fields.Get()), true,
+                                      XiString((dir.path() + "/none/x.rpt").toStdString().c_str()), 2, true, true,
+                                      XiWindow()));
+  closer.stop();
+  EXPECT_TRUE(modals.empty());
+  ASSERT_FALSE(application_->questions.empty());
+  EXPECT_NE(application_->questions.back().find("x.rpt"), std::string::npos) << application_->questions.back();
+}
+
 //! Resources that give no window.
 struct MissingCase {
   const char* name;
   const char* resourceName;
   int32_t element;
+  const char* extra; //!< a child placed in the window element
 };
 
 const MissingCase kMissingCases[] = {
-    {"NoResourceOfTheName", "Other", 3880},
-    {"AResourceOfAnotherElement", "ReportWizard", 4000},
+    {"NoResourceOfTheName", "Other", 3880, ""},
+    {"AResourceOfAnotherElement", "ReportWizard", 4000, ""},
+    {"AResourceThatReadsWithAnError", "ReportWizard", 3880, " SingleDetail( True )"}, // a master window's switch
 };
 
 class XiRwWizardWindowMissingTest : public XiRwWizardWindowTest,
                                     public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(XiRwWizardWindowMissingTest, NoWindowOpens) {
-  Install(WizardText(), GetParam().element, GetParam().resourceName);
+  std::string text = WizardText();
+  text.insert(std::string("ReportWizard {").size(), GetParam().extra);
+  Install(text, GetParam().element, GetParam().resourceName);
   EXPECT_EQ(Run(XiRwReportWizard(new XiRwReportWizardImp())), nullptr);
   EXPECT_EQ(CountOpen("ReportWizard"), 0);
 }
