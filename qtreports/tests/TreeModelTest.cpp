@@ -190,6 +190,7 @@ const DropCase kDropCases[] = {
     {"ADropAtTheTopOfTheRootGoesAfterTheStart", "D:a D:b", 0, "D:b", "", 0, "< D:b D:a >"},
     {"ADropOnTheEmptyAreaGoesBeforeTheEnd", "D:a D:b", 0, "D:a", "", -1, "< D:b D:a >"},
     {"ADropOntoTheEndGoesBeforeIt", "D:a D:b", 0, "D:a", ">", -1, "< D:b D:a >"},
+    {"ARowBelowTheFirstGoesFirst", "Q:A D:a D:b C", 0, "D:b", "Q:A", -5, "< Q:A[D:b D:a C] >"},
     {"ADropIntoTheEndGoesBeforeIt", "D:a D:b", 0, "D:a", ">", 0, "< D:b D:a >"},
     {"ADropAfterAnUnclosedBlockGoesBeforeIt", "D:a Q:A D:b", 0, "D:a", "", -1, "< D:a Q:A[D:b >]"},
     {"LayoutOnlyKeepsAQueryWithItsHiddenClose", "Q:A D:a C D:b", 1, "Q:A", "D:b", -1, "< D:b Q:A[D:a] >"},
