@@ -102,16 +102,8 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
   static TreeModel& Model(const KRRW& window) { return *qobject_cast<TreeModel*>(window.view->model()); }
-  static QModelIndex Find(const KRRW& window, const std::string& token, const QModelIndex& parent = QModelIndex()) {
-    const QAbstractItemModel& model = *window.view->model();
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-      const QModelIndex index = model.index(row, 0, parent);
-      if (LineToken(TreeModel::lineOf(index)) == token)
-        return index;
-      if (const QModelIndex found = Find(window, token, index); found.isValid())
-        return found;
-    }
-    return QModelIndex();
+  static QModelIndex Find(const KRRW& window, const std::string& token) {
+    return qtrwtest::FindLine(*window.view->model(), token);
   }
   //! Clicks the row of the line with the token.
   static void Click(KRRW& window, const std::string& token) {

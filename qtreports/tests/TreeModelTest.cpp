@@ -32,17 +32,8 @@ protected:
     const QString file = WriteReport("layout.rpt", script);
     return std::make_unique<TreeModel>(file, report, 1);
   }
-  //! The index of the first item (in pre-order) whose line has the token.
-  static QModelIndex Find(const QStandardItemModel& model, const std::string& token,
-                          const QModelIndex& parent = QModelIndex()) {
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-      const QModelIndex index = model.index(row, 0, parent);
-      if (qtrwtest::LineToken(TreeModel::lineOf(index)) == token)
-        return index;
-      if (const QModelIndex found = Find(model, token, index); found.isValid())
-        return found;
-    }
-    return QModelIndex();
+  static QModelIndex Find(const QStandardItemModel& model, const std::string& token) {
+    return qtrwtest::FindLine(model, token);
   }
   //! Drags the item as the tree view does: the payload, the drop, then the
   //! source row's removal when the drop was taken.
