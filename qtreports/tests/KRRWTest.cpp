@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
@@ -210,6 +211,21 @@ TEST_F(KRRWTest, TheFormHoldsItsActionsMenusViewAndDock) {
                 "reportPrint()", "newWindow()", "reportPrintPDF()", "reportNew()", "expandAll()", "collapseAll()",
                 "setPreviewHeader()", "setPreviewFooter()", "morphQuery()", "lineProperties()", "reportSettings()",
                 "copyLayout()", "pasteLayout()", "changeQueryName()", "setReportChanged()"}));
+}
+
+TEST_F(KRRWTest, TheFormKeepsTheNameOfAWindowThatHasOne) {
+  QMainWindow named;
+  named.setObjectName(QStringLiteral("Other"));
+  Ui_KRRW form;
+  form.setupUi(&named);
+  EXPECT_EQ(named.objectName(), QStringLiteral("Other"));
+  EXPECT_EQ(named.size(), QSize(1235, 787));
+  EXPECT_EQ(named.centralWidget(), form.centralwidget);
+  EXPECT_EQ(named.menuBar(), form.menubar);
+  EXPECT_EQ(named.dockWidgetArea(form.TableFields), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(form.menuMorph_Query_to->parent(), form.menuTools);
+  EXPECT_EQ(form.TableFields->widget(), form.dockWidgetContents);
+  EXPECT_EQ(form.rptFields->parentWidget(), form.dockWidgetContents);
 }
 
 TEST_F(KRRWTest, ALayoutOnlyWindowHidesTheQueryCommandsAndKeepsSectionsAndCloses) {
