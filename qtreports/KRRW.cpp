@@ -152,11 +152,13 @@ void KRRW::InstallDelegate(RWDelegate* delegate) {
   connect(delegate, &RWDelegate::setRptChanged, this, &KRRW::setReportChanged);
 }
 
-void KRRW::InstallSelectionModel() {
+void KRRW::SetModel(TreeModel* model) {
+  // The replaced model (with its selection model) holds the old report: it goes.
+  const std::unique_ptr<QAbstractItemModel> replaced(view->model());
+  view->setModel(model);
   // A dragged line changes the report as much as a command does.
-  if (TreeModel* model = Model())
-    connect(model, &TreeModel::linesMoved, this, &KRRW::setReportChanged);
-  auto* selection = new QItemSelectionModel(view->model(), view->model());
+  connect(model, &TreeModel::linesMoved, this, &KRRW::setReportChanged);
+  auto* selection = new QItemSelectionModel(model, model);
   view->setSelectionModel(selection);
   connect(selection, &QItemSelectionModel::selectionChanged, this, &KRRW::updateActions);
 }
@@ -216,8 +218,7 @@ void KRRW::reportNew() {
   if (reportChanged)
     (void)reportSave();
   report = XiRwReport(new XiRwReportImp());
-  view->setModel(new TreeModel(QString(), report, kFullEditing, this));
-  InstallSelectionModel();
+  SetModel(new TreeModel(QString(), report, kFullEditing, this));
   reportChanged = false;
 }
 
@@ -234,8 +235,7 @@ void KRRW::reportOpen() {
   InstallDelegate(new RWDelegate(this));
   view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::SelectedClicked);
-  view->setModel(model);
-  InstallSelectionModel();
+  SetModel(model);
   view->setColumnWidth(0, report->GetLineWidth());
   reportChanged = false;
   view->expandAll();

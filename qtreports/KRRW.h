@@ -110,9 +110,9 @@ private:
   bool SaveAsFileName();
   //! Makes the view use the delegate, connected to the window and the dock.
   void InstallDelegate(RWDelegate* delegate);
-  //! A new selection model over the view's model, connected to updateActions;
-  //! the model's drops mark the report changed.
-  void InstallSelectionModel();
+  //! Shows the model (with a new selection model connected to updateActions;
+  //! its drops mark the report changed) in place of the one before, which goes.
+  void SetModel(TreeModel* model);
   //! The empty tree row of a new line next to (or, for a container, under)
   //! the current item; null when no row can be made.
   QStandardItem* MakeRow(const QModelIndex& current, bool intoContainer);

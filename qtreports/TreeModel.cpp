@@ -406,7 +406,7 @@ bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int r
     row = target->row();
     target = ParentOf(target, rootItem);
   }
-  row = ClampDropRow(target, std::min(row, target->rowCount()));
+  row = ClampDropRow(target, std::clamp(row, 0, target->rowCount()));
   // The positions name the lines as the report stood before the drop.
   const XiRwReportLineGroupImp& group = report_->LineGroup();
   std::vector<XiRwReportLine> lines;

@@ -86,6 +86,19 @@ inline std::string PreOrderText(const QStandardItemModel& model) {
   return text;
 }
 
+//! The index of the first row (in pre-order) whose line has the token.
+inline QModelIndex FindLine(const QAbstractItemModel& model, const std::string& token,
+                            const QModelIndex& parent = QModelIndex()) {
+  for (int row = 0; row < model.rowCount(parent); ++row) {
+    const QModelIndex index = model.index(row, 0, parent);
+    if (LineToken(TreeModel::lineOf(index)) == token)
+      return index;
+    if (const QModelIndex found = FindLine(model, token, index); found.isValid())
+      return found;
+  }
+  return QModelIndex();
+}
+
 class DesignerReportTest : public SalesReportTest {
 protected:
   DesignerReportTest() { ReleaseReportSchema(); }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
@@ -102,16 +103,8 @@ protected:
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
   static TreeModel& Model(const KRRW& window) { return *qobject_cast<TreeModel*>(window.view->model()); }
-  static QModelIndex Find(const KRRW& window, const std::string& token, const QModelIndex& parent = QModelIndex()) {
-    const QAbstractItemModel& model = *window.view->model();
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-      const QModelIndex index = model.index(row, 0, parent);
-      if (LineToken(TreeModel::lineOf(index)) == token)
-        return index;
-      if (const QModelIndex found = Find(window, token, index); found.isValid())
-        return found;
-    }
-    return QModelIndex();
+  static QModelIndex Find(const KRRW& window, const std::string& token) {
+    return qtrwtest::FindLine(*window.view->model(), token);
   }
   //! Clicks the row of the line with the token.
   static void Click(KRRW& window, const std::string& token) {
@@ -218,6 +211,21 @@ TEST_F(KRRWTest, TheFormHoldsItsActionsMenusViewAndDock) {
                 "reportPrint()", "newWindow()", "reportPrintPDF()", "reportNew()", "expandAll()", "collapseAll()",
                 "setPreviewHeader()", "setPreviewFooter()", "morphQuery()", "lineProperties()", "reportSettings()",
                 "copyLayout()", "pasteLayout()", "changeQueryName()", "setReportChanged()"}));
+}
+
+TEST_F(KRRWTest, TheFormKeepsTheNameOfAWindowThatHasOne) {
+  QMainWindow named;
+  named.setObjectName(QStringLiteral("Other"));
+  Ui_KRRW form;
+  form.setupUi(&named);
+  EXPECT_EQ(named.objectName(), QStringLiteral("Other"));
+  EXPECT_EQ(named.size(), QSize(1235, 787));
+  EXPECT_EQ(named.centralWidget(), form.centralwidget);
+  EXPECT_EQ(named.menuBar(), form.menubar);
+  EXPECT_EQ(named.dockWidgetArea(form.TableFields), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(form.menuMorph_Query_to->parent(), form.menuTools);
+  EXPECT_EQ(form.TableFields->widget(), form.dockWidgetContents);
+  EXPECT_EQ(form.rptFields->parentWidget(), form.dockWidgetContents);
 }
 
 TEST_F(KRRWTest, ALayoutOnlyWindowHidesTheQueryCommandsAndKeepsSectionsAndCloses) {

@@ -32,17 +32,8 @@ protected:
     const QString file = WriteReport("layout.rpt", script);
     return std::make_unique<TreeModel>(file, report, 1);
   }
-  //! The index of the first item (in pre-order) whose line has the token.
-  static QModelIndex Find(const QStandardItemModel& model, const std::string& token,
-                          const QModelIndex& parent = QModelIndex()) {
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-      const QModelIndex index = model.index(row, 0, parent);
-      if (qtrwtest::LineToken(TreeModel::lineOf(index)) == token)
-        return index;
-      if (const QModelIndex found = Find(model, token, index); found.isValid())
-        return found;
-    }
-    return QModelIndex();
+  static QModelIndex Find(const QStandardItemModel& model, const std::string& token) {
+    return qtrwtest::FindLine(model, token);
   }
   //! Drags the item as the tree view does: the payload, the drop, then the
   //! source row's removal when the drop was taken.
@@ -190,6 +181,7 @@ const DropCase kDropCases[] = {
     {"ADropAtTheTopOfTheRootGoesAfterTheStart", "D:a D:b", 0, "D:b", "", 0, "< D:b D:a >"},
     {"ADropOnTheEmptyAreaGoesBeforeTheEnd", "D:a D:b", 0, "D:a", "", -1, "< D:b D:a >"},
     {"ADropOntoTheEndGoesBeforeIt", "D:a D:b", 0, "D:a", ">", -1, "< D:b D:a >"},
+    {"ARowBelowTheFirstGoesFirst", "Q:A D:a D:b C", 0, "D:b", "Q:A", -5, "< Q:A[D:b D:a C] >"},
     {"ADropIntoTheEndGoesBeforeIt", "D:a D:b", 0, "D:a", ">", 0, "< D:b D:a >"},
     {"ADropAfterAnUnclosedBlockGoesBeforeIt", "D:a Q:A D:b", 0, "D:a", "", -1, "< D:a Q:A[D:b >]"},
     {"LayoutOnlyKeepsAQueryWithItsHiddenClose", "Q:A D:a C D:b", 1, "Q:A", "D:b", -1, "< D:b Q:A[D:a] >"},
