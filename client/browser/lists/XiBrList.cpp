@@ -325,6 +325,7 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   MakeNewRowGroup();
   SetRowName(rowName_);
   view_->AddClient(XiDbClient(listClient_.Get()));
+  clientHidden_ = 0;
   if (const XiDbRow row = currentRowGroup_->GetMainRow())
     row->Clear();
   currentRowGroup_->SaveOriginalValues();

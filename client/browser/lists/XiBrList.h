@@ -476,6 +476,7 @@ public:
   bool OnRowSelect(const XiControl& control, XiRowSelectEvent& event) override;
   //! A double click in a cell makes its row current and runs the double-click actions.
   void OnSecondClick(const XiControl& control) override;
+  //! A hidden list leaves its view's clients; shown again, it rejoins them and reads the view again.
   void SetShown(bool shown) override;
   //! The list scrolled horizontally: the other lists of its synchronised set follow its left column.
   void OnXi48(XiFortyEightEvent& event) override;
@@ -642,6 +643,7 @@ private:
   uint8_t refillPending_ = 0; //!< a change came in while markingRange_ held the refill back
   uint8_t refreshing_ = 0;
   uint8_t changing_ = 0; //!< while a concurrent change is merged: later changes wait for one refill
+  uint8_t clientHidden_ = 0; //!< the list is hidden: its client has left the view's clients
   //! The columns the user sorted by, the latest first, each with its direction.
   struct SortEntry {
     XiHandle<XiBrColumnImp> column;

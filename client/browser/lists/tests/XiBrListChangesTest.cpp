@@ -106,4 +106,16 @@ TEST_F(XiBrListChangesTest, AChangeOfAnotherRecordLeavesTheEditsAlone) {
   EXPECT_EQ(Shown(), (Rows{"Ann|Bern", "Bobby|Zug"}));
 }
 
+TEST_F(XiBrListChangesTest, AHiddenListHearsNoChangesAndReadsTheViewWhenShownAgain) {
+  Open(kList);
+  List().SetShown(false);
+  Insert(3, "Abe", "Thun");
+  Delete(1);
+  EXPECT_EQ(Shown(), (Rows{"Ann|Bern", "Bob|Zug"})); // nothing reached it
+  List().SetShown(true);
+  EXPECT_EQ(Shown(), (Rows{"Bob|Zug", "Abe|Thun"}));
+  Insert(4, "Dee", "Chur"); // connected again
+  EXPECT_EQ(Shown(), (Rows{"Bob|Zug", "Abe|Thun", "Dee|Chur"}));
+}
+
 } // namespace XiBrListChangesTest
