@@ -40,7 +40,9 @@
 // left out: they would reach outside the run. An input whose first element is a report wizard's
 // window ("ReportWizard", its tables list named by 3038) is read into the wizard's
 // window over a view of the memory table Items; its lists are filled and a report
-// of each layout is generated into the run's folder.
+// of each layout is generated into the run's folder. Buttons and lists read drag-and-drop
+// definitions; a drag is started on each list's first rows, and the first row
+// of a list is dragged over every control and dropped on it.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -63,7 +65,10 @@
 #include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/controls/XiBrDragRows.h"
+#include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/lists/XiBrList.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/XiRwWizardWindow.h"
 #include "core/XiResElementWriter.h"
@@ -637,6 +642,20 @@ bool RefuseCommand(const QString&) { return false; }
 
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
+//! A drag-and-drop definition (3687): its condition and its drop targets.
+void AddDragDrop(const XiResCompositeProperty& owner, const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty drop = Composite(owner, "DragDrop", 3687);
+  Value(drop, "Condition", 3688, XiResKind::Expression);
+  Value(drop, "Stray", 3999, XiResKind::Short);
+  const XiResCompositeProperty target = Composite(drop, "Target", 3689);
+  for (const auto& [name, id, kind] : {std::tuple{"Table", 3008, XiResKind::Name}, {"Effect", 3690, XiResKind::Bool},
+                                       {"Position", 3691, XiResKind::Expression}, {"Stored", 3692, XiResKind::Bool},
+                                       {"Keys", 3693, XiResKind::Expression}, {"Stray", 3999, XiResKind::Short}})
+    Value(target, name, id, kind);
+  (void)Composite(target, "DropActions", 3415)->AddInclude(statements, 0);
+  (void)Composite(target, "AcceptActions", 3694)->AddInclude(statements, 0);
+}
+
 void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
   for (const auto& [name, id, kind] :
        {std::tuple{"RowNumber", 3037, XiResKind::Bool}, {"ToolTip", 1754, XiResKind::Expression},
@@ -737,7 +756,9 @@ const XiResCompositeProperty& Schema() {
     Value(pushButton, "Id", 1050, XiResKind::Short);
     Value(pushButton, "Text", 1065, XiResKind::Expression);
     (void)Composite(pushButton, "Actions", 3294)->AddInclude(statements, 0);
+    AddDragDrop(pushButton, statements);
     const XiResCompositeProperty list = Composite(window, "List", 3121);
+    AddDragDrop(list, statements);
     for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
                                          {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
@@ -897,6 +918,49 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+//! The rows of a drag: the first row of the first list that shows one, behind the length word.
+std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
+  for (const XiControl& control : tree) {
+    if (!control->IsKindOf(XiBrListImp::StaticClassId()))
+      continue;
+    XiBrListImp& list = static_cast<XiBrListImp&>(*control);
+    XiDbRow main;
+    if (!list.GetMainTable() || !list.GetRowByIndex(0, main))
+      continue;
+    XiBrDragRowSet rows{list.GetMainTable()};
+    rows.AddRow(*main);
+    std::vector<uint8_t> container;
+    XiString text;
+    if (!rows.MakeMessage(XiError(new XiErrorImp()), container, text))
+      continue;
+    return XiBrFrameDragData(container);
+  }
+  return {};
+}
+
+//! Starts a drag on each list's first rows, then drags that message over every control and drops it there.
+void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
+  const std::vector<uint8_t> message = DraggedMessage(tree);
+  for (const XiControl& control : tree) {
+    if (control->IsKindOf(XiBrListImp::StaticClassId())) {
+      XiBrListImp& list = static_cast<XiBrListImp&>(*control);
+      for (int32_t row = 0; row < 3; ++row) {
+        XiBrDragRowSet rows{list.GetMainTable()};
+        (void)list.CollectDragRows(row, rows);
+      }
+    }
+    const XiRect rect = control->GetRect();
+    XiDragEvent event;
+    event.point.h = (rect.left + rect.right) / 2;
+    event.point.v = (rect.top + rect.bottom) / 2;
+    event.data = message.empty() ? nullptr : message.data();
+    (void)control->OnDragOver(event);
+    (void)control->OnDrop(event);
+    control->OnDragLeave();
+  }
+  XiBrDropInfoImp::ClearCurrentDrop();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text form is read up to a first zero byte, as a C text would be.
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -932,6 +996,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (control->IsKindOf(XiBrFieldImp::StaticClassId()))
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
+  ExerciseDragAndDrop(tree);
   ProgressBarRegistry::CloseAll(); // the progress windows its scripts left open
   // The files and consoles its scripts left open, and what they wrote.
   PrintFileRegistry::CloseAll();

@@ -11,6 +11,7 @@
 #include "client/browser/application/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbExportItem.h"
+#include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
@@ -87,6 +88,8 @@ XiBrApplication::~XiBrApplication() {
   testSuiteMenuBar.Clear();
   testSuitePopupMenu.Clear();
   XiBrMenuImp::ClearCurrentMenu(XiBrMenu());
+  // A drop's rows and table go before the databases they belong to.
+  XiBrDropInfoImp::ClearCurrentDrop();
   watchedFiles.clear();
   // The actions and rules go while the context they run in still stands.
   startActions.Clear();

@@ -280,6 +280,15 @@ bool XiBrDragRowSet::StartDrag() const {
   return dropped;
 }
 
+std::vector<uint8_t> XiBrFrameDragData(std::span<const uint8_t> container) {
+  std::vector<uint8_t> framed(4);
+  const auto length = static_cast<uint32_t>(container.size());
+  for (size_t index = 0; index < 4; ++index)
+    framed[index] = static_cast<uint8_t>(length >> (8 * index));
+  framed.insert(framed.end(), container.begin(), container.end());
+  return framed;
+}
+
 XiResource OpenDraggedResource(std::span<const uint8_t> received, const XiString& name, const XiError& sink,
                                const XiResVariableContext& scope) {
   uint32_t length = 0;

@@ -114,6 +114,9 @@ private:
   std::vector<XiDbRow> rows_;
 };
 
+//! The container behind its 32-bit length word, as the native layer carries dragged data.
+std::vector<uint8_t> XiBrFrameDragData(std::span<const uint8_t> container);
+
 //! One resource of a container: its directory name and its node tree.
 struct XiBrDragResource {
   const char* name;

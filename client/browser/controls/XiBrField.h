@@ -64,6 +64,10 @@ public:
   XiBrFieldImp();
   ~XiBrFieldImp() override = default;
 
+  //! The question whether the stored value replaces the user's edit (3009, buttons 3010 keep and 3011
+  //! take); true only when the user chose so. Lists ask it too.
+  static bool AsksToTakeStored(const XiValueImp& edited, const XiValueImp& stored);
+
   //! Enters the maker under the field's resource type among a form's children and in the main list.
   static void Register(int32_t controlTypeId);
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
@@ -182,8 +186,6 @@ private:
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
   bool Beep();
-  //! The question whether the stored value replaces the user's edit; true only when the user chose so.
-  static bool AsksToTakeStored(const XiValueImp& edited, const XiValueImp& stored);
   bool RunChangeActions(const XiValue& old, int32_t leaveCode);
   XiInterfaceImp* Interface();
 

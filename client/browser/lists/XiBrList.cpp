@@ -135,24 +135,24 @@ void XiBrAbstractListImp::RefreshRow(XiRowImp& row) {
 
 // ---- the list client
 
-void XiBrListClientImp::RowInserted(XiDbTableImp&, XiDbRowImp&) {
+void XiBrListClientImp::RowInserted(XiDbTableImp& table, XiDbRowImp& newRow) {
   if (list_)
-    list_->OnTableChanged();
+    list_->OnRecordInserted(table, newRow);
 }
 
-void XiBrListClientImp::RowUpdated(XiDbTableImp&, XiDbRowImp&, XiDbRowImp&) {
+void XiBrListClientImp::RowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   if (list_)
-    list_->OnTableChanged();
+    list_->OnRecordChanged(table, oldRow, newRow);
 }
 
-void XiBrListClientImp::RowDeleted(XiDbTableImp&, XiDbRowImp&) {
+void XiBrListClientImp::RowDeleted(XiDbTableImp& table, XiDbRowImp& oldRow) {
   if (list_)
-    list_->OnTableChanged();
+    list_->OnRecordDeleted(table, oldRow);
 }
 
-void XiBrListClientImp::TableRefreshed(XiDbTableImp&, XiDbRowImp*) {
+void XiBrListClientImp::TableRefreshed(XiDbTableImp& table, XiDbRowImp*) {
   if (list_)
-    list_->OnTableChanged();
+    list_->OnTableRefreshed(table);
 }
 
 // ---- construction
@@ -325,6 +325,7 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   MakeNewRowGroup();
   SetRowName(rowName_);
   view_->AddClient(XiDbClient(listClient_.Get()));
+  clientHidden_ = 0;
   if (const XiDbRow row = currentRowGroup_->GetMainRow())
     row->Clear();
   currentRowGroup_->SaveOriginalValues();

@@ -242,6 +242,26 @@ public:
   bool GoToRecord(const XiDbRowGroup& position);
   //! The view's table changed: the rows follow (the list client calls it).
   void OnTableChanged();
+
+  // ---- reactions to database changes (XiBrListChanges.cpp)
+  //! A record of the view's tables was inserted: it joins the loaded rows where the view orders it.
+  virtual void OnRecordInserted(XiDbTableImp& table, const XiDbRowImp& row);
+  //! A record was changed: its loaded row follows; when it is the current record with unsaved edits, the
+  //! change is merged into them (MergeConcurrentChange). A change of a joined table re-reads the list.
+  virtual void OnRecordChanged(XiDbTableImp& table, const XiDbRowImp& oldRow, const XiDbRowImp& newRow);
+  //! A record was deleted: its loaded row goes.
+  virtual void OnRecordDeleted(XiDbTableImp& table, const XiDbRowImp& row);
+  //! A table was read again: the list refills.
+  virtual void OnTableRefreshed(XiDbTableImp& table);
+  //! The current record's row group; empty without a current record.
+  XiDbRowGroup GetCurrentRecordRowGroup() const;
+  //! Merges another party's stored change into the user's edits of the current row: per column of the
+  //! changed row, by name, MergeColumnChange over the values as stored before (saved) and as edited.
+  void MergeConcurrentChange(const XiDbRowImp& changed, const XiDbRowImp& saved);
+  //! One column of the merge: a value only the other party changed is taken, one only the user changed is
+  //! kept, and when both changed it differently the user is asked as a field asks (3009; a dismissed
+  //! question keeps the user's value).
+  static void MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current);
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
   //! The number of records of the view, plus one for the new-row line; 0 without a view.
   int32_t RowCount() const;
@@ -456,6 +476,7 @@ public:
   bool OnRowSelect(const XiControl& control, XiRowSelectEvent& event) override;
   //! A double click in a cell makes its row current and runs the double-click actions.
   void OnSecondClick(const XiControl& control) override;
+  //! A hidden list leaves its view's clients; shown again, it rejoins them and reads the view again.
   void SetShown(bool shown) override;
   //! The list scrolled horizontally: the other lists of its synchronised set follow its left column.
   void OnXi48(XiFortyEightEvent& event) override;
@@ -565,6 +586,16 @@ private:
   //! The drag step both drag events share: the row under the pointer into the drop rows; whether
   //! the pointer is in its upper half. False when the list takes no part in the event.
   bool PlaceDrag(const XiDragEvent& event, bool& upperHalf);
+  //! Whether a change notification must wait (a range being marked or a merge running): it is noted for
+  //! one refill afterwards.
+  bool HoldsChangesBack();
+  //! Whether the current row holds edits the list has not stored (and is not storing them now).
+  bool HasUnsavedEdits() const;
+  //! A copy of the current row as it was read, before the user's edits.
+  XiDbRow SavedCurrentRow() const;
+  //! The current row becomes the stored record with the user's edits merged over it; a change held back
+  //! meanwhile (a question was open) reads the list again afterwards.
+  void KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& saved, const XiDbRowImp& user);
   //! Makes the drop rows over the view's main table and binds the definition in their context.
   void BindDropInfo(XiBrContextImp& context);
   //! The record the text leads to in the search column's field, when it begins with the text.
@@ -611,6 +642,8 @@ private:
   uint8_t markingRange_ = 0;  //!< while a range's marks are stored: the list refills once, after them
   uint8_t refillPending_ = 0; //!< a change came in while markingRange_ held the refill back
   uint8_t refreshing_ = 0;
+  uint8_t changing_ = 0; //!< while a concurrent change is merged: later changes wait for one refill
+  uint8_t clientHidden_ = 0; //!< the list is hidden: its client has left the view's clients
   //! The columns the user sorted by, the latest first, each with its direction.
   struct SortEntry {
     XiHandle<XiBrColumnImp> column;

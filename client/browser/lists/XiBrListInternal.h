@@ -1,6 +1,9 @@
 // What the units of the run-time list share inside this folder.
 #pragma once
 
+#include "database/model/XiDbKey.h"
+#include "database/model/XiDbRow.h"
+#include "database/model/XiDbTable.h"
 #include "framework/control/XiControl.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmRecord.h"
@@ -12,4 +15,10 @@ inline constexpr int32_t kListNoFocusColumn = 0x4000;
 inline LM_RECORD* ListManagerOf(const XiControlImp& list) {
   XI_OBJ* object = list.GetXiObject();
   return object && object->type == XIT_LIST && object->v.list ? object->v.list->lm : nullptr;
+}
+
+//! Whether the two main rows hold the same record by the table's primary key (false without a key).
+inline bool ListSameRecord(XiDbTableImp& table, const XiDbRowImp& first, const XiDbRowImp& second) {
+  const XiDbKey key = table.GetPrimaryKey();
+  return key && first.CompareBySortOrder(key->GetFields(), second) == 0;
 }

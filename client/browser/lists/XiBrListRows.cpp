@@ -284,7 +284,19 @@ void XiBrListImp::OnSecondClick(const XiControl& control) {
 }
 
 void XiBrListImp::SetShown(bool shown) {
+  // A hidden list hears no changes of its view; shown again, it reads the view again.
+  if (view_ && !shown && !clientHidden_) {
+    view_->RemoveClient(listClient_.Get());
+    clientHidden_ = 1;
+  }
+  const bool reconnect = view_ && shown && clientHidden_;
+  if (reconnect) {
+    view_->AddClient(XiDbClient(listClient_.Get()));
+    clientHidden_ = 0;
+  }
   XiBrAbstractListImp::SetShown(shown);
+  if (reconnect)
+    view_->Refresh();
   if (shown)
     Refresh();
 }

@@ -6,23 +6,12 @@
 
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListInternal.h"
-#include "database/model/XiDbKey.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRecordWindow.h"
 
 #include <algorithm>
-
-namespace {
-
-//! Whether the two main rows hold the same record by the table's primary key (false without a key).
-bool SameRecord(XiDbTableImp& table, const XiDbRowImp& first, const XiDbRowImp& second) {
-  const XiDbKey key = table.GetPrimaryKey();
-  return key && first.CompareBySortOrder(key->GetFields(), second) == 0;
-}
-
-} // namespace
 
 bool XiBrListImp::FindVisibleRecord(const XiDbRowGroup& position, int32_t& index, int64_t* compares) const {
   index = 0;
@@ -92,7 +81,7 @@ void XiBrListImp::UpdateChangedRow(const XiDbRowImp& oldRow, const XiDbRowImp& n
   XiDbTableImp* main = GetMainTable().Get();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
   // The current row shows the change of its record (as stored: its saved values follow).
-  if (current && (record == currentRecord_ || (main && SameRecord(*main, *current, oldRow)))) {
+  if (current && (record == currentRecord_ || (main && ListSameRecord(*main, *current, oldRow)))) {
     currentRowGroup_->SetMainRowValues(newRow);
     currentRowGroup_->SaveOriginalValues();
   }
@@ -116,7 +105,7 @@ void XiBrListImp::RemoveDeletedRow(const XiDbRowImp& row) {
     return;
   XiDbTableImp* main = GetMainTable().Get();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
-  if (currentRecord_ && current && main && SameRecord(*main, *current, row))
+  if (currentRecord_ && current && main && ListSameRecord(*main, *current, row))
     current->Clear();
   position->SetMainRowValues(row);
   int32_t index = 0;

@@ -45,16 +45,6 @@ const XiResCompositeProperty& DropDefinition() {
   return root;
 }
 
-//! The container behind its length word, as the native layer hands it on.
-std::vector<uint8_t> Framed(const std::vector<uint8_t>& container) {
-  std::vector<uint8_t> bytes(4);
-  const auto length = static_cast<uint32_t>(container.size());
-  for (int shift = 0; shift < 4; ++shift)
-    bytes[static_cast<size_t>(shift)] = static_cast<uint8_t>(length >> (8 * shift));
-  bytes.insert(bytes.end(), container.begin(), container.end());
-  return bytes;
-}
-
 XiResNodeWriter NewTree() { return XiResNodeWriter(XiResBaseProperty(new XiResCompositePropertyImp())); }
 
 //! A description of the table and fields, as another program may send it.
@@ -101,7 +91,7 @@ protected:
     EXPECT_TRUE(set.MakeMessage(sink_, container, rendered));
     if (text)
       *text = rendered.GetText();
-    return Framed(container);
+    return XiBrFrameDragData(container);
   }
   //! Reads the drag-and-drop element of the text in the application's scope.
   void ReadInfo(const std::string& text) {
@@ -222,8 +212,8 @@ TEST_F(XiBrDragRowsTest, ADirectoryOfOtherRecordsOrOtherLetterCaseGivesNoReader)
   std::vector<uint8_t> container;
   ASSERT_TRUE(XiBrWriteDragContainer(sink_, resources, container));
   const XiResVariableContext scope(new XiResVariableContextImp());
-  EXPECT_FALSE(OpenDraggedResource(Framed(container), XiString("Def"), sink_, scope));
-  EXPECT_TRUE(OpenDraggedResource(Framed(container), XiString("DEF"), sink_, scope));
+  EXPECT_FALSE(OpenDraggedResource(XiBrFrameDragData(container), XiString("Def"), sink_, scope));
+  EXPECT_TRUE(OpenDraggedResource(XiBrFrameDragData(container), XiString("DEF"), sink_, scope));
   XiResNodeWriter stray = NewTree(); // a directory record that is not an entry
   (void)stray.Begin(26, XiResKind::Composite);
   (void)stray.Begin(2, XiResKind::String);
@@ -231,7 +221,7 @@ TEST_F(XiBrDragRowsTest, ADirectoryOfOtherRecordsOrOtherLetterCaseGivesNoReader)
   (void)stray.End(26);
   const XiBrDragResource named[] = {{"Def", &description}};
   ASSERT_TRUE(XiBrWriteDragContainer(sink_, named, container, &stray));
-  EXPECT_FALSE(OpenDraggedResource(Framed(container), XiString("Def"), sink_, scope));
+  EXPECT_FALSE(OpenDraggedResource(XiBrFrameDragData(container), XiString("Def"), sink_, scope));
   EXPECT_EQ(Sunk(), "");
 }
 
@@ -248,7 +238,7 @@ TEST_F(XiBrDragRowsTest, StoredValuesAreReadAsLiteralsOnly) {
   const XiBrDragResource resources[] = {{"Def", &description}, {"Data", &rows}};
   std::vector<uint8_t> container;
   ASSERT_TRUE(XiBrWriteDragContainer(sink_, resources, container));
-  std::vector<uint8_t> message = Framed(container);
+  std::vector<uint8_t> message = XiBrFrameDragData(container);
   ReadInfo("DragDrop { Target { Table( Shop.Customers ) } }");
   XiDragEvent event;
   event.data = message.data();
@@ -327,7 +317,7 @@ TEST_F(XiBrDragRowsTest, AnAcceptReturningRefusesAndNoMatchClearsTheCurrentDrop)
   const XiBrDragResource resources[] = {{"Def", &other}};
   std::vector<uint8_t> container;
   ASSERT_TRUE(XiBrWriteDragContainer(sink_, resources, container));
-  std::vector<uint8_t> orders = Framed(container);
+  std::vector<uint8_t> orders = XiBrFrameDragData(container);
   event.data = orders.data();
   EXPECT_FALSE(info_->DragOver(event, *application_->GetContext()));
   EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition());

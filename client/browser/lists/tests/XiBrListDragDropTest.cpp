@@ -16,16 +16,6 @@ constexpr char kList[] = "Table( Shop.Customers ) SelectionInTable( True ) "
                          "DropActions { Status( 0 ) } Position( Upper ) } } "
                          "Column { Value( Customers.Name ) } Column { Value( Customers.City ) }";
 
-//! The container of the rows behind its length word, as the native layer hands it on.
-std::vector<uint8_t> Framed(const std::vector<uint8_t>& container) {
-  std::vector<uint8_t> bytes(4);
-  const auto length = static_cast<uint32_t>(container.size());
-  for (int shift = 0; shift < 4; ++shift)
-    bytes[static_cast<size_t>(shift)] = static_cast<uint8_t>(length >> (8 * shift));
-  bytes.insert(bytes.end(), container.begin(), container.end());
-  return bytes;
-}
-
 class XiBrListDragDropTest : public listtest::ListTest {
 protected:
   void SetUp() override {
@@ -80,7 +70,7 @@ protected:
     std::vector<uint8_t> container;
     XiString text;
     ASSERT_TRUE(rows.MakeMessage(XiError(new XiErrorImp()), container, text));
-    message_ = Framed(container);
+    message_ = XiBrFrameDragData(container);
   }
   std::string DropRowName() const {
     const XiValue name = List().GetDropRows()->GetMainRow()->FindColumn(XiString("Name"))->GetValue();
