@@ -18,6 +18,8 @@
 #include "client/browser/actions/XiBrActionFileDialogs.h"
 #include "client/browser/actions/XiBrActionFiles.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
+#include "client/browser/actions/XiBrActionChangeSignals.h"
+#include "client/browser/actions/XiBrActionClearTable.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -169,6 +171,10 @@ void RegisterBrowserActions() {
       {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
       {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},
       {XiBrActionTableClearByExpressionImp::kId, &XiBrActionTableClearByExpressionImp::Make},
+      {XiBrActionClearTableImp::kId, &XiBrActionClearTableImp::Make},
+      {XiBrActionSignalDbChangeImp::kId, &XiBrActionSignalDbChangeImp::Make},
+      {XiBrActionSignalTableChangeImp::kId, &XiBrActionSignalTableChangeImp::Make},
+      {XiBrActionEnableIntegrityChecksImp::kId, &XiBrActionEnableIntegrityChecksImp::Make},
       {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
       {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
       {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},

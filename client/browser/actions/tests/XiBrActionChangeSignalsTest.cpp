@@ -1,0 +1,107 @@
+// The change signals and the integrity switch over the shop (a file database
+// in a temporary folder): the named checks of the named databases' tables, or
+// of the contexts' databases, go off and on again; a table's clients hear of
+// a refresh, and a name that finds no table is reported when the action is
+// made; the database signal refreshes without a server to tell.
+#include "client/browser/actions/XiBrActionChangeSignals.h"
+#include "client/browser/actions/tests/DatabaseActionSupport.h"
+
+namespace XiBrActionChangeSignalsTest {
+
+namespace {
+
+using Enable = XiBrActionEnableIntegrityChecksImp;
+
+//! A table client that counts the refreshes it hears.
+class RefreshCounter : public XiDbClientImp {
+  XI_ROOT_IDENTITY(RefreshCounter)
+public:
+  explicit RefreshCounter(int32_t* count) : count_(count) {}
+  void TableRefreshed(XiDbTableImp&, XiDbRowImp*) override { ++*count_; }
+
+private:
+  int32_t* count_;
+};
+
+XI_DEFINE_IDENTITY(RefreshCounter)
+
+constexpr int32_t kAuditMaker = 9001;
+
+class XiBrActionChangeSignalsTest : public dbactiontest::DatabaseActionTest {
+protected:
+  void SetUp() override {
+    dbactiontest::DatabaseActionTest::SetUp();
+    dbactiontest::InstallTexts({{3074, "3074 %s"}});
+    OpenShop({"Ann"});
+    RegisterIntegrityMaker(kAuditMaker, [](XiResNodeReader&, XiDbTableImp&, XiExprContextImp*) {
+      return XiDbIntegrityCheck(new XiDbIntegrityCheckImp(XiString("Audit")));
+    });
+    const XiResource reader = defs_.ReaderOn(defs_.Bool(kAuditMaker, true), readErrors_);
+    ASSERT_TRUE(Customers()->ReadProperty(*reader, nullptr));
+    audit_ = Customers()->FindIntegrityCheck(XiString("AUDIT"));
+    ASSERT_TRUE(audit_);
+  }
+  void TearDown() override {
+    audit_.Clear();
+    ClearIntegrityMakers();
+    dbactiontest::DatabaseActionTest::TearDown();
+  }
+  void RunAction(const XiResAction& action) {
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->Execute(window_->GetContext(), XiValue()), XiResActionStatus::Normal);
+  }
+  XiResAction Switch(bool enable, std::vector<const char*> databases) {
+    std::vector<XiResNode> children{defs_.Bool(Enable::kEnableId, enable), defs_.Name(Enable::kCheckId, "Other"),
+                                    defs_.Name(Enable::kCheckId, "audit")};
+    for (const char* database : databases)
+      children.push_back(defs_.Name(Enable::kDatabaseId, database));
+    return MakeBound(defs_.Composite(Enable::kId, children));
+  }
+
+  XiDbIntegrityCheck audit_;
+};
+
+TEST_F(XiBrActionChangeSignalsTest, NamedChecksOfNamedDatabasesGoOffAndOn) {
+  RunAction(Switch(false, {"Nowhere", "shop"}));
+  EXPECT_FALSE(audit_->IsEnabled());
+  RunAction(Switch(true, {"Shop"})->Clone());
+  EXPECT_TRUE(audit_->IsEnabled());
+  EXPECT_TRUE(ReadErrors().empty());
+}
+
+TEST_F(XiBrActionChangeSignalsTest, WithoutDatabaseNamesTheContextsDatabasesAreSwitched) {
+  RunAction(Switch(false, {}));
+  EXPECT_FALSE(audit_->IsEnabled());
+  // Outside a browser context nothing is switched.
+  const XiResAction action = Switch(true, {});
+  const XiResVariableContext plain(new XiResVariableContextImp());
+  EXPECT_EQ(action->Execute(*plain, XiValue()), XiResActionStatus::Normal);
+  EXPECT_FALSE(audit_->IsEnabled());
+}
+
+TEST_F(XiBrActionChangeSignalsTest, TableChangeReachesTheTablesClients) {
+  int32_t refreshes = 0;
+  const XiDbClient counter(new RefreshCounter(&refreshes));
+  Customers()->AddClient(counter, XiDbRow(), XiExpr(), 31);
+  RunAction(MakeBound(defs_.Name(XiBrActionSignalTableChangeImp::kId, "Shop.Customer")));
+  RunAction(MakeBound(defs_.Name(XiBrActionSignalTableChangeImp::kId, "Customer")));
+  EXPECT_EQ(refreshes, 2);
+  Customers()->RemoveClient(counter.Get());
+  EXPECT_TRUE(ReadErrors().empty());
+}
+
+TEST_F(XiBrActionChangeSignalsTest, TableChangeOfAnUnknownTableIsReportedAndDoesNothing) {
+  const XiResAction action = MakeBound(defs_.Name(XiBrActionSignalTableChangeImp::kId, "Shop.Nothing"));
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_EQ(ReadErrors()[0], (actiontest::Report{101, "3074 Shop.Nothing"}));
+  RunAction(action);
+}
+
+TEST_F(XiBrActionChangeSignalsTest, DatabaseChangeWithoutAServerRefreshesAndGoesOn) {
+  RunAction(MakeBound(defs_.Composite(XiBrActionSignalDbChangeImp::kId, {})));
+  EXPECT_TRUE(ActionErrors().empty());
+}
+
+} // namespace
+
+} // namespace XiBrActionChangeSignalsTest
