@@ -13,6 +13,7 @@
 #include "dbrules/XiDbIntegrityKinds.h"
 #include "dbrules/XiDbIntegrityProcess.h"
 #include "fuzz/FuzzSchema.h"
+#include "script/XiResClassDef.h"
 #include "script/XiResExprParser.h"
 
 #include <cstddef>
@@ -43,6 +44,7 @@ XiDbIntegrityCheck MakeProcess(XiResNodeReader& reader, XiDbTableImp& table, XiE
 //! The schema of the rule kinds, the name resolver and the makers.
 struct Setup : ActionScope {
   Setup() {
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
     XiResExprParserImp::InstallAsNameResolver();
     RegisterIntegrityKinds();
     RegisterIntegrityMaker(kProcessId, &MakeProcess);
