@@ -10,13 +10,22 @@
 //                                 3463 database name ... } switches the named
 //                               integrity checks of every table of the named
 //                               databases (none named: those of the contexts)
+//   3592 InitialValueAssign     { 3002 row.field  3022 value (expr) } stores the
+//                               value in the field of a current record, in its
+//                               row and its saved row, so the record holds it
+//                               as read
+//   3595 RelatedRowsRead        (name: row) the access rows that depend on the
+//                               current record read their related records again
 //
 // None gives a result.
 #pragma once
 
+#include "client/browser/actions/XiBrRowArgument.h"
+#include "core/XiError.h"
 #include "core/XiString.h"
 #include "database/model/XiDbTable.h"
 #include "script/actions/XiResAction.h"
+#include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,4 +86,49 @@ private:
   std::vector<XiString> checks_;
   uint8_t enable_ = 1;
   std::vector<XiString> databases_;
+};
+
+class XiBrActionInitialValueAssignImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiBrActionInitialValueAssignImp, XiResActionImp)
+public:
+  static constexpr int32_t kId = 3592;
+  static constexpr int32_t kFieldId = 3002;
+  static constexpr int32_t kValueId = 3022;
+  //! Messages (code 101): no row of the name (%s), no field in the row (%s %s: field, row),
+  //! no field of the name (%s).
+  static constexpr int32_t kMsgNoRow = 3075;
+  static constexpr int32_t kMsgNoColumn = 3076;
+  static constexpr int32_t kMsgNoField = 3077;
+
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! Binds the value; a name that finds no field in the browser contexts is reported (3077).
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override { return XiResAction(new XiBrActionInitialValueAssignImp(*this)); }
+
+private:
+  explicit XiBrActionInitialValueAssignImp(XiResNodeReader& reader);
+  XiBrActionInitialValueAssignImp(const XiBrActionInitialValueAssignImp& other);
+  void Report(int32_t message, const XiString& first, const XiString& second = XiString()) const;
+
+  XiResActionArgument value_;
+  XiString fieldName_; //!< row.field
+  XiError errorReference_;
+};
+
+class XiBrActionRelatedRowsReadImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiBrActionRelatedRowsReadImp, XiResActionImp)
+public:
+  static constexpr int32_t kId = 3595;
+
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  void Bind(XiExprContextImp& context) override { row_.Bind(context, true); }
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override { return XiResAction(new XiBrActionRelatedRowsReadImp(*this)); }
+
+private:
+  explicit XiBrActionRelatedRowsReadImp(XiResNodeReader& reader) { row_.ReadFromNode(reader); }
+  XiBrActionRelatedRowsReadImp(const XiBrActionRelatedRowsReadImp& other) : XiResActionImp(other), row_(other.row_) {}
+
+  XiBrRowArgument row_;
 };

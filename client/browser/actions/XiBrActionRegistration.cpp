@@ -175,6 +175,8 @@ void RegisterBrowserActions() {
       {XiBrActionSignalDbChangeImp::kId, &XiBrActionSignalDbChangeImp::Make},
       {XiBrActionSignalTableChangeImp::kId, &XiBrActionSignalTableChangeImp::Make},
       {XiBrActionEnableIntegrityChecksImp::kId, &XiBrActionEnableIntegrityChecksImp::Make},
+      {XiBrActionInitialValueAssignImp::kId, &XiBrActionInitialValueAssignImp::Make},
+      {XiBrActionRelatedRowsReadImp::kId, &XiBrActionRelatedRowsReadImp::Make},
       {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
       {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
       {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},

@@ -31,7 +31,8 @@ class XiBrActionChangeSignalsTest : public dbactiontest::DatabaseActionTest {
 protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
-    dbactiontest::InstallTexts({{3074, "3074 %s"}});
+    dbactiontest::InstallTexts({{2029, "2029 %s"}, {3074, "3074 %s"}, {3075, "3075 %s"}, {3076, "3076 %s %s"},
+                                {3077, "3077 %s"}});
     OpenShop({"Ann"});
     RegisterIntegrityMaker(kAuditMaker, [](XiResNodeReader&, XiDbTableImp&, XiExprContextImp*) {
       return XiDbIntegrityCheck(new XiDbIntegrityCheckImp(XiString("Audit")));
@@ -56,6 +57,16 @@ protected:
     for (const char* database : databases)
       children.push_back(defs_.Name(Enable::kDatabaseId, database));
     return MakeBound(defs_.Composite(Enable::kId, children));
+  }
+
+  XiResAction Assign(const char* field, const char* value) {
+    return MakeBound(defs_.Composite(XiBrActionInitialValueAssignImp::kId,
+                                     {defs_.Name(XiBrActionInitialValueAssignImp::kFieldId, field),
+                                      ExprNode(XiBrActionInitialValueAssignImp::kValueId,
+                                               XiExpr::MakeLiteral(XiValue::InitFromText(value)))}));
+  }
+  std::string SavedName() const {
+    return group_->AccessRowAt(0)->GetSavedRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
   }
 
   XiDbIntegrityCheck audit_;
@@ -100,6 +111,52 @@ TEST_F(XiBrActionChangeSignalsTest, TableChangeOfAnUnknownTableIsReportedAndDoes
 TEST_F(XiBrActionChangeSignalsTest, DatabaseChangeWithoutAServerRefreshesAndGoesOn) {
   RunAction(MakeBound(defs_.Composite(XiBrActionSignalDbChangeImp::kId, {})));
   EXPECT_TRUE(ActionErrors().empty());
+}
+
+TEST_F(XiBrActionChangeSignalsTest, InitialValueGoesIntoTheRowAndItsSavedRow) {
+  RunAction(Assign("customer.Name", "Zed"));
+  EXPECT_STREQ(ColumnValue("Name").AsString().GetText(), "Zed");
+  EXPECT_EQ(SavedName(), "Zed");
+  EXPECT_FALSE(group_->HasChanges()) << "the record holds the value as read";
+  EXPECT_TRUE(ReadErrors().empty());
+}
+
+struct BadFieldCase {
+  const char* field;
+  std::vector<std::string> reports; //!< at Bind (when the path finds no field), then at Execute
+};
+
+class XiBrActionInitialValueBadTest : public XiBrActionChangeSignalsTest,
+                                      public ::testing::WithParamInterface<BadFieldCase> {};
+
+const BadFieldCase kBadFields[] = {
+    {"Name", {"3077 Name"}}, // the field path finds it, the run needs the row name
+    {"Nobody.Name", {"3077 Nobody.Name", "3075 Nobody"}},
+    {"Customer.Nothing", {"3077 Customer.Nothing", "3076 Nothing Customer"}},
+};
+
+TEST_P(XiBrActionInitialValueBadTest, ReportedAndTheRecordStaysUntouched) {
+  const XiString before = ColumnValue("Name").AsString();
+  const XiResAction action = Assign(GetParam().field, "Zed");
+  RunAction(action);
+  std::vector<std::string> reports;
+  for (const actiontest::Report& report : ReadErrors()) {
+    EXPECT_EQ(report.code, 101);
+    reports.push_back(report.message);
+  }
+  EXPECT_EQ(reports, GetParam().reports);
+  EXPECT_STREQ(ColumnValue("Name").AsString().GetText(), before.GetText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, XiBrActionInitialValueBadTest, ::testing::ValuesIn(kBadFields));
+
+TEST_F(XiBrActionChangeSignalsTest, RelatedRowsReadRunsOnABoundRowAndAnUnboundOneDoesNothing) {
+  RunAction(MakeBound(defs_.Name(XiBrActionRelatedRowsReadImp::kId, "Customer")));
+  EXPECT_TRUE(ReadErrors().empty());
+  const XiResAction unbound = MakeBound(defs_.Name(XiBrActionRelatedRowsReadImp::kId, "Nobody"));
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_EQ(ReadErrors()[0].message, "2029 Nobody");
+  RunAction(unbound);
 }
 
 } // namespace
