@@ -20,6 +20,7 @@
 #include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionChangeSignals.h"
 #include "client/browser/actions/XiBrActionClearTable.h"
+#include "client/browser/actions/XiBrActionLookupRecord.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -177,6 +178,7 @@ void RegisterBrowserActions() {
       {XiBrActionEnableIntegrityChecksImp::kId, &XiBrActionEnableIntegrityChecksImp::Make},
       {XiBrActionInitialValueAssignImp::kId, &XiBrActionInitialValueAssignImp::Make},
       {XiBrActionRelatedRowsReadImp::kId, &XiBrActionRelatedRowsReadImp::Make},
+      {XiBrActionLookupRecordImp::kId, &XiBrActionLookupRecordImp::Make},
       {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
       {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
       {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},
