@@ -189,9 +189,14 @@ XiDbIntegrityProcessImp::XiDbIntegrityProcessImp(XiResNodeReader& reader, XiDbTa
 }
 
 bool XiDbIntegrityProcessImp::RunFor(XiDbTableImp& master, XiDbRowImp& row) {
+  if (running_)
+    return true;
   masterGroup_->SetMainRowValues(row);
   const std::unique_ptr<XiDbProgressBarImp> progress = MakeProgress();
-  if (process_.Run(progress.get()))
+  running_ = 1;
+  const bool passed = process_.Run(progress.get());
+  running_ = 0;
+  if (passed)
     return true;
   // The master's change goes with the detail's error.
   const XiDbTableImp* detail = process_.GetDetailTable();
@@ -202,11 +207,14 @@ bool XiDbIntegrityProcessImp::RunFor(XiDbTableImp& master, XiDbRowImp& row) {
 }
 
 bool XiDbIntegrityProcessImp::UndoInsert(XiDbTableImp&, XiDbRowImp&) {
-  process_.TakeBack();
+  if (!running_) {
+    running_ = 1;
+    process_.TakeBack();
+    running_ = 0;
+  }
   return true;
 }
 
-bool XiDbIntegrityProcessImp::UndoUpdate(XiDbTableImp&, XiDbRowImp&, XiDbRowImp&) {
-  process_.TakeBack();
-  return true;
+bool XiDbIntegrityProcessImp::UndoUpdate(XiDbTableImp& table, XiDbRowImp& row, XiDbRowImp&) {
+  return UndoInsert(table, row);
 }

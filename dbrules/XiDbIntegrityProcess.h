@@ -6,7 +6,8 @@
 // The walk runs before the master record is stored, and a detail write that
 // is refused refuses the master's change with the detail's error: the detail
 // records changed so far are put back. When the master write fails after the
-// walk, its undo puts every processed detail record back as it was.
+// walk, its undo puts every processed detail record back as it was. A change
+// of the master that the walk itself causes is not processed again.
 #pragma once
 
 #include "core/XiExpr.h"
@@ -139,4 +140,7 @@ private:
 
   XiDbRowGroup masterGroup_;
   XiDbProcessMaster process_;
+  //! Set while a walk runs: a detail's rules that change the master again
+  //! (a running total of the details) do not start the walk over.
+  uint8_t running_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
+#include "client/browser/XiBrIntegrityProcess.h"
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "core/XiStartup.h"
@@ -94,6 +95,8 @@ void RegisterClientClasses() {
   // The integrity rules that table definitions hold.
   if (!FindIntegrityMaker(XiDbIntegrityExpressionImp::kId))
     RegisterIntegrityKinds();
+  if (!FindIntegrityMaker(XiBrIntegrityProcessImp::kId))
+    XiBrIntegrityProcessImp::Register();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

@@ -19,6 +19,9 @@
 #include "client/browser/actions/XiBrActionFileDialogs.h"
 #include "client/browser/actions/XiBrActionFiles.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
+#include "client/browser/actions/XiBrActionChangeSignals.h"
+#include "client/browser/actions/XiBrActionClearTable.h"
+#include "client/browser/actions/XiBrActionLookupRecord.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -170,6 +173,13 @@ void RegisterBrowserActions() {
       {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
       {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},
       {XiBrActionTableClearByExpressionImp::kId, &XiBrActionTableClearByExpressionImp::Make},
+      {XiBrActionClearTableImp::kId, &XiBrActionClearTableImp::Make},
+      {XiBrActionSignalDbChangeImp::kId, &XiBrActionSignalDbChangeImp::Make},
+      {XiBrActionSignalTableChangeImp::kId, &XiBrActionSignalTableChangeImp::Make},
+      {XiBrActionEnableIntegrityChecksImp::kId, &XiBrActionEnableIntegrityChecksImp::Make},
+      {XiBrActionInitialValueAssignImp::kId, &XiBrActionInitialValueAssignImp::Make},
+      {XiBrActionRelatedRowsReadImp::kId, &XiBrActionRelatedRowsReadImp::Make},
+      {XiBrActionLookupRecordImp::kId, &XiBrActionLookupRecordImp::Make},
       {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
       {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
       {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},

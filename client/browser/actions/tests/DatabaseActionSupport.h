@@ -12,6 +12,8 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbKinds.h"
+#include "database/model/XiDbUnresolved.h"
 #include "database/model/XiDbTable.h"
 #include "core/XiStringTableList.h"
 #include "script/actions/XiResActionRegistry.h"
@@ -91,6 +93,20 @@ protected:
     window_->GetContext().DeclareVariable(group_, XiDbView(), nullptr, XiError(), XiResAction());
   }
   XiDbTable Customers() const { return database_->FindTable(XiString("Customer")); }
+  //! "Remote": a placeholder database (kind keyword 3849) over a schema of one table "Note".
+  void DefineRemote() {
+    if (!FindDatabaseKind(XiBrDatabaseDefinition::kKindUnresolved))
+      RegisterUnresolvedDatabaseKind(XiBrDatabaseDefinition::kKindUnresolved);
+    dbtest::Definitions& defs = shop_.project->definitions;
+    shop_.project->Put("Remote", defs.Composite(3000, {defs.Name(2011, "Remote"), defs.Text(XiDbDatabaseImp::kVersionId, "1"),
+                                                      defs.Composite(2033, {defs.Name(2011, "Note"), dbtest::FieldElement(defs, "Id"),
+                                                                            dbtest::KeyElement(defs, {"Id"})})}));
+    const XiResNode element = defs.Composite(3000, {defs.Name(XiBrDatabaseDefinition::kNameId, "Remote"),
+                                                    defs.Keyword(XiBrDatabaseDefinition::kKindId, 3849)});
+    const XiResource reader = defs.ReaderOn(element, XiError(shop_.sink.Get()));
+    shop_.application.GetContext()->AddDatabaseDefinition(*reader);
+  }
+  XiDbDatabase Remote() const { return XiBrContextImp::FindDatabase(&window_->GetContext(), XiString("Remote")); }
   std::vector<std::string> StoredNames() const { return ShopSetting::Customers(*database_); }
 
   XiResNode ExprNode(int32_t id, const XiExpr& expression) {

@@ -22,21 +22,7 @@ protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
     dbactiontest::InstallTexts({{602, "602 %s"}, {2097, "2097 %s"}, {3086, "3086"}, {3155, "3155 %s"}});
-    if (!FindDatabaseKind(XiBrDatabaseDefinition::kKindUnresolved))
-      RegisterUnresolvedDatabaseKind(XiBrDatabaseDefinition::kKindUnresolved);
   }
-  //! "Remote": a placeholder database (kind keyword 3849) over a schema of one table "Note".
-  void DefineRemote() {
-    dbtest::Definitions& defs = shop_.project->definitions;
-    shop_.project->Put("Remote", defs.Composite(3000, {defs.Name(2011, "Remote"), defs.Text(XiDbDatabaseImp::kVersionId, "1"),
-                                                      defs.Composite(2033, {defs.Name(2011, "Note"), dbtest::FieldElement(defs, "Id"),
-                                                                            dbtest::KeyElement(defs, {"Id"})})}));
-    const XiResNode element = defs.Composite(3000, {defs.Name(XiBrDatabaseDefinition::kNameId, "Remote"),
-                                                    defs.Keyword(XiBrDatabaseDefinition::kKindId, 3849)});
-    const XiResource reader = defs.ReaderOn(element, XiError(shop_.sink.Get()));
-    shop_.application.GetContext()->AddDatabaseDefinition(*reader);
-  }
-  XiDbDatabase Remote() const { return XiBrContextImp::FindDatabase(&window_->GetContext(), XiString("Remote")); }
   XiResAction ResolveAction(const char* database, const char* kind) {
     return MakeBound(defs_.Composite(Resolve::kId, {defs_.Name(Resolve::kDatabaseId, database),
                                                     ExprNode(Resolve::kKindId, Text(kind))}));
