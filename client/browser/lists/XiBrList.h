@@ -52,6 +52,7 @@ class XiBrSelectedCells;
 class XiBrInterfaceImp;
 class XiBrListImp;
 class XiBrDragRowSet;
+class XiResNodeWriter;
 
 //! Passes the table's error, when it holds one, to the application once and clears it.
 void ReportTableError(XiDbTableImp* table);
@@ -486,6 +487,32 @@ public:
   bool OnColumnDelete(const XiControl& control, XiListEvent& event) override;
   //! The list's interface; null before the list was given its context.
   XiBrInterfaceImp* GetBrInterface() const;
+
+  // ---- configuration (XiBrListConfig.cpp)
+  //! Property ids of the configuration element.
+  static constexpr int32_t kConfigId = 3170;
+  static constexpr int32_t kConfigSortOrderId = 3052;
+  static constexpr int32_t kConfigSortColumnId = 3123;
+  static constexpr int32_t kConfigRowIndexId = 3037;
+  static constexpr int32_t kConfigColumnIndexId = 3172;
+  static constexpr int32_t kConfigDescendingId = 2031;
+  static constexpr int32_t kConfigFilterId = 3142;
+  static constexpr int32_t kConfigFixedColumnsId = 1611;
+  //! How a configuration is read: whether a sort order read is given to the view.
+  struct ConfigOptions {
+    bool applySortOrder = false;
+  };
+  //! Writes 3170 { 1050 the id, 3052 the view's sort order (when it has columns), 3142 the view's filter
+  //! (when it has one), 1611 the fixed columns }.
+  void WriteConfig(XiResNodeWriter& writer);
+  //! Applies the configuration composite the reader stands on; what it does not take is reported as
+  //! unexpected. The current row stays current.
+  void ReadConfig(XiResNodeReader& reader, const ConfigOptions& options);
+  //! Applies one property of a configuration; false for an id it does not take.
+  bool ReadConfigProperty(XiResNodeReader& reader, const ConfigOptions& options);
+  //! Reads a sort order (3123 entries of access-row index, column index and direction); an entry outside
+  //! the view's row group is dropped. The view takes it when the options ask for it.
+  void ReadSortOrder(XiResNodeReader& reader, const ConfigOptions& options);
 
   // ---- drag and drop (XiBrListDragDrop.cpp)
   //! The drag-and-drop definition (3687); empty when the list takes no part in drag and drop.

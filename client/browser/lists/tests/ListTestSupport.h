@@ -20,6 +20,7 @@
 #include "framework/app/XiInterface.h"
 #include "framework/XiResControlRegistration.h"
 #include "script/XiResClassDef.h"
+#include "script/XiResScriptVariable.h"
 #include "script/tests/ActionTestSupport.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinSystem.h"
@@ -243,6 +244,12 @@ protected:
 
   //! Further tables of "Shop", made before it is created.
   virtual void AddTables() {}
+
+  //! An application variable of the value, which the window's expressions can name.
+  void AddVariable(const char* name, const XiValue& value) {
+    ASSERT_TRUE(application_->GetContext()->AddVariable(
+        XiResVariable(new XiResScriptVariableImp(XiString(name), value)), true));
+  }
 
   void Insert(int32_t id, const char* name, const char* city) {
     ASSERT_TRUE(shop_->BeginTransaction(false));

@@ -5,7 +5,6 @@
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
-#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +64,7 @@ class XiBrDragRowsTest : public listtest::ListTest {
 protected:
   void SetUp() override {
     ListTest::SetUp();
-    ASSERT_TRUE(application_->GetContext()->AddVariable(
-        XiResVariable(new XiResScriptVariableImp(XiString("Upper"), XiValue::InitFromLong(7))), true));
+    AddVariable("Upper", XiValue::InitFromLong(7));
     Insert(1, "Ann", "Bern");
     Insert(2, "Bob", "Zug");
     actiontest::StatusActionImp::Executions() = 0;

@@ -2,7 +2,6 @@
 // takes, the row under the pointer, the upper-half rule and the drop actions.
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
-#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,7 @@ class XiBrListDragDropTest : public listtest::ListTest {
 protected:
   void SetUp() override {
     ListTest::SetUp();
-    ASSERT_TRUE(application_->GetContext()->AddVariable(
-        XiResVariable(new XiResScriptVariableImp(XiString("Upper"), XiValue::InitFromLong(7))), true));
+    AddVariable("Upper", XiValue::InitFromLong(7));
     Insert(1, "Ann", "Bern");
     Insert(2, "Bob", "Zug");
     Insert(3, "Cy", "Thun");
