@@ -21,6 +21,7 @@
 #include "client/browser/actions/XiBrActionChangeSignals.h"
 #include "client/browser/actions/XiBrActionClearTable.h"
 #include "client/browser/actions/XiBrActionLookupRecord.h"
+#include "client/browser/actions/XiBrActionUpdateReject.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -179,6 +180,7 @@ void RegisterBrowserActions() {
       {XiBrActionInitialValueAssignImp::kId, &XiBrActionInitialValueAssignImp::Make},
       {XiBrActionRelatedRowsReadImp::kId, &XiBrActionRelatedRowsReadImp::Make},
       {XiBrActionLookupRecordImp::kId, &XiBrActionLookupRecordImp::Make},
+      {XiBrActionUpdateRejectImp::kId, &XiBrActionUpdateRejectImp::Make},
       {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
       {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
       {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},
