@@ -22,6 +22,7 @@
 #include "client/browser/actions/XiBrActionChangeSignals.h"
 #include "client/browser/actions/XiBrActionClearTable.h"
 #include "client/browser/actions/XiBrActionLookupRecord.h"
+#include "client/browser/actions/XiBrActionUpdateReject.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -180,6 +181,7 @@ void RegisterBrowserActions() {
       {XiBrActionInitialValueAssignImp::kId, &XiBrActionInitialValueAssignImp::Make},
       {XiBrActionRelatedRowsReadImp::kId, &XiBrActionRelatedRowsReadImp::Make},
       {XiBrActionLookupRecordImp::kId, &XiBrActionLookupRecordImp::Make},
+      {XiBrActionUpdateRejectImp::kId, &XiBrActionUpdateRejectImp::Make},
       {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
       {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
       {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},
