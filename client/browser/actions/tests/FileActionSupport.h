@@ -51,6 +51,19 @@ inline void AddKeywords(const XiResCompositeProperty& owner, const char* name, i
   (void)owner->AddChild(definition, true);
 }
 
+//! A font definition (1557) in the owner: family keywords (Popup names no family), size, the style flags,
+//! and Stray, which no font definition knows.
+inline void AddFontDefinition(const XiResCompositeProperty& owner) {
+  const XiResCompositeProperty font = browsertest::AddCompositeProperty(owner, "Font", 1557);
+  AddKeywords(font, "Family", 1517,
+              {{"Modern", 1519}, {"Roman", 1520}, {"Swiss", 1521}, {"Script", 1522}, {"Fixed", 1536},
+               {"FromDefault", 1543}, {"Popup", 1744}});
+  browsertest::AddValueProperty(font, "Size", 1518, XiResKind::Short);
+  for (const auto& [name, id] : {std::pair{"Bold", 1523}, std::pair{"Italic", 1524}, std::pair{"Underline", 1797}})
+    browsertest::AddValueProperty(font, name, id, XiResKind::Bool);
+  browsertest::AddValueProperty(font, "Stray", 1540, XiResKind::Short);
+}
+
 //! The statements of the file and system actions (their ids as the actions register them).
 inline const XiResCompositeProperty& FileStatements() {
   static const XiResCompositeProperty root = [] {
@@ -83,11 +96,13 @@ inline const XiResCompositeProperty& FileStatements() {
     for (const auto& [name, id] :
          {std::pair{"Closable", 3066}, std::pair{"VerticalBar", 3067}, std::pair{"HorizontalBar", 3068}})
       value(console, name, id, XiResKind::Bool);
+    AddFontDefinition(console);
     AddOwnValue(statements, "CloseConsole", 3399);
     AddOwnValue(statements, "ConsoleShow", 3507);
     const XiResCompositeProperty toConsole = composite(statements, "PrintToConsole", 3400);
     AddExpression(toConsole, "Console", 3398);
     AddExpression(toConsole, "Text", 3022);
+    AddFontDefinition(toConsole);
     // File actions.
     const XiResCompositeProperty rename = composite(statements, "FileRename", 3847);
     AddExpression(rename, "File", 3058);

@@ -2,10 +2,13 @@
 // arrives without line ends, lines are read whole whatever their length, text
 // mode folds carriage return and line feed while binary mode does not, the
 // mode keywords pick one open mode, stale numbers are reported and never
-// followed, and consoles take lines, hide and are forgotten when closed.
+// followed, consoles take lines, hide and are forgotten when closed, and a
+// console and its lines are drawn with the fonts their definitions ask for.
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 
 #include "client/browser/actions/tests/FileActionSupport.h"
+#include "framework/app/XiApplication.h"
+#include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +263,75 @@ TEST_F(XiBrActionPrintFilesTest, ConsolesStillOpenCloseAtTheEnd) {
   ConsoleRegistry::CloseAll();
   EXPECT_EQ(ConsoleRegistry::Count(), 0);
   EXPECT_EQ(TextWindowCount(), before - 2);
+}
+
+//! Whether the native font is the shared font of these properties (the size scaled as definitions are).
+::testing::AssertionResult IsFont(const XinFont* font, int32_t family, int32_t size, bool bold, bool italic) {
+  if (!font)
+    return ::testing::AssertionFailure() << "no font";
+  const XiApplication* application = XiApplication::Instance();
+  const double scale = application ? application->GetFontScale() : 1.0;
+  XiFont expected;
+  XiFont::Get(&expected, family, int16_t(static_cast<int32_t>(size * scale)), bold, italic, 0);
+  if (XinFontsEqual(font, expected->GetNativeFont()))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "family " << XinFontFamilyGet(font) << " size " << XinFontSizeGet(font)
+                                       << " bold " << XinFontBoldGet(font) << " italic " << XinFontItalicGet(font);
+}
+
+struct ConsoleFontCase {
+  const char* name;
+  const char* definition; //!< the console's font definition, or nothing
+  int32_t family, size;
+  bool bold, italic;
+  size_t reports; //!< reading errors
+};
+
+const ConsoleFontCase kConsoleFontCases[] = {
+    {"None", "", 3, 10, false, false, 0},
+    {"SizedAndBold", "Font { Family( Swiss ) Size( 14 ) Bold( True ) }", 2, 14, true, false, 0},
+    {"FamilyWithoutSize", "Font { Family( Fixed ) Italic( True ) }", 4, 10, false, true, 0},
+    // An empty definition still replaces the console's font, by the definition's own defaults.
+    {"Empty", "Font { }", 0, 0, false, false, 0},
+    // A keyword that names no family leaves the family at its default and is not reported.
+    {"NoFamily", "Font { Family( Popup ) Size( 12 ) }", 0, 12, false, false, 0},
+    // A property no font knows is reported; what comes after it still counts.
+    {"StrayProperty", "Font { Stray( 3 ) Family( Swiss ) Size( 12 ) }", 2, 12, false, false, 1},
+};
+
+class XiBrActionConsoleFontTest : public XiBrActionPrintFilesTest,
+                                  public ::testing::WithParamInterface<ConsoleFontCase> {};
+
+TEST_P(XiBrActionConsoleFontTest, TheConsoleIsDrawnWithTheFontItsDefinitionGives) {
+  const ConsoleFontCase& font = GetParam();
+  const int32_t id = RunForNumber(std::string("OpenConsole { Title( \"Log\" ) ") + font.definition + " }");
+  EXPECT_EQ(ReadErrors().size(), font.reports);
+  XinWindow* console = ConsoleRegistry::Find(id);
+  ASSERT_NE(console, nullptr);
+  const XiTextWindowRecord* record = TextWindowRecordGet(console);
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(IsFont(record->font, font.family, font.size, font.bold, font.italic));
+}
+
+INSTANTIATE_TEST_SUITE_P(Definitions, XiBrActionConsoleFontTest, ::testing::ValuesIn(kConsoleFontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrActionPrintFilesTest, ALineWithAFontOfItsOwnKeepsItAndOthersUseTheConsoles) {
+  const int32_t id = RunForNumber("OpenConsole { Title( \"Log\" ) Font { Family( Swiss ) Size( 9 ) } }");
+  Set("Count", XiValue::InitFromLong(id));
+  (void)Run("PrintToConsole { Console( Count ) Text( \"plain\" ) }");
+  (void)Run("PrintToConsole { Console( Count ) Text( \"loud\" ) Font { Family( Roman ) Size( 16 ) Bold( True ) } }");
+  (void)Run("PrintToConsole { Console( Count ) Text( \"odd\" ) Font { Stray( 1 ) Size( 11 ) } }");
+  EXPECT_EQ(ReadErrors().size(), 1U);
+  const XiTextWindowRecord* record = TextWindowRecordGet(ConsoleRegistry::Find(id));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->lines.size(), 3U);
+  EXPECT_EQ(record->lines[0].font, nullptr) << "drawn with the console's own font";
+  EXPECT_TRUE(IsFont(record->font, 2, 9, false, false));
+  EXPECT_TRUE(IsFont(record->lines[1].font, 1, 16, true, false));
+  EXPECT_EQ(record->lines[1].text, "loud");
+  EXPECT_TRUE(IsFont(record->lines[2].font, 0, 11, false, false));
+  EXPECT_GT(record->lines[1].height, record->lines[0].height) << "a larger font gives a taller line";
 }
 
 } // namespace

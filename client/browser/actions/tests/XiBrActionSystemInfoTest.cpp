@@ -2,13 +2,15 @@
 // temporary folder: files tested, folders made and removed one level at a
 // time, the disk's and memory's free figures against the system's own, the
 // system colours with black never 0, the screen's size, shortcut files whose
-// command line quotes every text of the script, and the help commands the
-// properties choose.
+// command line quotes every text of the script, the help commands the
+// properties choose, and a compiled help book opened by them in the help viewer.
 #include "client/browser/actions/XiBrActionSystemInfo.h"
 
 #include "client/browser/actions/tests/FileActionSupport.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinSystem.h"
+#include "host/services/XinHelp.h"
+#include "host/tests/XinTestChm.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,77 @@ TEST_P(XiBrActionHelpTest, ThePropertiesChooseTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, XiBrActionHelpTest, ::testing::ValuesIn(kHelpCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+//! A compiled help book in a subfolder of the test's folder, shown in the help viewer of the main window.
+class XiBrActionChmHelpTest : public XiBrActionSystemInfoTest {
+protected:
+  void SetUp() override {
+    XiBrActionSystemInfoTest::SetUp();
+    xintestchm::ChmWriter chm;
+    chm.Add("/toc.hhc", xintestchm::Sitemap({{"Welcome", "start.htm"}, {"Tables", "tables.htm"}}));
+    chm.Add("/index.hhk", xintestchm::Sitemap({{"database", "tables.htm"}, {"welcome", "start.htm"}}));
+    chm.Add("/start.htm", "<html><body>Start page</body></html>");
+    chm.Add("/tables.htm", "<html><body>Tables</body></html>");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("docs"));
+    Write("docs/Guide.chm", chm.Bytes().toStdString());
+  }
+  void TearDown() override {
+    XinHelpExit();
+    XiBrActionSystemInfoTest::TearDown();
+  }
+  //! The help statement on the book, named with "\" between its parts, with the properties.
+  XiResActionStatus Help(const std::string& properties) {
+    return Run("Help { File( \"docs\\\\Guide.chm\" ) " + properties + " }");
+  }
+};
+
+struct ChmCase {
+  const char* name;
+  const char* properties;
+  const char* page; //!< the topic shown
+  bool index;       //!< whether the viewer shows its index
+};
+
+const ChmCase kChmCases[] = {
+    {"Contents", "", "/start.htm", false},
+    {"KeywordIgnoringCase", "Keyword( \"Database\" )", "/tables.htm", true},
+    // A context number has no map to a topic in a compiled book: the contents open.
+    {"ContextNumber", "Context( 42 )", "/start.htm", false},
+};
+
+class XiBrActionChmTopicTest : public XiBrActionChmHelpTest, public ::testing::WithParamInterface<ChmCase> {};
+
+TEST_P(XiBrActionChmTopicTest, TheViewerShowsTheTopicThePropertiesAskFor) {
+  EXPECT_EQ(Help(GetParam().properties), XiResActionStatus::Normal);
+  EXPECT_TRUE(ActionErrors().empty());
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_TRUE(viewer->Page().endsWith(QString::fromLatin1(GetParam().page))) << viewer->Page().toStdString();
+  EXPECT_EQ(viewer->IndexShown(), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, XiBrActionChmTopicTest, ::testing::ValuesIn(kChmCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrActionChmHelpTest, AnUnknownKeywordLeavesTheIndexAtTheNearestEntry) {
+  (void)Help("Keyword( \"we\" )");
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->IndexShown());
+  EXPECT_EQ(viewer->IndexEntry(), QStringLiteral("welcome"));
+  (void)Help("Keyword( \"database\" )");
+  EXPECT_EQ(XinHelpViewerGet(), viewer) << "one viewer for the book";
+  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/tables.htm")));
+}
+
+TEST_F(XiBrActionChmHelpTest, HelpOnHelpAndAMissingBookShowNothing) {
+  (void)Help("HelpOnHelp( true )");
+  EXPECT_EQ(XinHelpViewerGet(), nullptr);
+  (void)Run("Help { File( \"docs\\\\Missing.chm\" ) Keyword( \"database\" ) }");
+  EXPECT_EQ(XinHelpViewerGet(), nullptr);
+  EXPECT_TRUE(ActionErrors().empty());
+}
 
 } // namespace
 
