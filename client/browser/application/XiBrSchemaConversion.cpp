@@ -4,6 +4,7 @@
 #include "client/browser/XiBrContext.h"
 #include "core/XiErrorGroup.h"
 #include "database/model/XiDbKinds.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
 #include "script/XiResExprParser.h"
@@ -445,7 +446,7 @@ void ApplyTableDefinition(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, con
     definition.place.ReportError(XiBrSchemaConversion::kMsgNoNewTable, name);
     return;
   }
-  XiDbCvtTableImp step = XiBrSchemaConversion::CompareTables(old, table);
+  XiDbCvtTableImp step = XiBrSchemaConversion::CompareTables(old, table, entries.Entries());
   for (const XiBrTableRename& rename : definition.fieldRenames) {
     const XiDbField from = old->FindField(rename.oldName);
     const XiDbField to = table->FindField(rename.newName);
@@ -457,7 +458,7 @@ void ApplyTableDefinition(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, con
       AddFieldConversion(step, FieldEntry(3, from, to));
   }
   if (!definition.fieldRenames.empty())
-    XiBrSchemaConversion::CompareKeys(*old, *table, step); // keys over a renamed field, as over its new name
+    XiBrSchemaConversion::CompareKeys(*old, *table, step, entries.Entries()); // keys over a renamed field, as over its new name
   ApplyElementRenames(*old, *table, definition, step);
   for (const XiBrTableDefinition::AddedField& added : definition.addedFields) {
     const XiDbField field = table->FindField(added.place.oldName);
@@ -613,12 +614,33 @@ bool IndexesDiffer(const XiDbCvtTableImp& step, const XiDbIndexImp& a, const XiD
   return a.IsUnique() != b.IsUnique() || FieldListsDiffer(step, a.GetFields(), b.GetFields(), true);
 }
 
-bool ForeignKeysDiffer(const XiDbCvtTableImp& step, const XiDbForeignKeyImp& a, const XiDbForeignKeyImp& b) {
-  const XiDbTableImp* x = a.GetReferencedTable();
-  const XiDbTableImp* y = b.GetReferencedTable();
-  const bool tablesCorrespond = x == y || (x && y && SameNameIgnoringCase(x->GetName(), y->GetName()));
-  return a.GetNullsAllowed() != b.GetNullsAllowed() || !tablesCorrespond ||
+//! A convert or rename entry of the old table decides which current table continues it; without
+//! one, the table of the same name does.
+bool TablesCorrespond(const std::vector<XiDbCvtTableImp>& entries, const XiDbTableImp* old,
+                      const XiDbTableImp* table) {
+  bool entered = false;
+  for (const XiDbCvtTableImp& entry : entries) {
+    if ((entry.kind != XiDbCvtTableImp::kRebuild && entry.kind != XiDbCvtTableImp::kRename) ||
+        entry.oldTable.Get() != old)
+      continue;
+    if (entry.newTable.Get() == table)
+      return true;
+    entered = true;
+  }
+  return !entered && old && table && SameNameIgnoringCase(old->GetName(), table->GetName());
+}
+
+bool ForeignKeysDiffer(const XiDbCvtTableImp& step, const std::vector<XiDbCvtTableImp>& entries,
+                       const XiDbForeignKeyImp& a, const XiDbForeignKeyImp& b) {
+  return a.GetNullsAllowed() != b.GetNullsAllowed() ||
+         !TablesCorrespond(entries, a.GetReferencedTable(), b.GetReferencedTable()) ||
          FieldListsDiffer(step, a.GetFields(), b.GetFields(), false);
+}
+
+//! A SQL Server database told to leave the server's foreign keys alone keeps them out of the comparison.
+bool ComparesForeignKeys(const XiDbTableImp& table) {
+  const auto* database = dynamic_cast<const XiDbODBCDatabaseImp*>(table.GetDatabase());
+  return !database || database->GetDialect() != kOdbcSqlServer || !database->IgnoresServerForeignKeys();
 }
 
 template <typename Entry>
@@ -774,7 +796,7 @@ void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& cur
       continue;
     }
     accounted[static_cast<size_t>(position)] = true;
-    XiDbCvtTableImp step = CompareTables(stored.TableAt(position), table);
+    XiDbCvtTableImp step = CompareTables(stored.TableAt(position), table, entries.Entries());
     if (HasChanges(step))
       entries.Add(std::move(step), true);
   }
@@ -785,7 +807,8 @@ void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& cur
     conversion.AddStep(std::move(step));
 }
 
-XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const XiDbTable& table) {
+XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const XiDbTable& table,
+                                                    const std::vector<XiDbCvtTableImp>& entries) {
   XiDbCvtTableImp step;
   step.kind = XiDbCvtTableImp::kRebuild;
   step.oldTable = old;
@@ -794,13 +817,17 @@ XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const 
   step.newGroup = XiDbRowGroup(new XiDbRowGroupImp(*table));
   step.oldRow = step.oldGroup->GetMainRow();
   step.newRow = step.newGroup->GetMainRow();
+  if (!SameNameIgnoringCase(old->GetCreationStatement(), table->GetCreationStatement())) {
+    step.recreateView = 1; // the view is made anew from its statement: nothing else to compare
+    return step;
+  }
   CompareFields(*old, *table, step);
-  CompareKeys(*old, *table, step);
+  CompareKeys(*old, *table, step, entries);
   return step;
 }
 
 void XiBrSchemaConversion::CompareKeys(const XiDbTableImp& oldTable, const XiDbTableImp& newTable,
-                                       XiDbCvtTableImp& step) {
+                                       XiDbCvtTableImp& step, const std::vector<XiDbCvtTableImp>& entries) {
   const XiDbTableImp* old = &oldTable;
   const XiDbTableImp* table = &newTable;
   step.keys.clear();
@@ -814,11 +841,13 @@ void XiBrSchemaConversion::CompareKeys(const XiDbTableImp& oldTable, const XiDbT
       old->GetIndexCount(), table->GetIndexCount(), [&](int32_t i) { return old->IndexAt(i); },
       [&](int32_t i) { return table->IndexAt(i); }, [&](const XiString& name) { return static_cast<bool>(FindNamed<XiDbIndex>(table->GetIndexCount(), [&](int32_t i) { return table->IndexAt(i); }, name)); },
       [&](const XiDbIndex& a, const XiDbIndex& b) { return IndexesDiffer(step, *a, *b); }, step.indexes);
+  if (!ComparesForeignKeys(newTable))
+    return;
   CompareElements<XiDbForeignKey, XiDbCvtForeignKeyImp>(
       old->GetForeignKeyCount(), table->GetForeignKeyCount(), [&](int32_t i) { return old->ForeignKeyAt(i); },
       [&](int32_t i) { return table->ForeignKeyAt(i); },
       [&](const XiString& name) { return static_cast<bool>(table->FindForeignKey(name)); },
-      [&](const XiDbForeignKey& a, const XiDbForeignKey& b) { return ForeignKeysDiffer(step, *a, *b); },
+      [&](const XiDbForeignKey& a, const XiDbForeignKey& b) { return ForeignKeysDiffer(step, entries, *a, *b); },
       step.foreignKeys);
 }
 

@@ -140,10 +140,15 @@ public:
   static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
                       const std::vector<XiBrTableRename>& renames = {}, const XiError& conflicts = XiError(),
                       const std::vector<XiBrTableDefinition>& tables = {});
-  //! The convert entry of the two tables, with its field, key, index and foreign-key entries.
-  static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table);
-  //! The key, index and foreign-key entries of the step made again, over its field renames.
-  static void CompareKeys(const XiDbTableImp& old, const XiDbTableImp& table, XiDbCvtTableImp& step);
+  //! The convert entry of the two tables, with its field, key, index and foreign-key entries; the
+  //! entries made so far tell which tables foreign keys refer to correspond. Tables whose creation
+  //! statements differ (case ignored) get the recreate-view flag and nothing else.
+  static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table,
+                                       const std::vector<XiDbCvtTableImp>& entries = {});
+  //! The key, index and foreign-key entries of the step made again, over its field renames. A SQL
+  //! Server database that leaves the server's foreign keys alone gets no foreign-key entries.
+  static void CompareKeys(const XiDbTableImp& old, const XiDbTableImp& table, XiDbCvtTableImp& step,
+                          const std::vector<XiDbCvtTableImp>& entries = {});
   //! The report of the conversion the comparison gives.
   static XiString Analyze(const XiDbDatabaseImp& stored, const XiDbDatabaseImp& current);
   //! The texts of all table entries in list order.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct TableShape {
   const char* name;
   std::vector<std::pair<const char*, int32_t>> fields;
   std::vector<std::pair<const char*, const char*>> indexes = {}; //!< name and its one field
+  const char* statement = nullptr; //!< the creation statement of a view
+  //! Foreign keys: name, referenced table and the one field of this table.
+  std::vector<std::array<const char*, 3>> foreignKeys = {};
 };
 
 struct ComparisonCase {
@@ -56,6 +60,17 @@ const ComparisonCase kCases[] = {
      {{"T", {{"Id", 2002}}}, {"New", {{"Id", 2002}}}},
      "\nAdding table 'New'.\n\nDropping table 'Old'.\n"},
     {"TableNamesMatchWithoutRegardToCase", {{"t", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}}}}, ""},
+    {"ADifferentViewStatementRecreatesTheViewAndComparesNothingElse",
+     {{"V", {{"Id", 2002}}, {}, "select 1"}},
+     {{"V", {{"Id", 2002}, {"X", 2009}}, {}, "select 2"}},
+     "\nConversions for table 'V':\nRecreating view 'V'.\n"},
+    {"ViewStatementsCompareWithoutRegardToCase", {{"V", {{"Id", 2002}}, {}, "select 1"}},
+     {{"V", {{"Id", 2002}}, {}, "SELECT 1"}}, ""},
+    {"AForeignKeyToAnotherTableChanges",
+     {{"P", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "P", "PId"}}}},
+     {{"Q", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "Q", "PId"}}}},
+     "\nAdding table 'Q'.\n\nConversions for table 'C':\nForeign key definition changed for 'ToP'.\n\nDropping "
+     "table 'P'.\n"},
 };
 
 class SchemaFixture : public ApplicationFixture {
@@ -72,6 +87,13 @@ protected:
       for (const auto& [index, field] : table.indexes)
         members.push_back(defs.Composite(XiDbTableImp::kIndexId, {defs.Name(XiDbIndexImp::kNameId, index),
                                                                   defs.Name(XiDbIndexImp::kFieldId, field)}));
+      for (const auto& [key, referenced, field] : table.foreignKeys)
+        members.push_back(defs.Composite(XiDbTableImp::kForeignKeyId,
+                                         {defs.Name(XiDbForeignKeyImp::kNameId, key),
+                                          defs.Name(XiDbForeignKeyImp::kTableId, referenced),
+                                          defs.Name(XiDbForeignKeyImp::kFieldId, field)}));
+      if (table.statement)
+        members.push_back(defs.Text(XiDbTableImp::kCreationStatementId, table.statement));
       children.push_back(defs.Composite(2033, members));
     }
     project->Put(name, defs.Composite(3000, children));
@@ -262,6 +284,13 @@ TEST_F(XiBrSchemaRenameTest, TwoRenamesThatResolveToOnePairReportTheConflictAndK
   EXPECT_EQ(Report({{"A", {{"Id", 2002}}}}, {{"D", {{"Id", 2002}}}}, Renames({{"A", "B"}, {"B", "D"}})),
             "\nRenaming table 'A' to 'D'.\n");
   EXPECT_EQ(Conflicts(), std::vector<std::string>{"2112 A"});
+}
+
+TEST_F(XiBrSchemaRenameTest, AForeignKeyToARenamedTableStillRefersToItsTable) {
+  EXPECT_EQ(Report({{"P", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "P", "PId"}}}},
+                   {{"Q", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "Q", "PId"}}}},
+                   Renames({{"P", "Q"}})),
+            "\nRenaming table 'P' to 'Q'.\n");
 }
 
 TEST_F(XiBrSchemaRenameTest, ATableToRecreateIsDroppedAndAddedAnew) {
