@@ -1,7 +1,9 @@
 // libFuzzer target: the input is read as a "DatabaseConversion" resource in the
 // text form (definitions with their schema names, table renames and tables to
-// recreate, table definitions with field renames and added fields whose
-// initial values are evaluated as they are read), and every definition's
+// recreate, table definitions with field, key, index and foreign-key renames,
+// added fields whose initial values are evaluated as they are read, converted
+// fields whose expressions bind against the old record, changed fields with
+// their statement groups), and every definition's
 // conversion is made between two small schemas and reported. Nothing may
 // crash, hang or leak, whatever the bytes; the messages go to error groups
 // that are dropped after each input.
@@ -60,19 +62,36 @@ XiDbDatabase Schema(const char* name, std::initializer_list<std::pair<const char
   return database;
 }
 
-//! Definition { Schema Rename { Old New } Recreate Table { Name FieldRename { Old New } Added { Name Initial } } }
+//! Definition { Schema Rename { Old New } Recreate Table { Name FieldRename { Old New } KeyRename IndexRename
+//! ForeignKeyRename Added { Name Initial } Converted { Name Expression } Changed { Field Statements { Group {
+//! Statement } } } } }
 struct Setup : ActionScope {
   Setup() {
     XiResExprParserImp::InstallAsNameResolver();
     const XiResCompositeProperty definition = Composite("Definition", Conversion::kDefinitionId);
     const XiResCompositeProperty rename = Composite("Rename", Conversion::kTableRenameId);
     const XiResCompositeProperty fieldRename = Composite("FieldRename", Conversion::kFieldRenameId);
-    for (const XiResCompositeProperty& pair : {rename, fieldRename})
+    const XiResCompositeProperty keyRename = Composite("KeyRename", Conversion::kKeyRenameId);
+    const XiResCompositeProperty indexRename = Composite("IndexRename", Conversion::kIndexRenameId);
+    const XiResCompositeProperty foreignKeyRename = Composite("ForeignKeyRename", Conversion::kForeignKeyRenameId);
+    for (const XiResCompositeProperty& pair : {rename, fieldRename, keyRename, indexRename, foreignKeyRename})
       Add(pair, {Named("Old", Conversion::kOldNameId), Named("New", Conversion::kNewNameId)});
+    const XiResCompositeProperty converted = Composite("Converted", Conversion::kConvertedFieldId);
+    Add(converted, {Named("Name", Conversion::kTableNameId),
+                    Simple("Expression", Conversion::kExpressionId, XiResKind::Expression)});
+    const XiResCompositeProperty group = Composite("Group", Conversion::kStatementGroupId);
+    const XiResProperty statement = Simple("Statement", Conversion::kStatementId, XiResKind::String);
+    statement->SetMultiple(true);
+    Add(group, {statement});
+    const XiResCompositeProperty statements = Composite("Statements", Conversion::kStatementListId);
+    Add(statements, {group});
+    const XiResCompositeProperty changed = Composite("Changed", Conversion::kChangedFieldId);
+    Add(changed, {Named("Field", Conversion::kChangedFieldNameId), statements});
     const XiResCompositeProperty added = Composite("Added", Conversion::kAddedFieldId);
     Add(added, {Named("Name", Conversion::kTableNameId), Simple("Initial", Conversion::kInitialValueId, XiResKind::Expression)});
     const XiResCompositeProperty table = Composite("Table", Conversion::kTableId);
-    Add(table, {Named("Name", Conversion::kTableNameId), fieldRename, added});
+    Add(table, {Named("Name", Conversion::kTableNameId), fieldRename, keyRename, indexRename, foreignKeyRename, added,
+                converted, changed});
     Add(definition, {Named("Schema", Conversion::kSchemaNameId), rename, Named("Recreate", Conversion::kRecreateId), table});
     Add(root, {definition});
   }

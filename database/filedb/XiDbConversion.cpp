@@ -1,5 +1,14 @@
 #include "database/filedb/XiDbConversion.h"
 
+bool XiDbCvtFieldImp::ExecuteStatements(XiDbDatabaseImp& database) const {
+  if (statements.empty())
+    return false;
+  for (const XiString& statement : statements)
+    if (!database.ExecuteStatement(statement))
+      return false;
+  return true;
+}
+
 void XiDbConversionImp::MapTableName(const XiString& oldName, const XiString& newName) {
   oldToNew_[oldName.GetText()] = newName.GetText();
   newToOld_[newName.GetText()] = oldName.GetText();

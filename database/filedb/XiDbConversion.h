@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/XiExpr.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
@@ -43,6 +44,10 @@ struct XiDbCvtFieldImp {
   XiDbField target;  //!< a field of the new table
   XiExpr expression; //!< may be empty
   std::vector<XiString> statements; //!< SQL statements of the field's own, run instead where they all succeed
+
+  //! Runs the statements in order on the database: false when there are none or at the first
+  //! that fails (those after it do not run); true when all succeed.
+  bool ExecuteStatements(XiDbDatabaseImp& database) const;
 };
 
 //! A key, index or foreign-key change: kind 0 definition changed, 1 dropped, 2 added, 3 new name.
@@ -67,6 +72,8 @@ struct XiDbCvtTableImp {
   XiDbTable newTable; //!< the table with the new definition (for a rename: the new name)
   XiDbRow oldRow;     //!< a row of the old table: the values of the record being moved
   XiDbRow newRow;     //!< a row of the new table: the record being made
+  XiDbRowGroup oldGroup; //!< one access row over the old table, named after it; its row is oldRow
+  XiDbRowGroup newGroup; //!< the same over the new table; its row is newRow
   std::vector<XiDbCvtFieldImp> fields;
   uint8_t recreateView = 0; //!< the creation statements differ: the old view or table is dropped, nothing else
   std::vector<XiDbCvtKeyImp> keys;

@@ -4,8 +4,10 @@
 #include "client/browser/XiBrContext.h"
 #include "core/XiErrorGroup.h"
 #include "database/model/XiDbKinds.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
+#include "script/XiResExprParser.h"
 #include "script/actions/XiResActionArgument.h"
 #include "core/XiResVariableContext.h"
 
@@ -27,13 +29,13 @@ std::string Lower(const char* what) {
   return text;
 }
 
-//! The element of the name (exact) among count elements.
-template <typename At>
-bool HasElementNamed(int32_t count, At at, const XiString& name) {
+//! The element of the name (exact) among count elements; empty when none.
+template <typename Object, typename At>
+Object FindNamed(int32_t count, At at, const XiString& name) {
   for (int32_t index = 0; index < count; ++index)
     if (at(index)->GetName().Equals(name))
-      return true;
-  return false;
+      return Object(at(index));
+  return Object();
 }
 
 //! The position of the table of the name in the database's list (case ignored), or -1.
@@ -224,15 +226,72 @@ int32_t OldTablePosition(const XiDbDatabaseImp& stored, const std::vector<XiBrTa
 
 XiDbCvtFieldImp FieldEntry(int32_t kind, const XiDbField& source, const XiDbField& target);
 
+XiBrTableRename ItemPlace(XiResNodeReader& reader) {
+  return {XiString(), XiString(), reader.MakeError(), reader.GetOrigin()};
+}
+
+XiBrTableDefinition::ConvertedField ReadConvertedField(XiResNodeReader& reader) {
+  XiBrTableDefinition::ConvertedField converted{ItemPlace(reader), XiExpr()};
+  if (!reader.ExpectComposite())
+    return converted;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() == XiBrSchemaConversion::kTableNameId)
+      converted.place.oldName = reader.GetName();
+    else if (reader.GetPropertyId() == XiBrSchemaConversion::kExpressionId)
+      converted.expression = reader.GetExpression(); // bound against the old record later
+    else
+      (void)reader.ReportUnexpectedProperty();
+  }
+  return converted;
+}
+
+//! The statement texts of every group of the list, in resource order.
+void ReadStatements(XiResNodeReader& reader, std::vector<XiString>& statements) {
+  if (!reader.ExpectComposite())
+    return;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() != XiBrSchemaConversion::kStatementGroupId || !reader.ExpectComposite()) {
+      (void)reader.ReportUnexpectedProperty();
+      continue;
+    }
+    while (reader.Next()) {
+      if (reader.GetPropertyId() == XiBrSchemaConversion::kStatementId)
+        statements.push_back(reader.GetString());
+      else
+        (void)reader.ReportUnexpectedProperty();
+    }
+  }
+}
+
+XiBrTableDefinition::ChangedField ReadChangedField(XiResNodeReader& reader) {
+  XiBrTableDefinition::ChangedField changed{ItemPlace(reader), {}};
+  if (!reader.ExpectComposite())
+    return changed;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() == XiBrSchemaConversion::kChangedFieldNameId)
+      changed.place.oldName = reader.GetName();
+    else if (reader.GetPropertyId() == XiBrSchemaConversion::kStatementListId)
+      ReadStatements(reader, changed.statements);
+    else
+      (void)reader.ReportUnexpectedProperty();
+  }
+  return changed;
+}
+
 XiBrTableDefinition ReadTableDefinition(XiResNodeReader& reader) {
-  XiBrTableDefinition table{{XiString(), XiString(), reader.MakeError(), reader.GetOrigin()}, {}, {}};
+  XiBrTableDefinition table{ItemPlace(reader), {}, {}, {}, {}, {}, {}, {}};
   if (!reader.ExpectComposite())
     return table;
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {
     case XiBrSchemaConversion::kTableNameId: table.place.oldName = reader.GetName(); break;
     case XiBrSchemaConversion::kFieldRenameId: table.fieldRenames.push_back(ReadRename(reader)); break;
+    case XiBrSchemaConversion::kKeyRenameId: table.keyRenames.push_back(ReadRename(reader)); break;
+    case XiBrSchemaConversion::kIndexRenameId: table.indexRenames.push_back(ReadRename(reader)); break;
+    case XiBrSchemaConversion::kForeignKeyRenameId: table.foreignKeyRenames.push_back(ReadRename(reader)); break;
     case XiBrSchemaConversion::kAddedFieldId: table.addedFields.push_back(ReadAddedField(reader)); break;
+    case XiBrSchemaConversion::kConvertedFieldId: table.convertedFields.push_back(ReadConvertedField(reader)); break;
+    case XiBrSchemaConversion::kChangedFieldId: table.changedFields.push_back(ReadChangedField(reader)); break;
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
@@ -264,6 +323,112 @@ XiString OldNameOf(const std::vector<XiDbCvtTableImp>& entries, const XiString& 
   return name;
 }
 
+//! A key, index or foreign-key rename entry, superseding the add of its new element and the drop
+//! of its old one that the comparison found.
+template <typename Entry, typename Object>
+void AddRenameEntry(std::vector<Entry>& entries, const Object& source, const Object& target) {
+  std::erase_if(entries, [&](const Entry& entry) {
+    return (entry.kind == 2 && entry.target.Get() == target.Get()) ||
+           (entry.kind == 1 && entry.source.Get() == source.Get());
+  });
+  Entry entry;
+  entry.kind = 3;
+  entry.source = source;
+  entry.target = target;
+  entries.push_back(entry);
+}
+
+//! Each rename of the list: both elements found by name give a rename entry; else the missing
+//! new (first) or old name is reported.
+template <typename Entry, typename FindOld, typename FindNew>
+void ApplyRenameList(const std::vector<XiBrTableRename>& renames, FindOld findOld, FindNew findNew, int32_t noOld,
+                     int32_t noNew, std::vector<Entry>& entries) {
+  for (const XiBrTableRename& rename : renames) {
+    const auto from = findOld(rename.oldName);
+    const auto to = findNew(rename.newName);
+    if (!to)
+      rename.ReportError(noNew, rename.newName);
+    else if (!from)
+      rename.ReportError(noOld, rename.oldName);
+    else
+      AddRenameEntry(entries, from, to);
+  }
+}
+
+void ApplyElementRenames(const XiDbTableImp& old, const XiDbTableImp& table, const XiBrTableDefinition& definition,
+                         XiDbCvtTableImp& step) {
+  using S = XiBrSchemaConversion;
+  const auto findKey = [](const XiDbTableImp& in, const XiString& name) {
+    return FindNamed<XiDbKey>(in.GetKeyCount(), [&in](int32_t i) { return in.KeyAt(i); }, name);
+  };
+  const auto findIndex = [](const XiDbTableImp& in, const XiString& name) {
+    return FindNamed<XiDbIndex>(in.GetIndexCount(), [&in](int32_t i) { return in.IndexAt(i); }, name);
+  };
+  for (const XiBrTableRename& rename : definition.keyRenames) {
+    const XiDbKey from = findKey(old, rename.oldName);
+    const XiDbKey to = findKey(table, rename.newName);
+    if (!to) {
+      rename.ReportError(S::kMsgNoNewKey, rename.newName);
+      continue;
+    }
+    if (!from) {
+      rename.ReportError(S::kMsgNoOldKey, rename.oldName);
+      continue;
+    }
+    AddRenameEntry(step.keys, from, to);
+    // The index that carries the key has the key's name and is renamed with it.
+    const XiDbIndex fromIndex = findIndex(old, rename.oldName);
+    const XiDbIndex toIndex = findIndex(table, rename.newName);
+    if (fromIndex && toIndex)
+      AddRenameEntry(step.indexes, fromIndex, toIndex);
+  }
+  ApplyRenameList(
+      definition.indexRenames, [&](const XiString& name) { return findIndex(old, name); },
+      [&](const XiString& name) { return findIndex(table, name); }, S::kMsgNoOldIndex, S::kMsgNoNewIndex, step.indexes);
+  ApplyRenameList(
+      definition.foreignKeyRenames, [&](const XiString& name) { return old.FindForeignKey(name); },
+      [&](const XiString& name) { return table.FindForeignKey(name); }, S::kMsgNoOldForeignKey,
+      S::kMsgNoNewForeignKey, step.foreignKeys);
+}
+
+//! A converted field: its expression, cloned, reads the old record through the entry's old row
+//! group; one that does not resolve or check is reported (code 109) and adds no entry.
+void ApplyConvertedField(XiDbCvtTableImp& step, const XiBrTableDefinition::ConvertedField& converted) {
+  const XiDbField field = step.newTable->FindField(converted.place.oldName);
+  if (!field) {
+    converted.place.ReportError(XiBrSchemaConversion::kMsgNoNewField, converted.place.oldName);
+    return;
+  }
+  if (!converted.expression || !step.oldGroup)
+    return;
+  const XiHandle<XiResExprParserImp> parser(
+      new XiResExprParserImp(XiResVariableContext(&step.oldGroup->GetContext()), 0));
+  const XiExpr resolved = converted.expression->Clone()->ResolveNames(*parser);
+  const XiExprErrorSink& parserErrors = parser->GetErrorSink();
+  if (parserErrors->HasError() || !resolved) {
+    converted.place.ReportText(XiBrSchemaConversion::kCodeExpression, parserErrors->GetMessage());
+    return;
+  }
+  const XiError checked(new XiErrorImp());
+  if (!resolved->Check(checked)) {
+    converted.place.ReportText(XiBrSchemaConversion::kCodeExpression, checked->GetMessage());
+    return;
+  }
+  XiDbCvtFieldImp entry = FieldEntry(0, XiDbField(), field);
+  entry.expression = resolved;
+  AddFieldConversion(step, std::move(entry));
+}
+
+//! A changed field's statements go to the first field entry of its new field (exact name).
+void AttachStatements(XiDbCvtTableImp& step, const XiBrTableDefinition::ChangedField& changed) {
+  for (XiDbCvtFieldImp& entry : step.fields) {
+    if (!entry.target || !entry.target->GetName().Equals(changed.place.oldName))
+      continue;
+    entry.statements.insert(entry.statements.end(), changed.statements.begin(), changed.statements.end());
+    return;
+  }
+}
+
 //! One table definition as a convert entry of the definition: its field renames replace the drop
 //! and add the comparison found, keys being compared again over them; its added fields carry
 //! their initial values.
@@ -281,7 +446,7 @@ void ApplyTableDefinition(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, con
     definition.place.ReportError(XiBrSchemaConversion::kMsgNoNewTable, name);
     return;
   }
-  XiDbCvtTableImp step = XiBrSchemaConversion::CompareTables(old, table);
+  XiDbCvtTableImp step = XiBrSchemaConversion::CompareTables(old, table, entries.Entries());
   for (const XiBrTableRename& rename : definition.fieldRenames) {
     const XiDbField from = old->FindField(rename.oldName);
     const XiDbField to = table->FindField(rename.newName);
@@ -293,7 +458,8 @@ void ApplyTableDefinition(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, con
       AddFieldConversion(step, FieldEntry(3, from, to));
   }
   if (!definition.fieldRenames.empty())
-    XiBrSchemaConversion::CompareKeys(*old, *table, step); // keys over a renamed field, as over its new name
+    XiBrSchemaConversion::CompareKeys(*old, *table, step, entries.Entries()); // keys over a renamed field, as over its new name
+  ApplyElementRenames(*old, *table, definition, step);
   for (const XiBrTableDefinition::AddedField& added : definition.addedFields) {
     const XiDbField field = table->FindField(added.place.oldName);
     if (!field) {
@@ -305,6 +471,10 @@ void ApplyTableDefinition(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, con
       entry.expression = XiExpr::MakeLiteral(added.initial);
     AddFieldConversion(step, std::move(entry));
   }
+  for (const XiBrTableDefinition::ConvertedField& converted : definition.convertedFields)
+    ApplyConvertedField(step, converted);
+  for (const XiBrTableDefinition::ChangedField& changed : definition.changedFields)
+    AttachStatements(step, changed);
   entries.Add(std::move(step), false);
 }
 
@@ -444,12 +614,33 @@ bool IndexesDiffer(const XiDbCvtTableImp& step, const XiDbIndexImp& a, const XiD
   return a.IsUnique() != b.IsUnique() || FieldListsDiffer(step, a.GetFields(), b.GetFields(), true);
 }
 
-bool ForeignKeysDiffer(const XiDbCvtTableImp& step, const XiDbForeignKeyImp& a, const XiDbForeignKeyImp& b) {
-  const XiDbTableImp* x = a.GetReferencedTable();
-  const XiDbTableImp* y = b.GetReferencedTable();
-  const bool tablesCorrespond = x == y || (x && y && SameNameIgnoringCase(x->GetName(), y->GetName()));
-  return a.GetNullsAllowed() != b.GetNullsAllowed() || !tablesCorrespond ||
+//! A convert or rename entry of the old table decides which current table continues it; without
+//! one, the table of the same name does.
+bool TablesCorrespond(const std::vector<XiDbCvtTableImp>& entries, const XiDbTableImp* old,
+                      const XiDbTableImp* table) {
+  bool entered = false;
+  for (const XiDbCvtTableImp& entry : entries) {
+    if ((entry.kind != XiDbCvtTableImp::kRebuild && entry.kind != XiDbCvtTableImp::kRename) ||
+        entry.oldTable.Get() != old)
+      continue;
+    if (entry.newTable.Get() == table)
+      return true;
+    entered = true;
+  }
+  return !entered && old && table && SameNameIgnoringCase(old->GetName(), table->GetName());
+}
+
+bool ForeignKeysDiffer(const XiDbCvtTableImp& step, const std::vector<XiDbCvtTableImp>& entries,
+                       const XiDbForeignKeyImp& a, const XiDbForeignKeyImp& b) {
+  return a.GetNullsAllowed() != b.GetNullsAllowed() ||
+         !TablesCorrespond(entries, a.GetReferencedTable(), b.GetReferencedTable()) ||
          FieldListsDiffer(step, a.GetFields(), b.GetFields(), false);
+}
+
+//! A SQL Server database told to leave the server's foreign keys alone keeps them out of the comparison.
+bool ComparesForeignKeys(const XiDbTableImp& table) {
+  const auto* database = dynamic_cast<const XiDbODBCDatabaseImp*>(table.GetDatabase());
+  return !database || database->GetDialect() != kOdbcSqlServer || !database->IgnoresServerForeignKeys();
 }
 
 template <typename Entry>
@@ -512,11 +703,14 @@ void AppendTableText(std::string& text, const XiDbCvtTableImp& step) {
 } // namespace
 
 void XiBrTableRename::ReportError(int32_t message, const XiString& name) const {
-  if (!error)
-    return;
   XiString text;
   (void)GetString(text, message, name.GetText());
-  (void)error->Report(kCodeConversion, origin ? origin->Describe(text) : text);
+  ReportText(kCodeConversion, text);
+}
+
+void XiBrTableRename::ReportText(int32_t code, const XiString& text) const {
+  if (error)
+    (void)error->Report(code, origin ? origin->Describe(text) : text);
 }
 
 void XiBrSchemaConversion::ReadDefinitions(XiResource& reader) {
@@ -602,7 +796,7 @@ void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& cur
       continue;
     }
     accounted[static_cast<size_t>(position)] = true;
-    XiDbCvtTableImp step = CompareTables(stored.TableAt(position), table);
+    XiDbCvtTableImp step = CompareTables(stored.TableAt(position), table, entries.Entries());
     if (HasChanges(step))
       entries.Add(std::move(step), true);
   }
@@ -613,20 +807,27 @@ void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& cur
     conversion.AddStep(std::move(step));
 }
 
-XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const XiDbTable& table) {
+XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const XiDbTable& table,
+                                                    const std::vector<XiDbCvtTableImp>& entries) {
   XiDbCvtTableImp step;
   step.kind = XiDbCvtTableImp::kRebuild;
   step.oldTable = old;
   step.newTable = table;
-  step.oldRow = XiDbRowImp::MakeForTable(*old);
-  step.newRow = XiDbRowImp::MakeForTable(*table);
+  step.oldGroup = XiDbRowGroup(new XiDbRowGroupImp(*old));
+  step.newGroup = XiDbRowGroup(new XiDbRowGroupImp(*table));
+  step.oldRow = step.oldGroup->GetMainRow();
+  step.newRow = step.newGroup->GetMainRow();
+  if (!SameNameIgnoringCase(old->GetCreationStatement(), table->GetCreationStatement())) {
+    step.recreateView = 1; // the view is made anew from its statement: nothing else to compare
+    return step;
+  }
   CompareFields(*old, *table, step);
-  CompareKeys(*old, *table, step);
+  CompareKeys(*old, *table, step, entries);
   return step;
 }
 
 void XiBrSchemaConversion::CompareKeys(const XiDbTableImp& oldTable, const XiDbTableImp& newTable,
-                                       XiDbCvtTableImp& step) {
+                                       XiDbCvtTableImp& step, const std::vector<XiDbCvtTableImp>& entries) {
   const XiDbTableImp* old = &oldTable;
   const XiDbTableImp* table = &newTable;
   step.keys.clear();
@@ -634,17 +835,19 @@ void XiBrSchemaConversion::CompareKeys(const XiDbTableImp& oldTable, const XiDbT
   step.foreignKeys.clear();
   CompareElements<XiDbKey, XiDbCvtKeyImp>(
       old->GetKeyCount(), table->GetKeyCount(), [&](int32_t i) { return old->KeyAt(i); },
-      [&](int32_t i) { return table->KeyAt(i); }, [&](const XiString& name) { return HasElementNamed(table->GetKeyCount(), [&](int32_t i) { return table->KeyAt(i); }, name); },
+      [&](int32_t i) { return table->KeyAt(i); }, [&](const XiString& name) { return static_cast<bool>(FindNamed<XiDbKey>(table->GetKeyCount(), [&](int32_t i) { return table->KeyAt(i); }, name)); },
       [&](const XiDbKey& a, const XiDbKey& b) { return KeysDiffer(step, *a, *b); }, step.keys);
   CompareElements<XiDbIndex, XiDbCvtIndexImp>(
       old->GetIndexCount(), table->GetIndexCount(), [&](int32_t i) { return old->IndexAt(i); },
-      [&](int32_t i) { return table->IndexAt(i); }, [&](const XiString& name) { return HasElementNamed(table->GetIndexCount(), [&](int32_t i) { return table->IndexAt(i); }, name); },
+      [&](int32_t i) { return table->IndexAt(i); }, [&](const XiString& name) { return static_cast<bool>(FindNamed<XiDbIndex>(table->GetIndexCount(), [&](int32_t i) { return table->IndexAt(i); }, name)); },
       [&](const XiDbIndex& a, const XiDbIndex& b) { return IndexesDiffer(step, *a, *b); }, step.indexes);
+  if (!ComparesForeignKeys(newTable))
+    return;
   CompareElements<XiDbForeignKey, XiDbCvtForeignKeyImp>(
       old->GetForeignKeyCount(), table->GetForeignKeyCount(), [&](int32_t i) { return old->ForeignKeyAt(i); },
       [&](int32_t i) { return table->ForeignKeyAt(i); },
       [&](const XiString& name) { return static_cast<bool>(table->FindForeignKey(name)); },
-      [&](const XiDbForeignKey& a, const XiDbForeignKey& b) { return ForeignKeysDiffer(step, *a, *b); },
+      [&](const XiDbForeignKey& a, const XiDbForeignKey& b) { return ForeignKeysDiffer(step, entries, *a, *b); },
       step.foreignKeys);
 }
 

@@ -31,18 +31,35 @@ struct XiBrTableRename {
   XiResErrorReference origin;
   //! The catalogue message with the name, code 206, placed at the element.
   void ReportError(int32_t message, const XiString& name) const;
+  //! The text with the code, placed at the element.
+  void ReportText(int32_t code, const XiString& text) const;
 };
 
-//! A table definition of a conversion definition: the current table's name, its field renames
-//! and its added fields with their initial values (constants fixed when the definition is read).
+//! A table definition of a conversion definition: the current table's name, its field, key,
+//! index and foreign-key renames, its added fields with their initial values (constants fixed
+//! when the definition is read), its converted fields with their expressions (bound against the
+//! old record when the conversion is built) and its changed fields with their SQL statements.
 struct XiBrTableDefinition {
   struct AddedField {
     XiBrTableRename place; //!< the field's name as oldName, and where the element stands
     XiValue initial;       //!< empty when none (or when its expression did not bind)
   };
+  struct ConvertedField {
+    XiBrTableRename place; //!< the field's name as oldName, and where the element stands
+    XiExpr expression;     //!< as read, not yet bound
+  };
+  struct ChangedField {
+    XiBrTableRename place; //!< the field's name as oldName, and where the element stands
+    std::vector<XiString> statements;
+  };
   XiBrTableRename place; //!< the table's name as oldName, and where the element stands
   std::vector<XiBrTableRename> fieldRenames;
+  std::vector<XiBrTableRename> keyRenames;
+  std::vector<XiBrTableRename> indexRenames;
+  std::vector<XiBrTableRename> foreignKeyRenames;
   std::vector<AddedField> addedFields;
+  std::vector<ConvertedField> convertedFields;
+  std::vector<ChangedField> changedFields;
 };
 
 class XiBrSchemaConversion {
@@ -63,9 +80,28 @@ public:
   static constexpr int32_t kFieldRenameId = 2178;
   static constexpr int32_t kAddedFieldId = 2182;
   static constexpr int32_t kInitialValueId = 2170;
+  static constexpr int32_t kKeyRenameId = 2179;
+  static constexpr int32_t kIndexRenameId = 2180;
+  static constexpr int32_t kForeignKeyRenameId = 2181;
+  static constexpr int32_t kConvertedFieldId = 2183;
+  static constexpr int32_t kExpressionId = 2102;
+  static constexpr int32_t kChangedFieldId = 2010;
+  static constexpr int32_t kChangedFieldNameId = 2026;
+  static constexpr int32_t kStatementListId = 2027;
+  static constexpr int32_t kStatementGroupId = 2028;
+  static constexpr int32_t kStatementId = 2191;
   // Messages of table definitions, code 206: no old field (%s), no new field (%s).
   static constexpr int32_t kMsgNoOldField = 2104;
   static constexpr int32_t kMsgNoNewField = 2105;
+  // No old key (%s), no new key, no old index, no new index, no old foreign key, no new foreign key.
+  static constexpr int32_t kMsgNoOldKey = 2106;
+  static constexpr int32_t kMsgNoNewKey = 2107;
+  static constexpr int32_t kMsgNoOldIndex = 2108;
+  static constexpr int32_t kMsgNoNewIndex = 2109;
+  static constexpr int32_t kMsgNoOldForeignKey = 2110;
+  static constexpr int32_t kMsgNoNewForeignKey = 2111;
+  //! A converted field's expression that does not bind or check against the old record.
+  static constexpr int32_t kCodeExpression = 109;
   // Messages, code 206: no old table (%s), no new table (%s), two entries of one table (%s),
   // an entry that takes another's table (%s).
   static constexpr int32_t kMsgNoOldTable = 2102;
@@ -104,10 +140,15 @@ public:
   static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
                       const std::vector<XiBrTableRename>& renames = {}, const XiError& conflicts = XiError(),
                       const std::vector<XiBrTableDefinition>& tables = {});
-  //! The convert entry of the two tables, with its field, key, index and foreign-key entries.
-  static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table);
-  //! The key, index and foreign-key entries of the step made again, over its field renames.
-  static void CompareKeys(const XiDbTableImp& old, const XiDbTableImp& table, XiDbCvtTableImp& step);
+  //! The convert entry of the two tables, with its field, key, index and foreign-key entries; the
+  //! entries made so far tell which tables foreign keys refer to correspond. Tables whose creation
+  //! statements differ (case ignored) get the recreate-view flag and nothing else.
+  static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table,
+                                       const std::vector<XiDbCvtTableImp>& entries = {});
+  //! The key, index and foreign-key entries of the step made again, over its field renames. A SQL
+  //! Server database that leaves the server's foreign keys alone gets no foreign-key entries.
+  static void CompareKeys(const XiDbTableImp& old, const XiDbTableImp& table, XiDbCvtTableImp& step,
+                          const std::vector<XiDbCvtTableImp>& entries = {});
   //! The report of the conversion the comparison gives.
   static XiString Analyze(const XiDbDatabaseImp& stored, const XiDbDatabaseImp& current);
   //! The texts of all table entries in list order.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ using apptest::ApplicationFixture;
 struct TableShape {
   const char* name;
   std::vector<std::pair<const char*, int32_t>> fields;
+  std::vector<std::pair<const char*, const char*>> indexes = {}; //!< name and its one field
+  const char* statement = nullptr; //!< the creation statement of a view
+  //! Foreign keys: name, referenced table and the one field of this table.
+  std::vector<std::array<const char*, 3>> foreignKeys = {};
 };
 
 struct ComparisonCase {
@@ -55,9 +60,20 @@ const ComparisonCase kCases[] = {
      {{"T", {{"Id", 2002}}}, {"New", {{"Id", 2002}}}},
      "\nAdding table 'New'.\n\nDropping table 'Old'.\n"},
     {"TableNamesMatchWithoutRegardToCase", {{"t", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}}}}, ""},
+    {"ADifferentViewStatementRecreatesTheViewAndComparesNothingElse",
+     {{"V", {{"Id", 2002}}, {}, "select 1"}},
+     {{"V", {{"Id", 2002}, {"X", 2009}}, {}, "select 2"}},
+     "\nConversions for table 'V':\nRecreating view 'V'.\n"},
+    {"ViewStatementsCompareWithoutRegardToCase", {{"V", {{"Id", 2002}}, {}, "select 1"}},
+     {{"V", {{"Id", 2002}}, {}, "SELECT 1"}}, ""},
+    {"AForeignKeyToAnotherTableChanges",
+     {{"P", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "P", "PId"}}}},
+     {{"Q", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "Q", "PId"}}}},
+     "\nAdding table 'Q'.\n\nConversions for table 'C':\nForeign key definition changed for 'ToP'.\n\nDropping "
+     "table 'P'.\n"},
 };
 
-class XiBrSchemaComparisonTest : public ApplicationFixture, public ::testing::WithParamInterface<ComparisonCase> {
+class SchemaFixture : public ApplicationFixture {
 protected:
   //! A schema-only database of the tables, from the project's "DatabaseSchema" resource of the name.
   XiDbDatabase Schema(const char* name, const std::vector<TableShape>& tables) {
@@ -68,6 +84,16 @@ protected:
       for (const auto& [field, type] : table.fields)
         members.push_back(dbtest::FieldElement(defs, field, type));
       members.push_back(dbtest::KeyElement(defs, {table.fields.front().first}));
+      for (const auto& [index, field] : table.indexes)
+        members.push_back(defs.Composite(XiDbTableImp::kIndexId, {defs.Name(XiDbIndexImp::kNameId, index),
+                                                                  defs.Name(XiDbIndexImp::kFieldId, field)}));
+      for (const auto& [key, referenced, field] : table.foreignKeys)
+        members.push_back(defs.Composite(XiDbTableImp::kForeignKeyId,
+                                         {defs.Name(XiDbForeignKeyImp::kNameId, key),
+                                          defs.Name(XiDbForeignKeyImp::kTableId, referenced),
+                                          defs.Name(XiDbForeignKeyImp::kFieldId, field)}));
+      if (table.statement)
+        members.push_back(defs.Text(XiDbTableImp::kCreationStatementId, table.statement));
       children.push_back(defs.Composite(2033, members));
     }
     project->Put(name, defs.Composite(3000, children));
@@ -80,6 +106,8 @@ protected:
   }
 };
 
+class XiBrSchemaComparisonTest : public SchemaFixture, public ::testing::WithParamInterface<ComparisonCase> {};
+
 TEST_P(XiBrSchemaComparisonTest, TheReportTellsEveryDifference) {
   const XiDbDatabase old = Schema("Before", GetParam().old);
   const XiDbDatabase current = Schema("After", GetParam().current);
@@ -90,13 +118,13 @@ TEST_P(XiBrSchemaComparisonTest, TheReportTellsEveryDifference) {
 INSTANTIATE_TEST_SUITE_P(Schemas, XiBrSchemaComparisonTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
 
-class XiBrSchemaComparisonEntriesTest : public XiBrSchemaComparisonTest {};
+class XiBrSchemaComparisonEntriesTest : public SchemaFixture {};
 
 //! Catalogue texts "<number> <name>" of the conversion's messages.
 class ConversionTexts : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
-    for (int32_t known : {2102, 2103, 2104, 2105, 2112, 2207})
+    for (int32_t known : {2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109, 2110, 2111, 2112, 2207})
       if (id == known)
         return XiString((std::to_string(id) + " %s").c_str());
     return XiString();
@@ -104,17 +132,17 @@ public:
 };
 
 //! A definition's table renames (old, new) and recreations (old, nullptr), read from project text.
-class XiBrSchemaRenameTest : public XiBrSchemaComparisonTest {
+class XiBrSchemaRenameTest : public SchemaFixture {
 protected:
   void SetUp() override {
-    XiBrSchemaComparisonTest::SetUp();
+    SchemaFixture::SetUp();
     XiStringTableList::Catalogue().Add(std::make_unique<ConversionTexts>());
     InstallExprNodeMakers(); // as the program has them, so that initial values bind and become literals
     XiResExprParserImp::InstallAsNameResolver();
   }
   void TearDown() override {
     SetNameResolverMaker(nullptr);
-    XiBrSchemaComparisonTest::TearDown();
+    SchemaFixture::TearDown();
   }
   std::vector<XiBrTableRename> Renames(std::vector<std::pair<const char*, const char*>> entries) {
     dbtest::Definitions& defs = project->definitions;
@@ -169,14 +197,21 @@ protected:
                                         defs.Name(XiBrSchemaConversion::kNewNameId, to)}));
     for (const Added& field : added) {
       std::vector<XiResNode> children = {defs.Name(XiBrSchemaConversion::kTableNameId, field.field)};
-      if (field.initial) {
-        XiResNode node =
-            XiResNodeImp::Create(defs.Def(XiBrSchemaConversion::kInitialValueId, XiResKind::Expression), 0, false);
-        EXPECT_TRUE(node->SetExpression(field.initial));
-        children.push_back(node);
-      }
+      if (field.initial)
+        children.push_back(Expression(XiBrSchemaConversion::kInitialValueId, field.initial));
       members.push_back(defs.Composite(XiBrSchemaConversion::kAddedFieldId, children));
     }
+    return ReportWithMembers(old, current, std::move(members));
+  }
+  XiResNode Expression(int32_t id, const XiExpr& expression) {
+    XiResNode node = XiResNodeImp::Create(project->definitions.Def(id, XiResKind::Expression), 0, false);
+    EXPECT_TRUE(node->SetExpression(expression));
+    return node;
+  }
+  //! The table element's members, its name first, in one definition of the schema "Before".
+  std::string ReportWithMembers(const std::vector<TableShape>& old, const std::vector<TableShape>& current,
+                                std::vector<XiResNode> members) {
+    dbtest::Definitions& defs = project->definitions;
     project->Put("Conversions",
                  defs.Composite(XiBrSchemaConversion::kConversionKind,
                                 {defs.Composite(XiBrSchemaConversion::kDefinitionId,
@@ -186,13 +221,24 @@ protected:
                                              XiString(XiBrSchemaConversion::kConversionKindName), true);
     EXPECT_TRUE(reader);
     definitions_.ReadDefinitions(reader);
-    const XiDbDatabase before = Schema("Before", old);
-    const XiDbDatabase after = Schema("After", current);
-    XiDbConversionImp conversion;
-    XiBrSchemaConversion::Prepare(*before, *after, conversion, {}, XiError(conflicts_.Get()),
+    before_ = Schema("Before", old);
+    after_ = Schema("After", current);
+    XiBrSchemaConversion::Prepare(*before_, *after_, conversion_, {}, XiError(conflicts_.Get()),
                                   definitions_.TablesOf(XiString("Before")));
-    return XiBrSchemaConversion::ReportText(conversion).GetText();
+    return XiBrSchemaConversion::ReportText(conversion_).GetText();
   }
+  //! The codes and messages reported to the definition reader's error object.
+  std::vector<std::pair<int32_t, std::string>> Reported() const {
+    std::vector<std::pair<int32_t, std::string>> lines;
+    const XiErrorGroup& reported = application.GetCollectedErrors();
+    for (int32_t index = 0; index < reported->EntryCount(); ++index)
+      lines.emplace_back(reported->EntryAt(index)->GetCode(), reported->EntryAt(index)->GetMessage().GetText());
+    return lines;
+  }
+
+  XiDbDatabase before_;
+  XiDbDatabase after_;
+  XiDbConversionImp conversion_;
 };
 
 TEST_F(XiBrSchemaTableDefinitionTest, AFieldRenameIsOneEntryAndKeysOverItAreComparedUnderItsNewName) {
@@ -240,6 +286,13 @@ TEST_F(XiBrSchemaRenameTest, TwoRenamesThatResolveToOnePairReportTheConflictAndK
   EXPECT_EQ(Conflicts(), std::vector<std::string>{"2112 A"});
 }
 
+TEST_F(XiBrSchemaRenameTest, AForeignKeyToARenamedTableStillRefersToItsTable) {
+  EXPECT_EQ(Report({{"P", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "P", "PId"}}}},
+                   {{"Q", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "Q", "PId"}}}},
+                   Renames({{"P", "Q"}})),
+            "\nRenaming table 'P' to 'Q'.\n");
+}
+
 TEST_F(XiBrSchemaRenameTest, ATableToRecreateIsDroppedAndAddedAnew) {
   EXPECT_EQ(Report({{"R", {{"Id", 2002}}}}, {{"R", {{"Id", 2002}}}}, Renames({{"R", nullptr}})),
             "\nDropping table 'R'.\n\nAdding table 'R'.\n");
@@ -268,6 +321,160 @@ TEST_F(XiBrSchemaComparisonEntriesTest, ATypeTheValueConversionRefusesIsADropAnd
   EXPECT_EQ(step.fields[0].source.Get(), old->FindTable(XiString("T"))->FindField(XiString("A")).Get());
   EXPECT_TRUE(step.oldRow && step.newRow) << "a convert entry carries a row over each table";
 }
+
+//! A database that runs SQL statements by recording them; the text "fail" fails.
+class StatementDatabase : public XiDbDatabaseImp {
+public:
+  bool ExecuteStatement(const XiString& text) override {
+    run.emplace_back(text.GetText());
+    return run.back() != "fail";
+  }
+  std::vector<std::string> run;
+};
+
+//! Converted, changed and renamed elements of a table definition.
+class XiBrSchemaTableItemsTest : public XiBrSchemaTableDefinitionTest {
+protected:
+  XiResNode TableName(const char* name) {
+    return project->definitions.Name(XiBrSchemaConversion::kTableNameId, name);
+  }
+  XiResNode Rename(int32_t id, const char* from, const char* to) {
+    dbtest::Definitions& defs = project->definitions;
+    return defs.Composite(id, {defs.Name(XiBrSchemaConversion::kOldNameId, from),
+                               defs.Name(XiBrSchemaConversion::kNewNameId, to)});
+  }
+  XiResNode Converted(const char* field, const XiExpr& expression) {
+    return project->definitions.Composite(XiBrSchemaConversion::kConvertedFieldId,
+                                          {TableName(field), Expression(XiBrSchemaConversion::kExpressionId, expression)});
+  }
+  //! A changed field with its statements in groups.
+  XiResNode Changed(const char* field, std::vector<std::vector<const char*>> groups) {
+    dbtest::Definitions& defs = project->definitions;
+    std::vector<XiResNode> list;
+    for (const auto& group : groups) {
+      std::vector<XiResNode> texts;
+      for (const char* text : group)
+        texts.push_back(defs.Text(XiBrSchemaConversion::kStatementId, text));
+      list.push_back(defs.Composite(XiBrSchemaConversion::kStatementGroupId, texts));
+    }
+    return defs.Composite(XiBrSchemaConversion::kChangedFieldId,
+                          {defs.Name(XiBrSchemaConversion::kChangedFieldNameId, field),
+                           defs.Composite(XiBrSchemaConversion::kStatementListId, list)});
+  }
+  static XiExpr PlusOne(const char* name) {
+    return XiExprFactory::MakeBinary(XiExprOperator::Add, XiExprFactory::MakeIdentifier(XiString(name)),
+                                     XiExprValueImp::Make(XiValue::InitFromLong(1)));
+  }
+};
+
+TEST_F(XiBrSchemaTableItemsTest, AConvertedFieldReadsTheOldRecordThroughItsExpression) {
+  EXPECT_EQ(ReportWithMembers({{"T", {{"Id", 2002}, {"A", 2002}}}}, {{"T", {{"Id", 2002}, {"A", 2002}, {"B", 2002}}}},
+                              {TableName("T"), Converted("B", PlusOne("T.A"))}),
+            "\nConversions for table 'T':\nAdding field 'B'.\nConverting field 'B' using expression 'T . A + 1'.\n")
+      << "the old record is the access row named after the old table";
+  EXPECT_TRUE(Reported().empty());
+  ASSERT_EQ(conversion_.GetSteps().size(), 1u);
+  const XiDbCvtTableImp& step = conversion_.GetSteps()[0];
+  const XiDbCvtFieldImp& converted = step.fields.back();
+  ASSERT_EQ(converted.kind, 0);
+  EXPECT_FALSE(converted.source);
+  ASSERT_TRUE(converted.expression);
+  // The driver puts each old record into the entry's old row before it evaluates.
+  step.oldRow->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(41));
+  XiExprContextImp context(1);
+  const XiValue result = converted.expression->Evaluate(context);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result.AsLong(), 42);
+}
+
+TEST_F(XiBrSchemaTableItemsTest, AConvertedFieldWhoseExpressionNamesNothingIsReportedAndAddsNoEntry) {
+  EXPECT_EQ(ReportWithMembers({{"T", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}, {"B", 2002}}}},
+                              {TableName("T"), Converted("B", PlusOne("Nowhere"))}),
+            "\nConversions for table 'T':\nAdding field 'B'.\n");
+  const auto reported = Reported();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].first, 109);
+}
+
+TEST_F(XiBrSchemaTableItemsTest, ChangedFieldStatementsGoToTheFieldsFirstEntryInResourceOrder) {
+  (void)ReportWithMembers({{"T", {{"Id", 2002}, {"A", 2002}}}}, {{"T", {{"Id", 2002}, {"A", 2004}}}},
+                          {TableName("T"), Changed("A", {{"s1", "s2"}, {"s3", "s4"}}), Changed("Gone", {{"x"}})});
+  ASSERT_EQ(conversion_.GetSteps().size(), 1u);
+  const std::vector<XiDbCvtFieldImp>& fields = conversion_.GetSteps()[0].fields;
+  ASSERT_EQ(fields.size(), 1u) << "a changed field of no entry changes nothing";
+  std::vector<std::string> statements;
+  for (const XiString& statement : fields[0].statements)
+    statements.emplace_back(statement.GetText());
+  EXPECT_EQ(statements, (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(XiBrSchemaTableItemsTest, ExecuteStatementsRunsThemInOrderAndStopsAtTheFirstThatFails) {
+  const XiHandle<StatementDatabase> database(new StatementDatabase());
+  XiDbCvtFieldImp entry;
+  EXPECT_FALSE(entry.ExecuteStatements(*database)) << "no statements";
+  entry.statements = {XiString("s1"), XiString("s2")};
+  EXPECT_TRUE(entry.ExecuteStatements(*database));
+  entry.statements = {XiString("s3"), XiString("fail"), XiString("s4")};
+  EXPECT_FALSE(entry.ExecuteStatements(*database));
+  EXPECT_EQ(database->run, (std::vector<std::string>{"s1", "s2", "s3", "fail"}));
+}
+
+TEST_F(XiBrSchemaTableItemsTest, AnIndexRenameReplacesTheDropAndTheAdd) {
+  const std::vector<TableShape> old = {{"T", {{"Id", 2002}, {"A", 2002}}, {{"ByA", "A"}}}};
+  const std::vector<TableShape> current = {{"T", {{"Id", 2002}, {"A", 2002}}, {{"IxA", "A"}}}};
+  EXPECT_EQ(ReportWithMembers(old, current, {TableName("T"), Rename(XiBrSchemaConversion::kIndexRenameId, "ByA", "IxA")}),
+            "\nConversions for table 'T':\nRenaming index 'ByA' to 'IxA'.\n");
+  EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(XiBrSchemaTableItemsTest, WithoutTheRenameTheIndexIsDroppedAndAdded) {
+  const std::vector<TableShape> old = {{"T", {{"Id", 2002}, {"A", 2002}}, {{"ByA", "A"}}}};
+  const std::vector<TableShape> current = {{"T", {{"Id", 2002}, {"A", 2002}}, {{"IxA", "A"}}}};
+  EXPECT_EQ(ReportWithMembers(old, current, {TableName("T")}),
+            "\nConversions for table 'T':\nDropping index 'ByA'.\nAdding index 'IxA'.\n");
+}
+
+TEST_F(XiBrSchemaTableItemsTest, AKeyRenameRenamesTheKeyAndItsIndex) {
+  EXPECT_EQ(ReportWithMembers({{"T", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}}}},
+                              {TableName("T"), Rename(XiBrSchemaConversion::kKeyRenameId, "Primary", "Primary")}),
+            "\nConversions for table 'T':\nRenaming key 'Primary' to 'Primary'.\nRenaming index 'Primary' to "
+            "'Primary'.\n");
+}
+
+struct MissingRenameCase {
+  const char* name;
+  int32_t element;
+  const char* from;
+  const char* to;
+  const char* message;
+};
+
+const MissingRenameCase kMissingRenames[] = {
+    {"NoOldKey", XiBrSchemaConversion::kKeyRenameId, "Gone", "Primary", "2106 Gone"},
+    {"NoNewKey", XiBrSchemaConversion::kKeyRenameId, "Primary", "Gone", "2107 Gone"},
+    {"NoOldIndex", XiBrSchemaConversion::kIndexRenameId, "Gone", "ByA", "2108 Gone"},
+    {"NoNewIndex", XiBrSchemaConversion::kIndexRenameId, "ByA", "Gone", "2109 Gone"},
+    {"NoOldForeignKey", XiBrSchemaConversion::kForeignKeyRenameId, "Gone", "Gone2", "2111 Gone2"},
+    {"NoNewConvertedField", XiBrSchemaConversion::kConvertedFieldId, nullptr, nullptr, "2105 Gone"},
+};
+
+class XiBrSchemaMissingItemTest : public XiBrSchemaTableItemsTest,
+                                  public ::testing::WithParamInterface<MissingRenameCase> {};
+
+TEST_P(XiBrSchemaMissingItemTest, AnItemNamingNothingIsReportedAtItsElementAndAddsNoEntry) {
+  const MissingRenameCase& item = GetParam();
+  const std::vector<TableShape> shape = {{"T", {{"Id", 2002}, {"A", 2002}}, {{"ByA", "A"}}}};
+  const XiResNode node = item.from ? Rename(item.element, item.from, item.to) : Converted("Gone", PlusOne("T.A"));
+  EXPECT_EQ(ReportWithMembers(shape, shape, {TableName("T"), node}), "\nConversions for table 'T':\n");
+  const auto reported = Reported();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].first, 206);
+  EXPECT_NE(reported[0].second.find(item.message), std::string::npos) << reported[0].second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Missing, XiBrSchemaMissingItemTest, ::testing::ValuesIn(kMissingRenames),
+                         [](const ::testing::TestParamInfo<MissingRenameCase>& info) { return info.param.name; });
 
 } // namespace
 
