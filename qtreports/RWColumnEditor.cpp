@@ -2,7 +2,6 @@
 
 #include "qtreports/RWEditorSupport.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -10,12 +9,10 @@
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QLabel>
-#include <QMenu>
 #include <QSpinBox>
 #include <QTextEdit>
 
 #include <iterator>
-#include <memory>
 
 namespace {
 
@@ -135,11 +132,8 @@ void RWColumnEditor::WriteBack(QTextEdit& column) const {
 }
 
 void RWColumnEditor::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(columnText->createStandardContextMenu(event->globalPos()));
-  QAction* fields = menu->addAction(tr("&Fields"));
-  fields->setStatusTip(tr("Show table fields"));
-  connect(fields, &QAction::triggered, this, &RWColumnEditor::openTableFields);
-  menu->exec(event->globalPos());
+  rweditor::ExecWithFieldsEntry(columnText->createStandardContextMenu(event->globalPos()), tr("&Fields"),
+                                tr("Show table fields"), this, &RWColumnEditor::openTableFields, event->globalPos());
 }
 
 void RWColumnEditor::openTableFields() { rweditor::OpenTableFieldsAbove(this, kDialogToMainWindow); }

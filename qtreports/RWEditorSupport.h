@@ -4,7 +4,12 @@
 
 #include "qtreports/KRRW.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPoint>
 #include <QWidget>
+
+#include <memory>
 
 namespace rweditor {
 
@@ -15,6 +20,20 @@ inline void OpenTableFieldsAbove(QWidget* widget, int levels) {
     widget = widget->parentWidget();
   if (auto* window = qobject_cast<KRRW*>(widget))
     window->openTableFields();
+}
+
+//! Runs the standard menu with an entry for the receiver's fields slot
+//! appended (no status tip when the tip is empty), then deletes the menu and
+//! the entry with it.
+template <class Receiver>
+void ExecWithFieldsEntry(QMenu* standard, const QString& text, const QString& tip, Receiver* receiver,
+                         void (Receiver::*slot)(), const QPoint& at) {
+  const std::unique_ptr<QMenu> menu(standard);
+  QAction* fields = menu->addAction(text);
+  if (!tip.isEmpty())
+    fields->setStatusTip(tip);
+  QObject::connect(fields, &QAction::triggered, receiver, slot);
+  menu->exec(at);
 }
 
 } // namespace rweditor

@@ -3,15 +3,12 @@
 #include "qtreports/RWEditorSupport.h"
 #include "qtreports/RWFilterEditor.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include <memory>
 
 namespace {
 
@@ -31,10 +28,8 @@ void RWFilterEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RWFilterEdit::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->globalPos()));
-  QAction* fields = menu->addAction(tr("&Fields"));
-  connect(fields, &QAction::triggered, this, &RWFilterEdit::openTableFields);
-  menu->exec(event->globalPos());
+  rweditor::ExecWithFieldsEntry(createStandardContextMenu(event->globalPos()), tr("&Fields"), QString(), this,
+                                &RWFilterEdit::openTableFields, event->globalPos());
 }
 
 void RWFilterEdit::dragEnterEvent(QDragEnterEvent* event) {

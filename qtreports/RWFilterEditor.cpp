@@ -2,15 +2,12 @@
 
 #include "qtreports/RWEditorSupport.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QMenu>
 #include <QTextEdit>
 
-#include <memory>
 
 namespace {
 
@@ -68,11 +65,8 @@ bool RWFilterEditor::editFilter(QTextEdit* edit, QWidget* parent) {
 }
 
 void RWFilterEditor::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(filterText->createStandardContextMenu(event->globalPos()));
-  QAction* fields = menu->addAction(tr("&Fields"));
-  fields->setStatusTip(tr("Show table fields"));
-  connect(fields, &QAction::triggered, this, &RWFilterEditor::openTableFields);
-  menu->exec(event->globalPos());
+  rweditor::ExecWithFieldsEntry(filterText->createStandardContextMenu(event->globalPos()), tr("&Fields"),
+                                tr("Show table fields"), this, &RWFilterEditor::openTableFields, event->globalPos());
 }
 
 void RWFilterEditor::openTableFields() { rweditor::OpenTableFieldsAbove(this, kDialogToMainWindow); }
