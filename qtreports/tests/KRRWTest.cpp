@@ -341,7 +341,8 @@ const InsertCase kInsertCases[] = {
     {"ADetailUnderAQuery", "Q:A D:a C", 0, "Q:A", "actionInsertDetail", "< Q:A[D: D:a C] >", "< Q:A D: D:a C >",
      true},
     {"ADetailAfterADetail", "D:a D:b", 0, "D:a", "actionInsertDetail", "< D:a D: D:b >", "< D:a D: D:b >", true},
-    {"AScriptQuery", "D:a", 0, "D:a", "actionInsertQueryOpen_scr", "< D:a Q: >", "< D:a Q: >", false},
+    // Inserting a query commits the open editor of the current detail line first.
+    {"AScriptQuery", "D:a", 0, "D:a", "actionInsertQueryOpen_scr", "< D:a Q: >", "< D:a Q: >", true},
     {"AQueryUnderAQuery", "Q:A C", 0, "Q:A", "actionInsertQueryOpen_std", "< Q:A[Q: C] >", "< Q:A Q: C >", false},
     {"ASectionAfterADetail", "D:a", 0, "D:a", "actionInsertSectionOpen", "< D:a S >", "< D:a S >", false},
     {"ACloseAfterADetail", "Q:A D:a", 0, "D:a", "actionInsertQueryClose", "< Q:A[D:a C >]", "< Q:A D:a C >",

@@ -1,0 +1,207 @@
+#include "qtreports/RWDelegate.h"
+
+#include "qtreports/RWDtlEdit.h"
+#include "qtreports/RWFilterEdit.h"
+#include "qtreports/TreeModel.h"
+#include "qtreports/tests/DesignerTestSupport.h"
+#include "reports/engine/XiRwReportColumn.h"
+#include "reports/engine/XiRwReportDetail.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace RWDelegateTest {
+
+//! A report of a detail and a section-open line with their layout tree, and
+//! the delegate with a widget to hold its editors.
+class RWDelegateTest : public qtrwtest::DesignerReportTest {
+protected:
+  void SetUp() override {
+    Build("D:a S");
+    model = std::make_unique<TreeModel>(QString(), report, 0);
+    host.resize(1200, 200);
+  }
+  QModelIndex Row(const std::string& token) const { return qtrwtest::FindLine(*model, token); }
+  XiRwReportLine Line(const std::string& token) const { return TreeModel::lineOf(Row(token)); }
+  XiRwReportDetailImp& Detail() const { return static_cast<XiRwReportDetailImp&>(*Line("D:a")); }
+  //! The editor of the row, made and loaded as the view makes it.
+  QFrame* Open(const QModelIndex& index) {
+    editor.reset(delegate.createEditor(&host, QStyleOptionViewItem(), index));
+    auto* frame = qobject_cast<QFrame*>(editor.get());
+    if (frame)
+      delegate.setEditorData(frame, index);
+    return frame;
+  }
+  void Commit(const QModelIndex& index) { delegate.setModelData(editor.get(), model.get(), index); }
+  static int Pixels(int hundredths, const QWidget& widget) {
+    return int(std::lround(hundredths * widget.logicalDpiX() / 100.0));
+  }
+
+  std::unique_ptr<TreeModel> model;
+  RWDelegate delegate;
+  QWidget host;
+  std::unique_ptr<QWidget> editor;
+};
+
+TEST_F(RWDelegateTest, ASectionRowEditsItsNestedFlagRequiredChildrenAndFilter) {
+  XiRwReportLine section = Line("S");
+  section->SetProperty(2, XiValue::InitFromLong(1));
+  section->SetProperty(1, XiValue::InitFromText("Lines"));
+  section->SetProperty(0, XiValue::InitFromText("a<b>c"));
+  QFrame* frame = Open(Row("S"));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->children().size(), 3);
+  auto* nested = qobject_cast<QCheckBox*>(frame->children().at(0));
+  auto* required = qobject_cast<QLineEdit*>(frame->children().at(1));
+  auto* filter = qobject_cast<RWFilterEdit*>(frame->children().at(2));
+  ASSERT_TRUE(nested && required && filter);
+  EXPECT_TRUE(filter->acceptDrops());
+  EXPECT_TRUE(nested->whatsThis().startsWith(QStringLiteral("Specifies that this section is nested")));
+  EXPECT_TRUE(nested->isChecked());
+  EXPECT_EQ(required->text(), QStringLiteral("Lines"));
+  EXPECT_EQ(filter->toPlainText(), QStringLiteral("a<b>c")) << "the filter is plain text";
+
+  nested->setChecked(false);
+  required->clear();
+  QTest::keyClicks(required, QStringLiteral("Items"));
+  filter->setPlainText(QStringLiteral("x <i>y</i> \u20ac"));
+  QSignalSpy changed(&delegate, &RWDelegate::setRptChanged);
+  Commit(Row("S"));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_FALSE(section->GetProperty(2).AsBool());
+  EXPECT_STREQ(section->GetProperty(1).AsString().GetText(), "Items");
+  EXPECT_STREQ(section->GetProperty(0).AsString().GetText(), "x <i>y</i> ?") << "text outside Latin-1 becomes ?";
+}
+
+TEST_F(RWDelegateTest, TheSectionEditorsWidgetsTakeTheirPlacesInTheRow) {
+  QFrame* frame = Open(Row("S"));
+  ASSERT_NE(frame, nullptr);
+  QStyleOptionViewItem option;
+  option.rect = QRect(20, 40, 1000, 60);
+  delegate.updateEditorGeometry(frame, option, Row("S"));
+  EXPECT_EQ(frame->geometry(), option.rect);
+  EXPECT_EQ(qobject_cast<QWidget*>(frame->children().at(0))->geometry(), QRect(132, 4, 25, 26));
+  EXPECT_EQ(qobject_cast<QWidget*>(frame->children().at(1))->geometry(), QRect(290, 4, 450, 26));
+  EXPECT_EQ(qobject_cast<QWidget*>(frame->children().at(2))->geometry(), QRect(290, 34, 450, 26));
+}
+
+TEST_F(RWDelegateTest, ADetailRowShowsAPanePerColumnWithItsTextFontColourAndAlignment) {
+  XiRwReportDetailImp& detail = Detail();
+  detail.AddColumn(true, 0);
+  ASSERT_EQ(detail.GetColumnCount(), 2);
+  detail.SetProperty(1, XiValue::InitFromText("<!DOCTYPE html>{Orders.Total}"));
+  XiRwReportColumnImp& second = *detail.GetColumnAt(1);
+  second.SetAlignment(3);
+  second.SetFont(QFont(QStringLiteral("Liberation Serif"), 14));
+  second.SetColor(QColor(0, 0, 200));
+  detail.GetColumnAt(0)->SetAlignment(4);
+  QFrame* frame = Open(Row("D:a"));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->children().size(), 1);
+  auto* splitter = qobject_cast<QSplitter*>(frame->children().at(0));
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_TRUE(splitter->whatsThis().startsWith(QStringLiteral("Report columns are inserted in a splitter")));
+  ASSERT_EQ(splitter->count(), 2);
+  const int lineWidth = Pixels(report->GetLineWidth(), *splitter);
+  EXPECT_EQ(splitter->minimumWidth(), lineWidth);
+  EXPECT_EQ(splitter->maximumWidth(), lineWidth + 1);
+  EXPECT_EQ(splitter->handleWidth(), 3);
+  auto* pane = qobject_cast<RWDtlEdit*>(splitter->widget(1));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->toPlainText(), QStringLiteral("<!DOCTYPE html>{Orders.Total}"));
+  EXPECT_EQ(pane->toolTip(), pane->toPlainText());
+  EXPECT_EQ(pane->alignment(), Qt::AlignJustify);
+  EXPECT_EQ(pane->currentFont().family(), QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(pane->currentFont().pointSize(), 14);
+  EXPECT_EQ(pane->textColor(), QColor(0, 0, 200));
+  EXPECT_EQ(qobject_cast<RWDtlEdit*>(splitter->widget(0))->alignment(), Qt::AlignLeft)
+      << "an unknown alignment code keeps the default";
+}
+
+TEST_F(RWDelegateTest, CommittingAnUneditedDetailEditorLeavesTheColumnsAsTheyWere) {
+  XiRwReportDetailImp& detail = Detail();
+  detail.AddColumn(true, 0);
+  detail.GetColumnAt(0)->SetWidth(137);
+  detail.GetColumnAt(1)->SetWidth(251);
+  detail.SetProperty(1, XiValue::InitFromText("<b>x</b>"));
+  QFrame* frame = Open(Row("D:a"));
+  ASSERT_NE(frame, nullptr);
+  QStyleOptionViewItem option;
+  option.rect = QRect(0, 0, 1100, 60);
+  delegate.updateEditorGeometry(frame, option, Row("D:a"));
+  Commit(Row("D:a"));
+  ASSERT_EQ(detail.GetColumnCount(), 2);
+  EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 137);
+  EXPECT_EQ(detail.GetColumnAt(1)->GetWidth(), 251);
+  EXPECT_STREQ(detail.GetProperty(0).AsString().GetText(), "a");
+  EXPECT_STREQ(detail.GetProperty(1).AsString().GetText(), "<b>x</b>");
+}
+
+TEST_F(RWDelegateTest, CommittingMorePanesAddsColumnsAndFewerRemovesThem) {
+  XiRwReportDetailImp& detail = Detail();
+  QFrame* frame = Open(Row("D:a"));
+  ASSERT_NE(frame, nullptr);
+  auto* splitter = qobject_cast<QSplitter*>(frame->children().at(0));
+  for (const char* text : {"b", "c"}) {
+    auto* pane = new RWDtlEdit();
+    pane->setPlainText(QLatin1String(text));
+    pane->setAlignment(Qt::AlignRight);
+    pane->setTextColor(QColor());
+    splitter->addWidget(pane);
+  }
+  splitter->setSizes({96, 48, 192});
+  detail.SetLineColor(QColor(10, 20, 30));
+  Commit(Row("D:a"));
+  ASSERT_EQ(detail.GetColumnCount(), 3);
+  std::string texts;
+  for (int32_t at = 0; at < 3; ++at)
+    texts += std::string(at ? "|" : "") + detail.GetProperty(at).AsString().GetText();
+  EXPECT_EQ(texts, "a|b|c");
+  EXPECT_EQ(detail.GetColumnAt(2)->GetAlignment(), 1);
+  EXPECT_EQ(detail.GetColumnAt(2)->GetColor(), QColor(10, 20, 30)) << "an invalid pane colour takes the line's";
+  const int dpi = splitter->logicalDpiX();
+  const QList<int> sizes = splitter->sizes();
+  EXPECT_EQ(detail.GetColumnAt(1)->GetWidth(), uint16_t(std::lround(sizes[1] * 100.0 / dpi)));
+
+  delete splitter->widget(2);
+  delete splitter->widget(1);
+  Commit(Row("D:a"));
+  ASSERT_EQ(detail.GetColumnCount(), 1);
+  EXPECT_STREQ(detail.GetProperty(0).AsString().GetText(), "a");
+}
+
+TEST_F(RWDelegateTest, RowsWithoutALineAndEditorsThatAreNoFramesAreLeftAlone) {
+  QStandardItemModel plain;
+  plain.appendRow(new QStandardItem(QStringLiteral("no line")));
+  const QModelIndex none = plain.index(0, 0);
+  QSignalSpy changed(&delegate, &RWDelegate::setRptChanged);
+  std::unique_ptr<QWidget> base(delegate.createEditor(&host, QStyleOptionViewItem(), none));
+  EXPECT_EQ(qobject_cast<QFrame*>(base.get()), nullptr);
+  QLineEdit notAFrame;
+  delegate.setEditorData(&notAFrame, none);
+  delegate.setModelData(&notAFrame, &plain, none);
+  EXPECT_EQ(changed.count(), 0);
+
+  delegate.setEditorData(&notAFrame, Row("S"));
+  delegate.setModelData(&notAFrame, model.get(), Row("S"));
+  EXPECT_EQ(changed.count(), 1) << "a line's commit is announced even when nothing is written";
+  EXPECT_STREQ(Line("S")->GetProperty(1).AsString().GetText(), "");
+
+  QFrame empty;
+  delegate.setEditorData(&empty, Row("D:a"));
+  delegate.setModelData(&empty, model.get(), Row("D:a"));
+  EXPECT_EQ(Detail().GetColumnCount(), 1);
+}
+
+} // namespace RWDelegateTest
