@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QStyle>
+#include <QTreeView>
+#include <QTreeWidgetItem>
 
 #include <cmath>
 #include <iterator>
@@ -264,4 +266,33 @@ bool RWDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionVie
   return false;
 }
 
-void RWDelegate::insertText(QTreeWidgetItem*, int) {}
+void RWDelegate::insertText(QTreeWidgetItem* item, int col) {
+  if (!item)
+    return;
+  const QTreeWidgetItem* parentItem = item->parent();
+  const QString text = parentItem ? parentItem->text(col) + QLatin1Char('.') + item->text(col) : QString();
+  // The fields tree sits in the dock's contents, in the dock, in the window.
+  QObject* window = sender();
+  for (int level = 0; window && level < 3; ++level)
+    window = window->parent();
+  const auto* view = window ? window->findChild<QTreeView*>(QStringLiteral("view")) : nullptr;
+  if (!view)
+    return;
+  const QModelIndex current = view->currentIndex();
+  const XiRwReportLine line = LineOf(current);
+  const auto* frame = qobject_cast<QFrame*>(view->indexWidget(current));
+  if (!line || !frame)
+    return;
+  switch (XiRwLineKindOf(line)) {
+  case XiRwLineKind::QueryOpen:
+    if (auto* box = ChildAt<RWFilterEdit>(*frame, 4))
+      box->insertPlainText(text);
+    return;
+  case XiRwLineKind::Detail:
+    if (const auto* splitter = ChildAt<QSplitter>(*frame, 0))
+      if (auto* pane = qobject_cast<RWDtlEdit*>(splitter->focusWidget()))
+        pane->insertField(text);
+    return;
+  default: return;
+  }
+}

@@ -101,14 +101,17 @@ void RWDtlEdit::dragEnterEvent(QDragEnterEvent* event) {
     event->acceptProposedAction();
 }
 
-void RWDtlEdit::dropEvent(QDropEvent* event) {
+void RWDtlEdit::insertField(const QString& name) {
   QTextCursor line = textCursor();
   line.select(QTextCursor::LineUnderCursor);
-  const QString dropped = event->mimeData()->text();
   if (line.selectedText().contains(QLatin1Char('{')))
-    insertPlainText(dropped);
+    insertPlainText(name);
   else
-    insertPlainText(QLatin1Char('{') + dropped + QLatin1Char('}'));
+    insertPlainText(QLatin1Char('{') + name + QLatin1Char('}'));
+}
+
+void RWDtlEdit::dropEvent(QDropEvent* event) {
+  insertField(event->mimeData()->text());
   event->acceptProposedAction();
 }
 

@@ -19,6 +19,10 @@ public:
   explicit RWDtlEdit(QWidget* parent = nullptr);
   ~RWDtlEdit() override;
 
+  //! Inserts the field name at the cursor, in braces unless the cursor's line
+  //! already holds a "{".
+  void insertField(const QString& name);
+
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

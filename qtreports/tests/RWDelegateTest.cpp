@@ -1,5 +1,6 @@
 #include "qtreports/RWDelegate.h"
 
+#include "qtreports/KRRW.h"
 #include "qtreports/RWDtlEdit.h"
 #include "qtreports/RWFilterEdit.h"
 #include "qtreports/TreeModel.h"
@@ -12,6 +13,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -202,6 +207,62 @@ TEST_F(RWDelegateTest, RowsWithoutALineAndEditorsThatAreNoFramesAreLeftAlone) {
   delegate.setEditorData(&empty, Row("D:a"));
   delegate.setModelData(&empty, model.get(), Row("D:a"));
   EXPECT_EQ(Detail().GetColumnCount(), 1);
+}
+
+} // namespace RWDelegateTest
+
+namespace RWDelegateTest {
+
+//! A designer window on a new report with a detail line current, its editor open.
+class RWDelegateInsertTextTest : public qtrwtest::DesignerReportTest {
+protected:
+  void SetUp() override {
+    window = new KRRW(QString());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    window->view->setCurrentIndex(window->view->model()->index(0, 0));
+    window->insertDetailLine(XiRwReportDetailImp::kBody);
+    window->view->setCurrentIndex(qtrwtest::FindLine(*window->view->model(), "D:"));
+    const auto* frame = qobject_cast<QFrame*>(window->view->indexWidget(window->view->currentIndex()));
+    ASSERT_NE(frame, nullptr);
+    splitter = qobject_cast<QSplitter*>(frame->children().value(0));
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_GE(splitter->count(), 1);
+    orders = new QTreeWidgetItem(QStringList{QStringLiteral("Orders")});
+    window->rptFields->addTopLevelItem(orders);
+    total = new QTreeWidgetItem(orders, QStringList{QStringLiteral("Total")});
+  }
+  void TearDown() override { delete window.data(); }
+  RWDtlEdit* Pane() const { return qobject_cast<RWDtlEdit*>(splitter->widget(0)); }
+
+  QPointer<KRRW> window;
+  QSplitter* splitter = nullptr;
+  QTreeWidgetItem* orders = nullptr;
+  QTreeWidgetItem* total = nullptr;
+};
+
+TEST_F(RWDelegateInsertTextTest, ADoubleClickedFieldGoesIntoTheFocusedPaneInBraces) {
+  Pane()->setFocus();
+  Pane()->setPlainText(QStringLiteral("Sum "));
+  Pane()->moveCursor(QTextCursor::End);
+  Q_EMIT window->rptFields->itemDoubleClicked(total, 0);
+  EXPECT_EQ(Pane()->toPlainText(), QStringLiteral("Sum {Orders.Total}"));
+  Q_EMIT window->rptFields->itemDoubleClicked(total, 0);
+  EXPECT_EQ(Pane()->toPlainText(), QStringLiteral("Sum {Orders.Total}Orders.Total"));
+  Pane()->clear();
+  Q_EMIT window->rptFields->itemDoubleClicked(orders, 0);
+  EXPECT_EQ(Pane()->toPlainText(), QStringLiteral("{}")) << "an entry without a parent gives empty braces";
+}
+
+TEST_F(RWDelegateInsertTextTest, NoPaneThatHadTheFocusTakesNothing) {
+  Pane()->clear();
+  ASSERT_EQ(splitter->focusWidget(), nullptr);
+  Q_EMIT window->rptFields->itemDoubleClicked(total, 0);
+  EXPECT_EQ(Pane()->toPlainText(), QString());
+  RWDelegate loose;
+  loose.insertText(total, 0);
+  EXPECT_EQ(Pane()->toPlainText(), QString()) << "a call from no fields tree does nothing";
 }
 
 } // namespace RWDelegateTest
