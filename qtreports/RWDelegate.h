@@ -13,8 +13,11 @@
 // its column's stored width, so an unedited commit changes no width.
 #pragma once
 
+#include "reports/engine/XiRwReportLine.h"
+
 #include <QStyledItemDelegate>
 
+class QComboBox;
 class QTreeWidgetItem;
 
 class RWDelegate : public QStyledItemDelegate {
@@ -41,4 +44,13 @@ Q_SIGNALS:
 public Q_SLOTS:
   //! Inserts the entry's text into the open row editor; without one nothing.
   void insertText(QTreeWidgetItem* item, int col);
+  //! Shows a template query's name, prefix + template + suffix, in its name box.
+  void setQueryName();
+  //! Announces the standard query's table and fills its index box.
+  void setIndexList(QString table_name);
+
+private:
+  QWidget* MakeQueryEditor(QWidget* parent, const XiRwReportLine& line) const;
+  void SetQueryNameOf(QObject* widget) const;
+  void IndexListOf(QComboBox* box);
 };

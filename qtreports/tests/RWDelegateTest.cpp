@@ -7,10 +7,12 @@
 #include "qtreports/tests/DesignerTestSupport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -263,6 +265,189 @@ TEST_F(RWDelegateInsertTextTest, NoPaneThatHadTheFocusTakesNothing) {
   RWDelegate loose;
   loose.insertText(total, 0);
   EXPECT_EQ(Pane()->toPlainText(), QString()) << "a call from no fields tree does nothing";
+}
+
+} // namespace RWDelegateTest
+
+namespace RWDelegateTest {
+
+using Q = XiRwReportQueryOpenImp;
+
+//! Query rows edited in a real tree view over a report whose context holds
+//! the sales database (the context's own), a second database and a hidden one.
+class RWDelegateQueryTest : public qtrwtest::DesignerReportTest {
+protected:
+  void SetUp() override {
+    rwtest::MakeTable(*sales, "Items", {"Id"}, {});
+    rwtest::MakeTable(*sales, "DropDownTable", {"Id"}, {});
+    rwtest::MakeTable(*sales, "Secret", {"Id"}, {})->SetHidden(true);
+    stock->SetName(XiString("stock"));
+    rwtest::MakeTable(*stock, "Parts", {"Id"}, {});
+    rwtest::MakeTable(*stock, "DropDownTable", {"Id"}, {});
+    system->SetName(XiString("system"));
+    system->SetHidden(true);
+    rwtest::MakeTable(*system, "Users", {"Id"}, {});
+    environment.databases.push_back(stock);
+    environment.databases.push_back(system);
+    Build("Q:A C");
+    model = std::make_unique<TreeModel>(QString(), report, 0);
+    query = TreeModel::lineOf(qtrwtest::FindLine(*model, "Q:A"));
+    ASSERT_TRUE(query);
+    view.setObjectName(QStringLiteral("view"));
+    view.setModel(model.get());
+    view.setItemDelegate(&delegate);
+    view.resize(1200, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  void TearDown() override { view.setModel(nullptr); }
+  //! The query's row, found by its line: a commit may rename the query.
+  QModelIndex Row() const { return model->itemOfLine(query)->index(); }
+  XiRwReportLine Line() const { return query; }
+  void SetStyle(int style) { Line()->SetProperty(Q::kStyleFlag, XiValue::InitFromLong(style)); }
+  QFrame* Open() {
+    view.setCurrentIndex(Row());
+    view.openPersistentEditor(Row());
+    return qobject_cast<QFrame*>(view.indexWidget(Row()));
+  }
+  void Commit() { delegate.setModelData(view.indexWidget(Row()), model.get(), Row()); }
+  std::string Text(int32_t property) const { return Line()->GetProperty(property).AsString().GetText(); }
+  template <class Widget>
+  static Widget* At(QFrame* frame, int position) {
+    return qobject_cast<Widget*>(frame->children().value(position));
+  }
+  static QStringList Entries(const QComboBox& box) {
+    QStringList entries;
+    for (int at = 0; at < box.count(); ++at)
+      entries << box.itemText(at);
+    return entries;
+  }
+
+  XiDbDatabase stock{new XiDbDatabaseImp()};
+  XiDbDatabase system{new XiDbDatabaseImp()};
+  std::unique_ptr<TreeModel> model;
+  XiRwReportLine query;
+  RWDelegate delegate;
+  QTreeView view;
+};
+
+TEST_F(RWDelegateQueryTest, AStandardQueryListsTheShownTablesAndItsIndexesAndWritesItsBoxesBack) {
+  XiRwReportLine line = Line();
+  line->SetProperty(Q::kForceOutputFlag, XiValue::InitFromLong(1));
+  line->SetProperty(Q::kFilterString, XiValue::InitFromText("a<b>c"));
+  line->SetProperty(Q::kRequiredChildren, XiValue::InitFromText("Lines"));
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->children().size(), 6);
+  auto* name = At<QLineEdit>(frame, 0);
+  auto* table = At<QComboBox>(frame, 1);
+  auto* index = At<QComboBox>(frame, 2);
+  auto* force = At<QCheckBox>(frame, 3);
+  auto* filter = At<RWFilterEdit>(frame, 4);
+  auto* required = At<QLineEdit>(frame, 5);
+  ASSERT_TRUE(name && table && index && force && filter && required);
+  EXPECT_TRUE(table->isEditable());
+  EXPECT_FALSE(index->isEditable());
+  EXPECT_EQ(Entries(*table), (QStringList{"Items", "Orders", "stock.DropDownTable", "stock.Parts"}));
+  EXPECT_EQ(name->text(), QStringLiteral("A"));
+  EXPECT_EQ(table->currentText(), QStringLiteral("Orders"));
+  EXPECT_EQ(Entries(*index), QStringList{QStringLiteral("Primary")});
+  EXPECT_EQ(index->currentText(), QStringLiteral("Primary"));
+  EXPECT_TRUE(force->isChecked());
+  EXPECT_EQ(filter->toPlainText(), QStringLiteral("a<b>c"));
+  EXPECT_EQ(required->text(), QStringLiteral("Lines"));
+
+  QTest::keyClick(force, Qt::Key_Space);
+  filter->setPlainText(QStringLiteral("x > 1"));
+  name->setText(QStringLiteral("B"));
+  Commit();
+  EXPECT_EQ(Text(Q::kQueryName), "B");
+  EXPECT_EQ(Text(Q::kTableName), "Orders");
+  EXPECT_EQ(Text(Q::kIndexName), "Primary");
+  EXPECT_FALSE(Line()->GetProperty(Q::kForceOutputFlag).AsBool());
+  EXPECT_EQ(Text(Q::kFilterString), "x > 1");
+  EXPECT_EQ(Text(Q::kRequiredChildren), "Lines");
+  EXPECT_EQ(Text(Q::kStyleString), "Standard");
+}
+
+TEST_F(RWDelegateQueryTest, ChoosingATableAnnouncesItAndFillsTheIndexBox) {
+  Line()->SetProperty(Q::kIndexName, XiValue::InitFromText("Nowhere"));
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  auto* table = At<QComboBox>(frame, 1);
+  auto* index = At<QComboBox>(frame, 2);
+  EXPECT_EQ(index->currentIndex(), -1) << "a stored index the table lacks";
+  QStringList announced;
+  QObject::connect(&delegate, &RWDelegate::addTable, &view,
+                   [&announced](QString& name, QString& queryName) { announced << name + "/" + queryName; });
+  table->setCurrentIndex(table->findText(QStringLiteral("Items")));
+  EXPECT_EQ(announced, QStringList{QStringLiteral("Items/A")});
+  EXPECT_EQ(Entries(*index), QStringList{QStringLiteral("Primary")});
+}
+
+TEST_F(RWDelegateQueryTest, AnAggregateCommitKeepsTheIndexAndRequiredChildren) {
+  SetStyle(Q::kAggregate);
+  Line()->SetProperty(Q::kRequiredChildren, XiValue::InitFromText("Lines"));
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->children().size(), 7);
+  At<QCheckBox>(frame, 2)->setChecked(true);
+  At<RWFilterEdit>(frame, 4)->setPlainText(QStringLiteral("Id"));
+  At<RWFilterEdit>(frame, 6)->setPlainText(QStringLiteral("{sum(Total) total}"));
+  Commit();
+  EXPECT_TRUE(Line()->GetProperty(Q::kForceOutputFlag).AsBool());
+  EXPECT_EQ(Text(Q::kGroupBy), "Id");
+  EXPECT_EQ(Text(Q::kAggregates), "{sum(Total) total}");
+  EXPECT_EQ(Text(Q::kIndexName), "Primary");
+  EXPECT_EQ(Text(Q::kRequiredChildren), "Lines");
+  EXPECT_EQ(Text(Q::kStyleString), "Aggregate");
+}
+
+TEST_F(RWDelegateQueryTest, AScriptQueryEditsItsScript) {
+  SetStyle(Q::kScript);
+  Line()->SetProperty(Q::kViewString, XiValue::InitFromText("<!DOCTYPE html>"));
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->children().size(), 4);
+  EXPECT_EQ(At<RWFilterEdit>(frame, 3)->toPlainText(), QStringLiteral("<!DOCTYPE html>"));
+  At<RWFilterEdit>(frame, 3)->setPlainText(QStringLiteral("SELECT 1"));
+  Commit();
+  EXPECT_EQ(Text(Q::kViewString), "SELECT 1");
+  EXPECT_EQ(Text(Q::kStyleString), "Script");
+}
+
+TEST_F(RWDelegateQueryTest, ATemplateQueryIsNamedByItsPrefixTemplateAndSuffix) {
+  SetStyle(Q::kTemplate);
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->children().size(), 7);
+  auto* name = At<QLineEdit>(frame, 0);
+  EXPECT_FALSE(name->isEnabled());
+  EXPECT_EQ(name->text(), QStringLiteral("A")) << "loading does not rename";
+  auto* prefix = At<QLineEdit>(frame, 2);
+  auto* suffix = At<QLineEdit>(frame, 3);
+  prefix->setFocus();
+  QTest::keyClicks(prefix, QStringLiteral("North"));
+  QTest::keyClick(prefix, Qt::Key_Return);
+  EXPECT_EQ(name->text(), QStringLiteral("North"));
+  QTest::keyClicks(suffix, QStringLiteral("2"));
+  QTest::keyClick(suffix, Qt::Key_Return);
+  EXPECT_EQ(name->text(), QStringLiteral("North2"));
+  Commit();
+  EXPECT_EQ(Text(Q::kPrefix), "North");
+  EXPECT_EQ(Text(Q::kSuffix), "2");
+  EXPECT_EQ(Text(Q::kQueryName), "North2");
+  EXPECT_EQ(Text(Q::kStyleString), "Template");
+}
+
+TEST_F(RWDelegateQueryTest, AStyleOutsideTheFourGetsAnEmptyFrameAndWritesNothing) {
+  SetStyle(4);
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->children().isEmpty());
+  Commit();
+  EXPECT_EQ(Text(Q::kQueryName), "A");
+  EXPECT_EQ(Text(Q::kStyleString), "");
 }
 
 } // namespace RWDelegateTest
