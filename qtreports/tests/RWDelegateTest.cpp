@@ -219,13 +219,7 @@ namespace RWDelegateTest {
 class RWDelegateInsertTextTest : public qtrwtest::DesignerReportTest {
 protected:
   void SetUp() override {
-    window = new KRRW(QString());
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
-    window->view->setCurrentIndex(window->view->model()->index(0, 0));
-    window->insertDetailLine(XiRwReportDetailImp::kBody);
-    window->view->setCurrentIndex(qtrwtest::FindLine(*window->view->model(), "D:"));
+    window = WindowOnNewDetail();
     const auto* frame = qobject_cast<QFrame*>(window->view->indexWidget(window->view->currentIndex()));
     ASSERT_NE(frame, nullptr);
     splitter = qobject_cast<QSplitter*>(frame->children().value(0));

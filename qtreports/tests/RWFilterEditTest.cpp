@@ -180,13 +180,7 @@ TEST_F(RWFilterEditTest, TheDialogHasItsTitleLabelAndFieldsMenu) {
 class RWEditorFieldsTest : public qtrwtest::DesignerReportTest {
 protected:
   void SetUp() override {
-    window = new KRRW(QString());
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    window->view->setCurrentIndex(window->view->model()->index(0, 0));
-    window->insertDetailLine(XiRwReportDetailImp::kBody);
-    window->view->setCurrentIndex(qtrwtest::FindLine(*window->view->model(), "D:"));
+    window = WindowOnNewDetail();
     ASSERT_EQ(XiRwLineKindOf(TreeModel::lineOf(window->view->currentIndex())), XiRwLineKind::Detail);
     frame = new QFrame(window->view->viewport());
     window->TableFields->hide();
