@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace RWDelegateTest {
 
@@ -443,5 +444,59 @@ TEST_F(RWDelegateQueryTest, AStyleOutsideTheFourGetsAnEmptyFrameAndWritesNothing
   EXPECT_EQ(Text(Q::kQueryName), "A");
   EXPECT_EQ(Text(Q::kStyleString), "");
 }
+
+} // namespace RWDelegateTest
+
+namespace RWDelegateTest {
+
+struct PlaceCase {
+  const char* title;
+  int style;
+  std::vector<QRect> places; // in a row 60 pixels high: t = 20
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"Standard",
+     Q::kStandard,
+     {{75, 0, 150, 20}, {315, 0, 150, 20}, {540, 0, 150, 20}, {820, 0, 150, 20}, {75, 20, 780, 20}, {175, 40, 500, 20}}},
+    {"Aggregate",
+     Q::kAggregate,
+     {{75, 4, 150, 16},
+      {315, 4, 150, 16},
+      {820, 4, 150, 16},
+      {75, 24, 780, 16},
+      {125, 44, 200, 16},
+      {385, 44, 200, 16},
+      {675, 44, 250, 16}}},
+    {"Script", Q::kScript, {{75, 0, 150, 20}, {315, 0, 150, 20}, {820, 0, 150, 20}, {75, 20, 780, 40}}},
+    {"Template",
+     Q::kTemplate,
+     {{75, 4, 150, 20},
+      {315, 4, 150, 20},
+      {520, 4, 80, 20},
+      {650, 4, 80, 20},
+      {820, 4, 150, 20},
+      {75, 24, 780, 20},
+      {175, 44, 500, 20}}},
+};
+
+class RWDelegatePlaceTest : public RWDelegateQueryTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(RWDelegatePlaceTest, EachStylesWidgetsTakeTheirPlacesInTheRow) {
+  SetStyle(GetParam().style);
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  QStyleOptionViewItem option;
+  option.rect = QRect(30, 90, 1000, 60);
+  delegate.updateEditorGeometry(frame, option, Row());
+  EXPECT_EQ(frame->geometry(), option.rect);
+  std::vector<QRect> places;
+  for (QObject* child : frame->children())
+    places.push_back(qobject_cast<QWidget*>(child)->geometry());
+  EXPECT_EQ(places, GetParam().places);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RWDelegatePlaceTest, ::testing::ValuesIn(kPlaceCases),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.title); });
 
 } // namespace RWDelegateTest
