@@ -133,7 +133,12 @@ KRRW::KRRW(QString fileName, QWidget* parent) : QMainWindow(parent) {
   updateActions();
 }
 
-KRRW::~KRRW() = default;
+KRRW::~KRRW() {
+  // The open row editor commits when it loses the focus while the window's
+  // children go: the window is no longer one to be told then.
+  if (delegate_)
+    delegate_->disconnect(this);
+}
 
 TreeModel* KRRW::Model() const { return qobject_cast<TreeModel*>(view->model()); }
 

@@ -10,6 +10,7 @@
 // row followed by its children in brackets.
 #pragma once
 
+#include "qtreports/KRRW.h"
 #include "qtreports/TreeModel.h"
 #include "qtreports/tests/QtReportsRunSupport.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
@@ -18,6 +19,8 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <sstream>
 #include <string>
@@ -140,6 +143,19 @@ protected:
     const QString file = folder.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(xirwtextform::WriteTextForm(written, XiString(file.toLocal8Bit().constData())));
     return file;
+  }
+
+  //! A shown, active designer window on a new report whose one detail line
+  //! is current (with its row editor open); the caller deletes it.
+  static KRRW* WindowOnNewDetail() {
+    auto* window = new KRRW(QString());
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    window->view->setCurrentIndex(window->view->model()->index(0, 0));
+    window->insertDetailLine(XiRwReportDetailImp::kBody);
+    window->view->setCurrentIndex(FindLine(*window->view->model(), "D:"));
+    return window;
   }
 
   QTemporaryDir folder;

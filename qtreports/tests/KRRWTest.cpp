@@ -273,7 +273,7 @@ TEST_F(KRRWTest, SelectingALineColoursTheRowsEnablesItsActionsAndExpandsTheTree)
   EXPECT_EQ(brush("D:a"), QBrush(Qt::white, Qt::SolidPattern));
   EXPECT_EQ(brush("Q:A"), QBrush(Qt::lightGray, Qt::Dense6Pattern));
   EXPECT_EQ(brush("C"), QBrush(Qt::lightGray, Qt::Dense6Pattern));
-  EXPECT_FALSE(window.reportChanged);
+  EXPECT_TRUE(window.reportChanged) << "leaving the query's row commits its editor";
 }
 
 TEST_F(KRRWTest, OpeningTheLinesMenuWithNoCurrentLineChangesNothing) {
@@ -341,8 +341,9 @@ const InsertCase kInsertCases[] = {
     {"ADetailUnderAQuery", "Q:A D:a C", 0, "Q:A", "actionInsertDetail", "< Q:A[D: D:a C] >", "< Q:A D: D:a C >",
      true},
     {"ADetailAfterADetail", "D:a D:b", 0, "D:a", "actionInsertDetail", "< D:a D: D:b >", "< D:a D: D:b >", true},
-    {"AScriptQuery", "D:a", 0, "D:a", "actionInsertQueryOpen_scr", "< D:a Q: >", "< D:a Q: >", false},
-    {"AQueryUnderAQuery", "Q:A C", 0, "Q:A", "actionInsertQueryOpen_std", "< Q:A[Q: C] >", "< Q:A Q: C >", false},
+    // Inserting a query commits the open editor of the current line first.
+    {"AScriptQuery", "D:a", 0, "D:a", "actionInsertQueryOpen_scr", "< D:a Q: >", "< D:a Q: >", true},
+    {"AQueryUnderAQuery", "Q:A C", 0, "Q:A", "actionInsertQueryOpen_std", "< Q:A[Q: C] >", "< Q:A Q: C >", true},
     {"ASectionAfterADetail", "D:a", 0, "D:a", "actionInsertSectionOpen", "< D:a S >", "< D:a S >", false},
     {"ACloseAfterADetail", "Q:A D:a", 0, "D:a", "actionInsertQueryClose", "< Q:A[D:a C >]", "< Q:A D:a C >",
      false},

@@ -1,0 +1,39 @@
+// What the row editors of the designer's layout tree share: reaching the
+// designer window from an editor by its fixed chain of parent widgets.
+#pragma once
+
+#include "qtreports/KRRW.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+namespace rweditor {
+
+//! Shows the fields dock of the designer window the given number of parent
+//! widgets above the widget; when there is no designer window there, nothing.
+inline void OpenTableFieldsAbove(QWidget* widget, int levels) {
+  for (int level = 0; widget && level < levels; ++level)
+    widget = widget->parentWidget();
+  if (auto* window = qobject_cast<KRRW*>(widget))
+    window->openTableFields();
+}
+
+//! Runs the standard menu with an entry for the receiver's fields slot
+//! appended (no status tip when the tip is empty), then deletes the menu and
+//! the entry with it.
+template <class Receiver>
+void ExecWithFieldsEntry(QMenu* standard, const QString& text, const QString& tip, Receiver* receiver,
+                         void (Receiver::*slot)(), const QPoint& at) {
+  const std::unique_ptr<QMenu> menu(standard);
+  QAction* fields = menu->addAction(text);
+  if (!tip.isEmpty())
+    fields->setStatusTip(tip);
+  QObject::connect(fields, &QAction::triggered, receiver, slot);
+  menu->exec(at);
+}
+
+} // namespace rweditor
