@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace xibrzipkit {
+
+namespace fs = std::filesystem;
 
 //! Whether the name matches the pattern; "*.*" takes every name, also one without a dot.
 bool Matches(const std::string& pattern, const std::string& name) {
@@ -175,6 +175,7 @@ int32_t Extract(zip_t* archive, zip_uint64_t index, const fs::path& target) {
 } // namespace xibrzipkit
 
 int32_t XiBrZipKitUnzip(const XiBrUnzipCommand& command) {
+  namespace fs = std::filesystem;
   if (command.function != 8 || command.zipFile.empty() || command.destination.empty())
     return brzipkit::kBadCommand;
   int error = 0;
@@ -220,9 +221,13 @@ int32_t XiBrZipKitUnzip(const XiBrUnzipCommand& command) {
 }
 
 int32_t XiBrZipKitZip(const XiBrZipCommand& command) {
+  namespace fs = std::filesystem;
   if (command.function != 3 || command.zipFile.empty())
     return brzipkit::kBadCommand;
-  const std::vector<xibrzipkit::Source> sources = xibrzipkit::Sources(command);
+  std::vector<xibrzipkit::Source> sources = xibrzipkit::Sources(command);
+  // The archive itself is never packed into itself (nor deleted as a packed file).
+  const fs::path archivePath = fs::path(command.zipFile).lexically_normal();
+  std::erase_if(sources, [&archivePath](const xibrzipkit::Source& source) { return source.path == archivePath; });
   if (sources.empty())
     return brzipkit::kNothingToDo;
   int error = 0;
@@ -230,8 +235,6 @@ int32_t XiBrZipKitZip(const XiBrZipCommand& command) {
   if (!archive)
     return brzipkit::kCannotOpen;
   for (const xibrzipkit::Source& source : sources) {
-    if (source.path == fs::path(command.zipFile))
-      continue;
     zip_source_t* data = zip_source_file(archive.get(), source.path.c_str(), 0, 0);
     if (!data)
       return brzipkit::kCannotRead;

@@ -271,6 +271,16 @@ TEST_F(XiBrActionZipTest, PackedFilesAreDeletedOnlyWhenAskedAndAMissingFileGives
   EXPECT_EQ(Number("Code"), brzipkit::kNothingToDo);
 }
 
+TEST_F(XiBrActionZipTest, APatternOverTheArchivesFolderNeitherPacksNorDeletesTheArchive) {
+  Write("a.txt", "a");
+  ASSERT_TRUE(Zip("FilesZip { Archive( \"all.zip\" ) File( \"a.txt\" ) }"));
+  Write("b", "b");
+  ASSERT_TRUE(Zip("FilesZip { Archive( \"all.zip\" ) File( \"*.*\" ) Delete( true ) }"));
+  EXPECT_FALSE(Exists("a.txt"));
+  EXPECT_FALSE(Exists("b"));
+  EXPECT_EQ(Entries(PathOf("all.zip")), (std::set<std::string>{"a.txt 8", "b 8"}));
+}
+
 TEST_F(XiBrActionZipTest, AClonePacksAndUnpacksLikeItsOriginal) {
   Write("a.txt", "a");
   const XiResAction zip = ReadZipStatement("FilesZip { Archive( \"n.zip\" ) Code( Code ) File( \"a.txt\" ) }");
