@@ -480,6 +480,7 @@ void AddFileActions(const XiResCompositeProperty& statements) {
   for (const auto& [name, id] : {std::pair{"TemporaryFileNameGet", 3939}, {"GetDirectory", 3465},
                                  {"ExecutableNameGet", 3722}, {"ExecutablePathGet", 3726}, {"MachineID", 3815}})
     (void)Composite(statements, name, id);
+  (void)Composite(statements, "IsClient", 4008);
   const XiResCompositeProperty facts = Composite(statements, "FileAttributesGet", 3723);
   for (const auto& [name, id] : {std::pair{"File", 3058}, {"Exists", 3649}, {"ReadOnly", 3724},
                                  {"Directory", 3652}, {"Size", 3315}})

@@ -41,6 +41,7 @@
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/actions/XiBrActionWindowSet.h"
+#include "client/browser/actions/XiBrActionZip.h"
 #include "client/browser/graphs/XiBrGraphActions.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -145,6 +146,9 @@ void RegisterBrowserActions() {
       {XiBrActionTemporaryFileNameGetImp::kId, &XiBrActionTemporaryFileNameGetImp::Make},
       {XiBrActionFileActivateImp::kId, &XiBrActionFileActivateImp::Make},
       {XiBrActionFilesIterateImp::kId, &XiBrActionFilesIterateImp::Make},
+      {XiBrActionFilesUnzipImp::kId, &XiBrActionFilesUnzipImp::Make},
+      {XiBrActionFilesZipImp::kId, &XiBrActionFilesZipImp::Make},
+      {XiBrActionIsClientImp::kId, &XiBrActionIsClientImp::Make},
       {XiBrActionPrintFileImp::kId, &XiBrActionPrintFileImp::Make},
       {XiBrActionGetDirectoryImp::kId, &XiBrActionGetDirectoryImp::Make},
       {XiBrActionSetDirectoryImp::kId, &XiBrActionSetDirectoryImp::Make},
