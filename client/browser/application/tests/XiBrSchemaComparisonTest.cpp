@@ -6,6 +6,7 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
+#include "script/XiResClassDef.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprStartup.h"
@@ -139,6 +140,7 @@ protected:
     XiStringTableList::Catalogue().Add(std::make_unique<ConversionTexts>());
     InstallExprNodeMakers(); // as the program has them, so that initial values bind and become literals
     XiResExprParserImp::InstallAsNameResolver();
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members, as the program has them
   }
   void TearDown() override {
     SetNameResolverMaker(nullptr);
