@@ -18,13 +18,6 @@
 
 class XiBrFileTableRangeImp;
 
-//! What a file table lists.
-enum class XiBrFileListing : int32_t {
-  kFiles = 0,       //!< plain files, with the sub-directories when asked
-  kDirectories = 1, //!< sub-directories only
-  kDrives = 2,      //!< the drives of the machine: column "Name" only
-};
-
 //! One listed name with its status; the status fields stay null when the
 //! status of the name cannot be read or a time has no local form.
 struct XiBrFileEntry {
@@ -54,7 +47,9 @@ public:
   };
 
   //! A table of the name over the database with the columns and key
-  //! "Primary" of the listing kind; a kind outside 0 to 2 gets neither.
+  //! "Primary" of the listing kind: 0 plain files (with the sub-directories
+  //! when asked), 1 sub-directories only, 2 the drives (column "Name" only);
+  //! a kind outside 0 to 2 gets neither.
   XiBrFileTableImp(const XiString& name, XiDbDatabaseImp* database, int32_t kind);
   ~XiBrFileTableImp() override;
 
