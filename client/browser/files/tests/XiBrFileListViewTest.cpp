@@ -7,7 +7,7 @@
 #include "database/model/XiDbContext.h"
 #include "host/services/XinChangeNotification.h"
 #include "database/model/tests/DbTestSupport.h"
-#include "resources/nodes/XiResNodeWriter.h"
+#include "database/views/tests/ViewDefinitionBuilder.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
@@ -30,43 +30,7 @@ namespace {
 
 using NameList = std::vector<std::string>;
 
-//! A definition built element by element with the node writer.
-class Builder {
-public:
-  Builder() : writer_(definitions_.Def(1, XiResKind::Composite)) {}
-  Builder& Open(int32_t id) {
-    writer_.Begin(id, XiResKind::Composite);
-    return *this;
-  }
-  Builder& Close(int32_t id) {
-    writer_.End(id);
-    return *this;
-  }
-  Builder& Named(int32_t id, const char* text) {
-    writer_.Begin(id, XiResKind::Name);
-    writer_.AddValue(XiValue::InitFromText(text));
-    return *this;
-  }
-  Builder& Flag(int32_t id, bool flag) {
-    writer_.Begin(id, XiResKind::Bool);
-    writer_.AddValue(XiValue::InitFromBool(flag ? 1 : 0));
-    return *this;
-  }
-  Builder& Expression(int32_t id, const XiExpr& expression) {
-    writer_.Begin(id, XiResKind::Expression);
-    writer_.SetExpression(expression);
-    return *this;
-  }
-  XiResource Reader(const XiError& sink) const {
-    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
-    EXPECT_TRUE(reader->Next());
-    return reader;
-  }
-
-private:
-  dbtest::Definitions definitions_;
-  XiResNodeWriter writer_;
-};
+using Builder = dbviewtest::DefinitionBuilder;
 
 void WriteFile(const QString& path) {
   QFile file(path);
