@@ -7,6 +7,7 @@
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDatabase.h"
 #include "dbrules/XiDbIntegrityKinds.h"
+#include "dbrules/tests/IntegrityTableSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResExprParser.h"
@@ -22,25 +23,7 @@ namespace {
 constexpr int32_t kLines = 10000;
 constexpr int32_t kOrders = 100;
 
-XiDbField LongField(const char* name) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(XiTypeCode::LongInt);
-  const XiDbField field(new XiDbFieldImp(name, XiValueType(domain.Get())));
-  field->SetAllowNull(true);
-  return field;
-}
-
-XiDbTable MakeTable(XiDbDatabaseImp& database, const char* name, std::initializer_list<const char*> fields) {
-  const XiDbTable table(new XiDbMemoryTableImp(name, &database));
-  for (const char* field : fields)
-    (void)table->AddField(LongField(field), true);
-  const XiDbKey key(new XiDbKeyImp("Primary", false));
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FieldAt(0), false)));
-  (void)table->AddKey(key);
-  (void)database.AddTable(table);
-  table->SetErrorObject(XiError(new XiErrorImp()));
-  return table;
-}
+using integritytables::MakeTable;
 
 //! Orders and lines, the lines' running total Total += Amount read from its definition.
 struct Shop {

@@ -11,6 +11,7 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRow.h"
 #include "dbrules/XiDbIntegrityKinds.h"
+#include "dbrules/tests/IntegrityTableSupport.h"
 #include "dbrules/XiDbIntegrityProcess.h"
 #include "fuzz/FuzzSchema.h"
 #include "script/XiResClassDef.h"
@@ -83,25 +84,7 @@ struct Setup : ActionScope {
   XiResCompositeProperty processItem = Composite("Set", 2114);
 };
 
-XiDbField LongField(const char* name) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(XiTypeCode::LongInt);
-  const XiDbField field(new XiDbFieldImp(name, XiValueType(domain.Get())));
-  field->SetAllowNull(true);
-  return field;
-}
-
-XiDbTable MakeTable(XiDbDatabaseImp& database, const char* name, std::initializer_list<const char*> fields) {
-  const XiDbTable table(new XiDbMemoryTableImp(name, &database));
-  for (const char* field : fields)
-    (void)table->AddField(LongField(field), true);
-  const XiDbKey key(new XiDbKeyImp("Primary", false));
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FieldAt(0), false)));
-  (void)table->AddKey(key);
-  (void)database.AddTable(table);
-  table->SetErrorObject(XiError(new XiErrorImp()));
-  return table;
-}
+using integritytables::MakeTable;
 
 bool Write(XiDbTableImp& table, int kind, std::initializer_list<int32_t> before, std::initializer_list<int32_t> after) {
   const auto rowOf = [&](std::initializer_list<int32_t> values) {

@@ -2,9 +2,11 @@
 // the schema of view definitions (access rows, searches, fixed values, sort
 // orders, aggregations, no-records definitions, base views), and every view
 // element becomes a view in a database context over three linked tables,
-// declared, bound, walked, written back and cloned. Nothing may crash, hang or
+// declared, bound, walked, written back and cloned. Views of files, folders
+// and drives list the folder their path names and watch it. Nothing may crash, hang or
 // leak, whatever the bytes; the messages go to an error group that is dropped
 // after each input.
+#include "client/browser/files/XiBrFileListView.h"
 #include "core/XiErrorGroup.h"
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbDatabase.h"
@@ -77,7 +79,11 @@ struct Setup : ActionScope {
                sort, Simple("Unique", 2117, XiResKind::Bool), Simple("MaxRows", 2146, XiResKind::Long), aggregation,
                noRecords, Named("Base", 2067), Named("Suffix", 2220), Named("Prefix", 2221), Named("ForeignKey", 2042),
                Named("RecordSet", 2064)});
+    Add(files, {Simple("Path", 2227, XiResKind::Expression), Simple("WithFolders", 2228, XiResKind::Bool)});
+    Add(folders, {Simple("Path", 2227, XiResKind::Expression), Simple("WithFolders", 2228, XiResKind::Bool)});
+    Add(view, {files, folders, drives});
     Add(root, {view});
+    XiBrFileListViewImp::RegisterKinds();
 
     database->SetName("Shop");
     for (const XiHandle<CountingTable>& table : {orders, customers, lines})
@@ -111,6 +117,9 @@ struct Setup : ActionScope {
   XiResCompositeProperty aggregation = Composite("Aggregation", 2139);
   XiResCompositeProperty namedGroup = Composite("NamedGroup", 2225);
   XiResCompositeProperty noRecords = Composite("NoRecords", 2184);
+  XiResCompositeProperty files = Composite("Files", 2226);
+  XiResCompositeProperty folders = Composite("Folders", 2229);
+  XiResCompositeProperty drives = Composite("Drives", 2230);
   XiHandle<XiDbDatabaseImp> database{new XiDbDatabaseImp()};
   XiHandle<CountingTable> orders{new CountingTable("Orders", {"Id", "Customer", "Grp"}, 1, database.Get())};
   XiHandle<CountingTable> customers{new CountingTable("Customers", {"Code", "Rank"}, 1, database.Get())};

@@ -1,5 +1,7 @@
 #include "client/app/RegisterAllClasses.h"
 
+#include "client/browser/files/XiBrFileListView.h"
+
 #include "client/app/DemoApplication.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
@@ -76,6 +78,8 @@ void RegisterClientClasses() {
   // The tables a schema keeps in comma-separated text files.
   if (!FindTableKind(XiDbTextTableImp::kKindId))
     XiDbTextTableImp::RegisterKind();
+  // The views of view definitions that list files, folders or drives.
+  XiBrFileListViewImp::RegisterKinds();
   // The controls that window resources place (the start-up made them, unless
   // the lists were emptied since): the browser's forms and data-entry fields
   // first, so that their records are the ones found.

@@ -60,6 +60,8 @@ using XiDbViewMakerFunction = XiDbView (*)(XiDbViewImp& definition);
 //! Registers a maker of the view kind; kinds are looked up in registration
 //! order, so makers are registered in ascending kind order.
 void RegisterViewMaker(int32_t kind, XiDbViewMakerFunction maker);
+//! Whether a maker of the view kind is registered.
+bool HasViewMaker(int32_t kind);
 //! Forgets every maker (application shutdown).
 void ClearViewMakers();
 

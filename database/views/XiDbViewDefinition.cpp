@@ -80,6 +80,14 @@ void WriteExpression(XiResNodeWriter& writer, int32_t id, const XiExpr& expressi
 
 void RegisterViewMaker(int32_t kind, XiDbViewMakerFunction maker) { ViewMakers().push_back({kind, maker}); }
 
+bool HasViewMaker(int32_t kind) {
+  for (const ViewMaker& maker : ViewMakers()) {
+    if (maker.kind == kind)
+      return true;
+  }
+  return false;
+}
+
 void ClearViewMakers() { ViewMakers().clear(); }
 
 // Creation ---------------------------------------------------------------------------------------

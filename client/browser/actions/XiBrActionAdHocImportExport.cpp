@@ -6,6 +6,7 @@
 #include "client/browser/actions/XiBrDbActionSupport.h"
 #include "client/browser/actions/XiBrFileActionSupport.h"
 #include "client/browser/lists/XiBrList.h"
+#include "host/native/XinFocus.h"
 
 #include <cstring>
 
@@ -142,6 +143,9 @@ XiResActionStatus XiBrActionAdHocImportExportImp::Execute(XiExprContextImp& cont
   settings.lastLine = NumberOf(lastRecord_, context);
   const bool outcome = Run(context, itf.Get(), settings, listView);
   StoreBooleanResult(result, outcome);
+  // The run showed the wait cursor: the active window gets the arrow back, however the run ended.
+  if (XinWindow* active = XinActiveWindowGet())
+    XinWindowCursorSet(active, 0);
   return XiResActionStatus::Normal;
 }
 

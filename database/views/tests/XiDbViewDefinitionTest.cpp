@@ -13,6 +13,7 @@
 #include "database/views/XiDbForeignKeyView.h"
 #include "database/views/XiDbSetView.h"
 #include "database/views/tests/DbViewSupport.h"
+#include "database/views/tests/ViewDefinitionBuilder.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/text/XiResOutputText.h"
 #include "script/XiResExprParser.h"
@@ -40,57 +41,7 @@ XiExpr Equal(const char* name, int32_t number) {
   return XiExprBinaryImp::Make(XiExprOperator::Equal, Name(name), XiExprValueImp::Make(XiValue::InitFromLong(number)));
 }
 
-//! A definition built element by element with the node writer.
-class Builder {
-public:
-  Builder() : writer_(definitions_.Def(1, XiResKind::Composite)) {}
-
-  Builder& Open(int32_t id) {
-    writer_.Begin(id, XiResKind::Composite);
-    return *this;
-  }
-  Builder& Close(int32_t id) {
-    writer_.End(id);
-    return *this;
-  }
-  Builder& Named(int32_t id, const char* text) {
-    writer_.Begin(id, XiResKind::Name);
-    writer_.AddValue(XiValue::InitFromText(text));
-    return *this;
-  }
-  Builder& Keyword(int32_t id, int32_t keyword) {
-    writer_.Begin(id, XiResKind::Keyword);
-    writer_.AddValue(XiValue::InitFromLong(keyword));
-    return *this;
-  }
-  Builder& Flag(int32_t id, bool flag) {
-    writer_.Begin(id, XiResKind::Bool);
-    writer_.AddValue(XiValue::InitFromBool(flag ? 1 : 0));
-    return *this;
-  }
-  Builder& Number(int32_t id, int32_t number) {
-    writer_.Begin(id, XiResKind::Long);
-    writer_.AddValue(XiValue::InitFromLong(number));
-    return *this;
-  }
-  Builder& Expression(int32_t id, const XiExpr& expression) {
-    writer_.Begin(id, XiResKind::Expression);
-    writer_.SetExpression(expression);
-    return *this;
-  }
-
-  const XiResNode& Root() const { return writer_.GetRoot(); }
-  //! A reader standing on the first element.
-  XiResource Reader(const XiError& sink) const {
-    XiResource reader(new XiResourceImp(Root(), sink));
-    EXPECT_TRUE(reader->Next());
-    return reader;
-  }
-
-private:
-  dbtest::Definitions definitions_;
-  XiResNodeWriter writer_;
-};
+using Builder = dbviewtest::DefinitionBuilder;
 
 //! The tree in the text form of project files.
 std::string TextForm(const XiResNode& tree) {
