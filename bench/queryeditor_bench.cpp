@@ -88,7 +88,7 @@ XiRwReport QueryReport() {
 void BM_OpenQueryEditor(benchmark::State& state) {
   widgetbench::Application("bench_queryeditor_bench");
   const ManyDatabases environment;
-  const XiRwReport report = QueryReport();
+  XiRwReport report = QueryReport();
   TreeModel model(QString(), report, 0);
   const QModelIndex row = model.index(1, 0);
   RWDelegate delegate;
