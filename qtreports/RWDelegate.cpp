@@ -47,6 +47,8 @@ const char kSplitterHelp[] =
 // first placed at, to tell an unmoved pane at the commit.
 const char kStoredWidth[] = "krStoredWidth";
 const char kPlacedSize[] = "krPlacedSize";
+// A query list's stored name, kept when the list lacks it.
+const char kStoredName[] = "krStoredName";
 
 //! The section-open line's properties.
 enum SectionProperty : int32_t { kSectionFilter = 0, kSectionRequired = 1, kSectionNested = 2 };
@@ -314,8 +316,13 @@ void LoadQuery(const QFrame& frame, const XiRwReportLine& line, const std::vecto
                              : TextOf(line, property);
     if (auto* edit = ChildAt<QLineEdit>(frame, at))
       edit->setText(text);
-    else if (auto* box = ChildAt<QComboBox>(frame, at))
+    else if (auto* box = ChildAt<QComboBox>(frame, at)) {
+      box->setProperty(kStoredName, text);
       box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+      // A stored table the list lacks (hidden, or of another application) stays shown.
+      if (box->currentIndex() < 0 && box->isEditable())
+        box->setEditText(text);
+    }
     else if (auto* check = ChildAt<QCheckBox>(frame, at))
       check->setChecked(line->GetProperty(property).AsBool());
     else if (auto* filter = ChildAt<RWFilterEdit>(frame, at))
@@ -323,12 +330,18 @@ void LoadQuery(const QFrame& frame, const XiRwReportLine& line, const std::vecto
   }
 }
 
+//! The list's chosen text; with no entry chosen in a fixed list, the name it
+//! was loaded with (a template or an index the lists lack), which stays.
+QString ChosenText(const QComboBox& box) {
+  return box.currentIndex() < 0 && !box.isEditable() ? box.property(kStoredName).toString() : box.currentText();
+}
+
 //! The widget's value as its property stores it; an empty value for none.
 XiValue ValueAt(const QFrame& frame, int at) {
   if (const auto* edit = ChildAt<QLineEdit>(frame, at))
     return ValueOf(edit->text());
   if (const auto* box = ChildAt<QComboBox>(frame, at))
-    return ValueOf(box->currentText());
+    return ValueOf(ChosenText(*box));
   if (const auto* check = ChildAt<QCheckBox>(frame, at))
     return FlagOf(*check);
   if (const auto* filter = ChildAt<RWFilterEdit>(frame, at))
@@ -340,7 +353,7 @@ QString TemplateName(const QFrame& frame) {
   const auto* prefix = ChildAt<QLineEdit>(frame, 2);
   const auto* box = ChildAt<QComboBox>(frame, 1);
   const auto* suffix = ChildAt<QLineEdit>(frame, 3);
-  return (prefix ? prefix->text() : QString()) + (box ? box->currentText() : QString()) +
+  return (prefix ? prefix->text() : QString()) + (box ? ChosenText(*box) : QString()) +
          (suffix ? suffix->text() : QString());
 }
 

@@ -8,9 +8,11 @@
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
+#include "database/views/XiDbView.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -435,6 +437,51 @@ TEST_F(RWDelegateQueryTest, ATemplateQueryIsNamedByItsPrefixTemplateAndSuffix) {
   EXPECT_EQ(Text(Q::kStyleString), "Template");
 }
 
+TEST_F(RWDelegateQueryTest, ATemplateQueryListsTheReportsViewsSortedAndWritesTheChosenOneBack) {
+  for (const char* name : {"Regional", "Annual", "Monthly"}) {
+    XiDbView view(new XiDbViewImp(*orders));
+    view->SetName(XiString(name));
+    report->GetViews()->Add(view);
+  }
+  report->GetViews()->Add(XiDbView());
+  SetStyle(Q::kTemplate);
+  Line()->SetProperty(Q::kTemplateName, XiValue::InitFromText("Monthly"));
+  Line()->SetProperty(Q::kPrefix, XiValue::InitFromText("N"));
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  auto* templates = At<QComboBox>(frame, 1);
+  ASSERT_NE(templates, nullptr);
+  EXPECT_FALSE(templates->isEditable());
+  EXPECT_EQ(Entries(*templates), (QStringList{"Annual", "Monthly", "Regional"})) << "an empty view is left out";
+  EXPECT_EQ(templates->currentText(), QStringLiteral("Monthly"));
+  templates->setCurrentIndex(templates->findText(QStringLiteral("Regional")));
+  EXPECT_EQ(At<QLineEdit>(frame, 0)->text(), QStringLiteral("NRegional"));
+  Commit();
+  EXPECT_EQ(Text(Q::kTemplateName), "Regional");
+  EXPECT_EQ(Text(Q::kQueryName), "NRegional");
+}
+
+TEST_F(RWDelegateQueryTest, AnUneditedCommitKeepsATemplateOrTableTheListsLack) {
+  SetStyle(Q::kTemplate);
+  Line()->SetProperty(Q::kTemplateName, XiValue::InitFromText("Undefined"));
+  QFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(At<QComboBox>(frame, 1)->currentIndex(), -1);
+  Commit();
+  EXPECT_EQ(Text(Q::kTemplateName), "Undefined") << "a report whose template this application lacks";
+  EXPECT_EQ(Text(Q::kQueryName), "Undefined");
+  view.closePersistentEditor(Row());
+
+  SetStyle(Q::kStandard);
+  Line()->SetProperty(Q::kTableName, XiValue::InitFromText("system.Users"));
+  frame = Open();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(At<QComboBox>(frame, 1)->currentText(), QStringLiteral("system.Users")) << "shown, though not listed";
+  Commit();
+  EXPECT_EQ(Text(Q::kTableName), "system.Users");
+  EXPECT_EQ(Text(Q::kIndexName), "Primary") << "no index chosen, the stored one stays";
+}
+
 TEST_F(RWDelegateQueryTest, AStyleOutsideTheFourGetsAnEmptyFrameAndWritesNothing) {
   SetStyle(4);
   QFrame* frame = Open();
@@ -498,5 +545,81 @@ TEST_P(RWDelegatePlaceTest, EachStylesWidgetsTakeTheirPlacesInTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, RWDelegatePlaceTest, ::testing::ValuesIn(kPlaceCases),
                          [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.title); });
+
+} // namespace RWDelegateTest
+
+namespace RWDelegateTest {
+
+//! A style of query row and the texts of its filter-like boxes, in frame
+//! order and joined by "|", after the field "Orders.Total" is double-clicked.
+struct InsertCase {
+  const char* name;
+  const char* action; // the Lines menu's action inserting the row
+  int style;
+  const char* boxes;
+};
+
+const InsertCase kInsertCases[] = {
+    {"Standard", "actionInsertQueryOpen_std", XiRwReportQueryOpenImp::kStandard, "Orders.Total"},
+    {"Aggregate", "actionInsertQueryOpen_agg", XiRwReportQueryOpenImp::kAggregate, "|Orders.Total||"},
+    {"Script", "actionInsertQueryOpen_scr", XiRwReportQueryOpenImp::kScript, ""},
+    {"Template", "actionInsertQueryOpen_tpl", XiRwReportQueryOpenImp::kTemplate, ""},
+};
+
+std::string InsertCaseName(const ::testing::TestParamInfo<InsertCase>& info) { return info.param.name; }
+
+//! A designer window on a new report with a query-open row of the case's
+//! style current, its editor open, and the fields dock holding Orders.Total.
+class RWDelegateQueryInsertTest : public qtrwtest::DesignerReportTest,
+                                  public ::testing::WithParamInterface<InsertCase> {
+protected:
+  void SetUp() override {
+    window = new KRRW(QString());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAbstractItemModel& model = *window->view->model();
+    window->view->setCurrentIndex(model.index(0, 0));
+    auto* insert = window->findChild<QAction*>(QString::fromLatin1(GetParam().action));
+    ASSERT_NE(insert, nullptr);
+    insert->trigger();
+    const QModelIndex row = qtrwtest::FindLine(model, "Q:");
+    ASSERT_TRUE(row.isValid());
+    ASSERT_EQ(TreeModel::lineOf(row)->GetProperty(XiRwReportQueryOpenImp::kStyleFlag).AsShort(), GetParam().style);
+    window->view->setCurrentIndex(row);
+    frame = qobject_cast<QFrame*>(window->view->indexWidget(row));
+    ASSERT_NE(frame, nullptr);
+    orders = new QTreeWidgetItem(QStringList{QStringLiteral("Orders")});
+    window->rptFields->addTopLevelItem(orders);
+    total = new QTreeWidgetItem(orders, QStringList{QStringLiteral("Total")});
+  }
+  void TearDown() override {
+    if (window)
+      window->reportChanged = false;
+    delete window.data();
+  }
+  QString Boxes() const {
+    QStringList texts;
+    for (const RWFilterEdit* box : frame->findChildren<RWFilterEdit*>(Qt::FindDirectChildrenOnly))
+      texts << box->toPlainText();
+    return texts.join(QLatin1Char('|'));
+  }
+
+  QPointer<KRRW> window;
+  QPointer<QFrame> frame;
+  QTreeWidgetItem* orders = nullptr;
+  QTreeWidgetItem* total = nullptr;
+};
+
+TEST_P(RWDelegateQueryInsertTest, ADoubleClickedFieldGoesIntoTheBoxAtTheFifthPlaceOnly) {
+  const QString before = Boxes();
+  Q_EMIT window->rptFields->itemDoubleClicked(orders, 0);
+  EXPECT_EQ(Boxes(), before) << "an entry without a parent inserts nothing";
+  Q_EMIT window->rptFields->itemDoubleClicked(total, 0);
+  EXPECT_EQ(Boxes(), QString::fromLatin1(GetParam().boxes));
+  ASSERT_FALSE(frame.isNull()) << "the editor stays open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RWDelegateQueryInsertTest, ::testing::ValuesIn(kInsertCases), InsertCaseName);
 
 } // namespace RWDelegateTest
