@@ -4,10 +4,12 @@
 // and applied with it, pushed requests reaching the clients of a table, the
 // presence check, the quit command and a lost link.
 #include "client/app/tests/AppTestSupport.h"
+#include "client/browser/actions/XiBrActionChangeSignals.h"
 
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
 #include "client/link/tests/LinkTestSupport.h"
+#include "database/model/tests/DbTestSupport.h"
 #include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
@@ -274,6 +276,24 @@ TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
   });
   ASSERT_TRUE(WaitFor([&] { return application.refreshes > 0; }));
   EXPECT_EQ(orders.recorder->lines, (std::vector<std::string>{"refresh", "insert 7,seven", "update 7, -> 8,eight", "delete 7,seven"}));
+}
+
+TEST_P(DemoApplicationLinkTest, SignalDbChangeSendsTheChangeRequestAndTheRunGoesOn) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  dbtest::Definitions defs;
+  const XiResource reader = defs.ReaderOn(defs.Name(XiBrActionSignalDbChangeImp::kId, ""), XiError());
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResAction action = XiBrActionSignalDbChangeImp::Make(*reader, scope);
+  ASSERT_TRUE(action);
+  for (int32_t run = 1; run <= 2; ++run) {
+    EXPECT_EQ(action->Execute(*application.GetContext(), XiValue()), XiResActionStatus::Normal);
+    EXPECT_TRUE(WaitFor([&] { return server.CountRequests(4573) == run; })) << server.CountRequests(4573);
+  }
+  EXPECT_TRUE(application.IsConnected());
+  EXPECT_TRUE(process.exits.empty());
 }
 
 TEST_P(DemoApplicationLinkTest, APresenceCheckIsAnsweredAtOnce) {

@@ -3,10 +3,13 @@
 // a name: a rejected update of a customer that exists updates it, one of a
 // customer that is gone inserts it, values of fields the table lacks are
 // skipped, and the rejected record's status becomes "(corrected)"; without
-// recorded values nothing is written.
+// recorded values nothing is written. When the customer's integrity rule
+// refuses the update or the insert, the action answers false to the script,
+// the status holds the table's error and the stored customers stay.
 #include "client/browser/actions/XiBrActionUpdateReject.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbDomain.h"
 
 namespace XiBrActionUpdateRejectTest {
 
@@ -99,6 +102,74 @@ TEST_F(XiBrActionUpdateRejectTest, WithoutRecordedValuesOrTargetNothingIsWritten
   EXPECT_EQ(Status(), "");
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob"}));
 }
+
+//! A rule of the customers that refuses every insert and update of a customer named "Bad".
+class BadNameRule : public XiDbIntegrityCheckImp {
+public:
+  BadNameRule() : XiDbIntegrityCheckImp(XiString("BadNames")) {}
+  bool CheckInsert(XiDbTableImp&, XiDbRowImp& row) override { return Accept(row); }
+  bool CheckUpdate(XiDbTableImp&, XiDbRowImp&, XiDbRowImp& newRow) override { return Accept(newRow); }
+
+  static constexpr int32_t kId = 9901; //!< the test's own rule kind
+
+private:
+  bool Accept(XiDbRowImp& row) {
+    const XiValue name = row.ColumnAt(1)->GetValue();
+    if (!name || name->IsNull() || std::string(name.AsString().GetText()) != "Bad")
+      return true;
+    if (const XiError& error = GetErrorObject())
+      (void)error->Report(204, XiString("no bad names"));
+    return false;
+  }
+};
+
+//! A rejected change the customer's rule refuses: an update of customer 2 or an insert of customer 3.
+struct RefusedCase {
+  const char* label;
+  const char* id;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"Update", "2"},
+    {"Insert", "3"},
+};
+
+class XiBrActionUpdateRejectRefusedTest : public XiBrActionUpdateRejectTest,
+                                          public ::testing::WithParamInterface<RefusedCase> {
+protected:
+  void SetUp() override {
+    XiBrActionUpdateRejectTest::SetUp();
+    ClearIntegrityMakers();
+    RegisterIntegrityMaker(BadNameRule::kId, [](XiResNodeReader&, XiDbTableImp&, XiExprContextImp*) {
+      return XiDbIntegrityCheck(new BadNameRule());
+    });
+  }
+  void TearDown() override {
+    ClearIntegrityMakers();
+    XiBrActionUpdateRejectTest::TearDown();
+  }
+  //! The customers' rule, read as their schema would give it.
+  void RefuseBadNames() {
+    const XiErrorGroup sink = dbtest::NewGroup();
+    const XiResource reader = defs_.ReaderOn(defs_.Composite(BadNameRule::kId, {}), XiError(sink.Get()));
+    const XiDbTable customers = Customers();
+    ASSERT_TRUE(customers->ReadProperty(*reader, nullptr));
+    ASSERT_TRUE(customers->GetIntegrityCheck()) << ::testing::PrintToString(dbtest::Entries(sink));
+    customers->SetErrorObject(customers->GetErrorRef());
+    customers->PrepareChecks();
+  }
+};
+
+TEST_P(XiBrActionUpdateRejectRefusedTest, RefusalReachesTheScriptAndTheStatus) {
+  RefuseBadNames();
+  Reject("Shop.Customer", {{"Id", GetParam().id}, {"Name", "Bad"}});
+  EXPECT_FALSE(Run(Action()));
+  EXPECT_EQ(Status(), "no bad names");
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, XiBrActionUpdateRejectRefusedTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
 
 } // namespace
 
