@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -265,6 +266,37 @@ TEST_F(AdHocImportTest, AMissingSourceFileIsReportedWithTheSystemsText) {
   const std::string missing = Path("none.txt");
   EXPECT_FALSE(Run(Import(missing)));
   EXPECT_EQ(Errors(), Lines{"IMPORT ERROR:  Unable to open " + missing + ".  No such file or directory.\r\n"});
+}
+
+TEST_F(AdHocImportTest, TheImportedRowsShowInTheListOverTheTargetTableWithTheirUnmappedFieldsEmpty) {
+  const XiHandle<XiBrListImp> list(new XiBrListImp(XiHandle<XiImp>(window_.Get())));
+  list->SetId(40);
+  list->SetView(XiDbView(new XiDbViewImp(*Customers())), XiResErrorReference());
+  window_->AddChild(XiControl(list.Get()));
+  const auto shown = [&list, this] {
+    Lines rows;
+    XiDbRowGroup row(new XiDbRowGroupImp(*Customers()));
+    for (bool more = list->GetView()->First(row); more; more = list->GetView()->Next(row, row))
+      rows.push_back(Joined(*row->GetMainRow()));
+    return rows;
+  };
+  ASSERT_TRUE(database_->BeginTransaction(false));
+  const XiDbRow scored = dbtest::Row(*Customers(), {dbtest::Long(7), dbtest::Text("Gus"), dbtest::Long(9)});
+  EXPECT_TRUE(Customers()->InsertRow(*scored, false));
+  ASSERT_TRUE(database_->CommitTransaction(false));
+  ASSERT_EQ(shown().size(), 3u) << "the list has shown the table before the import";
+  const std::string file = WriteFile("listed.txt", "3,Cid\n4,Dee\n");
+  XiResAction load = LoadImport(file);
+  EXPECT_TRUE(Run(load));
+  XiResAction import = Make(Action::kImportId, Over(file, {TextArgument(Action::kTargetId, "Customer"),
+                                                           NumberArgument(Action::kListControlId, 40)}));
+  EXPECT_TRUE(Run(import));
+  const Lines rows = shown();
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "3|Cid|-"), rows.end()) << "no score taken from a record shown before";
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "4|Dee|-"), rows.end());
+  EXPECT_TRUE(Records("IEMemoryImport").empty());
+  EXPECT_TRUE(Errors().empty()) << "a list over the target table is no mismatch";
 }
 
 // ---- the export (mode 4)
