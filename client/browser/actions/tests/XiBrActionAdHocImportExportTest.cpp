@@ -13,12 +13,16 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbKey.h"
+#include "host/native/XinFocus.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <initializer_list>
@@ -373,6 +377,33 @@ TEST_F(AdHocProgressTest, ACancelledLoadFailsSilentlyKeepingTheRecordsStoredBefo
   for (size_t record = 0; record < records.size(); ++record)
     EXPECT_EQ(records[record], std::to_string(record) + "|" + std::to_string(record));
   EXPECT_TRUE(Errors().empty()) << "loads show nothing";
+}
+
+TEST_F(AdHocProgressTest, TheEndOfARunGivesTheActiveWindowTheArrowCursor) {
+  XinRect rect{10, 10, 110, 210};
+  XinWindowDef def;
+  std::memset(&def, 0, sizeof def);
+  def.kind = XinDefDocument;
+  def.border = 3;
+  def.rect = &rect;
+  def.title = "Window";
+  def.visible = 1;
+  def.enabled = 1;
+  def.caption = 1;
+  def.handler = [](XinWindow*, XinEvent*) {};
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  XinWindowFocusSet(window);
+  browsertest::Pump();
+  XinWindow* active = XinActiveWindowGet();
+  ASSERT_TRUE(active);
+  XinWindowCursorSet(active, 1);
+  ASSERT_EQ(active->cursor.shape(), Qt::IBeamCursor);
+  EXPECT_FALSE(Run(Import(Path("none.txt"))));
+  XinWindow* after = XinActiveWindowGet();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->cursor.shape(), Qt::ArrowCursor);
+  XinWindowDestroy(window);
 }
 
 // ---- the export (mode 4)
