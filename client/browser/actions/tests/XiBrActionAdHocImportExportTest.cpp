@@ -6,15 +6,25 @@
 // run reports in its error box (or, loading, shows nowhere).
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
+#include "client/browser/application/XiBrProgressBar.h"
 #include "client/browser/lists/XiBrList.h"
+#include "client/browser/tests/BrowserHostSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbKey.h"
+#include "host/native/XinFocus.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -265,6 +275,135 @@ TEST_F(AdHocImportTest, AMissingSourceFileIsReportedWithTheSystemsText) {
   const std::string missing = Path("none.txt");
   EXPECT_FALSE(Run(Import(missing)));
   EXPECT_EQ(Errors(), Lines{"IMPORT ERROR:  Unable to open " + missing + ".  No such file or directory.\r\n"});
+}
+
+TEST_F(AdHocImportTest, TheImportedRowsShowInTheListOverTheTargetTableWithTheirUnmappedFieldsEmpty) {
+  const XiHandle<XiBrListImp> list(new XiBrListImp(XiHandle<XiImp>(window_.Get())));
+  list->SetId(40);
+  list->SetView(XiDbView(new XiDbViewImp(*Customers())), XiResErrorReference());
+  window_->AddChild(XiControl(list.Get()));
+  const auto shown = [&list, this] {
+    Lines rows;
+    XiDbRowGroup row(new XiDbRowGroupImp(*Customers()));
+    for (bool more = list->GetView()->First(row); more; more = list->GetView()->Next(row, row))
+      rows.push_back(Joined(*row->GetMainRow()));
+    return rows;
+  };
+  ASSERT_TRUE(database_->BeginTransaction(false));
+  const XiDbRow scored = dbtest::Row(*Customers(), {dbtest::Long(7), dbtest::Text("Gus"), dbtest::Long(9)});
+  EXPECT_TRUE(Customers()->InsertRow(*scored, false));
+  ASSERT_TRUE(database_->CommitTransaction(false));
+  ASSERT_EQ(shown().size(), 3u) << "the list has shown the table before the import";
+  const std::string file = WriteFile("listed.txt", "3,Cid\n4,Dee\n");
+  XiResAction load = LoadImport(file);
+  EXPECT_TRUE(Run(load));
+  XiResAction import = Make(Action::kImportId, Over(file, {TextArgument(Action::kTargetId, "Customer"),
+                                                           NumberArgument(Action::kListControlId, 40)}));
+  EXPECT_TRUE(Run(import));
+  const Lines rows = shown();
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "3|Cid|-"), rows.end()) << "no score taken from a record shown before";
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "4|Dee|-"), rows.end());
+  EXPECT_TRUE(Records("IEMemoryImport").empty());
+  EXPECT_TRUE(Errors().empty()) << "a list over the target table is no mismatch";
+}
+
+// ---- runs on a started host: the progress window
+
+//! The import fixture on a started offscreen host, so that the progress window is made and shown.
+class AdHocProgressTest : public AdHocImportTest {
+protected:
+  // The host starts before any test's application is made, which would otherwise take its start.
+  static void SetUpTestSuite() { host_ = browsertest::StartHost(); }
+  static void TearDownTestSuite() { browsertest::StopHost(host_); }
+  void SetUp() override {
+    ASSERT_TRUE(host_) << "the offscreen host did not start";
+    browsertest::Pump();
+    AdHocImportTest::SetUp();
+  }
+  void TearDown() override {
+    timer_.reset();
+    AdHocImportTest::TearDown();
+    browsertest::Pump();
+  }
+  //! Presses "Cancel" of the action's shown progress window from a timer, once it shows the position.
+  void CancelAt(const XiResAction& action, int32_t position) {
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(0);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this, &action, position] {
+      XiBrProgressBarImp* progress = static_cast<const Action&>(*action).GetTransfer().GetProgress();
+      if (!progress || progress->GetPosition() < position)
+        return;
+      timer_->stop();
+      ASSERT_TRUE(progress->GetWindow().GetNativeWindow()) << "the progress window shows nowhere";
+      const XiControl cancel = progress->GetWindow().GetInterface()->FindControl(XiBrBarWindowImp::kCancelId);
+      ASSERT_TRUE(cancel) << "the progress window has no Cancel button";
+      EXPECT_TRUE(progress->GetWindow().OnButton(cancel));
+    });
+    timer_->start();
+  }
+
+  static inline std::unique_ptr<CROVEDOApp> host_;
+  std::unique_ptr<QTimer> timer_;
+};
+
+TEST_F(AdHocProgressTest, ACancelStopsTheImportReportsItAndKeepsTheRestToImportLater) {
+  const std::string file = WriteFile("cancel.txt", "3,Cid\n4,Dee\n5,Eve\n6,Fay\n");
+  XiResAction load = LoadImport(file);
+  EXPECT_TRUE(Run(load));
+  XiResAction import = Import(file);
+  CancelAt(import, 2);
+  EXPECT_FALSE(Run(import));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid", "Dee"}));
+  EXPECT_EQ(Records("IEMemoryImport"), (Lines{"2|-|5|Eve", "3|-|6|Fay"})) << "the records not reached stay as loaded";
+  EXPECT_EQ(Errors(), Lines{"IMPORT ERROR:  Importing was not completed..\r\n"});
+  timer_.reset();
+  EXPECT_TRUE(Run(import));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"}));
+  EXPECT_TRUE(Records("IEMemoryImport").empty());
+}
+
+TEST_F(AdHocProgressTest, ACancelledLoadFailsSilentlyKeepingTheRecordsStoredBefore) {
+  std::string text;
+  for (int line = 0; line < 500; ++line)
+    text += std::to_string(line) + "\n";
+  const XiResAction load =
+      Make(Action::kLoadSourceId, Over(WriteFile("long.txt", text), {NumberArgument(Action::kDelimitedId, 1)}));
+  CancelAt(load, 1000);
+  EXPECT_FALSE(Run(load));
+  const Lines records = Records("IESourceFile");
+  EXPECT_FALSE(records.empty());
+  EXPECT_LT(records.size(), 500u);
+  for (size_t record = 0; record < records.size(); ++record)
+    EXPECT_EQ(records[record], std::to_string(record) + "|" + std::to_string(record));
+  EXPECT_TRUE(Errors().empty()) << "loads show nothing";
+}
+
+TEST_F(AdHocProgressTest, TheEndOfARunGivesTheActiveWindowTheArrowCursor) {
+  XinRect rect{10, 10, 110, 210};
+  XinWindowDef def;
+  std::memset(&def, 0, sizeof def);
+  def.kind = XinDefDocument;
+  def.border = 3;
+  def.rect = &rect;
+  def.title = "Window";
+  def.visible = 1;
+  def.enabled = 1;
+  def.caption = 1;
+  def.handler = [](XinWindow*, XinEvent*) {};
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  XinWindowFocusSet(window);
+  browsertest::Pump();
+  XinWindow* active = XinActiveWindowGet();
+  ASSERT_TRUE(active);
+  XinWindowCursorSet(active, 1);
+  ASSERT_EQ(active->cursor.shape(), Qt::IBeamCursor);
+  EXPECT_FALSE(Run(Import(Path("none.txt"))));
+  XinWindow* after = XinActiveWindowGet();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->cursor.shape(), Qt::ArrowCursor);
+  XinWindowDestroy(window);
 }
 
 // ---- the export (mode 4)
