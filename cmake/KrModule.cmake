@@ -27,11 +27,14 @@ function(kr_module name)
                                       "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/*.cpp"
                                       "${CMAKE_CURRENT_SOURCE_DIR}/*/*/tests/*.cpp")
     if(tests)
-      add_executable(${name}_tests ${tests})
+      add_executable(${name}_tests ${tests} "${PROJECT_SOURCE_DIR}/cmake/KrTestPooledThreads.cpp")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       kr_test_program(${name}_tests)
       kr_unity(${name}_tests "${KR_UNITY_TEST_BATCH}")
       kr_unity_skip(${name}_tests "${tests}")
+      # Kept out of the batches, so that the batches of the program's own tests stay as they are.
+      set_source_files_properties("${PROJECT_SOURCE_DIR}/cmake/KrTestPooledThreads.cpp" TARGET_DIRECTORY ${name}_tests
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       target_compile_definitions(${name}_tests PRIVATE KR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       if(ARG_TEST_LAUNCHER)
         set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_TEST_LAUNCHER}")
