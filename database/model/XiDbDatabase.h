@@ -227,11 +227,12 @@ public:
   //! The flag of definition property 3921, kept for the drivers.
   bool GetFlag3921() const { return flag3921_ != 0; }
   void SetFlag3921(bool flag) { flag3921_ = flag ? 1 : 0; }
-  //! Two option flags an open action hands over before the database opens, for the kinds to read.
-  bool GetOpenOptionA() const { return openOptionA_ != 0; }
-  void SetOpenOptionA(bool flag) { openOptionA_ = flag ? 1 : 0; }
-  bool GetOpenOptionB() const { return openOptionB_ != 0; }
-  void SetOpenOptionB(bool flag) { openOptionB_ = flag ? 1 : 0; }
+  //! The two option flags an open action hands over before the database opens: A is the check of
+  //! the stored tables, B tells a SQL Server database to leave the server's foreign keys alone.
+  bool GetOpenOptionA() const { return ChecksStoredTables(); }
+  void SetOpenOptionA(bool flag) { SetChecksStoredTables(flag); }
+  bool GetOpenOptionB() const { return IgnoresServerForeignKeys(); }
+  void SetOpenOptionB(bool flag) { ignoreServerForeignKeys_ = flag ? 1 : 0; }
   bool GetTraceDefinition() const { return traceDefinition_ != 0; }
   bool GetCreateSystemTables() const { return createSystemTables_ != 0; }
   const XiString& GetSequenceTableName() const { return sequenceTableName_; }
@@ -330,8 +331,6 @@ private:
   uint8_t hidden_ = 0;
   uint8_t openOnStart_ = 1;
   uint8_t flag3921_ = 0;
-  uint8_t openOptionA_ = 1;
-  uint8_t openOptionB_ = 0;
   uint8_t networkOption_ = 0;
   XiDbContextSettings* contextLink_ = nullptr; //!< the context's settings, not owned
   uint8_t createSystemTables_ = 1;

@@ -1,9 +1,11 @@
 // The ODBC database against the private MariaDB server of the tests: the
 // open with its engine identification, system tables and version check,
-// refused opens, table owners, second connections, data sources, tracing and
-// driver transactions. Every test works in a database of its own.
+// refused opens, table owners, second connections, data sources, tracing,
+// driver transactions and a conversion's own statements. Every test works in a
+// database of its own.
 #include "database/odbc/XiDbODBCDatabase.h"
 
+#include "database/filedb/XiDbConversion.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/odbc/XiDbODBCConstraints.h"
@@ -540,6 +542,21 @@ TEST_F(OdbcMariaDbTransactionTest, ServerThatGoesAwayFailsTheCommitAndLeavesNoTr
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database); // and a new open works
   ASSERT_TRUE(Insert(3));
   EXPECT_EQ(Items(), (std::vector<std::string>{"3"}));
+}
+
+TEST_F(OdbcMariaDbTransactionTest, AChangedFieldsStatementsRunOnTheServerInOrderUntilOneFails) {
+  ASSERT_TRUE(Insert(1));
+  ASSERT_TRUE(Insert(2));
+  XiDbCvtFieldImp entry;
+  entry.statements = {XiString("ALTER TABLE items ADD COLUMN m INTEGER"), XiString("UPDATE items SET m = n * 10")};
+  EXPECT_TRUE(entry.ExecuteStatements(*database)) << ErrorLine(*database);
+  EXPECT_EQ(admin->Column("SELECT m FROM `" + catalog + "`.items ORDER BY n"), (std::vector<std::string>{"10", "20"}));
+  entry.statements = {XiString("UPDATE items SET m = 0"), XiString("UPDATE nowhere SET m = 1"),
+                      XiString("UPDATE items SET m = 7")};
+  EXPECT_FALSE(entry.ExecuteStatements(*database));
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), 206) << "the server's refusal is the database's error";
+  EXPECT_EQ(admin->Column("SELECT m FROM `" + catalog + "`.items ORDER BY n"), (std::vector<std::string>{"0", "0"}))
+      << "the statement after the failing one did not run";
 }
 
 //! A stored table whose storage opens and closes as told.

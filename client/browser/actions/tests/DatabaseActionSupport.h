@@ -2,7 +2,8 @@
 // registered over the application of the application tests, whose context
 // database is the shop (a file database, kind 1, in a temporary current
 // folder); a window whose context has the current row "Customer" over the
-// shop's Customer table; and action nodes built element by element.
+// shop's Customer table, and whose focus may refuse to leave; and action nodes
+// built element by element.
 #pragma once
 
 #include "client/browser/XiBrContext.h"
@@ -64,17 +65,30 @@ public:
   using apptest::ApplicationFixture::sink;
 };
 
+//! A window whose focus control lets the focus go, or refuses as the test says; it counts the checks.
+class LeaveCheckInterface : public XiBrInterfaceImp {
+public:
+  bool CheckPendingInput() override {
+    ++checks;
+    return letsGo;
+  }
+  bool letsGo = true;
+  int32_t checks = 0;
+};
+
 class DatabaseActionTest : public bractiontest::BrowserActionTest {
 protected:
   void SetUp() override {
     bractiontest::BrowserActionTest::SetUp();
     shop_.Start();
     database_ = shop_.DefineShop("2", true, false);
-    window_ = XiHandle<XiBrInterfaceImp>(new XiBrInterfaceImp());
+    focus_ = new LeaveCheckInterface();
+    window_ = XiHandle<XiBrInterfaceImp>(focus_);
   }
   void TearDown() override {
     group_.Clear();
     window_.Clear();
+    focus_ = nullptr;
     database_.Clear();
     shop_.Stop();
     bractiontest::BrowserActionTest::TearDown();
@@ -148,6 +162,7 @@ protected:
   dbtest::Definitions defs_;
   XiDbDatabase database_;
   XiHandle<XiBrInterfaceImp> window_;
+  LeaveCheckInterface* focus_ = nullptr; //!< the window's own leave check
   XiDbRowGroup group_;
 };
 

@@ -66,7 +66,9 @@ TEST_F(XiBrActionDatabaseLifecycleTest, TheOpenOptionsReachTheDatabaseAndStay) {
   ASSERT_TRUE(database_->GetOpenOptionA());
   EXPECT_TRUE(Run(OpenAction({defs_.Bool(Open::kOptionAId, false), ExprNode(Open::kOptionBId, Bool(true))})));
   EXPECT_FALSE(database_->GetOpenOptionA());
+  EXPECT_FALSE(database_->ChecksStoredTables()) << "option A is the check of the stored tables";
   EXPECT_TRUE(database_->GetOpenOptionB());
+  EXPECT_TRUE(database_->IgnoresServerForeignKeys()) << "option B leaves a SQL Server's foreign keys alone";
   ASSERT_TRUE(Run(NamedAction(XiBrActionCloseDatabaseImp::kId)));
   EXPECT_TRUE(database_->GetOpenOptionB()) << "they stay set in the database";
 }

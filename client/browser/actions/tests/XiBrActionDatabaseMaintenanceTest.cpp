@@ -1,13 +1,18 @@
 // The maintenance actions over the shop, a file database in a temporary
 // folder: the file check and the compress of the open shop, of a shop given by
 // its path (opened for the run, also when stored under another name, and the
-// open shop used when its lock is held), paths that differ only in case, the
+// open shop used when its lock is held), a compress that fails on the working
+// copy of a path's shop, paths that differ only in case, the
 // schema comparison and the field texts changed at run time.
 #include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
 #include "database/model/XiDbField.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <map>
 
 
 namespace XiBrActionDatabaseMaintenanceTest {
@@ -41,6 +46,17 @@ protected:
     return MakeBound(defs_.Composite(Adjust::kId, children));
   }
   XiDbField CustomerField(const char* name) const { return Customers()->FindField(XiString(name)); }
+  //! The bytes of every file of the stored shop's set, by name.
+  std::map<QString, QByteArray> ShopFiles() const {
+    std::map<QString, QByteArray> files;
+    const QDir folder = QFileInfo(QString::fromStdString(ShopPath())).dir();
+    for (const QString& name : folder.entryList({"shop.*"}, QDir::Files)) {
+      QFile file(folder.filePath(name));
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+      files[name] = file.readAll();
+    }
+    return files;
+  }
 };
 
 TEST_F(XiBrActionDatabaseMaintenanceTest, TheOpenShopIsCheckedAndCompressedByName) {
@@ -60,6 +76,22 @@ TEST_F(XiBrActionDatabaseMaintenanceTest, APathOpensTheStoreForTheRunWhateverNam
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ShopPath()) + ".lck")) << "closed after the run";
   ASSERT_TRUE(shop_.Open(database_, XiBrApplication::kOpenExisting));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob"})) << "the compressed store keeps its records";
+}
+
+TEST_F(XiBrActionDatabaseMaintenanceTest, ACompressThatFailsDiscardsOnlyTheWorkingCopyAndKeepsTheStoredShop) {
+  StoreShop();
+  const std::map<QString, QByteArray> stored = ShopFiles();
+  ASSERT_FALSE(stored.empty());
+  // The path's database works on a copy, the first free numbered file set of its name in the
+  // current folder; a folder where the compress writes the copy's new data file stops it.
+  ASSERT_TRUE(QDir().mkdir("shop0000.tmp"));
+  EXPECT_FALSE(Run(ByPath(XiBrActionDatabaseCompressImp::kId, ShopPath())));
+  EXPECT_FALSE(lastError_->HasError()) << "the open went well; a failed compress reports nothing of its own";
+  EXPECT_EQ(ShopFiles(), stored) << "the stored files are as they were";
+  EXPECT_TRUE(QDir().entryList({"shop0000.*"}, QDir::Files).isEmpty()) << "the working copy is gone";
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ShopPath()) + ".lck")) << "closed after the run";
+  ASSERT_TRUE(shop_.Open(database_, XiBrApplication::kOpenExisting));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob"}));
 }
 
 TEST_F(XiBrActionDatabaseMaintenanceTest, WhenTheLockIsHeldTheOpenDatabaseAtThePathIsCheckedAndStaysOpen) {

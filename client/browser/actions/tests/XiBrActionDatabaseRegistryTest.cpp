@@ -59,6 +59,22 @@ TEST_F(XiBrActionDatabaseRegistryTest, ADatabaseThatIsNoPlaceholderGivesFalseWit
   const XiResAction action = ResolveAction("Shop", "no such kind");
   EXPECT_FALSE(Run(action));
   EXPECT_TRUE(ActionErrors().empty()) << "the kind was never looked at";
+  EXPECT_EQ(focus_->checks, 0) << "nor the focus asked";
+}
+
+TEST_F(XiBrActionDatabaseRegistryTest, WhileTheFocusRefusesToLeaveThePlaceholderStaysAndTheKindIsNotLookedAt) {
+  DefineRemote();
+  const XiResAction action = ResolveAction("Remote", "no such kind");
+  focus_->letsGo = false;
+  EXPECT_FALSE(Run(action));
+  EXPECT_EQ(focus_->checks, 1);
+  EXPECT_TRUE(Remote()->IsKindOf(XiDbUnresolvedDatabaseImp::StaticClassId()));
+  EXPECT_TRUE(ActionErrors().empty()) << "refused before the kind was evaluated";
+  EXPECT_FALSE(Run(ResolveAction("Remote", "Kestravane")));
+  EXPECT_TRUE(Remote()->IsKindOf(XiDbUnresolvedDatabaseImp::StaticClassId()));
+  focus_->letsGo = true;
+  EXPECT_TRUE(Run(ResolveAction("Remote", "Kestravane")));
+  EXPECT_TRUE(Remote()->IsKindOf(XiDbCDM2DatabaseImp::StaticClassId()));
 }
 
 struct KindCase {

@@ -2,22 +2,17 @@
 // MariaDB server of the tests: the SELECT text the driver composes for a
 // record source, a table's own filter reaching the server's WHERE clause, and
 // a table named at run time emptied on the server.
-#include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
-#include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "client/browser/actions/tests/LedgerActionSupport.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
-#include "database/model/tests/DbTestSupport.h"
-#include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCTable.h"
-#include "database/odbc/tests/OdbcTestSupport.h"
 #include "script/XiResClassDef.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,38 +22,27 @@ namespace {
 
 using odbctest::TypedField;
 
-class XiBrActionFilterSortMariaDbTest : public bractiontest::BrowserActionTest {
+class XiBrActionFilterSortMariaDbTest : public ledgertest::LedgerActionTest {
 protected:
   void SetUp() override {
-    bractiontest::BrowserActionTest::SetUp();
+    LedgerActionTest::SetUp();
+    if (HasFatalFailure())
+      return;
     XiResScriptClassDefImp::Install(); // row objects show their fields as members, as the program has them
-    ASSERT_TRUE(server_.IsValid());
-    admin_ = std::make_unique<odbctest::Session>(server_);
-    ASSERT_TRUE(admin_->IsConnected());
-    catalog_ = odbctest::FreshDatabaseName();
-    ASSERT_TRUE(admin_->Run("CREATE DATABASE `" + catalog_ + "`"));
-    ledger_ = maker_.Make({"Ledger", nullptr, false, false});
+    ASSERT_TRUE(admin_->Run("INSERT INTO `" + catalog_ + "`.Items VALUES (1, 'a''b'), (2, 'c'), (3, 'd')"));
+  }
+  void DefineTables() override {
     items_ = XiHandle<XiDbODBCTableImp>(new XiDbODBCTableImp(ledger_.Get()));
     items_->SetName("Items");
     ASSERT_TRUE(items_->AddField(TypedField("Id", XiTypeCode::LongInt), true));
     ASSERT_TRUE(items_->AddField(TypedField("Name", XiTypeCode::String, 20), true));
     ASSERT_TRUE(items_->AddKey(dbtest::PrimaryKey(*items_, {"Id"})));
     ASSERT_TRUE(ledger_->AddTable(XiDbTable(items_.Get())));
-    ASSERT_TRUE(ledger_->Open(server_.dataSource.c_str(), server_.user.c_str(), server_.password.c_str(),
-                              catalog_.c_str()))
-        << dbtest::ErrorLine(ledger_->GetErrorRef());
-    ASSERT_TRUE(admin_->Run("INSERT INTO `" + catalog_ + "`.Items VALUES (1, 'a''b'), (2, 'c'), (3, 'd')"));
-    window_->GetContext().AddDatabase(*ledger_);
   }
   void TearDown() override {
     view_.Clear();
     items_.Clear();
-    if (ledger_)
-      (void)ledger_->Close(true);
-    if (admin_ && admin_->IsConnected())
-      (void)admin_->Run("DROP DATABASE IF EXISTS `" + catalog_ + "`");
-    window_.Clear();
-    bractiontest::BrowserActionTest::TearDown();
+    LedgerActionTest::TearDown();
   }
   //! A record source "Stock" over the items, ordered by the name descending.
   void DeclareStock() {
@@ -96,17 +80,8 @@ protected:
   }
   std::vector<std::string> StoredIds() { return admin_->Column("SELECT Id FROM `" + catalog_ + "`.Items ORDER BY Id"); }
 
-  bractiontest::BoxApplication application_;
-  odbctest::MessageTexts messages_;
-  odbctest::Server server_ = odbctest::Server::FromEnvironment();
-  odbctest::Maker maker_;
-  std::unique_ptr<odbctest::Session> admin_;
-  std::string catalog_;
-  XiHandle<XiDbODBCDatabaseImp> ledger_;
   XiHandle<XiDbODBCTableImp> items_;
   XiDbView view_;
-  XiHandle<XiBrInterfaceImp> window_{new XiBrInterfaceImp()};
-  dbtest::Definitions defs_;
 };
 
 TEST_F(XiBrActionFilterSortMariaDbTest, TheSqlTextIsTheDriversSelectWithItsOrder) {

@@ -135,6 +135,18 @@ TEST_F(XiBrActionFilterSortTest, ATableNamedAtRunTimeIsClearedAndAnUnknownNameRe
   EXPECT_EQ(ActionErrors()[0], (actiontest::Report{106, "2007 Customers'; DROP TABLE Customer; --"}));
 }
 
+TEST_F(XiBrActionFilterSortTest, WhileTheFocusRefusesToLeaveNoTableIsCleared) {
+  focus_->letsGo = false;
+  (void)Run(ClearAction("Customer"));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+  (void)Run(ClearAction("Nowhere"));
+  EXPECT_TRUE(ActionErrors().empty()) << "the name is not even looked up";
+  EXPECT_EQ(focus_->checks, 2);
+  focus_->letsGo = true;
+  (void)Run(ClearAction("Customer"));
+  EXPECT_TRUE(StoredNames().empty());
+}
+
 } // namespace
 
 } // namespace XiBrActionFilterSortTest

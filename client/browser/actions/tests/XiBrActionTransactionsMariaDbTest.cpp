@@ -2,16 +2,11 @@
 // private MariaDB server of the tests: statements reach the server as
 // written, a refused one gives false and leaves its error with the database
 // (not in the script's last error), and the transaction levels open and end.
-#include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
-#include "client/browser/actions/tests/BrowserActionSupport.h"
-#include "database/model/tests/DbTestSupport.h"
-#include "database/odbc/XiDbODBCDatabase.h"
-#include "database/odbc/tests/OdbcTestSupport.h"
+#include "client/browser/actions/tests/LedgerActionSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,29 +14,8 @@ namespace XiBrActionTransactionsMariaDbTest {
 
 namespace {
 
-class XiBrActionTransactionsMariaDbTest : public bractiontest::BrowserActionTest {
+class XiBrActionTransactionsMariaDbTest : public ledgertest::LedgerActionTest {
 protected:
-  void SetUp() override {
-    bractiontest::BrowserActionTest::SetUp();
-    ASSERT_TRUE(server_.IsValid());
-    admin_ = std::make_unique<odbctest::Session>(server_);
-    ASSERT_TRUE(admin_->IsConnected());
-    catalog_ = odbctest::FreshDatabaseName();
-    ASSERT_TRUE(admin_->Run("CREATE DATABASE `" + catalog_ + "`"));
-    ledger_ = maker_.Make({"Ledger", nullptr, false, false});
-    ASSERT_TRUE(ledger_->Open(server_.dataSource.c_str(), server_.user.c_str(), server_.password.c_str(),
-                              catalog_.c_str()))
-        << dbtest::ErrorLine(ledger_->GetErrorRef());
-    window_->GetContext().AddDatabase(*ledger_);
-  }
-  void TearDown() override {
-    if (ledger_)
-      (void)ledger_->Close(true);
-    if (admin_ && admin_->IsConnected())
-      (void)admin_->Run("DROP DATABASE IF EXISTS `" + catalog_ + "`");
-    window_.Clear();
-    bractiontest::BrowserActionTest::TearDown();
-  }
   //! The action of the id on the ledger with further children, run in the window; its result.
   bool Run(int32_t id, std::vector<XiResNode> more = {}) {
     std::vector<XiResNode> children = {defs_.Name(brdbaction::kDatabaseNameId, "Ledger")};
@@ -61,16 +35,6 @@ protected:
     EXPECT_TRUE(node->SetExpression(Text(statement)));
     return Run(XiBrActionDatabaseExecuteImp::kId, {node});
   }
-
-  bractiontest::BoxApplication application_;
-  odbctest::MessageTexts messages_;
-  odbctest::Server server_ = odbctest::Server::FromEnvironment();
-  odbctest::Maker maker_;
-  std::unique_ptr<odbctest::Session> admin_;
-  std::string catalog_;
-  XiHandle<XiDbODBCDatabaseImp> ledger_;
-  XiHandle<XiBrInterfaceImp> window_{new XiBrInterfaceImp()};
-  dbtest::Definitions defs_;
 };
 
 TEST_F(XiBrActionTransactionsMariaDbTest, StatementsReachTheServerAndARefusalStaysWithTheDatabase) {

@@ -1,11 +1,13 @@
 // The conversion found by comparing two schema databases built from project
 // text: field, key and table entries in their order, and the report worded as
-// the analysis window shows it.
+// the analysis window shows it; a SQL Server database told to leave the
+// server's foreign keys alone compares none.
 #include "client/browser/application/XiBrSchemaConversion.h"
 #include "client/browser/application/tests/ApplicationTestSupport.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprBinary.h"
@@ -76,8 +78,8 @@ const ComparisonCase kCases[] = {
 
 class SchemaFixture : public ApplicationFixture {
 protected:
-  //! A schema-only database of the tables, from the project's "DatabaseSchema" resource of the name.
-  XiDbDatabase Schema(const char* name, const std::vector<TableShape>& tables) {
+  //! A schema-only database of the tables and the kind, from the project's "DatabaseSchema" resource of the name.
+  XiDbDatabase Schema(const char* name, const std::vector<TableShape>& tables, int32_t kind = 1) {
     dbtest::Definitions& defs = project->definitions;
     std::vector<XiResNode> children = {defs.Name(2011, name), defs.Text(XiDbDatabaseImp::kVersionId, name)};
     for (const TableShape& table : tables) {
@@ -101,7 +103,7 @@ protected:
     XiResource reader = project->GetResource(XiString(name), XiBrSchemaConversion::kSchemaKind,
                                              XiString(XiBrSchemaConversion::kSchemaKindName), true);
     EXPECT_TRUE(reader);
-    return reader ? MakeDatabase(1, *reader, application.GetContext().Get(), XiBrSchemaConversion::kSchemaOnlyMode,
+    return reader ? MakeDatabase(kind, *reader, application.GetContext().Get(), XiBrSchemaConversion::kSchemaOnlyMode,
                                  XiString())
                   : XiDbDatabase();
   }
@@ -118,6 +120,34 @@ TEST_P(XiBrSchemaComparisonTest, TheReportTellsEveryDifference) {
 
 INSTANTIATE_TEST_SUITE_P(Schemas, XiBrSchemaComparisonTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
+
+//! The current schema an ODBC database whose dialect is preset.
+class XiBrSchemaSqlServerTest : public SchemaFixture {
+protected:
+  void SetUp() override {
+    SchemaFixture::SetUp();
+    if (!FindDatabaseKind(XiDbODBCDatabaseImp::kKind))
+      XiDbODBCDatabaseImp::RegisterKind();
+  }
+};
+
+TEST_F(XiBrSchemaSqlServerTest, ASqlServerDatabaseToldToIgnoreTheServersForeignKeysLeavesThemOut) {
+  const XiDbDatabase before = Schema(
+      "Before", {{"P", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "P", "PId"}}}});
+  const XiDbDatabase after =
+      Schema("After", {{"Q", {{"Id", 2002}}}, {"C", {{"Id", 2002}, {"PId", 2002}}, {}, nullptr, {{"ToP", "Q", "PId"}}}},
+             XiDbODBCDatabaseImp::kKind);
+  ASSERT_TRUE(before && after && after->IsKindOf(XiDbODBCDatabaseImp::StaticClassId()));
+  XiDbODBCDatabaseImp& server = static_cast<XiDbODBCDatabaseImp&>(*after);
+  const std::string changed = "\nAdding table 'Q'.\n\nConversions for table 'C':\nForeign key definition changed for "
+                              "'ToP'.\n\nDropping table 'P'.\n";
+  server.SetDialect(kOdbcSqlServer);
+  EXPECT_EQ(XiBrSchemaConversion::Analyze(*before, *after).GetText(), changed) << "the flag is clear";
+  server.SetOpenOptionB(true); // as the open action hands it over
+  EXPECT_EQ(XiBrSchemaConversion::Analyze(*before, *after).GetText(), std::string("\nAdding table 'Q'.\n\nDropping table 'P'.\n"));
+  server.SetDialect(kOdbcMySql);
+  EXPECT_EQ(XiBrSchemaConversion::Analyze(*before, *after).GetText(), changed) << "only SQL Server leaves them out";
+}
 
 class XiBrSchemaComparisonEntriesTest : public SchemaFixture {};
 

@@ -128,7 +128,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)window->AddChild(kind, false);
     const XiResKeywordProperty option(new XiResKeywordPropertyImp("Option", 1708));
     for (const auto& [name, id] : {std::pair{"None", 1709}, std::pair{"Modal", 1710}, std::pair{"Modeless", 1579},
-                                   std::pair{"Centered", 1711}})
+                                   std::pair{"Centered", 1711}, std::pair{"Dependent", 1863}})
       (void)option->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
     (void)window->AddChild(option, false);
     value(window, "NoMenuBar", 3012, XiResKind::Bool);

@@ -1,11 +1,14 @@
 // The window-opening actions on windows the project serves from its window
 // resources, opened offscreen: a Window action opens its window under the
 // name (or the name its expression gives) and brings forward an open window
-// that may be reused, a missing resource opens nothing, an action without a
-// name is refused while reading, the accept script decides an accepted
-// selection in the opener's context, and a clone has groups of its own.
+// that may be reused, a missing resource opens nothing, a window that cannot
+// be made is reported (3128), an action without a name is refused while
+// reading, the accept script decides an accepted selection in the opener's
+// context, and a clone has groups of its own.
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
+#include "core/XiErrorGroup.h"
+#include "resources/tests/ResTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,20 @@ TEST_F(XiBrWindowActionTest, AMissingResourceOrAnotherKindOpensNothing) {
   EXPECT_FALSE(Run("OpenWindow { Name( Nowhere ) }"));
   EXPECT_FALSE(Run("OpenWindow { Name( Masters ) }")) << "a master window is no plain window";
   EXPECT_EQ(OpenWindowNamed("Masters"), nullptr);
+}
+
+TEST_F(XiBrWindowActionTest, AWindowThatCannotBeMadeIsReportedWith3128) {
+  const restest::CatalogueTexts texts({{XiBrActionWindowImp::kMsgNotOpened, "3128 not opened"}});
+  // A dependent window belongs to a document window; over the main window its native window cannot be made.
+  project_->Add("Palette", XiBrWindowImp::kElementId, "Window { Option( Dependent ) }");
+  const XiErrorGroup shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  EXPECT_FALSE(Run("OpenWindow { Name( Palette ) }"));
+  EXPECT_EQ(OpenWindowNamed("Palette"), nullptr);
+  ASSERT_EQ(shown->EntryCount(), 1);
+  EXPECT_EQ(shown->EntryAt(0)->GetCode(), 106);
+  EXPECT_STREQ(shown->EntryAt(0)->GetMessage().GetText(), "3128 not opened");
+  EXPECT_FALSE(project_->sink->HasError()) << "the resource itself read well";
 }
 
 TEST_F(XiBrWindowActionTest, AnActionWithoutAWindowNameIsRefusedWhileReading) {

@@ -2,7 +2,7 @@
 // "ReportWizard" resource (element 3880) that names its tables list (3038)
 // and refers to the "Fields" memory table: opened by the wizard's Run (the
 // resource missing, of another element, or the report names missing: no
-// window), the view wizard's look (control 12 hidden, section "fields"
+// window; a window that cannot be made: 3128), the view wizard's look (control 12 hidden, section "fields"
 // shown, the fields filled at once), the tables list filled from a table's
 // foreign keys, from every database, and from the keys an access row does not
 // follow yet, a tables list that names nothing (2007, code 109, nothing
@@ -13,6 +13,7 @@
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/tests/WizardTestSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
+#include "core/XiErrorGroup.h"
 #include "framework/control/XiControl.h"
 
 #include <QApplication>
@@ -311,6 +312,21 @@ TEST_F(XiRwWizardWindowTest, GeneratingWithThePreviewShowsTheReportAndAFailedFil
   EXPECT_TRUE(modals.empty());
   ASSERT_FALSE(application_->questions.empty());
   EXPECT_NE(application_->questions.back().find("x.rpt"), std::string::npos) << application_->questions.back();
+}
+
+TEST_F(XiRwWizardWindowTest, AWindowThatCannotBeMadeIsReportedWith3128) {
+  // A dependent window belongs to a document window; run without one, its native window cannot be made.
+  std::string text = WizardText();
+  text.insert(std::string("ReportWizard {").size(), " Option( Dependent )");
+  Install(text);
+  const XiErrorGroup shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  EXPECT_EQ(Run(XiRwReportWizard(new XiRwReportWizardImp())), nullptr);
+  EXPECT_EQ(CountOpen("ReportWizard"), 0);
+  ASSERT_EQ(shown->EntryCount(), 1);
+  EXPECT_EQ(shown->EntryAt(0)->GetCode(), XiRwReportWizardImp::kCodeCannotUse);
+  EXPECT_STREQ(shown->EntryAt(0)->GetMessage().GetText(), "3128 not opened");
+  EXPECT_FALSE(project->sink->HasError()) << "the resource itself read well";
 }
 
 //! Resources that give no window.
