@@ -1,6 +1,8 @@
 #include "qtreports/RWDelegate.h"
 
 #include "qtreports/RWDtlEdit.h"
+#include "qtreports/RWEditorSupport.h"
+#include "qtreports/RWRowPicture.h"
 #include "qtreports/RWFilterEdit.h"
 #include "qtreports/TreeModel.h"
 #include "reports/engine/XiRwReportColumn.h"
@@ -56,7 +58,7 @@ enum SectionProperty : int32_t { kSectionFilter = 0, kSectionRequired = 1, kSect
 //! The pane alignments of the column alignment codes 0 to 3.
 constexpr Qt::Alignment kColumnAlignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignCenter, Qt::AlignJustify};
 
-int PixelsOf(int hundredths, int dpi) { return int(std::lround(hundredths * double(dpi) / 100.0)); }
+using rweditor::PixelsOf;
 
 int HundredthsOf(int pixels, int dpi) { return int(std::lround(pixels * 100.0 / double(dpi))); }
 
@@ -375,13 +377,17 @@ RWDelegate::RWDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 RWDelegate::~RWDelegate() = default;
 
 void RWDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  QStyleOptionViewItem caption(option);
-  initStyleOption(&caption, index);
-  caption.features |= QStyleOptionViewItem::HasDisplay;
-  const XiRwReportLine line = TreeModel::lineOf(index);
-  caption.text = line ? QString::fromLatin1(line->GetCaption().GetText()) : QString();
-  const QStyle* style = caption.widget ? caption.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &caption, painter, caption.widget);
+  const XiRwReportLine line = LineOf(index);
+  if (!line)
+    return QStyledItemDelegate::paint(painter, option, index);
+  rwrowpicture::Paint(*painter, option, index, line);
+}
+
+QSize RWDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  if (const XiRwReportLine line = LineOf(index))
+    size.setHeight(rwrowpicture::Height(line, index.data(TreeModel::kModeRole).toInt(), size.height()));
+  return size;
 }
 
 QWidget* RWDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
