@@ -4,8 +4,14 @@
 #include "qtreports/RWDelegate.h"
 #include "qtreports/TreeModel.h"
 #include "qtreports/XiRwReportLineMetaType.h"
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbTable.h"
+#include "framework/menus/XiMenu.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportFile.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 
@@ -27,6 +33,7 @@
 #include <QTreeWidget>
 #include <QWhatsThis>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -46,6 +53,36 @@ const char* const kInsertQueryActions[4] = {"actionInsertQueryOpen_std", "action
                                             "actionInsertQueryOpen_scr", "actionInsertQueryOpen_tpl"};
 const char* const kMorphActions[4] = {"actionMorphToStandard", "actionMorphToAggregate", "actionMorphToScript",
                                       "actionMorphToTemplate"};
+
+//! The report functions the fields dock lists, in their order.
+const char* const kFunctionNames[] = {"Page()", "Date()", "Time()",  "Filter( )", "Min()",
+                                      "Max()",  "Total()", "Count()", "Last()",    "Average()"};
+
+//! The names of the value type codes 0 to 10 in field tool tips.
+const char* const kTypeNames[] = {"String",   "VarString", "Short Integer", "Integer", "Float",  "Double",
+                                  "Yes/No",   "DateTime",  "Date",          "Time",    "Numeric"};
+
+QString TypeNameOf(const XiDbFieldImp& field) {
+  const int code = field.GetType() ? static_cast<int>(field.GetType()->GetTypeCode()) : -1;
+  return code >= 0 && code < int(std::size(kTypeNames)) ? QString::fromLatin1(kTypeNames[code]) : QString();
+}
+
+QString MenuTextOf(const XiMenuItem& item) {
+  const char* text = item && item->GetNative() ? item->GetNative()->text : nullptr;
+  return text ? QString::fromLatin1(text) : QString();
+}
+
+//! The table of the name in the database, else the first of exactly that name.
+XiDbTable FindTableNamed(const XiDbDatabaseImp& database, const XiString& name) {
+  if (XiDbTable table = database.FindTable(name))
+    return table;
+  for (int32_t at = 0; at < database.GetTableCount(); ++at) {
+    const XiDbTable table = database.TableAt(at);
+    if (table && table->GetName() == name)
+      return table;
+  }
+  return XiDbTable();
+}
 
 //! The items of the tree in pre-order.
 void CollectItems(QStandardItem* parent, QList<QStandardItem*>& items) {
@@ -224,6 +261,7 @@ void KRRW::reportNew() {
     (void)reportSave();
   report = XiRwReport(new XiRwReportImp());
   SetModel(new TreeModel(QString(), report, kFullEditing, this));
+  fillFieldsTree();
   reportChanged = false;
 }
 
@@ -241,6 +279,7 @@ void KRRW::reportOpen() {
   view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::SelectedClicked);
   SetModel(model);
+  fillFieldsTree();
   view->setColumnWidth(0, report->GetLineWidth());
   reportChanged = false;
   view->expandAll();
@@ -287,9 +326,78 @@ void KRRW::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The commands below land with the fields dock, the output commands and the
-// line commands; until then they leave the report as it is.
-void KRRW::addFieldsTreeTable(QString&, QString&) {}
+void KRRW::fillFieldsTree() {
+  auto* tree = qobject_cast<QTreeWidget*>(getFieldsList());
+  if (!tree)
+    return;
+  tree->clear();
+  const bool sorting = tree->isSortingEnabled();
+  tree->setSortingEnabled(false);
+  auto* functions = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Functions")});
+  functions->setToolTip(0, QStringLiteral("Built-in"));
+  for (const char* name : kFunctionNames)
+    (void)new QTreeWidgetItem(functions, QStringList{tr(name)});
+  auto* variables = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Global Variables")});
+  variables->setToolTip(0, QStringLiteral("Application"));
+  const XiMenuItem menu(new XiMenuItemImp(XiString("Global Variables"), XiString(), 100, true, false, false));
+  int32_t next = 100;
+  XiRwReportEnvironment* environment = GetReportEnvironment();
+  if (environment && report && environment->BuildVariablesMenu(report->IsDesignerContext(), *menu, next, 500)) {
+    for (XiMenuIterImp rows(menu); rows.IsValid(); (void)rows.Next()) {
+      const XiMenuItem row = rows.Current();
+      auto* entry = new QTreeWidgetItem(variables, QStringList{MenuTextOf(row)});
+      for (XiMenuIterImp fields(row); fields.IsValid(); (void)fields.Next())
+        (void)new QTreeWidgetItem(entry, QStringList{MenuTextOf(fields.Current())});
+    }
+  }
+  if (report) {
+    const XiRwReportLineGroupImp& group = report->LineGroup();
+    for (int32_t at = 0; at < group.Count(); ++at) {
+      const XiRwReportLine& line = group.LineAt(at);
+      if (XiRwLineKindOf(line) != XiRwLineKind::QueryOpen)
+        continue;
+      QString table = QString::fromLatin1(line->GetProperty(XiRwReportQueryOpenImp::kTableName).AsString().GetText());
+      QString name = QString::fromLatin1(line->GetName().GetText());
+      addFieldsTreeTable(table, name);
+    }
+  }
+  tree->setSortingEnabled(sorting);
+  TableFields->setGeometry(30, 30, 200, 750);
+}
+
+void KRRW::addFieldsTreeTable(QString& table, QString& query_name) {
+  auto* tree = qobject_cast<QTreeWidget*>(getFieldsList());
+  if (!tree || !report || query_name.isEmpty() || !tree->findItems(query_name, Qt::MatchFixedString, 0).isEmpty())
+    return;
+  const qsizetype dot = table.indexOf(QLatin1Char('.'));
+  const QString databaseName = dot >= 1 ? table.left(dot) : QString();
+  const QString tableName = dot >= 1 ? table.mid(dot + 1) : table;
+  const XiResVariableContext context = report->GetContext();
+  const XiDbDatabase database =
+      databaseName.isEmpty()
+          ? report->GetDefaultDatabase()
+          : FindDatabaseInContext(context.Get(), XiString(databaseName.toLatin1().constData()));
+  if (!database)
+    return;
+  const XiDbTable found = FindTableNamed(*database, XiString(tableName.toLatin1().constData()));
+  if (!found)
+    return;
+  auto* entry = new QTreeWidgetItem(QStringList{query_name});
+  entry->setToolTip(0, tableName);
+  tree->addTopLevelItem(entry);
+  for (int32_t at = 0; at < found->GetFieldCount(); ++at) {
+    const XiDbFieldImp* field = found->FieldAt(at);
+    if (!field || field->IsHidden())
+      continue;
+    const XiString& shown = !field->GetStoredName().IsEmpty() ? field->GetStoredName() : field->GetName();
+    auto* child = new QTreeWidgetItem(entry, QStringList{QString::fromLatin1(shown.GetText())});
+    child->setToolTip(0, QString::fromLatin1(field->GetHeading().GetText()) + QStringLiteral(": ") +
+                             TypeNameOf(*field));
+  }
+}
+
+// The commands below land with the output commands and the line commands;
+// until then they leave the report as it is.
 void KRRW::reportPreview() {}
 void KRRW::reportPrint() {}
 void KRRW::reportPrintPDF() {}
@@ -423,8 +531,8 @@ void KRRW::deleteDetail() {
   const int row = current.row();
   XiRwReportLineGroupImp& group = report->LineGroup();
   const int32_t position = group.IndexOf(line);
+  const QString queryName = kind == XiRwLineKind::QueryOpen ? QString::fromLatin1(line->GetName().GetText()) : QString();
   if (kind == XiRwLineKind::QueryOpen) {
-    removeFieldsTreeTable(QString::fromLatin1(line->GetName().GetText()));
     const XiRwReportLine close =
         position >= 0 ? report->FindCloseLineAfter(static_cast<int16_t>(position)) : XiRwReportLine();
     if (close) {
@@ -449,6 +557,9 @@ void KRRW::deleteDetail() {
   }
   if (model->removeRow(item->row(), item->index().parent()))
     updateActions();
+  // Only now: the query's open editor announces its table again while its row goes.
+  if (!queryName.isEmpty())
+    removeFieldsTreeTable(queryName);
 }
 
 void KRRW::openTableFields() {

@@ -43,6 +43,9 @@ public:
   //! Inserts a detail line of the detail type (0 page header, 1 page footer,
   //! 2 detail) after the current line, in the report's default font.
   void insertDetailLine(int type);
+  //! Rebuilds the fields dock from the report: the functions, the global
+  //! variables and the fields of each query's table.
+  void fillFieldsTree();
   //! Removes the entries of the query from the fields dock.
   void removeFieldsTreeTable(const QString& queryName);
   //! The context menu of the current line, as a right click shows it.
@@ -63,6 +66,9 @@ public Q_SLOTS:
   void updateActions();
   //! Shows the dock with the tables of the queries up to the current line.
   void openTableFields();
+  //! Adds the query's entry with the visible fields of its table ("database.table"
+  //! or a table of the current database); nothing for an empty or known name
+  //! (ignoring case) or a table not found.
   void addFieldsTreeTable(QString& table, QString& query_name);
   QTreeView* getFieldsList();
 

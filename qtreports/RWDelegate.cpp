@@ -1,5 +1,6 @@
 #include "qtreports/RWDelegate.h"
 
+#include "qtreports/FieldsTree.h"
 #include "qtreports/RWDtlEdit.h"
 #include "qtreports/RWEditorSupport.h"
 #include "qtreports/RWRowPicture.h"
@@ -599,11 +600,11 @@ bool RWDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionVie
   return false;
 }
 
-void RWDelegate::insertText(QTreeWidgetItem* item, int col) {
+void RWDelegate::insertText(QTreeWidgetItem* item, int) {
   if (!item)
     return;
   const QTreeWidgetItem* parentItem = item->parent();
-  const QString text = parentItem ? parentItem->text(col) + QLatin1Char('.') + item->text(col) : QString();
+  const QString text = parentItem ? FieldsTree::referenceOf(*item) : QString();
   // The fields tree sits in the dock's contents, in the dock, in the window.
   QObject* window = sender();
   for (int level = 0; window && level < 3; ++level)
