@@ -112,9 +112,9 @@ KRRW::KRRW(QString fileName, QWidget* parent) : QMainWindow(parent) {
   reportChanged = false;
   menuBar()->addAction(QWhatsThis::createAction(this));
   InstallDelegate(new RWDelegate(this));
-  this->fileName = fileName;
   mode = kFullEditing;
   reportNew();
+  this->fileName = fileName;
   if (!this->fileName.isEmpty()) {
     mode = kLayoutOnly;
     reportOpen();
@@ -257,23 +257,27 @@ void KRRW::setReportChanged() { reportChanged = true; }
 
 void KRRW::reportNew() {
   TableFields->hide();
-  if (reportChanged)
-    (void)reportSave();
+  if (!SettleChanges())
+    return;
   report = XiRwReport(new XiRwReportImp());
+  // A new report has no file: a save asks for one rather than overwriting the last.
+  fileName.clear();
   SetModel(new TreeModel(QString(), report, kFullEditing, this));
   fillFieldsTree();
   reportChanged = false;
 }
 
 void KRRW::reportOpen() {
-  if (reportChanged)
-    (void)reportSave();
+  if (!SettleChanges())
+    return;
+  QString chosen = fileName;
   if (mode == kFullEditing)
-    fileName = QFileDialog::getOpenFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
-  if (fileName.isEmpty()) {
+    chosen = QFileDialog::getOpenFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  if (chosen.isEmpty()) {
     QMessageBox::information(this, tr("File Not Found"), tr("Sorry, this is not a valid file."), QMessageBox::Ok);
     return;
   }
+  fileName = chosen;
   auto* model = new TreeModel(fileName, report, mode, this);
   InstallDelegate(new RWDelegate(this));
   view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
@@ -299,26 +303,37 @@ bool KRRW::reportSaveAs() {
 }
 
 bool KRRW::SaveAsFileName() {
-  reportChanged = false;
   const QFileInfo file(fileName);
-  return xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),
-                        XiString(file.fileName().toLatin1().constData()));
+  const bool saved = xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),
+                                    XiString(file.fileName().toLatin1().constData()));
+  if (!saved)
+    return false;
+  // The engine's own dialog may have named the file.
+  if (fileName.isEmpty())
+    fileName = QString::fromLatin1(report->GetFullPath().GetText());
+  reportChanged = false;
+  return true;
+}
+
+bool KRRW::SettleChanges() {
+  if (!reportChanged)
+    return true;
+  QMessageBox box;
+  box.setText(QStringLiteral("The report has been modified."));
+  box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+  box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+  case QMessageBox::Save: return reportSave();
+  case QMessageBox::Discard: return true;
+  default: return false;
+  }
 }
 
 void KRRW::closeEvent(QCloseEvent* event) {
-  if (reportChanged) {
-    QMessageBox box;
-    box.setText(QStringLiteral("The report has been modified."));
-    box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
-    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Save);
-    const int answer = box.exec();
-    if (answer != QMessageBox::Save && answer != QMessageBox::Discard) {
-      event->ignore();
-      return;
-    }
-    if (answer == QMessageBox::Save)
-      (void)reportSave();
+  if (!SettleChanges()) {
+    event->ignore();
+    return;
   }
   // The preview that opened the layout shows the file as it now stands.
   if (mode == kLayoutOnly)

@@ -111,9 +111,12 @@ private:
   XiRwReportLine CurrentLine() const;
   //! Lets the delegate write the open row editor back into its line.
   void CommitEditor();
-  //! Clears the changed flag and saves the report under fileName (an empty
-  //! name lets the report engine ask for one).
+  //! Saves the report under fileName (an empty name lets the report engine
+  //! ask for one); the changed flag is cleared only when the save succeeds.
   bool SaveAsFileName();
+  //! Asks whether unsaved changes are to be saved (and saves them): true
+  //! when the command may go on, false for Cancel or a failed save.
+  bool SettleChanges();
   //! Makes the view use the delegate, connected to the window and the dock.
   void InstallDelegate(RWDelegate* delegate);
   //! Shows the model (with a new selection model connected to updateActions;
