@@ -2,6 +2,7 @@
 
 #include "qtreports/FieldsTree.h"
 #include "qtreports/RWDelegate.h"
+#include "qtreports/RWPreview.h"
 #include "qtreports/TreeModel.h"
 #include "qtreports/XiRwReportLineMetaType.h"
 #include "database/model/XiDbContext.h"
@@ -14,6 +15,7 @@
 #include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportFile.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
+#include "reports/qt/RWReportPrintImp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,6 +29,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPersistentModelIndex>
 #include <QStandardItem>
 #include <QTreeView>
@@ -411,11 +416,37 @@ void KRRW::addFieldsTreeTable(QString& table, QString& query_name) {
   }
 }
 
-// The commands below land with the output commands and the line commands;
+void KRRW::reportPreview() {
+  CommitEditor();
+  RWPreview preview(report, this);
+  (void)preview.exec();
+}
+
+void KRRW::reportPrint() {
+  CommitEditor();
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(tr("Print Report"));
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
+}
+
+void KRRW::reportPrintPDF() {
+  CommitEditor();
+  QPrinter printer(QPrinter::ScreenResolution);
+  const QString name =
+      QFileDialog::getSaveFileName(this, tr("PDF File Name"), QDir::currentPath(), tr("PDF Files(*.pdf)"));
+  if (name.isEmpty())
+    return;
+  printer.setOutputFileName(name);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
+}
+
+// The line commands land with the line editor and report settings dialogs;
 // until then they leave the report as it is.
-void KRRW::reportPreview() {}
-void KRRW::reportPrint() {}
-void KRRW::reportPrintPDF() {}
 void KRRW::setPreviewHeader() {}
 void KRRW::setPreviewFooter() {}
 void KRRW::lineProperties() {}
