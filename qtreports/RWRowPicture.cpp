@@ -108,6 +108,20 @@ private:
     CellFrame(Down(175, 2 * t_, 500), TextOf(line, Q::kRequiredChildren), 0);
   }
 
+  //! The first text line of the styles but Standard, 4 pixels down: the
+  //! bold "Query Name", the name box, the table label at its place and the table box.
+  void Heading(const XiRwReportLine& line, const char* tableLabel, int tableLabelLeft, const QString& table) {
+    BoldText(At(0, 4, 73, t_ - 4), QStringLiteral("Query Name"));
+    NameBox(line);
+    Text(At(tableLabelLeft, 4, 80, t_ - 4), QString::fromLatin1(tableLabel));
+    TableBox(table);
+  }
+  //! The "Force Output" label at its place, 4 pixels down, and its check box.
+  void Force(const XiRwReportLine& line, int labelLeft) {
+    Text(At(labelLeft, 4, 73, t_ - 4), QStringLiteral("Force Output"));
+    ForceBox(line);
+  }
+
   void Standard(const XiRwReportLine& line);
   void Aggregate(const XiRwReportLine& line);
   void Script(const XiRwReportLine& line);
@@ -163,12 +177,8 @@ void Picture::Standard(const XiRwReportLine& line) {
 }
 
 void Picture::Aggregate(const XiRwReportLine& line) {
-  BoldText(At(0, 4, 73, t_ - 4), QStringLiteral("Query Name"));
-  NameBox(line);
-  Text(At(250, 4, 80, t_ - 4), QStringLiteral("Base Table"));
-  TableBox(TextOf(line, Q::kTableName));
-  Text(At(725, 4, 73, t_ - 4), QStringLiteral("Force Output"));
-  ForceBox(line);
+  Heading(line, "Base Table", 250, TextOf(line, Q::kTableName));
+  Force(line, 725);
   Text(At(0, t_ + 4, 73, t_), QStringLiteral("Filter"));
   FilterBox(TextOf(line, Q::kFilterString), false);
   const int third = 2 * t_ + 4;
@@ -181,27 +191,20 @@ void Picture::Aggregate(const XiRwReportLine& line) {
 }
 
 void Picture::Script(const XiRwReportLine& line) {
-  BoldText(At(0, 4, 73, t_ - 4), QStringLiteral("Query Name"));
-  NameBox(line);
-  Text(At(244, 4, 80, t_ - 4), QStringLiteral("Base Table"));
-  TableBox(TextOf(line, Q::kTableName));
-  Text(At(745, 4, 73, t_ - 4), QStringLiteral("Force Output"));
-  ForceBox(line);
+  // "Base Table" 20 pixels right of the name box.
+  Heading(line, "Base Table", 244, TextOf(line, Q::kTableName));
+  Force(line, 745);
   Text(At(0, t_ + 4, 73, t_), QStringLiteral("Script"));
   FilterBox(TextOf(line, Q::kViewString), true);
 }
 
 void Picture::Template(const XiRwReportLine& line) {
-  BoldText(At(0, 4, 73, t_ - 4), QStringLiteral("Query Name"));
-  NameBox(line);
-  Text(At(250, 4, 80, t_ - 4), QStringLiteral("Template"));
-  TableBox(TextOf(line, Q::kTemplateName));
+  Heading(line, "Template", 250, TextOf(line, Q::kTemplateName));
   Text(At(475, 4, 80, t_ - 4), QStringLiteral("Prefix"));
   FreshFrame(At(520, 4, 80, t_ - 4), TextOf(line, Q::kPrefix), 3);
   Text(At(615, 4, 80, t_ - 4), QStringLiteral("Suffix"));
   FreshFrame(At(650, 4, 80, t_ - 4), TextOf(line, Q::kSuffix), 5);
-  Text(At(745, 4, 73, t_ - 4), QStringLiteral("Force Output"));
-  ForceBox(line);
+  Force(line, 745);
   Text(At(0, t_ + 4, 73, t_), QStringLiteral("Filter"));
   FilterBox(TextOf(line, Q::kFilterString), false);
   Text(At(75, 2 * t_ + 4, 110, t_), QStringLiteral("Required Children"));

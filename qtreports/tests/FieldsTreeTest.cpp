@@ -219,11 +219,7 @@ class FieldsTreeInsertTest : public qtrwtest::DesignerReportTest {
 protected:
   void SetUp() override {
     designer = WindowOnNewDetail();
-    const auto* frame = qobject_cast<QFrame*>(designer->view->indexWidget(designer->view->currentIndex()));
-    ASSERT_NE(frame, nullptr);
-    const auto* splitter = qobject_cast<QSplitter*>(frame->children().value(0));
-    ASSERT_NE(splitter, nullptr);
-    pane = qobject_cast<RWDtlEdit*>(splitter->widget(0));
+    pane = CurrentFirstPane(*designer);
     ASSERT_NE(pane, nullptr);
     pane->setFocus();
   }

@@ -44,11 +44,7 @@ protected:
     window->actionOpenReport->trigger();
     ASSERT_FALSE(steps.Missed());
     window->view->setCurrentIndex(qtrwtest::FindLine(*window->view->model(), "D:{Orders.Id}"));
-    const auto* frame = qobject_cast<QFrame*>(window->view->indexWidget(window->view->currentIndex()));
-    ASSERT_NE(frame, nullptr);
-    const auto* splitter = qobject_cast<QSplitter*>(frame->children().value(0));
-    ASSERT_NE(splitter, nullptr);
-    pane = qobject_cast<RWDtlEdit*>(splitter->widget(0));
+    pane = CurrentFirstPane(*window);
     ASSERT_NE(pane, nullptr);
     pane->setPlainText(QStringLiteral("Order {Orders.Id}"));
     window->reportChanged = false;
