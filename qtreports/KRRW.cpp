@@ -2,12 +2,20 @@
 
 #include "qtreports/FieldsTree.h"
 #include "qtreports/RWDelegate.h"
+#include "qtreports/RWPreview.h"
 #include "qtreports/TreeModel.h"
 #include "qtreports/XiRwReportLineMetaType.h"
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbTable.h"
+#include "framework/menus/XiMenu.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportFile.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
+#include "reports/qt/RWReportPrintImp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,12 +29,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPersistentModelIndex>
 #include <QStandardItem>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWhatsThis>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -46,6 +58,36 @@ const char* const kInsertQueryActions[4] = {"actionInsertQueryOpen_std", "action
                                             "actionInsertQueryOpen_scr", "actionInsertQueryOpen_tpl"};
 const char* const kMorphActions[4] = {"actionMorphToStandard", "actionMorphToAggregate", "actionMorphToScript",
                                       "actionMorphToTemplate"};
+
+//! The report functions the fields dock lists, in their order.
+const char* const kFunctionNames[] = {"Page()", "Date()", "Time()",  "Filter( )", "Min()",
+                                      "Max()",  "Total()", "Count()", "Last()",    "Average()"};
+
+//! The names of the value type codes 0 to 10 in field tool tips.
+const char* const kTypeNames[] = {"String",   "VarString", "Short Integer", "Integer", "Float",  "Double",
+                                  "Yes/No",   "DateTime",  "Date",          "Time",    "Numeric"};
+
+QString TypeNameOf(const XiDbFieldImp& field) {
+  const int code = field.GetType() ? static_cast<int>(field.GetType()->GetTypeCode()) : -1;
+  return code >= 0 && code < int(std::size(kTypeNames)) ? QString::fromLatin1(kTypeNames[code]) : QString();
+}
+
+QString MenuTextOf(const XiMenuItem& item) {
+  const char* text = item && item->GetNative() ? item->GetNative()->text : nullptr;
+  return text ? QString::fromLatin1(text) : QString();
+}
+
+//! The table of the name in the database, else the first of exactly that name.
+XiDbTable FindTableNamed(const XiDbDatabaseImp& database, const XiString& name) {
+  if (XiDbTable table = database.FindTable(name))
+    return table;
+  for (int32_t at = 0; at < database.GetTableCount(); ++at) {
+    const XiDbTable table = database.TableAt(at);
+    if (table && table->GetName() == name)
+      return table;
+  }
+  return XiDbTable();
+}
 
 //! The items of the tree in pre-order.
 void CollectItems(QStandardItem* parent, QList<QStandardItem*>& items) {
@@ -75,9 +117,9 @@ KRRW::KRRW(QString fileName, QWidget* parent) : QMainWindow(parent) {
   reportChanged = false;
   menuBar()->addAction(QWhatsThis::createAction(this));
   InstallDelegate(new RWDelegate(this));
-  this->fileName = fileName;
   mode = kFullEditing;
   reportNew();
+  this->fileName = fileName;
   if (!this->fileName.isEmpty()) {
     mode = kLayoutOnly;
     reportOpen();
@@ -220,27 +262,33 @@ void KRRW::setReportChanged() { reportChanged = true; }
 
 void KRRW::reportNew() {
   TableFields->hide();
-  if (reportChanged)
-    (void)reportSave();
+  if (!SettleChanges())
+    return;
   report = XiRwReport(new XiRwReportImp());
+  // A new report has no file: a save asks for one rather than overwriting the last.
+  fileName.clear();
   SetModel(new TreeModel(QString(), report, kFullEditing, this));
+  fillFieldsTree();
   reportChanged = false;
 }
 
 void KRRW::reportOpen() {
-  if (reportChanged)
-    (void)reportSave();
+  if (!SettleChanges())
+    return;
+  QString chosen = fileName;
   if (mode == kFullEditing)
-    fileName = QFileDialog::getOpenFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
-  if (fileName.isEmpty()) {
+    chosen = QFileDialog::getOpenFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  if (chosen.isEmpty()) {
     QMessageBox::information(this, tr("File Not Found"), tr("Sorry, this is not a valid file."), QMessageBox::Ok);
     return;
   }
+  fileName = chosen;
   auto* model = new TreeModel(fileName, report, mode, this);
   InstallDelegate(new RWDelegate(this));
   view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::SelectedClicked);
   SetModel(model);
+  fillFieldsTree();
   view->setColumnWidth(0, report->GetLineWidth());
   reportChanged = false;
   view->expandAll();
@@ -260,26 +308,37 @@ bool KRRW::reportSaveAs() {
 }
 
 bool KRRW::SaveAsFileName() {
-  reportChanged = false;
   const QFileInfo file(fileName);
-  return xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),
-                        XiString(file.fileName().toLatin1().constData()));
+  const bool saved = xirwfile::Save(*report, XiString(file.path().toLatin1().constData()),
+                                    XiString(file.fileName().toLatin1().constData()));
+  if (!saved)
+    return false;
+  // The engine's own dialog may have named the file.
+  if (fileName.isEmpty())
+    fileName = QString::fromLatin1(report->GetFullPath().GetText());
+  reportChanged = false;
+  return true;
+}
+
+bool KRRW::SettleChanges() {
+  if (!reportChanged)
+    return true;
+  QMessageBox box;
+  box.setText(QStringLiteral("The report has been modified."));
+  box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+  box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+  case QMessageBox::Save: return reportSave();
+  case QMessageBox::Discard: return true;
+  default: return false;
+  }
 }
 
 void KRRW::closeEvent(QCloseEvent* event) {
-  if (reportChanged) {
-    QMessageBox box;
-    box.setText(QStringLiteral("The report has been modified."));
-    box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
-    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Save);
-    const int answer = box.exec();
-    if (answer != QMessageBox::Save && answer != QMessageBox::Discard) {
-      event->ignore();
-      return;
-    }
-    if (answer == QMessageBox::Save)
-      (void)reportSave();
+  if (!SettleChanges()) {
+    event->ignore();
+    return;
   }
   // The preview that opened the layout shows the file as it now stands.
   if (mode == kLayoutOnly)
@@ -287,12 +346,107 @@ void KRRW::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The commands below land with the fields dock, the output commands and the
-// line commands; until then they leave the report as it is.
-void KRRW::addFieldsTreeTable(QString&, QString&) {}
-void KRRW::reportPreview() {}
-void KRRW::reportPrint() {}
-void KRRW::reportPrintPDF() {}
+void KRRW::fillFieldsTree() {
+  auto* tree = qobject_cast<QTreeWidget*>(getFieldsList());
+  if (!tree)
+    return;
+  tree->clear();
+  const bool sorting = tree->isSortingEnabled();
+  tree->setSortingEnabled(false);
+  auto* functions = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Functions")});
+  functions->setToolTip(0, QStringLiteral("Built-in"));
+  for (const char* name : kFunctionNames)
+    (void)new QTreeWidgetItem(functions, QStringList{tr(name)});
+  auto* variables = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Global Variables")});
+  variables->setToolTip(0, QStringLiteral("Application"));
+  const XiMenuItem menu(new XiMenuItemImp(XiString("Global Variables"), XiString(), 100, true, false, false));
+  int32_t next = 100;
+  XiRwReportEnvironment* environment = GetReportEnvironment();
+  if (environment && report && environment->BuildVariablesMenu(report->IsDesignerContext(), *menu, next, 500)) {
+    for (XiMenuIterImp rows(menu); rows.IsValid(); (void)rows.Next()) {
+      const XiMenuItem row = rows.Current();
+      auto* entry = new QTreeWidgetItem(variables, QStringList{MenuTextOf(row)});
+      for (XiMenuIterImp fields(row); fields.IsValid(); (void)fields.Next())
+        (void)new QTreeWidgetItem(entry, QStringList{MenuTextOf(fields.Current())});
+    }
+  }
+  if (report) {
+    const XiRwReportLineGroupImp& group = report->LineGroup();
+    for (int32_t at = 0; at < group.Count(); ++at) {
+      const XiRwReportLine& line = group.LineAt(at);
+      if (XiRwLineKindOf(line) != XiRwLineKind::QueryOpen)
+        continue;
+      QString table = QString::fromLatin1(line->GetProperty(XiRwReportQueryOpenImp::kTableName).AsString().GetText());
+      QString name = QString::fromLatin1(line->GetName().GetText());
+      addFieldsTreeTable(table, name);
+    }
+  }
+  tree->setSortingEnabled(sorting);
+  TableFields->setGeometry(30, 30, 200, 750);
+}
+
+void KRRW::addFieldsTreeTable(QString& table, QString& query_name) {
+  auto* tree = qobject_cast<QTreeWidget*>(getFieldsList());
+  if (!tree || !report || query_name.isEmpty() || !tree->findItems(query_name, Qt::MatchFixedString, 0).isEmpty())
+    return;
+  const qsizetype dot = table.indexOf(QLatin1Char('.'));
+  const QString databaseName = dot >= 1 ? table.left(dot) : QString();
+  const QString tableName = dot >= 1 ? table.mid(dot + 1) : table;
+  const XiResVariableContext context = report->GetContext();
+  const XiDbDatabase database =
+      databaseName.isEmpty()
+          ? report->GetDefaultDatabase()
+          : FindDatabaseInContext(context.Get(), XiString(databaseName.toLatin1().constData()));
+  if (!database)
+    return;
+  const XiDbTable found = FindTableNamed(*database, XiString(tableName.toLatin1().constData()));
+  if (!found)
+    return;
+  auto* entry = new QTreeWidgetItem(QStringList{query_name});
+  entry->setToolTip(0, tableName);
+  tree->addTopLevelItem(entry);
+  for (int32_t at = 0; at < found->GetFieldCount(); ++at) {
+    const XiDbFieldImp* field = found->FieldAt(at);
+    if (!field || field->IsHidden())
+      continue;
+    const XiString& shown = !field->GetStoredName().IsEmpty() ? field->GetStoredName() : field->GetName();
+    auto* child = new QTreeWidgetItem(entry, QStringList{QString::fromLatin1(shown.GetText())});
+    child->setToolTip(0, QString::fromLatin1(field->GetHeading().GetText()) + QStringLiteral(": ") +
+                             TypeNameOf(*field));
+  }
+}
+
+void KRRW::reportPreview() {
+  CommitEditor();
+  RWPreview preview(report, this);
+  (void)preview.exec();
+}
+
+void KRRW::reportPrint() {
+  CommitEditor();
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(tr("Print Report"));
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
+}
+
+void KRRW::reportPrintPDF() {
+  CommitEditor();
+  QPrinter printer(QPrinter::ScreenResolution);
+  const QString name =
+      QFileDialog::getSaveFileName(this, tr("PDF File Name"), QDir::currentPath(), tr("PDF Files(*.pdf)"));
+  if (name.isEmpty())
+    return;
+  printer.setOutputFileName(name);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
+}
+
+// The line commands land with the line editor and report settings dialogs;
+// until then they leave the report as it is.
 void KRRW::setPreviewHeader() {}
 void KRRW::setPreviewFooter() {}
 void KRRW::lineProperties() {}
@@ -423,8 +577,8 @@ void KRRW::deleteDetail() {
   const int row = current.row();
   XiRwReportLineGroupImp& group = report->LineGroup();
   const int32_t position = group.IndexOf(line);
+  const QString queryName = kind == XiRwLineKind::QueryOpen ? QString::fromLatin1(line->GetName().GetText()) : QString();
   if (kind == XiRwLineKind::QueryOpen) {
-    removeFieldsTreeTable(QString::fromLatin1(line->GetName().GetText()));
     const XiRwReportLine close =
         position >= 0 ? report->FindCloseLineAfter(static_cast<int16_t>(position)) : XiRwReportLine();
     if (close) {
@@ -449,6 +603,9 @@ void KRRW::deleteDetail() {
   }
   if (model->removeRow(item->row(), item->index().parent()))
     updateActions();
+  // Only now: the query's open editor announces its table again while its row goes.
+  if (!queryName.isEmpty())
+    removeFieldsTreeTable(queryName);
 }
 
 void KRRW::openTableFields() {

@@ -43,6 +43,9 @@ public:
   //! Inserts a detail line of the detail type (0 page header, 1 page footer,
   //! 2 detail) after the current line, in the report's default font.
   void insertDetailLine(int type);
+  //! Rebuilds the fields dock from the report: the functions, the global
+  //! variables and the fields of each query's table.
+  void fillFieldsTree();
   //! Removes the entries of the query from the fields dock.
   void removeFieldsTreeTable(const QString& queryName);
   //! The context menu of the current line, as a right click shows it.
@@ -63,6 +66,9 @@ public Q_SLOTS:
   void updateActions();
   //! Shows the dock with the tables of the queries up to the current line.
   void openTableFields();
+  //! Adds the query's entry with the visible fields of its table ("database.table"
+  //! or a table of the current database); nothing for an empty or known name
+  //! (ignoring case) or a table not found.
   void addFieldsTreeTable(QString& table, QString& query_name);
   QTreeView* getFieldsList();
 
@@ -105,9 +111,12 @@ private:
   XiRwReportLine CurrentLine() const;
   //! Lets the delegate write the open row editor back into its line.
   void CommitEditor();
-  //! Clears the changed flag and saves the report under fileName (an empty
-  //! name lets the report engine ask for one).
+  //! Saves the report under fileName (an empty name lets the report engine
+  //! ask for one); the changed flag is cleared only when the save succeeds.
   bool SaveAsFileName();
+  //! Asks whether unsaved changes are to be saved (and saves them): true
+  //! when the command may go on, false for Cancel or a failed save.
+  bool SettleChanges();
   //! Makes the view use the delegate, connected to the window and the dock.
   void InstallDelegate(RWDelegate* delegate);
   //! Shows the model (with a new selection model connected to updateActions;

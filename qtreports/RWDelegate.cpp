@@ -1,6 +1,9 @@
 #include "qtreports/RWDelegate.h"
 
+#include "qtreports/FieldsTree.h"
 #include "qtreports/RWDtlEdit.h"
+#include "qtreports/RWEditorSupport.h"
+#include "qtreports/RWRowPicture.h"
 #include "qtreports/RWFilterEdit.h"
 #include "qtreports/TreeModel.h"
 #include "reports/engine/XiRwReportColumn.h"
@@ -56,7 +59,7 @@ enum SectionProperty : int32_t { kSectionFilter = 0, kSectionRequired = 1, kSect
 //! The pane alignments of the column alignment codes 0 to 3.
 constexpr Qt::Alignment kColumnAlignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignCenter, Qt::AlignJustify};
 
-int PixelsOf(int hundredths, int dpi) { return int(std::lround(hundredths * double(dpi) / 100.0)); }
+using rweditor::PixelsOf;
 
 int HundredthsOf(int pixels, int dpi) { return int(std::lround(pixels * 100.0 / double(dpi))); }
 
@@ -375,13 +378,17 @@ RWDelegate::RWDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 RWDelegate::~RWDelegate() = default;
 
 void RWDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  QStyleOptionViewItem caption(option);
-  initStyleOption(&caption, index);
-  caption.features |= QStyleOptionViewItem::HasDisplay;
-  const XiRwReportLine line = TreeModel::lineOf(index);
-  caption.text = line ? QString::fromLatin1(line->GetCaption().GetText()) : QString();
-  const QStyle* style = caption.widget ? caption.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &caption, painter, caption.widget);
+  const XiRwReportLine line = LineOf(index);
+  if (!line)
+    return QStyledItemDelegate::paint(painter, option, index);
+  rwrowpicture::Paint(*painter, option, index, line);
+}
+
+QSize RWDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  if (const XiRwReportLine line = LineOf(index))
+    size.setHeight(rwrowpicture::Height(line, index.data(TreeModel::kModeRole).toInt(), size.height()));
+  return size;
 }
 
 QWidget* RWDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -593,11 +600,11 @@ bool RWDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionVie
   return false;
 }
 
-void RWDelegate::insertText(QTreeWidgetItem* item, int col) {
+void RWDelegate::insertText(QTreeWidgetItem* item, int) {
   if (!item)
     return;
   const QTreeWidgetItem* parentItem = item->parent();
-  const QString text = parentItem ? parentItem->text(col) + QLatin1Char('.') + item->text(col) : QString();
+  const QString text = parentItem ? FieldsTree::referenceOf(*item) : QString();
   // The fields tree sits in the dock's contents, in the dock, in the window.
   QObject* window = sender();
   for (int level = 0; window && level < 3; ++level)

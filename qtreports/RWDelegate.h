@@ -1,5 +1,5 @@
-// The item delegate of the designer window's layout tree. Each row shows its
-// report line's caption over the row's background. A detail row is edited
+// The item delegate of the designer window's layout tree. Each row shows a
+// still picture of its line's editor, or its caption (RWRowPicture). A detail row is edited
 // in a frame holding a splitter of column panes (RWDtlEdit), a section-open
 // row in a frame holding its nested box, required-children edit and filter
 // edit (RWFilterEdit); the frame's widgets are found again by their place in
@@ -26,7 +26,11 @@ public:
   explicit RWDelegate(QObject* parent = nullptr);
   ~RWDelegate() override;
 
+  //! Draws the row as a still picture of its line's editor, or its caption.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  //! Rows high enough for the pictures: three text lines for a detail or
+  //! full query-open row, two for a section-open row.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;

@@ -1,5 +1,6 @@
 // What the row editors of the designer's layout tree share: reaching the
-// designer window from an editor by its fixed chain of parent widgets.
+// designer window from an editor by its fixed chain of parent widgets, and
+// the column widths (hundredths of an inch) as pixels.
 #pragma once
 
 #include "qtreports/KRRW.h"
@@ -9,9 +10,13 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <cmath>
 #include <memory>
 
 namespace rweditor {
+
+//! Hundredths of an inch as whole pixels at the resolution.
+inline int PixelsOf(int hundredths, int dpi) { return int(std::lround(hundredths * double(dpi) / 100.0)); }
 
 //! Shows the fields dock of the designer window the given number of parent
 //! widgets above the widget; when there is no designer window there, nothing.

@@ -43,6 +43,7 @@
 
 class XiBrApplication;
 class XiDbExpressionAccessRowImp;
+class XiMenuItemImp;
 class XiBrInterfaceImp;
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;
 class XiBrContextImp;
@@ -183,6 +184,13 @@ public:
   //! The rows that show the record of the key re-read or clear it; false when
   //! one could do neither.
   bool OnRecordChanged(const XiDbTableImp* table, const XiDbRowImp& keyRow);
+  //! Appends the names a report may use to the menu item: a sub-menu per
+  //! access row of the current rows holding its table's field names (second
+  //! text "row.field"), then an item per variable that is not an array, an
+  //! object or an open value. Items are numbered from next on; past limit - 1
+  //! entries a level goes on in a "More Fields" (or "More Variables") sub-menu
+  //! that becomes its first entry. True when anything was added.
+  bool BuildVariablesMenu(XiMenuItemImp& menu, int32_t& next, int32_t limit) const;
   int32_t GetRowCount() const { return static_cast<int32_t>(rows_.size()); }
   XiBrContextRow& RowAt(int32_t index) const { return *rows_[static_cast<size_t>(index)]; }
   int32_t GetViewEntryCount() const { return static_cast<int32_t>(views_.size()); }

@@ -1,6 +1,7 @@
 #include "client/browser/XiBrReportEnvironment.h"
 
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
 
 XiBrReportEnvironment::XiBrReportEnvironment(XiBrApplication& application)
     : application_(application), previous_(SetReportEnvironment(this)) {}
@@ -35,4 +36,10 @@ XiString XiBrReportEnvironment::GetSearchPath(bool designerContext) {
     return XiString();
   const XiResProject project = application_.FindProjectForName(XiString());
   return project ? project->GetIncludePath() : XiString();
+}
+
+bool XiBrReportEnvironment::BuildVariablesMenu(bool designerContext, XiMenuItemImp& menu, int32_t& next,
+                                               int32_t limit) {
+  const XiBrContext& context = application_.GetContext();
+  return !designerContext && context && context->BuildVariablesMenu(menu, next, limit);
 }

@@ -22,6 +22,8 @@ public:
   int32_t GetDatabaseCount(bool designerContext) override;
   XiDbDatabase GetDatabase(bool designerContext, int32_t index) override;
   XiDbDatabase GetDefaultDatabase(bool designerContext) override;
+  //! The browser context's rows and variables (a designer's context has none).
+  bool BuildVariablesMenu(bool designerContext, XiMenuItemImp& menu, int32_t& next, int32_t limit) override;
   //! The main project's search folders, separated by ";".
   XiString GetSearchPath(bool designerContext) override;
 

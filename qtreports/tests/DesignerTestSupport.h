@@ -11,11 +11,14 @@
 #pragma once
 
 #include "qtreports/KRRW.h"
+#include "qtreports/RWDtlEdit.h"
 #include "qtreports/TreeModel.h"
 #include "qtreports/tests/QtReportsRunSupport.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReportTextForm.h"
 
+#include <QFrame>
+#include <QSplitter>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -156,6 +159,13 @@ protected:
     window->insertDetailLine(XiRwReportDetailImp::kBody);
     window->view->setCurrentIndex(FindLine(*window->view->model(), "D:"));
     return window;
+  }
+
+  //! The first column pane of the detail row editor open on the window's current row; null without one.
+  static RWDtlEdit* CurrentFirstPane(const KRRW& window) {
+    const auto* frame = qobject_cast<QFrame*>(window.view->indexWidget(window.view->currentIndex()));
+    const auto* splitter = frame ? qobject_cast<QSplitter*>(frame->children().value(0)) : nullptr;
+    return splitter ? qobject_cast<RWDtlEdit*>(splitter->widget(0)) : nullptr;
   }
 
   QTemporaryDir folder;

@@ -459,6 +459,7 @@ TEST_P(KRRWDeleteTest, RemovesTheCurrentLineFromTheTreeAndTheReport) {
   ASSERT_TRUE(folder.isValid());
   const DeleteCase& test = GetParam();
   KRRW& window = test.mode == 0 ? OpenedWindow(test.script) : LayoutWindow(test.script);
+  window.rptFields->clear(); // the dock of these entries alone
   AddEntry(window, "a");
   AddEntry(window, "Functions");
   Click(window, test.current);
@@ -526,6 +527,7 @@ TEST_F(KRRWTest, MorphingChangesOnlyTheQueryStyle) {
 TEST_F(KRRWTest, TheDockShowsTheTablesOfTheQueriesUpToTheCurrentLine) {
   ASSERT_TRUE(folder.isValid());
   KRRW& window = OpenedWindow("Q:A D:a C Q:B D:b B D:c C Q:C C");
+  window.rptFields->clear(); // the dock of these entries alone
   for (const char* entry : {"Functions", "a", "b", "c"})
     AddEntry(window, entry);
   window.TableFields->hide();

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class XiMenuItemImp;
+
 class XiRwReportEnvironment {
 public:
   virtual ~XiRwReportEnvironment() = default;
@@ -30,6 +32,14 @@ public:
   //! name being that of the access row the lookup name names (its master
   //! row's when it has one). Empty for a name that is no column, or a context
   //! of another kind.
+  //! Appends the context's names to the menu item: a sub-menu per access row
+  //! of its current rows (the row's field names), then an item per plain
+  //! variable; the items are numbered from next on, and a level holds at most
+  //! limit entries. False when nothing was added; none here.
+  virtual bool BuildVariablesMenu(bool /*designerContext*/, XiMenuItemImp& /*menu*/, int32_t& /*next*/,
+                                  int32_t /*limit*/) {
+    return false;
+  }
   virtual XiDbColumn ResolveFieldPath(XiExprContextImp& /*context*/, const XiString& /*fullName*/,
                                       const XiString& /*lookupName*/, XiString& /*queryName*/) {
     return XiDbColumn();
