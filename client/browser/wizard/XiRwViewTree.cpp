@@ -255,12 +255,14 @@ void XiRwViewTreeImp::AddTable(const XiString& tableName, const XiString& foreig
     return;
   const XiRwViewTree keep(this);
   const XiRwViewTreeNode master = currentNode_;
-  if (!ResolveTable(tableName)) {
+  const XiDbTable table = ResolveTable(tableName);
+  if (!table) {
     ReportInDialog(kCodeCannotUse, MessageWithName(kMsgNoTable, kNoTableText, tableName));
     return;
   }
   const XiDbAccessRow masterRow = master->GetAccessRow();
-  XiString name = tableName;
+  // The table's own name: a database's prefix would make a name that "row.column" cannot reach.
+  XiString name = table->GetName();
   if (!masterRow || !ChooseRowName(name))
     return;
   const XiDbForeignKey key = FindForeignKey(masterRow->GetTable(), foreignKeyName);
