@@ -11,6 +11,7 @@
 
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
+#include "client/browser/wizard/tests/ViewTreeTestSupport.h"
 #include "client/browser/wizard/tests/WizardTestSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "framework/control/XiControl.h"
@@ -29,42 +30,8 @@ namespace XiRwWizardWindowTest {
 
 using Rows = std::vector<std::string>;
 
-//! The wizard's window element: the test window's children and the tables list's name.
-const XiResCompositeProperty& WizardDefinition() {
-  static const XiResCompositeProperty root = [] {
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty wizard = browsertest::AddCompositeProperty(top, "ReportWizard", 3880);
-    const XiResBaseProperty window = windowtest::WindowDefinition()->FindChildById(4000, nullptr);
-    EXPECT_TRUE(window);
-    (void)wizard->AddInclude(XiResCompositeProperty(static_cast<XiResCompositePropertyImp*>(window.Get())), 0);
-    browsertest::AddValueProperty(wizard, "TablesList", 3038, XiResKind::Name);
-    return top;
-  }();
-  return root;
-}
-
-//! A project that serves one resource text under its name and element.
-class WizardProject : public XiResProjectImp {
-public:
-  WizardProject(std::string name, int32_t element, std::string text)
-      : XiResProjectImp(XiError(new XiErrorImp())), name_(std::move(name)), element_(element), text_(std::move(text)) {}
-  XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
-    if (name.Compare(XiString(name_.c_str()), 1) != 0 || typeId != element_)
-      return XiResource();
-    const XiResVariableContext scope(new XiResVariableContextImp());
-    const XiResCharStream chars(new XiResStringStreamImp(text_.c_str(), sink));
-    const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, WizardDefinition(), scope, sink, nullptr, true, true));
-    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-    return reader->Next() ? reader : XiResource();
-  }
-  XiError sink{new XiErrorImp()};
-
-private:
-  std::string name_;
-  int32_t element_;
-  std::string text_;
-};
+//! The wizard's window element is the view tree tests': a superset of what these windows use.
+using viewtreetest::WizardProject;
 
 //! The window: control 12 and a section "fields" holding control 13, over Wizard.Fields.
 std::string WizardText(const char* tablesList = "Wizard.Tables") {
