@@ -176,8 +176,9 @@ bool XiRwViewTreeImp::SetBaseTable(const XiString& tableName) {
     return false;
   }
   view_ = XiDbView(new XiDbViewImp(*table));
-  // Bound on its own: the filter it takes is bound already, in the row group's context.
-  (void)view_->Bind(XiResVariableContext());
+  // Bound in the window's context: the row group's context then reaches the application's names,
+  // which a base filter may use (and the window's own, which the filter's check refuses).
+  (void)view_->Bind(XiResVariableContext(GetEvaluationContext()));
   if (wizard)
     wizard->SetView(view_);
   const XiDbRowGroup group = view_->GetRowGroup();

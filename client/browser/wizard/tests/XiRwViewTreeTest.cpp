@@ -12,6 +12,7 @@
 #include "client/browser/wizard/XiRwViewTree.h"
 
 #include "client/browser/wizard/tests/ViewTreeTestSupport.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,19 @@ TEST_F(XiRwViewTreeTest, TheBaseFilterTakesTheMainTablesColumnsOnly) {
   EXPECT_NE(Messages()[2], Messages()[0]);
   ASSERT_TRUE(tree->SetBaseFilter(XiString()));
   EXPECT_FALSE(tree->GetView()->GetFilter());
+}
+
+TEST_F(XiRwViewTreeTest, TheBaseFilterMayUseTheApplicationsNamesButNotTheWindowsOwn) {
+  XiRwViewTreeImp* tree = OrdersWithCustomers();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->SetBaseFilter(XiString("Orders.Amount > Count")));
+  const std::string set = FilterText(*tree);
+  EXPECT_NE(set.find("Count"), std::string::npos) << set;
+  ASSERT_TRUE(opened->GetContext().AddVariable(
+      XiResVariable(new XiResScriptVariableImp(XiString("Local"), XiValue::InitFromLong(3))), true));
+  EXPECT_FALSE(tree->SetBaseFilter(XiString("Orders.Amount > Local")));
+  EXPECT_EQ(Messages(), (Rows{"3232 filter"}));
+  EXPECT_EQ(FilterText(*tree), set);
 }
 
 TEST_F(XiRwViewTreeTest, ABaseFilterWithoutAViewSays3233) {
