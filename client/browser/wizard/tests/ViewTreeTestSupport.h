@@ -197,8 +197,8 @@ protected:
   }
 
   //! The project of the resource installed as the application's main project.
-  void Install(const std::string& text) {
-    project = XiHandle<WizardProject>(new WizardProject("ReportWizard", 3880, text));
+  void Install(const std::string& text, int32_t element = 3880, const char* name = "ReportWizard") {
+    project = XiHandle<WizardProject>(new WizardProject(name, element, text));
     windowtest::MainProjectSetter::Set(*application_, XiResProject(project.Get()));
   }
   //! Runs the wizard (no view unless given); the window it opened, null when none opened.

@@ -30,9 +30,6 @@ namespace XiRwWizardWindowTest {
 
 using Rows = std::vector<std::string>;
 
-//! The wizard's window element is the view tree tests': a superset of what these windows use.
-using viewtreetest::WizardProject;
-
 //! The window: control 12 and a section "fields" holding control 13, over Wizard.Fields.
 std::string WizardText(const char* tablesList = "Wizard.Tables") {
   return std::string("ReportWizard { Title( \"ReportWizard\" ) Top( 10 ) Left( 10 ) Bottom( 300 ) Right( 500 ) "
@@ -43,46 +40,14 @@ std::string WizardText(const char* tablesList = "Wizard.Tables") {
          "Section { Name( \"tables\" ) Layer( 1 ) Field { Id( 14 ) Top( 2 ) Left( 1 ) Width( 10 ) } } }";
 }
 
-//! The window test's application with its Shop.Customers; Orders and Cities beside it, Orders
-//! joined to Customers by "Buyer" and to Cities by "Ship"; the database "Wizard" with the fields
-//! table and the tables list; the report names in the catalogue.
-class XiRwWizardWindowTest : public windowtest::WindowTest {
+//! The view tree tests' application, tables and project; a view over Orders; the wizard run as given.
+class XiRwWizardWindowTest : public viewtreetest::ViewTreeTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    texts.emplace(wizardtest::WizardTexts());
-    ReleaseReportSchema();
-    cities = wizardtest::MakeMemoryTable(*shop, "Cities", {{"Code"}, {"Town"}});
-    orders = wizardtest::MakeMemoryTable(
-        *shop, "Orders", {{"Id", XiTypeCode::LongInt}, {"Buyer", XiTypeCode::LongInt}, {"Port"}, {"Amount", XiTypeCode::Double}});
-    wizardtest::Link(*orders, "Buyer", *customers, "Buyer");
-    wizardtest::Link(*orders, "Port", *cities, "Ship");
-    lines = wizardtest::MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
-    wizardtest::Link(*lines, "Order", *orders, "OrderOf");
-    wizardBase = wizardtest::MakeDatabase(*application_->GetContext(), "Wizard");
-    fields = wizardtest::MakeMemoryTable(
-        *wizardBase, "Fields",
-        {{"Number", XiTypeCode::LongInt}, {"TableName"}, {"FieldName"}, {"Included", XiTypeCode::Boolean}}, 1, true);
-    tables = wizardtest::MakeMemoryTable(
-        *wizardBase, "Tables",
-        {{"Number", XiTypeCode::LongInt}, {"Database"}, {"Table"}, {"LongName"}, {"ForeignKey"}}, 1, true);
-  }
   void TearDown() override {
-    if (opened)
-      (void)opened->Close(true);
-    browsertest::Pump();
-    opened.Clear();
     view.Clear();
-    WindowTest::TearDown();
-    ReleaseReportSchema();
-    texts.reset();
+    ViewTreeTest::TearDown();
   }
 
-  //! The project of the resource installed as the application's main project.
-  void Install(const std::string& text, int32_t element = 3880, const char* name = "ReportWizard") {
-    project = XiHandle<WizardProject>(new WizardProject(name, element, text));
-    windowtest::MainProjectSetter::Set(*application_, XiResProject(project.Get()));
-  }
   //! A view over Orders, Customers joined to it by "Buyer".
   XiDbView OrdersView(bool joined = true) {
     view = XiDbView(new XiDbViewImp(*orders));
@@ -106,21 +71,6 @@ protected:
       opened = XiRwWizardWindow(window);
     return window;
   }
-  //! The table's rows in its order, the columns from the second on joined by "|".
-  static Rows RowsOf(XiDbTableImp& table) {
-    const XiDbRowGroup group(new XiDbRowGroupImp(table));
-    XiDbRangeArgumentsImp arguments(XiExpr(), group);
-    const XiDbRange range = table.MakeRange(arguments);
-    Rows rows;
-    XiDbRowImp& row = *group->GetMainRow();
-    for (bool found = range->First(row); found; found = range->Next(row)) {
-      std::string text;
-      for (int32_t column = 1; column < row.GetColumnCount(); ++column)
-        text += std::string(column == 1 ? "" : "|") + row.ColumnAt(column)->GetValue().AsString().GetText();
-      rows.push_back(text);
-    }
-    return rows;
-  }
   std::string Notes() const {
     std::string text;
     for (const std::string& note : application_->notes)
@@ -128,12 +78,7 @@ protected:
     return text;
   }
 
-  std::optional<restest::CatalogueTexts> texts;
-  XiHandle<XiDbMemoryTableImp> cities, orders, lines, fields, tables;
-  XiDbDatabase wizardBase;
-  XiHandle<WizardProject> project;
   XiDbView view;
-  XiRwWizardWindow opened;
 };
 
 TEST_F(XiRwWizardWindowTest, RunOpensTheWindowOfTheResourceForItsWizard) {
