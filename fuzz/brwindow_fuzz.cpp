@@ -40,7 +40,8 @@
 // left out: they would reach outside the run. An input whose first element is a report wizard's
 // window ("ReportWizard", its tables list named by 3038) is read into the wizard's
 // window over a view of the memory table Items; its lists are filled and a report
-// of each layout is generated into the run's folder. Buttons and lists read drag-and-drop
+// of each layout is generated into the run's folder; its view tree (3878) is given
+// Items as its base table, joins, filters and a removal. Buttons and lists read drag-and-drop
 // definitions; a drag is started on each list's first rows, and the first row
 // of a list is dragged over every control and dropped on it.
 #include "client/browser/XiBrApplication.h"
@@ -70,6 +71,8 @@
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
+#include "client/browser/wizard/XiRwViewTree.h"
+#include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/wizard/XiRwWizardWindow.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
@@ -235,6 +238,26 @@ void AddGraphActions(const XiResCompositeProperty& statements) {
     for (const int32_t expressionId : {3058, 3936, 3579, 3482, 3178})
       Value(action, ("E" + std::to_string(expressionId)).c_str(), expressionId, XiResKind::Expression);
   }
+}
+
+//! The report wizard's actions as statements (a conjured report has no file: its name would reach
+//! outside the run; the designer is left out: it opens a window of its own each time).
+void AddWizardActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"SetBaseTable", XiRwActionSetBaseTableImp::kId},
+                                 {"SetBaseFilter", XiRwActionSetBaseFilterImp::kId}})
+    Value(statements, name, id, XiResKind::Expression);
+  const XiResCompositeProperty add = Composite(statements, "AddTable", XiRwActionAddTableImp::kId);
+  Value(add, "Table", XiRwActionAddTableImp::kTableId, XiResKind::Expression);
+  Value(add, "ForeignKey", XiRwActionAddTableImp::kForeignKeyId, XiResKind::Expression);
+  Value(Composite(statements, "FillTables", XiRwActionFillTablesImp::kId), "Table", XiRwActionFillTablesImp::kTableId,
+        XiResKind::Expression);
+  const XiResCompositeProperty conjure = Composite(statements, "Conjure", XiRwActionConjureImp::kId);
+  for (const int32_t id : {3874, 3873, 3875, 3876, 3881})
+    Value(conjure, ("E" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  const XiResCompositeProperty viewWizard = Composite(statements, "ViewWizard", XiRwActionViewWizardImp::kId);
+  Value(viewWizard, "View", XiRwActionViewWizardImp::kViewNameId, XiResKind::Expression);
+  Value(viewWizard, "WindowList", XiRwActionViewWizardImp::kWindowListId, XiResKind::Bool);
+  (void)Composite(statements, "ReportWizard", XiRwActionGenericWizardImp::kId);
 }
 
 //! The report output actions as statements, every property of theirs.
@@ -712,6 +735,7 @@ const XiResCompositeProperty& Schema() {
     Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
     AddGraphActions(statements);
     AddReportActions(statements);
+    AddWizardActions(statements);
     AddControlActions(statements);
     AddDatabaseActions(statements);
     AddFileActions(statements);
@@ -814,6 +838,13 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty wizard = Composite(top, "ReportWizard", XiRwReportWizardImp::kElementId);
     (void)wizard->AddInclude(window, 0);
     Value(wizard, "TablesList", XiRwWizardWindowImp::kTablesListId, XiResKind::Name);
+    // Its view tree: the hierarchy control's settings and the "Add Tables" group.
+    const XiResCompositeProperty viewTree = Composite(wizard, "ViewTree", XiRwViewTreeImp::kTypeId);
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515},
+                                   {"Right", 1516}, {"Chars", 1555}, {"Lines", 1556}, {"Inset", 1686}})
+      Value(viewTree, name, id, XiResKind::Short);
+    Value(viewTree, "Toggle", 1826, XiResKind::Bool);
+    (void)Composite(viewTree, "AddTables", XiRwViewTreeImp::kActionsId)->AddInclude(statements, 0);
     return top;
   }();
   return root;
@@ -860,6 +891,35 @@ XiDbDatabase WizardDatabase() {
   return database;
 }
 
+//! The window's view tree, when it has one: Items as its base table, Items joined to it twice by
+//! "Up" (the second name is asked for, and the asking ends as every dialog does), a filter each
+//! way, "Add Tables" on every node (which runs the tree's group) and the joined node removed.
+void RunViewTree(XiRwWizardWindowImp& window) {
+  const XiHandle<XiImp> held = window.GetViewTree();
+  if (!held || !held->IsKindOf(XiRwViewTreeImp::StaticClassId()))
+    return;
+  const XiRwViewTree tree(static_cast<XiRwViewTreeImp*>(held.Get()));
+  if (!tree->SetBaseTable(XiString("Wizard.Items")))
+    return;
+  const auto first = [&] {
+    const XiHierNode root = tree->GetRoot();
+    return root->Children().empty() ? XiRwViewTreeNode()
+                                    : XiRwViewTreeNode(static_cast<XiRwViewTreeNodeImp*>(root->Children()[0].Get()));
+  };
+  tree->OnAddTables(first());
+  tree->AddTable(XiString("Items"), XiString("Up"));
+  tree->AddTable(XiString("Items"), XiString("Up"));
+  (void)tree->SetBaseFilter(XiString("Items.Name = \"a\""));
+  (void)tree->SetBaseFilter(XiString("Item.Name = \"a\""));
+  const XiRwViewTreeNode top = first();
+  if (top && !top->Children().empty()) {
+    const XiRwViewTreeNode joined(static_cast<XiRwViewTreeNodeImp*>(top->Children()[0].Get()));
+    tree->OnAddTables(joined);
+    tree->OnRemoveNode(joined);
+  }
+  tree->RecomputeLayout();
+}
+
 //! The wizard's window read from the element the reader stands on, over a view of Items: its lists
 //! filled, then a report of every layout (and of none) written into the run's folder.
 void RunReportWizard(XiResNodeReader& reader) {
@@ -868,7 +928,9 @@ void RunReportWizard(XiResNodeReader& reader) {
   const XiDbView view(new XiDbViewImp(items));
   const XiRwReportWizard wizard(new XiRwReportWizardImp(view));
   const XiRwWizardWindow window = XiRwWizardWindowImp::Read(wizard, reader, XiWindow());
-  window->BrInterface().BindAndOpen();
+  // Opened as the wizard opens it: its view tree finds the window it sits in.
+  window->BrInterface().UpdateContext(true);
+  (void)window->OpenWindow();
   window->ResolveTablesList();
   window->FillFieldList();
   window->FillTableList(XiDbTable());
@@ -878,6 +940,10 @@ void RunReportWizard(XiResNodeReader& reader) {
   for (int16_t style = 0; style <= 4; ++style)
     (void)wizard->GenerateReport(fields, style % 2 == 0, XiString((Sandbox() + "/wizard.rpt").c_str()), style,
                                  style != 2, false, XiWindow());
+  RunViewTree(*window);
+  if (!window->IsClosed())
+    (void)window->Close(true);
+  XinPendingEventsProcess();
 }
 
 } // namespace

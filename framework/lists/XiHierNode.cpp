@@ -173,6 +173,14 @@ void XiHierNodeImp::AddElement(const XiNodeElement& element) {
   MarkLayoutDirty();
 }
 
+void XiHierNodeImp::ClearElements() {
+  if (control_ && control_->GetFocusNode().Get() == this)
+    (void)control_->SetFocusElement(XiHierNode(), XiNodeElement());
+  pressedElement_.Clear();
+  elements_.clear();
+  MarkLayoutDirty();
+}
+
 void XiHierNodeImp::MarkLayoutDirty() {
   if (control_)
     control_->SetLayoutDirty(true);

@@ -91,6 +91,8 @@ public:
   XiNodeElement GetPressedElement() const { return pressedElement_; }
 
   void AddElement(const XiNodeElement& element);
+  //! Empties the line, so that it can be built again; a focus element of the line is let go.
+  void ClearElements();
   bool SetExpandedRecursive(bool expand, bool includeSelf);
   void SetSelected(bool select, bool recurse, bool redraw);
   int32_t IndexOfChild(const XiHierNodeImp* node) const;

@@ -34,6 +34,7 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionReport.h"
+#include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
 #include "client/browser/actions/XiBrActionSystemInfo.h"
 #include "client/browser/actions/XiBrActionSystem.h"
@@ -225,4 +226,5 @@ void RegisterBrowserActions() {
     ReplaceActionMaker(action.id, action.maker);
   RegisterGraphActions();
   RegisterReportActions();
+  RegisterWizardActions();
 }

@@ -18,6 +18,7 @@
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
+#include "client/browser/wizard/XiRwViewTree.h"
 #include "core/XiStartup.h"
 #include "framework/XiResControlRegistration.h"
 
@@ -41,6 +42,7 @@ void RegisterBrowserControlKinds() {
   XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
+  RegisterViewTree(XiRwViewTreeImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

@@ -2,8 +2,8 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
-#include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrErrorScope.h"
+#include "client/browser/wizard/XiRwWizardInternal.h"
 #include "client/browser/wizard/XiRwWizardWindow.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
@@ -312,15 +312,8 @@ XiString FirstErrorText(const XiErrorGroupImp& errors) {
   return errors.EntryCount() > 0 ? errors.EntryAt(0)->GetMessage() : XiString();
 }
 
-void ReportInDialog(int32_t code, const XiString& text) {
-  const XiError box(new XiBrErrorDialogImp());
-  (void)box->Report(code, text);
-}
-
-XiString Message(int32_t id, const char* fallback) {
-  XiString text;
-  return GetStringDefault(text, id, fallback);
-}
+using xirwwizard::Message;
+using xirwwizard::ReportInDialog;
 
 } // namespace
 

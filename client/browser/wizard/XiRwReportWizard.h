@@ -51,9 +51,10 @@ public:
   static constexpr int32_t kNarrowWidth = 800;
   static constexpr int32_t kWideWidth = 1050;
 
-  XiRwReportWizardImp() = default;
+  //! A wizard without a view. The flag is false for every wizard the script actions open.
+  explicit XiRwReportWizardImp(bool flag = false) : flag_(flag) {}
   //! A wizard over the view (shared).
-  explicit XiRwReportWizardImp(const XiDbView& view) : view_(view) {}
+  explicit XiRwReportWizardImp(const XiDbView& view, bool flag = false) : view_(view), flag_(flag) {}
   ~XiRwReportWizardImp() override = default;
 
   //! Opens the wizard window under the parent (may be empty).
@@ -71,11 +72,13 @@ public:
 
   const XiDbView& GetView() const { return view_; }
   void SetView(const XiDbView& view) { view_ = view; }
+  bool GetFlag() const { return flag_; }
 
 private:
   XiExpr TranslateVariable(const XiExpr& expression, bool* changed, bool* cut) const;
 
   XiDbView view_;
+  bool flag_ = false;
 };
 using XiRwReportWizard = XiHandle<XiRwReportWizardImp>;
 

@@ -11,6 +11,7 @@
 
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
+#include "client/browser/wizard/tests/ViewTreeTestSupport.h"
 #include "client/browser/wizard/tests/WizardTestSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "core/XiErrorGroup.h"
@@ -30,43 +31,6 @@ namespace XiRwWizardWindowTest {
 
 using Rows = std::vector<std::string>;
 
-//! The wizard's window element: the test window's children and the tables list's name.
-const XiResCompositeProperty& WizardDefinition() {
-  static const XiResCompositeProperty root = [] {
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty wizard = browsertest::AddCompositeProperty(top, "ReportWizard", 3880);
-    const XiResBaseProperty window = windowtest::WindowDefinition()->FindChildById(4000, nullptr);
-    EXPECT_TRUE(window);
-    (void)wizard->AddInclude(XiResCompositeProperty(static_cast<XiResCompositePropertyImp*>(window.Get())), 0);
-    browsertest::AddValueProperty(wizard, "TablesList", 3038, XiResKind::Name);
-    return top;
-  }();
-  return root;
-}
-
-//! A project that serves one resource text under its name and element.
-class WizardProject : public XiResProjectImp {
-public:
-  WizardProject(std::string name, int32_t element, std::string text)
-      : XiResProjectImp(XiError(new XiErrorImp())), name_(std::move(name)), element_(element), text_(std::move(text)) {}
-  XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
-    if (name.Compare(XiString(name_.c_str()), 1) != 0 || typeId != element_)
-      return XiResource();
-    const XiResVariableContext scope(new XiResVariableContextImp());
-    const XiResCharStream chars(new XiResStringStreamImp(text_.c_str(), sink));
-    const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, WizardDefinition(), scope, sink, nullptr, true, true));
-    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-    return reader->Next() ? reader : XiResource();
-  }
-  XiError sink{new XiErrorImp()};
-
-private:
-  std::string name_;
-  int32_t element_;
-  std::string text_;
-};
-
 //! The window: control 12 and a section "fields" holding control 13, over Wizard.Fields.
 std::string WizardText(const char* tablesList = "Wizard.Tables") {
   return std::string("ReportWizard { Title( \"ReportWizard\" ) Top( 10 ) Left( 10 ) Bottom( 300 ) Right( 500 ) "
@@ -77,46 +41,14 @@ std::string WizardText(const char* tablesList = "Wizard.Tables") {
          "Section { Name( \"tables\" ) Layer( 1 ) Field { Id( 14 ) Top( 2 ) Left( 1 ) Width( 10 ) } } }";
 }
 
-//! The window test's application with its Shop.Customers; Orders and Cities beside it, Orders
-//! joined to Customers by "Buyer" and to Cities by "Ship"; the database "Wizard" with the fields
-//! table and the tables list; the report names in the catalogue.
-class XiRwWizardWindowTest : public windowtest::WindowTest {
+//! The view tree tests' application, tables and project; a view over Orders; the wizard run as given.
+class XiRwWizardWindowTest : public viewtreetest::ViewTreeTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    texts.emplace(wizardtest::WizardTexts());
-    ReleaseReportSchema();
-    cities = wizardtest::MakeMemoryTable(*shop, "Cities", {{"Code"}, {"Town"}});
-    orders = wizardtest::MakeMemoryTable(
-        *shop, "Orders", {{"Id", XiTypeCode::LongInt}, {"Buyer", XiTypeCode::LongInt}, {"Port"}, {"Amount", XiTypeCode::Double}});
-    wizardtest::Link(*orders, "Buyer", *customers, "Buyer");
-    wizardtest::Link(*orders, "Port", *cities, "Ship");
-    lines = wizardtest::MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
-    wizardtest::Link(*lines, "Order", *orders, "OrderOf");
-    wizardBase = wizardtest::MakeDatabase(*application_->GetContext(), "Wizard");
-    fields = wizardtest::MakeMemoryTable(
-        *wizardBase, "Fields",
-        {{"Number", XiTypeCode::LongInt}, {"TableName"}, {"FieldName"}, {"Included", XiTypeCode::Boolean}}, 1, true);
-    tables = wizardtest::MakeMemoryTable(
-        *wizardBase, "Tables",
-        {{"Number", XiTypeCode::LongInt}, {"Database"}, {"Table"}, {"LongName"}, {"ForeignKey"}}, 1, true);
-  }
   void TearDown() override {
-    if (opened)
-      (void)opened->Close(true);
-    browsertest::Pump();
-    opened.Clear();
     view.Clear();
-    WindowTest::TearDown();
-    ReleaseReportSchema();
-    texts.reset();
+    ViewTreeTest::TearDown();
   }
 
-  //! The project of the resource installed as the application's main project.
-  void Install(const std::string& text, int32_t element = 3880, const char* name = "ReportWizard") {
-    project = XiHandle<WizardProject>(new WizardProject(name, element, text));
-    windowtest::MainProjectSetter::Set(*application_, XiResProject(project.Get()));
-  }
   //! A view over Orders, Customers joined to it by "Buyer".
   XiDbView OrdersView(bool joined = true) {
     view = XiDbView(new XiDbViewImp(*orders));
@@ -140,21 +72,6 @@ protected:
       opened = XiRwWizardWindow(window);
     return window;
   }
-  //! The table's rows in its order, the columns from the second on joined by "|".
-  static Rows RowsOf(XiDbTableImp& table) {
-    const XiDbRowGroup group(new XiDbRowGroupImp(table));
-    XiDbRangeArgumentsImp arguments(XiExpr(), group);
-    const XiDbRange range = table.MakeRange(arguments);
-    Rows rows;
-    XiDbRowImp& row = *group->GetMainRow();
-    for (bool found = range->First(row); found; found = range->Next(row)) {
-      std::string text;
-      for (int32_t column = 1; column < row.GetColumnCount(); ++column)
-        text += std::string(column == 1 ? "" : "|") + row.ColumnAt(column)->GetValue().AsString().GetText();
-      rows.push_back(text);
-    }
-    return rows;
-  }
   std::string Notes() const {
     std::string text;
     for (const std::string& note : application_->notes)
@@ -162,12 +79,7 @@ protected:
     return text;
   }
 
-  std::optional<restest::CatalogueTexts> texts;
-  XiHandle<XiDbMemoryTableImp> cities, orders, lines, fields, tables;
-  XiDbDatabase wizardBase;
-  XiHandle<WizardProject> project;
   XiDbView view;
-  XiRwWizardWindow opened;
 };
 
 TEST_F(XiRwWizardWindowTest, RunOpensTheWindowOfTheResourceForItsWizard) {

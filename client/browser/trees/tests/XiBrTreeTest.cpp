@@ -1,0 +1,51 @@
+// The run-time tree's nodes: the expand box that starts a node's line follows
+// the node's children through every way they change, and building the line
+// again leaves one line, not two.
+#include "client/browser/trees/XiBrTree.h"
+
+#include <gtest/gtest.h>
+
+namespace XiBrTreeTest {
+
+class XiBrTreeTest : public ::testing::Test {
+protected:
+  XiHierNode Node() { return XiHierNode(new XiBrTreeAbstractNodeImp(tree.Get(), false)); }
+  static XiBrTreeAbstractNodeImp& Of(const XiHierNode& node) { return static_cast<XiBrTreeAbstractNodeImp&>(*node); }
+  static bool Flag(const XiHierNode& node) { return Of(node).LineControl()->HasChildren(); }
+
+  XiBrTree tree{new XiBrTreeImp()};
+};
+
+TEST_F(XiBrTreeTest, TheLineControlsFlagFollowsTheChildren) {
+  const XiHierNode parent = Node();
+  ASSERT_TRUE(tree->GetRoot()->AddChild(parent));
+  EXPECT_FALSE(Flag(parent));
+  const XiHierNode first = Node();
+  const XiHierNode second = Node();
+  ASSERT_TRUE(parent->AddChild(first));
+  EXPECT_TRUE(Flag(parent));
+  ASSERT_TRUE(parent->InsertChildAfter(first, second));
+  ASSERT_TRUE(parent->RemoveChild(first));
+  EXPECT_TRUE(Flag(parent)) << "one child is left";
+  ASSERT_TRUE(parent->RemoveChild(second));
+  EXPECT_FALSE(Flag(parent));
+  ASSERT_TRUE(parent->InsertChildAfter(XiHierNode(), first));
+  EXPECT_TRUE(Flag(parent));
+  parent->RemoveAllChildren();
+  EXPECT_FALSE(Flag(parent));
+  EXPECT_FALSE(parent->RemoveChild(first)) << "a node that is no child is not removed";
+}
+
+TEST_F(XiBrTreeTest, BuildingTheLineAgainKeepsOneLineStartingWithTheLineControl) {
+  const XiHierNode node = Node();
+  ASSERT_TRUE(tree->GetRoot()->AddChild(node));
+  node->AddElement(XiNodeElement(new XiNodeBitmapElementImp(XiBitmap())));
+  ASSERT_EQ(node->Elements().size(), 2U);
+  Of(node).BuildElements();
+  ASSERT_EQ(node->Elements().size(), 1U);
+  EXPECT_EQ(node->Elements()[0].Get(), Of(node).LineControl().Get());
+  Of(node).BuildElements();
+  EXPECT_EQ(node->Elements().size(), 1U);
+}
+
+} // namespace XiBrTreeTest
