@@ -233,7 +233,11 @@ int IndexLayer::Compare(const uint8_t* a, const uint8_t* b, int n) const {
     const int lengthB = std::min<int>(b[atB], endB - atB - 1);
     if (lengthA == 0) return -1;
     if (lengthB == 0) return 1;
-    const int result = CompareValue(fields[i], a + atA + 1, lengthA, b + atB + 1, lengthB);
+    // Numbers of four bytes, the common key, compare here as CompareValue compares them.
+    const int field = fields[i];
+    const bool longs = lengthA >= 4 && lengthB >= 4 && field < current_.fieldCount && current_.Type(field) == 2;
+    const int result = longs ? Order(GetI32(a + atA + 1), GetI32(b + atB + 1))
+                             : CompareValue(field, a + atA + 1, lengthA, b + atB + 1, lengthB);
     if (result != 0) return result;
     atA += 1 + lengthA;
     atB += 1 + lengthB;
