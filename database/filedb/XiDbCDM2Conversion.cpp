@@ -209,7 +209,7 @@ bool XiDbFileDatabaseImp::CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTa
 }
 
 void XiDbFileDatabaseImp::MarkOpen(const XiDbFileDatabaseImp& other) {
-  base_ = other.base_;
+  SetBase(other.base_);
   SetOpenFlag(true);
 }
 
@@ -220,7 +220,7 @@ void XiDbFileDatabaseImp::MarkClosed() {
       (void)table.CloseStorage();
   }
   SetOpenFlag(false);
-  base_.clear();
+  SetBase(std::string());
 }
 
 bool XiDbFileDatabaseImp::ApplySchemaConversion(XiDbConversionImp& conversion, XiDbFileDatabaseImp& newDefinition,

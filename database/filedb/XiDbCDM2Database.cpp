@@ -160,10 +160,21 @@ void XiDbFileDatabaseImp::MakeCurrent() {
   if (base_.empty())
     return;
   // The remembered name alone would trust a selection that the other build
-  // or a probe has changed since: the store's own current set decides.
+  // or a probe has changed since: the store's own current set decides. Each
+  // record a range reads asks again, so the store found last is known by its
+  // serial, which no other store shares.
   const cdm::Store* current = cdm::cdm_current_store();
-  if ((current && current->Base() == base_) || cdm::cdm_open_store(0, base_.c_str()))
+  if (current && current->Serial() == madeCurrent_)
+    return;
+  if ((current && current->Base() == base_) || cdm::cdm_open_store(0, base_.c_str())) {
     CurrentName() = base_;
+    madeCurrent_ = cdm::cdm_current_store()->Serial();
+  }
+}
+
+void XiDbFileDatabaseImp::SetBase(std::string base) {
+  base_ = std::move(base);
+  madeCurrent_ = 0;
 }
 
 // Opening and closing ---------------------------------------------------------------------
@@ -302,7 +313,7 @@ bool XiDbFileDatabaseImp::OpenStore(const XiString& base, const std::string& fil
   }
   if (!IsWorkOnCopy())
     cdm::cdm_set_write_through(1);
-  base_ = base.GetText();
+  SetBase(base.GetText());
   CurrentName() = base_;
   if (IsBuildOne() && cdm::cdm_store_was_repaired())
     SetSchemaChanged(true);
@@ -367,7 +378,7 @@ bool XiDbFileDatabaseImp::CloseDriver() {
   CurrentName().clear();
   const bool closed = cdm::cdm_current_store() && cdm::cdm_current_store()->Base() == base_ &&
                       cdm::cdm_close_store() == 1;
-  base_.clear();
+  SetBase(std::string());
   if (!closed || !result) {
     ReportError(kCodeFiles, xidb::Message(kMsgCloseFailed));
     result = false;

@@ -152,7 +152,11 @@ private:
   //! Copies the old table of the table's name into the table, open in the new file set: false on a failure.
   bool CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTableImp& table);
 
-  std::string base_;      //!< the file set open in the store, empty while closed
+  //! Sets base_; the store noted as made current no longer counts.
+  void SetBase(std::string base);
+
+  std::string base_;      //!< the file set open in the store, empty while closed; set through SetBase
+  uint64_t madeCurrent_ = 0; //!< the Serial() of the store MakeCurrent last found or made current for base_
   std::unique_ptr<QTemporaryDir> probe_; //!< the copy a probe works on
   int lockFd_ = -1;       //!< the open lock file, -1 when no lock is held
   std::string lockPath_;

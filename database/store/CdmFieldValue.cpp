@@ -242,7 +242,8 @@ int EncodeBlob(const XiValueImp& value, CdmVec* vector) {
 
 template <typename T> void SetPlain(XiValueImp& value, std::optional<T> decoded, T stored) {
   const T number = decoded.value_or(stored);
-  (void)value.SetFromTyped(value.GetTypeCode(), &number);
+  // A payload of the value's own code takes the number as it stands, as the convert table would copy it.
+  if (!value.StorePlain(value.GetTypeCode(), &number)) (void)value.SetFromTyped(value.GetTypeCode(), &number);
   if (!decoded) value.SetNull(true);
 }
 
@@ -299,9 +300,11 @@ void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value) {
   switch (value.GetTypeCode()) {
   case XiTypeCode::String:
   case XiTypeCode::VarString: {
-    const std::optional<std::string> text = DecodeText(vector);
-    if (!text) return value.SetNull(true);
-    (void)value.SetFromTyped(XiTypeCode::String, text->c_str());
+    if (IsTextNull(vector)) return value.SetNull(true);
+    // A VarString payload takes the stored text straight from the buffer.
+    const std::string_view stored = TextOf(vector);
+    if (value.StoreText(stored.data(), stored.size())) return;
+    (void)value.SetFromTyped(XiTypeCode::String, std::string(stored).c_str());
     return;
   }
   case XiTypeCode::ShortInt:

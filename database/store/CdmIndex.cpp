@@ -153,26 +153,34 @@ std::vector<uint8_t> IndexLayer::SingleEntry(int16_t table, int field, const Cdm
   return entry;
 }
 
-std::vector<uint8_t> IndexLayer::CompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record,
-                                                int n) const {
-  std::vector<uint8_t> entry(8, 0);
-  PutI32(entry.data(), record);
-  PutI16(entry.data() + 4, table);
+int IndexLayer::WriteCompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record, int n,
+                                    uint8_t* entry) const {
+  PutI32(entry, record);
+  PutI16(entry + 4, table);
   entry[6] = static_cast<uint8_t>(kCompositeBase + key);
+  int size = 8;
   if (key >= 0 && key < static_cast<int>(current_.keys.size())) {
     const std::vector<int>& fields = current_.keys[static_cast<size_t>(key)].fields;
     for (size_t i = 0; i < fields.size(); ++i) {
       const CdmVec* value = values[fields[i]];
       const int bytes = (n > 0 && static_cast<int>(i) >= n) || !value ? 0 : static_cast<int>(cdm_vec_bytes(value) % 256);
       // The key data is limited to 255 bytes; a longer key is cut, never wrapped.
-      if (entry.size() - 8 + 1 + bytes > 255) break;
-      entry.push_back(static_cast<uint8_t>(bytes));
-      entry.insert(entry.end(), value ? value->data : nullptr, value ? value->data + bytes : nullptr);
+      if (size - 8 + 1 + bytes > 255) break;
+      entry[size++] = static_cast<uint8_t>(bytes);
+      if (bytes > 0) std::memcpy(entry + size, value->data, static_cast<size_t>(bytes));
+      size += bytes;
     }
   }
-  entry[7] = static_cast<uint8_t>(entry.size() - 8);
-  entry.resize(static_cast<size_t>(RoundEven(static_cast<int>(entry.size()))), 0);
-  return entry;
+  entry[7] = static_cast<uint8_t>(size - 8);
+  if (size != RoundEven(size)) entry[size++] = 0;
+  return size;
+}
+
+std::vector<uint8_t> IndexLayer::CompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record,
+                                                int n) const {
+  std::array<uint8_t, kCompositeEntryBytes> entry;
+  const int size = WriteCompositeEntry(table, key, values, record, n, entry.data());
+  return std::vector<uint8_t>(entry.begin(), entry.begin() + size);
 }
 
 int IndexLayer::CompareValue(int field, const uint8_t* a, int aBytes, const uint8_t* b, int bBytes) const {
@@ -225,7 +233,11 @@ int IndexLayer::Compare(const uint8_t* a, const uint8_t* b, int n) const {
     const int lengthB = std::min<int>(b[atB], endB - atB - 1);
     if (lengthA == 0) return -1;
     if (lengthB == 0) return 1;
-    const int result = CompareValue(fields[i], a + atA + 1, lengthA, b + atB + 1, lengthB);
+    // Numbers of four bytes, the common key, compare here as CompareValue compares them.
+    const int field = fields[i];
+    const bool longs = lengthA >= 4 && lengthB >= 4 && field < current_.fieldCount && current_.Type(field) == 2;
+    const int result = longs ? Order(GetI32(a + atA + 1), GetI32(b + atB + 1))
+                             : CompareValue(field, a + atA + 1, lengthA, b + atB + 1, lengthB);
     if (result != 0) return result;
     atA += 1 + lengthA;
     atB += 1 + lengthB;
@@ -382,7 +394,8 @@ int32_t IndexLayer::CountKey(int16_t table, int key) {
 int IndexLayer::Search(int16_t table, SearchOp op, int key, CdmVec* const* values, CdmVec* result, int n) {
   if (!result || !SelectTable(table)) return 0;
   const int32_t before = result->count;
-  const std::vector<uint8_t> entry = CompositeEntry(table, key, values, -1, n);
+  std::array<uint8_t, kCompositeEntryBytes> entry;
+  (void)WriteCompositeEntry(table, key, values, -1, n, entry.data());
   return Collect(op, entry.data(), result, n) && result->count > before ? 1 : 0;
 }
 

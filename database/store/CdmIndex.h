@@ -81,6 +81,12 @@ public:
 
   std::vector<uint8_t> SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const;
   std::vector<uint8_t> CompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record, int n) const;
+  //! The most bytes a composite entry takes: its 8-byte head, 255 bytes of key data and the byte
+  //! that rounds it to an even size.
+  static constexpr int kCompositeEntryBytes = 264;
+  //! CompositeEntry written into entry, which holds kCompositeEntryBytes; answers its size.
+  int WriteCompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record, int n,
+                          uint8_t* entry) const;
   int Compare(const uint8_t* a, const uint8_t* b, int n) const;
 
   //! Cursor on the first (last) entry of (table, key), whose value goes into value when not null.

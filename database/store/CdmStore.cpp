@@ -1,6 +1,7 @@
 #include "database/store/CdmStore.h"
 #include "database/store/CdmCheck.h"
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -25,7 +26,16 @@ OpenStores& Stores() {
 
 } // namespace
 
-Store::Store(std::string base, bool writable) : base_(std::move(base)), writable_(writable) {}
+namespace {
+
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> drawn{0};
+  return ++drawn;
+}
+
+} // namespace
+
+Store::Store(std::string base, bool writable) : base_(std::move(base)), serial_(NextSerial()), writable_(writable) {}
 
 bool Store::OpenTree(BtreeFile& tree, const std::string& name, bool create, BtreeCompare compare,
                      BtreeEntrySize size, int* openResult) {

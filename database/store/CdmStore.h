@@ -61,6 +61,9 @@ public:
   bool WasRepaired() const { return data_.IsRepaired(); }
 
   const std::string& Base() const { return base_; }
+  //! A number no other store object of the process has: while the current store has the one a
+  //! caller noted, it is the same store, on the same files.
+  uint64_t Serial() const { return serial_; }
   bool IsWritable() const { return writable_; }
   std::string Name(const char* extension) const { return base_ + extension; }
   DataFile& Data() { return data_; }
@@ -76,6 +79,7 @@ private:
                 int* openResult);
 
   std::string base_;
+  uint64_t serial_;
   Journal journal_;
   DataFile data_;
   BtreeFile index_;

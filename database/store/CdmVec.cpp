@@ -47,6 +47,12 @@ CdmVec* cdm_vec_new(int elementSize, int32_t capacity) {
 }
 
 int cdm_vec_append(CdmVec* vector, int32_t n, const void* data) {
+  // Most appends fit the room the vector has: nothing to move or grow.
+  if (n > 0 && n <= vector->capacity - vector->count) {
+    if (data) std::memcpy(vector->data + Bytes(vector, vector->count), data, Bytes(vector, n));
+    vector->count += n;
+    return 1;
+  }
   return cdm_vec_insert(vector, vector->count, n, data);
 }
 

@@ -455,6 +455,30 @@ TEST_F(XiDbCDM2DatabaseTest, TwoDatabasesTakeTurnsInTheStore) {
   EXPECT_EQ(TableOf(*shop, "Customer").GetRecordCount(), 2);
 }
 
+TEST_F(XiDbCDM2DatabaseTest, DatabasesOfOneBuildReadTheirOwnFilesInTurnAndAfterOpeningOthers) {
+  XiHandle<XiDbCDM2DatabaseImp> shop = Make("Shop");
+  XiHandle<XiDbCDM2DatabaseImp> outlet = Make("Shop");
+  ASSERT_TRUE(shop->Create(Location("one"), "", "", ""));
+  ASSERT_TRUE(outlet->Create(Location("two"), "", "", ""));
+  ASSERT_TRUE(AddCustomers(*shop, {"Ann", "Bob"}));
+  ASSERT_TRUE(AddCustomers(*outlet, {"Zed"}));
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_EQ(Names(*shop), (std::vector<std::string>{"1:Ann", "2:Bob"})) << turn;
+    EXPECT_EQ(Names(*outlet), (std::vector<std::string>{"1:Zed"})) << turn;
+  }
+  // Each opens the other's files: the store either read last is no longer its own.
+  ASSERT_TRUE(shop->Close(false));
+  ASSERT_TRUE(outlet->Close(false));
+  ASSERT_TRUE(shop->Open(Location("two"), "", "", "")) << dbtest::ErrorLine(shop->GetErrorRef());
+  EXPECT_EQ(Names(*shop), (std::vector<std::string>{"1:Zed"}));
+  ASSERT_TRUE(outlet->Open(Location("one"), "", "", "")) << dbtest::ErrorLine(outlet->GetErrorRef());
+  EXPECT_EQ(Names(*outlet), (std::vector<std::string>{"1:Ann", "2:Bob"}));
+  EXPECT_EQ(Names(*shop), (std::vector<std::string>{"1:Zed"}));
+  ASSERT_TRUE(AddCustomers(*shop, {"Yul"}));
+  EXPECT_EQ(Names(*outlet), (std::vector<std::string>{"1:Ann", "2:Bob"}));
+  EXPECT_EQ(Names(*shop), (std::vector<std::string>{"1:Zed", "2:Yul"}));
+}
+
 // Kinds and definitions -------------------------------------------------------------------
 
 class XiDbCDM2KindTest : public XiDbCDM2DatabaseTest, public ::testing::WithParamInterface<int32_t> {

@@ -265,4 +265,47 @@ TEST(CdmFieldValueTest, RowsGoThroughTheRecordBufferColumnByColumn) {
   EXPECT_TRUE(copy->ColumnAt(2)->GetValue()->IsNull());
 }
 
+TEST(CdmFieldValueTest, OneValueTakesEveryDecodedFieldInTurnWhateverItHeldBefore) {
+  VecPtr vector = NewVec();
+  CdmVec* buffer[] = {vector.get()};
+  const auto decode = [&](const Bytes& bytes, XiValue& value) {
+    vector->count = 0;
+    ASSERT_EQ(cdm_vec_append(vector.get(), static_cast<int32_t>(bytes.size()), bytes.data()), 1);
+    cdm::DecodeFieldValue(0, buffer, *value);
+  };
+  // A VarString: a long text, then a shorter one, a null, a text without its zero byte and
+  // a text whose zero byte comes before the end of the stored bytes.
+  XiValue text = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  decode(TextBytes("a longer text than the next", 28), text);
+  EXPECT_EQ(std::string(text->GetText()), "a longer text than the next");
+  decode(TextBytes("abc", 4), text);
+  EXPECT_EQ(std::string(text->GetText()), "abc");
+  decode(Bytes{0x7F, 0}, text);
+  EXPECT_TRUE(text->IsNull());
+  decode(Bytes{'x', 'y'}, text);
+  ASSERT_FALSE(text->IsNull());
+  EXPECT_EQ(std::string(text->GetText()), "xy");
+  decode(TextBytes("de", 6), text);
+  EXPECT_EQ(std::string(text->GetText()), "de");
+  // A fixed String keeps its own length.
+  XiValue fixed = XiValue::InitOfType(XiValueTypeImp::InitNamedString("name", 3));
+  decode(TextBytes("abcdef", 7), fixed);
+  EXPECT_EQ(std::string(fixed->GetText()), "abc");
+  // A LongInt: null, a number, the null marker again.
+  XiValue number = NullOf(XiTypeCode::LongInt);
+  decode(Bytes{9, 0, 0, 0}, number);
+  EXPECT_FALSE(number->IsNull());
+  EXPECT_EQ(number.AsLong(), 9);
+  decode(Bytes{0, 0, 0, 0x80}, number);
+  EXPECT_TRUE(number->IsNull());
+  decode(Bytes{0xFE, 0xFF, 0xFF, 0xFF}, number);
+  EXPECT_EQ(number.AsLong(), -2);
+  // A ShortInt whose payload was made for a LongInt still reads the number.
+  XiValue shortNumber = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  shortNumber->SetTypeHandle(XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt));
+  decode(Bytes{5, 0}, shortNumber);
+  EXPECT_FALSE(shortNumber->IsNull());
+  EXPECT_EQ(shortNumber.AsLong(), 5);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +104,27 @@ TEST_F(CdmIndexTest, EntriesHoldTheExactBytes) {
   EXPECT_EQ(DefinitionEntrySize(kDefinition.data()), 19);
 }
 
+TEST_F(CdmIndexTest, AKeyPastItsByteLimitIsCutAfterItsLastWholeComponentAndStillFound) {
+  // 1 + 252 bytes of text leave no room for the 1 + 4 of the number: the entry ends after the
+  // text and takes a zero byte to an even size, as the search's own entry does.
+  const std::string text(251, 'k');
+  Vec number(Long(3));
+  Vec value(text);
+  CdmVec* values[] = {number.vector, value.vector};
+  const std::vector<uint8_t> entry = layer.CompositeEntry(1, 0, values, 4, 0);
+  ASSERT_EQ(entry.size(), 262u);
+  EXPECT_EQ(entry[7], 253);
+  EXPECT_EQ(entry[8], 252);
+  EXPECT_EQ(entry[261], 0);
+  Add(4, 3, text);
+  Add(5, 3, "kk");
+  Vec result;
+  cdm_vec_free(result.vector);
+  result.vector = cdm_vec_new(4, 1);
+  ASSERT_EQ(layer.Search(1, SearchOp::Equal, 0, values, result.vector, 0), 1);
+  EXPECT_EQ(Records(result), (std::vector<int32_t>{4}));
+}
+
 TEST_F(CdmIndexTest, OperatorsDeliverInKeyOrder) {
   Add(10, 30, "c");
   Add(11, 10, "a");
@@ -131,6 +153,29 @@ TEST_F(CdmIndexTest, CompositeSearchOnTheFirstComponentMatchesAll) {
   result->count = 0;
   EXPECT_EQ(layer.Search(1, SearchOp::Equal, 0, values, result, 0), 0);
   cdm_vec_free(result);
+}
+
+TEST_F(CdmIndexTest, CompositeNumbersOrderAsSignedNumbers) {
+  Add(1, -5, "k");
+  Add(2, 7, "k");
+  Add(3, std::numeric_limits<int32_t>::max(), "k");
+  Add(4, std::numeric_limits<int32_t>::min() + 1, "k");
+  Add(5, 0, "j");
+  Vec number(Long(-5));
+  Vec text(std::string("k"));
+  CdmVec* values[] = {number.vector, text.vector};
+  Vec result;
+  cdm_vec_free(result.vector);
+  result.vector = cdm_vec_new(4, 1);
+  ASSERT_EQ(layer.Search(1, SearchOp::GreaterEqual, 0, values, result.vector, 0), 1);
+  EXPECT_EQ(Records(result), (std::vector<int32_t>{3, 2, 1}));
+  result.vector->count = 0;
+  ASSERT_EQ(layer.Search(1, SearchOp::Less, 0, values, result.vector, 0), 1);
+  EXPECT_EQ(Records(result), (std::vector<int32_t>{5, 4}));
+  result.vector->count = 0;
+  PutI32(number.vector->data, 7);
+  ASSERT_EQ(layer.Search(1, SearchOp::Equal, 0, values, result.vector, 0), 1);
+  EXPECT_EQ(Records(result), (std::vector<int32_t>{2}));
 }
 
 TEST_F(CdmIndexTest, TextKeysKeepCaseAndMatchPrefixes) {

@@ -50,6 +50,26 @@ TEST(CdmVecTest, RefusesSizesBeyondTheLimit) {
   EXPECT_EQ(Text(vector.get()), "ab");
 }
 
+TEST(CdmVecTest, AppendsWithinTheRoomKeepTheCapacityAndTheElementsBefore) {
+  VecPtr vector(cdm_vec_new(2, 4));
+  ASSERT_EQ(cdm_vec_append(vector.get(), 1, "ab"), 1);
+  ASSERT_EQ(cdm_vec_append(vector.get(), 2, "cdef"), 1);
+  EXPECT_EQ(vector->capacity, 4);
+  EXPECT_EQ(vector->count, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(vector->data), 6), "abcdef");
+  // Without data the room is taken and the bytes there stay as they were.
+  vector->count = 1;
+  ASSERT_EQ(cdm_vec_append(vector.get(), 2, nullptr), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(vector->data), 6), "abcdef");
+  // An emptied vector is filled again in the room it has; one element more grows it.
+  vector->count = 0;
+  ASSERT_EQ(cdm_vec_append(vector.get(), 4, "12345678"), 1);
+  EXPECT_EQ(vector->capacity, 4);
+  ASSERT_EQ(cdm_vec_append(vector.get(), 1, "9A"), 1);
+  EXPECT_EQ(vector->capacity, 8);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(vector->data), 10), "123456789A");
+}
+
 TEST(CdmVecTest, InsertRemoveAndMoveKeepTheOtherElements) {
   VecPtr vector(cdm_vec_new(1, 1));
   ASSERT_EQ(cdm_vec_append(vector.get(), 6, "abcdef"), 1);
