@@ -52,6 +52,19 @@ int32_t XiDbImportItemImp::GetErrorLimit() { return ParentItem() ? ParentItem()-
 
 int32_t XiDbImportItemImp::GetMode() { return ParentItem() ? ParentItem()->GetMode() : 0; }
 
+XiDbImportItemImp* XiDbImportItemImp::FindDefinitionItem(const XiString& name) {
+  return ParentItem() ? ParentItem()->FindDefinitionItem(name) : nullptr;
+}
+
+XiError XiDbImportItemImp::GetRunErrorSink() { return ParentItem() ? ParentItem()->GetRunErrorSink() : XiError(); }
+
+int32_t XiDbImportItemImp::ProgressShift() { return ParentItem() ? ParentItem()->ProgressShift() : 0; }
+
+void XiDbImportItemImp::ShowProgress(XiDbProgressBarImp* progress, int64_t offset) {
+  if (progress)
+    progress->SetPosition(static_cast<int32_t>(offset >> ProgressShift()));
+}
+
 void XiDbImportItemImp::CountError() {
   if (ParentItem())
     ParentItem()->CountError();

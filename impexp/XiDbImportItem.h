@@ -74,6 +74,18 @@ public:
   virtual void Prepare() {}
   //! The child's position among the item's children, or -1 (only groups have children).
   virtual int32_t IndexOfChild(const XiDbImportItemImp* child) const { return -1; }
+  //! The run's definition of the name (ignoring case), or null; the run answers.
+  virtual XiDbImportItemImp* FindDefinitionItem(const XiString& name);
+  //! The run's error sink; the run answers.
+  virtual XiError GetRunErrorSink();
+  //! Progress positions are file offsets shifted right by this much, so that
+  //! twice the size of a large file still fits the bar; the definition answers.
+  virtual int32_t ProgressShift();
+
+  //! Moves the bar (when there is one) to the file offset.
+  void ShowProgress(XiDbProgressBarImp* progress, int64_t offset);
+  //! Whether the bar (when there is one) asks to stop.
+  static bool Cancelled(XiDbProgressBarImp* progress) { return progress && progress->IsCancelled(); }
 
   //! Cuts the item's text out of the record into result; false stops the run.
   bool ReadText(XiDbImportSource& source, XiString& result);

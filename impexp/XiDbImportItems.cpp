@@ -11,6 +11,7 @@
 #include "database/model/XiDbTable.h"
 #include "database/model/XiDbValidateDef.h"
 #include "impexp/XiDbImpExpInternal.h"
+#include "impexp/XiDbImportGroup.h"
 
 #include <cctype>
 #include <string>
@@ -366,4 +367,6 @@ void RegisterImportKinds() {
   RegisterImportMaker(XiDbImportFieldImp::kId, &MakeImportItemOf<XiDbImportFieldImp>);
   RegisterImportMaker(XiDbImportExpressionImp::kId, &MakeImportItemOf<XiDbImportExpressionImp>);
   RegisterImportMaker(XiDbImportCheckImp::kId, &MakeImportItemOf<XiDbImportCheckImp>);
+  RegisterImportMaker(XiDbImportRepeatImp::kId, &MakeImportItemOf<XiDbImportRepeatImp>);
+  RegisterImportMaker(XiDbImportSwitchImp::kId, &MakeImportItemOf<XiDbImportSwitchImp>);
 }

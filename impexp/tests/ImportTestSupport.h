@@ -11,6 +11,7 @@
 #include "database/model/tests/DbTestSupport.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "impexp/XiDbImportItems.h"
+#include "impexp/tests/ExportTestSupport.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
