@@ -12,6 +12,7 @@
 #include "database/model/XiDbValidateDef.h"
 #include "impexp/XiDbImpExpInternal.h"
 #include "impexp/XiDbImportGroup.h"
+#include "impexp/XiDbImportRecord.h"
 
 #include <cctype>
 #include <string>
@@ -369,4 +370,5 @@ void RegisterImportKinds() {
   RegisterImportMaker(XiDbImportCheckImp::kId, &MakeImportItemOf<XiDbImportCheckImp>);
   RegisterImportMaker(XiDbImportRepeatImp::kId, &MakeImportItemOf<XiDbImportRepeatImp>);
   RegisterImportMaker(XiDbImportSwitchImp::kId, &MakeImportItemOf<XiDbImportSwitchImp>);
+  RegisterImportMaker(XiDbImportRecordImp::kId, &MakeImportItemOf<XiDbImportRecordImp>);
 }

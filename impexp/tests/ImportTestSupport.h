@@ -41,7 +41,10 @@ public:
              {2061, "field %s"},    {2062, "#%d of %s"},  {2063, "repeat %s"},  {2064, "repeat #%d of %s"},
              {2065, "set %s"},      {2066, "switch %s"},  {2067, "switch #%d of %s"},
              {2068, "definition %s"}, {2069, "record %s"}, {2092, "2092 %s %s"}, {2132, "2132 %s %s"},
-             {2158, "2158"},        {2159, "2159 %s"},    {2171, "2171 %s %s"}, {2999, "too big"}}) {
+             {2158, "2158"},        {2071, "ImportErrors"}, {2072, "ImportErrorValues"}, {2073, "Number"},
+             {2074, "Message"},     {2079, "Table"},      {2075, "Number"},     {2076, "Column"},
+             {2077, "Value"},       {2086, "Label"},      {2078, "Values"},     {2089, "2089"},
+             {2124, "2124"},        {2159, "2159 %s"},    {2171, "2171 %s %s"}, {2999, "too big"}}) {
     XiResExprParserImp::InstallAsNameResolver();
     ClearImportMakers();
     RegisterImportKinds();
