@@ -116,6 +116,8 @@ private:
 void RegisterImportMaker(int32_t id, XiDbImportExportMaker maker);
 //! Empties the import maker list (the browser application's shutdown).
 void ClearImportMakers();
+//! Whether a kind of the id is registered.
+bool HasImportMaker(int32_t id);
 //! The item the first import kind of the current element's id makes, into
 //! result; false when no kind has the id or its maker made nothing.
 bool MakeImportItem(XiDbImportExport& result, XiResNodeReader& reader, XiDbImportExportImp* parent,
