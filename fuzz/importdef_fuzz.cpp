@@ -27,6 +27,8 @@
 #include <string_view>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace fuzzschema;
@@ -90,9 +92,12 @@ struct Setup : ActionScope {
                        Simple("FileName", 2045, XiResKind::Expression), Simple("Suspend", 2116, XiResKind::Name),
                        Simple("Description", 2208, XiResKind::String), Simple("NoEscapes", 2217, XiResKind::Bool)});
     AddAll(root, {importDef, Simple("Limit", 2095, XiResKind::Expression), Simple("Ignored", 2150, XiResKind::Bool)});
-    char pattern[] = "/tmp/importdef_fuzz.XXXXXX";
-    if (const char* made = mkdtemp(pattern))
-      path = std::string(made) + "/in.txt";
+    char pattern[] = "/tmp/importdef-fuzz-XXXXXX";
+    const int handle = mkstemp(pattern);
+    if (handle >= 0) {
+      (void)close(handle);
+      path = pattern;
+    }
   }
 
   XiResCompositeProperty root{new XiResCompositePropertyImp("Root", -1)};

@@ -61,8 +61,10 @@ XiDbTable ErrorTable(XiDbDatabaseImp& database, int32_t nameMessage,
 } // namespace
 
 XiDbImportImp::XiDbImportImp(const XiDbDatabase& database, const XiDbImportExportChecker& checker,
-                             XiResNodeReader& reader, const XiResVariableContext& context)
-    : XiDbImportGroupImp(nullptr), database_(database), checker_(checker), context_(context) {
+                             XiResNodeReader& reader, const XiResVariableContext& context,
+                             const XiError& definitionSink)
+    : XiDbImportGroupImp(nullptr), database_(database), checker_(checker), definitionSink_(definitionSink),
+      context_(context) {
   MakeErrorTables();
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {

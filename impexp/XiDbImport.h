@@ -37,9 +37,10 @@ public:
   static constexpr int32_t kMsgValueLabel = 2086;
   static constexpr int32_t kMsgForeignKey = 2078;
 
-  //! Makes (or empties) the error tables in the context's database and reads every definition.
+  //! Makes (or empties) the error tables in the context's database and reads every definition;
+  //! the items report to the definition sink when one is given, else to the reader's sink.
   XiDbImportImp(const XiDbDatabase& database, const XiDbImportExportChecker& checker, XiResNodeReader& reader,
-                const XiResVariableContext& context);
+                const XiResVariableContext& context, const XiError& definitionSink = XiError());
   ~XiDbImportImp() override = default;
 
   void SetErrorObject(const XiError& error) { error_ = error; }
@@ -66,6 +67,7 @@ public:
   XiDbTable GetErrorLogTable() override { return logTable_; }
   XiDbImportItemImp* FindDefinitionItem(const XiString& name) override;
   XiError GetRunErrorSink() override { return error_; }
+  XiError GetDefinitionSink() override { return definitionSink_; }
 
 private:
   void MakeErrorTables();
@@ -76,6 +78,7 @@ private:
   int32_t errorLimit_ = kDefaultLimit;
   int32_t errorCount_ = 0;
   XiError error_;
+  XiError definitionSink_;
   XiDbTable logTable_;
   XiDbTable valueTable_;
   XiResVariableContext context_;

@@ -36,16 +36,20 @@ XiDbImportGroupImp::XiDbImportGroupImp(XiDbImportExportImp* parent)
   name_ = parent->GetName();
 }
 
+XiDbImportGroupImp* XiDbImportGroupImp::ParentGroup() const {
+  XiDbImportItemImp* parent = ParentItem();
+  return parent && parent->IsKindOf(XiDbImportGroupImp::StaticClassId()) ? static_cast<XiDbImportGroupImp*>(parent)
+                                                                          : nullptr;
+}
+
 XiDbTable XiDbImportGroupImp::GetErrorValueTable() {
-  auto* parent = static_cast<XiDbImportGroupImp*>(ParentItem());
-  return parent && parent->IsKindOf(XiDbImportGroupImp::StaticClassId()) ? parent->GetErrorValueTable()
-                                                                          : XiDbTable();
+  XiDbImportGroupImp* parent = ParentGroup();
+  return parent ? parent->GetErrorValueTable() : XiDbTable();
 }
 
 XiDbTable XiDbImportGroupImp::GetErrorLogTable() {
-  auto* parent = static_cast<XiDbImportGroupImp*>(ParentItem());
-  return parent && parent->IsKindOf(XiDbImportGroupImp::StaticClassId()) ? parent->GetErrorLogTable()
-                                                                          : XiDbTable();
+  XiDbImportGroupImp* parent = ParentGroup();
+  return parent ? parent->GetErrorLogTable() : XiDbTable();
 }
 
 std::vector<XiDbImportItemImp*> XiDbImportGroupImp::Members() const {

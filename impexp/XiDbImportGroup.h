@@ -74,6 +74,8 @@ protected:
   virtual std::vector<XiDbImportItemImp*> Members() const;
 
 private:
+  //! The parent when it is a group, else null.
+  XiDbImportGroupImp* ParentGroup() const;
   void EndOwnTransaction();
 
   XiTypedArray<XiDbImportItem> children_{10};

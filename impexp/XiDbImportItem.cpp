@@ -58,6 +58,15 @@ XiDbImportItemImp* XiDbImportItemImp::FindDefinitionItem(const XiString& name) {
 
 XiError XiDbImportItemImp::GetRunErrorSink() { return ParentItem() ? ParentItem()->GetRunErrorSink() : XiError(); }
 
+XiError XiDbImportItemImp::GetDefinitionSink() {
+  return ParentItem() ? ParentItem()->GetDefinitionSink() : XiError();
+}
+
+XiError XiDbImportItemImp::DefinitionSinkFor(XiResNodeReader& reader, XiDbImportExportImp* parent) {
+  const XiError given = parent ? static_cast<XiDbImportItemImp*>(parent)->GetDefinitionSink() : XiError();
+  return given ? given : reader.GetErrorSink();
+}
+
 int32_t XiDbImportItemImp::ProgressShift() { return ParentItem() ? ParentItem()->ProgressShift() : 0; }
 
 void XiDbImportItemImp::ShowProgress(XiDbProgressBarImp* progress, int64_t offset) {

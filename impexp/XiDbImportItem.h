@@ -78,6 +78,10 @@ public:
   virtual XiDbImportItemImp* FindDefinitionItem(const XiString& name);
   //! The run's error sink; the run answers.
   virtual XiError GetRunErrorSink();
+  //! Where the items of the definition report instead of the reader's sink; empty: the reader's.
+  virtual XiError GetDefinitionSink();
+  //! The sink the items an element makes under the parent report to.
+  static XiError DefinitionSinkFor(XiResNodeReader& reader, XiDbImportExportImp* parent);
   //! Progress positions are file offsets shifted right by this much, so that
   //! twice the size of a large file still fits the bar; the definition answers.
   virtual int32_t ProgressShift();

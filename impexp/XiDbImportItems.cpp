@@ -15,6 +15,7 @@
 #include "impexp/XiDbImportRecord.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 XI_DEFINE_IDENTITY(XiDbImportFieldImp)
@@ -29,6 +30,25 @@ namespace {
 bool IsDateType(const XiValueImp& value) {
   const XiTypeCode code = value.GetTypeCode();
   return code == XiTypeCode::DateTime || code == XiTypeCode::Date || code == XiTypeCode::Time;
+}
+
+bool IsNumberType(const XiValueImp& value) {
+  switch (value.GetTypeCode()) {
+  case XiTypeCode::ShortInt:
+  case XiTypeCode::LongInt:
+  case XiTypeCode::Float:
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return true;
+  default: return false;
+  }
+}
+
+//! The whole text is one decimal number.
+bool IsNumberText(const XiString& text) {
+  const char* start = text.GetText();
+  char* end = nullptr;
+  (void)std::strtod(start, &end);
+  return end != start && *end == '\0';
 }
 
 //! The domain of a value's type, or null.
@@ -107,7 +127,7 @@ XiString ImportDatePicture(const XiString& format) {
 
 XiDbImportFieldImp::XiDbImportFieldImp(XiResNodeReader& reader, XiDbImportExportImp* parent,
                                        XiResVariableContextImp*)
-    : XiDbImportItemImp(parent, reader.GetErrorSink()) {
+    : XiDbImportItemImp(parent, DefinitionSinkFor(reader, parent)) {
   (void)xidb::ReadComposite(reader, [&] {
     switch (reader.GetPropertyId()) {
     case kNameId: ReadName(reader); return true;
@@ -161,7 +181,12 @@ int32_t XiDbImportFieldImp::Parse(XiDbImportSource& source, XiDbProgressBarImp*)
     return ParseEmpty(source, *target);
   if (ParentItem())
     ParentItem()->NoteValue();
-  Convert(source, *target);
+  if (!Convert(source, *target)) {
+    // A text that does not convert would store a null in its place: the record has an error.
+    return ReportError(source, kCodeValue, Message(kMsgRefusedValue, text_.GetText(), TargetName().GetText()))
+               ? kRecordError
+               : kStop;
+  }
   return Validate(source, target);
 }
 
@@ -185,21 +210,24 @@ int32_t XiDbImportFieldImp::ParseEmpty(XiDbImportSource& source, XiValueImp& tar
   return ReportError(source, kCodeValue, Message(kMsgEmpty, TargetName().GetText())) ? kRecordError : kStop;
 }
 
-void XiDbImportFieldImp::Convert(XiDbImportSource& source, XiValueImp& target) {
+bool XiDbImportFieldImp::Convert(XiDbImportSource& source, XiValueImp& target) {
   if (IsDateType(target) && !dateFormat_.IsEmpty()) {
     if (!AssignDate(target, text_, dateFormat_))
       (void)ReportError(source, kCodeValue, Message(kMsgBadDate, text_.GetText(), TargetName().GetText()));
-    return;
+    return true;
   }
   if (!trueText_.IsEmpty() && trueText_.Equals(text_)) {
     AssignBool(target, true);
-    return;
+    return true;
   }
   if (!falseText_.IsEmpty() && falseText_.Equals(text_)) {
     AssignBool(target, false);
-    return;
+    return true;
   }
+  if (IsNumberType(target) && !IsNumberText(text_))
+    return false;
   target.CopyFrom(*XiValue::InitFromString(text_));
+  return !target.IsNull();
 }
 
 int32_t XiDbImportFieldImp::Validate(XiDbImportSource& source, XiValue& target) {
@@ -338,7 +366,8 @@ void XiDbImportExpressionImp::Merge(XiDbRowImp& stored, XiDbRowImp& parsed) {
 
 XiDbImportCheckImp::XiDbImportCheckImp(XiResNodeReader& reader, XiDbImportExportImp* parent,
                                        XiResVariableContextImp*)
-    : XiDbImportItemImp(parent, reader.GetErrorSink()), number_(reader.GetShort()), node_(reader.GetCurrent()) {}
+    : XiDbImportItemImp(parent, DefinitionSinkFor(reader, parent)), number_(reader.GetShort()),
+      node_(reader.GetCurrent()) {}
 
 bool XiDbImportCheckImp::Check(int32_t startLine) {
   const XiError answer(new XiErrorImp());

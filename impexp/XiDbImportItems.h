@@ -32,7 +32,8 @@ public:
   static constexpr int32_t kMsgNoSet = 2006;
   //! Parsing (code 200): an empty text for a column without nulls (%s); a date
   //! that does not match (%s text, %s column); a value the domain refuses (%s
-  //! column, %s its message) or refuses without a message (%s value, %s column).
+  //! column, %s its message) or refuses without a message, or a text that does
+  //! not convert to the target's type (%s value, %s column).
   static constexpr int32_t kCodeValue = 200;
   static constexpr int32_t kMsgEmpty = 2159;
   static constexpr int32_t kMsgBadDate = 2092;
@@ -72,7 +73,8 @@ private:
   XiValue Target() const;
   XiString TargetName() const;
   int32_t ParseEmpty(XiDbImportSource& source, XiValueImp& target);
-  void Convert(XiDbImportSource& source, XiValueImp& target);
+  //! False when the text does not convert to the target's type.
+  bool Convert(XiDbImportSource& source, XiValueImp& target);
   int32_t Validate(XiDbImportSource& source, XiValue& target);
   void AssignDefault(XiValueImp& target);
 

@@ -65,7 +65,7 @@ void XiDbImportRecordImp::SetDefaultMode(int32_t mode) { DefaultMode() = mode; }
 
 XiDbImportRecordImp::XiDbImportRecordImp(XiResNodeReader& reader, XiDbImportExportImp* parent,
                                          XiResVariableContextImp* context)
-    : XiDbImportGroupImp(parent), recordSink_(reader.GetErrorSink()), ownMode_(DefaultMode()) {
+    : XiDbImportGroupImp(parent), recordSink_(DefinitionSinkFor(reader, parent)), ownMode_(DefaultMode()) {
   if (const XiDbTable inherited = GetTable())
     MakeRowGroup(inherited);
   (void)xidb::ReadComposite(reader, [&] {

@@ -98,6 +98,12 @@ TEST_F(ImportFieldFixture, ATextGoesIntoTheColumnConvertedToItsType) {
   EXPECT_TRUE(Entries(sink).empty());
 }
 
+TEST_F(ImportFieldFixture, ATextThatDoesNotConvertIsARecordError) {
+  const XiDbImportItem field = Make(Field("Qty"));
+  EXPECT_EQ(ParseLine(field, "many"), XiDbImportItemImp::kRecordError);
+  EXPECT_EQ(Entries(sink), (Lines{"200: " + Frame("2132 many Qty")}));
+}
+
 TEST_F(ImportFieldFixture, AScriptVariableIsATargetToo) {
   const XiDbImportItem field = Make(Field("Total"));
   EXPECT_EQ(ParseLine(field, "17"), XiDbImportItemImp::kGoOn);
@@ -119,10 +125,11 @@ struct BoolCase {
   const char* falseText;
   const char* line;
   const char* value;
+  int32_t status = XiDbImportItemImp::kGoOn;
 };
 
 const BoolCase kBools[] = {
-    {"Y", "N", "Y", "TRUE"},  {"Y", "N", "N", "FALSE"}, {"Y", "N", "y", "<null>"},
+    {"Y", "N", "Y", "TRUE"},  {"Y", "N", "N", "FALSE"}, {"Y", "N", "y", "<null>", XiDbImportItemImp::kRecordError},
     {" ", "N", "", "TRUE"},   {"Y", " ", "", "FALSE"},  {"Y", "N", "", "<null>"},
 };
 
@@ -132,7 +139,7 @@ TEST_P(ImportBoolTest, TrueAndFalseTextsSetTheFlag) {
   const BoolCase& c = GetParam();
   const XiDbImportItem field =
       Make(Field("Member", {defs.Text(2083, c.trueText), defs.Text(2084, c.falseText)}));
-  EXPECT_EQ(ParseLine(field, c.line), XiDbImportItemImp::kGoOn);
+  EXPECT_EQ(ParseLine(field, c.line), c.status);
   EXPECT_EQ(ValueText("Member"), c.value) << c.line;
 }
 
