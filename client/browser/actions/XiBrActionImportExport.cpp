@@ -86,20 +86,20 @@ bool XiBrActionImportImp::ReadProperty(XiResNodeReader& reader, const XiResVaria
   case kShowProgressId: showProgress_ = reader.GetBool() ? 1 : 0; return true;
   case kWindowTopId: windowTop_ = reader.GetShort(); return true;
   case kWindowLeftId: windowLeft_ = reader.GetShort(); return true;
-  case kWindowId: ReadWindow(reader); return true;
+  case kWindowId: ReadWindow(reader, cancelButton_, windowTop_, windowLeft_); return true;
   case kModeId: mode_.ReadFrom(reader); return true;
   default: return false;
   }
 }
 
-void XiBrActionImportImp::ReadWindow(XiResNodeReader& reader) {
+void XiBrActionImportImp::ReadWindow(XiResNodeReader& reader, uint8_t& cancel, int32_t& top, int32_t& left) {
   if (!reader.ExpectComposite())
     return;
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {
-    case kCancelButtonId: cancelButton_ = reader.GetBool() ? 1 : 0; break;
-    case kWindowTopId: windowTop_ = reader.GetShort(); break;
-    case kWindowLeftId: windowLeft_ = reader.GetShort(); break;
+    case kCancelButtonId: cancel = reader.GetBool() ? 1 : 0; break;
+    case kWindowTopId: top = reader.GetShort(); break;
+    case kWindowLeftId: left = reader.GetShort(); break;
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
@@ -237,7 +237,7 @@ bool XiBrActionExportImp::ReadExportProperty(XiResNodeReader& reader, const XiRe
   case kInheritId: filter_.SetInherit(reader.GetBool()); return true;
   case kFilterId:
   case kFilterNameId: filter_.ReadFromNode(reader); return true;
-  case kWindowId: ReadExportWindow(reader); return true;
+  case kWindowId: ReadWindow(reader, exportCancelButton_, exportWindowTop_, exportWindowLeft_); return true;
   case kFormatId:
     switch (reader.GetKeyword()) {
     case kTextFormat: format_ = 0; break;
@@ -249,34 +249,9 @@ bool XiBrActionExportImp::ReadExportProperty(XiResNodeReader& reader, const XiRe
   }
 }
 
-void XiBrActionExportImp::ReadExportWindow(XiResNodeReader& reader) {
-  if (!reader.ExpectComposite())
-    return;
-  while (reader.Next()) {
-    switch (reader.GetPropertyId()) {
-    case kCancelButtonId: exportCancelButton_ = reader.GetBool() ? 1 : 0; break;
-    case kWindowTopId: exportWindowTop_ = reader.GetShort(); break;
-    case kWindowLeftId: exportWindowLeft_ = reader.GetShort(); break;
-    default: (void)reader.ReportUnexpectedProperty(); break;
-    }
-  }
-}
-
 void XiBrActionExportImp::Bind(XiExprContextImp& context) {
   XiBrActionImportImp::Bind(context);
   filter_.Bind(context);
-}
-
-XiResActionStatus XiBrActionExportImp::Execute(XiExprContextImp& context, const XiValue& result) {
-  XiBrApplication* application = XiBrApplication::Instance();
-  bool ok = false;
-  if (application) {
-    const XiBrErrorScope scope(application);
-    ok = Run(*application, context);
-  }
-  if (result)
-    const_cast<XiValue&>(result)->CopyFrom(*XiValue::InitFromBool(ok ? 1 : 0));
-  return XiResActionStatus::Normal;
 }
 
 bool XiBrActionExportImp::Run(XiBrApplication& application, XiExprContextImp& context) {

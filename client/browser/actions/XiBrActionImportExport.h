@@ -79,6 +79,10 @@ protected:
   static XiResource FindDefinition(XiBrApplication& application, const XiString& resource,
                                    const XiString& definition, int32_t type);
   XiString FileName(XiExprContextImp& context);
+  //! The progress settings (3421, 3772, 3034) of the window element 3329.
+  static void ReadWindow(XiResNodeReader& reader, uint8_t& cancel, int32_t& top, int32_t& left);
+  //! The run inside the action's error scope; its outcome.
+  virtual bool Run(XiBrApplication& application, XiExprContextImp& context);
 
   XiString resourceName_;
   XiResActionArgument resourceExpression_;
@@ -93,11 +97,8 @@ protected:
   XiResActionArgument mode_;
 
 private:
-  //! The progress settings (3421, 3772, 3034) of the window element 3329.
-  void ReadWindow(XiResNodeReader& reader);
   //! 3227 when the expression comes after a name already given.
   static void ReportTwice(XiResNodeReader& reader, const XiString& name, const char* what);
-  bool Run(XiBrApplication& application, XiExprContextImp& context);
 };
 
 class XiBrActionExportImp : public XiBrActionImportImp {
@@ -120,16 +121,16 @@ public:
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   void Bind(XiExprContextImp& context) override;
-  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionExportImp(*this)); }
 
   int32_t GetFormat() const { return format_; }
   const XiBrFilterArgument& GetFilter() const { return filter_; }
 
+protected:
+  bool Run(XiBrApplication& application, XiExprContextImp& context) override;
+
 private:
   bool ReadExportProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
-  void ReadExportWindow(XiResNodeReader& reader);
-  bool Run(XiBrApplication& application, XiExprContextImp& context);
 
   XiBrFilterArgument filter_;
   uint8_t exportCancelButton_ = 1;

@@ -175,6 +175,23 @@ TEST_F(ImportActionTest, ExportWritesTheTableThroughItsDefinition) {
   EXPECT_EQ(shop_.application.GetCurrentErrorSink().Get(), shop_.application.GetNormalErrorSink().Get());
 }
 
+TEST_F(ImportActionTest, TheWindowElementTakesOnlyTheProgressSettings) {
+  const XiResAction action = ImportOf(WriteFile("in.txt", "2,Bob\n"),
+                                      {defs_.Composite(Import::kWindowId, {defs_.Bool(Import::kCancelButtonId, false),
+                                                                           defs_.Short(Import::kWindowTopId, 5),
+                                                                           defs_.Short(Import::kModeId, 1)})});
+  EXPECT_EQ(ReadErrors().size(), 1u);
+  EXPECT_TRUE(Run(action));
+}
+
+TEST_F(ImportActionTest, AnExportFormatOfAnotherKeywordIsReportedAndTextIsKept) {
+  const XiResAction action = MakeBound(defs_.Composite(
+      Export::kId, {defs_.Name(Import::kResourceNameId, "CustomerExport"), defs_.Keyword(Export::kFormatId, 4711)}));
+  ASSERT_TRUE(action);
+  EXPECT_EQ(ReadErrors().size(), 1u);
+  EXPECT_EQ(static_cast<Export&>(*action).GetFormat(), 0);
+}
+
 TEST_F(ImportActionTest, ACloneKeepsTheSettings) {
   const XiResAction action = ImportOf(WriteFile("in.txt", "2,Bob\n"), {Text(Import::kModeId, "InsertOnly")});
   const XiResAction copy = action->Clone();
