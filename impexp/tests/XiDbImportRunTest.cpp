@@ -255,6 +255,20 @@ TEST_F(ImportRunFixture, KeepKeysStoresTheGivenKeyAndSetsNumberingAgain) {
   EXPECT_TRUE(people->GetNumberKeysOnInsert());
 }
 
+TEST_F(ImportRunFixture, SuspendedTableChecksAreSetAgainAfterEachRecord) {
+  const XiHandle<XiDbImportImp> run =
+      MakeRun({Definition("People", {defs.Composite(2104, {Record({Field("Id"), defs.Bool(2136, true)})})})});
+  people->SetCheckForeignKeys(false);
+  EXPECT_TRUE(Run(*run, "7\n8\n", 1));
+  EXPECT_EQ(People(), (Lines{"7|-|-|-|-", "8|-|-|-|-"}));
+  EXPECT_TRUE(people->GetCheckForeignKeys());
+}
+
+TEST_F(ImportRunFixture, AnUnknownWriteModeKeywordIsReportedWhileReading) {
+  (void)MakeRun({Definition("People", {defs.Composite(2104, {Record({Field("Id"), defs.Keyword(2213, 4711)})})})});
+  EXPECT_EQ(Entries(sink).size(), 1u);
+}
+
 TEST_F(ImportRunFixture, ARecordWithoutTableIsReportedWhileReading) {
   const XiHandle<XiDbImportImp> run =
       MakeRun({Definition("People", {defs.Composite(2104, {defs.Composite(2099, {Field("Total")})})})});
