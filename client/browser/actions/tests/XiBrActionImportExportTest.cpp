@@ -101,6 +101,14 @@ TEST_F(ImportActionTest, ImportsTheFileIntoTheTableByTheWriteMode) {
   EXPECT_EQ(shop_.application.GetCurrentErrorSink().Get(), shop_.application.GetNormalErrorSink().Get());
 }
 
+TEST_F(ImportActionTest, AProgressWindowMayAccompanyTheRun) {
+  const XiResAction action = MakeBound(defs_.Composite(
+      Import::kId, {defs_.Name(Import::kResourceNameId, "CustomerImport"), defs_.Name(Import::kDefinitionNameId, "Lines"),
+                    Text(Import::kFileId, WriteFile("in.txt", "2,Bob\n3,Cid\n")), defs_.Bool(Import::kCancelButtonId, true)}));
+  EXPECT_TRUE(Run(action));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+}
+
 TEST_F(ImportActionTest, AModeInOtherLettersIsRefusedAndNothingIsImported) {
   const XiResAction action = ImportOf(WriteFile("in.txt", "2,Bob\n"), {Text(Import::kModeId, "insertonly")});
   EXPECT_FALSE(Run(action));
