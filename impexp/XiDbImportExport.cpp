@@ -55,6 +55,14 @@ void RegisterImportMaker(int32_t id, XiDbImportExportMaker maker) {
 
 void ClearImportMakers() { ImportMakers().clear(); }
 
+bool HasImportMaker(int32_t id) {
+  for (const XiHandle<XiDbMakeImportImp>& maker : ImportMakers()) {
+    if (maker->GetId() == id)
+      return true;
+  }
+  return false;
+}
+
 bool MakeImportItem(XiDbImportExport& result, XiResNodeReader& reader, XiDbImportExportImp* parent,
                     XiResVariableContextImp* context) {
   return xiimpexp::MakeFromList(ImportMakers(), result, reader, parent, context);

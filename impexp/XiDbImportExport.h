@@ -9,6 +9,7 @@
 // (the export list is in XiDbExportItem.h), although the lists share ids.
 #pragma once
 
+#include "core/XiError.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiString.h"
@@ -31,6 +32,11 @@ public:
   ~XiDbImportExportCheckerImp() override = default;
   //! The check's own element is given for what the checker reads of it.
   virtual int32_t Check(int32_t number, XiDbTableImp* table, XiDbRowImp* row, const XiResNode& node) = 0;
+  //! The check with an error object for the checker's message (import checks report it).
+  virtual int32_t CheckInto(int32_t number, XiDbTableImp* table, XiDbRowImp* row, const XiResNode& node,
+                            XiErrorImp& error) {
+    return Check(number, table, row, node);
+  }
 };
 
 using XiDbImportExportChecker = XiHandle<XiDbImportExportCheckerImp>;
@@ -110,6 +116,8 @@ private:
 void RegisterImportMaker(int32_t id, XiDbImportExportMaker maker);
 //! Empties the import maker list (the browser application's shutdown).
 void ClearImportMakers();
+//! Whether a kind of the id is registered.
+bool HasImportMaker(int32_t id);
 //! The item the first import kind of the current element's id makes, into
 //! result; false when no kind has the id or its maker made nothing.
 bool MakeImportItem(XiDbImportExport& result, XiResNodeReader& reader, XiDbImportExportImp* parent,

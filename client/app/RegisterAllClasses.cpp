@@ -33,6 +33,7 @@
 #include "host/services/CKRCorvel.h"
 #include "host/services/XinTrace.h"
 #include "impexp/XiDbExportItems.h"
+#include "impexp/XiDbImportItems.h"
 #include "qtreports/RWPreview.h"
 #include "script/XiResClassRegistration.h"
 #include "script/actions/XiResActionRegistry.h"
@@ -96,6 +97,8 @@ void RegisterClientClasses() {
   // The items of export definitions (the import items keep a list of their own).
   if (!HasExportMaker(XiDbExportFieldImp::kId))
     RegisterExportKinds();
+  if (!HasImportMaker(XiDbImportFieldImp::kId))
+    RegisterImportKinds();
   // The integrity rules that table definitions hold.
   if (!FindIntegrityMaker(XiDbIntegrityExpressionImp::kId))
     RegisterIntegrityKinds();

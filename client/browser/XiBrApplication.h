@@ -321,6 +321,8 @@ public:
   const XiBrContext& GetContext() const { return context; }
   const XiErrorGroup& GetCollectedErrors() const { return collectedErrors; }
   const XiError& GetCurrentErrorSink() const { return currentErrorSink; }
+  //! Where errors go outside error scopes (the error dialog).
+  const XiError& GetNormalErrorSink() const { return normalErrorSink; }
   const XiResProject& GetMainProject() const { return mainProject; }
   //! The application definition resource the start read; empty without one.
   const XiResource& GetStartApplicationResource() const { return applicationResource_; }

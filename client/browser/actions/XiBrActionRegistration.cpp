@@ -1,6 +1,7 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
+#include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
@@ -221,6 +222,8 @@ void RegisterBrowserActions() {
       {XiBrActionAdHocImportExportImp::kImportId, &XiBrActionAdHocImportExportImp::MakeImport},
       {XiBrActionAdHocImportExportImp::kLoadImportId, &XiBrActionAdHocImportExportImp::MakeLoadImport},
       {XiBrActionAdHocImportExportImp::kLoadSourceId, &XiBrActionAdHocImportExportImp::MakeLoadSource},
+      {XiBrActionImportImp::kId, &XiBrActionImportImp::Make},
+      {XiBrActionExportImp::kId, &XiBrActionExportImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
