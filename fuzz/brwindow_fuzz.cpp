@@ -765,7 +765,8 @@ const XiResCompositeProperty& Schema() {
                                          {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
                                          {"SelectionInTable", 3625, XiResKind::Bool},
                                          {"SelectedCount", 3674, XiResKind::Expression},
-                                         {"SelectionName", 3770, XiResKind::Name}})
+                                         {"SelectionName", 3770, XiResKind::Name},
+                                         {"RowCount", XiBrListImp::kRowCountId, XiResKind::Expression}})
       Value(list, name, id, kind);
     const XiResCompositeProperty preselection = Composite(list, "Preselection", 3499);
     Value(preselection, "Key", 3495, XiResKind::Expression);

@@ -238,6 +238,34 @@ public:
   virtual void Refresh();
   //! The view reads its data again, then the list refills.
   void RefreshData();
+
+  // ---- opening steps (XiBrListOpening.cpp)
+  //! The row-count target (3375): a variable that holds the number of records, the new-row line left out.
+  static constexpr int32_t kRowCountId = 3375;
+  using XiListImp::FocusCell;
+  //! The focus into the record's cell of the column (a hidden or focus-less column: the first usable one).
+  //! Before the list is open the request waits (a later one replaces it) and true is the answer; it is
+  //! carried out when the list opens or is shown. False when the list is hidden, has no usable column or
+  //! the view does not hold the record.
+  bool FocusCell(const XiDbRowGroup& record, const XiHandle<XiBrColumnImp>& column);
+  //! Whether a focus request waits for the list to open or to be shown.
+  bool HasPendingFocus() const { return static_cast<bool>(pendingFocusRecord_); }
+  //! Moves to the record whose key fields hold the preselection keys' values: it shows selected and
+  //! becomes current (where keep names a record the view holds, the rows around that one are kept when
+  //! the found record shows among them). With select the keys' variables take the record's key values.
+  //! A record the view does not hold reads the rows from the first one unless keep was found.
+  void PositionOnPreselection(bool select, const XiDbRowGroup& keep);
+  //! Whether Bind found a preselection key that does not name a variable of a plain value (Open then
+  //! drops the keys).
+  bool ArePreselectionKeysUnusable() const { return preselectionUnusable_ != 0; }
+  //! The row count into its target: always, or only when it differs from the target's value.
+  void AssignRowCount(bool onlyWhenChanged);
+  //! The window's values changed: a preselected row that the keys no longer name, or a view whose
+  //! condition reads a changed value, refills the list (the selection table emptied first); the
+  //! type-ahead text follows its argument.
+  void OnContextChanged(const XiVariableList& changes);
+  //! Whether a refill is owed to the next change of the window's values.
+  bool IsRefreshPending() const { return refreshPending_ != 0; }
   //! Shows the view's record of the position's key first and makes it the current record; false when the
   //! list is not open or the view holds no such record.
   bool GoToRecord(const XiDbRowGroup& position);
@@ -587,6 +615,20 @@ private:
   XiDbRowGroup CopyOfViewGroup() const;
   //! Stores the selection count into its target, when it changed or always (table mode).
   void AssignSelectedCount(bool onlyWhenChanged);
+  //! The preselection keys bind; one that does not name a variable of a plain value makes them unusable.
+  void CheckPreselectionKeys(XiBrContextImp& context);
+  //! Whether the list has a view and preselection keys, and every key gives a value that is not null.
+  bool PreselectionKeysHoldValues();
+  //! Whether a preselection key reads a changed value and no visible row holds the values of the keys
+  //! that read one.
+  bool PreselectedRowDiffers(const XiVariableList& changes);
+  //! Carries out the waiting focus request when the list is open and shown; it is cleared then.
+  void FocusPendingCell();
+  //! The interface's controls that show the argument's variable follow its new value.
+  void NotifyTargetChanged(XiResActionArgument& target);
+  //! The rows are read again from the view's record on (the ones held given back first), the record with
+  //! the attributes; the row index at which it stands.
+  int32_t ScrollListTo(const XiDbRowGroup& found, uint32_t attributes);
   //! Binds the link arguments and the count target; one that does not bind loses its expression.
   void BindSelection(XiBrContextImp& context);
   //! The child index of the column when it shows and takes the focus, else of the first child column that
@@ -684,6 +726,13 @@ private:
   XiString typeAheadText_;
   XiResActionArgument searchArgument_;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
+  XiResActionArgument rowCountTarget_;
+  uint8_t preselectionUnusable_ = 0;
+  uint8_t refreshPending_ = 0;          //!< a context change found the preselected row changed: refill once
+  uint8_t selectOnNextPositioning_ = 0; //!< the next move to the preselected record writes its key back
+  //! A focus request made before the list was open, or while it was hidden.
+  XiDbRowGroup pendingFocusRecord_;
+  XiHandle<XiBrColumnImp> pendingFocusColumn_;
   XiBrDropInfo dropInfo_;
   XiDbRowGroup dropRows_; //!< over the view's main table, made at bind when there is a definition
 };

@@ -70,6 +70,8 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "RecordName", 3350, XiResKind::Name);
     value(list, "PopupMenu", 3627, XiResKind::Name);
     value(list, "ClickedColumn", 3685, XiResKind::Expression);
+    value(list, "RowCount", 3375, XiResKind::Expression);
+    value(composite(list, "TypeAhead", 1723), "Target", 3763, XiResKind::Expression);
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
     value(list, "SelectionField", 3407, XiResKind::Name);
     value(list, "SelectionInTable", 3625, XiResKind::Bool);
