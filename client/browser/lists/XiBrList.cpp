@@ -561,6 +561,7 @@ void XiBrListImp::Open() {
   Restart();
   if (PreselectionKeysHoldValues())
     PositionOnPreselection(true, XiDbRowGroup());
+  RefreshSortIndicators();
   // The window opens on the first record: what shows the current row shows it, before the user picks one.
   if (!currentRecord_)
     SetCurrentRowByIndex(0);

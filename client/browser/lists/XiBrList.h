@@ -484,7 +484,8 @@ public:
   //! Makes the column the first key of the list's sort (the earlier ones follow) and sorts the view.
   void SortByColumn(XiBrColumnImp& column, bool descending);
   bool IsSorting() const { return sorting_ != 0; }
-  //! The sortable columns show whether the view's order begins with their sort key.
+  //! The sortable columns show whether the view's order begins with their sort key (the sort marks,
+  //! brought up to date when the list opens and when a configuration was read).
   void RefreshSortIndicators();
 
   // ---- the list manager's requests and events
@@ -526,6 +527,10 @@ public:
   static constexpr int32_t kConfigDescendingId = 2031;
   static constexpr int32_t kConfigFilterId = 3142;
   static constexpr int32_t kConfigFixedColumnsId = 1611;
+  //! A column to add to the list: a copy of one of its columns, which reads its own settings.
+  static constexpr int32_t kConfigAddColumnId = 1637;
+  //! Message (code 101, on the reader): %d the id of a column that cannot read its settings.
+  static constexpr int32_t kMsgColumnNotAdded = 3126;
   //! How a configuration is read: whether a sort order read is given to the view.
   struct ConfigOptions {
     bool applySortOrder = false;
@@ -541,6 +546,14 @@ public:
   //! Reads a sort order (3123 entries of access-row index, column index and direction); an entry outside
   //! the view's row group is dropped. The view takes it when the options ask for it.
   void ReadSortOrder(XiResNodeReader& reader, const ConfigOptions& options);
+  //! A column to add (1637): an expression (passed over), the id of the column to copy, then the copy's
+  //! own settings, which its hook reads. An id of no column is passed over; a copy that makes no hook is
+  //! reported (3126) and no column is added.
+  void ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions& options);
+  //! Writes the state: 3121 { 1050 the id, 2145 the view (its sort order, filter and rows, which of them
+  //! the selection table holds) when there is one, 3840 the list manager's selected rows, columns or
+  //! cells when there are any }.
+  void WriteState(XiResElementWriter& writer);
 
   // ---- drag and drop (XiBrListDragDrop.cpp)
   //! The drag-and-drop definition (3687); empty when the list takes no part in drag and drop.
@@ -622,6 +635,10 @@ private:
   //! Whether a preselection key reads a changed value and no visible row holds the values of the keys
   //! that read one.
   bool PreselectedRowDiffers(const XiVariableList& changes);
+  //! The view's part of the state (2145).
+  void WriteViewState(XiResElementWriter& writer);
+  //! The list manager's selection in the state (3840), when it holds a row, a column or a cell.
+  void WriteSelectionState(XiResElementWriter& writer);
   //! Carries out the waiting focus request when the list is open and shown; it is cleared then.
   void FocusPendingCell();
   //! The interface's controls that show the argument's variable follow its new value.
@@ -746,6 +763,7 @@ public:
   void Bind(XiBrContextImp& context) override { list_->Bind(context); }
   void Open() override { list_->Open(); }
   bool Command(int32_t command) override { return list_->OnCommand(command); }
+  void WriteDescription(XiResElementWriter& writer) override { list_->WriteState(writer); }
   //! A change of the window's values: the list's rows are read again.
   void Refresh(const XiVariableList& changes) override;
 
