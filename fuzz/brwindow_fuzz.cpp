@@ -22,7 +22,7 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate, ListSelectionIterate, resolution and the registry, filters,
+// RecordsIterate, ListSelectionIterate, DropRecordsIterate, resolution and the registry, filters,
 // sorts and SQL texts, maintenance and settings) are read, bound and run, and
 // so are the report output actions (print, preview, export, PDF with every
 // option) over a report file the target writes into the folder it works in;
@@ -56,6 +56,7 @@
 #include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
+#include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProcess.h"
@@ -440,6 +441,12 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
         {"AtOnce", 3439, XiResKind::Bool}})
     Value(selection, name, id, kind);
   (void)Composite(selection, "Body", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty dropped =
+      Composite(statements, "DropRecordsIterate", XiBrActionDropRecordsIterateImp::kId);
+  for (const auto& [name, id, kind] : {std::tuple{"Row", XiBrActionDropRecordsIterateImp::kRowId, XiResKind::Name},
+                                       {"Progress", 3329, XiResKind::Bool}, {"AtOnce", 3439, XiResKind::Bool}})
+    Value(dropped, name, id, kind);
+  (void)Composite(dropped, "Body", 3294)->AddInclude(statements, 0);
 }
 
 //! The file and system actions that stay inside the run's folder (see the top of the file).
