@@ -541,6 +541,8 @@ public:
   //! Applies the configuration composite the reader stands on; what it does not take is reported as
   //! unexpected. The current row stays current.
   void ReadConfig(XiResNodeReader& reader, const ConfigOptions& options);
+  //! ReadConfig inside the composite: the properties that follow the reader's current one.
+  void ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options);
   //! Applies one property of a configuration; false for an id it does not take.
   bool ReadConfigProperty(XiResNodeReader& reader, const ConfigOptions& options);
   //! Reads a sort order (3123 entries of access-row index, column index and direction); an entry outside
@@ -764,6 +766,11 @@ public:
   void Open() override { list_->Open(); }
   bool Command(int32_t command) override { return list_->OnCommand(command); }
   void WriteDescription(XiResElementWriter& writer) override { list_->WriteState(writer); }
+  //! The window's layout is saved: the list writes its configuration into a node writer.
+  void SaveState(XiResElementWriter& writer) override;
+  //! The window's layout is restored: the list reads the rest of its configuration element (after its
+  //! id), its sort order applied to the view.
+  void RestoreState(XiResNodeReader& reader, int32_t options) override;
   //! A change of the window's values: the list's rows are read again.
   void Refresh(const XiVariableList& changes) override;
 

@@ -97,8 +97,11 @@ void XiBrListImp::WriteConfig(XiResNodeWriter& writer) {
 }
 
 void XiBrListImp::ReadConfig(XiResNodeReader& reader, const ConfigOptions& options) {
-  if (!reader.ExpectComposite())
-    return;
+  if (reader.ExpectComposite())
+    ReadConfigEntries(reader, options);
+}
+
+void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options) {
   const int32_t currentRow = currentRecord_ ? RowNumberOfRecord(currentRecord_) : -1;
   const XiExpr filterBefore = view_ ? view_->GetFilterRef() : XiExpr();
   const XiDbSortOrder orderBefore = view_ ? view_->GetSortOrderRef() : XiDbSortOrder();
@@ -285,4 +288,14 @@ void XiBrListImp::WriteSelectionState(XiResElementWriter& writer) {
     (void)writer.End(kStateCellId);
   }
   (void)writer.End(kStateSelectionId);
+}
+
+void XiBrListHookImp::SaveState(XiResElementWriter& writer) {
+  // The configuration holds a filter expression, which only a node writer takes.
+  if (auto* nodes = dynamic_cast<XiResNodeWriter*>(&writer))
+    list_->WriteConfig(*nodes);
+}
+
+void XiBrListHookImp::RestoreState(XiResNodeReader& reader, int32_t) {
+  list_->ReadConfigEntries(reader, XiBrListImp::ConfigOptions{true});
 }

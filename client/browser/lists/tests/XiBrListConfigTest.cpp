@@ -109,6 +109,33 @@ TEST_F(XiBrListConfigTest, AListWithoutAViewWritesItsIdAndFixedColumns) {
   EXPECT_EQ(ids, "1050 1611 ");
 }
 
+TEST_F(XiBrListConfigTest, TheWindowsSavedLayoutBringsTheListsConfigurationBack) {
+  Open(kList);
+  List().SortByColumn(List().ColumnDefinitionAt(1), true); // City, descending
+  List().SetFixedColumns(1);
+  const Rows byCityDown{"Bob|Zug", "Cy|Thun", "Ann|Bern"};
+  ASSERT_EQ(Shown(), byCityDown);
+  // The layout's definition knows the window's sides; the list's configuration brings its own.
+  const XiResCompositeProperty layout(new XiResCompositePropertyImp("Layout", -1));
+  for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    browsertest::AddValueProperty(layout, name, id, XiResKind::Short);
+  XiResNodeWriter written{XiResBaseProperty(layout.Get())};
+  auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  itf.SaveState(written);
+  List().SortByColumn(List().ColumnDefinitionAt(0), false);
+  List().SetFixedColumns(0);
+  ASSERT_NE(Shown(), byCityDown);
+  const XiError sink(new XiErrorImp());
+  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
+  XiBrInterfaceImp::StateOptions options;
+  options.size = 0;
+  options.position = 0;
+  itf.RestoreState(*reader, options);
+  EXPECT_FALSE(sink->HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(Shown(), byCityDown);
+  EXPECT_EQ(List().GetFixedColumns(), 1);
+}
+
 //! Logs the elements written as "begin 3121", "value 5", "end 3121".
 class LoggingWriter : public XiResElementWriter {
 public:
