@@ -228,6 +228,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kRowCountId: rowCountTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
   case kSearchId: ReadSearchSettings(reader); return true;
+  case kRowDropId: ReadRowDrop(reader); return true;
   case xi_br_props::kDragAndDrop: dropInfo_ = XiBrDropInfo(new XiBrDropInfoImp(reader, readingScope_)); return true;
   default:
     if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
@@ -534,6 +535,7 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
       (!searchArgument_.Bind(context) || !searchArgument_.GetExpression()->IsVariable()))
     searchArgument_.SetExpression(XiExpr());
   BindDropInfo(context);
+  BindRowDrop(context);
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))

@@ -30,6 +30,7 @@
 // (client/browser/menus/XiBrMenuRules.h) says the same of its operations.
 #pragma once
 
+#include "client/browser/actions/XiBrRowArgument.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "database/access/XiDbRowGroup.h"
@@ -40,6 +41,7 @@
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -575,6 +577,26 @@ public:
   //! The drag left the window: what it carried is no longer the current drop.
   void OnDragLeave() override;
 
+  // ---- rows dropped inside the list manager (XiBrListDragDrop.cpp)
+  //! The row-drop definition (3408): the first and the second row (3409, 3411), the targets of the control
+  //! id (3410) and of the four flags (3412, 3413, 3170, 3416), clear the first row (3414), the drop actions
+  //! (3415).
+  static constexpr int32_t kRowDropId = 3408;
+  //! Message: the first record is of another table than the first row.
+  static constexpr int32_t kMsgRowDropOtherTable = 3057;
+  //! A row drop as the list manager reports it: the control it names, the two records, four flags.
+  struct RowDrop {
+    XiControl control;
+    const XiBrListRow* first = nullptr;
+    const XiBrListRow* second = nullptr;
+    std::array<uint8_t, 4> flags{};
+  };
+  //! The first record goes into the first row (or the row is cleared), the control's id and the flags
+  //! into their targets, the second record into the second row unless the first or second flag is set
+  //! (then it is cleared), and the drop actions run. A first record of another table than the first
+  //! row's is refused with a note (3057): nothing is set and nothing runs.
+  void OnRowDrop(const RowDrop& drop);
+
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
 
@@ -686,6 +708,10 @@ private:
   void KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& saved, const XiDbRowImp& user);
   //! Makes the drop rows over the view's main table and binds the definition in their context.
   void BindDropInfo(XiBrContextImp& context);
+  //! The row-drop definition (3408).
+  void ReadRowDrop(XiResNodeReader& reader);
+  //! Binds the row-drop rows, targets and actions; a target that does not bind loses its expression.
+  void BindRowDrop(XiBrContextImp& context);
   //! The record the text leads to in the search column's field, when it begins with the text.
   bool FindSearchRecord(const XiString& text, XiDbRowGroup& found);
   //! The loaded row of the position (scrolled into view when it is not shown) becomes selected and
@@ -754,6 +780,12 @@ private:
   XiHandle<XiBrColumnImp> pendingFocusColumn_;
   XiBrDropInfo dropInfo_;
   XiDbRowGroup dropRows_; //!< over the view's main table, made at bind when there is a definition
+  XiBrRowArgument rowDropFirst_;
+  XiBrRowArgument rowDropSecond_;
+  XiResActionArgument rowDropControlTarget_;
+  std::array<XiResActionArgument, 4> rowDropFlagTargets_;
+  uint8_t rowDropClearsFirst_ = 0;
+  XiResActionGroup rowDropActions_;
 };
 
 class XiBrListHookImp : public XiBrHookImp {
