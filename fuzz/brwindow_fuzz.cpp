@@ -42,7 +42,11 @@
 // window over a view of the memory table Items; its lists are filled and a report
 // of each layout is generated into the run's folder. Buttons and lists read drag-and-drop
 // definitions; a drag is started on each list's first rows, and the first row
-// of a list is dragged over every control and dropped on it.
+// of a list is dragged over every control and dropped on it. Lists also read
+// their row count, type-ahead target and row-drop definition; a row is dropped
+// on each list and a list's second row asked for the focus. The window's layout
+// is saved into a node tree (the lists' configurations with it), and a saved
+// layout that follows the window may hold list configurations.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -69,6 +73,7 @@
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/XiRwWizardWindow.h"
@@ -92,6 +97,7 @@
 #include "reports/engine/XiRwReportFile.h"
 #include "host/services/XinProcess.h"
 #include "reports/tests/ReportNamesSupport.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -760,6 +766,20 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty controlState = Composite(state, "ControlState", 3170);
     Value(controlState, "Id", 1050, XiResKind::Short);
     Value(controlState, "Width", 1555, XiResKind::Short);
+    // A list's configuration in its state: sort order, fixed columns, filter and columns to add.
+    const XiResCompositeProperty sortColumn =
+        Composite(Composite(controlState, "SortOrder", XiBrListImp::kConfigSortOrderId), "SortColumn",
+                  XiBrListImp::kConfigSortColumnId);
+    for (const auto& [name, id, kind] : {std::tuple{"Row", XiBrListImp::kConfigRowIndexId, XiResKind::Short},
+                                         {"Column", XiBrListImp::kConfigColumnIndexId, XiResKind::Short},
+                                         {"Descending", XiBrListImp::kConfigDescendingId, XiResKind::Bool}})
+      Value(sortColumn, name, id, kind);
+    Value(controlState, "FixedColumns", XiBrListImp::kConfigFixedColumnsId, XiResKind::Short);
+    Value(controlState, "Filter", XiBrListImp::kConfigFilterId, XiResKind::Expression);
+    const XiResCompositeProperty addColumn = Composite(controlState, "AddColumn", XiBrListImp::kConfigAddColumnId);
+    Value(addColumn, "Value", 3022, XiResKind::Expression);
+    Value(addColumn, "Id", 1050, XiResKind::Short);
+    Value(addColumn, "Width", 1555, XiResKind::Short);
     const XiResCompositeProperty pushButton = Composite(window, "Button", 3115);
     Value(pushButton, "Id", 1050, XiResKind::Short);
     Value(pushButton, "Text", 1065, XiResKind::Expression);
@@ -775,6 +795,15 @@ const XiResCompositeProperty& Schema() {
                                          {"SelectionName", 3770, XiResKind::Name},
                                          {"RowCount", XiBrListImp::kRowCountId, XiResKind::Expression}})
       Value(list, name, id, kind);
+    Value(Composite(list, "TypeAhead", XiBrListImp::kSearchId), "Target", 3763, XiResKind::Expression);
+    const XiResCompositeProperty rowDrop = Composite(list, "RowDrop", XiBrListImp::kRowDropId);
+    for (const auto& [name, id, kind] :
+         {std::tuple{"First", 3409, XiResKind::Name}, {"Second", 3411, XiResKind::Name},
+          {"Control", 3410, XiResKind::Expression}, {"Flag1", 3412, XiResKind::Expression},
+          {"Flag2", 3413, XiResKind::Expression}, {"Flag3", 3170, XiResKind::Expression},
+          {"Flag4", 3416, XiResKind::Expression}, {"ClearFirst", 3414, XiResKind::Bool}})
+      Value(rowDrop, name, id, kind);
+    (void)Composite(rowDrop, "Actions", 3415)->AddInclude(statements, 0);
     const XiResCompositeProperty preselection = Composite(list, "Preselection", 3499);
     Value(preselection, "Key", 3495, XiResKind::Expression);
     Value(preselection, "Stray", 3999, XiResKind::Short);
@@ -927,6 +956,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+//! A saved layout's definition: the window's sides (the controls' configurations bring their own).
+XiResBaseProperty LayoutDefinition() {
+  static const XiResCompositeProperty layout = [] {
+    const XiResCompositeProperty made(new XiResCompositePropertyImp("Layout", -1));
+    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(made, name, id, XiResKind::Short);
+    return made;
+  }();
+  return XiResBaseProperty(layout.Get());
+}
+
 //! The rows of a drag: the first row of the first list that shows one, behind the length word.
 std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
   for (const XiControl& control : tree) {
@@ -947,7 +987,9 @@ std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
   return {};
 }
 
-//! Starts a drag on each list's first rows, then drags that message over every control and drops it there.
+//! Starts a drag on each list's first rows, drops its second row on its first (with no flag and with every
+//! flag) and asks for the focus in its second row; then drags that message over every control and drops it
+//! there.
 void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
   const std::vector<uint8_t> message = DraggedMessage(tree);
   for (const XiControl& control : tree) {
@@ -957,6 +999,16 @@ void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
         XiBrDragRowSet rows{list.GetMainTable()};
         (void)list.CollectDragRows(row, rows);
       }
+      for (const uint8_t flag : {uint8_t{0}, uint8_t{1}}) {
+        XiBrListImp::RowDrop drop;
+        drop.control = control;
+        drop.first = list.RecordAtRow(1);
+        drop.second = list.RecordAtRow(0);
+        drop.flags = {flag, flag, flag, flag};
+        list.OnRowDrop(drop);
+      }
+      if (const XiBrListRow* record = list.RecordAtRow(1))
+        (void)list.FocusCell(XiDbRowGroup(new XiDbRowGroupImp(*record->position)), XiHandle<XiBrColumnImp>());
     }
     const XiRect rect = control->GetRect();
     XiDragEvent event;
@@ -994,6 +1046,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DiscardingWriter writer;
   (void)itf.WriteDescription(writer);
   itf.SaveState(writer);
+  XiResNodeWriter layout{LayoutDefinition()};
+  itf.SaveState(layout); // the lists write their configurations too
   itf.OnFocusChanged();
   itf.OnRecordLoaded();
   (void)itf.QueryClose(false);

@@ -38,11 +38,6 @@ void XiBrActionDropRecordsIterateImp::Bind(XiExprContextImp& context) {
 
 int32_t XiBrActionDropRecordsIterateImp::Count() { return view_ ? view_->GetRowCount() : 0; }
 
-void XiBrActionDropRecordsIterateImp::ShowWorkingRecord() {
-  if (working_->AccessRowCount() > 0)
-    row_.AssignAccessRow(*working_->AccessRowAt(0));
-}
-
 bool XiBrActionDropRecordsIterateImp::First() {
   XiString text;
   accepted_ = XiBrDropInfoImp::GetCurrentDropDefinition();
@@ -70,16 +65,11 @@ bool XiBrActionDropRecordsIterateImp::First() {
   working_ = XiDbRowGroup(new XiDbRowGroupImp(*viewGroup));
   if (!BeginWalk(accepted_->GetDatabase(), *view_, working_))
     return false;
-  ShowWorkingRecord();
+  ShowInRow(working_, row_);
   return true;
 }
 
-bool XiBrActionDropRecordsIterateImp::Next() {
-  if (!view_ || !working_ || !view_->Next(working_, working_))
-    return false;
-  ShowWorkingRecord();
-  return true;
-}
+bool XiBrActionDropRecordsIterateImp::Next() { return StepShownInRow(view_, working_, row_); }
 
 void XiBrActionDropRecordsIterateImp::Finish(bool cancelled) {
   EndRunTransaction(accepted_ ? accepted_->GetDatabase() : nullptr, cancelled);

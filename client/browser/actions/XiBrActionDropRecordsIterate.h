@@ -39,8 +39,6 @@ private:
   //! The row copied unbound.
   XiBrActionDropRecordsIterateImp(const XiBrActionDropRecordsIterateImp& other);
 
-  //! The working record into the row, its values saved.
-  void ShowWorkingRecord();
 
   XiBrRowArgument row_;
   XiDbTable accepted_; //!< the table the drop was accepted for, while a run lasts

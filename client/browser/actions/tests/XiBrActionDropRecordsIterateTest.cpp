@@ -5,11 +5,8 @@
 // takes back. Without a drop, or with a row of another table, the run does
 // nothing and the refusal is kept for the script.
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
-#include "client/browser/actions/XiBrActionRecords.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/actions/tests/RowIterateTestSupport.h"
 #include "client/browser/controls/XiBrDragRows.h"
-#include "client/browser/lists/tests/ListTestSupport.h"
-#include "database/model/tests/DbTestSupport.h"
 
 namespace XiBrActionDropRecordsIterateTest {
 
@@ -17,36 +14,18 @@ namespace {
 
 using Iterate = XiBrActionDropRecordsIterateImp;
 
-class DropRecordsIterateTest : public listtest::ListTest {
+class DropRecordsIterateTest : public rowiteratetest::RowIterateTest {
 protected:
   void SetUp() override {
-    listtest::ListTest::SetUp();
-    RegisterBrowserActions();
+    RowIterateTest::SetUp();
     SetLastScriptError(XiError(new XiErrorImp()));
-    const char* names[] = {"Ada", "Blaise", "Carl", "Dora", "Emmy"};
-    for (int32_t id = 1; id <= 5; ++id)
-      Insert(id, names[id - 1], "Town");
+    InsertCustomers();
     Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
-  }
-  void AddTables() override {
-    towns_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Towns", {{"Id", XiTypeCode::LongInt}});
   }
   void TearDown() override {
     XiBrDropInfoImp::ClearCurrentDrop();
     SetLastScriptError(XiError());
-    actionReader_.Clear();
-    pick_.Clear();
-    towns_.Clear();
-    SetActionGroupFactory(nullptr);
-    ListTest::TearDown();
-  }
-  XiBrInterfaceImp& Itf() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()); }
-  //! The row "Pick" over the table, known in the window's context.
-  void DeclarePick(XiDbTableImp& table) {
-    pick_ = XiDbRowGroup(new XiDbRowGroupImp(table));
-    pick_->RenameMainRow(XiString("Pick"));
-    pick_->SaveOriginalValues();
-    Itf().GetContext().DeclareVariable(pick_, XiDbView(), nullptr, XiError(), XiResAction());
+    RowIterateTest::TearDown();
   }
   //! The customers of the ids dragged and accepted for Customers: the current drop.
   void Drop(std::initializer_list<int32_t> ids) {
@@ -65,30 +44,8 @@ protected:
   }
   //! DropRecordsIterate with the row "Pick" and the body, made and bound in the window.
   XiResAction Loop(std::vector<XiResNode> body) {
-    const XiResNode element =
-        defs_.Composite(Iterate::kId, {defs_.Name(Iterate::kRowId, "Pick"), defs_.Composite(Iterate::kBodyId, body)});
-    actionReader_ = defs_.ReaderOn(element, readErrors_);
-    const XiResAction action = FindActionMaker(*actionReader_, XiResVariableContext(&Itf().GetContext()));
-    if (action)
-      action->Bind(Itf().GetContext());
-    return action;
-  }
-  std::vector<XiResNode> Remove() { return {defs_.Name(XiBrActionDatabaseDeleteImp::kId, "Pick")}; }
-  XiResNode Status(XiResActionStatus status) {
-    XiResNode node = XiResNodeImp::Create(defs_.Def(actiontest::StatusActionImp::kId, XiResKind::Expression), 0, false);
-    EXPECT_TRUE(node->SetExpression(Long(static_cast<int32_t>(status))));
-    return node;
-  }
-  std::pair<XiResActionStatus, bool> RunLoop(const XiResAction& action) {
-    const XiValue result = XiValue::InitFromBool(0);
-    const XiResActionStatus status = action->Execute(Itf().GetContext(), result);
-    return {status, result.AsBool()};
-  }
-  std::vector<int32_t> StoredIds() const {
-    std::vector<int32_t> ids;
-    for (const std::string& record : listtest::Records(XiDbTable(customers_.Get())))
-      ids.push_back(std::stoi(record));
-    return ids;
+    return MakeBound(
+        defs_.Composite(Iterate::kId, {defs_.Name(Iterate::kRowId, "Pick"), defs_.Composite(Iterate::kBodyId, body)}));
   }
   //! The code the script's last error holds; 0 for none.
   static int32_t LastCode() {
@@ -99,11 +56,6 @@ protected:
     const XiError last = GetLastScriptError();
     return last && last->HasError() ? last->GetMessage().GetText() : "";
   }
-
-  dbtest::Definitions defs_;
-  XiResource actionReader_;
-  XiHandle<XiDbCDM2TableImp> towns_;
-  XiDbRowGroup pick_;
 };
 
 TEST_F(DropRecordsIterateTest, TheBodyRunsOncePerDroppedRecordAndWritesIt) {
