@@ -1007,7 +1007,7 @@ void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
         drop.flags = {flag, flag, flag, flag};
         list.OnRowDrop(drop);
       }
-      if (const XiBrListRow* record = list.RecordAtRow(1))
+      if (const XiBrListRow* record = list.RecordAtRow(1); record && record->position)
         (void)list.FocusCell(XiDbRowGroup(new XiDbRowGroupImp(*record->position)), XiHandle<XiBrColumnImp>());
     }
     const XiRect rect = control->GetRect();
