@@ -22,7 +22,7 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate, ListSelectionIterate, resolution and the registry, filters,
+// RecordsIterate, ListSelectionIterate, DropRecordsIterate, resolution and the registry, filters,
 // sorts and SQL texts, maintenance and settings) are read, bound and run, and
 // so are the report output actions (print, preview, export, PDF with every
 // option) over a report file the target writes into the folder it works in;
@@ -43,7 +43,11 @@
 // of each layout is generated into the run's folder; its view tree (3878) is given
 // Items as its base table, joins, filters and a removal. Buttons and lists read drag-and-drop
 // definitions; a drag is started on each list's first rows, and the first row
-// of a list is dragged over every control and dropped on it.
+// of a list is dragged over every control and dropped on it. Lists also read
+// their row count, type-ahead target and row-drop definition; a row is dropped
+// on each list and a list's second row asked for the focus. The window's layout
+// is saved into a node tree (the lists' configurations with it), and a saved
+// layout that follows the window may hold list configurations.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -57,6 +61,7 @@
 #include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
+#include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProcess.h"
@@ -69,6 +74,7 @@
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/XiRwViewTree.h"
@@ -94,6 +100,7 @@
 #include "reports/engine/XiRwReportFile.h"
 #include "host/services/XinProcess.h"
 #include "reports/tests/ReportNamesSupport.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -463,6 +470,12 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
         {"AtOnce", 3439, XiResKind::Bool}})
     Value(selection, name, id, kind);
   (void)Composite(selection, "Body", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty dropped =
+      Composite(statements, "DropRecordsIterate", XiBrActionDropRecordsIterateImp::kId);
+  for (const auto& [name, id, kind] : {std::tuple{"Row", XiBrActionDropRecordsIterateImp::kRowId, XiResKind::Name},
+                                       {"Progress", 3329, XiResKind::Bool}, {"AtOnce", 3439, XiResKind::Bool}})
+    Value(dropped, name, id, kind);
+  (void)Composite(dropped, "Body", 3294)->AddInclude(statements, 0);
 }
 
 //! The file and system actions that stay inside the run's folder (see the top of the file).
@@ -777,6 +790,20 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty controlState = Composite(state, "ControlState", 3170);
     Value(controlState, "Id", 1050, XiResKind::Short);
     Value(controlState, "Width", 1555, XiResKind::Short);
+    // A list's configuration in its state: sort order, fixed columns, filter and columns to add.
+    const XiResCompositeProperty sortColumn =
+        Composite(Composite(controlState, "SortOrder", XiBrListImp::kConfigSortOrderId), "SortColumn",
+                  XiBrListImp::kConfigSortColumnId);
+    for (const auto& [name, id, kind] : {std::tuple{"Row", XiBrListImp::kConfigRowIndexId, XiResKind::Short},
+                                         {"Column", XiBrListImp::kConfigColumnIndexId, XiResKind::Short},
+                                         {"Descending", XiBrListImp::kConfigDescendingId, XiResKind::Bool}})
+      Value(sortColumn, name, id, kind);
+    Value(controlState, "FixedColumns", XiBrListImp::kConfigFixedColumnsId, XiResKind::Short);
+    Value(controlState, "Filter", XiBrListImp::kConfigFilterId, XiResKind::Expression);
+    const XiResCompositeProperty addColumn = Composite(controlState, "AddColumn", XiBrListImp::kConfigAddColumnId);
+    Value(addColumn, "Value", 3022, XiResKind::Expression);
+    Value(addColumn, "Id", 1050, XiResKind::Short);
+    Value(addColumn, "Width", 1555, XiResKind::Short);
     const XiResCompositeProperty pushButton = Composite(window, "Button", 3115);
     Value(pushButton, "Id", 1050, XiResKind::Short);
     Value(pushButton, "Text", 1065, XiResKind::Expression);
@@ -789,8 +816,18 @@ const XiResCompositeProperty& Schema() {
                                          {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
                                          {"SelectionInTable", 3625, XiResKind::Bool},
                                          {"SelectedCount", 3674, XiResKind::Expression},
-                                         {"SelectionName", 3770, XiResKind::Name}})
+                                         {"SelectionName", 3770, XiResKind::Name},
+                                         {"RowCount", XiBrListImp::kRowCountId, XiResKind::Expression}})
       Value(list, name, id, kind);
+    Value(Composite(list, "TypeAhead", XiBrListImp::kSearchId), "Target", 3763, XiResKind::Expression);
+    const XiResCompositeProperty rowDrop = Composite(list, "RowDrop", XiBrListImp::kRowDropId);
+    for (const auto& [name, id, kind] :
+         {std::tuple{"First", 3409, XiResKind::Name}, {"Second", 3411, XiResKind::Name},
+          {"Control", 3410, XiResKind::Expression}, {"Flag1", 3412, XiResKind::Expression},
+          {"Flag2", 3413, XiResKind::Expression}, {"Flag3", 3170, XiResKind::Expression},
+          {"Flag4", 3416, XiResKind::Expression}, {"ClearFirst", 3414, XiResKind::Bool}})
+      Value(rowDrop, name, id, kind);
+    (void)Composite(rowDrop, "Actions", 3415)->AddInclude(statements, 0);
     const XiResCompositeProperty preselection = Composite(list, "Preselection", 3499);
     Value(preselection, "Key", 3495, XiResKind::Expression);
     Value(preselection, "Stray", 3999, XiResKind::Short);
@@ -985,6 +1022,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+//! A saved layout's definition: the window's sides (the controls' configurations bring their own).
+XiResBaseProperty LayoutDefinition() {
+  static const XiResCompositeProperty layout = [] {
+    const XiResCompositeProperty made(new XiResCompositePropertyImp("Layout", -1));
+    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(made, name, id, XiResKind::Short);
+    return made;
+  }();
+  return XiResBaseProperty(layout.Get());
+}
+
 //! The rows of a drag: the first row of the first list that shows one, behind the length word.
 std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
   for (const XiControl& control : tree) {
@@ -1005,7 +1053,9 @@ std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
   return {};
 }
 
-//! Starts a drag on each list's first rows, then drags that message over every control and drops it there.
+//! Starts a drag on each list's first rows, drops its second row on its first (with no flag and with every
+//! flag) and asks for the focus in its second row; then drags that message over every control and drops it
+//! there.
 void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
   const std::vector<uint8_t> message = DraggedMessage(tree);
   for (const XiControl& control : tree) {
@@ -1015,6 +1065,16 @@ void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
         XiBrDragRowSet rows{list.GetMainTable()};
         (void)list.CollectDragRows(row, rows);
       }
+      for (const uint8_t flag : {uint8_t{0}, uint8_t{1}}) {
+        XiBrListImp::RowDrop drop;
+        drop.control = control;
+        drop.first = list.RecordAtRow(1);
+        drop.second = list.RecordAtRow(0);
+        drop.flags = {flag, flag, flag, flag};
+        list.OnRowDrop(drop);
+      }
+      if (const XiBrListRow* record = list.RecordAtRow(1); record && record->position)
+        (void)list.FocusCell(XiDbRowGroup(new XiDbRowGroupImp(*record->position)), XiHandle<XiBrColumnImp>());
     }
     const XiRect rect = control->GetRect();
     XiDragEvent event;
@@ -1052,6 +1112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DiscardingWriter writer;
   (void)itf.WriteDescription(writer);
   itf.SaveState(writer);
+  XiResNodeWriter layout{LayoutDefinition()};
+  itf.SaveState(layout); // the lists write their configurations too
   itf.OnFocusChanged();
   itf.OnRecordLoaded();
   (void)itf.QueryClose(false);

@@ -50,6 +50,11 @@ constexpr int32_t kKeyMenuInset = 5;
 uint8_t focusGroupRunning = 0;
 uint8_t focusChangePending = 0;
 
+//! A value element: it is not ended (End closes the open composite, which would end the layout there).
+bool WriteValueElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
+  return writer.BeginById(id) && writer.AddValue(value);
+}
+
 bool WriteElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
   if (!writer.BeginById(id))
     return false;
@@ -185,7 +190,7 @@ void XiBrInterfaceImp::SaveState(XiResElementWriter& writer) {
   const XiRect rect = StateRect();
   for (const auto& [id, side] : {std::pair{kTopId, rect.top}, std::pair{kLeftId, rect.left},
                                  std::pair{kBottomId, rect.bottom}, std::pair{kRightId, rect.right}}) {
-    if (!WriteElement(writer, id, XiValue::InitFromShort(static_cast<int16_t>(side))))
+    if (!WriteValueElement(writer, id, XiValue::InitFromShort(static_cast<int16_t>(side))))
       return;
   }
   WalkControls()->SaveState(writer);

@@ -6,6 +6,7 @@
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/XiBrDbActionSupport.h"
+#include "client/browser/actions/XiBrRowArgument.h"
 #include "client/browser/application/XiBrProgressBar.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDatabase.h"
@@ -97,6 +98,18 @@ bool XiBrActionBaseIterateImp::BeginWalk(XiDbDatabaseImp* database, XiDbViewImp&
     return false;
   }
   return view.First(working);
+}
+
+void XiBrActionBaseIterateImp::ShowInRow(const XiDbRowGroup& working, XiBrRowArgument& row) {
+  if (working && working->AccessRowCount() > 0)
+    row.AssignAccessRow(*working->AccessRowAt(0));
+}
+
+bool XiBrActionBaseIterateImp::StepShownInRow(const XiDbView& view, XiDbRowGroup& working, XiBrRowArgument& row) {
+  if (!view || !working || !view->Next(working, working))
+    return false;
+  ShowInRow(working, row);
+  return true;
 }
 
 void XiBrActionBaseIterateImp::EndRunTransaction(XiDbDatabaseImp* database, bool cancelled) {

@@ -26,6 +26,7 @@
 
 class XiBrContextImp;
 class XiBrProgressBarImp;
+class XiBrRowArgument;
 
 class XiBrActionBaseIterateImp : public XiResActionImp {
   XI_CHAINED_IDENTITY(XiBrActionBaseIterateImp, XiResActionImp)
@@ -76,6 +77,12 @@ protected:
   bool BeginWalk(XiDbDatabaseImp* database, XiDbViewImp& view, XiDbRowGroup& working);
   //! Ends (send) or, cancelled, aborts the run's transaction when one is open.
   void EndRunTransaction(XiDbDatabaseImp* database, bool cancelled);
+  //! The working group's access row 0 into the row, its values saved (the walks that show their element
+  //! in a named row).
+  static void ShowInRow(const XiDbRowGroup& working, XiBrRowArgument& row);
+  //! The view's record after the working one into the working group, then shown in the row; false after
+  //! the last (or without a view or working group).
+  static bool StepShownInRow(const XiDbView& view, XiDbRowGroup& working, XiBrRowArgument& row);
 
   XiResVariableContext loopContext_;
   XiString firstText_;

@@ -77,11 +77,6 @@ XiDbDatabaseImp* XiBrActionListSelectionIterateImp::ListDatabase() const {
 
 int32_t XiBrActionListSelectionIterateImp::Count() { return view_ ? view_->GetRowCount() : 0; }
 
-void XiBrActionListSelectionIterateImp::ShowWorkingRecord() {
-  if (working_->AccessRowCount() > 0)
-    row_.AssignAccessRow(*working_->AccessRowAt(0));
-}
-
 bool XiBrActionListSelectionIterateImp::First() {
   XiBrListImp* list = GetList();
   if (!list || !row_.GetRowSource() || !list->GetSelectionTable())
@@ -93,16 +88,11 @@ bool XiBrActionListSelectionIterateImp::First() {
   working_ = XiDbRowGroup(new XiDbRowGroupImp(*group));
   if (!BeginWalk(ListDatabase(), *view_, working_))
     return false;
-  ShowWorkingRecord();
+  ShowInRow(working_, row_);
   return true;
 }
 
-bool XiBrActionListSelectionIterateImp::Next() {
-  if (!view_ || !working_ || !view_->Next(working_, working_))
-    return false;
-  ShowWorkingRecord();
-  return true;
-}
+bool XiBrActionListSelectionIterateImp::Next() { return StepShownInRow(view_, working_, row_); }
 
 void XiBrActionListSelectionIterateImp::Finish(bool cancelled) {
   EndRunTransaction(ListDatabase(), cancelled);

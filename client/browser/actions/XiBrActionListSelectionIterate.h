@@ -50,8 +50,6 @@ private:
 
   //! The bind-time checks of the row against the list's view.
   void CheckRow(XiBrListImp& list, const XiDbAccessRow& row);
-  //! The working record into the row, its values saved.
-  void ShowWorkingRecord();
   XiDbDatabaseImp* ListDatabase() const;
 
   XiBrListArgument list_;

@@ -29,6 +29,7 @@
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
+#include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProcess.h"
@@ -134,6 +135,7 @@ void RegisterBrowserActions() {
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
       {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
       {XiBrActionListSelectionIterateImp::kId, &XiBrActionListSelectionIterateImp::Make},
+      {XiBrActionDropRecordsIterateImp::kId, &XiBrActionDropRecordsIterateImp::Make},
       {XiBrActionOpenPrintFileImp::kId, &XiBrActionOpenPrintFileImp::Make},
       {XiBrActionClosePrintFileImp::kId, &XiBrActionClosePrintFileImp::Make},
       {XiBrActionPrintToFileImp::kId, &XiBrActionPrintToFileImp::Make},

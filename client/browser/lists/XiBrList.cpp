@@ -225,8 +225,10 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kLeaveRowId: XiResActionGroup::Create(leaveRowActions_, reader, readingScope_); return true;
   case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
+  case kRowCountId: rowCountTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
   case kSearchId: ReadSearchSettings(reader); return true;
+  case kRowDropId: ReadRowDrop(reader); return true;
   case xi_br_props::kDragAndDrop: dropInfo_ = XiBrDropInfo(new XiBrDropInfoImp(reader, readingScope_)); return true;
   default:
     if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
@@ -522,10 +524,18 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
   XiBrAbstractListImp::Bind(context);
   for (const XiResActionGroup* group : {&enterRowActions_, &leaveRowActions_, &changedRowActions_})
     group->BindIfSet(context);
-  if (clickedColumnTarget_.GetSourceExpression() && !clickedColumnTarget_.Bind(context))
-    clickedColumnTarget_.SetExpression(XiExpr());
+  for (XiResActionArgument* argument : {&rowCountTarget_, &clickedColumnTarget_}) {
+    if (argument->GetSourceExpression() && !argument->Bind(context))
+      argument->SetExpression(XiExpr());
+  }
   BindSelection(context);
+  CheckPreselectionKeys(context);
+  // The type-ahead target takes the typed text: it names a variable or a field, else it is dropped.
+  if (searchArgument_.GetSourceExpression() &&
+      (!searchArgument_.Bind(context) || !searchArgument_.GetExpression()->IsVariable()))
+    searchArgument_.SetExpression(XiExpr());
   BindDropInfo(context);
+  BindRowDrop(context);
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
@@ -540,21 +550,28 @@ void XiBrListImp::Open() {
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
       static_cast<XiBrColumnImp&>(*child).Open();
   }
+  AssignRowCount(false);
+  AssignSelectedCount(false);
+  // Keys that name no variable of a plain value are dropped: they could not take the record's key back.
+  if (preselectionUnusable_) {
+    preselectionKeys_.clear();
+    preselectByKey_ = 0;
+  }
   XiBrAbstractListImp::Open();
   SetSearchColumnId(searchColumnId_); // the created list manager reports the typed text
   // Rows the list manager read before the columns were open show no text: they are read again.
   Restart();
+  if (PreselectionKeysHoldValues())
+    PositionOnPreselection(true, XiDbRowGroup());
+  RefreshSortIndicators();
   // The window opens on the first record: what shows the current row shows it, before the user picks one.
   if (!currentRecord_)
     SetCurrentRowByIndex(0);
+  FocusPendingCell();
 }
 
 void XiBrListHookImp::Refresh(const XiVariableList& changes) {
-  XiBrContextImp* context = list_->GetContext();
-  const XiDbView& view = list_->GetView();
-  // A change of what the view's condition reads refreshes the view; the rows follow.
-  if (context && view && list_->IsOpen() && view->RefreshIfAffected(changes, *context))
-    list_->Refresh();
+  list_->OnContextChanged(changes);
   if (!list_->IsOpen())
     return;
   for (int32_t index = 0; index < list_->ChildCount(); ++index) {

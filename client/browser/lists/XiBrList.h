@@ -30,6 +30,7 @@
 // (client/browser/menus/XiBrMenuRules.h) says the same of its operations.
 #pragma once
 
+#include "client/browser/actions/XiBrRowArgument.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "database/access/XiDbRowGroup.h"
@@ -40,6 +41,7 @@
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -238,6 +240,34 @@ public:
   virtual void Refresh();
   //! The view reads its data again, then the list refills.
   void RefreshData();
+
+  // ---- opening steps (XiBrListOpening.cpp)
+  //! The row-count target (3375): a variable that holds the number of records, the new-row line left out.
+  static constexpr int32_t kRowCountId = 3375;
+  using XiListImp::FocusCell;
+  //! The focus into the record's cell of the column (a hidden or focus-less column: the first usable one).
+  //! Before the list is open the request waits (a later one replaces it) and true is the answer; it is
+  //! carried out when the list opens or is shown. False when the list is hidden, has no usable column or
+  //! the view does not hold the record.
+  bool FocusCell(const XiDbRowGroup& record, const XiHandle<XiBrColumnImp>& column);
+  //! Whether a focus request waits for the list to open or to be shown.
+  bool HasPendingFocus() const { return static_cast<bool>(pendingFocusRecord_); }
+  //! Moves to the record whose key fields hold the preselection keys' values: it shows selected and
+  //! becomes current (where keep names a record the view holds, the rows around that one are kept when
+  //! the found record shows among them). With select the keys' variables take the record's key values.
+  //! A record the view does not hold reads the rows from the first one unless keep was found.
+  void PositionOnPreselection(bool select, const XiDbRowGroup& keep);
+  //! Whether Bind found a preselection key that does not name a variable of a plain value (Open then
+  //! drops the keys).
+  bool ArePreselectionKeysUnusable() const { return preselectionUnusable_ != 0; }
+  //! The row count into its target: always, or only when it differs from the target's value.
+  void AssignRowCount(bool onlyWhenChanged);
+  //! The window's values changed: a preselected row that the keys no longer name, or a view whose
+  //! condition reads a changed value, refills the list (the selection table emptied first); the
+  //! type-ahead text follows its argument.
+  void OnContextChanged(const XiVariableList& changes);
+  //! Whether a refill is owed to the next change of the window's values.
+  bool IsRefreshPending() const { return refreshPending_ != 0; }
   //! Shows the view's record of the position's key first and makes it the current record; false when the
   //! list is not open or the view holds no such record.
   bool GoToRecord(const XiDbRowGroup& position);
@@ -456,7 +486,8 @@ public:
   //! Makes the column the first key of the list's sort (the earlier ones follow) and sorts the view.
   void SortByColumn(XiBrColumnImp& column, bool descending);
   bool IsSorting() const { return sorting_ != 0; }
-  //! The sortable columns show whether the view's order begins with their sort key.
+  //! The sortable columns show whether the view's order begins with their sort key (the sort marks,
+  //! brought up to date when the list opens and when a configuration was read).
   void RefreshSortIndicators();
 
   // ---- the list manager's requests and events
@@ -498,6 +529,10 @@ public:
   static constexpr int32_t kConfigDescendingId = 2031;
   static constexpr int32_t kConfigFilterId = 3142;
   static constexpr int32_t kConfigFixedColumnsId = 1611;
+  //! A column to add to the list: a copy of one of its columns, which reads its own settings.
+  static constexpr int32_t kConfigAddColumnId = 1637;
+  //! Message (code 101, on the reader): %d the id of a column that cannot read its settings.
+  static constexpr int32_t kMsgColumnNotAdded = 3126;
   //! How a configuration is read: whether a sort order read is given to the view.
   struct ConfigOptions {
     bool applySortOrder = false;
@@ -508,11 +543,21 @@ public:
   //! Applies the configuration composite the reader stands on; what it does not take is reported as
   //! unexpected. The current row stays current.
   void ReadConfig(XiResNodeReader& reader, const ConfigOptions& options);
+  //! ReadConfig inside the composite: the properties that follow the reader's current one.
+  void ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options);
   //! Applies one property of a configuration; false for an id it does not take.
   bool ReadConfigProperty(XiResNodeReader& reader, const ConfigOptions& options);
   //! Reads a sort order (3123 entries of access-row index, column index and direction); an entry outside
   //! the view's row group is dropped. The view takes it when the options ask for it.
   void ReadSortOrder(XiResNodeReader& reader, const ConfigOptions& options);
+  //! A column to add (1637): an expression (passed over), the id of the column to copy, then the copy's
+  //! own settings, which its hook reads. An id of no column is passed over; a copy that makes no hook is
+  //! reported (3126) and no column is added.
+  void ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions& options);
+  //! Writes the state: 3121 { 1050 the id, 2145 the view (its sort order, filter and rows, which of them
+  //! the selection table holds) when there is one, 3840 the list manager's selected rows, columns or
+  //! cells when there are any }.
+  void WriteState(XiResElementWriter& writer);
 
   // ---- drag and drop (XiBrListDragDrop.cpp)
   //! The drag-and-drop definition (3687); empty when the list takes no part in drag and drop.
@@ -531,6 +576,26 @@ public:
   bool OnDrop(XiDragEvent& event) override;
   //! The drag left the window: what it carried is no longer the current drop.
   void OnDragLeave() override;
+
+  // ---- rows dropped inside the list manager (XiBrListDragDrop.cpp)
+  //! The row-drop definition (3408): the first and the second row (3409, 3411), the targets of the control
+  //! id (3410) and of the four flags (3412, 3413, 3170, 3416), clear the first row (3414), the drop actions
+  //! (3415).
+  static constexpr int32_t kRowDropId = 3408;
+  //! Message: the first record is of another table than the first row.
+  static constexpr int32_t kMsgRowDropOtherTable = 3057;
+  //! A row drop as the list manager reports it: the control it names, the two records, four flags.
+  struct RowDrop {
+    XiControl control;
+    const XiBrListRow* first = nullptr;
+    const XiBrListRow* second = nullptr;
+    std::array<uint8_t, 4> flags{};
+  };
+  //! The first record goes into the first row (or the row is cleared), the control's id and the flags
+  //! into their targets, the second record into the second row unless the first or second flag is set
+  //! (then it is cleared), and the drop actions run. A first record of another table than the first
+  //! row's is refused with a note (3057): nothing is set and nothing runs.
+  void OnRowDrop(const RowDrop& drop);
 
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
@@ -587,6 +652,24 @@ private:
   XiDbRowGroup CopyOfViewGroup() const;
   //! Stores the selection count into its target, when it changed or always (table mode).
   void AssignSelectedCount(bool onlyWhenChanged);
+  //! The preselection keys bind; one that does not name a variable of a plain value makes them unusable.
+  void CheckPreselectionKeys(XiBrContextImp& context);
+  //! Whether the list has a view and preselection keys, and every key gives a value that is not null.
+  bool PreselectionKeysHoldValues();
+  //! Whether a preselection key reads a changed value and no visible row holds the values of the keys
+  //! that read one.
+  bool PreselectedRowDiffers(const XiVariableList& changes);
+  //! The view's part of the state (2145).
+  void WriteViewState(XiResElementWriter& writer);
+  //! The list manager's selection in the state (3840), when it holds a row, a column or a cell.
+  void WriteSelectionState(XiResElementWriter& writer);
+  //! Carries out the waiting focus request when the list is open and shown; it is cleared then.
+  void FocusPendingCell();
+  //! The interface's controls that show the argument's variable follow its new value.
+  void NotifyTargetChanged(XiResActionArgument& target);
+  //! The rows are read again from the view's record on (the ones held given back first), the record with
+  //! the attributes; the row index at which it stands.
+  int32_t ScrollListTo(const XiDbRowGroup& found, uint32_t attributes);
   //! Binds the link arguments and the count target; one that does not bind loses its expression.
   void BindSelection(XiBrContextImp& context);
   //! The child index of the column when it shows and takes the focus, else of the first child column that
@@ -625,6 +708,10 @@ private:
   void KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& saved, const XiDbRowImp& user);
   //! Makes the drop rows over the view's main table and binds the definition in their context.
   void BindDropInfo(XiBrContextImp& context);
+  //! The row-drop definition (3408).
+  void ReadRowDrop(XiResNodeReader& reader);
+  //! Binds the row-drop rows, targets and actions; a target that does not bind loses its expression.
+  void BindRowDrop(XiBrContextImp& context);
   //! The record the text leads to in the search column's field, when it begins with the text.
   bool FindSearchRecord(const XiString& text, XiDbRowGroup& found);
   //! The loaded row of the position (scrolled into view when it is not shown) becomes selected and
@@ -684,8 +771,21 @@ private:
   XiString typeAheadText_;
   XiResActionArgument searchArgument_;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
+  XiResActionArgument rowCountTarget_;
+  uint8_t preselectionUnusable_ = 0;
+  uint8_t refreshPending_ = 0;          //!< a context change found the preselected row changed: refill once
+  uint8_t selectOnNextPositioning_ = 0; //!< the next move to the preselected record writes its key back
+  //! A focus request made before the list was open, or while it was hidden.
+  XiDbRowGroup pendingFocusRecord_;
+  XiHandle<XiBrColumnImp> pendingFocusColumn_;
   XiBrDropInfo dropInfo_;
   XiDbRowGroup dropRows_; //!< over the view's main table, made at bind when there is a definition
+  XiBrRowArgument rowDropFirst_;
+  XiBrRowArgument rowDropSecond_;
+  XiResActionArgument rowDropControlTarget_;
+  std::array<XiResActionArgument, 4> rowDropFlagTargets_;
+  uint8_t rowDropClearsFirst_ = 0;
+  XiResActionGroup rowDropActions_;
 };
 
 class XiBrListHookImp : public XiBrHookImp {
@@ -697,6 +797,12 @@ public:
   void Bind(XiBrContextImp& context) override { list_->Bind(context); }
   void Open() override { list_->Open(); }
   bool Command(int32_t command) override { return list_->OnCommand(command); }
+  void WriteDescription(XiResElementWriter& writer) override { list_->WriteState(writer); }
+  //! The window's layout is saved: the list writes its configuration into a node writer.
+  void SaveState(XiResElementWriter& writer) override;
+  //! The window's layout is restored: the list reads the rest of its configuration element (after its
+  //! id), its sort order applied to the view.
+  void RestoreState(XiResNodeReader& reader, int32_t options) override;
   //! A change of the window's values: the list's rows are read again.
   void Refresh(const XiVariableList& changes) override;
 

@@ -39,12 +39,14 @@ void XiBrListImp::OnRecordInserted(XiDbTableImp&, const XiDbRowImp& row) {
   if (!isOpen_ || HoldsChangesBack())
     return;
   AppendInsertedRow(row);
+  AssignRowCount(false);
 }
 
 void XiBrListImp::OnRecordDeleted(XiDbTableImp&, const XiDbRowImp& row) {
   if (!isOpen_ || HoldsChangesBack())
     return;
   RemoveDeletedRow(row);
+  AssignRowCount(false);
 }
 
 void XiBrListImp::OnTableRefreshed(XiDbTableImp&) {

@@ -1,17 +1,74 @@
 // A list's configuration as a node tree: its id, its view's sort order and
 // filter and its fixed columns, written and read back (a sort column that
-// does not fit the view's rows is dropped).
+// does not fit the view's rows is dropped; a column to add copies a column of
+// the list). The list's state: its view's order, filter and rows, which of
+// them are selected, and the list manager's cell selection.
 #include "client/browser/lists/XiBrList.h"
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/controls/XiBrRunTime.h"
+#include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrListInternal.h"
+#include "client/browser/lists/XiBrSelectedCells.h"
+#include "core/XiResElementWriter.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbColumn.h"
+#include "framework/resdef/XiResProperties.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 void WriteShort(XiResNodeWriter& writer, int32_t id, int32_t number) {
   if (writer.Begin(id, XiResKind::Short))
     (void)writer.AddValue(XiValue::InitFromShort(static_cast<int16_t>(number)));
+}
+
+// Elements of the state.
+constexpr int32_t kStateViewId = 2145;
+constexpr int32_t kStateSortColumnId = 3434;
+constexpr int32_t kStateNameId = 1004;
+constexpr int32_t kStateRowId = 3842;
+constexpr int32_t kStateRowSelectedId = 3638;
+constexpr int32_t kStateValueId = 1028;
+constexpr int32_t kStateSelectionId = 3840;
+constexpr int32_t kStateSelectedRowId = 3123;
+constexpr int32_t kStateSelectedColumnId = 3148;
+constexpr int32_t kStateCellId = 3841;
+constexpr int32_t kStateCellNumberId = 3579;
+
+//! An element holding the value (an element without one when the value is empty).
+void WriteElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
+  if (writer.BeginById(id) && value)
+    (void)writer.AddValue(value);
+}
+
+//! The list manager's selected cells as (column, row), column by column and within one row by row; every
+//! loaded row of a selected whole column counts.
+std::vector<std::pair<int32_t, int32_t>> SelectedCellsByColumn(XiBrSelectedCells& cells, int32_t rowCount) {
+  std::vector<std::pair<int32_t, int32_t>> selected;
+  if (cells.ByColumns()) {
+    cells.ColumnsReset();
+    for (int32_t column = cells.NextColumn(); column >= 0; column = cells.NextColumn())
+      for (int32_t row = 0; row < rowCount; ++row)
+        selected.emplace_back(column, row);
+    return selected;
+  }
+  cells.RowsReset();
+  for (int32_t row = cells.NextRow(); row >= 0; row = cells.NextRow()) {
+    cells.StandOnRow(row);
+    cells.ColumnsReset();
+    for (int32_t column = cells.NextColumn(); column >= 0; column = cells.NextColumn())
+      selected.emplace_back(column, row);
+    cells.StandOnRow(row);
+  }
+  std::sort(selected.begin(), selected.end());
+  return selected;
 }
 
 } // namespace
@@ -40,8 +97,11 @@ void XiBrListImp::WriteConfig(XiResNodeWriter& writer) {
 }
 
 void XiBrListImp::ReadConfig(XiResNodeReader& reader, const ConfigOptions& options) {
-  if (!reader.ExpectComposite())
-    return;
+  if (reader.ExpectComposite())
+    ReadConfigEntries(reader, options);
+}
+
+void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options) {
   const int32_t currentRow = currentRecord_ ? RowNumberOfRecord(currentRecord_) : -1;
   const XiExpr filterBefore = view_ ? view_->GetFilterRef() : XiExpr();
   const XiDbSortOrder orderBefore = view_ ? view_->GetSortOrderRef() : XiDbSortOrder();
@@ -53,10 +113,9 @@ void XiBrListImp::ReadConfig(XiResNodeReader& reader, const ConfigOptions& optio
   }
   // A changed sort order or filter reads the rows again.
   if (view_ && (view_->GetFilterRef().Get() != filterBefore.Get() ||
-                view_->GetSortOrderRef().Get() != orderBefore.Get())) {
+                view_->GetSortOrderRef().Get() != orderBefore.Get()))
     Refresh();
-    RefreshSortIndicators();
-  }
+  RefreshSortIndicators();
   if (currentRow >= 0)
     SetCurrentRowByIndex(currentRow);
 }
@@ -65,6 +124,7 @@ bool XiBrListImp::ReadConfigProperty(XiResNodeReader& reader, const ConfigOption
   switch (reader.GetPropertyId()) {
   case kConfigSortOrderId: ReadSortOrder(reader, options); return true;
   case kConfigFixedColumnsId: SetFixedColumns(reader.GetShort()); return true;
+  case kConfigAddColumnId: ReadAddedColumn(reader, options); return true;
   case kConfigFilterId: {
     XiResActionArgument filter;
     filter.ReadFrom(reader);
@@ -104,4 +164,138 @@ void XiBrListImp::ReadSortOrder(XiResNodeReader& reader, const ConfigOptions& op
   }
   if (view_ && options.applySortOrder)
     view_->SetSortOrder(order);
+}
+
+void XiBrListImp::ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions&) {
+  if (!reader.IsComposite() || !reader.ExpectComposite()) {
+    (void)reader.ReportInvalidValue();
+    return;
+  }
+  // An expression first (passed over), then the id of the column the new one copies.
+  int32_t id = 0;
+  if (reader.Next())
+    SkipResElement(reader);
+  if (reader.Next())
+    id = reader.GetShort();
+  const XiHandle<XiBrColumnImp> column = id ? FindColumnById(id) : XiHandle<XiBrColumnImp>();
+  const XiHandle<XiBrColumnImp> copy = column ? column->Clone() : XiHandle<XiBrColumnImp>();
+  const XiBrHook hook = copy ? XiBrHookImp::Of(*copy) : XiBrHook();
+  if (hook) {
+    AddControl(XiControl(copy.Get()));
+    hook->RestoreState(reader, 0);
+  } else if (column) {
+    // Only a column that reads its own settings can be added.
+    XiString text;
+    (void)reader.ReportError(GetString(text, kMsgColumnNotAdded, id));
+  }
+  while (reader.Next())
+    SkipResElement(reader);
+}
+
+void XiBrListImp::WriteState(XiResElementWriter& writer) {
+  // A writer that refuses an element leaves it out; the list has nothing to add to that.
+  (void)writer.BeginById(kTypeId);
+  WriteElement(writer, xi_br_props::kId, XiValue::InitFromLong(GetId()));
+  if (view_)
+    WriteViewState(writer);
+  WriteSelectionState(writer);
+  (void)writer.End(kTypeId);
+}
+
+void XiBrListImp::WriteViewState(XiResElementWriter& writer) {
+  (void)writer.BeginById(kStateViewId);
+  const XiDbRowGroup group = GetRowGroup();
+  const XiDbSortOrder order = view_->GetSortOrderRef();
+  (void)writer.BeginById(kConfigSortOrderId);
+  for (int32_t index = 0; order && index < order->ColumnCount(); ++index) {
+    const XiDbOrderColumn& column = order->ColumnAt(index);
+    const int32_t rowIndex = column->GetPosition()->GetRowIndex();
+    const int32_t columnIndex = column->GetPosition()->GetColumnIndex();
+    const XiDbRow row = group && rowIndex >= 0 && rowIndex < group->AccessRowCount()
+                            ? group->AccessRowAt(rowIndex)->GetRow()
+                            : XiDbRow();
+    (void)writer.BeginById(kStateSortColumnId);
+    if (row && columnIndex >= 0 && columnIndex < row->GetColumnCount())
+      WriteElement(writer, kStateNameId, XiValue::InitFromText(row->ColumnAt(columnIndex)->GetName().GetText()));
+    WriteElement(writer, kConfigRowIndexId, XiValue::InitFromLong(rowIndex));
+    WriteElement(writer, kConfigColumnIndexId, XiValue::InitFromLong(columnIndex));
+    WriteElement(writer, kConfigDescendingId, XiValue::InitFromBool(column->IsDescending() ? 1 : 0));
+    (void)writer.End(kStateSortColumnId);
+  }
+  (void)writer.End(kConfigSortOrderId);
+  if (const XiExpr& filter = view_->GetFilterRef())
+    WriteElement(writer, kConfigFilterId,
+                 XiValue::InitFromText(filter->GetTextInStyle(XiExprStyle::Description).GetText()));
+  XiDbRowGroup position = CopyOfViewGroup();
+  int32_t number = 0;
+  for (bool more = position && view_->First(position); more; more = view_->Next(position, position)) {
+    const XiDbRow row = position->GetMainRow();
+    (void)writer.BeginById(kStateRowId);
+    WriteElement(writer, kConfigRowIndexId, XiValue::InitFromLong(++number));
+    if (row && selectionTable_ && IsRecordSelected(*row))
+      (void)writer.BeginById(kStateRowSelectedId);
+    for (int32_t column = 0; row && column < row->GetColumnCount(); ++column)
+      WriteElement(writer, kStateValueId, row->ColumnAt(column)->GetValue());
+    (void)writer.End(kStateRowId);
+  }
+  (void)writer.End(kStateViewId);
+}
+
+void XiBrListImp::WriteSelectionState(XiResElementWriter& writer) {
+  XiBrSelectedCells cells(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
+  if (!cells.IsValid() || !lm)
+    return;
+  if (lm->selection_kind == LM_SEL_ROWS) {
+    std::vector<int32_t> rows;
+    cells.RowsReset();
+    for (int32_t row = cells.NextRow(); row >= 0; row = cells.NextRow())
+      rows.push_back(row);
+    if (rows.empty())
+      return;
+    std::sort(rows.begin(), rows.end());
+    (void)writer.BeginById(kStateSelectionId);
+    for (const int32_t row : rows)
+      WriteElement(writer, kStateSelectedRowId, XiValue::InitFromLong(row));
+    (void)writer.End(kStateSelectionId);
+    return;
+  }
+  if (lm->selection_kind != LM_SEL_CELLS && lm->selection_kind != LM_SEL_COLUMNS)
+    return;
+  const std::vector<std::pair<int32_t, int32_t>> selected = SelectedCellsByColumn(cells, lm_get_nbr_rows(lm));
+  if (selected.empty())
+    return;
+  // Whole columns when the first selected column's rows run from the first loaded row through the last.
+  const int32_t firstColumn = selected.front().first;
+  int32_t run = 0;
+  for (const auto& [column, row] : selected)
+    if (column == firstColumn && row == run)
+      ++run;
+  const bool wholeColumns = run == lm_get_nbr_rows(lm);
+  (void)writer.BeginById(kStateSelectionId);
+  int32_t number = 0, lastColumn = -1;
+  for (const auto& [column, row] : selected) {
+    if (wholeColumns) {
+      if (column != lastColumn)
+        WriteElement(writer, kStateSelectedColumnId, XiValue::InitFromLong(column));
+      lastColumn = column;
+      continue;
+    }
+    (void)writer.BeginById(kStateCellId);
+    WriteElement(writer, kStateCellNumberId, XiValue::InitFromLong(++number));
+    WriteElement(writer, kStateSelectedRowId, XiValue::InitFromLong(row));
+    WriteElement(writer, kStateSelectedColumnId, XiValue::InitFromLong(column));
+    (void)writer.End(kStateCellId);
+  }
+  (void)writer.End(kStateSelectionId);
+}
+
+void XiBrListHookImp::SaveState(XiResElementWriter& writer) {
+  // The configuration holds a filter expression, which only a node writer takes.
+  if (auto* nodes = dynamic_cast<XiResNodeWriter*>(&writer))
+    list_->WriteConfig(*nodes);
+}
+
+void XiBrListHookImp::RestoreState(XiResNodeReader& reader, int32_t) {
+  list_->ReadConfigEntries(reader, XiBrListImp::ConfigOptions{true});
 }

@@ -1,12 +1,16 @@
 // A list as the source of a drag of its rows and as a drop target. The
 // drop rows (a row group over the view's main table) hold the row under the
 // pointer, or the row a drag starts on: the drag condition and the drop
-// targets of the list's definition read it.
+// targets of the list's definition read it. Rows dragged and dropped inside
+// the list manager go into the rows and targets the list names for them.
 #include "client/browser/lists/XiBrList.h"
 
+#include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/lists/XiBrListInternal.h"
+#include "core/XiStringTableList.h"
+#include "framework/resdef/XiResControls.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 
@@ -105,4 +109,99 @@ void XiBrListImp::OnDragLeave() {
   if (dropInfo_)
     XiBrDropInfoImp::ClearCurrentDrop();
   XiBrAbstractListImp::OnDragLeave();
+}
+
+// ---- rows dropped inside the list manager
+
+namespace {
+
+constexpr int32_t kRowDropFirstId = 3409;
+constexpr int32_t kRowDropSecondId = 3411;
+constexpr int32_t kRowDropControlId = 3410;
+constexpr int32_t kRowDropFlagIds[] = {3412, 3413, 3170, 3416};
+constexpr int32_t kRowDropClearFirstId = 3414;
+constexpr int32_t kRowDropActionsId = 3415;
+
+//! The access row 0 of the record's position; empty without one.
+XiDbAccessRow FirstAccessRow(const XiBrListRow* record) {
+  const XiDbRowGroup& group = record ? record->position : XiDbRowGroup();
+  return group && group->AccessRowCount() > 0 ? group->AccessRowAt(0) : XiDbAccessRow();
+}
+
+//! Whether the dropped record may go into the row: the same table, or rows of the same shape without one.
+bool FitsRow(const XiDbAccessRowImp& row, const XiDbAccessRowImp& dropped) {
+  if (row.GetTable() && dropped.GetTable())
+    return row.GetTable() == dropped.GetTable();
+  return row.IsCompatibleWith(dropped);
+}
+
+} // namespace
+
+void XiBrListImp::ReadRowDrop(XiResNodeReader& reader) {
+  ReadResElement(reader, [&] {
+    const int32_t id = reader.GetPropertyId();
+    for (size_t flag = 0; flag < rowDropFlagTargets_.size(); ++flag) {
+      if (id == kRowDropFlagIds[flag]) {
+        rowDropFlagTargets_[flag].ReadFrom(reader);
+        return true;
+      }
+    }
+    switch (id) {
+    case kRowDropFirstId: rowDropFirst_.ReadFromNode(reader); return true;
+    case kRowDropSecondId: rowDropSecond_.ReadFromNode(reader); return true;
+    case kRowDropControlId: rowDropControlTarget_.ReadFrom(reader); return true;
+    case kRowDropClearFirstId: rowDropClearsFirst_ = reader.GetBool() ? 1 : 0; return true;
+    case kRowDropActionsId: XiResActionGroup::Create(rowDropActions_, reader, readingScope_); return true;
+    default: return false;
+    }
+  });
+}
+
+void XiBrListImp::BindRowDrop(XiBrContextImp& context) {
+  for (XiBrRowArgument* row : {&rowDropFirst_, &rowDropSecond_}) {
+    if (!row->GetName().IsEmpty())
+      row->Bind(context, true);
+  }
+  if (rowDropControlTarget_.GetSourceExpression() && !rowDropControlTarget_.Bind(context))
+    rowDropControlTarget_.SetExpression(XiExpr());
+  for (XiResActionArgument& target : rowDropFlagTargets_) {
+    if (target.GetSourceExpression() && !target.Bind(context))
+      target.SetExpression(XiExpr());
+  }
+  rowDropActions_.BindIfSet(context);
+}
+
+void XiBrListImp::OnRowDrop(const RowDrop& drop) {
+  if (!context_)
+    return;
+  if (rowDropClearsFirst_) {
+    if (const XiDbRow row = rowDropFirst_.GetMainRow())
+      row->Clear();
+  } else if (const XiDbAccessRow dropped = FirstAccessRow(drop.first)) {
+    const XiDbAccessRow row = rowDropFirst_.GetFirstRow();
+    if (row && !FitsRow(*row, *dropped)) {
+      XiString text;
+      if (XiBrApplication* application = XiBrApplication::Instance())
+        application->ShowNote("%s", GetString(text, kMsgRowDropOtherTable).GetText());
+      return;
+    }
+    rowDropFirst_.AssignAccessRow(*dropped);
+  }
+  const int32_t controlId = drop.control ? drop.control->GetId() : 0;
+  if (rowDropControlTarget_.GetExpression())
+    (void)rowDropControlTarget_.EvaluateInto(*context_, XiValue::InitFromLong(controlId));
+  // The targets take the first, second, fourth and third flag, in their order.
+  constexpr size_t kFlagOfTarget[] = {0, 1, 3, 2};
+  for (size_t target = 0; target < rowDropFlagTargets_.size(); ++target) {
+    if (rowDropFlagTargets_[target].GetExpression())
+      (void)rowDropFlagTargets_[target].EvaluateInto(
+          *context_, XiValue::InitFromBool(drop.flags[kFlagOfTarget[target]] ? 1 : 0));
+  }
+  if (!drop.flags[0] && !drop.flags[1]) {
+    if (const XiDbAccessRow second = FirstAccessRow(drop.second))
+      rowDropSecond_.AssignAccessRow(*second);
+  } else if (const XiDbRow row = rowDropSecond_.GetMainRow()) {
+    row->Clear();
+  }
+  (void)rowDropActions_.ExecuteIfSet(*context_, XiValue());
 }

@@ -284,8 +284,10 @@ void XiBrListImp::OnSecondClick(const XiControl& control) {
 }
 
 void XiBrListImp::SetShown(bool shown) {
-  // A hidden list hears no changes of its view; shown again, it reads the view again.
-  if (view_ && !shown && !clientHidden_) {
+  // A hidden list hears no changes of its view; shown again, it reads the view again. A list whose row
+  // count a variable holds stays connected, so the count follows.
+  const bool staysConnected = static_cast<bool>(rowCountTarget_.GetExpression());
+  if (view_ && !shown && !clientHidden_ && !staysConnected) {
     view_->RemoveClient(listClient_.Get());
     clientHidden_ = 1;
   }
@@ -297,8 +299,10 @@ void XiBrListImp::SetShown(bool shown) {
   XiBrAbstractListImp::SetShown(shown);
   if (reconnect)
     view_->Refresh();
-  if (shown)
-    Refresh();
+  if (!shown)
+    return;
+  Refresh();
+  FocusPendingCell();
 }
 
 XiBrInterfaceImp* XiBrListImp::GetBrInterface() const { return context_ ? context_->GetOwnerPointer() : nullptr; }
@@ -371,6 +375,18 @@ void XiBrListImp::Refresh() {
   (void)lm_get_visible_rows(lm, &first, &last);
   const XiBrListRow* top = RecordAtRow(std::max(0, first));
   const XiDbRowGroup anchor = view_ && top ? top->position : XiDbRowGroup();
+  // Preselection keys with a value name the record to show: the list moves to it.
+  if (PreselectionKeysHoldValues()) {
+    const XiDbRowGroup keep = anchor ? XiDbRowGroup(new XiDbRowGroupImp(*anchor)) : XiDbRowGroup();
+    const bool select = selectOnNextPositioning_ != 0;
+    selectOnNextPositioning_ = 0;
+    SetCurrentRecord(nullptr);
+    PositionOnPreselection(select, keep);
+    FollowRefill();
+    AssignRowCount(true);
+    refreshing_ = 0;
+    return;
+  }
   // The row that moves to the top takes the focus's part when the current record stood there.
   const bool currentAtTop = currentRecord_ && currentRecord_ == RecordAtRow(0);
   // The current record's row is let go (a row shown current is held through a refill); the current
@@ -391,6 +407,7 @@ void XiBrListImp::Refresh() {
   }
   MoveFocusOffDroppedRow();
   FollowRefill();
+  AssignRowCount(true);
   refreshing_ = 0;
 }
 

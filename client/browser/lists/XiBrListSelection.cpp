@@ -62,15 +62,6 @@ XiDbRow SelectionRowOf(XiDbTableImp& selection, const XiDbRowImp& row) {
   return copy;
 }
 
-//! The main row's column of every key field of the view, in order (-1 for a field the table lacks).
-std::vector<int32_t> KeyColumns(XiDbViewImp& view, const XiDbTableImp& main) {
-  std::vector<int32_t> columns;
-  XiTypedArrayIter<XiDbIndexField> fields = view.GetKeyFieldIterator();
-  for (bool more = fields.First(); more; more = fields.Next())
-    columns.push_back(main.FindFieldIndex((*fields.CurrentSlot())->GetField()->GetName()));
-  return columns;
-}
-
 } // namespace
 
 // ---- set-up
@@ -200,10 +191,6 @@ void XiBrListImp::BindSelection(XiBrContextImp& context) {
   selectionActions_.BindIfSet(context);
   if (selectedCountTarget_.GetSourceExpression() && !selectedCountTarget_.Bind(context))
     selectedCountTarget_.SetExpression(XiExpr());
-  for (XiResActionArgument& argument : preselectionKeys_) {
-    if (argument.GetSourceExpression() && !argument.Bind(context))
-      argument.SetExpression(XiExpr());
-  }
   for (XiResActionArgument& argument : linkArguments_) {
     if (argument.GetSourceExpression() && !argument.Bind(context))
       argument.SetExpression(XiExpr());

@@ -282,10 +282,8 @@ TEST_F(XiBrInterfaceEventsTest, TheSavedStateHoldsTheClientRectangleInTheMainWin
   Interface().SaveState(writer);
   const XiRect placed = Placed();
   const std::vector<std::string> expected = {
-      "begin 1513", "value " + std::to_string(placed.top),    "end 1513",
-      "begin 1514", "value " + std::to_string(placed.left),   "end 1514",
-      "begin 1515", "value " + std::to_string(placed.bottom), "end 1515",
-      "begin 1516", "value " + std::to_string(placed.right),  "end 1516"};
+      "begin 1513", "value " + std::to_string(placed.top),  "begin 1514", "value " + std::to_string(placed.left),
+      "begin 1515", "value " + std::to_string(placed.bottom), "begin 1516", "value " + std::to_string(placed.right)};
   EXPECT_EQ(writer.log, expected);
 }
 

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +72,16 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "RecordName", 3350, XiResKind::Name);
     value(list, "PopupMenu", 3627, XiResKind::Name);
     value(list, "ClickedColumn", 3685, XiResKind::Expression);
+    value(list, "RowCount", 3375, XiResKind::Expression);
+    value(composite(list, "TypeAhead", 1723), "Target", 3763, XiResKind::Expression);
+    const XiResCompositeProperty rowDrop = composite(list, "RowDrop", 3408);
+    value(rowDrop, "First", 3409, XiResKind::Name);
+    value(rowDrop, "Second", 3411, XiResKind::Name);
+    value(rowDrop, "Control", 3410, XiResKind::Expression);
+    for (const auto& [name, id] : {std::pair{"Flag1", 3412}, {"Flag2", 3413}, {"Flag3", 3170}, {"Flag4", 3416}})
+      value(rowDrop, name, id, XiResKind::Expression);
+    value(rowDrop, "ClearFirst", 3414, XiResKind::Bool);
+    (void)composite(rowDrop, "Actions", 3415)->AddInclude(statements, 0);
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
     value(list, "SelectionField", 3407, XiResKind::Name);
     value(list, "SelectionInTable", 3625, XiResKind::Bool);
@@ -193,7 +205,19 @@ inline Rows Records(const XiDbTable& table) {
   return records;
 }
 
-class ListApplication : public XiBrApplication {};
+//! The application; the notes it would show are kept instead.
+class ListApplication : public XiBrApplication {
+public:
+  void ShowNote(const char* format, ...) override {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    notes.emplace_back(text);
+  }
+  std::vector<std::string> notes;
+};
 
 //! On a started offscreen host, the application with the file database "Shop" (in a temporary
 //! folder) holding Customers (Id, the key; Name; City).

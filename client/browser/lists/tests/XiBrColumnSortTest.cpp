@@ -143,6 +143,21 @@ TEST_F(ColumnSortTest, AnOrderSetByOtherMeansResetsTheHeadingsItDoesNotBeginWith
   EXPECT_EQ(Column(22).GetSortState(), State::Ascending);
 }
 
+TEST_F(ColumnSortTest, AnOpeningListShowsItsViewsOrderInTheHeadings) {
+  Fill();
+  Build("Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) Top( 8 ) "
+        "Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) "
+        "Column { Id( 21 ) Value( Customers.Name ) Sortable( TRUE ) } "
+        "Column { Id( 22 ) Value( Customers.City ) Sortable( TRUE ) } } }");
+  const XiDbSortOrder byCity(new XiDbSortOrderImp());
+  byCity->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(List().FindFieldPosition("Customers.City"), false)));
+  List().GetView()->SetSortOrder(byCity);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  EXPECT_EQ(Column(21).GetSortState(), State::Unsorted);
+  EXPECT_EQ(Column(22).GetSortState(), State::Ascending);
+}
+
 } // namespace
 
 } // namespace XiBrColumnSortTest

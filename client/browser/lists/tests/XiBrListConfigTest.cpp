@@ -2,6 +2,7 @@
 // order, the fixed columns and what a configuration from elsewhere may hold.
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "xi/lm/LmSelect.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,187 @@ TEST_F(XiBrListConfigTest, AListWithoutAViewWritesItsIdAndFixedColumns) {
   while (reader->Next())
     ids += std::to_string(reader->GetPropertyId()) + " ";
   EXPECT_EQ(ids, "1050 1611 ");
+}
+
+TEST_F(XiBrListConfigTest, TheWindowsSavedLayoutBringsTheListsConfigurationBack) {
+  Open(kList);
+  List().SortByColumn(List().ColumnDefinitionAt(1), true); // City, descending
+  List().SetFixedColumns(1);
+  const Rows byCityDown{"Bob|Zug", "Cy|Thun", "Ann|Bern"};
+  ASSERT_EQ(Shown(), byCityDown);
+  // The layout's definition knows the window's sides; the list's configuration brings its own.
+  const XiResCompositeProperty layout(new XiResCompositePropertyImp("Layout", -1));
+  for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    browsertest::AddValueProperty(layout, name, id, XiResKind::Short);
+  XiResNodeWriter written{XiResBaseProperty(layout.Get())};
+  auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  itf.SaveState(written);
+  List().SortByColumn(List().ColumnDefinitionAt(0), false);
+  List().SetFixedColumns(0);
+  ASSERT_NE(Shown(), byCityDown);
+  const XiError sink(new XiErrorImp());
+  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
+  XiBrInterfaceImp::StateOptions options;
+  options.size = 0;
+  options.position = 0;
+  itf.RestoreState(*reader, options);
+  EXPECT_FALSE(sink->HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(Shown(), byCityDown);
+  EXPECT_EQ(List().GetFixedColumns(), 1);
+}
+
+//! Logs the elements written as "begin 3121", "value 5", "end 3121".
+class LoggingWriter : public XiResElementWriter {
+public:
+  bool BeginById(int32_t id) override {
+    log += "begin " + std::to_string(id) + "\n";
+    return true;
+  }
+  bool AddValue(const XiValue& value) override {
+    log += std::string("value ") + value.AsString().GetText() + "\n";
+    return true;
+  }
+  bool End(int32_t id) override {
+    log += "end " + std::to_string(id) + "\n";
+    return true;
+  }
+  std::string log;
+};
+
+//! The state's rows of the three customers, the second one marked selected when asked.
+std::string StateRows(bool secondSelected) {
+  return "begin 3842\nbegin 3037\nvalue 1\nbegin 1028\nvalue 1\nbegin 1028\nvalue Bob\nbegin 1028\nvalue Zug\nend 3842\n"
+         "begin 3842\nbegin 3037\nvalue 2\n" +
+         std::string(secondSelected ? "begin 3638\n" : "") +
+         "begin 1028\nvalue 2\nbegin 1028\nvalue Ann\nbegin 1028\nvalue Bern\nend 3842\n"
+         "begin 3842\nbegin 3037\nvalue 3\nbegin 1028\nvalue 3\nbegin 1028\nvalue Cy\nbegin 1028\nvalue Thun\nend 3842\n";
+}
+
+TEST_F(XiBrListConfigTest, TheStateHoldsTheViewsRowsAndWhichOfThemAreSelected) {
+  Open(std::string("SelectionInTable( True ) ") + kList);
+  ASSERT_EQ(Reported(), "");
+  const XiDbRowGroup second(new XiDbRowGroupImp(*List().RecordAtRow(1)->position));
+  ASSERT_TRUE(List().SelectRecord(second, true));
+  LM_RECORD* lm = Lm();
+  lm->selection_kind = LM_SEL_NONE; // the list manager tracks no selection of its own
+  LoggingWriter writer;
+  XiBrHookImp::Of(List())->WriteDescription(writer);
+  EXPECT_EQ(writer.log, "begin 3121\nbegin 1050\nvalue 20\nbegin 2145\nbegin 3052\n"
+                        "begin 3434\nbegin 1004\nvalue Id\nbegin 3037\nvalue 0\nbegin 3172\nvalue 0\nbegin 2031\n"
+                        "value FALSE\nend 3434\nend 3052\n" +
+                            StateRows(true) + "end 2145\nend 3121\n");
+}
+
+TEST_F(XiBrListConfigTest, TheStateHoldsTheSortOrderByNameAndTheFilterAsText) {
+  Open(kList);
+  List().SortByColumn(List().ColumnDefinitionAt(1), true); // City, descending
+  AddVariable("Limit", XiValue::InitFromLong(2));
+  XiResActionArgument filter;
+  filter.SetExpression(actiontest::Binary(XiExprOperator::Greater, actiontest::Id("Customers.Id"),
+                                          actiontest::Id("Limit")));
+  ASSERT_TRUE(filter.Bind(*List().GetContext()));
+  List().SetFilter(filter.GetExpression());
+  Lm()->selection_kind = LM_SEL_NONE;
+  LoggingWriter writer;
+  List().WriteState(writer);
+  const std::string& log = writer.log;
+  EXPECT_EQ(log.substr(0, std::min(log.find("begin 3842"), log.find("end 2145"))),
+            "begin 3121\nbegin 1050\nvalue 20\nbegin 2145\nbegin 3052\n"
+            "begin 3434\nbegin 1004\nvalue City\nbegin 3037\nvalue 0\nbegin 3172\nvalue 2\nbegin 2031\nvalue TRUE\n"
+            "end 3434\n"
+            "begin 3434\nbegin 1004\nvalue Id\nbegin 3037\nvalue 0\nbegin 3172\nvalue 0\nbegin 2031\nvalue FALSE\n"
+            "end 3434\nend 3052\nbegin 3142\nvalue Customers . Id  greater than  Limit\n");
+}
+
+struct SelectionCase {
+  const char* name;
+  int32_t kind;
+  int32_t attribute; //!< LM_ROW or LM_COLUMN
+  std::vector<int32_t> selected;
+  const char* written;
+};
+
+class XiBrListStateSelectionTest : public XiBrListConfigTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+const SelectionCase kSelectionCases[] = {
+    {"SelectedRowsByIndex", LM_SEL_ROWS, LM_ROW, {2, 0}, "begin 3840\nbegin 3123\nvalue 0\nbegin 3123\nvalue 2\nend 3840\n"},
+    {"WholeColumnsByIndex", LM_SEL_COLUMNS, LM_COLUMN, {1}, "begin 3840\nbegin 3148\nvalue 1\nend 3840\n"},
+    {"NothingSelectedWritesNoSelection", LM_SEL_ROWS, LM_ROW, {}, ""},
+};
+
+TEST_P(XiBrListStateSelectionTest, WrittenAfterTheView) {
+  Open(kList);
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm, nullptr);
+  for (int32_t row = 0; row < lm_get_nbr_rows(lm); ++row)
+    lm_set_attrib(lm, LM_ROW, row, 0, lm_get_attrib(lm, LM_ROW, row, 0) & ~kLmSelected, 0);
+  lm->selection_kind = GetParam().kind;
+  for (const int32_t index : GetParam().selected)
+    lm_set_attrib(lm, GetParam().attribute, index, 0, lm_get_attrib(lm, GetParam().attribute, index, 0) | kLmSelected, 0);
+  LoggingWriter writer;
+  List().WriteState(writer);
+  const std::string& log = writer.log;
+  const size_t view = log.find("end 2145\n");
+  ASSERT_NE(view, std::string::npos) << log;
+  EXPECT_EQ(log.substr(view + 9), std::string(GetParam().written) + "end 3121\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, XiBrListStateSelectionTest, ::testing::ValuesIn(kSelectionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A configuration with one column to add: an expression, the id of the column to copy, a setting.
+XiResNodeWriter AddedColumnTree(int16_t id) {
+  XiResNodeWriter tree = NewTree();
+  (void)tree.Begin(XiBrListImp::kConfigId, XiResKind::Composite);
+  (void)tree.Begin(XiBrListImp::kConfigAddColumnId, XiResKind::Composite);
+  (void)tree.Begin(3022, XiResKind::Expression);
+  (void)tree.SetExpression(XiExpr());
+  Short(tree, 1050, id);
+  Short(tree, 1555, 12);
+  (void)tree.End(XiBrListImp::kConfigAddColumnId);
+  Short(tree, XiBrListImp::kConfigFixedColumnsId, 1);
+  (void)tree.End(XiBrListImp::kConfigId);
+  return tree;
+}
+
+struct AddedColumnCase {
+  const char* name;
+  int16_t id;
+  const char* reported; //!< the start of the message, "" for none
+};
+
+class XiBrListAddedColumnTest : public XiBrListConfigTest, public ::testing::WithParamInterface<AddedColumnCase> {};
+
+const AddedColumnCase kAddedColumnCases[] = {
+    {"AnIdOfNoColumnIsPassedOverSilently", 77, ""},
+    {"AColumnThatReadsNoSettingsIsReported", 31, "101"},
+};
+
+TEST_P(XiBrListAddedColumnTest, AddsNoColumnAndReadsOn) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Name ) } Column { Value( Customers.City ) }");
+  const int32_t columns = List().ColumnDefinitionCount();
+  Read(AddedColumnTree(GetParam().id), false);
+  EXPECT_EQ(reported_.substr(0, 3), GetParam().reported) << reported_;
+  EXPECT_EQ(List().ColumnDefinitionCount(), columns);
+  EXPECT_EQ(List().GetFixedColumns(), 1) << "what follows is read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, XiBrListAddedColumnTest, ::testing::ValuesIn(kAddedColumnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrListConfigTest, ReadingAConfigurationShowsTheSortOrderInTheHeadings) {
+  Open("Table( Shop.Customers ) Column { Id( 21 ) Value( Customers.Name ) Sortable( TRUE ) } "
+       "Column { Id( 22 ) Value( Customers.City ) Sortable( TRUE ) }");
+  XiResNodeWriter tree = NewTree();
+  (void)tree.Begin(XiBrListImp::kConfigId, XiResKind::Composite);
+  (void)tree.Begin(XiBrListImp::kConfigSortOrderId, XiResKind::Composite);
+  SortColumn(tree, 0, 2, false); // City
+  (void)tree.End(XiBrListImp::kConfigSortOrderId);
+  (void)tree.End(XiBrListImp::kConfigId);
+  Read(tree, true);
+  const XiControl city = List().FindChildById(22);
+  ASSERT_TRUE(city);
+  EXPECT_EQ(static_cast<XiBrColumnImp&>(*city).GetSortState(), XiBrColumnImp::SortState::Ascending);
 }
 
 } // namespace XiBrListConfigTest

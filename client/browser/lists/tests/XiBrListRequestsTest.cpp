@@ -67,7 +67,8 @@ TEST_F(ListRequestsTest, AnEmptyListRefusesTheFirstAndLastRecordAndEmptiesTheCur
 
 TEST_F(ListRequestsTest, ThePreselectedRecordShowsSelectedAndBecomesCurrentWhenLoaded) {
   Fill();
-  Open(std::string(kColumns) + " Preselection { Key( 3 ) }");
+  AddVariable("Wanted", XiValue::InitFromLong(3));
+  Open(std::string(kColumns) + " Preselection { Key( Wanted ) }");
   EXPECT_EQ(Reported(), "");
   XiBrListImp& list = List();
   EXPECT_TRUE(list.HasPreselectionKeys());
@@ -98,7 +99,8 @@ TEST_F(ListRequestsTest, ThePreselectedRecordShowsSelectedAndBecomesCurrentWhenL
 
 TEST_F(ListRequestsTest, WithoutAPreselectedRecordTheFirstRowIsCurrent) {
   Fill();
-  Open(std::string(kColumns) + " Preselection { Key( 9 ) }");
+  AddVariable("Wanted", XiValue::InitFromLong(9));
+  Open(std::string(kColumns) + " Preselection { Key( Wanted ) }");
   EXPECT_EQ(CurrentName(), "Ada");
   EXPECT_FALSE(List().IsPositionedByPreselection());
 }
@@ -165,13 +167,13 @@ struct ReadingCase {
 };
 
 const ReadingCase kReadingCases[] = {
-    {"TwoKeysForAViewOfOneKeyFieldAreReported", "Preselection { Key( 1 ) Key( 2 ) }", "3262", false,
+    {"TwoKeysForAViewOfOneKeyFieldAreReported", "Preselection { Key( One ) Key( Two ) }", "3262", false,
      XiBrListImp::NewRowMode::None},
-    {"AStrayPreselectionElementIsUnexpected", "Preselection { Key( 1 ) Stray( 2 ) }", "618", true,
+    {"AStrayPreselectionElementIsUnexpected", "Preselection { Key( One ) Stray( 2 ) }", "618", true,
      XiBrListImp::NewRowMode::None},
-    {"ANewRowLineBesideKeyPreselectionIsReported", "Preselection { Key( 1 ) } NewRow( Top )", "3277", true,
+    {"ANewRowLineBesideKeyPreselectionIsReported", "Preselection { Key( One ) } NewRow( Top )", "3277", true,
      XiBrListImp::NewRowMode::None},
-    {"ANewRowLineBeforeTheKeysStays", "NewRow( Bottom ) Preselection { Key( 1 ) Key( 2 ) }", "3262", false,
+    {"ANewRowLineBeforeTheKeysStays", "NewRow( Bottom ) Preselection { Key( One ) Key( Two ) }", "3262", false,
      XiBrListImp::NewRowMode::Bottom},
 };
 
@@ -205,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListSelectionFieldReadingTest, ::testing::Values
 
 TEST_P(ListRequestsReadingTest, ReportedOnceAndTheKeysKept) {
   Insert(1, "Ada", "London");
+  AddVariable("One", XiValue::InitFromLong(1));
+  AddVariable("Two", XiValue::InitFromLong(2));
   Open(std::string("Table( Shop.Customers ) ") + GetParam().list + " Column { Value( Customers.Name ) }");
   const std::string reported = Reported();
   const size_t at = reported.find(GetParam().reported);

@@ -120,7 +120,8 @@ TEST_F(ListUpkeepTest, DeletingTheCurrentRecordEmptiesTheCurrentRow) {
 
 TEST_F(ListUpkeepTest, RemovingThePreselectedRowMakesTheRowAtItsPlaceCurrent) {
   Fill();
-  Open(std::string(kColumns) + " Preselection { Key( 30 ) }");
+  AddVariable("Wanted", XiValue::InitFromLong(30));
+  Open(std::string(kColumns) + " Preselection { Key( Wanted ) }");
   List().SetCurrentRowByIndex(2);
   ASSERT_EQ(CurrentName(), "Carl");
   List().RemoveVisibleRecord(2);
@@ -130,7 +131,8 @@ TEST_F(ListUpkeepTest, RemovingThePreselectedRowMakesTheRowAtItsPlaceCurrent) {
 
 TEST_F(ListUpkeepTest, RemovingARowThatIsNotPreselectedLeavesTheCurrentRow) {
   Fill();
-  Open(std::string(kColumns) + " Preselection { Key( 30 ) }");
+  AddVariable("Wanted", XiValue::InitFromLong(30));
+  Open(std::string(kColumns) + " Preselection { Key( Wanted ) }");
   ASSERT_EQ(CurrentName(), "Ada");
   List().RemoveVisibleRecord(1);
   EXPECT_EQ(CurrentName(), "Ada");
@@ -139,7 +141,8 @@ TEST_F(ListUpkeepTest, RemovingARowThatIsNotPreselectedLeavesTheCurrentRow) {
 
 TEST_F(ListUpkeepTest, RemovingTheOnlyRowWhenPreselectedResetsTheCurrentRow) {
   Insert(10, "Ada", "Town");
-  Open(std::string(kColumns) + " Preselection { Key( 10 ) }");
+  AddVariable("Wanted", XiValue::InitFromLong(10));
+  Open(std::string(kColumns) + " Preselection { Key( Wanted ) }");
   ASSERT_EQ(CurrentName(), "Ada");
   List().RemoveVisibleRecord(0);
   EXPECT_EQ(List().GetCurrentRecord(), nullptr);
