@@ -29,6 +29,7 @@
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionPrint.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
@@ -149,6 +150,10 @@ void RegisterBrowserActions() {
       {XiBrActionFilesUnzipImp::kId, &XiBrActionFilesUnzipImp::Make},
       {XiBrActionFilesZipImp::kId, &XiBrActionFilesZipImp::Make},
       {XiBrActionIsClientImp::kId, &XiBrActionIsClientImp::Make},
+      {XiBrActionPrintImp::kId, &XiBrActionPrintImp::Make},
+      {XiBrActionPrintPreviewImp::kId, &XiBrActionPrintPreviewImp::Make},
+      {XiBrActionPrintToDiskImp::kId, &XiBrActionPrintToDiskImp::Make},
+      {XiBrActionPrintToPDFImp::kId, &XiBrActionPrintToPDFImp::Make},
       {XiBrActionPrintFileImp::kId, &XiBrActionPrintFileImp::Make},
       {XiBrActionGetDirectoryImp::kId, &XiBrActionGetDirectoryImp::Make},
       {XiBrActionSetDirectoryImp::kId, &XiBrActionSetDirectoryImp::Make},
