@@ -2,6 +2,7 @@
 
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/XiBrActionArrange.h"
+#include "client/browser/actions/XiBrActionBitmap.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
@@ -151,6 +152,11 @@ void RegisterBrowserActions() {
       {XiBrActionFilesZipImp::kId, &XiBrActionFilesZipImp::Make},
       {XiBrActionIsClientImp::kId, &XiBrActionIsClientImp::Make},
       {XiBrActionPrintImp::kId, &XiBrActionPrintImp::Make},
+      {XiBrActionBitmapSaveImp::kId, &XiBrActionBitmapSaveImp::Make},
+      {XiBrActionBitmapLoadImp::kId, &XiBrActionBitmapLoadImp::Make},
+      {XiBrActionFocusNextImp::kId, &XiBrActionFocusNextImp::Make},
+      {XiBrActionErrorTextGetImp::kId, &XiBrActionErrorTextGetImp::Make},
+      {XiBrActionAddressOfImp::kId, &XiBrActionAddressOfImp::Make},
       {XiBrActionPrintPreviewImp::kId, &XiBrActionPrintPreviewImp::Make},
       {XiBrActionPrintToDiskImp::kId, &XiBrActionPrintToDiskImp::Make},
       {XiBrActionPrintToPDFImp::kId, &XiBrActionPrintToPDFImp::Make},
