@@ -32,6 +32,7 @@
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrint.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
+#include "client/browser/actions/XiBrActionPrinters.h"
 #include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
@@ -157,6 +158,10 @@ void RegisterBrowserActions() {
       {XiBrActionFocusNextImp::kId, &XiBrActionFocusNextImp::Make},
       {XiBrActionErrorTextGetImp::kId, &XiBrActionErrorTextGetImp::Make},
       {XiBrActionAddressOfImp::kId, &XiBrActionAddressOfImp::Make},
+      {XiBrActionFilePrintRawImp::kId, &XiBrActionFilePrintRawImp::Make},
+      {XiBrActionFilePrintRawExImp::kId, &XiBrActionFilePrintRawExImp::Make},
+      {XiBrActionPrinterGetImp::kId, &XiBrActionPrinterGetImp::Make},
+      {XiBrActionPDFPrinterSetupImp::kId, &XiBrActionPDFPrinterSetupImp::Make},
       {XiBrActionPrintPreviewImp::kId, &XiBrActionPrintPreviewImp::Make},
       {XiBrActionPrintToDiskImp::kId, &XiBrActionPrintToDiskImp::Make},
       {XiBrActionPrintToPDFImp::kId, &XiBrActionPrintToPDFImp::Make},
