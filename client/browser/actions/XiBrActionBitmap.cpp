@@ -4,7 +4,6 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/XiBrFileActionSupport.h"
-#include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "host/bitmap/XinDib.h"
 #include "host/native/XinBitmapWindow.h"
@@ -13,8 +12,6 @@
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
 #include "xi/XiPrefs.h"
-
-#include <QByteArray>
 
 #include <algorithm>
 #include <map>
@@ -52,14 +49,7 @@ XiValue BinaryOf(XiResActionArgument& binary, XiExprContextImp& context) {
 
 //! The bitmap of a packed DIB, when its header, colour table and pixel bytes all lie in the blob.
 XinBitmap* BitmapOfBlob(const XiBlob& blob) {
-  if (!blob || blob->GetSize() < int32_t(kDibInfoHeaderSize))
-    return nullptr;
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(blob->GetData()), blob->GetSize());
-  const std::optional<XinDibHeader> header = DibHeaderRead(bytes);
-  if (!header || header->size != kDibInfoHeaderSize)
-    return nullptr;
-  const std::optional<uint32_t> image = DibImageSize(*header);
-  if (!image || uint64_t(DibBits(*header)) + *image > uint64_t(blob->GetSize()))
+  if (!blob || !blob->GetData() || !DibIsWhole(blob->GetData(), int64_t(blob->GetSize())))
     return nullptr;
   return XinBitmapFromDib(0, blob->GetData());
 }
@@ -121,37 +111,43 @@ XiResActionStatus XiBrActionBitmapSaveImp::Execute(XiExprContextImp& context, co
   const XiValue value = xibractionbitmap::BinaryOf(binary_, context);
   if (!value)
     return XiResActionStatus::Normal;
-  XinBitmap* bitmap = xibractionbitmap::BitmapOfBlob(value->GetBlob());
+  int32_t maxWidth = 0, maxHeight = 0, dpi = 0;
+  const XiValue width = ValueOf(maxWidth_, context), height = ValueOf(maxHeight_, context);
+  if (width)
+    maxWidth = width.AsShort();
+  if (height)
+    maxHeight = height.AsShort();
+  if (const XiValue given = ValueOf(resolution_, context))
+    dpi = given.AsInt();
+  const XiString file = file_.GetExpression() ? brfileaction::FileLayerName(TextOf(file_, context)) : XiString();
+  Save(value->GetBlob(), file, width ? &maxWidth : nullptr, height ? &maxHeight : nullptr, dpi);
+  return XiResActionStatus::Normal;
+}
+
+void XiBrActionBitmapSaveImp::Save(const XiBlob& dib, const XiString& file, const int32_t* maxWidth,
+                                   const int32_t* maxHeight, int32_t dpi) {
+  XinBitmap* bitmap = xibractionbitmap::BitmapOfBlob(dib);
   if (!bitmap)
-    return XiResActionStatus::Normal;
+    return;
   int16_t width16 = 0, height16 = 0;
   (void)XinBitmapDibSizeGet(bitmap, &width16, &height16);
   const int32_t width = width16, height = height16;
-  int32_t maxWidth = width, maxHeight = height, dpi = 0;
-  if (const XiValue given = ValueOf(maxWidth_, context))
-    maxWidth = given.AsShort();
-  if (const XiValue given = ValueOf(maxHeight_, context))
-    maxHeight = given.AsShort();
-  if (const XiValue given = ValueOf(resolution_, context))
-    dpi = given.AsInt();
-  const XiString file = brfileaction::FileLayerName(TextOf(file_, context));
-  const bool toFile = file_.GetExpression() && !file.IsEmpty();
-  if (width > 0 && height > 0 && (width > maxWidth || height > maxHeight)) {
+  const int32_t wantedWidth = maxWidth ? *maxWidth : width, wantedHeight = maxHeight ? *maxHeight : height;
+  if (width > 0 && height > 0 && (width > wantedWidth || height > wantedHeight)) {
     int32_t w = width, h = height;
-    FitInto(w, h, maxWidth, maxHeight);
+    FitInto(w, h, wantedWidth, wantedHeight);
     if (XinWindow* window = XinBitmapWindowCreate(w, h)) {
       const XinRect whole{0, 0, h, w};
       const XinRect source{0, 0, height, width};
       XinWindowBitmapDraw(window, bitmap, &whole, &source, -1);
-      if (toFile)
+      if (!file.IsEmpty())
         (void)XinBitmapWindowSave(window, file.GetText(), dpi);
       XinBitmapWindowDestroy(window);
     }
-  } else if (toFile) {
+  } else if (!file.IsEmpty()) {
     (void)XinBitmapSave(bitmap, file.GetText(), dpi);
   }
   XinBitmapDestroy(bitmap);
-  return XiResActionStatus::Normal;
 }
 
 // ---- BitmapLoad

@@ -20,6 +20,8 @@
 // used: nothing is written.
 #pragma once
 
+#include "core/XiBlob.h"
+#include "core/XiString.h"
 #include "core/XiValue.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
@@ -49,6 +51,10 @@ public:
 
   //! The size a bitmap of width by height takes to fit the maxima (each at least 1), halves rounded up.
   static void FitInto(int32_t& width, int32_t& height, int32_t maxWidth, int32_t maxHeight);
+  //! The packed DIB of the blob made into a bitmap, shrunk to fit the maxima (none: its own
+  //! size) and written into the file when one is named; nothing when the blob is no whole DIB.
+  static void Save(const XiBlob& dib, const XiString& file, const int32_t* maxWidth, const int32_t* maxHeight,
+                   int32_t dpi);
 
 private:
   XiResActionArgument file_;
