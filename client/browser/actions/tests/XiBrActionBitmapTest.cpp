@@ -8,7 +8,6 @@
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
 #include "core/XiBlob.h"
-#include "script/XiResScriptVariable.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -71,25 +70,10 @@ protected:
     ControlActionTest::SetUp();
     ASSERT_TRUE(folder_.isValid());
   }
-  void AddVariable(const char* name, const XiValue& value) {
-    ASSERT_TRUE(application_->GetContext()->AddVariable(
-        XiResVariable(new XiResScriptVariableImp(XiString(name), value)), true));
-  }
-  XiValue Variable(const char* name) const {
-    return application_->GetContext()->FindVariable(name)->GetValue();
-  }
-  //! The statement read, bound and run in the context with the result value.
+  void AddVariable(const char* name, const XiValue& value) { AddApplicationVariable(name, value); }
+  XiValue Variable(const char* name) const { return ApplicationVariable(name); }
   XiResActionStatus RunHere(XiExprContextImp& context, const std::string& text, const XiValue& result = XiValue()) {
-    reader_ = ParseText(BitmapStatements(), text.c_str());
-    EXPECT_TRUE(reader_->Next()) << text;
-    const XiResAction action = FindActionMaker(*reader_, XiResVariableContext(application_->GetContext().Get()));
-    EXPECT_TRUE(action) << text;
-    if (!action)
-      return XiResActionStatus::Abort;
-    action->Bind(context);
-    const XiResActionStatus status = action->Execute(context, result);
-    browsertest::Pump();
-    return status;
+    return RunStatementIn(BitmapStatements(), context, text, result);
   }
   XiResActionStatus Run(const std::string& text, const XiValue& result = XiValue()) {
     return RunHere(*application_->GetContext(), text, result);

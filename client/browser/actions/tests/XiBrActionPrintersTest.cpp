@@ -9,7 +9,6 @@
 #include "client/browser/XiBrPdfPrinter.h"
 #include "client/browser/actions/tests/ControlActionSupport.h"
 #include "framework/print/tests/PrintTestSupport.h"
-#include "script/XiResScriptVariable.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -78,22 +77,10 @@ protected:
     XiBrPdfDriverReset();
     ControlActionTest::TearDown();
   }
-  void AddVariable(const char* name, const XiValue& value) {
-    ASSERT_TRUE(application_->GetContext()->AddVariable(
-        XiResVariable(new XiResScriptVariableImp(XiString(name), value)), true));
-  }
-  XiValue Variable(const char* name) const { return application_->GetContext()->FindVariable(name)->GetValue(); }
+  void AddVariable(const char* name, const XiValue& value) { AddApplicationVariable(name, value); }
+  XiValue Variable(const char* name) const { return ApplicationVariable(name); }
   XiResActionStatus Run(const std::string& text, const XiValue& result = XiValue()) {
-    reader_ = ParseText(PrinterStatements(), text.c_str());
-    EXPECT_TRUE(reader_->Next()) << text;
-    const XiResAction action = FindActionMaker(*reader_, XiResVariableContext(application_->GetContext().Get()));
-    EXPECT_TRUE(action) << text;
-    if (!action)
-      return XiResActionStatus::Abort;
-    action->Bind(*application_->GetContext());
-    const XiResActionStatus status = action->Execute(*application_->GetContext(), result);
-    browsertest::Pump();
-    return status;
+    return RunStatementIn(PrinterStatements(), *application_->GetContext(), text, result);
   }
   std::string Path(const char* name) const { return folder_.filePath(QLatin1String(name)).toStdString(); }
   //! A one-page PostScript file showing the text.
