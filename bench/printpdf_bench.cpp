@@ -1,4 +1,5 @@
-// Printing a list of 10,000 records of 8 columns to a PDF file.
+// Printing a list of 10,000 records of 8 columns to a PDF file, and exporting one of 100,000
+// records as the comma-separated text that PrintToDisk writes.
 //
 //   BM_EnginePdf    the print engine: a layout of a title and the list, the records fetched
 //                   through the list's record events and every cell through a cell request,
@@ -6,6 +7,10 @@
 //                   on the PDF print window; counter: pages per second
 //   BM_QPainterPdf  the baseline: the same rows and columns drawn straight with QPainter on a
 //                   QPdfWriter of the same page size and resolution, as many rows per page
+//   BM_EngineText   the print engine's text export of 100,000 records: each fetched through the
+//                   record events, every cell through a cell request, quoted (inner quotes
+//                   doubled) and written; counter: rows per second
+//   BM_FwriteText   the baseline: the same quoted lines formatted and written with fwrite
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
 #include "bench/WidgetBenchSupport.h"
@@ -28,7 +33,9 @@
 namespace {
 
 constexpr int32_t kRecords = 10000;
+constexpr int32_t kTextRecords = 100000;
 constexpr int32_t kColumns = 8;
+int32_t g_records = kRecords; //!< the records the list hands out
 
 void Handler(XI_OBJ*, XI_EVENT* event) {
   const bool list = event->type == XIE_GET_FIRST || event->type == XIE_GET_NEXT || event->type == XIE_CELL_REQUEST;
@@ -38,7 +45,7 @@ void Handler(XI_OBJ*, XI_EVENT* event) {
   switch (event->type) {
   case XIE_GET_FIRST: callback->v.rec.record = 1; return;
   case XIE_GET_NEXT:
-    if (callback->v.rec.ref_record >= kRecords)
+    if (callback->v.rec.ref_record >= g_records)
       event->refused = 1;
     else
       callback->v.rec.record = callback->v.rec.ref_record + 1;
@@ -151,8 +158,59 @@ void BM_QPainterPdf(benchmark::State& state) {
   state.counters["pages_per_second"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
 }
 
+void BM_EngineText(benchmark::State& state) {
+  widgetbench::StartHost("bench_printpdf", "KrBench");
+  xi_init_once();
+  XI_OBJ* itf = MakeInterface();
+  QTemporaryDir folder;
+  const QByteArray file = folder.filePath(QStringLiteral("engine.csv")).toLocal8Bit();
+  g_records = kTextRecords;
+  for (auto _ : state) {
+    XiPrintJobDesc job;
+    job.itf = itf;
+    job.handler = Handler;
+    job.first = Layout();
+    XiPrintEngine* engine = XiPrintEngineCreate(&job);
+    if (!engine || !XiPrintEngineExportText(engine, file.constData())) {
+      state.SkipWithError("the engine did not export");
+      break;
+    }
+    XiPrintEngineDestroy(engine);
+  }
+  g_records = kRecords;
+  state.counters["rows_per_second"] =
+      benchmark::Counter(double(kTextRecords) * double(state.iterations()), benchmark::Counter::kIsRate);
+  xi_delete(itf);
+}
+
+void BM_FwriteText(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QByteArray file = folder.filePath(QStringLiteral("fwrite.csv")).toLocal8Bit();
+  char text[32];
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(file.constData(), "w");
+    if (!out) {
+      state.SkipWithError("no file");
+      break;
+    }
+    (void)std::fputs("\"Column\",\"Column\",\"Column\",\"Column\",\"Column\",\"Column\",\"Column\",\"Column\"\n", out);
+    for (int32_t record = 1; record <= kTextRecords; ++record) {
+      for (int32_t c = 0; c < kColumns; ++c) {
+        const int length = std::snprintf(text, sizeof text, "%s\"%d/%d\"", c ? "," : "", record, c);
+        (void)std::fwrite(text, 1, size_t(length), out);
+      }
+      (void)std::fputc('\n', out);
+    }
+    (void)std::fclose(out);
+  }
+  state.counters["rows_per_second"] =
+      benchmark::Counter(double(kTextRecords) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_EnginePdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwriteText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

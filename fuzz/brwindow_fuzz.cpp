@@ -14,7 +14,8 @@
 // left behind. The browser window's own properties go through its reader: the
 // window kind, the resize and move scripts, key handlers with their key lists,
 // user event handlers, the menu switches and drop-down placement, menu text
-// rules and menu actions, and the window actions in its scripts. The window is
+// rules and menu actions, the window actions in its scripts, and its print
+// definitions with their pages. The window is
 // built, bound and opened, not created; its action groups run at opening, focus
 // change, record load and the close question, it and its fields describe
 // themselves, and a saved layout ("State") that follows the window is read
@@ -90,6 +91,7 @@
 #include "database/memory/XiDbMemoryTable.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/console/XiTextWindow.h"
+#include "framework/print/XiResPrint.h"
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
@@ -476,6 +478,29 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
                                        {"Progress", 3329, XiResKind::Bool}, {"AtOnce", 3439, XiResKind::Bool}})
     Value(dropped, name, id, kind);
   (void)Composite(dropped, "Body", 3294)->AddInclude(statements, 0);
+}
+
+//! The window's print definitions (read with the window, prepared when it binds) with their
+//! pages of texts, rectangles and controls.
+void AddPrintDefinitions(const XiResCompositeProperty& window) {
+  const XiResCompositeProperty print = Composite(window, "Print", 3173);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"Name", 1004, XiResKind::String}, {"Title", 1649, XiResKind::Expression},
+        {"ExportTitle", 1673, XiResKind::Expression}, {"Marked", 1659, XiResKind::Bool},
+        {"Selected", 1660, XiResKind::Bool}, {"VisibleOnly", 1645, XiResKind::Bool}, {"Loaded", 1648, XiResKind::Bool},
+        {"Gap", 1680, XiResKind::Short}})
+    Value(print, name, id, kind);
+  for (const auto& [pageName, pageId] : {std::pair{"FirstPage", 1646}, {"Page", 1647}}) {
+    const XiResCompositeProperty page = Composite(print, pageName, pageId);
+    for (const auto& [name, id] : {std::pair{"PrintText", 1065}, {"PrintRect", 1629}, {"PrintControl", 1652}}) {
+      const XiResCompositeProperty object = Composite(page, name, id);
+      for (const auto& [side, sideId] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+        Value(object, side, sideId, XiResKind::Short);
+      Value(object, "Id", 1050, XiResKind::Short);
+      Value(object, "Text", 1065, XiResKind::Expression);
+      Value(object, "Framed", 1650, XiResKind::Bool);
+    }
+  }
 }
 
 //! The file and system actions that stay inside the run's folder (see the top of the file).
@@ -869,6 +894,7 @@ const XiResCompositeProperty& Schema() {
     Value(query, "EmptyIsNull", 3330, XiResKind::Bool);
     Value(query, "NullBackColor", 3328, XiResKind::Expression);
     AddBoundControls(window, statements);
+    AddPrintDefinitions(window);
     AddGraph(window);
     AddWindowScripts(window, statements);
     // The report wizard's window: every child of a window, and the tables list's name.
@@ -999,6 +1025,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterControlKinds();
   RegisterValidateKinds();
   XiDbMemoryTableImp::RegisterKind(); // lists may define a table of their own
+  XiResPrintClearMakers();
+  XiResPrintRegisterMakers(); // the pages of print definitions
   XiStringTableList::Catalogue().Add(std::make_unique<rwtest::ReportNames>());
   if (Sandbox().empty())
     return 1;

@@ -14,6 +14,7 @@
 #include "client/browser/menus/XiBrEnableRules.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
+#include "framework/print/XiResPrint.h"
 #include "xi/XiInterface.h"
 
 XI_DEFINE_IDENTITY(XiBrInterfaceImp)
@@ -54,6 +55,7 @@ constexpr int32_t kPopupMenuId = 3627;
 constexpr int32_t kEnableRuleId = 3013;
 constexpr int32_t kDisableRuleId = 3014;
 constexpr int32_t kViewDefinitionId = 3955;
+constexpr int32_t kPrintDefinitionId = 3173;
 constexpr int32_t kFirstCopyDefinitionId = 3153;
 constexpr int32_t kLastCopyDefinitionId = 3156;
 
@@ -151,9 +153,17 @@ bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
   case kViewDefinitionId:
     context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get());
     return true;
+  case kPrintDefinitionId: prints_.emplace_back(new XiResPrintImp(reader, XiResVariableContext(context_.Get()))); return true;
   case XiBrSyncListSetImp::kPropertyId: syncSets_.push_back(std::make_unique<XiBrSyncListSetImp>(reader)); return true;
   default: return ReadTableDefinition(reader) || XiResInterfaceImp::ReadProperty(reader);
   }
+}
+
+XiPrint XiBrInterfaceImp::FindPrint(const XiString& name) const {
+  for (const XiPrint& print : prints_)
+    if (print->GetName().Compare(name, 1) == 0)
+      return print;
+  return XiPrint();
 }
 
 void XiBrInterfaceImp::ReadGroup(XiResNodeReader& reader, GroupSlot slot) {

@@ -18,6 +18,7 @@
 #include "database/access/XiDbAccessRow.h"
 #include "database/model/XiDbTable.h"
 #include "database/views/XiDbView.h"
+#include "framework/print/XiPrint.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -265,6 +266,11 @@ public:
   void RequestSync(XiBrListImp& list);
   //! Resyncs the sets of the lists that asked for it, each set once.
   void ProcessPendingSyncs();
+  //! The window's print definitions, in definition order.
+  int32_t GetPrintCount() const { return static_cast<int32_t>(prints_.size()); }
+  const XiPrint& PrintAt(int32_t index) const { return prints_[static_cast<size_t>(index)]; }
+  //! The print definition of the name, case ignored; empty without one.
+  XiPrint FindPrint(const XiString& name) const;
   int32_t GetSyncSetCount() const { return static_cast<int32_t>(syncSets_.size()); }
   const XiBrSyncListSetImp& SyncSetAt(int32_t index) const { return *syncSets_[static_cast<size_t>(index)]; }
   int32_t GetPendingSyncCount() const { return static_cast<int32_t>(pendingSyncs_.size()); }
@@ -332,6 +338,7 @@ private:
   XiControl eventControl_;
   XiBrPopupMenu popupInUse_;
   std::vector<std::unique_ptr<XiBrSyncListSetImp>> syncSets_;
+  std::vector<XiPrint> prints_;
   std::vector<XiBrListImp*> pendingSyncs_; //!< not counted: lists of the window, which outlive the requests
   uint8_t focusChangeBound_ = 0;
   uint8_t layoutDeferred_ = 0;

@@ -82,6 +82,8 @@ void XiBrInterfaceImp::Bind() {
   focusChangeBound_ = GetGroup(kFocusChange) ? 1 : 0;
   for (const XiBrChange& rule : rules_)
     rule->Bind(*context_);
+  for (const XiPrint& print : prints_)
+    print->Prepare(context_.Get(), this);
   bound_ = 1;
   WalkControls()->Bind(*context_);
   for (const auto& set : syncSets_)

@@ -378,6 +378,7 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
     LM_CALLBACK_RECORD* callback = event.object.list.callback;
     XiCellRequest request;
     request.row = event.object.list.row;
+    request.record = callback ? callback->record : event.object.list.record;
     request.column = uint16_t(event.object.list.column);
     const int32_t offered = callback ? callback->v.cell.buffer_size : 0;
     request.maximumLength = int16_t(offered - 1);

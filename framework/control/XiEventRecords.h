@@ -130,6 +130,9 @@ struct XiPercentRequest {
 
 struct XiCellRequest {
   int32_t row = 0;
+  //! The record of the cell: the list's own requests give the record of the row, a print
+  //! run's requests a record it asked for that no row of the list need hold; 0 when unknown.
+  int32_t record = 0;
   uint16_t column = 0;
   int16_t maximumLength = 0;      //!< answer: a new length for a text of variable length
   XiString text;                  //!< answer

@@ -927,7 +927,9 @@ bool PrinterMetrics(XiPrintEngine& engine) {
   XinPrintRecord own;
   XinPrintRecord* record = engine.job->record;
   if (!record) {
+    // Measuring asks nobody: the default printer's measures, without the print dialog.
     XinPrintRecordInit(&own);
+    own.show_dialog = 0;
     record = &own;
   }
   XinPrintJob* job = XinPrintRecordCreate(record);
@@ -1185,12 +1187,20 @@ void ToolbarHandler(XI_OBJ* itf, XI_EVENT* event) {
   }
 }
 
-//! Writes one comma-separated line of quoted texts.
+//! Writes one comma-separated line of quoted texts; a quote inside a text is doubled, so a
+//! reader of the file finds the field's end.
 bool WriteQuoted(std::FILE* out, const std::vector<std::string>& texts) {
-  bool written = true;
-  for (size_t i = 0; i < texts.size(); ++i)
-    written = std::fprintf(out, "%s\"%s\"", i ? "," : "", texts[i].c_str()) >= 0 && written;
-  return std::fputc('\n', out) != EOF && written;
+  std::string line;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i)
+      line += ',';
+    line += '"';
+    for (const char c : texts[i])
+      line += c == '"' ? std::string("\"\"") : std::string(1, c);
+    line += '"';
+  }
+  line += '\n';
+  return std::fwrite(line.data(), 1, line.size(), out) == line.size();
 }
 
 } // namespace

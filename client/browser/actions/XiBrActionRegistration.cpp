@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionArrange.h"
+#include "client/browser/actions/XiBrActionBitmap.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
@@ -31,7 +32,9 @@
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionPrint.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
+#include "client/browser/actions/XiBrActionPrinters.h"
 #include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
@@ -153,6 +156,19 @@ void RegisterBrowserActions() {
       {XiBrActionFilesUnzipImp::kId, &XiBrActionFilesUnzipImp::Make},
       {XiBrActionFilesZipImp::kId, &XiBrActionFilesZipImp::Make},
       {XiBrActionIsClientImp::kId, &XiBrActionIsClientImp::Make},
+      {XiBrActionPrintImp::kId, &XiBrActionPrintImp::Make},
+      {XiBrActionBitmapSaveImp::kId, &XiBrActionBitmapSaveImp::Make},
+      {XiBrActionBitmapLoadImp::kId, &XiBrActionBitmapLoadImp::Make},
+      {XiBrActionFocusNextImp::kId, &XiBrActionFocusNextImp::Make},
+      {XiBrActionErrorTextGetImp::kId, &XiBrActionErrorTextGetImp::Make},
+      {XiBrActionAddressOfImp::kId, &XiBrActionAddressOfImp::Make},
+      {XiBrActionFilePrintRawImp::kId, &XiBrActionFilePrintRawImp::Make},
+      {XiBrActionFilePrintRawExImp::kId, &XiBrActionFilePrintRawExImp::Make},
+      {XiBrActionPrinterGetImp::kId, &XiBrActionPrinterGetImp::Make},
+      {XiBrActionPDFPrinterSetupImp::kId, &XiBrActionPDFPrinterSetupImp::Make},
+      {XiBrActionPrintPreviewImp::kId, &XiBrActionPrintPreviewImp::Make},
+      {XiBrActionPrintToDiskImp::kId, &XiBrActionPrintToDiskImp::Make},
+      {XiBrActionPrintToPDFImp::kId, &XiBrActionPrintToPDFImp::Make},
       {XiBrActionPrintFileImp::kId, &XiBrActionPrintFileImp::Make},
       {XiBrActionGetDirectoryImp::kId, &XiBrActionGetDirectoryImp::Make},
       {XiBrActionSetDirectoryImp::kId, &XiBrActionSetDirectoryImp::Make},

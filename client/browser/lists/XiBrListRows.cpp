@@ -174,7 +174,10 @@ void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {
 }
 
 void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
-  XiBrListRow* row = RecordAtRow(request.row);
+  // A print run asks for records it fetched itself, which no row of the list holds.
+  XiBrListRow* row = request.record ? RecordOf(request.record) : nullptr;
+  if (!row)
+    row = RecordAtRow(request.row);
   const XiControl column = GetChild(request.column);
   if (!row || !column || !column->IsKindOf(XiBrColumnImp::StaticClassId()))
     return;

@@ -685,7 +685,7 @@ TEST_F(XiPrintEngineRunTest, OnlySelectedRecordsWhenAsked) {
 
 // --- the text export ---------------------------------------------------------
 
-TEST_F(XiPrintEngineRunTest, TheExportWritesTitleHeadingLinesAndRecordsUnchanged) {
+TEST_F(XiPrintEngineRunTest, TheExportWritesTitleHeadingLinesAndRecordsWithTheirQuotesDoubled) {
   Build({{10, "Order\nnumber", 0}, {20, "Name", 0}});
   State().count = 2;
   State().cellText = "say \"hi\", then go";
@@ -695,8 +695,8 @@ TEST_F(XiPrintEngineRunTest, TheExportWritesTitleHeadingLinesAndRecordsUnchanged
   EXPECT_EQ(Read("orders.csv"), "Orders of today\n"
                                 "\"Order\",\"Name\"\n"
                                 "\"number\",\"\"\n"
-                                "\"say \"hi\", then go\",\"say \"hi\", then go\"\n"
-                                "\"say \"hi\", then go\",\"say \"hi\", then go\"\n");
+                                "\"say \"\"hi\"\", then go\",\"say \"\"hi\"\", then go\"\n"
+                                "\"say \"\"hi\"\", then go\",\"say \"\"hi\"\", then go\"\n");
 }
 
 TEST_F(XiPrintEngineRunTest, AnExportThatCannotOpenItsFileSaysSoAndWritesNothing) {

@@ -7,6 +7,7 @@
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include "core/XiStringTableList.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,29 @@ protected:
     const XiResActionStatus status = action->Execute(*application_->GetContext(), result);
     browsertest::Pump();
     return status;
+  }
+  //! A statement of another definition read in the application's context, bound and run in the
+  //! context given with the result value.
+  XiResActionStatus RunStatementIn(const XiResCompositeProperty& definition, XiExprContextImp& context,
+                                   const std::string& text, const XiValue& result = XiValue()) {
+    reader_ = ParseText(definition, text.c_str());
+    EXPECT_TRUE(reader_->Next()) << text;
+    const XiResAction action = FindActionMaker(*reader_, XiResVariableContext(application_->GetContext().Get()));
+    EXPECT_TRUE(action) << text;
+    if (!action)
+      return XiResActionStatus::Abort;
+    action->Bind(context);
+    const XiResActionStatus status = action->Execute(context, result);
+    browsertest::Pump();
+    return status;
+  }
+  //! An application variable of the value, and its value.
+  void AddApplicationVariable(const char* name, const XiValue& value) {
+    ASSERT_TRUE(application_->GetContext()->AddVariable(
+        XiResVariable(new XiResScriptVariableImp(XiString(name), value)), true));
+  }
+  XiValue ApplicationVariable(const char* name) const {
+    return application_->GetContext()->FindVariable(name)->GetValue();
   }
   //! The control of the id in the window's interface.
   static XiControl ControlOf(const XiBrWindow& window, int32_t id) { return window->GetInterface()->FindControl(id); }
