@@ -104,7 +104,8 @@ void XiBrApplication::RefreshBrowserWindows(const XiVariableList& changed, bool 
     if (itf->IsTornDown())
       continue; // closed by an earlier window's updates
     XiVariableList copy(changed);
-    if (itf->GetContext().CollectChanges(copy) || applicationChanged)
+    const bool marked = itf->GetContext().TakeRefreshPending();
+    if (itf->GetContext().CollectChanges(copy) || applicationChanged || marked)
       itf->ApplyChanges(copy);
     itf->RunPendingUpdates();
     itf->ProcessPendingSyncs();

@@ -14,6 +14,7 @@
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
+#include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
@@ -41,6 +42,9 @@ void RegisterBrowserControlKinds() {
   XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
+  XiBrDirListImp::Register();
+  XiBrDriveListImp::Register();
+  XiBrFileListImp::Register();
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }
