@@ -65,7 +65,10 @@ XiBrFileSystemListImp::XiBrFileSystemListImp(const XiHandle<XiImp>& itf, const c
     interface_ = static_cast<XiBrInterfaceImp*>(itf.Get());
 }
 
-XiBrFileSystemListImp::~XiBrFileSystemListImp() { SetView(XiDbView(), XiResErrorReference()); }
+XiBrFileSystemListImp::~XiBrFileSystemListImp() {
+  EndWatch();
+  SetView(XiDbView(), XiResErrorReference());
+}
 
 XiControl& XiBrFileSystemListImp::MakeList(XiControl& result, XiResNodeReader& reader, XiBrFileSystemListImp* made,
                                            const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
@@ -126,6 +129,34 @@ void XiBrFileSystemListImp::MarkContextForRefresh() {
     context->SetRefreshPending();
 }
 
+void XiBrFileSystemListImp::WatchShownDirectory(int32_t filter) {
+  EndWatch();
+  if (!shownDirectory_.IsEmpty())
+    watch_ = XinChangeNotificationCreate(shownDirectory_.GetText(), 0, XinChangeFilterMap(filter),
+                                         reinterpret_cast<intptr_t>(this), &XiBrFileSystemListImp::OnWatchedChange);
+}
+
+void XiBrFileSystemListImp::EndWatch() {
+  if (!watch_)
+    return;
+  XinChangeNotificationRemove(watch_);
+  watch_ = nullptr;
+}
+
+std::atomic<bool>& XiBrFileSystemListImp::WatchedChange() {
+  static std::atomic<bool> changed{false};
+  return changed;
+}
+
+bool XiBrFileSystemListImp::TakeWatchedChange() { return WatchedChange().exchange(false); }
+
+void XiBrFileSystemListImp::OnWatchedChange(XinChangeNotificationImp*, intptr_t data) {
+  // The list's window may be gone while the list lives on: the context is not touched from here.
+  reinterpret_cast<XiBrFileSystemListImp*>(data)->refreshForced_.store(true);
+  WatchedChange().store(true);
+  XinMainWindowUserEventPost();
+}
+
 bool XiBrFileSystemListImp::ChooseRow(int32_t row) {
   const XiBrListRow* record = RecordAtRow(row);
   XiBrContextImp* context = GetContext();
@@ -164,8 +195,6 @@ void XiBrFileSystemListImp::OnSecondClick(const XiControl& control) {
 
 XiBrDirListImp::XiBrDirListImp(const XiHandle<XiImp>& itf) : XiBrFileSystemListImp(itf, "Directories") {}
 
-XiBrDirListImp::~XiBrDirListImp() { EndWatch(); }
-
 void XiBrDirListImp::Register() { RegisterResClassFactory(kKindId, &Make); }
 
 XiControl& XiBrDirListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
@@ -194,24 +223,7 @@ void XiBrDirListImp::ReadDirectory() {
   for (const std::string& name : names)
     InsertName(name.c_str());
   shownDirectory_ = CurrentDirectoryText();
-  EndWatch();
-  if (!shownDirectory_.IsEmpty())
-    watch_ = XinChangeNotificationCreate(shownDirectory_.GetText(), 0, XinChangeFilterMap(kDirectoryWatchFilter),
-                                         reinterpret_cast<intptr_t>(this), &XiBrDirListImp::OnWatchedChange);
-}
-
-void XiBrDirListImp::EndWatch() {
-  if (!watch_)
-    return;
-  XinChangeNotificationRemove(watch_);
-  watch_ = nullptr;
-}
-
-void XiBrDirListImp::OnWatchedChange(XinChangeNotificationImp*, intptr_t data) {
-  auto* list = reinterpret_cast<XiBrDirListImp*>(data);
-  list->refreshForced_.store(true);
-  list->MarkContextForRefresh();
-  XinMainWindowUserEventPost();
+  WatchShownDirectory(kDirectoryWatchFilter);
 }
 
 void XiBrDirListImp::OpenList() {

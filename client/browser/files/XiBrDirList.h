@@ -10,9 +10,10 @@
 // file lists compare it with the directory they show at every change check
 // (the window's refresh pass, a directory change told to every window) and
 // read it again when it differs. A watch on the shown directory sets an
-// atomic flag on the change-notification thread, marks the window's context
-// for the next refresh pass and posts the main window's user event; all
-// reading happens on the main thread.
+// atomic flag on the change-notification thread, marks every context for the
+// next refresh pass (the list's window may be gone meanwhile, so its context
+// is not touched there) and posts the main window's user event; all reading
+// happens on the main thread.
 #pragma once
 
 #include "client/browser/lists/XiBrList.h"
@@ -33,7 +34,7 @@ public:
   static constexpr int32_t kTableNameId = 3340;
 
   XiBrFileSystemListImp(const XiHandle<XiImp>& itf, const char* tableName);
-  //! The view goes before the table it shows.
+  //! Ends the watch; the view goes before the table it shows.
   ~XiBrFileSystemListImp() override;
 
   //! The first fill when the window opens: the list's own reading, then the list base's opening.
@@ -52,6 +53,13 @@ public:
 
   const XiString& GetTableName() const { return tableName_; }
   const XiDbTable& GetTable() const { return table_; }
+  //! Whether a watch of any list saw a change since the last call (the refresh pass then lets every
+  //! window's lists check their directory); the mark is cleared.
+  static bool TakeWatchedChange();
+
+  const XiString& GetShownDirectory() const { return shownDirectory_; }
+  bool IsRefreshForced() const { return refreshForced_.load(); }
+  bool IsWatching() const { return watch_ != nullptr; }
 
 protected:
   //! Makes the list: the first child may name the table; the table and view are built before any other
@@ -71,12 +79,26 @@ protected:
   void InsertName(const char* name);
   //! The text of the first column of the visible row's record; false without one.
   bool NameOfRow(int32_t row, XiString& name) const;
-  //! The window's context is marked for the next refresh pass (any thread).
+  //! The window's context is marked for the next refresh pass.
   void MarkContextForRefresh();
+  //! Ends the old watch and watches the shown directory, without sub-directories, for the changes of the
+  //! filter; the change forces the next check to read the directory.
+  void WatchShownDirectory(int32_t filter);
+  void EndWatch();
 
   XiString tableName_;
   XiDbTable table_;
   XiBrInterfaceImp* interface_ = nullptr; //!< not counted: the interface the list was made for
+  XiString shownDirectory_;
+  bool busy_ = false;
+  std::atomic<bool> refreshForced_{false};
+
+private:
+  static std::atomic<bool>& WatchedChange();
+  //! On the change-notification thread: the forced flag, the mark of every window and the user event only.
+  static void OnWatchedChange(XinChangeNotificationImp* registration, intptr_t data);
+
+  XinChangeNotificationImp* watch_ = nullptr; //!< owned: ended by EndWatch
 };
 
 class XiBrDirListImp : public XiBrFileSystemListImp {
@@ -85,8 +107,6 @@ public:
   static constexpr int32_t kKindId = 3217;
 
   explicit XiBrDirListImp(const XiHandle<XiImp>& itf);
-  //! Ends the watch.
-  ~XiBrDirListImp() override;
 
   static void Register();
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
@@ -104,21 +124,10 @@ public:
   //! No row is preselected from the arguments.
   bool IsKeyPreselected(const XiDbRowImp&) override { return false; }
 
-  const XiString& GetShownDirectory() const { return shownDirectory_; }
-  bool IsRefreshForced() const { return refreshForced_.load(); }
-  bool IsWatching() const { return watch_ != nullptr; }
-
 private:
   void BuildTable(const XiResErrorReference& origin) override;
   //! Reads the current directory into the table when it is forced or is another than the one shown.
   void ReadDirectory();
-  void EndWatch();
-  static void OnWatchedChange(XinChangeNotificationImp* registration, intptr_t data);
-
-  XiString shownDirectory_;
-  bool busy_ = false;
-  XinChangeNotificationImp* watch_ = nullptr; //!< owned: ended by EndWatch
-  std::atomic<bool> refreshForced_{false};
 };
 
 class XiBrDriveListImp : public XiBrFileSystemListImp {

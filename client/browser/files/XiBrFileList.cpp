@@ -7,8 +7,6 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
 #include "framework/XiResControlFactory.h"
-#include "host/native/XinApp.h"
-#include "host/services/XinChangeNotification.h"
 #include "host/services/XinFiles.h"
 
 #include <sys/stat.h>
@@ -89,8 +87,6 @@ bool PassesNameFilter(const std::string& name, const std::string& extA, const st
 } // namespace xibrfiles
 
 XiBrFileListImp::XiBrFileListImp(const XiHandle<XiImp>& itf) : XiBrFileSystemListImp(itf, "file_list") {}
-
-XiBrFileListImp::~XiBrFileListImp() { EndWatch(); }
 
 void XiBrFileListImp::Register() { RegisterResClassFactory(kKindId, &Make); }
 
@@ -207,24 +203,7 @@ void XiBrFileListImp::ReadDirectory() {
     (void)database->CommitTransaction(true);
   if (GetView())
     GetView()->Refresh();
-  EndWatch();
-  if (!shownDirectory_.IsEmpty())
-    watch_ = XinChangeNotificationCreate(shownDirectory_.GetText(), 0, XinChangeFilterMap(kFileWatchFilter),
-                                         reinterpret_cast<intptr_t>(this), &XiBrFileListImp::OnWatchedChange);
-}
-
-void XiBrFileListImp::EndWatch() {
-  if (!watch_)
-    return;
-  XinChangeNotificationRemove(watch_);
-  watch_ = nullptr;
-}
-
-void XiBrFileListImp::OnWatchedChange(XinChangeNotificationImp*, intptr_t data) {
-  auto* list = reinterpret_cast<XiBrFileListImp*>(data);
-  list->refreshForced_.store(true);
-  list->MarkContextForRefresh();
-  XinMainWindowUserEventPost();
+  WatchShownDirectory(kFileWatchFilter);
 }
 
 void XiBrFileListImp::OpenList() {

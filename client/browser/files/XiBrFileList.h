@@ -40,9 +40,8 @@ public:
   //! The table's columns by position.
   enum Column : int32_t { kKeyColumn = 0, kNameColumn = 1, kDateColumn = 2, kSelectedColumn = 3 };
 
+  //! The table stays in its database when the list goes.
   explicit XiBrFileListImp(const XiHandle<XiImp>& itf);
-  //! Ends the watch; the table stays in its database.
-  ~XiBrFileListImp() override;
 
   static void Register();
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
@@ -56,11 +55,8 @@ public:
   void BroadcastRefresh() override { RefillList(); }
   void OnDirectoryChanged() override { RefillList(); }
 
-  const XiString& GetShownDirectory() const { return shownDirectory_; }
   const XiString& GetPatternAText() const { return patternAText_; }
   const XiString& GetPatternBText() const { return patternBText_; }
-  bool IsRefreshForced() const { return refreshForced_.load(); }
-  bool IsWatching() const { return watch_ != nullptr; }
 
 private:
   bool ReadOwnProperty(XiResNodeReader& reader);
@@ -71,16 +67,10 @@ private:
   XiString PatternText(XiResActionArgument& pattern);
   //! Reads the current directory into the table through the two patterns, and watches it.
   void ReadDirectory();
-  void EndWatch();
-  static void OnWatchedChange(XinChangeNotificationImp* registration, intptr_t data);
 
-  XiString shownDirectory_;
   XiString patternAText_;
   XiString patternBText_;
-  bool busy_ = false;
   XiResActionArgument patternA_;
   XiResActionArgument patternB_;
   bool withDates_ = false;
-  XinChangeNotificationImp* watch_ = nullptr; //!< owned: ended by EndWatch
-  std::atomic<bool> refreshForced_{false};
 };

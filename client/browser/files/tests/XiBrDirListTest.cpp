@@ -250,7 +250,7 @@ TEST_F(XiBrDirListFixture, AFolderThatCannotBeMadeCurrentLeavesEverythingAsItWas
   EXPECT_FALSE(list.GetContext()->TakeRefreshPending());
 }
 
-TEST_F(XiBrDirListFixture, AFolderMadeOnDiskForcesTheRefreshAndMarksTheContext) {
+TEST_F(XiBrDirListFixture, AFolderMadeOnDiskForcesTheRefreshOfTheNextPass) {
   OpenWith(Placed("DirList", 20, "Column { Id( 31 ) Value( Directories.Name ) }"));
   auto& list = ListOf<XiBrDirListImp>(20);
   ASSERT_TRUE(list.IsWatching());
@@ -265,7 +265,7 @@ TEST_F(XiBrDirListFixture, AFolderMadeOnDiskForcesTheRefreshAndMarksTheContext) 
   application_->Refresh();
   EXPECT_EQ(Names(list.GetTable()), Sorted({".", "..", "arrived"})) << "the refresh pass read the folder";
   EXPECT_FALSE(list.IsRefreshForced());
-  EXPECT_FALSE(list.GetContext()->TakeRefreshPending()) << "the pass took the mark";
+  EXPECT_FALSE(XiBrFileSystemListImp::TakeWatchedChange()) << "the pass took the mark";
 }
 
 // The drive list -------------------------------------------------------------------------
