@@ -23,21 +23,11 @@ using listtest::Rows;
 
 //! The window definition: a Window with the three lists, a Field, and the statement SetDirectory.
 const XiResCompositeProperty& Definition() {
-  // The includes keep no reference: the statements live as long as the definition.
-  static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    const XiResProperty status(new XiResPropertyImp("Status", actiontest::StatusActionImp::kId, XiResKind::Expression));
-    status->SetMultiple(true);
-    (void)statements->AddChild(status, true);
+    const XiResCompositeProperty& statements = listtest::TestStatements();
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
-    auto place = [&](const XiResCompositeProperty& owner) {
-      value(owner, "Id", 1050, XiResKind::Short);
-      value(owner, "Top", 1513, XiResKind::Short);
-      value(owner, "Left", 1514, XiResKind::Short);
-      value(owner, "Bottom", 1515, XiResKind::Short);
-      value(owner, "Right", 1516, XiResKind::Short);
-    };
+    const auto place = &listtest::AddPlacement;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     value(top, "SetDirectory", XiBrActionSetDirectoryImp::kId, XiResKind::Expression);
     const XiResCompositeProperty window = composite(top, "Window", 4000);
