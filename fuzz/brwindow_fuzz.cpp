@@ -75,6 +75,7 @@
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/files/XiBrFileList.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
@@ -878,6 +879,22 @@ const XiResCompositeProperty& Schema() {
     Value(column, "Text", 1065, XiResKind::Expression);
     Value(column, "Hidden", 1510, XiResKind::Bool);
     AddColumnDecorations(column, statements);
+    // The folder, drive and file lists: their table name, patterns, dates and the list's own properties.
+    for (const auto& [name, id] : {std::pair{"DirList", XiBrDirListImp::kKindId},
+                                   {"DriveList", XiBrDriveListImp::kKindId}, {"FileList", XiBrFileListImp::kKindId}}) {
+      const XiResCompositeProperty files = Composite(window, name, id);
+      for (const auto& [property, number, kind] :
+           {std::tuple{"Id", 1050, XiResKind::Short}, {"TableName", XiBrFileSystemListImp::kTableNameId, XiResKind::Name},
+            {"PatternA", XiBrFileListImp::kPatternAId, XiResKind::Expression},
+            {"PatternB", XiBrFileListImp::kPatternBId, XiResKind::Expression},
+            {"Dates", XiBrFileListImp::kWithDatesId, XiResKind::Bool}, {"RecordName", 3350, XiResKind::Name},
+            {"Stray", 3999, XiResKind::Short}})
+        Value(files, property, number, kind);
+      Value(Composite(files, "Arguments", 3499), "Key", 3495, XiResKind::Expression);
+      (void)Composite(files, "Chosen", 3211)->AddInclude(statements, 0);
+      const XiResCompositeProperty filesColumn = Composite(files, "Column", 3123);
+      Value(filesColumn, "Value", 3022, XiResKind::Expression);
+    }
     const XiResCompositeProperty sync = Composite(window, "SyncLists", 3866);
     for (const auto& [name, id, kind] : {std::tuple{"List", 3166, XiResKind::Short}, {"Columns", 3483, XiResKind::Bool},
                                          {"Rows", 3484, XiResKind::Bool}})
@@ -1154,6 +1171,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
   ExerciseDragAndDrop(tree);
+  // The lists of the file system read the directory again as a change would make them (no row is chosen:
+  // a folder list's choice would leave the sandbox's folder).
+  for (const XiControl& control : tree) {
+    if (itf.IsTornDown() || !control->IsKindOf(XiBrFileSystemListImp::StaticClassId()))
+      continue;
+    auto& files = static_cast<XiBrFileSystemListImp&>(*control);
+    files.CheckChange(XiVariableList());
+    files.OnDirectoryChanged();
+    if (files.IsKindOf(XiBrDriveListImp::StaticClassId()))
+      (void)files.ChooseRow(0);
+  }
   ProgressBarRegistry::CloseAll(); // the progress windows its scripts left open
   // The files and consoles its scripts left open, and what they wrote.
   PrintFileRegistry::CloseAll();

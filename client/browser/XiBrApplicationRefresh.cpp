@@ -6,6 +6,7 @@
 #include "client/browser/XiBrInterface.h"
 
 #include "client/browser/application/XiBrApplicationDatabases.h"
+#include "client/browser/files/XiBrDirList.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
@@ -100,11 +101,14 @@ void XiBrApplication::Refresh() {
 }
 
 void XiBrApplication::RefreshBrowserWindows(const XiVariableList& changed, bool applicationChanged) {
+  // A watch of a directory list saw a change: every window's lists check their directory.
+  const bool everyMarked = XiBrFileSystemListImp::TakeWatchedChange();
   for (const XiBrInterface& itf : OpenBrowserInterfaces()) {
     if (itf->IsTornDown())
       continue; // closed by an earlier window's updates
     XiVariableList copy(changed);
-    if (itf->GetContext().CollectChanges(copy) || applicationChanged)
+    const bool marked = itf->GetContext().TakeRefreshPending() || everyMarked;
+    if (itf->GetContext().CollectChanges(copy) || applicationChanged || marked)
       itf->ApplyChanges(copy);
     itf->RunPendingUpdates();
     itf->ProcessPendingSyncs();

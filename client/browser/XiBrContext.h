@@ -37,6 +37,7 @@
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -211,6 +212,11 @@ public:
   void SetForceChange(bool flag) { forceChange_ = flag ? 1 : 0; }
   bool IsForceChange() const { return forceChange_ != 0; }
   int32_t GetSnapshotCount() const { return snapshot_.Count(); }
+  //! Marks the context for the next refresh pass even when none of its values changed (a list of the
+  //! current directory saw the directory change); safe from any thread.
+  void SetRefreshPending() { refreshPending_.store(true); }
+  //! Whether the context was marked; the mark is cleared.
+  bool TakeRefreshPending() { return refreshPending_.exchange(false); }
 
   //! Offers every access row with its fields and every variable that is no
   //! array or object; false when it offers nothing.
@@ -240,6 +246,7 @@ public:
   XiResVariableContext GetOuterLink() const;
 
 private:
+  std::atomic<bool> refreshPending_{false};
   //! The script-object event of a context that goes.
   static constexpr int32_t kEventContextEnds = 6;
   //! Sends the end event to the script objects that the snapshot's Object variables hold.

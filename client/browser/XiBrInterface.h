@@ -120,6 +120,8 @@ public:
   int32_t GetDetailButtonCount() const { return static_cast<int32_t>(detailButtons_.size()); }
   //! Adds the table to the context's first database; it leaves that database with the interface.
   XiDbTable AddTable(const XiDbTable& table);
+  //! Keeps a table that one of its controls shows and no database holds, until the interface goes.
+  void HoldTable(const XiDbTable& table) { tables_.push_back(table); }
   int32_t GetTableCount() const { return static_cast<int32_t>(tables_.size()); }
   //! The table at the index (below GetTableCount), in the order defined.
   const XiDbTable& GetTableAt(int32_t index) const { return tables_[static_cast<size_t>(index)]; }

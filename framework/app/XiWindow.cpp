@@ -159,6 +159,13 @@ void XiWindowImp::Open() {
 
 void XiWindowImp::OnRefresh() {}
 
+void XiWindowImp::NotifyDirectoryChanged() {
+  // The interface is held while its controls read the directory again.
+  const XiHandle<XiInterfaceImp> itf = interface_;
+  if (itf)
+    itf->OnDirectoryChanged();
+}
+
 bool XiWindowImp::CanClose(bool force) {
   if (interface_ && !interface_->CanClose(force))
     return false;

@@ -53,6 +53,8 @@ public:
   virtual void Show(bool visible);
   virtual void Open();
   virtual void OnRefresh();
+  //! The process's current directory changed: every control of the window's interface hears it.
+  void NotifyDirectoryChanged();
   //! Whether the window may close: its interface, then each control that takes native events.
   virtual bool CanClose(bool force);
   //! Whether every control that takes native events lets the window close.

@@ -900,6 +900,12 @@ void XiControlImp::BroadcastRefresh() {
     children.Current()->BroadcastRefresh();
 }
 
+void XiControlImp::OnDirectoryChanged() {
+  XiControlIterImp children(XiControl(this));
+  for (bool more = children.First(); more; more = children.Next())
+    children.Current()->OnDirectoryChanged();
+}
+
 void XiControlImp::OnNative41() {
   XiControlIterImp children(XiControl(this));
   for (bool more = children.First(); more; more = children.Next())

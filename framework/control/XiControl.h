@@ -153,6 +153,8 @@ public:
   virtual bool OnNotify(int32_t word);
   virtual bool OnShortcut(XiShortcutEvent& event);
   virtual void BroadcastRefresh();
+  //! The process's current directory changed: passed on to the children (lists that show it read it again).
+  virtual void OnDirectoryChanged();
   virtual void OnNative41();
   virtual bool OnMouseUp(XiMouseEvent& event);
   virtual bool OnMouseDown(XiMouseEvent& event);

@@ -91,6 +91,10 @@ int16_t XinDirectoryCurrentGet(char* buffer) {
 int16_t XinDirectoryCurrentSet(const char* path) {
   if (!path || !*path)
     return 0;
+  // A bare drive name: the whole file system is drive C:, whose current directory stays current; the
+  // other drives hold no medium.
+  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\0')
+    return std::toupper(static_cast<unsigned char>(path[0])) == 'C' && QFileInfo(QDir::rootPath()).isDir() ? 1 : 0;
   return QDir::setCurrent(PlatformPath(path)) ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/XiBrFileActionSupport.h"
 #include "framework/app/XiApplication.h"
+#include "framework/app/XiWindow.h"
 #include "framework/print/XiFilePrint.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinPrint.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <vector>
 
 XI_DEFINE_IDENTITY(XiBrActionOwnValueImp)
 XI_DEFINE_IDENTITY(XiBrActionTextFactImp)
@@ -90,6 +93,14 @@ XiResAction XiBrActionSetDirectoryImp::Make(XiResNodeReader& reader, const XiRes
 
 XiResActionStatus XiBrActionSetDirectoryImp::Execute(XiExprContextImp& context, const XiValue& result) {
   const bool changed = argument_.GetExpression() && XinDirectoryCurrentSet(TextOf(argument_, context).GetText()) != 0;
+  // Whether or not the change succeeded, the open windows' lists of the directory check what they show.
+  std::vector<XiWindow> open;
+  XiApplicationWindowIter windows;
+  for (bool more = windows.First(); more; more = windows.Next())
+    open.emplace_back(windows.Current());
+  for (const XiWindow& window : open)
+    if (!window->IsClosed())
+      window->NotifyDirectoryChanged();
   StoreBooleanResult(result, changed);
   return XiResActionStatus::Normal;
 }

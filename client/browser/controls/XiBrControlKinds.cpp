@@ -14,6 +14,7 @@
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
+#include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
@@ -43,6 +44,9 @@ void RegisterBrowserControlKinds() {
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   RegisterViewTree(XiRwViewTreeImp::kTypeId);
+  XiBrDirListImp::Register();
+  XiBrDriveListImp::Register();
+  XiBrFileListImp::Register();
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

@@ -180,9 +180,16 @@ void XiBrListImp::Register(int32_t controlTypeId) { RegisterResClassFactory(cont
 
 XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                              const XiHandle<XiImp>& itf) {
-  auto* made = new XiBrListImp(itf);
+  return MakeReading(result, reader, new XiBrListImp(itf), itf, OwnPropertyReader());
+}
+
+XiControl& XiBrListImp::MakeReading(XiControl& result, XiResNodeReader& reader, XiBrListImp* made,
+                                    const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
+                                    const std::function<void()>& afterReading) {
   int32_t bottom = -1, right = -1;
   MakeResRead(result, reader, made, [&](XiBrListImp& list) {
+    if (own && own(reader))
+      return true;
     // The list's definition keeps a height and a width rather than a bottom and a right edge.
     if (reader.GetPropertyId() == kBottomId) {
       bottom = reader.GetShort();
@@ -194,6 +201,8 @@ XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const X
     }
     return list.ReadProperty(reader, itf);
   });
+  if (afterReading)
+    afterReading();
   made->readingScope_.Clear();
   if (!made->SetUpRowSources(reader.GetErrorSink()))
     (void)reader.ReportInvalidValue(); // a selection table needs a view over a keyed table

@@ -43,6 +43,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -179,6 +180,14 @@ public:
   static void Register(int32_t controlTypeId);
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
                          const XiHandle<XiImp>& itf);
+  //! A property a derived list reads before the list's own reader; false leaves it to that reader.
+  using OwnPropertyReader = std::function<bool(XiResNodeReader&)>;
+  //! The maker's body for a list made already (a derived list): every property offered to own first,
+  //! then to the list's reader; afterReading (when given) runs once every property was read, before the
+  //! list's set-up after reading.
+  static XiControl& MakeReading(XiControl& result, XiResNodeReader& reader, XiBrListImp* made,
+                                const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
+                                const std::function<void()>& afterReading = {});
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
 
   // ---- view and current row
@@ -373,8 +382,11 @@ public:
   bool HasPreselectionKeys() const { return !preselectionKeys_.empty(); }
   //! Whether as many keys were given as the view has key fields (the list then preselects by key).
   bool PreselectsByKey() const { return preselectByKey_ != 0; }
-  //! Whether the row's key fields hold the preselection keys' values (pairs taken while both last).
-  bool IsKeyPreselected(const XiDbRowImp& row);
+  //! Whether the row's key fields hold the preselection keys' values (pairs taken while both last);
+  //! a list that never preselects from its arguments answers false.
+  virtual bool IsKeyPreselected(const XiDbRowImp& row);
+  //! The list's arguments: the preselection keys (3499), in order.
+  std::vector<XiResActionArgument>& GetPreselectionKeys() { return preselectionKeys_; }
   //! Whether the current record was made current by a preselection or a scroll to it.
   bool IsPositionedByPreselection() const { return positionedByPreselection_ != 0; }
   //! Appends a link argument: the target of the key field of the same number.

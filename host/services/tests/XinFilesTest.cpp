@@ -142,6 +142,18 @@ TEST_F(XinFileListTest, CurrentDirectoryIsSetAndReadWithSlashes) {
   QDir::setCurrent(saved);
 }
 
+TEST_F(XinFileListTest, TheListedDriveCKeepsTheCurrentDirectoryAndADriveWithoutMediumIsRefused) {
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+  EXPECT_TRUE(XinDirectoryCurrentSet("C:"));
+  EXPECT_TRUE(XinDirectoryCurrentSet("c:"));
+  EXPECT_EQ(QDir::currentPath(), QDir(folder_.path()).canonicalPath());
+  EXPECT_FALSE(XinDirectoryCurrentSet("A:"));
+  EXPECT_FALSE(XinDirectoryCurrentSet("Q:"));
+  EXPECT_EQ(QDir::currentPath(), QDir(folder_.path()).canonicalPath());
+  QDir::setCurrent(saved);
+}
+
 std::optional<QByteArray> KnowsLogo(const QString& name) {
   if (name == QLatin1String("LOGO.BMP"))
     return QByteArray("BM");

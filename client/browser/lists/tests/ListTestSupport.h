@@ -46,22 +46,32 @@ namespace listtest {
 
 using Rows = std::vector<std::string>;
 
-//! The window definition: Window (4000) with a List (3121) of Columns (3123) and a Field (3122).
-inline const XiResCompositeProperty& WindowDefinition() {
-  static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
-  static const XiResCompositeProperty root = [] {
+//! The statements of the test windows' action groups: Status. The includes of a definition keep no
+//! reference, so the statements live for the program.
+inline const XiResCompositeProperty& TestStatements() {
+  static const XiResCompositeProperty statements = [] {
+    const XiResCompositeProperty made(new XiResCompositePropertyImp("Statements", -1));
     const XiResProperty status(new XiResPropertyImp("Status", actiontest::StatusActionImp::kId, XiResKind::Expression));
     status->SetMultiple(true);
-    (void)statements->AddChild(status, true);
+    (void)made->AddChild(status, true);
+    return made;
+  }();
+  return statements;
+}
+
+//! Id, Top, Left, Bottom and Right of a placed element.
+inline void AddPlacement(const XiResCompositeProperty& owner) {
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    browsertest::AddValueProperty(owner, name, id, XiResKind::Short);
+}
+
+//! The window definition: Window (4000) with a List (3121) of Columns (3123) and a Field (3122).
+inline const XiResCompositeProperty& WindowDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const XiResCompositeProperty& statements = TestStatements();
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
-    auto place = [&](const XiResCompositeProperty& owner) {
-      value(owner, "Id", 1050, XiResKind::Short);
-      value(owner, "Top", 1513, XiResKind::Short);
-      value(owner, "Left", 1514, XiResKind::Short);
-      value(owner, "Bottom", 1515, XiResKind::Short);
-      value(owner, "Right", 1516, XiResKind::Short);
-    };
+    const auto place = &AddPlacement;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = composite(top, "Window", 4000);
     value(window, "Title", 1572, XiResKind::String);
