@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -106,6 +107,10 @@ TEST_F(KRRWOutputTest, PrintingPrintsWhatThePrintDialogConfirms) {
     auto* dialog = static_cast<QPrintDialog*>(shown);
     title = dialog->windowTitle();
     EXPECT_EQ(dialog->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+    // A print queue of the machine may be the dialog's default: the file entry is chosen,
+    // or accepting would print on that queue and write no file.
+    if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+      printers->setCurrentIndex(printers->findText(QPrintDialog::tr("Print to File (PDF)")));
     dialog->printer()->setOutputFileName(Pdf());
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
       name->setText(Pdf());
