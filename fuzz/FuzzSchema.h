@@ -15,11 +15,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace fuzzschema {
 
 inline XiResProperty Simple(const char* name, int32_t id, XiResKind kind) {
   return XiResProperty(new XiResPropertyImp(name, id, kind));
+}
+
+inline XiResCompositeProperty Composite(const char* name, int32_t id) {
+  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
+}
+
+inline void AddAll(const XiResCompositeProperty& parent, std::initializer_list<XiResBaseProperty> children) {
+  for (const XiResBaseProperty& child : children)
+    (void)parent->AddChild(child, false);
 }
 
 //! Adds one property of every value kind to the composite, with consecutive

@@ -29,15 +29,6 @@ namespace {
 
 using namespace fuzzschema;
 
-XiResCompositeProperty Composite(const char* name, int32_t id) {
-  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
-}
-
-void AddAll(const XiResCompositeProperty& parent, std::initializer_list<XiResBaseProperty> children) {
-  for (const XiResBaseProperty& child : children)
-    (void)parent->AddChild(child, false);
-}
-
 //! The schema of definition sets and export definitions.
 struct Setup : ActionScope {
   Setup() {

@@ -33,15 +33,6 @@ namespace {
 
 using namespace fuzzschema;
 
-XiResCompositeProperty Composite(const char* name, int32_t id) {
-  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
-}
-
-void AddAll(const XiResCompositeProperty& parent, std::initializer_list<XiResBaseProperty> children) {
-  for (const XiResBaseProperty& child : children)
-    (void)parent->AddChild(child, false);
-}
-
 XiResBaseProperty Keywords(const char* name, int32_t id, std::initializer_list<std::pair<const char*, int32_t>> words) {
   const XiResKeywordProperty property(new XiResKeywordPropertyImp(name, id));
   for (const auto& [word, value] : words)

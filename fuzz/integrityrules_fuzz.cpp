@@ -29,10 +29,6 @@ using namespace fuzzschema;
 constexpr int32_t kOrdersId = 9002;
 constexpr int32_t kProcessId = 2127;
 
-XiResCompositeProperty Composite(const char* name, int32_t id) {
-  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
-}
-
 void Add(const XiResCompositeProperty& parent, std::initializer_list<XiResBaseProperty> children) {
   for (const XiResBaseProperty& child : children)
     (void)parent->AddChild(child, false);

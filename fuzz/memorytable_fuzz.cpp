@@ -23,10 +23,6 @@ namespace {
 
 using namespace fuzzschema;
 
-XiResCompositeProperty Composite(const char* name, int32_t id) {
-  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
-}
-
 //! The schema of memory table definitions.
 struct Setup : ActionScope {
   Setup() {

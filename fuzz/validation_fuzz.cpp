@@ -23,10 +23,6 @@ namespace {
 
 using namespace fuzzschema;
 
-XiResCompositeProperty Composite(const char* name, int32_t id) {
-  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
-}
-
 XiResKeywordProperty Keywords(const char* name, int32_t id,
                               std::initializer_list<std::pair<const char*, int32_t>> keywords) {
   const XiResKeywordProperty property(new XiResKeywordPropertyImp(name, id));

@@ -34,10 +34,6 @@ namespace {
 using namespace fuzzschema;
 using dbviewtest::CountingTable;
 
-XiResCompositeProperty Composite(const char* name, int32_t id) {
-  return XiResCompositeProperty(new XiResCompositePropertyImp(name, id));
-}
-
 void Add(const XiResCompositeProperty& parent, std::initializer_list<XiResBaseProperty> children) {
   for (const XiResBaseProperty& child : children)
     (void)parent->AddChild(child, false);
