@@ -23,8 +23,9 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate, ListSelectionIterate, DropRecordsIterate, resolution and the registry, filters,
-// sorts and SQL texts, maintenance and settings) are read, bound and run, and
+// RecordsIterate, ListSelectionIterate, DropRecordsIterate, the import editor's record actions,
+// resolution and the registry, filters, sorts and SQL texts, maintenance and settings) are read,
+// bound and run, and
 // so are the report output actions (print, preview, export, PDF with every
 // option) over a report file the target writes into the folder it works in;
 // the dialogs they open are closed as soon as they show. So are the program
@@ -60,6 +61,7 @@
 #include "client/browser/actions/XiBrActionDebugger.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
+#include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
@@ -479,6 +481,14 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
                                        {"Progress", 3329, XiResKind::Bool}, {"AtOnce", 3439, XiResKind::Bool}})
     Value(dropped, name, id, kind);
   (void)Composite(dropped, "Body", 3294)->AddInclude(statements, 0);
+  // The import editor's record actions: outside an editor window they report and do nothing.
+  for (const auto& [name, id] : {std::pair{"ImportRecord", XiBrActionImportRecordImp::kId},
+                                 {"CheckForErrors", XiBrActionCheckForErrorsImp::kId}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    Value(action, "List", XiBrActionEditingRowImp::kListId, XiResKind::Short);
+    Value(action, "Row", XiBrActionEditingRowImp::kRowId, XiResKind::Name);
+  }
+  (void)Composite(statements, "AbortImport", XiBrActionAbortImportImp::kId);
 }
 
 //! The window's print definitions (read with the window, prepared when it binds) with their

@@ -6,6 +6,7 @@
 #include "impexp/XiDbImport.h"
 #include "impexp/XiDbImportRecord.h"
 #include "impexp/tests/ImportTestSupport.h"
+#include "script/tests/ActionTestSupport.h"
 
 namespace XiDbImportRunTest {
 
@@ -210,6 +211,70 @@ TEST_F(ImportRunFixture, ARecordWithRecordsInsideThatReadsNothingIsLogged) {
   EXPECT_EQ(LogRows(), (Lines{"1|" + Frame(1, "2158") + "|Shop.People"}));
   EXPECT_EQ(People(), Lines{});
 }
+
+//! Sets the result to true and answers Return: the record's action list accepts the record.
+class AcceptActionImp : public XiResActionImp {
+public:
+  //! Above the flow statements' ids: the makers are registered in ascending order.
+  static constexpr int32_t kId = 1031;
+  static XiResAction Make(XiResNodeReader&, const XiResVariableContext&) { return XiResAction(new AcceptActionImp()); }
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue& result) override {
+    if (result)
+      const_cast<XiValue&>(result)->CopyFrom(*XiValue::InitFromBool(1));
+    return XiResActionStatus::Return;
+  }
+  XiResAction Clone() const override { return XiResAction(new AcceptActionImp()); }
+};
+
+//! The record's action list (2205) run over the flow statements with the plain group factory, as
+//! the script runtime installs them.
+class ImportActionListFixture : public ImportRunFixture,
+                                public ::testing::WithParamInterface<std::pair<const char*, bool>> {
+protected:
+  ImportActionListFixture() {
+    ClearActionMakers();
+    actiontest::RegisterFlowActions();
+    RegisterActionMaker(AcceptActionImp::kId, &AcceptActionImp::Make);
+    SetActionGroupFactory(nullptr);
+  }
+  ~ImportActionListFixture() override { ClearActionMakers(); }
+
+  //! The action of the case's name: a status action of its number, or the accepting action.
+  XiResNode Action(const char* name) {
+    const std::string text(name);
+    if (text == "Accept")
+      return defs.Composite(AcceptActionImp::kId, {});
+    return Expression(actiontest::StatusActionImp::kId, Literal(XiValue::InitFromLong(std::stoi(text))));
+  }
+};
+
+TEST_P(ImportActionListFixture, OnlyAReturnWithAFalseResultRejectsTheRecord) {
+  const auto& [action, stored] = GetParam();
+  const XiResNode actions = defs.Composite(XiDbImportRecordImp::kActionsId, {Action(action)});
+  const XiHandle<XiDbImportImp> run =
+      MakeRun({Definition("People", {defs.Composite(2104, {Record({Field("Id"), Field("Name"), actions})})})});
+  EXPECT_EQ(Entries(sink), Lines{});
+  EXPECT_TRUE(Run(*run, "1,Ada\n2,Bo\n", 1));
+  if (stored) {
+    EXPECT_EQ(People(), (Lines{"1|Ada|-|-|-", "2|Bo|-|-|-"}));
+    EXPECT_EQ(LogRows(), Lines{});
+    return;
+  }
+  EXPECT_EQ(People(), Lines{});
+  // The rejection is a new error of its own, not framed by the record's line.
+  EXPECT_EQ(LogRows(), (Lines{"1|2124|Shop.People", "2|2124|Shop.People"}));
+  EXPECT_EQ(ValueRows().size(), 10u) << "every column of each refused record is logged";
+  EXPECT_EQ(run->GetErrorCount(), 2);
+}
+
+const std::pair<const char*, bool> kActionLists[] = {
+    {"4", false},    // Return, the result left false: rejected
+    {"Accept", true}, // Return with a true result
+    {"0", true},     // the list ran to its end
+    {"3", true},     // an abort is another status
+};
+
+INSTANTIATE_TEST_SUITE_P(ActionLists, ImportActionListFixture, ::testing::ValuesIn(kActionLists));
 
 //! Pets belong to people: the owner of a pet is the person whose Id is its Owner.
 class OwnerSet : public XiDbSetImp {

@@ -2,6 +2,7 @@
 
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
+#include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionBitmap.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
@@ -242,6 +243,9 @@ void RegisterBrowserActions() {
       {XiBrActionAdHocImportExportImp::kLoadSourceId, &XiBrActionAdHocImportExportImp::MakeLoadSource},
       {XiBrActionImportImp::kId, &XiBrActionImportImp::Make},
       {XiBrActionExportImp::kId, &XiBrActionExportImp::Make},
+      {XiBrActionImportRecordImp::kId, &XiBrActionImportRecordImp::Make},
+      {XiBrActionCheckForErrorsImp::kId, &XiBrActionCheckForErrorsImp::Make},
+      {XiBrActionAbortImportImp::kId, &XiBrActionAbortImportImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

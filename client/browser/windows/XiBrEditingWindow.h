@@ -1,0 +1,92 @@
+// The import definition editor as its record actions meet it: a window that
+// holds the edited definition, and a list in it that shows the items of one
+// record of that definition. The editor works through sample records one at a
+// time: a sample's values are copied into the edited record, the record's
+// items are checked, and (when importing) the record is stored in the
+// definition's table: updated when its key is stored already, else inserted,
+// in a transaction of the table's database unless one is running. Aborting
+// marks the definition aborted and tells the window that holds it.
+#pragma once
+
+#include "framework/app/XiWindow.h"
+#include "framework/lists/XiList.h"
+#include "impexp/XiDbImportGroup.h"
+#include "impexp/XiDbImportRecord.h"
+
+#include <cstdint>
+
+class XiBrEditingWindowImp;
+
+class XiBrEditingImportDefinitionImp : public XiDbImportDefinitionImp {
+  XI_CHAINED_IDENTITY(XiBrEditingImportDefinitionImp, XiDbImportDefinitionImp)
+public:
+  static constexpr int32_t kStateAborted = 4;
+
+  //! An empty definition over the table (may be empty).
+  explicit XiBrEditingImportDefinitionImp(const XiDbTable& table);
+  ~XiBrEditingImportDefinitionImp() override = default;
+
+  //! The state becomes aborted; the holding window is told.
+  void Abort();
+  int32_t GetState() const { return state_; }
+  //! The window that holds the definition (not counted); null when none.
+  void SetHolder(XiBrEditingWindowImp* holder) { holder_ = holder; }
+
+private:
+  int32_t state_ = 0;
+  XiBrEditingWindowImp* holder_ = nullptr;
+};
+
+class XiBrEditingImportRecordImp : public XiDbImportRecordImp {
+  XI_CHAINED_IDENTITY(XiBrEditingImportRecordImp, XiDbImportRecordImp)
+public:
+  //! A record of the definition over its table, reporting into the sink; a child of the definition.
+  XiBrEditingImportRecordImp(XiBrEditingImportDefinitionImp& definition, const XiError& sink);
+  ~XiBrEditingImportRecordImp() override = default;
+
+  //! The sample (the rows' first access row) taken, the items checked, the record stored;
+  //! true when it was stored. Refusals go to the record's sink.
+  virtual bool ImportRows(const XiDbRowGroupImp& rows);
+  //! The sample taken and the items checked in the mode, nothing stored; whether every check held.
+  virtual bool CheckRows(const XiDbRowGroupImp& rows, int32_t mode);
+
+private:
+  //! The sample's values into the record's main row; false without a sample or a row.
+  bool TakeSample(const XiDbRowGroupImp& rows);
+  bool StoreRecord();
+  void ReportRefusal(const XiDbTableImp& table);
+};
+
+//! The editor's list: the record whose items it shows. The list keeps the record's definition
+//! too, since a record does not keep its parent.
+class XiBrEditingListImp : public XiListImp {
+  XI_CHAINED_IDENTITY(XiBrEditingListImp, XiListImp)
+public:
+  XiBrEditingListImp(int32_t id, int32_t v, int32_t h, int32_t height,
+                     const XiHandle<XiBrEditingImportDefinitionImp>& definition,
+                     const XiHandle<XiBrEditingImportRecordImp>& record)
+      : XiListImp(id, v, h, height), definition_(definition), record_(record) {}
+  ~XiBrEditingListImp() override = default;
+
+  XiBrEditingImportRecordImp* GetImportRecord() const { return record_.Get(); }
+
+private:
+  XiHandle<XiBrEditingImportDefinitionImp> definition_;
+  XiHandle<XiBrEditingImportRecordImp> record_; //!< released before its definition
+};
+
+//! The window of the editor: its interface and the edited definition.
+class XiBrEditingWindowImp : public XiWindowImp {
+  XI_CHAINED_IDENTITY(XiBrEditingWindowImp, XiWindowImp)
+public:
+  XiBrEditingWindowImp(const XiHandle<XiInterfaceImp>& itf,
+                       const XiHandle<XiBrEditingImportDefinitionImp>& definition);
+  ~XiBrEditingWindowImp() override;
+
+  XiBrEditingImportDefinitionImp* GetDefinition() const { return definition_.Get(); }
+  //! The edited definition was aborted: the editor keeps nothing of it.
+  virtual void OnDefinitionAborted() {}
+
+private:
+  XiHandle<XiBrEditingImportDefinitionImp> definition_;
+};
