@@ -92,6 +92,11 @@ TEST_P(XiBrEditingListReadingTest, Reported) {
   EXPECT_EQ(CountOf(XiBrEditingListImp::kMsgNoDefinition), GetParam().noDefinition) << Reported();
   EXPECT_EQ(CountOf(XiBrListImp::kMsgNoView), GetParam().noView) << Reported();
   EXPECT_EQ(CountOf(618), GetParam().unexpected) << Reported();
+  // The missing definition is reported while the list is set up, before its properties and view.
+  const std::string reported = Reported();
+  if (GetParam().noView) {
+    EXPECT_LT(reported.find("3059"), reported.find("2038")) << reported;
+  }
   // The list stays in the window and opens.
   EXPECT_TRUE(Editing().IsOpen());
 }
