@@ -43,13 +43,9 @@ class XiBrEditingListFixture : public listtest::ListTest {
 protected:
   //! A window of the editing list's text, opened.
   void OpenWith(const std::string& list) {
-    reader_ = ParseText(Definition(), ("Window { Title( \"Import\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
-                                       "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
-                                       list + " } }")
-                                          .c_str());
-    ASSERT_TRUE(reader_->Next());
-    window_ = XiBrInterfaceImp::BuildWindow(*reader_);
-    ASSERT_TRUE(window_);
+    Build(Definition(), "Window { Title( \"Import\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+                            list + " } }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
