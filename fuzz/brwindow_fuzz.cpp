@@ -77,6 +77,7 @@
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
@@ -904,6 +905,22 @@ const XiResCompositeProperty& Schema() {
       (void)Composite(files, "Chosen", 3211)->AddInclude(statements, 0);
       const XiResCompositeProperty filesColumn = Composite(files, "Column", 3123);
       Value(filesColumn, "Value", 3022, XiResKind::Expression);
+    }
+    // The import editor's list: its numbers, font and editing import columns beside the list's own.
+    const XiResCompositeProperty editing = Composite(window, "EditingList", XiBrEditingListImp::kKindId);
+    for (const auto& [property, number, kind] :
+         {std::tuple{"Id", 1050, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
+          {"First", XiBrEditingListImp::kFirstNumberId, XiResKind::Long},
+          {"Second", XiBrEditingListImp::kSecondNumberId, XiResKind::Long}, {"Stray", 3999, XiResKind::Short}})
+      Value(editing, property, number, kind);
+    const XiResCompositeProperty editingFont = Composite(editing, "Font", XiBrEditingListImp::kFontId);
+    Value(editingFont, "Size", kResFontSizeId, XiResKind::Short);
+    Value(editingFont, "Bold", kResFontBoldId, XiResKind::Bool);
+    for (const auto& [name, id] : {std::pair{"EditColumn", XiBrEditingImportColumnImp::kTypeId},
+                                   std::pair{"Column", XiBrColumnImp::kTypeId}}) {
+      const XiResCompositeProperty editingColumn = Composite(editing, name, id);
+      Value(editingColumn, "Value", 3022, XiResKind::Expression);
+      Value(editingColumn, "Hidden", 1510, XiResKind::Bool);
     }
     const XiResCompositeProperty sync = Composite(window, "SyncLists", 3866);
     for (const auto& [name, id, kind] : {std::tuple{"List", 3166, XiResKind::Short}, {"Columns", 3483, XiResKind::Bool},

@@ -1,5 +1,6 @@
 #include "client/app/RegisterAllClasses.h"
 
+#include "client/browser/files/XiBrEditingImportItems.h"
 #include "client/browser/files/XiBrFileListView.h"
 
 #include "client/app/DemoApplication.h"
@@ -99,6 +100,9 @@ void RegisterClientClasses() {
     RegisterExportKinds();
   if (!HasImportMaker(XiDbImportFieldImp::kId))
     RegisterImportKinds();
+  // The import definition editor's items, after the plain kinds.
+  if (!HasImportMaker(XiBrEditingImportRecordImp::kId))
+    RegisterEditingImportKinds();
   // The integrity rules that table definitions hold.
   if (!FindIntegrityMaker(XiDbIntegrityExpressionImp::kId))
     RegisterIntegrityKinds();

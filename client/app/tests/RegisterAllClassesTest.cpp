@@ -8,6 +8,8 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrProcessing.h"
+#include "client/browser/files/XiBrEditingImportItems.h"
+#include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
@@ -352,6 +354,20 @@ TEST(RegisterAllClassesEndTest, TheExportKindsAreRegisteredAndGoAtTheEndWithTheD
   EXPECT_EQ(FindDefinitionSet(XiString("Exports")), nullptr);
   RegisterClientClasses();
   EXPECT_TRUE(HasExportMaker(2026));
+}
+
+TEST(RegisterAllClassesEndTest, TheEditingImportKindsAreRegisteredBesideThePlainKindsAndGoAtTheEnd) {
+  RegisterClientClasses();
+  for (const int32_t kind : {2026, 2099, 2102, 2164, 2167, 2168})
+    EXPECT_TRUE(HasImportMaker(kind)) << kind;
+  EXPECT_TRUE(HasResFactory(XiResFactoryList::Main, XiBrEditingListImp::kKindId));
+  EXPECT_TRUE(HasListColumnMaker(XiBrEditingImportColumnImp::kTypeId));
+  ShutdownBrowserGlobals();
+  EXPECT_FALSE(HasImportMaker(XiBrEditingImportRecordImp::kId));
+  EXPECT_FALSE(HasListColumnMaker(XiBrEditingImportColumnImp::kTypeId));
+  RegisterClientClasses();
+  EXPECT_TRUE(HasImportMaker(XiBrEditingImportRecordImp::kId));
+  EXPECT_TRUE(HasListColumnMaker(XiBrEditingImportColumnImp::kTypeId));
 }
 
 TEST(RegisterAllClassesLayersTest, QueryPlansAndOdbcStatementsAreTracedIntoTheTraceFile) {

@@ -14,6 +14,7 @@
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
+#include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrColumn.h"
@@ -49,6 +50,9 @@ void RegisterBrowserControlKinds() {
   XiBrFileListImp::Register();
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
+  XiBrEditingListImp::Register();
+  if (!HasListColumnMaker(XiBrEditingImportColumnImp::kTypeId))
+    XiBrEditingImportColumnImp::RegisterMaker();
 }
 
 // The client's stage runs before the framework's.

@@ -477,7 +477,11 @@ void XiBrColumnImp::RegisterMaker(int32_t columnTypeId) { RegisterListColumnMake
 
 XiControl& XiBrColumnImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& list,
                                const XiHandle<XiImp>& itf) {
-  auto* made = new XiBrColumnImp();
+  return MakeReading(result, reader, new XiBrColumnImp(), list, itf);
+}
+
+XiControl& XiBrColumnImp::MakeReading(XiControl& result, XiResNodeReader& reader, XiBrColumnImp* made,
+                                      const XiHandle<XiImp>& list, const XiHandle<XiImp>& itf) {
   if (list && list->IsKindOf(XiBrListImp::StaticClassId()))
     made->SetList(static_cast<XiBrListImp*>(list.Get()));
   const XiResVariableContext scope = XiBrReadingScope(itf);
@@ -592,7 +596,7 @@ void XiBrColumnImp::ReadSortField(XiResNodeReader& reader) {
 }
 
 XiHandle<XiBrColumnImp> XiBrColumnImp::Clone() {
-  const XiHandle<XiBrColumnImp> copy(new XiBrColumnImp());
+  const XiHandle<XiBrColumnImp> copy(MakeEmpty());
   copy->CopyBaseFrom(*this);
   copy->title_ = title_;
   copy->colorItems_ = colorItems_;

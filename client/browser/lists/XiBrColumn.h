@@ -180,9 +180,14 @@ public:
   static void RegisterMaker(int32_t columnTypeId);
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& list,
                          const XiHandle<XiImp>& itf);
+  //! The maker's body for a column made already (a derived column kind).
+  static XiControl& MakeReading(XiControl& result, XiResNodeReader& reader, XiBrColumnImp* made,
+                                const XiHandle<XiImp>& list, const XiHandle<XiImp>& itf);
   bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
   //! A copy to show in the list: the settings and the field position shared, the bindings anew.
   XiHandle<XiBrColumnImp> Clone();
+  //! A new empty column of the column's own kind (the start of its copy).
+  virtual XiBrColumnImp* MakeEmpty() const { return new XiBrColumnImp(); }
 
   bool IsVisible() const override { return visible_ != 0; }
   void SetShown(bool shown) override { visible_ = shown ? 1 : 0; }

@@ -81,12 +81,7 @@ protected:
 
   //! A window holding the elements given (each with an Id of its own), opened.
   void OpenWith(const std::string& controls) {
-    reader_ = ParseText(Definition(), ("Window { Title( \"Files\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) " +
-                                       controls + " }")
-                                          .c_str());
-    ASSERT_TRUE(reader_->Next());
-    window_ = XiBrInterfaceImp::BuildWindow(*reader_);
-    ASSERT_TRUE(window_);
+    Build(Definition(), "Window { Title( \"Files\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) " + controls + " }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }

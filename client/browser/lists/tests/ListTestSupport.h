@@ -311,8 +311,10 @@ protected:
   }
 
   //! The window read from the text (its Window element), its context given to its controls.
-  void Build(const std::string& text) {
-    reader_ = ParseText(WindowDefinition(), text.c_str());
+  void Build(const std::string& text) { Build(WindowDefinition(), text); }
+  //! The window read from the text by another window definition.
+  void Build(const XiResCompositeProperty& definition, const std::string& text) {
+    reader_ = ParseText(definition, text.c_str());
     ASSERT_TRUE(reader_->Next());
     window_ = XiBrInterfaceImp::BuildWindow(*reader_);
     ASSERT_TRUE(window_);
