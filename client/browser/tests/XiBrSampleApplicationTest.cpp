@@ -18,6 +18,7 @@
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 
@@ -245,6 +246,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
   RegisterReportActions();
+  RegisterActionMaker(XiRwActionDesignImp::kId, &XiRwActionDesignImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -262,11 +264,12 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   ASSERT_EQ(menu->GetNative()->items[1].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
-  ASSERT_EQ(menu->GetNative()->items[2].child_count, 2);
+  ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
   EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
-  ASSERT_EQ(menu->ActionCount(), 4);
-  for (int32_t index = 0; index < 4; ++index) {
+  EXPECT_STREQ(menu->GetNative()->items[2].children[2].text, "Report &designer");
+  ASSERT_EQ(menu->ActionCount(), 5);
+  for (int32_t index = 0; index < 5; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }
