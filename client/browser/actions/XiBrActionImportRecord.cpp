@@ -47,9 +47,9 @@ XiBrActionEditingRowImp::XiBrActionEditingRowImp(XiResNodeReader& reader, const 
 XiBrActionEditingRowImp::XiBrActionEditingRowImp(const XiBrActionEditingRowImp& other)
     : XiResActionImp(other), name_(other.name_), row_(other.row_), list_(other.list_) {}
 
-XiBrEditingListImp* XiBrActionEditingRowImp::GetEditingList() const {
+XiBrEditorListImp* XiBrActionEditingRowImp::GetEditingList() const {
   XiControlImp* list = list_.GetList();
-  return list && list->IsKindOf(XiBrEditingListImp::StaticClassId()) ? static_cast<XiBrEditingListImp*>(list)
+  return list && list->IsKindOf(XiBrEditorListImp::StaticClassId()) ? static_cast<XiBrEditorListImp*>(list)
                                                                       : nullptr;
 }
 
@@ -71,8 +71,8 @@ void XiBrActionEditingRowImp::Bind(XiExprContextImp& context) {
   row_.Bind(context, true);
 }
 
-XiBrEditingListImp* XiBrActionEditingRowImp::Ready(XiExprContextImp& context, XiDbRowGroup& rows) {
-  XiBrEditingListImp* list = GetEditingList();
+XiBrEditorListImp* XiBrActionEditingRowImp::Ready(XiExprContextImp& context, XiDbRowGroup& rows) {
+  XiBrEditorListImp* list = GetEditingList();
   const XiDbAccessRow row = row_.GetFirstRow();
   if (!list || !list->GetImportRecord() || !row)
     return nullptr;
@@ -101,7 +101,7 @@ XiResAction XiBrActionImportRecordImp::Make(XiResNodeReader& reader, const XiRes
 
 XiResActionStatus XiBrActionImportRecordImp::Execute(XiExprContextImp& context, const XiValue& result) {
   XiDbRowGroup rows;
-  XiBrEditingListImp* list = Ready(context, rows);
+  XiBrEditorListImp* list = Ready(context, rows);
   StoreBooleanResult(result, list && list->GetImportRecord()->ImportRows(*rows));
   return XiResActionStatus::Normal;
 }
@@ -114,7 +114,7 @@ XiResAction XiBrActionCheckForErrorsImp::Make(XiResNodeReader& reader, const XiR
 
 XiResActionStatus XiBrActionCheckForErrorsImp::Execute(XiExprContextImp& context, const XiValue&) {
   XiDbRowGroup rows;
-  if (XiBrEditingListImp* list = Ready(context, rows))
+  if (XiBrEditorListImp* list = Ready(context, rows))
     (void)list->GetImportRecord()->CheckRows(*rows, kCheckMode);
   return XiResActionStatus::Normal;
 }

@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-class XiBrEditingListImp;
+class XiBrEditorListImp;
 
 //! What ImportRecord and CheckForErrors share: the list and the row, bound in an editor window.
 class XiBrActionEditingRowImp : public XiResActionImp {
@@ -39,7 +39,7 @@ public:
   void Bind(XiExprContextImp& context) override;
 
   //! The bound list when it is the editor's list; null else.
-  XiBrEditingListImp* GetEditingList() const;
+  XiBrEditorListImp* GetEditingList() const;
   const XiBrRowArgument& GetRow() const { return row_; }
 
 protected:
@@ -49,7 +49,7 @@ protected:
 
   //! The list of the editor and the rows of the bound row, when the focus control's pending
   //! input is taken; the list null else.
-  XiBrEditingListImp* Ready(XiExprContextImp& context, XiDbRowGroup& rows);
+  XiBrEditorListImp* Ready(XiExprContextImp& context, XiDbRowGroup& rows);
 
 private:
   const char* name_;

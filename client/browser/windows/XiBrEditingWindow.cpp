@@ -5,8 +5,8 @@
 #include "database/model/XiDbTable.h"
 
 XI_DEFINE_IDENTITY(XiBrEditingImportDefinitionImp)
-XI_DEFINE_IDENTITY(XiBrEditingImportRecordImp)
-XI_DEFINE_IDENTITY(XiBrEditingListImp)
+XI_DEFINE_IDENTITY(XiBrEditorRecordImp)
+XI_DEFINE_IDENTITY(XiBrEditorListImp)
 XI_DEFINE_IDENTITY(XiBrEditingWindowImp)
 
 // ---- definition
@@ -25,13 +25,13 @@ void XiBrEditingImportDefinitionImp::Abort() {
 
 // ---- record
 
-XiBrEditingImportRecordImp::XiBrEditingImportRecordImp(XiBrEditingImportDefinitionImp& definition,
+XiBrEditorRecordImp::XiBrEditorRecordImp(XiBrEditingImportDefinitionImp& definition,
                                                        const XiError& sink)
     : XiDbImportRecordImp(&definition, sink) {
   definition.AddChild(XiDbImportItem(this));
 }
 
-bool XiBrEditingImportRecordImp::TakeSample(const XiDbRowGroupImp& rows) {
+bool XiBrEditorRecordImp::TakeSample(const XiDbRowGroupImp& rows) {
   const XiDbRowGroup group = GetRowGroup();
   if (!group || !group->GetMainRow() || rows.AccessRowCount() == 0)
     return false;
@@ -44,15 +44,15 @@ bool XiBrEditingImportRecordImp::TakeSample(const XiDbRowGroupImp& rows) {
   return true;
 }
 
-bool XiBrEditingImportRecordImp::CheckRows(const XiDbRowGroupImp& rows, int32_t mode) {
+bool XiBrEditorRecordImp::CheckRows(const XiDbRowGroupImp& rows, int32_t mode) {
   return TakeSample(rows) && Check(mode);
 }
 
-bool XiBrEditingImportRecordImp::ImportRows(const XiDbRowGroupImp& rows) {
+bool XiBrEditorRecordImp::ImportRows(const XiDbRowGroupImp& rows) {
   return TakeSample(rows) && Check(0) && StoreRecord();
 }
 
-bool XiBrEditingImportRecordImp::StoreRecord() {
+bool XiBrEditorRecordImp::StoreRecord() {
   const XiDbTable table = GetTable();
   const XiDbRow row = GetRowGroup()->GetMainRow();
   if (!table)
@@ -75,7 +75,7 @@ bool XiBrEditingImportRecordImp::StoreRecord() {
   return ok;
 }
 
-void XiBrEditingImportRecordImp::ReportRefusal(const XiDbTableImp& table) {
+void XiBrEditorRecordImp::ReportRefusal(const XiDbTableImp& table) {
   const XiError& sink = GetRecordSink();
   const XiError& error = table.GetErrorRef();
   if (sink && error->HasError())

@@ -6,6 +6,8 @@
 // definition's table: updated when its key is stored already, else inserted,
 // in a transaction of the table's database unless one is running. Aborting
 // marks the definition aborted and tells the window that holds it.
+// The editor's record and list here are its own classes, apart from the
+// editing import kinds that import definitions are read into.
 #pragma once
 
 #include "framework/app/XiWindow.h"
@@ -37,12 +39,12 @@ private:
   XiBrEditingWindowImp* holder_ = nullptr;
 };
 
-class XiBrEditingImportRecordImp : public XiDbImportRecordImp {
-  XI_CHAINED_IDENTITY(XiBrEditingImportRecordImp, XiDbImportRecordImp)
+class XiBrEditorRecordImp : public XiDbImportRecordImp {
+  XI_CHAINED_IDENTITY(XiBrEditorRecordImp, XiDbImportRecordImp)
 public:
   //! A record of the definition over its table, reporting into the sink; a child of the definition.
-  XiBrEditingImportRecordImp(XiBrEditingImportDefinitionImp& definition, const XiError& sink);
-  ~XiBrEditingImportRecordImp() override = default;
+  XiBrEditorRecordImp(XiBrEditingImportDefinitionImp& definition, const XiError& sink);
+  ~XiBrEditorRecordImp() override = default;
 
   //! The sample (the rows' first access row) taken, the items checked, the record stored;
   //! true when it was stored. Refusals go to the record's sink.
@@ -59,20 +61,20 @@ private:
 
 //! The editor's list: the record whose items it shows. The list keeps the record's definition
 //! too, since a record does not keep its parent.
-class XiBrEditingListImp : public XiListImp {
-  XI_CHAINED_IDENTITY(XiBrEditingListImp, XiListImp)
+class XiBrEditorListImp : public XiListImp {
+  XI_CHAINED_IDENTITY(XiBrEditorListImp, XiListImp)
 public:
-  XiBrEditingListImp(int32_t id, int32_t v, int32_t h, int32_t height,
+  XiBrEditorListImp(int32_t id, int32_t v, int32_t h, int32_t height,
                      const XiHandle<XiBrEditingImportDefinitionImp>& definition,
-                     const XiHandle<XiBrEditingImportRecordImp>& record)
+                     const XiHandle<XiBrEditorRecordImp>& record)
       : XiListImp(id, v, h, height), definition_(definition), record_(record) {}
-  ~XiBrEditingListImp() override = default;
+  ~XiBrEditorListImp() override = default;
 
-  XiBrEditingImportRecordImp* GetImportRecord() const { return record_.Get(); }
+  XiBrEditorRecordImp* GetImportRecord() const { return record_.Get(); }
 
 private:
   XiHandle<XiBrEditingImportDefinitionImp> definition_;
-  XiHandle<XiBrEditingImportRecordImp> record_; //!< released before its definition
+  XiHandle<XiBrEditorRecordImp> record_; //!< released before its definition
 };
 
 //! The window of the editor: its interface and the edited definition.

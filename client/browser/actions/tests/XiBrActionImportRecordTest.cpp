@@ -47,12 +47,12 @@ public:
 };
 
 //! The record, keeping the mode of its last check.
-class EditedRecord : public XiBrEditingImportRecordImp {
+class EditedRecord : public XiBrEditorRecordImp {
 public:
-  using XiBrEditingImportRecordImp::XiBrEditingImportRecordImp;
+  using XiBrEditorRecordImp::XiBrEditorRecordImp;
   bool CheckRows(const XiDbRowGroupImp& rows, int32_t mode) override {
     checkedMode = mode;
-    return XiBrEditingImportRecordImp::CheckRows(rows, mode);
+    return XiBrEditorRecordImp::CheckRows(rows, mode);
   }
   int32_t checkedMode = -1;
 };
@@ -88,8 +88,8 @@ protected:
     record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
     itf_ = XiHandle<EditorInterface>(new EditorInterface());
     itf_->SetTitle(XiString("Import editor"));
-    const XiHandle<XiBrEditingListImp> list(
-        new XiBrEditingListImp(20, 8, 8, 4, definition_, XiHandle<XiBrEditingImportRecordImp>(record_.Get())));
+    const XiHandle<XiBrEditorListImp> list(
+        new XiBrEditorListImp(20, 8, 8, 4, definition_, XiHandle<XiBrEditorRecordImp>(record_.Get())));
     list->AddChild(XiControl(new XiColumnImp(21, 10, 20, "Item")));
     itf_->AddChild(XiControl(list.Get()));
     const XiHandle<XiListImp> plain(new XiListImp(30, 8, 200, 4));
