@@ -1,5 +1,6 @@
 // What the benchmarks that build resource trees share: a composite child and a
-// short value child added to a node, and a tree read from resource text.
+// short value child added to a node, nodes made over one definition per id and
+// kind, and a tree read from resource text.
 #pragma once
 
 #include "core/XiValue.h"
@@ -11,7 +12,9 @@
 #include "resources/text/XiResParse.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace resnodebench {
 
@@ -28,6 +31,32 @@ inline void AddShort(const XiResNode& parent, int32_t id, int value) {
   (void)parent->AddChild(child, true);
 }
 
+//! Nodes over one property definition per id and kind, made on first use.
+class Nodes {
+public:
+  XiResNode Make(int32_t id, XiResKind kind) {
+    XiResBaseProperty& definition = definitions_[id * 100 + static_cast<int32_t>(kind)];
+    if (!definition)
+      definition = kind == XiResKind::Composite ? XiResBaseProperty(new XiResCompositePropertyImp(XiString(), id))
+                                                : XiResBaseProperty(new XiResPropertyImp(XiString(), id, kind));
+    return XiResNodeImp::Create(definition, 0, false);
+  }
+  XiResNode Value(int32_t id, XiResKind kind, const XiValue& value) {
+    XiResNode node = Make(id, kind);
+    (void)node->SetValue(value);
+    return node;
+  }
+  XiResNode Name(int32_t id, const char* name) { return Value(id, XiResKind::Name, XiValue::InitFromText(name)); }
+  XiResNode Composite(int32_t id, const std::vector<XiResNode>& children) {
+    XiResNode node = Make(id, XiResKind::Composite);
+    for (const XiResNode& child : children)
+      (void)node->AddChild(child, true);
+    return node;
+  }
+
+private:
+  std::map<int32_t, XiResBaseProperty> definitions_;
+};
 
 //! A reader on the first element of the text, read against the schema; empty when it has none.
 inline XiResource ReadText(const XiResCompositeProperty& schema, const std::string& text) {

@@ -3,6 +3,7 @@
 // table in format 0 (comma-separated text, CR LF line ends) and format 1
 // (tab-separated bytes), without and with a progress reporter (which has the
 // rows counted first), against one fwrite of the same bytes.
+#include "bench/ResNodeBenchSupport.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/memory/XiDbMemoryTable.h"
@@ -30,31 +31,7 @@ namespace {
 constexpr int32_t kRows = 100000;
 constexpr int32_t kFields = 10;
 
-//! One property definition per id and kind.
-class Nodes {
-public:
-  XiResNode Make(int32_t id, XiResKind kind) {
-    XiResBaseProperty& definition = definitions_[id * 100 + static_cast<int32_t>(kind)];
-    if (!definition)
-      definition = kind == XiResKind::Composite ? XiResBaseProperty(new XiResCompositePropertyImp(XiString(), id))
-                                                : XiResBaseProperty(new XiResPropertyImp(XiString(), id, kind));
-    return XiResNodeImp::Create(definition, 0, false);
-  }
-  XiResNode Name(int32_t id, const char* name) {
-    XiResNode node = Make(id, XiResKind::Name);
-    (void)node->SetValue(XiValue::InitFromText(name));
-    return node;
-  }
-  XiResNode Composite(int32_t id, const std::vector<XiResNode>& children) {
-    XiResNode node = Make(id, XiResKind::Composite);
-    for (const XiResNode& child : children)
-      (void)node->AddChild(child, true);
-    return node;
-  }
-
-private:
-  std::map<int32_t, XiResBaseProperty> definitions_;
-};
+using resnodebench::Nodes;
 
 std::string FieldName(int32_t index) { return "F" + std::to_string(index); }
 

@@ -2,6 +2,7 @@
 // number) read by an import definition into a memory table, against reading
 // the same file with QFile::readLine and a split and inserting each line's
 // values into the memory table directly.
+#include "bench/ResNodeBenchSupport.h"
 #include "core/XiErrorGroup.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbContext.h"
@@ -26,32 +27,7 @@ namespace {
 
 constexpr int32_t kLines = 1000000;
 
-//! One property definition per id and kind.
-class Nodes {
-public:
-  XiResNode Make(int32_t id, XiResKind kind) {
-    XiResBaseProperty& definition = definitions_[id * 100 + static_cast<int32_t>(kind)];
-    if (!definition)
-      definition = kind == XiResKind::Composite ? XiResBaseProperty(new XiResCompositePropertyImp(XiString(), id))
-                                                : XiResBaseProperty(new XiResPropertyImp(XiString(), id, kind));
-    return XiResNodeImp::Create(definition, 0, false);
-  }
-  XiResNode Value(int32_t id, XiResKind kind, const XiValue& value) {
-    XiResNode node = Make(id, kind);
-    (void)node->SetValue(value);
-    return node;
-  }
-  XiResNode Name(int32_t id, const char* name) { return Value(id, XiResKind::Name, XiValue::InitFromText(name)); }
-  XiResNode Composite(int32_t id, const std::vector<XiResNode>& children) {
-    XiResNode node = Make(id, XiResKind::Composite);
-    for (const XiResNode& child : children)
-      (void)node->AddChild(child, true);
-    return node;
-  }
-
-private:
-  std::map<int32_t, XiResBaseProperty> definitions_;
-};
+using resnodebench::Nodes;
 
 //! A database "Shop" with an empty memory table "Items" (Id, Name, Qty) keyed on Id.
 struct Shop {
