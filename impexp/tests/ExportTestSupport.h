@@ -9,6 +9,7 @@
 #include "dbrules/XiDbValidateKinds.h"
 #include "impexp/XiDbExport.h"
 #include "impexp/XiDbExportItems.h"
+#include "impexp/tests/ImpexpTestSupport.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
@@ -77,17 +78,15 @@ public:
   std::string title;
 };
 
-class ExportFixture : public ::testing::Test {
+class ExportFixture : public impexptest::DefinitionFixture<ExportEnvironment> {
 protected:
   ExportFixture() {
-    database->SetName(XiString("Shop"));
     EXPECT_TRUE(customers->AddField(dbtest::TypedField({"Id", XiTypeCode::LongInt}), true));
     EXPECT_TRUE(customers->AddField(dbtest::TypedField({"Name", XiTypeCode::VarString}), true));
     EXPECT_TRUE(customers->AddField(dbtest::TypedField({"Qty", XiTypeCode::LongInt}), true));
     EXPECT_TRUE(customers->AddKey(dbtest::PrimaryKey(*customers, {"Id"})));
     EXPECT_TRUE(database->AddTable(XiDbTable(customers.Get())));
     context->AddDatabase(*database);
-    EXPECT_TRUE(dir.isValid());
   }
 
   void Insert(const std::vector<Customer>& rows) {
@@ -120,14 +119,6 @@ protected:
     items.insert(items.begin(), defs.Name(2011, name));
     return defs.Composite(2098, items);
   }
-  XiResNode Expression(int32_t id, const XiExpr& expression) {
-    XiResNode node = XiResNodeImp::Create(defs.Def(id, XiResKind::Expression), 0, false);
-    EXPECT_TRUE(node->SetExpression(expression));
-    return node;
-  }
-  static XiExpr Name(const char* name) { return XiExprIdentifierImp::Make(XiString(name)); }
-  static XiExpr Literal(const XiValue& value) { return XiExprValueImp::Make(value); }
-
   //! A run over a resource of the elements; what reading reported goes to sink.
   XiHandle<XiDbExportImp> MakeRun(const std::vector<XiResNode>& elements,
                                   const XiDbImportExportChecker& checker = XiDbImportExportChecker()) {
@@ -138,21 +129,14 @@ protected:
     run->SetErrorObject(XiError(errors.Get()));
     return run;
   }
-  std::string Path(const char* name = "out.txt") const { return (dir.path() + "/" + name).toStdString(); }
+  std::string Path(const char* name = "out.txt") const { return PathOf(name); }
   bool Run(XiDbExportImp& run, const char* definition, int32_t format, XiDbProgressBarImp* progress = nullptr) {
     return run.Run(XiString(definition), XiString(Path().c_str()), progress, format);
   }
   std::string Written() const { return dbtest::ReadBytes(QString::fromStdString(Path())); }
 
-  ExportEnvironment environment;
-  dbtest::Definitions defs;
-  XiErrorGroup sink = dbtest::NewGroup();
-  XiErrorGroup errors = dbtest::NewGroup();
-  XiDbDatabase database{new XiDbDatabaseImp()};
   XiHandle<XiDbMemoryTableImp> customers{new XiDbMemoryTableImp("Customers", database.Get())};
-  XiDbContext context{new XiDbContextImp()};
   XiDbViewList views;
-  QTemporaryDir dir;
 };
 
 } // namespace exporttest

@@ -12,6 +12,7 @@
 #include "dbrules/XiDbValidateKinds.h"
 #include "impexp/XiDbImportItems.h"
 #include "impexp/tests/ExportTestSupport.h"
+#include "impexp/tests/ImpexpTestSupport.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
@@ -112,10 +113,9 @@ public:
   std::vector<XiDbImportItem> children;
 };
 
-class ImportFixture : public ::testing::Test {
+class ImportFixture : public impexptest::DefinitionFixture<ImportEnvironment> {
 protected:
   ImportFixture() {
-    database->SetName(XiString("Shop"));
     XiDbField id = dbtest::TypedField({"Id", XiTypeCode::LongInt});
     id->SetAllowNull(false);
     EXPECT_TRUE(people->AddField(id, true));
@@ -131,7 +131,6 @@ protected:
     group.table = XiDbTable(people.Get());
     group.rows = XiDbRowGroup(new XiDbRowGroupImp(*people));
     group.context = context.Get();
-    EXPECT_TRUE(dir.isValid());
   }
 
   // Elements.
@@ -140,14 +139,6 @@ protected:
       more.insert(more.begin(), defs.Name(2011, name));
     return defs.Composite(2026, more);
   }
-  XiResNode Expression(int32_t id, const XiExpr& expression) {
-    XiResNode node = XiResNodeImp::Create(defs.Def(id, XiResKind::Expression), 0, false);
-    EXPECT_TRUE(node->SetExpression(expression));
-    return node;
-  }
-  static XiExpr Name(const char* name) { return XiExprIdentifierImp::Make(XiString(name)); }
-  static XiExpr Literal(const XiValue& value) { return XiExprValueImp::Make(value); }
-
   //! An item of the element under the test group, made through the import maker list.
   XiDbImportItem Make(const XiResNode& element) {
     const XiResource reader = defs.ReaderOn(element, XiError(sink.Get()));
@@ -158,7 +149,7 @@ protected:
     return item;
   }
 
-  std::string Path(const char* name = "in.txt") const { return (dir.path() + "/" + name).toStdString(); }
+  std::string Path(const char* name = "in.txt") const { return PathOf(name); }
   //! A source over a file of the bytes, at its start.
   std::unique_ptr<XiDbImportSource> Source(const std::string& bytes, const char* name = "in.txt") {
     EXPECT_TRUE(dbtest::WriteBytes(QString::fromStdString(Path(name)), bytes));
@@ -171,15 +162,8 @@ protected:
     return group.rows->GetMainRow()->ColumnAt(people->FindFieldIndex(XiString(column)))->GetValue();
   }
 
-  ImportEnvironment environment;
-  dbtest::Definitions defs;
-  XiErrorGroup sink = dbtest::NewGroup();
-  XiErrorGroup errors = dbtest::NewGroup();
-  XiDbDatabase database{new XiDbDatabaseImp()};
   XiHandle<XiDbMemoryTableImp> people{new XiDbMemoryTableImp("People", database.Get())};
-  XiDbContext context{new XiDbContextImp()};
   TestGroup group;
-  QTemporaryDir dir;
 };
 
 } // namespace importtest
