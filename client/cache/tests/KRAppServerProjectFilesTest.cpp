@@ -38,11 +38,6 @@ using namespace linktest;
 
 constexpr int32_t kWindowType = 3113;
 
-void Value(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiValue& value) {
-  ASSERT_TRUE(writer.Begin(id, kind));
-  ASSERT_TRUE(writer.AddValue(value));
-}
-
 //! A window-like resource with an element of every plain value kind and a nested composite.
 XiResNode WindowRoot() {
   XiResNodeWriter writer = NewMessage();

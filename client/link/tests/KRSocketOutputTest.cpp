@@ -55,27 +55,6 @@ XiBlob Blob(const QByteArray& bytes) {
   return XiBlob(new XiBlobImp(static_cast<int32_t>(bytes.size()), bytes.constData()));
 }
 
-void Value(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiValue& value) {
-  ASSERT_TRUE(writer.Begin(id, kind));
-  ASSERT_TRUE(writer.AddValue(value));
-}
-
-void Expression(XiResNodeWriter& writer, int32_t id, const XiExpr& expression) {
-  ASSERT_TRUE(writer.Begin(id, XiResKind::Expression));
-  if (expression) {
-    ASSERT_TRUE(writer.SetExpression(expression));
-  }
-}
-
-XiExpr Literal(const XiValue& value) { return XiExprValueImp::Make(value); }
-XiExpr Name(const char* name) { return XiExprIdentifierImp::Make(XiString(name)); }
-
-XiValue DateOf(const char* digits) {
-  const XiDateTime dateTime(new XiDateTimeImp());
-  EXPECT_TRUE(dateTime->SetDateFromCompact(digits));
-  return XiValue::InitFromDateTime(dateTime);
-}
-
 const ElementCase kElementCases[] = {
     // The two messages the link's own description draws.
     {"StringOfTheHandshake", [](XiResNodeWriter& w) { Value(w, 4547, XiResKind::String, XiValue::InitFromText("app")); },

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "client/link/KRSocketOutput.h"
+#include "core/XiDateTime.h"
 #include "core/XiError.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprFunctionCall.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -57,6 +62,30 @@ inline void InstallExpressions() {
 //! A writer over a new unnamed message root.
 inline XiResNodeWriter NewMessage() {
   return XiResNodeWriter(XiResCompositeProperty(new XiResCompositePropertyImp()));
+}
+
+//! An element of a plain value.
+inline void Value(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiValue& value) {
+  ASSERT_TRUE(writer.Begin(id, kind));
+  ASSERT_TRUE(writer.AddValue(value));
+}
+
+//! An expression element; a null expression leaves it empty.
+inline void Expression(XiResNodeWriter& writer, int32_t id, const XiExpr& expression) {
+  ASSERT_TRUE(writer.Begin(id, XiResKind::Expression));
+  if (expression) {
+    ASSERT_TRUE(writer.SetExpression(expression));
+  }
+}
+
+inline XiExpr Literal(const XiValue& value) { return XiExprValueImp::Make(value); }
+inline XiExpr Name(const char* name) { return XiExprIdentifierImp::Make(XiString(name)); }
+
+//! A date value from its compact digits.
+inline XiValue DateOf(const char* digits) {
+  const XiDateTime dateTime(new XiDateTimeImp());
+  EXPECT_TRUE(dateTime->SetDateFromCompact(digits));
+  return XiValue::InitFromDateTime(dateTime);
 }
 
 //! The payload stream of a message, as the socket writes it; ok answers the

@@ -50,27 +50,6 @@ TEST_P(XiSocketOutputElementTest, WritesTheRecordAndTheEndMarker) {
   EXPECT_TRUE(ok);
 }
 
-void Value(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiValue& value) {
-  ASSERT_TRUE(writer.Begin(id, kind));
-  ASSERT_TRUE(writer.AddValue(value));
-}
-
-void Expression(XiResNodeWriter& writer, int32_t id, const XiExpr& expression) {
-  ASSERT_TRUE(writer.Begin(id, XiResKind::Expression));
-  if (expression) {
-    ASSERT_TRUE(writer.SetExpression(expression));
-  }
-}
-
-XiExpr Literal(const XiValue& value) { return XiExprValueImp::Make(value); }
-XiExpr Name(const char* name) { return XiExprIdentifierImp::Make(XiString(name)); }
-
-XiValue DateOf(const char* digits) {
-  const XiDateTime dateTime(new XiDateTimeImp());
-  EXPECT_TRUE(dateTime->SetDateFromCompact(digits));
-  return XiValue::InitFromDateTime(dateTime);
-}
-
 const std::string k254(254, 'a');
 const std::string k255(255, 'b');
 
