@@ -1,5 +1,6 @@
 #include "qtreports/RWLineEditor.h"
 
+#include "qtreports/RWEditorSupport.h"
 #include "qtreports/TreeModel.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
@@ -22,15 +23,9 @@
 
 namespace {
 
-QString Text(const char* text) { return QCoreApplication::translate("RWLineEditor", text); }
+using rweditor::Placed;
 
-template <class Widget>
-Widget* Make(QWidget* parent, const char* name, int x, int y, int width, int height) {
-  auto* widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
+QString Text(const char* text) { return QCoreApplication::translate("RWLineEditor", text); }
 
 struct Pattern {
   const char* text;
@@ -83,32 +78,32 @@ void Ui_RWLineEditor::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty())
     dialog->setObjectName(QStringLiteral("RWLineEditor"));
   dialog->resize(378, 389);
-  buttonBox = Make<QDialogButtonBox>(dialog, "buttonBox", 60, 350, 291, 32);
+  buttonBox = Placed<QDialogButtonBox>(dialog, "buttonBox", 60, 350, 291, 32);
   buttonBox->setOrientation(Qt::Horizontal);
   buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-  FontGroup = Make<QGroupBox>(dialog, "FontGroup", 40, 10, 311, 101);
-  fontComboBox = Make<QFontComboBox>(FontGroup, "fontComboBox", 90, 20, 151, 20);
-  FontFamilyLabel = Make<QLabel>(FontGroup, "FontFamilyLabel", 30, 20, 61, 20);
-  fontSize = Make<QSpinBox>(FontGroup, "fontSize", 90, 50, 42, 22);
+  FontGroup = Placed<QGroupBox>(dialog, "FontGroup", 40, 10, 311, 101);
+  fontComboBox = Placed<QFontComboBox>(FontGroup, "fontComboBox", 90, 20, 151, 20);
+  FontFamilyLabel = Placed<QLabel>(FontGroup, "FontFamilyLabel", 30, 20, 61, 20);
+  fontSize = Placed<QSpinBox>(FontGroup, "fontSize", 90, 50, 42, 22);
   fontSize->setMinimum(6);
   fontSize->setMaximum(48);
-  PointLabel = Make<QLabel>(FontGroup, "PointLabel", 30, 50, 46, 14);
-  fontUnderline = Make<QCheckBox>(FontGroup, "fontUnderline", 220, 80, 72, 18);
-  fontBold = Make<QCheckBox>(FontGroup, "fontBold", 90, 80, 72, 18);
-  fontItalics = Make<QCheckBox>(FontGroup, "fontItalics", 150, 80, 72, 18);
-  HeaderFooter = Make<QGroupBox>(dialog, "HeaderFooter", 40, 120, 311, 101);
-  headerLabel = Make<QLabel>(HeaderFooter, "headerLabel", 20, 20, 71, 20);
-  headerName = Make<QLineEdit>(HeaderFooter, "headerName", 100, 20, 191, 20);
-  isFooter = Make<QCheckBox>(HeaderFooter, "isFooter", 20, 70, 101, 17);
-  defExpand = Make<QCheckBox>(HeaderFooter, "defExpand", 100, 50, 141, 17);
-  LineColor = Make<QGroupBox>(dialog, "LineColor", 40, 230, 311, 111);
-  textcolor = Make<QLabel>(LineColor, "textcolor", 50, 20, 51, 20);
-  label = Make<QLabel>(LineColor, "label", 20, 50, 91, 20);
-  BackPatternCombo = Make<QComboBox>(LineColor, "BackPatternCombo", 120, 80, 161, 22);
-  label_2 = Make<QLabel>(LineColor, "label_2", 10, 80, 101, 20);
+  PointLabel = Placed<QLabel>(FontGroup, "PointLabel", 30, 50, 46, 14);
+  fontUnderline = Placed<QCheckBox>(FontGroup, "fontUnderline", 220, 80, 72, 18);
+  fontBold = Placed<QCheckBox>(FontGroup, "fontBold", 90, 80, 72, 18);
+  fontItalics = Placed<QCheckBox>(FontGroup, "fontItalics", 150, 80, 72, 18);
+  HeaderFooter = Placed<QGroupBox>(dialog, "HeaderFooter", 40, 120, 311, 101);
+  headerLabel = Placed<QLabel>(HeaderFooter, "headerLabel", 20, 20, 71, 20);
+  headerName = Placed<QLineEdit>(HeaderFooter, "headerName", 100, 20, 191, 20);
+  isFooter = Placed<QCheckBox>(HeaderFooter, "isFooter", 20, 70, 101, 17);
+  defExpand = Placed<QCheckBox>(HeaderFooter, "defExpand", 100, 50, 141, 17);
+  LineColor = Placed<QGroupBox>(dialog, "LineColor", 40, 230, 311, 111);
+  textcolor = Placed<QLabel>(LineColor, "textcolor", 50, 20, 51, 20);
+  label = Placed<QLabel>(LineColor, "label", 20, 50, 91, 20);
+  BackPatternCombo = Placed<QComboBox>(LineColor, "BackPatternCombo", 120, 80, 161, 22);
+  label_2 = Placed<QLabel>(LineColor, "label_2", 10, 80, 101, 20);
   for (QPushButton** button : {&LineColorButton, &BackColorButton}) {
     const bool text = button == &LineColorButton;
-    *button = Make<QPushButton>(LineColor, text ? "LineColorButton" : "BackColorButton", 120, text ? 20 : 50, 75, 23);
+    *button = Placed<QPushButton>(LineColor, text ? "LineColorButton" : "BackColorButton", 120, text ? 20 : 50, 75, 23);
     (*button)->setAutoFillBackground(true);
     (*button)->setFlat(true);
   }

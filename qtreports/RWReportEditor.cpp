@@ -1,5 +1,6 @@
 #include "qtreports/RWReportEditor.h"
 
+#include "qtreports/RWEditorSupport.h"
 #include "qtreports/TreeModel.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
@@ -26,25 +27,14 @@
 
 namespace {
 
+using rweditor::Named;
+using rweditor::Placed;
+
 QString Text(const char* text) { return QCoreApplication::translate("RWReportEditor", text); }
-
-template <class Widget>
-Widget* Make(QWidget* parent, const char* name) {
-  auto* widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-template <class Widget>
-Widget* Make(QWidget* parent, const char* name, int x, int y, int width, int height) {
-  auto* widget = Make<Widget>(parent, name);
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
 
 //! A margin box of the grid: inches from 0 to 3 in quarter steps.
 QDoubleSpinBox* MarginBox(QWidget* parent, QGridLayout* grid, const char* name, int row, double value) {
-  auto* box = Make<QDoubleSpinBox>(parent, name);
+  auto* box = Named<QDoubleSpinBox>(parent, name);
   box->setMinimum(0.0);
   box->setMaximum(3.0);
   box->setSingleStep(0.25);
@@ -54,7 +44,7 @@ QDoubleSpinBox* MarginBox(QWidget* parent, QGridLayout* grid, const char* name, 
 }
 
 QLabel* GridLabel(QWidget* parent, QGridLayout* grid, const char* name, int row) {
-  auto* label = Make<QLabel>(parent, name);
+  auto* label = Named<QLabel>(parent, name);
   grid->addWidget(label, row, 0, 1, 1);
   return label;
 }
@@ -95,19 +85,19 @@ void Ui_RWReportEditor::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty())
     dialog->setObjectName(QStringLiteral("RWReportEditor"));
   dialog->resize(400, 352);
-  buttonBox = Make<QDialogButtonBox>(dialog, "buttonBox", 40, 310, 341, 32);
+  buttonBox = Placed<QDialogButtonBox>(dialog, "buttonBox", 40, 310, 341, 32);
   buttonBox->setOrientation(Qt::Horizontal);
   buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-  defaultFontLabel = Make<QLabel>(dialog, "defaultFontLabel", 11, 21, 60, 16);
-  fontComboBox = Make<QFontComboBox>(dialog, "fontComboBox", 119, 21, 131, 20);
-  exportCPILabel = Make<QLabel>(dialog, "exportCPILabel", 11, 47, 88, 16);
-  exportCPI = Make<QSpinBox>(dialog, "exportCPI", 119, 47, 51, 20);
-  defExpandLevel = Make<QComboBox>(dialog, "defExpandLevel", 119, 73, 121, 20);
-  expandLabel = Make<QLabel>(dialog, "expandLabel", 11, 73, 102, 16);
-  groupBox = Make<QGroupBox>(dialog, "groupBox", 10, 130, 171, 61);
-  buttonPortrait = Make<QRadioButton>(groupBox, "buttonPortrait", 70, 20, 82, 17);
-  buttonLandscape = Make<QRadioButton>(groupBox, "buttonLandscape", 70, 40, 82, 17);
-  layoutWidget = Make<QWidget>(dialog, "layoutWidget", 20, 200, 171, 100);
+  defaultFontLabel = Placed<QLabel>(dialog, "defaultFontLabel", 11, 21, 60, 16);
+  fontComboBox = Placed<QFontComboBox>(dialog, "fontComboBox", 119, 21, 131, 20);
+  exportCPILabel = Placed<QLabel>(dialog, "exportCPILabel", 11, 47, 88, 16);
+  exportCPI = Placed<QSpinBox>(dialog, "exportCPI", 119, 47, 51, 20);
+  defExpandLevel = Placed<QComboBox>(dialog, "defExpandLevel", 119, 73, 121, 20);
+  expandLabel = Placed<QLabel>(dialog, "expandLabel", 11, 73, 102, 16);
+  groupBox = Placed<QGroupBox>(dialog, "groupBox", 10, 130, 171, 61);
+  buttonPortrait = Placed<QRadioButton>(groupBox, "buttonPortrait", 70, 20, 82, 17);
+  buttonLandscape = Placed<QRadioButton>(groupBox, "buttonLandscape", 70, 40, 82, 17);
+  layoutWidget = Placed<QWidget>(dialog, "layoutWidget", 20, 200, 171, 100);
   gridLayout_2 = new QGridLayout(layoutWidget);
   gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
   gridLayout_2->setContentsMargins(12, 0, 0, 0);
@@ -119,12 +109,12 @@ void Ui_RWReportEditor::setupUi(QDialog* dialog) {
   RightMarginLabel = GridLabel(layoutWidget, gridLayout_2, "RightMarginLabel", 1);
   TopMarginLabel = GridLabel(layoutWidget, gridLayout_2, "TopMarginLabel", 0);
   LeftMargin = MarginBox(layoutWidget, gridLayout_2, "LeftMargin", 3, 0.25);
-  AllowEdit = Make<QCheckBox>(dialog, "AllowEdit", 120, 100, 121, 17);
-  fontSize = Make<QSpinBox>(dialog, "fontSize", 320, 20, 41, 22);
+  AllowEdit = Placed<QCheckBox>(dialog, "AllowEdit", 120, 100, 121, 17);
+  fontSize = Placed<QSpinBox>(dialog, "fontSize", 320, 20, 41, 22);
   fontSize->setMinimum(6);
   fontSize->setMaximum(48);
   fontSize->setValue(10);
-  label = Make<QLabel>(dialog, "label", 270, 20, 46, 13);
+  label = Placed<QLabel>(dialog, "label", 270, 20, 46, 13);
   retranslateUi(dialog);
   QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

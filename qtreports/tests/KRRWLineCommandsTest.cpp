@@ -69,6 +69,7 @@ protected:
 
   //! A shown full-editing window that opened the script's report through its file dialog.
   KRRW& Open(const std::string& script) {
+    EXPECT_TRUE(folder.isValid());
     const QString file = WriteReport("lines.rpt", script);
     window = new KRRW(QString());
     Show();
@@ -78,11 +79,11 @@ protected:
     EXPECT_FALSE(steps.Missed());
     return *window;
   }
-  //! A shown layout-only window on the script's report file.
-  KRRW& OpenLayout(const std::string& script) {
-    window = new KRRW(WriteReport("layout.rpt", script));
-    Show();
-    return *window;
+  //! The same, with the line of the token current.
+  KRRW& OpenAt(const std::string& script, const std::string& current) {
+    KRRW& shown = Open(script);
+    Select(current);
+    return shown;
   }
   void Show() {
     window->show();
@@ -118,9 +119,7 @@ protected:
 };
 
 TEST_F(KRRWLineCommandsTest, SetAsPreviewHeaderAsksForANameAndAgainClearsItWithoutAsking) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   ModalSteps steps;
   steps.Then(
       [] {
@@ -144,9 +143,7 @@ TEST_F(KRRWLineCommandsTest, SetAsPreviewHeaderAsksForANameAndAgainClearsItWitho
 }
 
 TEST_F(KRRWLineCommandsTest, ACancelledOrEmptyHeaderNameLeavesTheLineAndTheReportUnchanged) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   for (const ModalSteps::Act& act : {ModalSteps::Act(qtrwtest::PressEscape), TypeAnswer("")}) {
     ModalSteps steps;
     steps.Then(qtrwtest::Modal<QInputDialog>, act);
@@ -158,9 +155,7 @@ TEST_F(KRRWLineCommandsTest, ACancelledOrEmptyHeaderNameLeavesTheLineAndTheRepor
 }
 
 TEST_F(KRRWLineCommandsTest, SetAsPreviewFooterTogglesTheFlagAndMarksTheReportChanged) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   ModalSteps none;
   Run(shown.actionSetPreviewFtr, none);
   EXPECT_TRUE(Detail("D:a").IsFooter());
@@ -173,9 +168,7 @@ TEST_F(KRRWLineCommandsTest, SetAsPreviewFooterTogglesTheFlagAndMarksTheReportCh
 }
 
 TEST_F(KRRWLineCommandsTest, BothPreviewMarksOnALineWarnOnceAndKeepBoth) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   Detail("D:a").SetFooter(true);
   int warnings = 0;
   ModalSteps steps;
@@ -209,9 +202,7 @@ TEST_F(KRRWLineCommandsTest, BothPreviewMarksOnALineWarnOnceAndKeepBoth) {
 }
 
 TEST_F(KRRWLineCommandsTest, LineCommandsOnALineOfAnotherKindDoNothing) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("Q:inv D:a C");
-  Select("Q:inv");
+  KRRW& shown = OpenAt("Q:inv D:a C", "Q:inv");
   for (QAction* action : {shown.actionSetPreviewHdr, shown.actionSetPreviewFtr, shown.actionLineProperties}) {
     ModalSteps none;
     Run(action, none);
@@ -221,7 +212,6 @@ TEST_F(KRRWLineCommandsTest, LineCommandsOnALineOfAnotherKindDoNothing) {
 }
 
 TEST_F(KRRWLineCommandsTest, LinePropertiesAsksToSpreadANewFontAndColourOverTheColumns) {
-  ASSERT_TRUE(folder.isValid());
   KRRW& shown = Open("D:a");
   Detail("D:a").AddColumn(true, 0);
   Select("D:a");
@@ -266,9 +256,7 @@ TEST_F(KRRWLineCommandsTest, LinePropertiesAsksToSpreadANewFontAndColourOverTheC
 }
 
 TEST_F(KRRWLineCommandsTest, LinePropertiesThatChangeOnlyTheBackgroundAskNothingAndRepaintTheRow) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   ModalSteps steps;
   steps.Then(qtrwtest::Modal<RWLineEditor>, [](QWidget* window) {
     auto& dialog = *static_cast<RWLineEditor*>(window);
@@ -284,9 +272,7 @@ TEST_F(KRRWLineCommandsTest, LinePropertiesThatChangeOnlyTheBackgroundAskNothing
 }
 
 TEST_F(KRRWLineCommandsTest, ACancelledLineEditorChangesNothing) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   ModalSteps steps;
   steps.Then(qtrwtest::Modal<RWLineEditor>, [](QWidget* window) {
     auto& dialog = *static_cast<RWLineEditor*>(window);
@@ -299,7 +285,6 @@ TEST_F(KRRWLineCommandsTest, ACancelledLineEditorChangesNothing) {
 }
 
 TEST_F(KRRWLineCommandsTest, ReportSettingsMarkTheReportChangedOnlyWhenAccepted) {
-  ASSERT_TRUE(folder.isValid());
   KRRW& shown = Open("D:a B");
   // A page break has no row editor to write back.
   Select("B");
@@ -320,7 +305,6 @@ TEST_F(KRRWLineCommandsTest, ReportSettingsMarkTheReportChangedOnlyWhenAccepted)
 }
 
 TEST_F(KRRWLineCommandsTest, ReportSettingsNarrowColumnsTheOpenRowEditorWouldOtherwiseRestore) {
-  ASSERT_TRUE(folder.isValid());
   KRRW& shown = Open("D:a");
   shown.report->SetOrientation(1);
   shown.report->SetLineWidth(1050);
@@ -340,7 +324,6 @@ TEST_F(KRRWLineCommandsTest, ReportSettingsNarrowColumnsTheOpenRowEditorWouldOth
 }
 
 TEST_F(KRRWLineCommandsTest, APastedLayoutAddsPanesAndSizesThemAsCopied) {
-  ASSERT_TRUE(folder.isValid());
   KRRW& shown = Open("D:a D:b");
   XiRwReportDetailImp& source = Detail("D:a");
   source.AddColumn(true, 0);
@@ -365,7 +348,6 @@ TEST_F(KRRWLineCommandsTest, APastedLayoutAddsPanesAndSizesThemAsCopied) {
 }
 
 TEST_F(KRRWLineCommandsTest, LeavingADetailRowKeepsItsColumnsAndWhatWasTypedInThem) {
-  ASSERT_TRUE(folder.isValid());
   (void)Open("D:a D:b");
   Detail("D:a").AddColumn(true, 0);
   Select("D:a");
@@ -383,9 +365,7 @@ TEST_F(KRRWLineCommandsTest, LeavingADetailRowKeepsItsColumnsAndWhatWasTypedInTh
 }
 
 TEST_F(KRRWLineCommandsTest, PastingAnEmptyClipboardLeavesThePanesButMarksTheReportChanged) {
-  ASSERT_TRUE(folder.isValid());
-  KRRW& shown = Open("D:a");
-  Select("D:a");
+  KRRW& shown = OpenAt("D:a", "D:a");
   const QList<int> before = Splitter()->sizes();
   ModalSteps none;
   Run(shown.actionPasteLayout, none);
@@ -423,7 +403,6 @@ protected:
 };
 
 TEST_F(KRRWRenameTest, RenamingAQueryRenamesItsLineAndWholeReferencesOnly) {
-  ASSERT_TRUE(folder.isValid());
   KRRW& shown = Open("Q:inv D:{inv.Amount}x{invoice.Total} Q:invoice D:inv{inv.Id} C C");
   Prepare();
   Select("D:{inv.Amount}x{invoice.Total}");
@@ -440,7 +419,6 @@ TEST_F(KRRWRenameTest, RenamingAQueryRenamesItsLineAndWholeReferencesOnly) {
 }
 
 TEST_F(KRRWRenameTest, InLayoutOnlyModeSectionFiltersAreRenamedToo) {
-  ASSERT_TRUE(folder.isValid());
   const QString file = WriteReport("sections.rpt", "Q:inv S D:{inv.Id} C C");
   window = new KRRW(file);
   Show();
@@ -455,7 +433,6 @@ TEST_F(KRRWRenameTest, InLayoutOnlyModeSectionFiltersAreRenamedToo) {
 }
 
 TEST_F(KRRWRenameTest, ACancelledOrEmptyNameRenamesNothing) {
-  ASSERT_TRUE(folder.isValid());
   KRRW& shown = Open("Q:inv D:{inv.Amount} C");
   const struct {
     ModalSteps::Act oldName;
