@@ -161,8 +161,14 @@ TEST_F(RWReportEditorTest, ANewReportOpensWithItsSettingsAndOkKeepsThemOnALetter
   EXPECT_EQ(report->GetOrientation(), 0);
   EXPECT_EQ(report->GetDefaultExpandHeader(), QStringLiteral("All"));
   EXPECT_EQ(report->GetExportCpi(), 10);
-  // 8.5 inches less a quarter inch each side, in hundredths of an inch.
+  // 8.5 inches less a quarter inch each side, in hundredths of an inch: not
+  // above 800, so the report opens again in portrait.
   EXPECT_EQ(report->GetLineWidth(), 800);
+  EXPECT_TRUE(Edit([](RWReportEditor& dialog) {
+    EXPECT_TRUE(dialog.buttonPortrait->isChecked());
+    PressOk(dialog);
+  }));
+  EXPECT_EQ(report->GetOrientation(), 0);
 }
 
 TEST_F(RWReportEditorTest, OkStoresTheTypedAndChosenSettings) {
