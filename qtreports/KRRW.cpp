@@ -1,6 +1,10 @@
 #include "qtreports/KRRW.h"
 
 #include "qtreports/FieldsTree.h"
+#include "qtreports/RWDtlEdit.h"
+#include "qtreports/RWLineEditor.h"
+#include "qtreports/RWQueryRename.h"
+#include "qtreports/RWReportEditor.h"
 #include "qtreports/RWDelegate.h"
 #include "qtreports/RWPreview.h"
 #include "qtreports/TreeModel.h"
@@ -24,7 +28,10 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QFont>
+#include <QFrame>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +40,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPersistentModelIndex>
+#include <QSplitter>
 #include <QStandardItem>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -445,15 +453,178 @@ void KRRW::reportPrintPDF() {
   (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
 }
 
-// The line commands land with the line editor and report settings dialogs;
-// until then they leave the report as it is.
-void KRRW::setPreviewHeader() {}
-void KRRW::setPreviewFooter() {}
-void KRRW::lineProperties() {}
-void KRRW::reportSettings() {}
-void KRRW::copyLayout() {}
-void KRRW::pasteLayout() {}
-void KRRW::changeQueryName() {}
+void KRRW::CloseEditor() {
+  const QModelIndex current = view->currentIndex();
+  QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr;
+  if (!editor)
+    return;
+  view->itemDelegate()->setModelData(editor, view->model(), current);
+  Q_EMIT view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void KRRW::ReopenEditor() {
+  const QModelIndex current = view->currentIndex();
+  if (current.isValid() && !view->indexWidget(current))
+    view->edit(current);
+  view->viewport()->update();
+}
+
+void KRRW::WarnOnBothPreviewMarks(const XiRwReportDetailImp& line) {
+  if (line.GetHeaderName().isEmpty() || !line.IsFooter())
+    return;
+  QMessageBox box(QMessageBox::Warning, tr("QMessageBox::warning()"),
+                  QStringLiteral("Preview Header and Preview Footer options are both checked for this line. Please "
+                                 "select one option for preview display"),
+                  QMessageBox::NoButton, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  box.addButton(tr("Ok"), QMessageBox::AcceptRole);
+  (void)box.exec();
+}
+
+void KRRW::ShowPreviewMarks(const XiRwReportDetailImp& line) {
+  actionSetPreviewHdr->setChecked(!line.GetHeaderName().isEmpty());
+  actionSetPreviewFtr->setChecked(line.IsFooter());
+  view->viewport()->update();
+}
+
+void KRRW::setPreviewHeader() {
+  const XiRwReportLine line = CurrentLine();
+  if (XiRwLineKindOf(line) != XiRwLineKind::Detail)
+    return;
+  auto& detail = static_cast<XiRwReportDetailImp&>(*line);
+  if (!detail.GetHeaderName().isEmpty()) {
+    detail.SetHeaderName(QString());
+  } else {
+    bool confirmed = false;
+    const QString name = QInputDialog::getText(this, tr("Preview Line Name"), tr("Name:"), QLineEdit::Normal,
+                                               detail.GetHeaderName(), &confirmed);
+    if (!confirmed || name.isEmpty())
+      return ShowPreviewMarks(detail);
+    detail.SetHeaderName(name);
+  }
+  // The preview marks are saved with the report.
+  reportChanged = true;
+  ShowPreviewMarks(detail);
+  WarnOnBothPreviewMarks(detail);
+}
+
+void KRRW::setPreviewFooter() {
+  const XiRwReportLine line = CurrentLine();
+  if (XiRwLineKindOf(line) != XiRwLineKind::Detail)
+    return;
+  auto& detail = static_cast<XiRwReportDetailImp&>(*line);
+  detail.SetFooter(!detail.IsFooter());
+  reportChanged = true;
+  ShowPreviewMarks(detail);
+  WarnOnBothPreviewMarks(detail);
+}
+
+bool KRRW::AskForAllColumns(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, this);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void KRRW::lineProperties() {
+  const XiRwReportLine line = CurrentLine();
+  if (XiRwLineKindOf(line) != XiRwLineKind::Detail)
+    return;
+  auto& detail = static_cast<XiRwReportDetailImp&>(*line);
+  const QFont font = detail.GetFont();
+  const QColor color = detail.GetLineColor();
+  if (!RWLineEditor::editLine(line, this))
+    return;
+  // The open row editor holds the columns' fonts and colours: it is written
+  // back first, so that what follows is not overwritten by it. It writes a
+  // column without a colour of its own in the line's colour: the one it showed.
+  const QColor chosen = detail.GetLineColor();
+  detail.SetLineColor(color);
+  CloseEditor();
+  detail.SetLineColor(chosen);
+  const int32_t columns = detail.GetColumnCount();
+  if (detail.GetFont() != font && !detail.GetFont().family().isEmpty() && columns > 0 &&
+      AskForAllColumns(tr("Set Column Fonts"), QStringLiteral("Would you like to set this font for all columns?"))) {
+    for (int32_t at = 0; at < columns; ++at)
+      detail.GetColumnAt(at)->SetFont(detail.GetFont());
+  }
+  if (detail.GetLineColor().name() != color.name() && columns > 0 &&
+      AskForAllColumns(tr("Set Column Color"), QStringLiteral("Would you like to set this color for all columns?"))) {
+    for (int32_t at = 0; at < columns; ++at)
+      detail.GetColumnAt(at)->SetColor(detail.GetLineColor());
+  }
+  if (QStandardItem* item = Model() ? Model()->itemFromIndex(view->currentIndex()) : nullptr)
+    item->setData(detail.GetBackground(), Qt::BackgroundRole);
+  reportChanged = true;
+  ReopenEditor();
+}
+
+void KRRW::reportSettings() {
+  if (!report)
+    return;
+  // The dialog may narrow columns and set their fonts: the open row editor
+  // is written back first and shows the lines as they then stand.
+  CloseEditor();
+  if (RWReportEditor::editSettings(report, this))
+    reportChanged = true;
+  ReopenEditor();
+}
+
+QSplitter* KRRW::CurrentDetailSplitter() {
+  const QModelIndex current = view->currentIndex();
+  QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr;
+  if (!editor && current.isValid()) {
+    view->edit(current);
+    editor = view->indexWidget(current);
+  }
+  auto* frame = qobject_cast<QFrame*>(editor);
+  return frame ? qobject_cast<QSplitter*>(frame->children().value(0)) : nullptr;
+}
+
+void KRRW::copyLayout() {
+  if (XiRwLineKindOf(CurrentLine()) == XiRwLineKind::Detail) {
+    QSplitter* splitter = CurrentDetailSplitter();
+    if (!splitter)
+      return;
+    layoutClipboard = splitter->sizes();
+  }
+  reportChanged = true;
+}
+
+void KRRW::pasteLayout() {
+  if (XiRwLineKindOf(CurrentLine()) == XiRwLineKind::Detail) {
+    QSplitter* splitter = CurrentDetailSplitter();
+    if (!splitter)
+      return;
+    // New panes become the line's columns when the editor is written back.
+    for (qsizetype at = splitter->count(); at < layoutClipboard.size(); ++at) {
+      auto* pane = new RWDtlEdit();
+      pane->setAcceptDrops(true);
+      pane->setMinimumWidth(1);
+      splitter->addWidget(pane);
+    }
+    if (!layoutClipboard.isEmpty())
+      splitter->setSizes(layoutClipboard);
+  }
+  reportChanged = true;
+}
+
+void KRRW::changeQueryName() {
+  bool oldConfirmed = false;
+  bool newConfirmed = false;
+  const QString oldName = QInputDialog::getText(this, QStringLiteral("Enter Old Query Name"),
+                                                QStringLiteral("Old Query Name"), QLineEdit::Normal, QString(),
+                                                &oldConfirmed);
+  const QString newName = QInputDialog::getText(this, QStringLiteral("Enter New Query Name"),
+                                                QStringLiteral("New Query Name"), QLineEdit::Normal, QString(),
+                                                &newConfirmed);
+  // An empty name names no query and would leave its references nameless.
+  if (!oldConfirmed || !newConfirmed || oldName.isEmpty() || newName.isEmpty() || !report)
+    return;
+  // The open row editor may show a reference: written back first, then shown renamed.
+  CloseEditor();
+  (void)rwrename::RenameQuery(report->LineGroup(), oldName.toLatin1().toStdString(),
+                              newName.toLatin1().toStdString());
+  reportChanged = true;
+  ReopenEditor();
+}
 
 void KRRW::removeFieldsTreeTable(const QString& queryName) {
   for (QTreeWidgetItem* entry : rptFields->findItems(queryName, Qt::MatchFixedString, 0))

@@ -26,7 +26,9 @@ class QCloseEvent;
 class QMenu;
 class QModelIndex;
 class QStandardItem;
+class QSplitter;
 class QTreeView;
+class XiRwReportDetailImp;
 class RWDelegate;
 class TreeModel;
 
@@ -129,6 +131,20 @@ private:
   //! and fills the row; null when there is no current line or no row.
   template <class Maker>
   QStandardItem* InsertLine(bool intoContainer, bool editable, bool container, Maker make);
+
+  //! Writes the open row editor back into its line and closes it, so that a
+  //! command may change the line under it; ReopenEditor shows the line anew.
+  void CloseEditor();
+  void ReopenEditor();
+  //! Warns when the line is both a preview header and a preview footer.
+  void WarnOnBothPreviewMarks(const XiRwReportDetailImp& line);
+  //! Checks the preview actions from the line and repaints its row.
+  void ShowPreviewMarks(const XiRwReportDetailImp& line);
+  //! Asks whether the line's font or colour goes to all its columns.
+  bool AskForAllColumns(const QString& title, const QString& text);
+  //! The column splitter of the current row's detail editor (opened when
+  //! none is open); null when the editor is not a detail editor.
+  QSplitter* CurrentDetailSplitter();
 
   RWDelegate* delegate_ = nullptr;
 };

@@ -16,6 +16,8 @@
 
 namespace {
 
+using rweditor::Placed;
+
 //! The designer window is seven parents above the dialog: the pane, then the
 //! pane's six.
 constexpr int kDialogToMainWindow = 7;
@@ -25,36 +27,28 @@ constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::Alig
 
 QString Text(const char* text) { return QCoreApplication::translate("RWColumnEditor", text); }
 
-template <class Widget>
-Widget* Make(QDialog* dialog, const char* name, int x, int y, int width, int height) {
-  auto* widget = new Widget(dialog);
-  widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
-
 } // namespace
 
 void Ui_RWColumnEditor::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty())
     dialog->setObjectName(QStringLiteral("RWColumnEditor"));
   dialog->resize(455, 316);
-  buttonBox = Make<QDialogButtonBox>(dialog, "buttonBox", 90, 280, 341, 32);
+  buttonBox = Placed<QDialogButtonBox>(dialog, "buttonBox", 90, 280, 341, 32);
   buttonBox->setOrientation(Qt::Horizontal);
   buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-  label_2 = Make<QLabel>(dialog, "label_2", 30, 50, 81, 16);
-  label_3 = Make<QLabel>(dialog, "label_3", 30, 130, 91, 16);
-  columnText = Make<QTextEdit>(dialog, "columnText", 30, 150, 401, 121);
-  fontBold = Make<QCheckBox>(dialog, "fontBold", 130, 110, 72, 18);
-  colAlign = Make<QComboBox>(dialog, "colAlign", 130, 20, 121, 20);
-  label = Make<QLabel>(dialog, "label", 31, 21, 91, 16);
-  fontComboBox = Make<QFontComboBox>(dialog, "fontComboBox", 130, 50, 151, 20);
-  fontItalics = Make<QCheckBox>(dialog, "fontItalics", 190, 110, 72, 18);
-  fontUnderline = Make<QCheckBox>(dialog, "fontUnderline", 260, 110, 72, 18);
-  fontSize = Make<QSpinBox>(dialog, "fontSize", 180, 80, 42, 22);
+  label_2 = Placed<QLabel>(dialog, "label_2", 30, 50, 81, 16);
+  label_3 = Placed<QLabel>(dialog, "label_3", 30, 130, 91, 16);
+  columnText = Placed<QTextEdit>(dialog, "columnText", 30, 150, 401, 121);
+  fontBold = Placed<QCheckBox>(dialog, "fontBold", 130, 110, 72, 18);
+  colAlign = Placed<QComboBox>(dialog, "colAlign", 130, 20, 121, 20);
+  label = Placed<QLabel>(dialog, "label", 31, 21, 91, 16);
+  fontComboBox = Placed<QFontComboBox>(dialog, "fontComboBox", 130, 50, 151, 20);
+  fontItalics = Placed<QCheckBox>(dialog, "fontItalics", 190, 110, 72, 18);
+  fontUnderline = Placed<QCheckBox>(dialog, "fontUnderline", 260, 110, 72, 18);
+  fontSize = Placed<QSpinBox>(dialog, "fontSize", 180, 80, 42, 22);
   fontSize->setMinimum(6);
   fontSize->setMaximum(48);
-  label_4 = Make<QLabel>(dialog, "label_4", 130, 80, 46, 14);
+  label_4 = Placed<QLabel>(dialog, "label_4", 130, 80, 46, 14);
   label_2->setBuddy(fontComboBox);
   label_3->setBuddy(columnText);
   label->setBuddy(colAlign);

@@ -50,6 +50,8 @@ const char kSplitterHelp[] =
 // first placed at, to tell an unmoved pane at the commit.
 const char kStoredWidth[] = "krStoredWidth";
 const char kPlacedSize[] = "krPlacedSize";
+//! The frame property set once the frame is loaded from its line.
+const char kLoaded[] = "krLoaded";
 // A query list's stored name, kept when the list lacks it.
 const char kStoredName[] = "krStoredName";
 
@@ -416,9 +418,16 @@ QWidget* RWDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& o
 
 void RWDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const XiRwReportLine line = LineOf(index);
-  const auto* frame = qobject_cast<QFrame*>(editor);
+  auto* frame = qobject_cast<QFrame*>(editor);
   if (!line || !frame)
     return;
+  // The view loads an open editor again whenever its row's data changes (the
+  // window recolours the rows as the current line moves, before the editor
+  // is written back): a frame is loaded once, when it opens, so that its
+  // panes are not added twice and what is typed in it stays until written back.
+  if (frame->property(kLoaded).toBool())
+    return;
+  frame->setProperty(kLoaded, true);
   switch (XiRwLineKindOf(line)) {
   case XiRwLineKind::QueryOpen:
     if (const std::vector<QuerySlot>* slots = SlotsOf(line)) {

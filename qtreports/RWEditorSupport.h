@@ -1,6 +1,7 @@
-// What the row editors of the designer's layout tree share: reaching the
-// designer window from an editor by its fixed chain of parent widgets, and
-// the column widths (hundredths of an inch) as pixels.
+// What the row editors and dialogs of the designer's layout tree share:
+// reaching the designer window from an editor by its fixed chain of parent
+// widgets, the column widths (hundredths of an inch) as pixels, and the
+// named widgets that the dialogs' forms place.
 #pragma once
 
 #include "qtreports/KRRW.h"
@@ -14,6 +15,22 @@
 #include <memory>
 
 namespace rweditor {
+
+//! A new widget of the parent with the object name.
+template <class Widget>
+Widget* Named(QWidget* parent, const char* name) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+//! A new widget of the parent with the object name, at its fixed place.
+template <class Widget>
+Widget* Placed(QWidget* parent, const char* name, int x, int y, int width, int height) {
+  auto* widget = Named<Widget>(parent, name);
+  widget->setGeometry(x, y, width, height);
+  return widget;
+}
 
 //! Hundredths of an inch as whole pixels at the resolution.
 inline int PixelsOf(int hundredths, int dpi) { return int(std::lround(hundredths * double(dpi) / 100.0)); }
