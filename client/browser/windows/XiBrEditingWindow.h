@@ -6,12 +6,16 @@
 // definition's table: updated when its key is stored already, else inserted,
 // in a transaction of the table's database unless one is running. Aborting
 // marks the definition aborted and tells the window that holds it.
-// The editor's record and list here are its own classes, apart from the
-// editing import kinds that import definitions are read into.
+// The editor's record is an editing import record. The editor's list is
+// either the editing list read from the window's resource, which holds the
+// record that the editor's interface carries, or a framework list of the
+// editor that holds it directly.
 #pragma once
 
-#include "framework/app/XiWindow.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/files/XiBrEditingImportItems.h"
 #include "framework/lists/XiList.h"
+#include "framework/resdef/XiResWindow.h"
 #include "impexp/XiDbImportGroup.h"
 #include "impexp/XiDbImportRecord.h"
 
@@ -39,8 +43,8 @@ private:
   XiBrEditingWindowImp* holder_ = nullptr;
 };
 
-class XiBrEditorRecordImp : public XiDbImportRecordImp {
-  XI_CHAINED_IDENTITY(XiBrEditorRecordImp, XiDbImportRecordImp)
+class XiBrEditorRecordImp : public XiBrEditingImportRecordImp {
+  XI_CHAINED_IDENTITY(XiBrEditorRecordImp, XiBrEditingImportRecordImp)
 public:
   //! A record of the definition over its table, reporting into the sink; a child of the definition.
   XiBrEditorRecordImp(XiBrEditingImportDefinitionImp& definition, const XiError& sink);
@@ -77,13 +81,39 @@ private:
   XiHandle<XiBrEditorRecordImp> record_; //!< released before its definition
 };
 
-//! The window of the editor: its interface and the edited definition.
-class XiBrEditingWindowImp : public XiWindowImp {
-  XI_CHAINED_IDENTITY(XiBrEditingWindowImp, XiWindowImp)
+//! The interface of an editor window: it carries the edited definition and the record whose items
+//! the window's editing list shows, so that the list built in it holds them.
+class XiBrEditingInterfaceImp : public XiBrInterfaceImp {
+  XI_CHAINED_IDENTITY(XiBrEditingInterfaceImp, XiBrInterfaceImp)
 public:
-  XiBrEditingWindowImp(const XiHandle<XiInterfaceImp>& itf,
-                       const XiHandle<XiBrEditingImportDefinitionImp>& definition);
+  XiBrEditingInterfaceImp(const XiHandle<XiBrEditingImportDefinitionImp>& definition,
+                          const XiHandle<XiBrEditorRecordImp>& record)
+      : definition_(definition), record_(record) {}
+  ~XiBrEditingInterfaceImp() override = default;
+
+  const XiHandle<XiBrEditingImportDefinitionImp>& GetDefinition() const { return definition_; }
+  const XiHandle<XiBrEditorRecordImp>& GetRecord() const { return record_; }
+  //! The editing interface that the interface is when it carries a definition; null else.
+  static const XiBrEditingInterfaceImp* Carrying(const XiHandle<XiImp>& itf);
+
+private:
+  XiHandle<XiBrEditingImportDefinitionImp> definition_;
+  XiHandle<XiBrEditorRecordImp> record_; //!< released before its definition
+};
+
+//! The window of the editor: its interface and the edited definition.
+class XiBrEditingWindowImp : public XiResWindowImp {
+  XI_CHAINED_IDENTITY(XiBrEditingWindowImp, XiResWindowImp)
+public:
+  XiBrEditingWindowImp(const XiResInterface& itf, const XiHandle<XiBrEditingImportDefinitionImp>& definition);
   ~XiBrEditingWindowImp() override;
+
+  //! An editor window read from the window element the reader stands on, over an editing interface that
+  //! carries the definition and the record: its editing list holds them. Not yet created (opened through
+  //! XiBrInterfaceImp::OpenWindow).
+  static XiHandle<XiBrEditingWindowImp, XiWindow> Read(XiResNodeReader& reader,
+                                                       const XiHandle<XiBrEditingImportDefinitionImp>& definition,
+                                                       const XiHandle<XiBrEditorRecordImp>& record);
 
   XiBrEditingImportDefinitionImp* GetDefinition() const { return definition_.Get(); }
   //! The edited definition was aborted: the editor keeps nothing of it.

@@ -5,9 +5,12 @@
 // CheckForErrors checks it and stores nothing, AbortImport marks the
 // definition aborted and closes the window. Refused focus input, a row name
 // that finds nothing, a list that is not the editor's and an ordinary window
-// are each met.
+// are each met. The editor window read from a window resource gets an
+// editing list that holds the record its interface carries, and the record
+// actions run on that list as on the editor's own.
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrEditingWindow.h"
 #include "framework/lists/XiColumn.h"
@@ -95,7 +98,7 @@ protected:
     const XiHandle<XiListImp> plain(new XiListImp(30, 8, 200, 4));
     plain->AddChild(XiControl(new XiColumnImp(31, 10, 20, "Other")));
     itf_->AddChild(XiControl(plain.Get()));
-    editor_ = XiHandle<EditorWindow>(new EditorWindow(XiHandle<XiInterfaceImp>(itf_.Get()), definition_));
+    editor_ = XiHandle<EditorWindow>(new EditorWindow(XiResInterface(itf_.Get()), definition_));
     ASSERT_TRUE(editor_->Create());
     browsertest::Pump();
     sample_ = DeclareSample(*itf_);
@@ -298,6 +301,113 @@ TEST_F(ImportRecordActionTest, ACloneOfImportRecordIsUnboundUntilItsOwnBind) {
   copy->Bind(itf_->GetContext());
   EXPECT_TRUE(Answer(copy, *itf_, false));
   EXPECT_EQ(Stored(), (Rows{"9/Ned/Riga"}));
+}
+
+//! The editor window's resource: a Window with an EditingList whose columns are editing import columns.
+const XiResCompositeProperty& EditorDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = composite(top, "Window", 4000);
+    value(window, "Title", 1572, XiResKind::String);
+    listtest::AddPlacement(window);
+    const XiResCompositeProperty list = composite(window, "EditingList", XiBrEditingListImp::kKindId);
+    listtest::AddPlacement(list);
+    value(list, "Table", 3008, XiResKind::Name);
+    const XiResCompositeProperty column = composite(list, "EditColumn", XiBrEditingImportColumnImp::kTypeId);
+    value(column, "Id", 1050, XiResKind::Short);
+    value(column, "Value", 3022, XiResKind::Expression);
+    return top;
+  }();
+  return root;
+}
+
+class ImportRecordFromResourceTest : public ImportRecordActionTest {
+protected:
+  //! The editor window read from its resource over the definition and its record, opened; "Sample" declared.
+  XiBrInterfaceImp& OpenEditorFromResource() {
+    definition_ = XiHandle<XiBrEditingImportDefinitionImp>(
+        new XiBrEditingImportDefinitionImp(XiDbTable(customers_.Get())));
+    record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
+    reader_ = ParseText(EditorDefinition(),
+                        "Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) "
+                        "EditColumn { Id( 21 ) Value( Customers.Name ) } } }");
+    EXPECT_TRUE(reader_->Next());
+    const XiHandle<XiBrEditingWindowImp, XiWindow> read =
+        XiBrEditingWindowImp::Read(*reader_, definition_, XiHandle<XiBrEditorRecordImp>(record_.Get()));
+    window_ = XiResWindow(read.Get());
+    EXPECT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+    browsertest::Pump();
+    auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+    sample_ = DeclareSample(itf);
+    return itf;
+  }
+  XiBrEditingListImp* EditingList() const {
+    const XiControl control = window_->GetInterface()->FindControl(20);
+    return control && control->IsKindOf(XiBrEditingListImp::StaticClassId())
+               ? static_cast<XiBrEditingListImp*>(control.Get())
+               : nullptr;
+  }
+};
+
+TEST_F(ImportRecordFromResourceTest, TheEditingListHoldsTheEditorsRecordAndReportsNoMissingDefinition) {
+  OpenEditorFromResource();
+  EXPECT_EQ(Reported().find(std::to_string(XiBrEditingListImp::kMsgNoDefinition)), std::string::npos) << Reported();
+  const XiBrEditingListImp* list = EditingList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetImportRecord(), record_.Get());
+  EXPECT_TRUE(window_->GetInterface()->IsKindOf(XiBrEditingInterfaceImp::StaticClassId()));
+}
+
+TEST_F(ImportRecordFromResourceTest, ImportRecordAndCheckForErrorsRunOnTheEditingList) {
+  XiBrInterfaceImp& itf = OpenEditorFromResource();
+  const XiResAction import = Action(XiBrActionImportRecordImp::kId, itf);
+  const XiResAction check = Action(XiBrActionCheckForErrorsImp::kId, itf);
+  ASSERT_TRUE(import && check);
+  EXPECT_EQ(Reported().find("3060"), std::string::npos) << "the editing list is the editor's list: " << Reported();
+  EXPECT_EQ(static_cast<XiBrActionImportRecordImp&>(*import).GetImportRecord(), record_.Get());
+  SetSample(4, "Kit", "Turin");
+  EXPECT_EQ(check->Execute(itf.GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(record_->checkedMode, XiBrActionCheckForErrorsImp::kCheckMode);
+  EXPECT_EQ(Stored(), Rows{}) << "a check stores nothing";
+  EXPECT_TRUE(Answer(import, itf, false));
+  EXPECT_EQ(Stored(), (Rows{"4/Kit/Turin"}));
+  SetSample(4, "Kit", "Genoa");
+  EXPECT_TRUE(Answer(import, itf, false));
+  EXPECT_EQ(Stored(), (Rows{"4/Kit/Genoa"}));
+}
+
+TEST_F(ImportRecordFromResourceTest, AbortImportClosesTheEditorWindowReadFromItsResource) {
+  XiBrInterfaceImp& itf = OpenEditorFromResource();
+  const XiResAction abort = Action(XiBrActionAbortImportImp::kId, itf);
+  ASSERT_TRUE(abort);
+  EXPECT_EQ(Reported(), "");
+  EXPECT_TRUE(Answer(abort, itf, false));
+  EXPECT_EQ(definition_->GetState(), XiBrEditingImportDefinitionImp::kStateAborted);
+  EXPECT_TRUE(window_->IsClosed());
+}
+
+TEST_F(ImportRecordFromResourceTest, AnEditingListInAnOrdinaryWindowIsNotTheEditorsList) {
+  // The same resource read as an ordinary window: the list holds no record and the window is no editor.
+  reader_ = ParseText(EditorDefinition(), "Window { Title( \"Plain\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) "
+                                          "Right( 500 ) EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) "
+                                          "Right( 400 ) Table( Shop.Customers ) } }");
+  ASSERT_TRUE(reader_->Next());
+  window_ = XiBrInterfaceImp::BuildWindow(*reader_);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  EXPECT_NE(Reported().find(std::to_string(XiBrEditingListImp::kMsgNoDefinition)), std::string::npos);
+  ASSERT_NE(EditingList(), nullptr);
+  EXPECT_EQ(EditingList()->GetImportRecord(), nullptr);
+  auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  sample_ = DeclareSample(itf);
+  SetSample(3, "Ida", "Rome");
+  const XiResAction import = Action(XiBrActionImportRecordImp::kId, itf);
+  EXPECT_NE(Reported().find("3061 ImportRecord"), std::string::npos) << Reported();
+  EXPECT_FALSE(Answer(import, itf, true));
+  EXPECT_EQ(Stored(), Rows{});
 }
 
 } // namespace
