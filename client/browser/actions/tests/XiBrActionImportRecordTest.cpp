@@ -10,7 +10,7 @@
 // actions run on that list as on the editor's own.
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
-#include "client/browser/files/XiBrEditingList.h"
+#include "client/browser/files/tests/EditingListTestSupport.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrEditingWindow.h"
 #include "framework/lists/XiColumn.h"
@@ -303,26 +303,6 @@ TEST_F(ImportRecordActionTest, ACloneOfImportRecordIsUnboundUntilItsOwnBind) {
   EXPECT_EQ(Stored(), (Rows{"9/Ned/Riga"}));
 }
 
-//! The editor window's resource: a Window with an EditingList whose columns are editing import columns.
-const XiResCompositeProperty& EditorDefinition() {
-  static const XiResCompositeProperty root = [] {
-    const auto value = &browsertest::AddValueProperty;
-    const auto composite = &browsertest::AddCompositeProperty;
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    listtest::AddPlacement(window);
-    const XiResCompositeProperty list = composite(window, "EditingList", XiBrEditingListImp::kKindId);
-    listtest::AddPlacement(list);
-    value(list, "Table", 3008, XiResKind::Name);
-    const XiResCompositeProperty column = composite(list, "EditColumn", XiBrEditingImportColumnImp::kTypeId);
-    value(column, "Id", 1050, XiResKind::Short);
-    value(column, "Value", 3022, XiResKind::Expression);
-    return top;
-  }();
-  return root;
-}
-
 class ImportRecordFromResourceTest : public ImportRecordActionTest {
 protected:
   //! The editor window read from its resource over the definition and its record, opened; "Sample" declared.
@@ -330,7 +310,7 @@ protected:
     definition_ = XiHandle<XiBrEditingImportDefinitionImp>(
         new XiBrEditingImportDefinitionImp(XiDbTable(customers_.Get())));
     record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
-    reader_ = ParseText(EditorDefinition(),
+    reader_ = ParseText(editingtest::WindowDefinition(),
                         "Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
                         "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) "
                         "EditColumn { Id( 21 ) Value( Customers.Name ) } } }");
@@ -391,7 +371,7 @@ TEST_F(ImportRecordFromResourceTest, AbortImportClosesTheEditorWindowReadFromIts
 
 TEST_F(ImportRecordFromResourceTest, AnEditingListInAnOrdinaryWindowIsNotTheEditorsList) {
   // The same resource read as an ordinary window: the list holds no record and the window is no editor.
-  reader_ = ParseText(EditorDefinition(), "Window { Title( \"Plain\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) "
+  reader_ = ParseText(editingtest::WindowDefinition(), "Window { Title( \"Plain\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) "
                                           "Right( 500 ) EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) "
                                           "Right( 400 ) Table( Shop.Customers ) } }");
   ASSERT_TRUE(reader_->Next());

@@ -13,7 +13,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace XiBrDirListTest {
@@ -305,6 +309,23 @@ TEST_F(XiBrDirListFixture, TheFileListKeepsThePlainFilesThatPassBothPatterns) {
   list.RefillList();
   EXPECT_TRUE(Names(list.GetTable(), 1).empty()) << "a pattern that matches nothing: an empty listing";
   EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(XiBrDirListFixture, NamesThatAreNotValidTextAreLeftOutAndTheOthersListed) {
+  // Latin-1 bytes, no valid UTF-8: made (and removed) past any text conversion.
+  const std::string base = QFile::encodeName(root_).toStdString();
+  const std::string folder = base + "/d\xe9j\xe0", file = base + "/f\xe9.txt";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(file) << "1";
+  MakeFolder("kept");
+  MakeFile("kept.txt");
+  OpenWith(Placed("DirList", 20, "Column { Id( 31 ) Value( Directories.Name ) }") + " " +
+           Placed("FileList", 21, "PatternB( PatternB ) Column { Id( 32 ) Value( file_list.file_name ) }"));
+  EXPECT_EQ(Names(ListOf<XiBrDirListImp>(20).GetTable()), Sorted({".", "..", "kept"}));
+  EXPECT_EQ(Names(ListOf<XiBrFileListImp>(21).GetTable(), 1), Rows({"kept.txt"}));
+  EXPECT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(::rmdir(folder.c_str()), 0);
+  EXPECT_EQ(::unlink(file.c_str()), 0);
 }
 
 TEST_F(XiBrDirListFixture, DatesAreFilledOnlyWithTheFlag) {
