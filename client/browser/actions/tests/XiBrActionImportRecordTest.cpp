@@ -306,14 +306,16 @@ TEST_F(ImportRecordActionTest, ACloneOfImportRecordIsUnboundUntilItsOwnBind) {
 class ImportRecordFromResourceTest : public ImportRecordActionTest {
 protected:
   //! The editor window read from its resource over the definition and its record, opened; "Sample" declared.
-  XiBrInterfaceImp& OpenEditorFromResource() {
+  XiBrInterfaceImp& OpenEditorFromResource(
+      const std::string& list = "Table( Shop.Customers ) EditColumn { Id( 21 ) Value( Customers.Name ) }") {
     definition_ = XiHandle<XiBrEditingImportDefinitionImp>(
         new XiBrEditingImportDefinitionImp(XiDbTable(customers_.Get())));
     record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
     reader_ = ParseText(editingtest::WindowDefinition(),
-                        "Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
-                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) "
-                        "EditColumn { Id( 21 ) Value( Customers.Name ) } } }");
+                        ("Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+                         "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+                         list + " } }")
+                            .c_str());
     EXPECT_TRUE(reader_->Next());
     const XiHandle<XiBrEditingWindowImp, XiWindow> read =
         XiBrEditingWindowImp::Read(*reader_, definition_, XiHandle<XiBrEditorRecordImp>(record_.Get()));
@@ -339,6 +341,14 @@ TEST_F(ImportRecordFromResourceTest, TheEditingListHoldsTheEditorsRecordAndRepor
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetImportRecord(), record_.Get());
   EXPECT_TRUE(window_->GetInterface()->IsKindOf(XiBrEditingInterfaceImp::StaticClassId()));
+}
+
+TEST_F(ImportRecordFromResourceTest, AnEditingListWithoutAViewInTheEditorReportsOnlyTheMissingView) {
+  OpenEditorFromResource("First( 2 )");
+  EXPECT_EQ(Reported().find(std::to_string(XiBrEditingListImp::kMsgNoDefinition)), std::string::npos) << Reported();
+  EXPECT_NE(Reported().find(std::to_string(XiBrListImp::kMsgNoView)), std::string::npos) << Reported();
+  ASSERT_NE(EditingList(), nullptr);
+  EXPECT_EQ(EditingList()->GetImportRecord(), record_.Get()) << "the record is held without a view too";
 }
 
 TEST_F(ImportRecordFromResourceTest, ImportRecordAndCheckForErrorsRunOnTheEditingList) {
