@@ -48,22 +48,15 @@ XiBrActionEditingRowImp::XiBrActionEditingRowImp(XiResNodeReader& reader, const 
 XiBrActionEditingRowImp::XiBrActionEditingRowImp(const XiBrActionEditingRowImp& other)
     : XiResActionImp(other), name_(other.name_), row_(other.row_), list_(other.list_) {}
 
-XiControlImp* XiBrActionEditingRowImp::GetEditingList() const {
+XiBrEditingListImp* XiBrActionEditingRowImp::GetEditingList() const {
   XiControlImp* list = list_.GetList();
-  if (!list)
-    return nullptr;
-  return list->IsKindOf(XiBrEditorListImp::StaticClassId()) || list->IsKindOf(XiBrEditingListImp::StaticClassId())
-             ? list
-             : nullptr;
+  return list && list->IsKindOf(XiBrEditingListImp::StaticClassId()) ? static_cast<XiBrEditingListImp*>(list)
+                                                                       : nullptr;
 }
 
 XiBrEditorRecordImp* XiBrActionEditingRowImp::GetImportRecord() const {
-  XiControlImp* list = GetEditingList();
-  if (!list)
-    return nullptr;
-  if (list->IsKindOf(XiBrEditingListImp::StaticClassId()))
-    return static_cast<XiBrEditingListImp*>(list)->GetImportRecord();
-  return static_cast<XiBrEditorListImp*>(list)->GetImportRecord();
+  const XiBrEditingListImp* list = GetEditingList();
+  return list ? list->GetImportRecord() : nullptr;
 }
 
 void XiBrActionEditingRowImp::Bind(XiExprContextImp& context) {

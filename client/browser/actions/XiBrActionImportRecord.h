@@ -10,8 +10,7 @@
 //                           definition's table; Boolean result: it was stored
 //
 // The editor's list is the editing list (3422) read into the editor window,
-// or the editor's own framework list; either holds the record. Outside an
-// editor window they report 3061 (with the action's name) when bound and do
+// which holds the record. Outside an editor window they report 3061 (with the action's name) when bound and do
 // nothing when run; a list of the id that is not the editor's list is
 // reported with 3060. Pending input the focus control refuses stops
 // CheckForErrors and ImportRecord without a message.
@@ -25,6 +24,7 @@
 
 #include <cstdint>
 
+class XiBrEditingListImp;
 class XiBrEditorRecordImp;
 
 //! What ImportRecord and CheckForErrors share: the list and the row, bound in an editor window.
@@ -41,7 +41,7 @@ public:
   void Bind(XiExprContextImp& context) override;
 
   //! The bound list when it is the editor's list; null else.
-  XiControlImp* GetEditingList() const;
+  XiBrEditingListImp* GetEditingList() const;
   //! The record the bound editor's list shows; null without one.
   XiBrEditorRecordImp* GetImportRecord() const;
   const XiBrRowArgument& GetRow() const { return row_; }

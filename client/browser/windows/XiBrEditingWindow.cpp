@@ -6,7 +6,6 @@
 
 XI_DEFINE_IDENTITY(XiBrEditingImportDefinitionImp)
 XI_DEFINE_IDENTITY(XiBrEditorRecordImp)
-XI_DEFINE_IDENTITY(XiBrEditorListImp)
 XI_DEFINE_IDENTITY(XiBrEditingInterfaceImp)
 XI_DEFINE_IDENTITY(XiBrEditingWindowImp)
 
@@ -107,12 +106,18 @@ XiBrEditingWindowImp::Read(XiResNodeReader& reader, const XiHandle<XiBrEditingIm
   const XiHandle<XiBrEditingInterfaceImp> itf(new XiBrEditingInterfaceImp(definition, record));
   const XiHandle<XiBrEditingWindowImp, XiWindow> window(
       new XiBrEditingWindowImp(XiResInterface(itf.Get()), definition));
-  // As a browser window reads its resource: the controls, then the hook tree's context, then the context.
-  itf->SetResourceName(reader.GetSourceName());
-  window->ReadResource(reader);
-  itf->BindHookContext();
-  itf->UpdateContext(true);
+  window->ReadWindow(reader);
   return window;
+}
+
+void XiBrEditingWindowImp::ReadWindow(XiResNodeReader& reader) {
+  if (!GetInterface() || !GetInterface()->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    return;
+  auto& itf = static_cast<XiBrInterfaceImp&>(*GetInterface());
+  itf.SetResourceName(reader.GetSourceName());
+  ReadResource(reader);
+  itf.BindHookContext();
+  itf.UpdateContext(true);
 }
 
 XiBrEditingWindowImp::~XiBrEditingWindowImp() {

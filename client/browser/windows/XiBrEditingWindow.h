@@ -6,15 +6,14 @@
 // definition's table: updated when its key is stored already, else inserted,
 // in a transaction of the table's database unless one is running. Aborting
 // marks the definition aborted and tells the window that holds it.
-// The editor's record is an editing import record. The editor's list is
-// either the editing list read from the window's resource, which holds the
-// record that the editor's interface carries, or a framework list of the
-// editor that holds it directly.
+// The editor's record is an editing import record; the editor's list is the
+// editing list (client/browser/files/XiBrEditingList.h) read from the
+// window's resource, which holds the record that the editor's interface
+// carries.
 #pragma once
 
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/files/XiBrEditingImportItems.h"
-#include "framework/lists/XiList.h"
 #include "framework/resdef/XiResWindow.h"
 #include "impexp/XiDbImportGroup.h"
 #include "impexp/XiDbImportRecord.h"
@@ -63,24 +62,6 @@ private:
   void ReportRefusal(const XiDbTableImp& table);
 };
 
-//! The editor's list: the record whose items it shows. The list keeps the record's definition
-//! too, since a record does not keep its parent.
-class XiBrEditorListImp : public XiListImp {
-  XI_CHAINED_IDENTITY(XiBrEditorListImp, XiListImp)
-public:
-  XiBrEditorListImp(int32_t id, int32_t v, int32_t h, int32_t height,
-                     const XiHandle<XiBrEditingImportDefinitionImp>& definition,
-                     const XiHandle<XiBrEditorRecordImp>& record)
-      : XiListImp(id, v, h, height), definition_(definition), record_(record) {}
-  ~XiBrEditorListImp() override = default;
-
-  XiBrEditorRecordImp* GetImportRecord() const { return record_.Get(); }
-
-private:
-  XiHandle<XiBrEditingImportDefinitionImp> definition_;
-  XiHandle<XiBrEditorRecordImp> record_; //!< released before its definition
-};
-
 //! The interface of an editor window: it carries the edited definition and the record whose items
 //! the window's editing list shows, so that the list built in it holds them.
 class XiBrEditingInterfaceImp : public XiBrInterfaceImp {
@@ -114,6 +95,9 @@ public:
   static XiHandle<XiBrEditingWindowImp, XiWindow> Read(XiResNodeReader& reader,
                                                        const XiHandle<XiBrEditingImportDefinitionImp>& definition,
                                                        const XiHandle<XiBrEditorRecordImp>& record);
+  //! Reads the window element the reader stands on into the window's browser interface, as a browser
+  //! window reads its resource: the controls, then the hook tree's context, then the context.
+  void ReadWindow(XiResNodeReader& reader);
 
   XiBrEditingImportDefinitionImp* GetDefinition() const { return definition_.Get(); }
   //! The edited definition was aborted: the editor keeps nothing of it.

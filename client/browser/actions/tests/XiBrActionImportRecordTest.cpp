@@ -1,19 +1,17 @@
-// The import editor's record actions in an editor window on the offscreen
-// host: the window holds an edited definition over the shop's Customers, its
-// list 20 the record of that definition, and its context the row "Sample".
+// The import editor's record actions in an editor window read from its
+// resource on the offscreen host: the window holds an edited definition over
+// the shop's Customers, its interface carries the record of that definition,
+// which its editing list 20 holds, and its context the row "Sample".
 // ImportRecord stores the sample (inserted, then updated by its key),
 // CheckForErrors checks it and stores nothing, AbortImport marks the
 // definition aborted and closes the window. Refused focus input, a row name
 // that finds nothing, a list that is not the editor's and an ordinary window
-// are each met. The editor window read from a window resource gets an
-// editing list that holds the record its interface carries, and the record
-// actions run on that list as on the editor's own.
+// are each met, and an editing list in an ordinary window holds no record.
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/files/tests/EditingListTestSupport.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrEditingWindow.h"
-#include "framework/lists/XiColumn.h"
 
 namespace XiBrActionImportRecordTest {
 
@@ -33,8 +31,9 @@ public:
 };
 
 //! The editor's interface: its focus control's pending input taken or refused.
-class EditorInterface : public XiBrInterfaceImp {
+class EditorInterface : public XiBrEditingInterfaceImp {
 public:
+  using XiBrEditingInterfaceImp::XiBrEditingInterfaceImp;
   bool CheckPendingInput() override { return acceptInput; }
   bool acceptInput = true;
 };
@@ -84,22 +83,23 @@ protected:
     ListTest::TearDown();
   }
 
-  //! The editor window with its list 20 (and a plain list 30), the row "Sample" in its context.
+  //! The editor window read from its resource: its editing list 20 (and a plain list 30), the row
+  //! "Sample" in its context.
   void OpenEditor() {
     definition_ = XiHandle<XiBrEditingImportDefinitionImp>(
         new XiBrEditingImportDefinitionImp(XiDbTable(customers_.Get())));
     record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
-    itf_ = XiHandle<EditorInterface>(new EditorInterface());
-    itf_->SetTitle(XiString("Import editor"));
-    const XiHandle<XiBrEditorListImp> list(
-        new XiBrEditorListImp(20, 8, 8, 4, definition_, XiHandle<XiBrEditorRecordImp>(record_.Get())));
-    list->AddChild(XiControl(new XiColumnImp(21, 10, 20, "Item")));
-    itf_->AddChild(XiControl(list.Get()));
-    const XiHandle<XiListImp> plain(new XiListImp(30, 8, 200, 4));
-    plain->AddChild(XiControl(new XiColumnImp(31, 10, 20, "Other")));
-    itf_->AddChild(XiControl(plain.Get()));
+    itf_ = XiHandle<EditorInterface>(new EditorInterface(definition_, XiHandle<XiBrEditorRecordImp>(record_.Get())));
     editor_ = XiHandle<EditorWindow>(new EditorWindow(XiResInterface(itf_.Get()), definition_));
-    ASSERT_TRUE(editor_->Create());
+    reader_ = ParseText(editingtest::WindowDefinition(),
+                        "Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 150 ) Right( 400 ) Table( Shop.Customers ) "
+                        "EditColumn { Id( 21 ) Value( Customers.Name ) } } "
+                        "List { Id( 30 ) Top( 160 ) Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) "
+                        "RecordName( Other ) Column { Id( 31 ) Value( Customers.City ) } } }");
+    ASSERT_TRUE(reader_->Next());
+    editor_->ReadWindow(*reader_);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(XiResWindow(editor_.Get())));
     browsertest::Pump();
     sample_ = DeclareSample(*itf_);
   }

@@ -1,6 +1,6 @@
 // What the tests of the import editor's list share: the window resource's
 // definition, a Window with an EditingList of editing and plain columns, its
-// numbers, font and a stray property.
+// numbers, font and a stray property, and a plain List beside it.
 #pragma once
 
 #include "client/browser/files/XiBrEditingList.h"
@@ -31,6 +31,13 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(column, "Id", 1050, XiResKind::Short);
       value(column, "Value", 3022, XiResKind::Expression);
     }
+    const XiResCompositeProperty plain = composite(window, "List", 3121);
+    listtest::AddPlacement(plain);
+    value(plain, "Table", 3008, XiResKind::Name);
+    value(plain, "RecordName", 3350, XiResKind::Name);
+    const XiResCompositeProperty plainColumn = composite(plain, "Column", XiBrColumnImp::kTypeId);
+    value(plainColumn, "Id", 1050, XiResKind::Short);
+    value(plainColumn, "Value", 3022, XiResKind::Expression);
     return top;
   }();
   return root;

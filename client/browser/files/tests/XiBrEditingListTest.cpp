@@ -13,9 +13,10 @@ class XiBrEditingListFixture : public listtest::ListTest {
 protected:
   //! A window of the editing list's text, opened.
   void OpenWith(const std::string& list) {
-    Build(editingtest::WindowDefinition(), "Window { Title( \"Import\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
-                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
-                            list + " } }");
+    Build(editingtest::WindowDefinition(),
+          "Window { Title( \"Import\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+          "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+              list + " } }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
