@@ -10,10 +10,11 @@
 //                           definition's table; Boolean result: it was stored
 //
 // The editor's list is the editing list (3422) read into the editor window,
-// which holds the record. Outside an editor window they report 3061 (with the action's name) when bound and do
-// nothing when run; a list of the id that is not the editor's list is
-// reported with 3060. Pending input the focus control refuses stops
-// CheckForErrors and ImportRecord without a message.
+// which holds the record. Outside an editor window they report 3061 (with
+// the action's name) when bound and do nothing when run; a list of the id
+// that is not the editor's list is reported with 3060. Pending input the
+// focus control refuses stops CheckForErrors and ImportRecord without a
+// message.
 #pragma once
 
 #include "client/browser/actions/XiBrActionArgument.h"
