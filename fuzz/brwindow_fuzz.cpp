@@ -78,6 +78,7 @@
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/files/XiBrEditingList.h"
+#include "client/browser/windows/XiBrEditingWindow.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
@@ -137,6 +138,8 @@ namespace {
 
 //! The element of a saved window layout that may follow the window.
 constexpr int32_t kStateId = 5000;
+//! The root element read as the import editor's window: every child of a window.
+constexpr int32_t kEditorWindowId = 5001;
 
 //! Takes every element written and keeps nothing.
 class DiscardingWriter : public XiResElementWriter {
@@ -952,6 +955,7 @@ const XiResCompositeProperty& Schema() {
       Value(viewTree, name, id, XiResKind::Short);
     Value(viewTree, "Toggle", 1826, XiResKind::Bool);
     (void)Composite(viewTree, "AddTables", XiRwViewTreeImp::kActionsId)->AddInclude(statements, 0);
+    (void)Composite(top, "EditorWindow", kEditorWindowId)->AddInclude(window, 0);
     return top;
   }();
   return root;
@@ -1029,6 +1033,27 @@ void RunViewTree(XiRwWizardWindowImp& window) {
 
 //! The wizard's window read from the element the reader stands on, over a view of Items: its lists
 //! filled, then a report of every layout (and of none) written into the run's folder.
+//! The table the import editor's record is stored in: "Edited" of the database "Editor" in the application's
+//! context, emptied for each input.
+XiDbTable EditedTable() {
+  static const XiDbTable table = [] {
+    static const XiDbDatabase database(new XiDbDatabaseImp());
+    database->SetName(XiString("Editor"));
+    (void)database->Open(XiString("editor"), XiString(), XiString(), XiString());
+    XiBrApplication::Instance()->GetContext()->AddDatabase(*database);
+    return WizardTable(*database, "Edited", {"Name"});
+  }();
+  static_cast<XiDbMemoryTableImp&>(*table).RemoveAllRows();
+  return table;
+}
+
+//! The import editor's window read from the element over a definition of the edited table and its record.
+XiResWindow ReadEditorWindow(XiResNodeReader& reader) {
+  const XiHandle<XiBrEditingImportDefinitionImp> definition(new XiBrEditingImportDefinitionImp(EditedTable()));
+  const XiHandle<XiBrEditorRecordImp> record(new XiBrEditorRecordImp(*definition, XiError(new XiErrorImp())));
+  return XiResWindow(XiBrEditingWindowImp::Read(reader, definition, record).Get());
+}
+
 void RunReportWizard(XiResNodeReader& reader) {
   const XiDbDatabase database = WizardDatabase();
   XiDbTableImp& items = *database->FindTable(XiString("Items"));
@@ -1176,7 +1201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetSandbox();
     return 0;
   }
-  const XiResWindow window = XiBrInterfaceImp::BuildWindow(*reader);
+  const XiResWindow window = reader->GetPropertyId() == kEditorWindowId ? ReadEditorWindow(*reader)
+                                                                         : XiBrInterfaceImp::BuildWindow(*reader);
   if (!window)
     return 0;
   XiBrInterfaceImp& itf = static_cast<XiBrInterfaceImp&>(*window->GetInterface());

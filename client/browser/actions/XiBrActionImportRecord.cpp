@@ -4,6 +4,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/XiBrDbActionSupport.h"
+#include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/windows/XiBrEditingWindow.h"
 #include "core/XiStringTableList.h"
 
@@ -47,10 +48,15 @@ XiBrActionEditingRowImp::XiBrActionEditingRowImp(XiResNodeReader& reader, const 
 XiBrActionEditingRowImp::XiBrActionEditingRowImp(const XiBrActionEditingRowImp& other)
     : XiResActionImp(other), name_(other.name_), row_(other.row_), list_(other.list_) {}
 
-XiBrEditorListImp* XiBrActionEditingRowImp::GetEditingList() const {
+XiBrEditingListImp* XiBrActionEditingRowImp::GetEditingList() const {
   XiControlImp* list = list_.GetList();
-  return list && list->IsKindOf(XiBrEditorListImp::StaticClassId()) ? static_cast<XiBrEditorListImp*>(list)
-                                                                      : nullptr;
+  return list && list->IsKindOf(XiBrEditingListImp::StaticClassId()) ? static_cast<XiBrEditingListImp*>(list)
+                                                                       : nullptr;
+}
+
+XiBrEditorRecordImp* XiBrActionEditingRowImp::GetImportRecord() const {
+  const XiBrEditingListImp* list = GetEditingList();
+  return list ? list->GetImportRecord() : nullptr;
 }
 
 void XiBrActionEditingRowImp::Bind(XiExprContextImp& context) {
@@ -71,16 +77,16 @@ void XiBrActionEditingRowImp::Bind(XiExprContextImp& context) {
   row_.Bind(context, true);
 }
 
-XiBrEditorListImp* XiBrActionEditingRowImp::Ready(XiExprContextImp& context, XiDbRowGroup& rows) {
-  XiBrEditorListImp* list = GetEditingList();
+XiBrEditorRecordImp* XiBrActionEditingRowImp::Ready(XiExprContextImp& context, XiDbRowGroup& rows) {
+  XiBrEditorRecordImp* record = GetImportRecord();
   const XiDbAccessRow row = row_.GetFirstRow();
-  if (!list || !list->GetImportRecord() || !row)
+  if (!record || !row)
     return nullptr;
   if (!brdbaction::AcceptFocusInput(context))
     return nullptr;
   brdbaction::BeginWait();
   rows = XiDbRowGroup(new XiDbRowGroupImp(row));
-  return list;
+  return record;
 }
 
 // ---- ImportRecord
@@ -101,8 +107,8 @@ XiResAction XiBrActionImportRecordImp::Make(XiResNodeReader& reader, const XiRes
 
 XiResActionStatus XiBrActionImportRecordImp::Execute(XiExprContextImp& context, const XiValue& result) {
   XiDbRowGroup rows;
-  XiBrEditorListImp* list = Ready(context, rows);
-  StoreBooleanResult(result, list && list->GetImportRecord()->ImportRows(*rows));
+  XiBrEditorRecordImp* record = Ready(context, rows);
+  StoreBooleanResult(result, record && record->ImportRows(*rows));
   return XiResActionStatus::Normal;
 }
 
@@ -114,8 +120,8 @@ XiResAction XiBrActionCheckForErrorsImp::Make(XiResNodeReader& reader, const XiR
 
 XiResActionStatus XiBrActionCheckForErrorsImp::Execute(XiExprContextImp& context, const XiValue&) {
   XiDbRowGroup rows;
-  if (XiBrEditorListImp* list = Ready(context, rows))
-    (void)list->GetImportRecord()->CheckRows(*rows, kCheckMode);
+  if (XiBrEditorRecordImp* record = Ready(context, rows))
+    (void)record->CheckRows(*rows, kCheckMode);
   return XiResActionStatus::Normal;
 }
 

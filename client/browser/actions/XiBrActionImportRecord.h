@@ -9,10 +9,12 @@
 //   ImportRecord    (3430)  the same children: stores the row's record in the
 //                           definition's table; Boolean result: it was stored
 //
-// Outside an editor window they report 3061 (with the action's name) when
-// bound and do nothing when run; a list of the id that is not the editor's
-// list is reported with 3060. Pending input the focus control refuses stops
-// CheckForErrors and ImportRecord without a message.
+// The editor's list is the editing list (3422) read into the editor window,
+// which holds the record. Outside an editor window they report 3061 (with
+// the action's name) when bound and do nothing when run; a list of the id
+// that is not the editor's list is reported with 3060. Pending input the
+// focus control refuses stops CheckForErrors and ImportRecord without a
+// message.
 #pragma once
 
 #include "client/browser/actions/XiBrActionArgument.h"
@@ -23,7 +25,8 @@
 
 #include <cstdint>
 
-class XiBrEditorListImp;
+class XiBrEditingListImp;
+class XiBrEditorRecordImp;
 
 //! What ImportRecord and CheckForErrors share: the list and the row, bound in an editor window.
 class XiBrActionEditingRowImp : public XiResActionImp {
@@ -39,7 +42,9 @@ public:
   void Bind(XiExprContextImp& context) override;
 
   //! The bound list when it is the editor's list; null else.
-  XiBrEditorListImp* GetEditingList() const;
+  XiBrEditingListImp* GetEditingList() const;
+  //! The record the bound editor's list shows; null without one.
+  XiBrEditorRecordImp* GetImportRecord() const;
   const XiBrRowArgument& GetRow() const { return row_; }
 
 protected:
@@ -47,9 +52,9 @@ protected:
   //! The row and the list copied unbound.
   XiBrActionEditingRowImp(const XiBrActionEditingRowImp& other);
 
-  //! The list of the editor and the rows of the bound row, when the focus control's pending
-  //! input is taken; the list null else.
-  XiBrEditorListImp* Ready(XiExprContextImp& context, XiDbRowGroup& rows);
+  //! The record of the editor's list and the rows of the bound row, when the focus control's pending
+  //! input is taken; the record null else.
+  XiBrEditorRecordImp* Ready(XiExprContextImp& context, XiDbRowGroup& rows);
 
 private:
   const char* name_;

@@ -3,6 +3,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
@@ -11,6 +12,7 @@
 #include "host/native/XinApp.h"
 #include "host/services/XinChangeNotification.h"
 #include "host/services/XinFiles.h"
+#include "xi/lm/LmMouse.h"
 
 #include <string>
 #include <vector>
@@ -96,6 +98,20 @@ XiDbTable XiBrFileSystemListImp::MakeNameTable(const XiString& name, const XiVal
   key->AddField(XiDbIndexField(new XiDbIndexFieldImp(field, false)));
   (void)table->AddKey(key);
   return XiDbTable(table.Get());
+}
+
+void XiBrFileSystemListImp::KeepOneLinePerRow() {
+  if (IsCreated())
+    return;
+  for (int32_t index = 0; index < ColumnDefinitionCount(); ++index)
+    if (ColumnDefinitionAt(index).IsMultiLine())
+      return;
+  SetLinesPerRow(1);
+}
+
+void XiBrFileSystemListImp::EndPendingRowPress() {
+  if (LM_RECORD* lm = ListManagerOf(*this))
+    lm_mouse_pending_clear(lm);
 }
 
 void XiBrFileSystemListImp::HoldTable() {
@@ -199,7 +215,10 @@ void XiBrDirListImp::Register() { RegisterResClassFactory(kKindId, &Make); }
 
 XiControl& XiBrDirListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                 const XiHandle<XiImp>& itf) {
-  return MakeList(result, reader, new XiBrDirListImp(itf), itf, OwnPropertyReader());
+  auto* made = new XiBrDirListImp(itf);
+  if (MakeList(result, reader, made, itf, OwnPropertyReader()))
+    made->KeepOneLinePerRow();
+  return result;
 }
 
 void XiBrDirListImp::BuildTable(const XiResErrorReference& origin) {
@@ -250,6 +269,12 @@ void XiBrDirListImp::CheckChange(const XiVariableList&) {
 }
 
 bool XiBrDirListImp::ChooseRow(int32_t row) {
+  (void)ChangeToRow(row);
+  EndPendingRowPress();
+  return false;
+}
+
+bool XiBrDirListImp::ChangeToRow(int32_t row) {
   XiString name;
   if (!NameOfRow(row, name))
     return false;
@@ -264,7 +289,7 @@ bool XiBrDirListImp::ChooseRow(int32_t row) {
   if (!arguments.empty() && context)
     (void)arguments.front().EvaluateInto(*context, XiValue::InitFromString(name));
   MarkContextForRefresh();
-  return false;
+  return true;
 }
 
 // The drive list -------------------------------------------------------------------------

@@ -67,6 +67,11 @@ protected:
   static XiControl& MakeList(XiControl& result, XiResNodeReader& reader, XiBrFileSystemListImp* made,
                              const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
                              const std::function<void()>& afterReading = {});
+  //! What the list base's reading does last, for the directory and file lists: when none of the list's
+  //! columns is multi-line, the list keeps one line per row (before the list is created).
+  void KeepOneLinePerRow();
+  //! Stops the list manager's tracking of a pressed row (the rows are about to be replaced).
+  void EndPendingRowPress();
   //! Builds the table and the view over it, made the list's view.
   virtual void BuildTable(const XiResErrorReference& origin) = 0;
   //! A memory table of the name with one column of the domain keyed "Primary".
@@ -116,7 +121,8 @@ public:
   void CheckChange(const XiVariableList& changes) override;
   void RefillList() override;
   //! The chosen directory becomes current (after the link actions); when it does, the list reads it at its
-  //! next check, the first argument's target takes its name and the context is marked; false.
+  //! next check, the first argument's target takes its name and the context is marked. In every case the
+  //! pending row press ends, since the pressed row goes with the refill; false.
   bool ChooseRow(int32_t row) override;
   //! The window-wide refresh walk and a directory change told to the window refill the list.
   void BroadcastRefresh() override { RefillList(); }
@@ -128,6 +134,8 @@ private:
   void BuildTable(const XiResErrorReference& origin) override;
   //! Reads the current directory into the table when it is forced or is another than the one shown.
   void ReadDirectory();
+  //! The row's directory made current after the link actions; false when it was not.
+  bool ChangeToRow(int32_t row);
 };
 
 class XiBrDriveListImp : public XiBrFileSystemListImp {

@@ -15,8 +15,13 @@ void XiBrEditingListImp::Register() { RegisterResClassFactory(kKindId, &Make); }
 XiControl& XiBrEditingListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                     const XiHandle<XiImp>& itf) {
   auto* made = new XiBrEditingListImp(itf);
-  // The editor's tables belong to an editing import definition, which no window carries.
-  ReportResMessage(reader, kMsgNoDefinition);
+  // The editor's record belongs to the editing import definition that only an editor's interface carries.
+  if (const XiBrEditingInterfaceImp* editor = XiBrEditingInterfaceImp::Carrying(itf)) {
+    made->definition_ = editor->GetDefinition();
+    made->record_ = editor->GetRecord();
+  } else {
+    ReportResMessage(reader, kMsgNoDefinition);
+  }
   return MakeReading(result, reader, made, itf,
                      [made, &itf](XiResNodeReader& child) { return made->ReadEditingProperty(child, itf); });
 }

@@ -1,14 +1,17 @@
 // The list of the import definition editor (control kind 3422), its editing
-// import columns (3424) and their cells. The editor works on the editing
-// tables of an editing import definition, which no window of the client
-// carries: every editing list reports so (3059) while it is built and is
-// otherwise read and shown as a browser list. Its own properties are kept:
-// the editing columns, two numbers each with a flag that it was given, and a
-// font.
+// import columns (3424) and their cells. The editor works on an editing
+// import definition, which only the interface of an editor window carries
+// (client/browser/windows/XiBrEditingWindow.h): an editing list built there
+// holds that definition and the record whose items it shows, so the editor's
+// record actions run on it; an editing list in any other window reports that
+// its window carries no definition (3059) while it is built. Either way it is
+// read and shown as a browser list. Its own properties are kept: the editing
+// columns, two numbers each with a flag that it was given, and a font.
 #pragma once
 
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
+#include "client/browser/windows/XiBrEditingWindow.h"
 #include "framework/lists/XiColumn.h"
 
 #include <cstdint>
@@ -36,6 +39,8 @@ public:
   bool HasSecondNumber() const { return hasSecondNumber_ != 0; }
   int32_t GetSecondNumber() const { return secondNumber_; }
   const XiFont& GetEditingFont() const { return font_; }
+  //! The record whose items the list shows: the editor interface's; null in any other window.
+  XiBrEditorRecordImp* GetImportRecord() const { return record_.Get(); }
 
 private:
   //! The list's own properties; false leaves the element to the browser list's reader.
@@ -46,6 +51,8 @@ private:
   uint8_t hasFirstNumber_ = 0;
   uint8_t hasSecondNumber_ = 0;
   XiFont font_;
+  XiHandle<XiBrEditingImportDefinitionImp> definition_;
+  XiHandle<XiBrEditorRecordImp> record_; //!< released before its definition
 };
 
 class XiBrEditingImportColumnImp : public XiBrColumnImp {

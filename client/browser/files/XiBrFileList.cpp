@@ -93,13 +93,15 @@ void XiBrFileListImp::Register() { RegisterResClassFactory(kKindId, &Make); }
 XiControl& XiBrFileListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                  const XiHandle<XiImp>& itf) {
   auto* made = new XiBrFileListImp(itf);
-  return MakeList(
-      result, reader, made, itf, [made](XiResNodeReader& child) { return made->ReadOwnProperty(child); },
-      [made, &reader] {
-        // A definition without children still gets its table.
-        if (!made->table_)
-          made->BuildTable(reader.GetOrigin());
-      });
+  if (MakeList(
+          result, reader, made, itf, [made](XiResNodeReader& child) { return made->ReadOwnProperty(child); },
+          [made, &reader] {
+            // A definition without children still gets its table.
+            if (!made->table_)
+              made->BuildTable(reader.GetOrigin());
+          }))
+    made->KeepOneLinePerRow();
+  return result;
 }
 
 bool XiBrFileListImp::ReadOwnProperty(XiResNodeReader& reader) {

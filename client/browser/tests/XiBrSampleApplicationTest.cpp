@@ -15,6 +15,7 @@
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
@@ -23,9 +24,11 @@
 #include "client/browser/tests/BrowserTestSupport.h"
 
 #include "core/XiStringTableList.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbKinds.h"
+#include "database/model/XiDbRange.h"
 #include "database/model/XiDbRow.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
@@ -55,6 +58,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
@@ -65,6 +69,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -261,15 +266,16 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 1);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 2);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
   EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
   EXPECT_STREQ(menu->GetNative()->items[2].children[2].text, "Report &designer");
-  ASSERT_EQ(menu->ActionCount(), 5);
-  for (int32_t index = 0; index < 5; ++index) {
+  ASSERT_EQ(menu->ActionCount(), 6);
+  for (int32_t index = 0; index < 6; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }
@@ -525,6 +531,48 @@ TEST_F(XiBrSampleApplicationTest, AfterTheCloseButtonClosesTheWindowFileExitStil
   EXPECT_EQ(XinHost().main_alive, 0) << "File > Exit did not end the frame";
   application_.reset();
   ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenusFilesShowTheWorkingFoldersFoldersAndFiles) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("letters"));
+  QFile note(QDir(folder_.path()).filePath("note.txt"));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.close();
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Files"));
+  ASSERT_NE(item, nullptr) << "View > Files is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow files = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("Files")));
+  ASSERT_TRUE(files) << "the files window did not open";
+  const XiControl folders = files->GetInterface()->FindControl(40);
+  const XiControl plain = files->GetInterface()->FindControl(41);
+  ASSERT_TRUE(folders && folders->IsKindOf(XiBrDirListImp::StaticClassId()));
+  ASSERT_TRUE(plain && plain->IsKindOf(XiBrFileListImp::StaticClassId()));
+  const auto names = [](const XiDbTable& table, int32_t column) {
+    std::vector<std::string> found;
+    const XiDbRowGroup group(new XiDbRowGroupImp(*table));
+    const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+    const XiDbRange range = table->MakeRange(*arguments);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    for (bool more = range && range->First(*row); more; more = range->Next(*row))
+      found.emplace_back(row->ColumnAt(column)->GetValue().AsString().GetText());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> shownFolders = names(static_cast<XiBrDirListImp&>(*folders).GetTable(), 0);
+  EXPECT_NE(std::find(shownFolders.begin(), shownFolders.end(), "letters"), shownFolders.end());
+  EXPECT_NE(std::find(shownFolders.begin(), shownFolders.end(), ".."), shownFolders.end());
+  const std::vector<std::string> shownFiles = names(static_cast<XiBrFileListImp&>(*plain).GetTable(), 1);
+  EXPECT_NE(std::find(shownFiles.begin(), shownFiles.end(), "note.txt"), shownFiles.end());
+  EXPECT_EQ(std::find(shownFiles.begin(), shownFiles.end(), "letters"), shownFiles.end()) << "folders are no files";
+  (void)files->Close(true);
+  browsertest::Pump();
 }
 
 TEST_F(XiBrSampleApplicationTest, TheViewMenuOpensTheGraphOfTheOrdersQuantities) {

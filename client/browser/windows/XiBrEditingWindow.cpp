@@ -6,7 +6,7 @@
 
 XI_DEFINE_IDENTITY(XiBrEditingImportDefinitionImp)
 XI_DEFINE_IDENTITY(XiBrEditorRecordImp)
-XI_DEFINE_IDENTITY(XiBrEditorListImp)
+XI_DEFINE_IDENTITY(XiBrEditingInterfaceImp)
 XI_DEFINE_IDENTITY(XiBrEditingWindowImp)
 
 // ---- definition
@@ -27,7 +27,7 @@ void XiBrEditingImportDefinitionImp::Abort() {
 
 XiBrEditorRecordImp::XiBrEditorRecordImp(XiBrEditingImportDefinitionImp& definition,
                                                        const XiError& sink)
-    : XiDbImportRecordImp(&definition, sink) {
+    : XiBrEditingImportRecordImp(&definition, sink) {
   definition.AddChild(XiDbImportItem(this));
 }
 
@@ -82,13 +82,42 @@ void XiBrEditorRecordImp::ReportRefusal(const XiDbTableImp& table) {
     (void)sink->Report(error->GetCode(), error->GetMessage());
 }
 
+// ---- interface
+
+const XiBrEditingInterfaceImp* XiBrEditingInterfaceImp::Carrying(const XiHandle<XiImp>& itf) {
+  if (!itf || !itf->IsKindOf(StaticClassId()))
+    return nullptr;
+  const auto* editing = static_cast<const XiBrEditingInterfaceImp*>(itf.Get());
+  return editing->GetDefinition() ? editing : nullptr;
+}
+
 // ---- window
 
-XiBrEditingWindowImp::XiBrEditingWindowImp(const XiHandle<XiInterfaceImp>& itf,
+XiBrEditingWindowImp::XiBrEditingWindowImp(const XiResInterface& itf,
                                            const XiHandle<XiBrEditingImportDefinitionImp>& definition)
-    : XiWindowImp(itf), definition_(definition) {
+    : XiResWindowImp(itf), definition_(definition) {
   if (definition_)
     definition_->SetHolder(this);
+}
+
+XiHandle<XiBrEditingWindowImp, XiWindow>
+XiBrEditingWindowImp::Read(XiResNodeReader& reader, const XiHandle<XiBrEditingImportDefinitionImp>& definition,
+                           const XiHandle<XiBrEditorRecordImp>& record) {
+  const XiHandle<XiBrEditingInterfaceImp> itf(new XiBrEditingInterfaceImp(definition, record));
+  const XiHandle<XiBrEditingWindowImp, XiWindow> window(
+      new XiBrEditingWindowImp(XiResInterface(itf.Get()), definition));
+  window->ReadWindow(reader);
+  return window;
+}
+
+void XiBrEditingWindowImp::ReadWindow(XiResNodeReader& reader) {
+  if (!GetInterface() || !GetInterface()->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    return;
+  auto& itf = static_cast<XiBrInterfaceImp&>(*GetInterface());
+  itf.SetResourceName(reader.GetSourceName());
+  ReadResource(reader);
+  itf.BindHookContext();
+  itf.UpdateContext(true);
 }
 
 XiBrEditingWindowImp::~XiBrEditingWindowImp() {

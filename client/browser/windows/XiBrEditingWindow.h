@@ -6,12 +6,15 @@
 // definition's table: updated when its key is stored already, else inserted,
 // in a transaction of the table's database unless one is running. Aborting
 // marks the definition aborted and tells the window that holds it.
-// The editor's record and list here are its own classes, apart from the
-// editing import kinds that import definitions are read into.
+// The editor's record is an editing import record; the editor's list is the
+// editing list (client/browser/files/XiBrEditingList.h) read from the
+// window's resource, which holds the record that the editor's interface
+// carries.
 #pragma once
 
-#include "framework/app/XiWindow.h"
-#include "framework/lists/XiList.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/files/XiBrEditingImportItems.h"
+#include "framework/resdef/XiResWindow.h"
 #include "impexp/XiDbImportGroup.h"
 #include "impexp/XiDbImportRecord.h"
 
@@ -39,8 +42,8 @@ private:
   XiBrEditingWindowImp* holder_ = nullptr;
 };
 
-class XiBrEditorRecordImp : public XiDbImportRecordImp {
-  XI_CHAINED_IDENTITY(XiBrEditorRecordImp, XiDbImportRecordImp)
+class XiBrEditorRecordImp : public XiBrEditingImportRecordImp {
+  XI_CHAINED_IDENTITY(XiBrEditorRecordImp, XiBrEditingImportRecordImp)
 public:
   //! A record of the definition over its table, reporting into the sink; a child of the definition.
   XiBrEditorRecordImp(XiBrEditingImportDefinitionImp& definition, const XiError& sink);
@@ -59,18 +62,20 @@ private:
   void ReportRefusal(const XiDbTableImp& table);
 };
 
-//! The editor's list: the record whose items it shows. The list keeps the record's definition
-//! too, since a record does not keep its parent.
-class XiBrEditorListImp : public XiListImp {
-  XI_CHAINED_IDENTITY(XiBrEditorListImp, XiListImp)
+//! The interface of an editor window: it carries the edited definition and the record whose items
+//! the window's editing list shows, so that the list built in it holds them.
+class XiBrEditingInterfaceImp : public XiBrInterfaceImp {
+  XI_CHAINED_IDENTITY(XiBrEditingInterfaceImp, XiBrInterfaceImp)
 public:
-  XiBrEditorListImp(int32_t id, int32_t v, int32_t h, int32_t height,
-                     const XiHandle<XiBrEditingImportDefinitionImp>& definition,
-                     const XiHandle<XiBrEditorRecordImp>& record)
-      : XiListImp(id, v, h, height), definition_(definition), record_(record) {}
-  ~XiBrEditorListImp() override = default;
+  XiBrEditingInterfaceImp(const XiHandle<XiBrEditingImportDefinitionImp>& definition,
+                          const XiHandle<XiBrEditorRecordImp>& record)
+      : definition_(definition), record_(record) {}
+  ~XiBrEditingInterfaceImp() override = default;
 
-  XiBrEditorRecordImp* GetImportRecord() const { return record_.Get(); }
+  const XiHandle<XiBrEditingImportDefinitionImp>& GetDefinition() const { return definition_; }
+  const XiHandle<XiBrEditorRecordImp>& GetRecord() const { return record_; }
+  //! The editing interface that the interface is when it carries a definition; null else.
+  static const XiBrEditingInterfaceImp* Carrying(const XiHandle<XiImp>& itf);
 
 private:
   XiHandle<XiBrEditingImportDefinitionImp> definition_;
@@ -78,12 +83,21 @@ private:
 };
 
 //! The window of the editor: its interface and the edited definition.
-class XiBrEditingWindowImp : public XiWindowImp {
-  XI_CHAINED_IDENTITY(XiBrEditingWindowImp, XiWindowImp)
+class XiBrEditingWindowImp : public XiResWindowImp {
+  XI_CHAINED_IDENTITY(XiBrEditingWindowImp, XiResWindowImp)
 public:
-  XiBrEditingWindowImp(const XiHandle<XiInterfaceImp>& itf,
-                       const XiHandle<XiBrEditingImportDefinitionImp>& definition);
+  XiBrEditingWindowImp(const XiResInterface& itf, const XiHandle<XiBrEditingImportDefinitionImp>& definition);
   ~XiBrEditingWindowImp() override;
+
+  //! An editor window read from the window element the reader stands on, over an editing interface that
+  //! carries the definition and the record: its editing list holds them. Not yet created (opened through
+  //! XiBrInterfaceImp::OpenWindow).
+  static XiHandle<XiBrEditingWindowImp, XiWindow> Read(XiResNodeReader& reader,
+                                                       const XiHandle<XiBrEditingImportDefinitionImp>& definition,
+                                                       const XiHandle<XiBrEditorRecordImp>& record);
+  //! Reads the window element the reader stands on into the window's browser interface, as a browser
+  //! window reads its resource: the controls, then the hook tree's context, then the context.
+  void ReadWindow(XiResNodeReader& reader);
 
   XiBrEditingImportDefinitionImp* GetDefinition() const { return definition_.Get(); }
   //! The edited definition was aborted: the editor keeps nothing of it.

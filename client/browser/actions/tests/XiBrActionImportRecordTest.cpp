@@ -1,16 +1,17 @@
-// The import editor's record actions in an editor window on the offscreen
-// host: the window holds an edited definition over the shop's Customers, its
-// list 20 the record of that definition, and its context the row "Sample".
+// The import editor's record actions in an editor window read from its
+// resource on the offscreen host: the window holds an edited definition over
+// the shop's Customers, its interface carries the record of that definition,
+// which its editing list 20 holds, and its context the row "Sample".
 // ImportRecord stores the sample (inserted, then updated by its key),
 // CheckForErrors checks it and stores nothing, AbortImport marks the
 // definition aborted and closes the window. Refused focus input, a row name
 // that finds nothing, a list that is not the editor's and an ordinary window
-// are each met.
+// are each met, and an editing list in an ordinary window holds no record.
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/files/tests/EditingListTestSupport.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrEditingWindow.h"
-#include "framework/lists/XiColumn.h"
 
 namespace XiBrActionImportRecordTest {
 
@@ -30,8 +31,9 @@ public:
 };
 
 //! The editor's interface: its focus control's pending input taken or refused.
-class EditorInterface : public XiBrInterfaceImp {
+class EditorInterface : public XiBrEditingInterfaceImp {
 public:
+  using XiBrEditingInterfaceImp::XiBrEditingInterfaceImp;
   bool CheckPendingInput() override { return acceptInput; }
   bool acceptInput = true;
 };
@@ -81,22 +83,23 @@ protected:
     ListTest::TearDown();
   }
 
-  //! The editor window with its list 20 (and a plain list 30), the row "Sample" in its context.
+  //! The editor window read from its resource: its editing list 20 (and a plain list 30), the row
+  //! "Sample" in its context.
   void OpenEditor() {
     definition_ = XiHandle<XiBrEditingImportDefinitionImp>(
         new XiBrEditingImportDefinitionImp(XiDbTable(customers_.Get())));
     record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
-    itf_ = XiHandle<EditorInterface>(new EditorInterface());
-    itf_->SetTitle(XiString("Import editor"));
-    const XiHandle<XiBrEditorListImp> list(
-        new XiBrEditorListImp(20, 8, 8, 4, definition_, XiHandle<XiBrEditorRecordImp>(record_.Get())));
-    list->AddChild(XiControl(new XiColumnImp(21, 10, 20, "Item")));
-    itf_->AddChild(XiControl(list.Get()));
-    const XiHandle<XiListImp> plain(new XiListImp(30, 8, 200, 4));
-    plain->AddChild(XiControl(new XiColumnImp(31, 10, 20, "Other")));
-    itf_->AddChild(XiControl(plain.Get()));
-    editor_ = XiHandle<EditorWindow>(new EditorWindow(XiHandle<XiInterfaceImp>(itf_.Get()), definition_));
-    ASSERT_TRUE(editor_->Create());
+    itf_ = XiHandle<EditorInterface>(new EditorInterface(definition_, XiHandle<XiBrEditorRecordImp>(record_.Get())));
+    editor_ = XiHandle<EditorWindow>(new EditorWindow(XiResInterface(itf_.Get()), definition_));
+    reader_ = ParseText(editingtest::WindowDefinition(),
+                        "Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 150 ) Right( 400 ) Table( Shop.Customers ) "
+                        "EditColumn { Id( 21 ) Value( Customers.Name ) } } "
+                        "List { Id( 30 ) Top( 160 ) Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) "
+                        "RecordName( Other ) Column { Id( 31 ) Value( Customers.City ) } } }");
+    ASSERT_TRUE(reader_->Next());
+    editor_->ReadWindow(*reader_);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(XiResWindow(editor_.Get())));
     browsertest::Pump();
     sample_ = DeclareSample(*itf_);
   }
@@ -298,6 +301,103 @@ TEST_F(ImportRecordActionTest, ACloneOfImportRecordIsUnboundUntilItsOwnBind) {
   copy->Bind(itf_->GetContext());
   EXPECT_TRUE(Answer(copy, *itf_, false));
   EXPECT_EQ(Stored(), (Rows{"9/Ned/Riga"}));
+}
+
+class ImportRecordFromResourceTest : public ImportRecordActionTest {
+protected:
+  //! The editor window read from its resource over the definition and its record, opened; "Sample" declared.
+  XiBrInterfaceImp& OpenEditorFromResource(
+      const std::string& list = "Table( Shop.Customers ) EditColumn { Id( 21 ) Value( Customers.Name ) }") {
+    definition_ = XiHandle<XiBrEditingImportDefinitionImp>(
+        new XiBrEditingImportDefinitionImp(XiDbTable(customers_.Get())));
+    record_ = XiHandle<EditedRecord>(new EditedRecord(*definition_, recordErrors_));
+    reader_ = ParseText(editingtest::WindowDefinition(),
+                        ("Window { Title( \"Import editor\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+                         "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+                         list + " } }")
+                            .c_str());
+    EXPECT_TRUE(reader_->Next());
+    const XiHandle<XiBrEditingWindowImp, XiWindow> read =
+        XiBrEditingWindowImp::Read(*reader_, definition_, XiHandle<XiBrEditorRecordImp>(record_.Get()));
+    window_ = XiResWindow(read.Get());
+    EXPECT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+    browsertest::Pump();
+    auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+    sample_ = DeclareSample(itf);
+    return itf;
+  }
+  XiBrEditingListImp* EditingList() const {
+    const XiControl control = window_->GetInterface()->FindControl(20);
+    return control && control->IsKindOf(XiBrEditingListImp::StaticClassId())
+               ? static_cast<XiBrEditingListImp*>(control.Get())
+               : nullptr;
+  }
+};
+
+TEST_F(ImportRecordFromResourceTest, TheEditingListHoldsTheEditorsRecordAndReportsNoMissingDefinition) {
+  OpenEditorFromResource();
+  EXPECT_EQ(Reported().find(std::to_string(XiBrEditingListImp::kMsgNoDefinition)), std::string::npos) << Reported();
+  const XiBrEditingListImp* list = EditingList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetImportRecord(), record_.Get());
+  EXPECT_TRUE(window_->GetInterface()->IsKindOf(XiBrEditingInterfaceImp::StaticClassId()));
+}
+
+TEST_F(ImportRecordFromResourceTest, AnEditingListWithoutAViewInTheEditorReportsOnlyTheMissingView) {
+  OpenEditorFromResource("First( 2 )");
+  EXPECT_EQ(Reported().find(std::to_string(XiBrEditingListImp::kMsgNoDefinition)), std::string::npos) << Reported();
+  EXPECT_NE(Reported().find(std::to_string(XiBrListImp::kMsgNoView)), std::string::npos) << Reported();
+  ASSERT_NE(EditingList(), nullptr);
+  EXPECT_EQ(EditingList()->GetImportRecord(), record_.Get()) << "the record is held without a view too";
+}
+
+TEST_F(ImportRecordFromResourceTest, ImportRecordAndCheckForErrorsRunOnTheEditingList) {
+  XiBrInterfaceImp& itf = OpenEditorFromResource();
+  const XiResAction import = Action(XiBrActionImportRecordImp::kId, itf);
+  const XiResAction check = Action(XiBrActionCheckForErrorsImp::kId, itf);
+  ASSERT_TRUE(import && check);
+  EXPECT_EQ(Reported().find("3060"), std::string::npos) << "the editing list is the editor's list: " << Reported();
+  EXPECT_EQ(static_cast<XiBrActionImportRecordImp&>(*import).GetImportRecord(), record_.Get());
+  SetSample(4, "Kit", "Turin");
+  EXPECT_EQ(check->Execute(itf.GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(record_->checkedMode, XiBrActionCheckForErrorsImp::kCheckMode);
+  EXPECT_EQ(Stored(), Rows{}) << "a check stores nothing";
+  EXPECT_TRUE(Answer(import, itf, false));
+  EXPECT_EQ(Stored(), (Rows{"4/Kit/Turin"}));
+  SetSample(4, "Kit", "Genoa");
+  EXPECT_TRUE(Answer(import, itf, false));
+  EXPECT_EQ(Stored(), (Rows{"4/Kit/Genoa"}));
+}
+
+TEST_F(ImportRecordFromResourceTest, AbortImportClosesTheEditorWindowReadFromItsResource) {
+  XiBrInterfaceImp& itf = OpenEditorFromResource();
+  const XiResAction abort = Action(XiBrActionAbortImportImp::kId, itf);
+  ASSERT_TRUE(abort);
+  EXPECT_EQ(Reported(), "");
+  EXPECT_TRUE(Answer(abort, itf, false));
+  EXPECT_EQ(definition_->GetState(), XiBrEditingImportDefinitionImp::kStateAborted);
+  EXPECT_TRUE(window_->IsClosed());
+}
+
+TEST_F(ImportRecordFromResourceTest, AnEditingListInAnOrdinaryWindowIsNotTheEditorsList) {
+  // The same resource read as an ordinary window: the list holds no record and the window is no editor.
+  reader_ = ParseText(editingtest::WindowDefinition(), "Window { Title( \"Plain\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) "
+                                          "Right( 500 ) EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) "
+                                          "Right( 400 ) Table( Shop.Customers ) } }");
+  ASSERT_TRUE(reader_->Next());
+  window_ = XiBrInterfaceImp::BuildWindow(*reader_);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  EXPECT_NE(Reported().find(std::to_string(XiBrEditingListImp::kMsgNoDefinition)), std::string::npos);
+  ASSERT_NE(EditingList(), nullptr);
+  EXPECT_EQ(EditingList()->GetImportRecord(), nullptr);
+  auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  sample_ = DeclareSample(itf);
+  SetSample(3, "Ida", "Rome");
+  const XiResAction import = Action(XiBrActionImportRecordImp::kId, itf);
+  EXPECT_NE(Reported().find("3061 ImportRecord"), std::string::npos) << Reported();
+  EXPECT_FALSE(Answer(import, itf, true));
+  EXPECT_EQ(Stored(), Rows{});
 }
 
 } // namespace

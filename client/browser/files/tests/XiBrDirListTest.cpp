@@ -7,12 +7,17 @@
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "host/services/XinChangeNotification.h"
+#include "xi/lm/LmRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace XiBrDirListTest {
@@ -306,6 +311,23 @@ TEST_F(XiBrDirListFixture, TheFileListKeepsThePlainFilesThatPassBothPatterns) {
   EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(XiBrDirListFixture, NamesThatAreNotValidTextAreLeftOutAndTheOthersListed) {
+  // Latin-1 bytes, no valid UTF-8: made (and removed) past any text conversion.
+  const std::string base = QFile::encodeName(root_).toStdString();
+  const std::string folder = base + "/d\xe9j\xe0", file = base + "/f\xe9.txt";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(file) << "1";
+  MakeFolder("kept");
+  MakeFile("kept.txt");
+  OpenWith(Placed("DirList", 20, "Column { Id( 31 ) Value( Directories.Name ) }") + " " +
+           Placed("FileList", 21, "PatternB( PatternB ) Column { Id( 32 ) Value( file_list.file_name ) }"));
+  EXPECT_EQ(Names(ListOf<XiBrDirListImp>(20).GetTable()), Sorted({".", "..", "kept"}));
+  EXPECT_EQ(Names(ListOf<XiBrFileListImp>(21).GetTable(), 1), Rows({"kept.txt"}));
+  EXPECT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(::rmdir(folder.c_str()), 0);
+  EXPECT_EQ(::unlink(file.c_str()), 0);
+}
+
 TEST_F(XiBrDirListFixture, DatesAreFilledOnlyWithTheFlag) {
   MakeFile("one.txt");
   OpenWith(Placed("FileList", 20, "Dates( True ) Column { Id( 31 ) Value( file_list.file_name ) }"));
@@ -337,6 +359,66 @@ TEST_F(XiBrDirListFixture, ASecondListSharesTheTableAndANewFolderForgetsTheChoic
   ASSERT_TRUE(chosen);
   EXPECT_TRUE(chosen->GetValue()->IsNull()) << "the chosen file is forgotten";
 }
+
+TEST_F(XiBrDirListFixture, ChoosingARowEndsThePendingRowPressWhetherOrNotTheFolderChanges) {
+  MakeFolder("kept");
+  MakeFolder("gone");
+  OpenWith(Placed("DirList", 20, "Column { Id( 31 ) Value( Directories.Name ) }"));
+  auto& list = ListOf<XiBrDirListImp>(20);
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm, nullptr);
+  const auto press = [lm] {
+    lm->track.press_watch = 1;
+    lm->track.deferred_click = 1;
+    lm->track.row_select_pending = 1;
+  };
+  const auto pending = [lm] {
+    return lm->track.press_watch + lm->track.deferred_click + lm->track.row_select_pending;
+  };
+  const int32_t gone = RowShowing("gone");
+  ASSERT_GE(gone, 0);
+  ASSERT_TRUE(QDir(root_).rmdir("gone"));
+  press();
+  EXPECT_FALSE(list.ChooseRow(gone));
+  EXPECT_EQ(pending(), 0) << "a folder that cannot be made current still ends the press";
+  EXPECT_EQ(QDir::currentPath(), root_);
+  const int32_t kept = RowShowing("kept");
+  ASSERT_GE(kept, 0);
+  press();
+  EXPECT_FALSE(list.ChooseRow(kept));
+  EXPECT_EQ(pending(), 0);
+  EXPECT_EQ(QDir::currentPath(), root_ + "/kept");
+}
+
+// Lines per row: a folder or file list none of whose columns is multi-line (a browser column never is,
+// as read) is set to one line per row once read; the drive list is left as the list base leaves it.
+struct LinesCase {
+  const char* name;
+  const char* element;
+  int32_t lines; //!< the list definition's lines per row once read
+};
+
+const LinesCase kLinesCases[] = {
+    {"TheFolderListKeepsOneLine", "DirList", 1},
+    {"TheFileListKeepsOneLine", "FileList", 1},
+    {"TheDriveListIsLeftAsTheBaseLeavesIt", "DriveList", 0},
+};
+
+class XiBrFileSystemListLinesTest : public XiBrDirListFixture, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(XiBrFileSystemListLinesTest, LinesPerRow) {
+  Build(Definition(), "Window { Title( \"Files\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) " +
+                          Placed(GetParam().element, 20, "Column { Id( 31 ) }") + " }");
+  const XiControl control = window_->GetInterface()->FindControl(20);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrFileSystemListImp::StaticClassId()));
+  auto& list = static_cast<XiBrFileSystemListImp&>(*control);
+  ASSERT_NE(list.ListDef(), nullptr) << "read, not yet created";
+  EXPECT_EQ(list.ListDef()->list_value_5, GetParam().lines);
+  EXPECT_EQ(Reported(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, XiBrFileSystemListLinesTest, ::testing::ValuesIn(kLinesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The SetDirectory action reaching the open windows --------------------------------------
 

@@ -2,50 +2,21 @@
 // carries no editing import definition, one without a view reports that too,
 // and otherwise it reads and shows as a browser list with its own numbers,
 // font and editing import columns.
-#include "client/browser/files/XiBrEditingList.h"
-#include "client/browser/lists/tests/ListTestSupport.h"
+#include "client/browser/files/tests/EditingListTestSupport.h"
 #include "script/XiResScriptCommon.h"
 
 namespace XiBrEditingListTest {
 
 namespace {
 
-//! The window definition: a Window with an EditingList of editing and plain columns.
-const XiResCompositeProperty& Definition() {
-  static const XiResCompositeProperty root = [] {
-    const auto value = &browsertest::AddValueProperty;
-    const auto composite = &browsertest::AddCompositeProperty;
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    listtest::AddPlacement(window);
-    const XiResCompositeProperty list = composite(window, "EditingList", XiBrEditingListImp::kKindId);
-    listtest::AddPlacement(list);
-    value(list, "Table", 3008, XiResKind::Name);
-    value(list, "First", XiBrEditingListImp::kFirstNumberId, XiResKind::Long);
-    value(list, "Second", XiBrEditingListImp::kSecondNumberId, XiResKind::Long);
-    value(list, "Stray", 3999, XiResKind::Short);
-    const XiResCompositeProperty font = composite(list, "Font", XiBrEditingListImp::kFontId);
-    value(font, "Size", kResFontSizeId, XiResKind::Short);
-    value(font, "Bold", kResFontBoldId, XiResKind::Bool);
-    for (const auto& [name, id] : {std::pair{"EditColumn", XiBrEditingImportColumnImp::kTypeId},
-                                   std::pair{"Column", XiBrColumnImp::kTypeId}}) {
-      const XiResCompositeProperty column = composite(list, name, id);
-      value(column, "Id", 1050, XiResKind::Short);
-      value(column, "Value", 3022, XiResKind::Expression);
-    }
-    return top;
-  }();
-  return root;
-}
-
 class XiBrEditingListFixture : public listtest::ListTest {
 protected:
   //! A window of the editing list's text, opened.
   void OpenWith(const std::string& list) {
-    Build(Definition(), "Window { Title( \"Import\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
-                        "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
-                            list + " } }");
+    Build(editingtest::WindowDefinition(),
+          "Window { Title( \"Import\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
+          "EditingList { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+              list + " } }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }

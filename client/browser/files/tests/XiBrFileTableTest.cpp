@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +134,23 @@ TEST_F(XiBrFileTableFixture, PlainFilesComeWithTheirStatusSortedByNameWithCase) 
   EXPECT_GE(modified->GetYear(), 2020);
   EXPECT_FALSE(row->ColumnAt(4)->GetValue()->IsNull());
   EXPECT_EQ(range->Count(false), 3);
+}
+
+TEST_F(XiBrFileTableFixture, NamesThatAreNotValidTextAreListedByTheirBytes) {
+  // Latin-1 and a lone continuation byte: no valid UTF-8, still names the folder holds.
+  const std::string latin = "caf\xe9.txt", stray = "\x80odd";
+  const std::string base = QFile::encodeName(folder.path()).toStdString();
+  for (const std::string& name : {latin, stray})
+    std::ofstream(base + "/" + name) << "1"; // the bytes as they are, past any text conversion
+  WriteFile(Path("plain.txt"), "22");
+  const XiHandle<XiBrFileTableImp> table = Table(0, folder.path());
+  const std::vector<std::string> rows = Rows(*table);
+  ASSERT_EQ(rows.size(), 3u);
+  const NameList names = Names(*table);
+  EXPECT_NE(std::find(names.begin(), names.end(), "plain.txt"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), latin), names.end()) << "the name keeps its bytes";
+  for (const std::string& name : {latin, stray})
+    EXPECT_EQ(::unlink((base + "/" + name).c_str()), 0); // the temporary folder's removal could not name them
 }
 
 TEST_F(XiBrFileTableFixture, FoldersJoinTheFilesWhenAskedAndStandAloneForKindOne) {
