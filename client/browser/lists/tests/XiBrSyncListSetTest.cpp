@@ -7,6 +7,10 @@
 #include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiListCalls.h"
+
+#include <QTest>
 
 namespace XiBrSyncListSetTest {
 
@@ -180,6 +184,30 @@ std::string ShownIds(const XiBrListImp& list) {
   for (int32_t index = 0; index < list.ChildCount(); ++index)
     ids += (index ? "," : "") + std::to_string(list.GetChild(index)->GetId());
   return ids;
+}
+
+TEST_F(SyncListSetTest, AColumnTheUserDragsByItsHeadingMovesInTheOtherLists) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+       "Column { Id( 33 ) Value( Customers.City ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
+           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  ASSERT_EQ(Reported(), "");
+  Lm()->mouse.columns_movable = 1;
+  XinRect second{}, first{};
+  xi_column_heading_rect(ListOf(20).FindChildById(32)->GetXiObject(), &second);
+  xi_column_heading_rect(ListOf(20).FindChildById(31)->GetXiObject(), &first);
+  QWidget* input = XinInputWidget(xi_get_window(Itf().GetXiObject()));
+  ASSERT_NE(input, nullptr);
+  const QPoint from(second.left + 20, (second.top + second.bottom) / 2); // the heading's start is in view
+  const QPoint onto(first.left + 2, from.y());
+  QTest::mousePress(input, Qt::LeftButton, {}, from);
+  QTest::mouseMove(input, QPoint(from.x() - 10, from.y()));
+  QTest::mouseMove(input, onto);
+  QTest::mouseRelease(input, Qt::LeftButton, {}, onto);
+  browsertest::Pump();
+  EXPECT_EQ(ShownIds(ListOf(20)), "32,31,33");
+  EXPECT_EQ(ShownIds(ListOf(21)), "42,41,43") << "the set's other list follows the move";
 }
 
 TEST_F(SyncListSetTest, AMovedOrRemovedColumnIsMovedOrRemovedInTheOtherLists) {
