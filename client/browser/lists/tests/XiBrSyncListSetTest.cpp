@@ -35,6 +35,15 @@ std::string Message(int32_t code, int32_t id, int32_t argument = 0) {
 
 class SyncListSetTest : public listtest::ListTest {
 protected:
+  //! Lists 20 (columns 31 to 33) and 21 (41 to 43) over Id, Name and City, in a set that syncs columns.
+  void OpenThreeColumnSet() {
+    Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+         "Column { Id( 33 ) Value( Customers.City ) }",
+         SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                    "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
+             "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+    ASSERT_EQ(Reported(), "");
+  }
   XiBrInterfaceImp& Itf() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()); }
   XiBrListImp& ListOf(int32_t id) const {
     const XiControl control = Itf().FindControl(id);
@@ -187,12 +196,7 @@ std::string ShownIds(const XiBrListImp& list) {
 }
 
 TEST_F(SyncListSetTest, AColumnTheUserDragsByItsHeadingMovesInTheOtherLists) {
-  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
-       "Column { Id( 33 ) Value( Customers.City ) }",
-       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
-                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
-           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
-  ASSERT_EQ(Reported(), "");
+  ASSERT_NO_FATAL_FAILURE(OpenThreeColumnSet());
   Lm()->mouse.columns_movable = 1;
   XinRect second{}, first{};
   xi_column_heading_rect(ListOf(20).FindChildById(32)->GetXiObject(), &second);
@@ -211,12 +215,7 @@ TEST_F(SyncListSetTest, AColumnTheUserDragsByItsHeadingMovesInTheOtherLists) {
 }
 
 TEST_F(SyncListSetTest, AMovedOrRemovedColumnIsMovedOrRemovedInTheOtherLists) {
-  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
-       "Column { Id( 33 ) Value( Customers.City ) }",
-       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
-                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
-           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
-  ASSERT_EQ(Reported(), "");
+  ASSERT_NO_FATAL_FAILURE(OpenThreeColumnSet());
   XiListEvent moved{0, 2, 1}; // the third column goes first
   EXPECT_TRUE(ListOf(20).OnListEvent39(XiControl(&ListOf(20)), moved));
   static_cast<XiColumnImp&>(*ListOf(20).FindChildById(33)).MoveTo(0, false); // what the list manager does next
