@@ -1170,6 +1170,16 @@ void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
         drop.flags = {flag, flag, flag, flag};
         list.OnRowDrop(drop);
       }
+      // The list manager's reports: rows dropped (the dragged record by its number, also one that names
+      // none, and by a control that is no list) and drag starts on rows there and not there.
+      for (const int32_t first : {list.GetRowRecord(1), 0, -7}) {
+        for (const XiControl& named : {control, XiControl()}) {
+          XiFortyOneEvent dropped{named, first, list.GetRowRecord(0), 1, 0, 1, 0};
+          list.OnXi41(control, dropped);
+        }
+      }
+      for (const int32_t row : {0, 1, -1, 1000})
+        list.OnXi47(row);
       if (const XiBrListRow* record = list.RecordAtRow(1); record && record->position)
         (void)list.FocusCell(XiDbRowGroup(new XiDbRowGroupImp(*record->position)), XiHandle<XiBrColumnImp>());
     }

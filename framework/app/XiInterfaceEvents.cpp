@@ -22,6 +22,7 @@
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
 
 #include <cstring>
 
@@ -438,8 +439,24 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
     return;
   }
   case 41: {
+    // Rows dropped on a list: the list the drop landed on hears it. The event names the list the rows
+    // came from, the record dragged (its number in that list), the record dropped on (0 below the
+    // rows) and four flags: below the rows, right of the columns, shift and control.
+    const LM_CALLBACK_RECORD* callback = event.object.list.callback;
     XiFortyOneEvent notice{ControlOf(object), event.object.list.row, event.object.list.column, 0, 0, 0, 0};
-    window.OnXi41(ControlOf(object), notice);
+    XI_OBJ* target = object;
+    if (callback) {
+      const LmObjectData& drop = callback->v.object;
+      notice.first = drop.pressed_record;
+      notice.second = callback->record;
+      notice.flag1 = uint8_t(drop.beyond_rows != 0);
+      notice.flag2 = uint8_t(drop.beyond_columns != 0);
+      notice.flag3 = uint8_t(drop.shift != 0);
+      notice.flag4 = uint8_t(drop.control != 0);
+      if (XI_OBJ* list = lm_get_list_obj(callback->lm))
+        target = list;
+    }
+    window.OnXi41(ControlOf(target), notice);
     return;
   }
   case XIE_RBUTTON: {

@@ -181,6 +181,8 @@ struct XiNineEvent {
   int32_t first = 0, second = 0;
 };
 
+//! Rows dropped on a list: the control the event names (the list the rows came from), the record dragged
+//! (its number in that list), the record dropped on (0 for none) and the list manager's four flags.
 struct XiFortyOneEvent {
   XiControl control;
   int32_t first = 0, second = 0;

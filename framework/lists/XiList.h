@@ -90,8 +90,10 @@ public:
   void SetNoSelectionColours(bool on);
   void SetOption1739(bool on);
   void SetOptionK(bool on);
+  bool GetOptionK() const { return optionK_ != 0; }
   void SetOptionL(bool on);
   void SetOptionM(bool on);
+  bool GetOptionM() const { return optionM_ != 0; }
   void SetMarkedRecordMode(bool on);
   void SetOption1831(bool on);
   void SetOption1726(bool on);

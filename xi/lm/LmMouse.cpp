@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int32_t kSelected = 0x1000;
+constexpr int32_t kDraggable = 0x80000;
 constexpr int32_t kSelectionColumn = 0x4000;
 constexpr int32_t kHeadingSelects = 0x8000;
 constexpr int32_t kRangeColumn = 0x20000;
@@ -255,7 +256,8 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
   if (!row)
     return;
   track.press_point = XinPoint{native->mouse.v, native->mouse.h};
-  if (row->flags & 0x80000) {
+  // A row is draggable by its own flag or by the attributes the application answered for it.
+  if ((row->flags | row->attrib) & kDraggable) {
     track.press_watch = 1;
     track.watch_record = row->record;
     track.watch_height = row->height;

@@ -237,8 +237,18 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kRowCountId: rowCountTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
   case kSearchId: ReadSearchSettings(reader); return true;
-  case kRowDropId: ReadRowDrop(reader); return true;
-  case xi_br_props::kDragAndDrop: dropInfo_ = XiBrDropInfo(new XiBrDropInfoImp(reader, readingScope_)); return true;
+  case kRowDropId:
+    ReadRowDrop(reader);
+    // Marked rows can be dragged onto the window's lists, which report the drop.
+    SetOptionK(true);
+    SetOptionL(true);
+    return true;
+  case xi_br_props::kDragAndDrop:
+    dropInfo_ = XiBrDropInfo(new XiBrDropInfoImp(reader, readingScope_));
+    // Marked rows can be dragged out of the list: the list manager reports the drag's start.
+    SetOptionM(true);
+    SetOption1739(true);
+    return true;
   default:
     if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
       return true;

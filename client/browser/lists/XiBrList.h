@@ -340,6 +340,8 @@ public:
   int32_t FindRowIndex(const XiDbRowGroup& position, int64_t* compares = nullptr) const;
   //! Whether the interface's focus is a cell of this list.
   bool HasFocusInList();
+  //! Whether the interface is moving the focus into the list (to the list or one of its cells).
+  bool IsFocusMovingIn();
   //! Redraws the current record's row; a focus cell of the list gets the focus back to show the new value.
   void RedrawCurrentRow();
 
@@ -582,6 +584,8 @@ public:
   bool CollectDragRows(int32_t row, XiBrDragRowSet& rows);
   //! The user starts dragging the visible row: its rows are handed to the native drag.
   void OnRowDragStart(int32_t row);
+  //! The list manager's drag-start notice for the visible row (a marked row dragged out of the list).
+  void OnXi47(int32_t row) override { OnRowDragStart(row); }
   //! Something is dragged over the list: the answer goes in the event (acceptance, drop effect, and
   //! whether the pointer is in the upper half of the row under it).
   bool OnDragOver(XiDragEvent& event) override;
@@ -608,7 +612,19 @@ public:
   //! (then it is cleared), and the drop actions run. A first record of another table than the first
   //! row's is refused with a note (3057): nothing is set and nothing runs.
   void OnRowDrop(const RowDrop& drop);
+  //! The list manager's report of rows dropped on this list: the dragged record is one of the list the
+  //! event names (this list or another browser list), the record dropped on one of this list.
+  void OnXi41(const XiControl& control, XiFortyOneEvent& event) override;
 
+  //! The row attribute of a marked row.
+  static constexpr int32_t kMarkedRow = 0x80000;
+  //! Whether the list marks the rows it hands to the list manager (a row-drop or drag-and-drop
+  //! definition switches it on): marked rows can be dragged.
+  bool IsRowMarking() const { return GetOptionK() || GetOptionM(); }
+  //! The attributes with the marked bit added when the list marks its rows (never for the new-row line).
+  int32_t MarkedAttributes(int32_t attributes, bool newRowLine) const {
+    return IsRowMarking() && !newRowLine ? attributes | kMarkedRow : attributes;
+  }
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
 

@@ -52,6 +52,8 @@ void XiBrListImp::OnRecordDeleted(XiDbTableImp&, const XiDbRowImp& row) {
 void XiBrListImp::OnTableRefreshed(XiDbTableImp&) {
   if (!isOpen_ || HoldsChangesBack())
     return;
+  // The view may have been sorted again: the headings show its order.
+  RefreshSortIndicators();
   const XiDbTable main = GetMainTable();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
   if (!main || !HasUnsavedEdits()) {

@@ -171,6 +171,18 @@ void XiBrListImp::BindRowDrop(XiBrContextImp& context) {
   rowDropActions_.BindIfSet(context);
 }
 
+void XiBrListImp::OnXi41(const XiControl&, XiFortyOneEvent& event) {
+  XiControlImp* named = event.control.Get();
+  const XiBrListImp* source =
+      named && named->IsKindOf(XiBrListImp::StaticClassId()) ? static_cast<XiBrListImp*>(named) : nullptr;
+  RowDrop drop;
+  drop.control = event.control;
+  drop.first = source ? source->RecordOf(event.first) : nullptr;
+  drop.second = RecordOf(event.second);
+  drop.flags = {event.flag1, event.flag2, event.flag3, event.flag4};
+  OnRowDrop(drop);
+}
+
 void XiBrListImp::OnRowDrop(const RowDrop& drop) {
   if (!context_)
     return;

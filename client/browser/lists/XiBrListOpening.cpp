@@ -102,7 +102,8 @@ int32_t XiBrListImp::ScrollListTo(const XiDbRowGroup& found, uint32_t attributes
   if (!lm)
     return -1;
   lm->recwin->Clear();
-  return std::max(0, xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, static_cast<int32_t>(attributes)));
+  const int32_t marked = MarkedAttributes(static_cast<int32_t>(attributes), IsNewRowPosition(found));
+  return std::max(0, xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, marked));
 }
 
 void XiBrListImp::PositionOnPreselection(bool select, const XiDbRowGroup& keep) {

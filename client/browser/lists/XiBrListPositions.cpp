@@ -14,6 +14,7 @@
 #include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbDatabase.h"
 #include "platform/XinHost.h"
+#include "xi/XiInterface.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmRecord.h"
@@ -206,6 +207,15 @@ bool XiBrListImp::HasFocusInList() {
   const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
   return focus && focus->IsKindOf(XiCellImp::StaticClassId()) &&
          static_cast<XiCellImp&>(*focus).GetListHandle().Get() == this;
+}
+
+bool XiBrListImp::IsFocusMovingIn() {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  XI_OBJ* object = itf && itf->IsFocusChanging() ? itf->GetXiObject() : nullptr;
+  const XI_ITF_DATA* data = object ? xi_itf_data(object) : nullptr;
+  const XI_OBJ* receiving = data && data->focus_busy ? data->focus_busy_obj : nullptr;
+  XI_OBJ* list = GetXiObject();
+  return receiving && list && (receiving == list || (receiving->type == XIT_CELL && receiving->parent == list));
 }
 
 void XiBrListImp::RedrawCurrentRow() {

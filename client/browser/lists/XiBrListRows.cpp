@@ -89,6 +89,7 @@ void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& r
   request.row = TakeRecord(target);
   if (line)
     newRowRecord_ = RecordOf(request.row);
+  request.data = MarkedAttributes(request.data, line);
   // A loaded record shows whether it is selected: by the list's selection or by the preselection keys.
   const bool marks = GetSelectionMode() != SelectionMode::None || HasPreselectionKeys();
   const XiDbRow main = line || !marks ? XiDbRow() : target->GetMainRow();
@@ -364,7 +365,7 @@ bool XiBrListImp::GoToRecord(const XiDbRowGroup& position) {
   // The rows are read again from the record on: the ones the list manager holds are given back first.
   SetCurrentRecord(nullptr);
   lm->recwin->Clear();
-  const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, 0);
+  const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, MarkedAttributes(0, false));
   SetCurrentRecord(RecordAtRow(std::max(0, index)));
   return currentRecord_ != nullptr;
 }
@@ -373,6 +374,13 @@ void XiBrListImp::Refresh() {
   LM_RECORD* lm = ListManagerOf(*this);
   if (!isOpen_ || !lm || refreshing_)
     return;
+  if (context_ && IsFocusMovingIn()) {
+    // The refill waits while the focus moves into the list: the next change of the window's values
+    // carries it out.
+    refreshPending_ = 1;
+    context_->SetRefreshPending();
+    return;
+  }
   refreshing_ = 1;
   int32_t first = 0, last = 0;
   (void)lm_get_visible_rows(lm, &first, &last);
@@ -404,7 +412,8 @@ void XiBrListImp::Refresh() {
     // The record shown first stays first, read again with the rows below it: the rows the list
     // manager holds are given back first, since they may show what the view holds no more.
     lm->recwin->Clear();
-    const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, 0);
+    const int32_t index =
+        xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, MarkedAttributes(0, IsNewRowPosition(found)));
     if (currentAtTop)
       SetCurrentRecord(RecordAtRow(std::max(0, index)));
   }

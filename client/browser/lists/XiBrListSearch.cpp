@@ -51,7 +51,8 @@ int32_t XiBrListImp::ScrollToRecord(const XiDbRowGroup& position, uint32_t attri
   // The rows are read again from the record on; it becomes the current record.
   SetCurrentRecord(nullptr);
   lm->recwin->Clear();
-  const int32_t index = std::max(0, xi_scroll_rec(object, TakeRecord(found), 0, static_cast<int32_t>(attributes)));
+  const int32_t marked = MarkedAttributes(static_cast<int32_t>(attributes), IsNewRowPosition(found));
+  const int32_t index = std::max(0, xi_scroll_rec(object, TakeRecord(found), 0, marked));
   SetCurrentRecord(RecordAtRow(index));
   positionedByPreselection_ = 1;
   return index;

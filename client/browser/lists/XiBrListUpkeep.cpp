@@ -56,7 +56,7 @@ void XiBrListImp::AppendInsertedRow(const XiDbRowImp& row) {
   position->SetMainRowValues(row);
   const int32_t record = TakeRecord(position);
   // The list manager places the record by comparing it with the ones it holds.
-  if (lm_insert_row(lm, record, IsMainRowSelected(row) ? XI_ATR_SELECTED : 0) < 0) {
+  if (lm_insert_row(lm, record, MarkedAttributes(IsMainRowSelected(row) ? XI_ATR_SELECTED : 0, false)) < 0) {
     DropRecord(record);
     return;
   }

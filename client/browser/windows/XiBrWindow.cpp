@@ -315,6 +315,14 @@ void XiBrWindowImp::PlaceAtOpenersFocus() {
     def->parent_window = frame;
 }
 
+void XiBrWindowImp::BelongToOpener() {
+  XinWindow* native = parent_ ? parent_->GetNativeWindow() : nullptr;
+  XI_INTERFACE_DEF* def = GetInterface()->InterfaceDefinition();
+  // A window placed at the opener's focus belongs to the opener's frame already.
+  if (native && def && def->parent_window == XinMainWindowGet())
+    def->parent_window = native;
+}
+
 void XiBrWindowImp::ReadMenuBar(XiResNodeReader& reader) {
   const XiString name = reader.GetName();
   if (!CanHaveMenus()) {
@@ -406,6 +414,8 @@ void XiBrWindowImp::ReadMenuAction(XiResNodeReader& reader) {
 bool XiBrWindowImp::OpenWindow() {
   if (GetInterface()->GetWindowOption() == 0)
     parent_ = XiWindow();
+  else
+    BelongToOpener();
   EnsureMenuSet();
   if (menuSet_)
     GetInterface()->SetMenuBar(menuSet_->GetNative());

@@ -169,6 +169,9 @@ protected:
 private:
   //! A drop-down (3209): placed below the opener's focus control, in the opener's frame.
   void PlaceAtOpenersFocus();
+  //! A window that keeps its opener belongs to the opener's native window (a dependent window can be
+  //! made only over a document window); nothing when the opener has none or the window is placed already.
+  void BelongToOpener();
   void ReadMenuBar(XiResNodeReader& reader);
   void ReadMenuRule(XiResNodeReader& reader);
   void ReadMenuText(XiResNodeReader& reader);

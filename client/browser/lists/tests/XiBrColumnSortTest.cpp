@@ -158,6 +158,21 @@ TEST_F(ColumnSortTest, AnOpeningListShowsItsViewsOrderInTheHeadings) {
   EXPECT_EQ(Column(22).GetSortState(), State::Ascending);
 }
 
+TEST_F(ColumnSortTest, TheHeadingsFollowTheViewWhenItIsSortedAgain) {
+  Fill();
+  Open("Table( Shop.Customers ) Column { Id( 21 ) Value( Customers.Name ) Sortable( TRUE ) DescendingIcon( 7 ) } "
+       "Column { Id( 22 ) Value( Customers.City ) Sortable( TRUE ) DescendingIcon( 7 ) }");
+  ClickHeading(21);
+  ASSERT_EQ(Column(21).GetSortState(), State::Ascending);
+  const XiDbSortOrder byCity(new XiDbSortOrderImp());
+  byCity->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(List().FindFieldPosition("Customers.City"), true)));
+  List().GetView()->SetSortOrder(byCity);
+  browsertest::Pump();
+  EXPECT_EQ(Column(21).GetSortState(), State::Unsorted);
+  EXPECT_EQ(Column(22).GetSortState(), State::Descending);
+  EXPECT_EQ(Names().substr(0, 4), "Ada ") << "Berlin first";
+}
+
 } // namespace
 
 } // namespace XiBrColumnSortTest

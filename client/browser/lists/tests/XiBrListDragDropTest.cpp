@@ -2,6 +2,9 @@
 // takes, the row under the pointer, the upper-half rule and the drop actions.
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "host/native/XinFocus.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,8 +81,40 @@ protected:
     return application_->GetContext()->FindVariable(XiString(name))->GetValue();
   }
 
+  //! The user presses on the visible row's first cell (in a column whose cells take no focus, where a
+  //! press may start a drag) and moves the mouse past the drag distance.
+  void StartDragWithMouse(int32_t row) {
+    Lm()->columns[0]->attrib |= 0x4000;
+    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
+    ASSERT_NE(input, nullptr);
+    const XinRect rect = RowRect(row);
+    const QPoint from((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    QTest::mousePress(input, Qt::LeftButton, {}, from);
+    QTest::mouseMove(input, QPoint(from.x() + 10, from.y()));
+    QTest::mouseRelease(input, Qt::LeftButton, {}, QPoint(from.x() + 10, from.y()));
+    browsertest::Pump();
+  }
+  bool Marked(int32_t row) const { return (lm_get_attrib(Lm(), LM_ROW, row, 0) & XiBrListImp::kMarkedRow) != 0; }
+
   std::vector<uint8_t> message_;
 };
+
+TEST_F(XiBrListDragDropTest, AMouseDragOfAMarkedRowStartsTheDragOfItsRows) {
+  Open(kList);
+  EXPECT_TRUE(Marked(0));
+  EXPECT_TRUE(Marked(2));
+  ASSERT_EQ(DropRowName(), "null");
+  StartDragWithMouse(1);
+  EXPECT_EQ(DropRowName(), "Bob") << "the drag condition was read on the row the drag started on";
+}
+
+TEST_F(XiBrListDragDropTest, AListWithoutADefinitionMarksNoRowAndDragsNothing) {
+  Open("Table( Shop.Customers ) SelectionInTable( True ) Column { Value( Customers.Name ) }");
+  EXPECT_FALSE(Marked(0));
+  EXPECT_FALSE(Marked(1));
+  StartDragWithMouse(1);
+  EXPECT_FALSE(List().GetDropRows());
+}
 
 TEST_F(XiBrListDragDropTest, ADragTakesEverySelectedRowWhateverRowItStartsOn) {
   Open(kList);

@@ -6,6 +6,7 @@
 // and at a refill, even when it lies below the rows first shown.
 #include "client/browser/lists/tests/ListTestSupport.h"
 
+#include "xi/XiInterface.h"
 #include "xi/lm/LmFocus.h"
 
 #include <algorithm>
@@ -337,6 +338,57 @@ TEST_F(ListContextChangeTest, ATypeAheadTargetThatNamesNoVariableIsDropped) {
   Change("Typed", XiValue::InitFromString(XiString("Name07")));
   EXPECT_STREQ(List().GetTypeAheadText().GetText(), "");
   EXPECT_TRUE(List().IsTypeAheadEnabled());
+}
+
+//! The interface's focus code is moving the focus to a cell of the list, or to the interface itself.
+class ListFocusMoveTest : public ListContextChangeTest {
+protected:
+  void TearDown() override {
+    if (data_)
+      data_->focus_busy = 0;
+    ListContextChangeTest::TearDown();
+  }
+  void MoveFocusInto(bool intoList) {
+    XI_OBJ* itf = window_->GetInterface()->GetXiObject();
+    data_ = xi_itf_data(itf);
+    ASSERT_NE(data_, nullptr);
+    cell_.type = XIT_CELL;
+    cell_.itf = itf;
+    cell_.parent = List().GetXiObject();
+    data_->focus_busy = 1;
+    data_->focus_busy_obj = intoList ? &cell_ : itf;
+  }
+  void FocusSettles() { data_->focus_busy = 0; }
+
+  XI_ITF_DATA* data_ = nullptr;
+  XI_OBJ cell_{};
+};
+
+// A refill writes the row count into its variable when it differs: the test spoils the variable first.
+TEST_F(ListFocusMoveTest, ARefillWhileTheFocusMovesIntoTheListWaitsForTheNextChange) {
+  AddVariable("Count", XiValue::InitFromLong(0));
+  BuildList(std::string("RowCount( Count ) ") + kColumns);
+  OpenBuilt();
+  SetLong("Count", -5);
+  MoveFocusInto(true);
+  List().Refresh();
+  EXPECT_EQ(LongOf("Count"), -5) << "no refill while the focus moves in";
+  EXPECT_TRUE(List().IsRefreshPending());
+  FocusSettles();
+  Change("Other", XiValue::InitFromLong(4));
+  EXPECT_EQ(LongOf("Count"), 60) << "the next change of the window's values refills";
+  EXPECT_FALSE(List().IsRefreshPending());
+}
+
+TEST_F(ListFocusMoveTest, ARefillWhileTheFocusMovesElsewhereRunsAtOnce) {
+  AddVariable("Count", XiValue::InitFromLong(0));
+  BuildList(std::string("RowCount( Count ) ") + kColumns);
+  OpenBuilt();
+  SetLong("Count", -5);
+  MoveFocusInto(false);
+  List().Refresh();
+  EXPECT_EQ(LongOf("Count"), 60);
+  EXPECT_FALSE(List().IsRefreshPending());
 }
 
 } // namespace

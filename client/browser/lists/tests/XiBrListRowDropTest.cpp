@@ -5,6 +5,10 @@
 // actions run; a first record of another table than Pick's is refused with a
 // note and changes nothing.
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiListCalls.h"
+
+#include <QTest>
 
 namespace XiBrListRowDropTest {
 
@@ -71,6 +75,26 @@ protected:
     return drop;
   }
 
+  //! The centre of the visible row's first cell, in the window's pixels.
+  QPoint CellCentre(int32_t row) const {
+    XinRect rect{};
+    EXPECT_TRUE(lm_get_cell_rect(&rect, Lm(), row, 0, 0, 1));
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+  //! The user drags the visible row with the mouse by its first column (made one whose cells take no
+  //! focus, where a press may start a drag) and lets go at the point.
+  void DragRow(int32_t row, const QPoint& onto) {
+    Lm()->columns[0]->attrib |= 0x4000;
+    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
+    ASSERT_NE(input, nullptr);
+    const QPoint from = CellCentre(row);
+    QTest::mousePress(input, Qt::LeftButton, {}, from);
+    QTest::mouseMove(input, QPoint(from.x() + 10, from.y()));
+    QTest::mouseMove(input, onto);
+    QTest::mouseRelease(input, Qt::LeftButton, {}, onto);
+    browsertest::Pump();
+  }
+
   XiHandle<XiDbCDM2TableImp> towns_;
   XiDbRowGroup pick_;
   XiDbRowGroup other_;
@@ -123,6 +147,35 @@ TEST_F(ListRowDropTest, ARecordOfAnotherTableIsRefusedWithANote) {
   EXPECT_EQ(Flags(), "0000");
   EXPECT_EQ(NameIn(other_), "<empty>");
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0) << "no action runs";
+}
+
+TEST_F(ListRowDropTest, TheRowsHandedToTheListManagerAreMarked) {
+  OpenList(*customers_);
+  for (int32_t row = 0; row < 3; ++row)
+    EXPECT_NE(lm_get_attrib(Lm(), LM_ROW, row, 0) & XiBrListImp::kMarkedRow, 0) << row;
+}
+
+TEST_F(ListRowDropTest, ARowDraggedOntoAnotherWithTheMouseFillsTheRowsAndRunsTheActions) {
+  OpenList(*customers_);
+  actiontest::StatusActionImp::Executions() = 0;
+  DragRow(0, CellCentre(2));
+  EXPECT_EQ(NameIn(pick_), "Ada");
+  EXPECT_EQ(NameIn(other_), "Carl");
+  EXPECT_EQ(Dropped(), 20) << "the list the row came from";
+  EXPECT_EQ(Flags(), "0000");
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+}
+
+TEST_F(ListRowDropTest, ARowDroppedBelowTheRowsLeavesTheSecondRowEmpty) {
+  OpenList(*customers_);
+  other_->GetMainRow()->FindColumn(XiString("Name"))->GetValue()->AssignFrom(*XiValue::InitFromText("Before"));
+  actiontest::StatusActionImp::Executions() = 0;
+  const QPoint last = CellCentre(2);
+  DragRow(1, QPoint(last.x(), last.y() + 60));
+  EXPECT_EQ(NameIn(pick_), "Blaise");
+  EXPECT_EQ(NameIn(other_), "<empty>");
+  EXPECT_EQ(Flags(), "1000") << "the first flag: below the rows";
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiListCalls.h"
+
+#include <QTest>
 
 namespace XiBrSyncListSetTest {
 
@@ -31,6 +35,15 @@ std::string Message(int32_t code, int32_t id, int32_t argument = 0) {
 
 class SyncListSetTest : public listtest::ListTest {
 protected:
+  //! Lists 20 (columns 31 to 33) and 21 (41 to 43) over Id, Name and City, in a set that syncs columns.
+  void OpenThreeColumnSet() {
+    Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+         "Column { Id( 33 ) Value( Customers.City ) }",
+         SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                    "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
+             "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+    ASSERT_EQ(Reported(), "");
+  }
   XiBrInterfaceImp& Itf() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()); }
   XiBrListImp& ListOf(int32_t id) const {
     const XiControl control = Itf().FindControl(id);
@@ -182,13 +195,27 @@ std::string ShownIds(const XiBrListImp& list) {
   return ids;
 }
 
+TEST_F(SyncListSetTest, AColumnTheUserDragsByItsHeadingMovesInTheOtherLists) {
+  ASSERT_NO_FATAL_FAILURE(OpenThreeColumnSet());
+  Lm()->mouse.columns_movable = 1;
+  XinRect second{}, first{};
+  xi_column_heading_rect(ListOf(20).FindChildById(32)->GetXiObject(), &second);
+  xi_column_heading_rect(ListOf(20).FindChildById(31)->GetXiObject(), &first);
+  QWidget* input = XinInputWidget(xi_get_window(Itf().GetXiObject()));
+  ASSERT_NE(input, nullptr);
+  const QPoint from(second.left + 20, (second.top + second.bottom) / 2); // the heading's start is in view
+  const QPoint onto(first.left + 2, from.y());
+  QTest::mousePress(input, Qt::LeftButton, {}, from);
+  QTest::mouseMove(input, QPoint(from.x() - 10, from.y()));
+  QTest::mouseMove(input, onto);
+  QTest::mouseRelease(input, Qt::LeftButton, {}, onto);
+  browsertest::Pump();
+  EXPECT_EQ(ShownIds(ListOf(20)), "32,31,33");
+  EXPECT_EQ(ShownIds(ListOf(21)), "42,41,43") << "the set's other list follows the move";
+}
+
 TEST_F(SyncListSetTest, AMovedOrRemovedColumnIsMovedOrRemovedInTheOtherLists) {
-  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
-       "Column { Id( 33 ) Value( Customers.City ) }",
-       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
-                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
-           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
-  ASSERT_EQ(Reported(), "");
+  ASSERT_NO_FATAL_FAILURE(OpenThreeColumnSet());
   XiListEvent moved{0, 2, 1}; // the third column goes first
   EXPECT_TRUE(ListOf(20).OnListEvent39(XiControl(&ListOf(20)), moved));
   static_cast<XiColumnImp&>(*ListOf(20).FindChildById(33)).MoveTo(0, false); // what the list manager does next

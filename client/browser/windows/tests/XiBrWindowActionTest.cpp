@@ -8,7 +8,10 @@
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "core/XiErrorGroup.h"
+#include "host/native/XinNativeWindows.h"
 #include "resources/tests/ResTestSupport.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,28 @@ TEST_F(XiBrWindowActionTest, AWindowThatCannotBeMadeIsReportedWith3128) {
   EXPECT_EQ(shown->EntryAt(0)->GetCode(), 106);
   EXPECT_STREQ(shown->EntryAt(0)->GetMessage().GetText(), "3128 not opened");
   EXPECT_FALSE(project_->sink->HasError()) << "the resource itself read well";
+}
+
+TEST_F(XiBrWindowActionTest, AWindowOpenedFromAnotherWindowBelongsToIt) {
+  project_->Add("Palette", XiBrWindowImp::kElementId, "Window { Option( Dependent ) }");
+  project_->Add("Dialog", XiBrWindowImp::kElementId, "Window { Option( Modeless ) }");
+  const XiBrWindow opener = OpenWindow("Opener", "Window { }");
+  ASSERT_TRUE(opener->GetNativeWindow());
+  const XiErrorGroup shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  for (const char* name : {"Palette", "Dialog"}) {
+    const std::string statement = std::string("OpenWindow { Name( ") + name + " ) }";
+    EXPECT_TRUE(Run(statement.c_str(), opener->GetContext())) << name << " opens over its opener's window";
+    XiBrWindowImp* window = OpenWindowNamed(name);
+    ASSERT_NE(window, nullptr) << name;
+    EXPECT_EQ(window->GetParentWindow().Get(), opener.Get());
+    XinNativeKind kind{};
+    const QWidget* host = XinWindowHostGet(window->GetNativeWindow(), &kind);
+    const QWidget* openerHost = XinWindowHostGet(opener->GetNativeWindow(), &kind);
+    ASSERT_TRUE(host && openerHost) << name;
+    EXPECT_EQ(host->parentWidget(), openerHost->window()) << name << " is owned by its opener";
+  }
+  EXPECT_EQ(shown->EntryCount(), 0);
 }
 
 TEST_F(XiBrWindowActionTest, AnActionWithoutAWindowNameIsRefusedWhileReading) {
