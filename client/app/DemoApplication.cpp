@@ -358,8 +358,12 @@ XiString DemoApplication::GetLinkText(const XiString& name) {
 XiString DemoApplication::TransferFile(const XiString& package, const XiString& folder) {
   if (socketThread)
     return socketThread->FetchPackage(package, folder);
+  // The Qt link joins its folder to the names as they stand; a folder given here ends with a separator.
+  QString base = folder.ToQString();
+  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+    base += QLatin1Char('/');
   if (qtSocket)
-    return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString()));
+    return XiString(qtSocket->FetchPackage(package.ToQString(), base));
   return XiBrApplication::TransferFile(package, folder);
 }
 
