@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include <utime.h>
+
 namespace XiBrActionServerTest {
 
 namespace {
@@ -219,6 +221,23 @@ TEST_P(XiBrActionServerTest, ACutOffPackageListIsReportedAndTheLocalFilesStay) {
   EXPECT_EQ(Reports()[0].code, 109);
   EXPECT_NE(Reports()[0].message.find("could not be fetched"), std::string::npos) << Reports()[0].message;
   EXPECT_EQ(Local("local/a.txt"), "mine");
+}
+
+TEST_P(XiBrActionServerTest, AFileThatCannotBeCreatedEndsTheTransferWithItsPath) {
+  AddPackageFile("forms", "a.txt", "alpha");
+  AddPackageFile("forms", "b.txt", "beta");
+  Serve();
+  RecordingApplication application;
+  Link(application, GetParam());
+  // A folder of an old date where the package's first file goes: it is asked for and cannot be written.
+  ASSERT_TRUE(QDir(work.path()).mkpath("local/a.txt"));
+  const struct utimbuf old {};
+  ASSERT_EQ(::utime(work.filePath("local/a.txt").toLocal8Bit().constData(), &old), 0);
+  Transfer(application, "forms", "local");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].code, 109);
+  EXPECT_NE(Reports()[0].message.find("local/a.txt' cannot be created"), std::string::npos) << Reports()[0].message;
+  EXPECT_TRUE(QFileInfo(work.filePath("local/a.txt")).isDir());
 }
 
 TEST_P(XiBrActionServerTest, ServerUpdateSendsBothTextsInTheirOrder) {
