@@ -78,6 +78,7 @@ protected:
     options.hello.serverSwitch = 0; // the server allows the update requests
   }
   void TearDown() override {
+    application_.reset();
     SetActionErrorSink(XiError());
     SetActionGroupFactory(nullptr);
     ClearActionMakers();
@@ -86,6 +87,13 @@ protected:
   }
 
   void Serve() { ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString(); }
+  //! Serves the options and starts an application linked to the server over the link form.
+  RecordingApplication& Linked(Link form) {
+    Serve();
+    application_ = std::make_unique<RecordingApplication>();
+    Link(*application_, form);
+    return *application_;
+  }
 
   //! Starts the application linked to the test server over the link form.
   void Link(RecordingApplication& application, Link form) {
@@ -141,10 +149,17 @@ protected:
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
   }
   const std::vector<Report>& Reports() const { return sinkImp_->reports; }
+  //! The one report: code 109 with a text that holds the piece.
+  void ExpectOneServerError(const char* piece) const {
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0].code, 109);
+    EXPECT_NE(Reports()[0].message.find(piece), std::string::npos) << Reports()[0].message;
+  }
 
   QTemporaryDir projects;
   KRAppServerOptions options;
   KRAppServerThread server;
+  std::unique_ptr<RecordingApplication> application_; //!< goes before the server
   actiontest::RecordingSinkImp* sinkImp_ = new actiontest::RecordingSinkImp();
   XiError sink_{sinkImp_};
   XiError readErrors_{new XiErrorImp()};
@@ -156,9 +171,7 @@ class XiBrActionServerTest : public ServerActionFixture, public ::testing::WithP
 TEST_P(XiBrActionServerTest, TheTransferBringsThePackageIntoTheFolderAndOnlyNewerFilesAgain) {
   AddPackageFile("forms", "a.txt", "alpha");
   AddPackageFile("forms", "b.txt", "beta");
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   // A folder without a closing separator, made with the folders above it.
   Transfer(application, "forms", "local\\forms");
   EXPECT_TRUE(Reports().empty()) << Reports().front();
@@ -173,26 +186,20 @@ TEST_P(XiBrActionServerTest, TheTransferBringsThePackageIntoTheFolderAndOnlyNewe
 
 TEST_P(XiBrActionServerTest, WithoutADestinationTheFilesGoToTheWorkingFolder) {
   AddPackageFile("forms", "a.txt", "alpha");
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Run(application, XiBrActionServerFileTransferImp::kId, {{XiBrActionServerFileTransferImp::kPackageId, Text("forms")}});
   EXPECT_TRUE(Reports().empty()) << Reports().front();
   EXPECT_EQ(Local("a.txt"), "alpha");
 }
 
 TEST_P(XiBrActionServerTest, AnUnknownPackageReportsTheServersText) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Transfer(application, "nosuch", "local");
   EXPECT_EQ(Reports(), (std::vector<Report>{{109, "Unknown package 'nosuch'"}}));
 }
 
 TEST_P(XiBrActionServerTest, WithoutAPackageNameNothingIsAsked) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Run(application, XiBrActionServerFileTransferImp::kId,
       {{XiBrActionServerFileTransferImp::kDestinationId, Text("local")}});
   // A name that does not bind leaves the package name absent too.
@@ -204,9 +211,7 @@ TEST_P(XiBrActionServerTest, WithoutAPackageNameNothingIsAsked) {
 
 TEST_P(XiBrActionServerTest, ACutOffPackageListIsReportedAndTheLocalFilesStay) {
   AddPackageFile("forms", "a.txt", "server's");
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   ASSERT_TRUE(QDir(work.path()).mkdir("local"));
   QFile kept(work.filePath("local/a.txt"));
   ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
@@ -217,33 +222,25 @@ TEST_P(XiBrActionServerTest, ACutOffPackageListIsReportedAndTheLocalFilesStay) {
   cut.closeAfterRaw = true;
   server.SetOptions(cut);
   Transfer(application, "forms", "local");
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].code, 109);
-  EXPECT_NE(Reports()[0].message.find("could not be fetched"), std::string::npos) << Reports()[0].message;
+  ExpectOneServerError("could not be fetched");
   EXPECT_EQ(Local("local/a.txt"), "mine");
 }
 
 TEST_P(XiBrActionServerTest, AFileThatCannotBeCreatedEndsTheTransferWithItsPath) {
   AddPackageFile("forms", "a.txt", "alpha");
   AddPackageFile("forms", "b.txt", "beta");
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   // A folder of an old date where the package's first file goes: it is asked for and cannot be written.
   ASSERT_TRUE(QDir(work.path()).mkpath("local/a.txt"));
   const struct utimbuf old {};
   ASSERT_EQ(::utime(work.filePath("local/a.txt").toLocal8Bit().constData(), &old), 0);
   Transfer(application, "forms", "local");
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].code, 109);
-  EXPECT_NE(Reports()[0].message.find("local/a.txt' cannot be created"), std::string::npos) << Reports()[0].message;
+  ExpectOneServerError("local/a.txt' cannot be created");
   EXPECT_TRUE(QFileInfo(work.filePath("local/a.txt")).isDir());
 }
 
 TEST_P(XiBrActionServerTest, ServerUpdateSendsBothTextsInTheirOrder) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Run(application, XiBrActionServerUpdateImp::kId,
       {{XiBrActionServerUpdateImp::kSecondTextId, Text("orders")},
        {XiBrActionServerUpdateImp::kFirstTextId, Text("depot")}});
@@ -255,9 +252,7 @@ TEST_P(XiBrActionServerTest, ServerUpdateSendsBothTextsInTheirOrder) {
 }
 
 TEST_P(XiBrActionServerTest, UsersUpdateSendsItsRequestWithoutElements) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Run(application, XiBrActionUsersUpdateImp::kId);
   EXPECT_TRUE(Reports().empty()) << Reports().front();
   const std::vector<krappserver::Record> requests = server.GetUpdateRequests();
@@ -268,9 +263,7 @@ TEST_P(XiBrActionServerTest, UsersUpdateSendsItsRequestWithoutElements) {
 
 TEST_P(XiBrActionServerTest, ARefusedUpdateIsReportedWithTheServersText) {
   options.updateRefusal = "Updates are not allowed now.";
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Run(application, XiBrActionServerUpdateImp::kId, {{XiBrActionServerUpdateImp::kFirstTextId, Text("depot")}});
   Run(application, XiBrActionUsersUpdateImp::kId);
   EXPECT_EQ(Reports(), (std::vector<Report>{{109, "Updates are not allowed now."}, {109, "Updates are not allowed now."}}));
@@ -278,9 +271,7 @@ TEST_P(XiBrActionServerTest, ARefusedUpdateIsReportedWithTheServersText) {
 }
 
 TEST_P(XiBrActionServerTest, AnUpdateWhoseReplyIsCutOffIsReported) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   KRAppServerOptions cut = options;
   cut.rawReplies.push_back(CutOffReply());
   cut.closeAfterRaw = true;
@@ -291,9 +282,7 @@ TEST_P(XiBrActionServerTest, AnUpdateWhoseReplyIsCutOffIsReported) {
 
 TEST_P(XiBrActionServerTest, UpdatesAreBlockedUntilTheHelloAllowsThem) {
   options.hello.serverSwitch = -1; // the reply leaves the switch as it is
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   Run(application, XiBrActionServerUpdateImp::kId, {{XiBrActionServerUpdateImp::kFirstTextId, Text("depot")}});
   Run(application, XiBrActionUsersUpdateImp::kId);
   EXPECT_TRUE(Reports().empty()) << Reports().front();
@@ -302,9 +291,7 @@ TEST_P(XiBrActionServerTest, UpdatesAreBlockedUntilTheHelloAllowsThem) {
 }
 
 TEST_P(XiBrActionServerTest, TheVersionIsTheTextTheHelloCarries) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   const XiResAction action = Read(application, XiBrActionVersionImp::kId);
   ASSERT_TRUE(action);
   ASSERT_TRUE(action->GetResultType());
@@ -319,9 +306,7 @@ TEST_P(XiBrActionServerTest, TheVersionIsTheTextTheHelloCarries) {
 }
 
 TEST_P(XiBrActionServerTest, ACloneSendsTheSameRequest) {
-  Serve();
-  RecordingApplication application;
-  Link(application, GetParam());
+  RecordingApplication& application = Linked(GetParam());
   const XiResAction original = Read(application, XiBrActionServerUpdateImp::kId,
                                     {{XiBrActionServerUpdateImp::kSecondTextId, Text("orders")}});
   ASSERT_TRUE(original);
@@ -356,13 +341,9 @@ TEST_P(XiBrActionServerHostileNameTest, ANameLeavingTheFolderIsRefusedAndNothing
   const auto& [form, hostile] = GetParam();
   AddPackageFile("forms", "a.txt", "alpha");
   options.extraPackageFile = QString(hostile.name).replace("%1", work.path()).toUtf8();
-  Serve();
-  RecordingApplication application;
-  Link(application, form);
+  RecordingApplication& application = Linked(form);
   Transfer(application, "forms", "local");
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].code, 109);
-  EXPECT_NE(Reports()[0].message.find("outside the package"), std::string::npos) << Reports()[0].message;
+  ExpectOneServerError("outside the package");
   EXPECT_FALSE(QFileInfo::exists(work.filePath(hostile.outside)));
   EXPECT_FALSE(QFileInfo::exists(work.filePath("local/evil.txt")));
   // The list is refused before any file is asked for.
