@@ -356,14 +356,11 @@ XiString DemoApplication::GetLinkText(const XiString& name) {
 }
 
 XiString DemoApplication::TransferFile(const XiString& package, const XiString& folder) {
+  // The folder is the script's own: it may lie anywhere, the server's names stay inside it.
   if (socketThread)
-    return socketThread->FetchPackage(package, folder);
-  // The Qt link joins its folder to the names as they stand; a folder given here ends with a separator.
-  QString base = folder.ToQString();
-  if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
-    base += QLatin1Char('/');
+    return socketThread->FetchPackage(package, folder, KRPackageFolder::Script);
   if (qtSocket)
-    return XiString(qtSocket->FetchPackage(package.ToQString(), base));
+    return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString(), KRPackageFolder::Script));
   return XiBrApplication::TransferFile(package, folder);
 }
 

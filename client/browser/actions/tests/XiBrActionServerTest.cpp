@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
 #include <utime.h>
 
 namespace XiBrActionServerTest {
@@ -190,6 +191,50 @@ TEST_P(XiBrActionServerTest, WithoutADestinationTheFilesGoToTheWorkingFolder) {
   Run(application, XiBrActionServerFileTransferImp::kId, {{XiBrActionServerFileTransferImp::kPackageId, Text("forms")}});
   EXPECT_TRUE(Reports().empty()) << Reports().front();
   EXPECT_EQ(Local("a.txt"), "alpha");
+}
+
+TEST_P(XiBrActionServerTest, AFolderOutsideTheWorkingFolderTakesThePackage) {
+  AddPackageFile("forms", "a.txt", "alpha");
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  RecordingApplication& application = Linked(GetParam());
+  const QByteArray folder = QDir(elsewhere.path()).filePath("deeper/forms").toUtf8();
+  Transfer(application, "forms", folder.constData());
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  QFile copied(QDir(elsewhere.path()).filePath("deeper/forms/a.txt"));
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), "alpha");
+}
+
+TEST_P(XiBrActionServerTest, ANameClimbingOutOfAFolderElsewhereIsRefused) {
+  AddPackageFile("forms", "a.txt", "alpha");
+  options.extraPackageFile = "../evil.txt";
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  RecordingApplication& application = Linked(GetParam());
+  Transfer(application, "forms", QDir(elsewhere.path()).filePath("forms").toUtf8().constData());
+  ExpectOneServerError("outside the package");
+  EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath("evil.txt")));
+  EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath("forms/a.txt")));
+}
+
+TEST_P(XiBrActionServerTest, AFileOfThePackageThatIsALinkIsNotFollowed) {
+  AddPackageFile("forms", "a.txt", "alpha");
+  RecordingApplication& application = Linked(GetParam());
+  // A link in the folder where the package's file goes, pointing out of it.
+  QFile outside(work.filePath("outside.txt"));
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  ASSERT_EQ(outside.write("kept"), 4);
+  outside.close();
+  ASSERT_TRUE(QDir(work.path()).mkdir("local"));
+  ASSERT_EQ(::symlink(work.filePath("outside.txt").toLocal8Bit().constData(),
+                      work.filePath("local/a.txt").toLocal8Bit().constData()),
+            0);
+  const struct utimbuf old {}; // the file it points to is older than the server's: it is asked for
+  ASSERT_EQ(::utime(work.filePath("outside.txt").toLocal8Bit().constData(), &old), 0);
+  Transfer(application, "forms", "local");
+  ExpectOneServerError("cannot be created");
+  EXPECT_EQ(Local("outside.txt"), "kept");
 }
 
 TEST_P(XiBrActionServerTest, AnUnknownPackageReportsTheServersText) {
