@@ -2,10 +2,13 @@
 // browser application (which owns the link, its transport and the replies),
 // and the client's version text.
 //
-//   ServerFileTransfer (3859)  3860 package name, 3861 destination folder:
-//                              brings the package's files that are missing or
-//                              older in the folder (the application's
-//                              TransferFile); its error text is reported
+//   ServerFileTransfer (3859)  3860 package name, 3861 destination folder
+//                              ("\" read as a separator; without it the
+//                              working folder): brings the package's files
+//                              that are missing or older there (the
+//                              application's TransferFile, which makes the
+//                              folder and refuses a server's name that leaves
+//                              it); its error text is reported
 //   ServerUpdate       (3884)  3062 text sent as 4547, 3896 text sent as 4575:
 //                              asks the server to update its applications
 //                              (message 4553)
