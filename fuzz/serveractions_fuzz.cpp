@@ -23,19 +23,6 @@
 
 namespace {
 
-//! A linked application whose round trips answer with the input's replies.
-class ReplyingApplication : public XiBrApplication {
-public:
-  ReplyingApplication() { SetStartupFlag(false); } // the server allows the update requests
-  XiResource RoundTrip(const XiResNode&) override {
-    return next < replies.size() ? XiResource(replies[next++]) : XiResource();
-  }
-  bool IsConnected() override { return true; }
-
-  std::vector<KRNetworkResource> replies;
-  size_t next = 0;
-};
-
 using MakeAction = XiResAction (*)(XiResNodeReader&, const XiResVariableContext&);
 
 //! Reads the action of the id with text arguments, binds it in the context and runs it.
@@ -66,7 +53,7 @@ void Run(XiBrApplication& application, int32_t id, MakeAction make,
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ReplyingApplication* application = [] {
+  static fuzzreplies::ReplyingApplication* application = [] {
     static int argc = 1;
     static char name[] = "serveractions_fuzz";
     static char* argv[] = {name, nullptr};
@@ -75,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallExprNodeMakers();
     XiResExprParserImp::InstallAsNameResolver();
     SetActionErrorSink(XiError(new XiErrorImp()));
-    return new ReplyingApplication(); // lives for the process
+    auto* replying = new fuzzreplies::ReplyingApplication(); // lives for the process
+    replying->SetStartupFlag(false); // the server allows the update requests
+    return replying;
   }();
   application->replies = fuzzreplies::Replies(data, size);
   application->next = 0;
