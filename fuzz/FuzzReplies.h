@@ -1,9 +1,11 @@
 // The server's replies that a fuzz target's input stands for: a run of payload
 // streams of the Qt link, each after its length as two bytes, high byte first,
 // each read as a message (at most 64; a stream that is not a message is an
-// empty reply). The targets hand them to the client's round trips in turn.
+// empty reply). The targets hand them to the client's round trips in turn,
+// some through a linked application that answers with them.
 #pragma once
 
+#include "client/browser/XiBrApplication.h"
 #include "client/link/KRNetworkResource.h"
 #include "core/XiErrorGroup.h"
 
@@ -27,5 +29,18 @@ inline std::vector<KRNetworkResource> Replies(const uint8_t* data, size_t size) 
   }
   return replies;
 }
+
+//! A linked application whose round trips answer with the replies in turn, then with none.
+class ReplyingApplication : public XiBrApplication {
+public:
+  XiResource RoundTrip(const XiResNode&) override {
+    return next < replies.size() ? XiResource(replies[next++]) : XiResource();
+  }
+  bool IsConnected() override { return true; }
+  void ClearErrors() { collectedErrors->Clear(); }
+
+  std::vector<KRNetworkResource> replies;
+  size_t next = 0;
+};
 
 } // namespace fuzzreplies

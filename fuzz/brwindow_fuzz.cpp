@@ -34,7 +34,8 @@
 // frame's arrangement, state and title actions, AdjustDate and the regional
 // formats; and the file and system actions (print files and consoles, file,
 // folder and program facts, copies, renames, folder iterations, shortcuts,
-// disk, memory, colours and the screen): every disk name they reach goes
+// disk, memory, colours and the screen) and the server actions (a file
+// transfer, the update requests, the version): every disk name they reach goes
 // through a file layer whose disk back end is shut in a temporary folder of
 // the run's own (a name keeps only its last part), which is also the current
 // directory and "TMP", and is emptied after each input. The actions that hand
@@ -71,6 +72,7 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/actions/XiBrActionServer.h"
 #include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
@@ -575,6 +577,21 @@ void AddFileActions(const XiResCompositeProperty& statements) {
     Value(shortcut, name, id, XiResKind::Expression);
 }
 
+//! The server actions: without a link the transfer and the update requests report and go on (the
+//! updates stay blocked), so nothing leaves the run; Version answers its text.
+void AddServerActions(const XiResCompositeProperty& statements) {
+  using Transfer = XiBrActionServerFileTransferImp;
+  using Update = XiBrActionServerUpdateImp;
+  const XiResCompositeProperty transfer = Composite(statements, "ServerFileTransfer", Transfer::kId);
+  Value(transfer, "Package", Transfer::kPackageId, XiResKind::Expression);
+  Value(transfer, "Destination", Transfer::kDestinationId, XiResKind::Expression);
+  const XiResCompositeProperty update = Composite(statements, "ServerUpdate", Update::kId);
+  Value(update, "Application", Update::kFirstTextId, XiResKind::Expression);
+  Value(update, "Folder", Update::kSecondTextId, XiResKind::Expression);
+  (void)Composite(statements, "UsersUpdate", XiBrActionUsersUpdateImp::kId);
+  (void)Composite(statements, "Version", XiBrActionVersionImp::kId);
+}
+
 //! The run's own folder, where every disk name of the file layer lands.
 const std::string& Sandbox() {
   static const std::string folder = [] {
@@ -792,6 +809,7 @@ const XiResCompositeProperty& Schema() {
     AddControlActions(statements);
     AddDatabaseActions(statements);
     AddFileActions(statements);
+    AddServerActions(statements);
     AddDatabaseActionsTwo(statements);
     AddProcessActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));

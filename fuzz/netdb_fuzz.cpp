@@ -28,19 +28,6 @@
 
 namespace {
 
-//! A linked application whose round trips answer with the input's replies.
-class ReplyingApplication : public XiBrApplication {
-public:
-  XiResource RoundTrip(const XiResNode&) override {
-    return next < replies.size() ? XiResource(replies[next++]) : XiResource();
-  }
-  bool IsConnected() override { return true; }
-  void ClearErrors() { collectedErrors->Clear(); }
-
-  std::vector<KRNetworkResource> replies;
-  size_t next = 0;
-};
-
 //! A range walks at most this many records: every reply may hold many.
 constexpr int kMostRecords = 2000;
 
@@ -123,7 +110,7 @@ void WriteRecords(XiBrNetworkDatabaseImp& database, XiBrNetworkTableImp& table) 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ReplyingApplication* application = [] {
+  static fuzzreplies::ReplyingApplication* application = [] {
     static int argc = 1;
     static char name[] = "netdb_fuzz";
     static char* argv[] = {name, nullptr};
@@ -131,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new QApplication(argc, argv); // lives for the process
     InstallExprNodeMakers();
     XiExprGenericFunctionImp::Install();
-    return new ReplyingApplication(); // lives for the process
+    return new fuzzreplies::ReplyingApplication(); // lives for the process
   }();
   application->replies = fuzzreplies::Replies(data, size);
   application->next = 0;

@@ -3,6 +3,8 @@
 // (folder text, then name) and as the socket-thread link does (with a '/'
 // between). The fetch's checks, folder making and file writing run in a
 // folder of the target's own; nothing may land outside it, nothing may crash.
+// The name also goes into a script's folder ("script" in that folder, as a
+// script's transfer writes it): nothing may land outside the script's folder.
 #include "client/cache/KRPackageName.h"
 
 #include <QByteArray>
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray nameText = cut < 0 ? QByteArray() : input.mid(cut + 1);
   const XiString folder(folderText);
   const XiString name(nameText);
+  const uint8_t content[] = {'x'};
+  if (!KRMakeScriptPackageFolder(XiString("script")))
+    std::abort();
+  (void)KRWriteScriptPackageFile("script/", nameText.toStdString(), content, sizeof content);
+  if (QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) !=
+      QStringList{"script"})
+    std::abort();
   Fetch(folder, name, (folderText + nameText).toStdString());
   if (!folderText.isEmpty())
     Fetch(folder, name, (folderText + '/' + nameText).toStdString());

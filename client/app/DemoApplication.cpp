@@ -356,10 +356,11 @@ XiString DemoApplication::GetLinkText(const XiString& name) {
 }
 
 XiString DemoApplication::TransferFile(const XiString& package, const XiString& folder) {
+  // The folder is the script's own: it may lie anywhere, the server's names stay inside it.
   if (socketThread)
-    return socketThread->FetchPackage(package, folder);
+    return socketThread->FetchPackage(package, folder, KRPackageFolder::Script);
   if (qtSocket)
-    return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString()));
+    return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString(), KRPackageFolder::Script));
   return XiBrApplication::TransferFile(package, folder);
 }
 

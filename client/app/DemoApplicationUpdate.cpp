@@ -21,6 +21,7 @@
 // never announces it and a patch (4713) is skipped.
 #include "client/app/DemoApplication.h"
 
+#include "client/browser/XiBrProductVersion.h"
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
 #include "client/link/KRMessageNodes.h"
@@ -50,7 +51,6 @@ using krlink::ChildWithId;
 using krlink::IdOf;
 using krlink::TextOf;
 
-constexpr const char* kVersionText = "Version 2012-1 build 828a";
 constexpr int32_t kGreetingId = 4546;
 constexpr int32_t kVersionId = 4010;
 constexpr int32_t kUpdateId = 4553;
@@ -74,7 +74,7 @@ XiResNode Hello(bool update) {
   XiResNodeWriter writer = krlink::NewMessage();
   (void)writer.Begin(kGreetingId, XiResKind::Composite);
   (void)writer.Begin(kVersionId, XiResKind::String);
-  (void)writer.AddValue(XiValue::InitFromText(kVersionText));
+  (void)writer.AddValue(XiValue::InitFromText(kXiBrProductVersion));
   (void)writer.Begin(kUpdateId, XiResKind::Bool);
   (void)writer.AddValue(XiValue::InitFromBool(update ? 1 : 0));
   for (const auto& [name, value] : kCapabilities) {

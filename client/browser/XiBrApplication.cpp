@@ -3,6 +3,7 @@
 #include "client/browser/XiBrArgument.h"
 #include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrPdfPrinter.h"
+#include "client/browser/XiBrProductVersion.h"
 #include "client/browser/XiBrReportEnvironment.h"
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
@@ -48,7 +49,6 @@ XiBrApplication* theApplication = nullptr;
 //! The start-up interface: its class id and its title (the product's name and the version).
 constexpr int32_t kStartupInterfaceClass = 1;
 constexpr const char* kProductName = "Kestravane Corvel";
-constexpr const char* kProductVersion = "Version 2012-1 build 828a";
 constexpr const char* kStartupTitle = "Kestravane Corvel Version 2012-1 build 828a";
 //! The interface layer's preferences that the start switches on before the definition is read.
 constexpr int32_t kStartPreferenceFirst = 35;
@@ -120,7 +120,7 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
       arguments.Append(XiString(setup->argv[index]));
   }
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
-  XinAboutBoxProductSet(QString::fromLatin1(kProductName), QString::fromLatin1(kProductVersion));
+  XinAboutBoxProductSet(QString::fromLatin1(kProductName), QString::fromLatin1(kXiBrProductVersion));
   XiBrPdfPrinterRegister(XiString(kXiBrPdfPrinterName));
   XinSetWaitCursorHook(&XinBeginWaitCursor);
   XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);

@@ -8,7 +8,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -32,22 +34,23 @@ bool IsPlainFolder(const std::string& step) {
   return ::lstat(step.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-//! Whether every folder step of the path (its last step excluded) is a plain folder.
-bool HasPlainFolders(const std::string& path) {
-  for (size_t index = 0; index < path.size(); ++index) {
+//! Whether every folder step of the path after its first `from` characters (its last step
+//! excluded) is a plain folder.
+bool HasPlainFolders(const std::string& path, size_t from = 0) {
+  for (size_t index = from; index < path.size(); ++index) {
     if (path[index] == '/' && index > 0 && !IsPlainFolder(path.substr(0, index)))
       return false;
   }
   return true;
 }
 
-//! Whether the canonical folder of the path lies in the canonical working folder.
-bool StaysInWorkingFolder(const std::string& path) {
+//! Whether the canonical folder of the path lies in the canonical folder of the top.
+bool StaysInFolder(const std::string& path, const std::string& top = ".") {
   const size_t slash = path.rfind('/');
   const std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   char base[PATH_MAX];
   char folder[PATH_MAX];
-  if (!::realpath(".", base) || !::realpath(parent.c_str(), folder))
+  if (!::realpath(top.c_str(), base) || !::realpath(parent.c_str(), folder))
     return false;
   const std::string_view inside(folder);
   const std::string_view root(base);
@@ -55,6 +58,18 @@ bool StaysInWorkingFolder(const std::string& path) {
     return true;
   return inside.size() > root.size() && inside.substr(0, root.size()) == root &&
          (root.back() == '/' || inside[root.size()] == '/');
+}
+
+//! Creates or truncates the file, following no link at its last step, and writes the data in blocks.
+bool WriteFile(const std::string& path, const uint8_t* data, int64_t size) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+  if (file < 0)
+    return false;
+  // Errors while writing the content are not looked at, as the fetch has always done.
+  for (int64_t offset = 0; data && offset < size; offset += kWriteBlock)
+    (void)::write(file, data + offset, static_cast<size_t>(std::min(kWriteBlock, size - offset)));
+  (void)::close(file);
+  return true;
 }
 
 } // namespace
@@ -126,14 +141,26 @@ bool KRMakePackageFolder(const XiString& folder) {
 bool KRWritePackageFile(const std::string& path, const uint8_t* data, int64_t size) {
   if (!KRIsSafePackageName(XiString(path.c_str())) || path.size() != std::string_view(path.c_str()).size())
     return false;
-  if (!HasPlainFolders(path) || !StaysInWorkingFolder(path))
+  if (!HasPlainFolders(path) || !StaysInFolder(path))
     return false;
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kFileMode);
-  if (file < 0)
+  return WriteFile(path, data, size);
+}
+
+bool KRMakeScriptPackageFolder(const XiString& folder) {
+  if (folder.IsEmpty())
+    return true; // the working folder
+  std::error_code error;
+  const std::filesystem::path path(std::string(View(folder)));
+  (void)std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
+}
+
+bool KRWriteScriptPackageFile(const std::string& folder, const std::string& name, const uint8_t* data,
+                              int64_t size) {
+  if (!KRIsSafePackageName(XiString(name.c_str())) || name.size() != std::string_view(name.c_str()).size())
     return false;
-  // Errors while writing the content are not looked at, as the fetch has always done.
-  for (int64_t offset = 0; data && offset < size; offset += kWriteBlock)
-    (void)::write(file, data + offset, static_cast<size_t>(std::min(kWriteBlock, size - offset)));
-  (void)::close(file);
-  return true;
+  const std::string path = folder + name;
+  if (!HasPlainFolders(path, folder.size()) || !StaysInFolder(path, folder.empty() ? std::string(".") : folder))
+    return false;
+  return WriteFile(path, data, size);
 }

@@ -190,9 +190,10 @@ void CXINSocketThread::ActivateSendKey() {
   CallSocketThread();
 }
 
-XiString CXINSocketThread::FetchPackage(const XiString& package, const XiString& folder) {
+XiString CXINSocketThread::FetchPackage(const XiString& package, const XiString& folder, KRPackageFolder whose) {
   packageName_ = package;
   packageFolder_ = folder;
+  packageWhose_ = whose;
   packageResult_ = XiString();
   command_ = kFetchPackage;
   CallServingPushes();
@@ -368,7 +369,7 @@ void CXINSocketThread::Execute(int32_t command) {
     }
     break;
   case kFetchPackage:
-    packageResult_ = socket_->FetchPackage(packageName_, packageFolder_);
+    packageResult_ = socket_->FetchPackage(packageName_, packageFolder_, packageWhose_);
     packageName_ = XiString();
     packageFolder_ = XiString();
     break;

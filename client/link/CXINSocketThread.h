@@ -92,7 +92,8 @@ public:
   [[nodiscard]] bool ExchangeKey(const QByteArray& serverBlob, QByteArray& clientBlob);
   void ActivateSendKey();
   //! The file package fetch on the socket thread; the empty text on success.
-  XiString FetchPackage(const XiString& package, const XiString& folder);
+  XiString FetchPackage(const XiString& package, const XiString& folder,
+                        KRPackageFolder whose = KRPackageFolder::Server);
   //! Ends the thread; does not wait.
   void Stop();
 
@@ -170,6 +171,7 @@ private:
   bool keyResult_ = false;              //!< command 2 result
   XiString packageName_;                //!< command 4 arguments
   XiString packageFolder_;
+  KRPackageFolder packageWhose_ = KRPackageFolder::Server;
   XiString packageResult_;              //!< command 4 result
   bool roundTrip_ = false;              //!< command 3: wait for the reply
   int commandPipe_[2] = {-1, -1};       //!< main -> socket thread (read, write)

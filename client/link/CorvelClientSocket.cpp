@@ -123,12 +123,13 @@ XiNetworkResource CorvelClientSocket::RoundTripForThread(const XiResNode& reques
   return RoundTrip(request);
 }
 
-XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiString& folder) {
-  if (!KRIsSafePackageFolder(folder))
+XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiString& folder, KRPackageFolder whose) {
+  const bool script = whose == KRPackageFolder::Script;
+  if (!script && !KRIsSafePackageFolder(folder))
     return KRUnsafePackageFolderText(folder);
   XiString base = folder;
   if (!base.IsEmpty()) {
-    if (!KRMakePackageFolder(base)) {
+    if (!(script ? KRMakeScriptPackageFolder(base) : KRMakePackageFolder(base))) {
       XiString message;
       GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, base.GetText());
       return message;
@@ -186,8 +187,10 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
         continue; // only the files asked for are written
       const XiResNode content = ChildWithId(entry, kFileContentId);
       const XiBlob bytes = content ? content->GetBinary() : XiBlob();
-      if (!KRWritePackageFile(path, bytes ? static_cast<const uint8_t*>(bytes->GetData()) : nullptr,
-                              bytes ? bytes->GetSize() : 0)) {
+      const uint8_t* data = bytes ? static_cast<const uint8_t*>(bytes->GetData()) : nullptr;
+      const int64_t size = bytes ? bytes->GetSize() : 0;
+      if (!(script ? KRWriteScriptPackageFile(base.GetText(), name.GetText(), data, size)
+                   : KRWritePackageFile(path, data, size))) {
         XiString message;
         GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.c_str());
         return message;

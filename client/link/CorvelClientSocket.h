@@ -9,6 +9,8 @@
 // turns them into queued calls to the main thread.
 #pragma once
 
+#include "client/cache/KRPackageName.h"
+
 #include "client/link/CorvelEncryptedSocket.h"
 #include "client/link/KRQueueBudget.h"
 
@@ -61,8 +63,10 @@ public:
   //! Copies the package's files that are missing or older than the server's
   //! into the folder (created when missing); the empty text on success, else
   //! the text to show (a server error, a request without reply, a name that
-  //! leaves the package, a file that cannot be created).
-  XiString FetchPackage(const XiString& package, const XiString& folder);
+  //! leaves the package, a file that cannot be created). A script's folder
+  //! may lie anywhere (KRPackageName.h).
+  XiString FetchPackage(const XiString& package, const XiString& folder,
+                        KRPackageFolder whose = KRPackageFolder::Server);
 
   void SetMessageWaitingHook(std::function<void()> hook) { messageWaiting_ = std::move(hook); }
   void SetConnectionClosedHook(std::function<void()> hook) { connectionClosed_ = std::move(hook); }

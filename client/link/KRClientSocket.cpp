@@ -73,11 +73,18 @@ bool IsWanted(const QString& path, const XiResNode& time) {
   return file.lastModified().toSecsSinceEpoch() < static_cast<qint64>(serverTime);
 }
 
-bool WritePackageFile(const QString& path, const XiBlob& content) {
-  const QByteArray local = path.toLatin1();
-  return KRWritePackageFile(std::string(local.constData(), static_cast<size_t>(local.size())),
-                            content ? static_cast<const uint8_t*>(content->GetData()) : nullptr,
-                            content ? content->GetSize() : 0);
+std::string Latin1(const QString& text) {
+  const QByteArray local = text.toLatin1();
+  return std::string(local.constData(), static_cast<size_t>(local.size()));
+}
+
+//! Writes the content as the file of the package's folder (joined as they stand for the server's).
+bool WritePackageFile(KRPackageFolder whose, const QString& folder, const QString& file, const XiBlob& content) {
+  const uint8_t* data = content ? static_cast<const uint8_t*>(content->GetData()) : nullptr;
+  const int64_t size = content ? content->GetSize() : 0;
+  if (whose == KRPackageFolder::Script)
+    return KRWriteScriptPackageFile(Latin1(folder), Latin1(file), data, size);
+  return KRWritePackageFile(Latin1(folder + file), data, size);
 }
 
 //! Whether the name, and the folder text joined to it, stay inside the package.
@@ -290,12 +297,15 @@ void KRClientSocket::writeLogFile(const QString& message) {
   out << "Client connection " << message << "\n";
 }
 
-QString KRClientSocket::FetchPackage(const QString& package, const QString& folder) {
+QString KRClientSocket::FetchPackage(const QString& package, const QString& given, KRPackageFolder whose) {
   const XiString name(package);
   const KRWaitLevel wait("Transferring file package '%s'", name);
-  if (!KRIsSafePackageFolder(XiString(folder)))
+  const bool script = whose == KRPackageFolder::Script;
+  // A script's folder ends with a separator; the server's is joined to the names as it stands.
+  const QString folder = script && !given.isEmpty() && !given.endsWith(QLatin1Char('/')) ? given + QLatin1Char('/') : given;
+  if (!script && !KRIsSafePackageFolder(XiString(folder)))
     return KRUnsafePackageFolderText(XiString(folder)).ToQString();
-  if (!KRMakePackageFolder(XiString(folder)))
+  if (!(script ? KRMakeScriptPackageFolder(XiString(folder)) : KRMakePackageFolder(XiString(folder))))
     return CannotCreateText(folder);
   const KRNetworkResource list = RoundTrip(PackageRequest(name, {}));
   if (!list)
@@ -317,7 +327,7 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& fold
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString file = TextOf(ChildWithId(entry, kFileNameId));
-      if (!IsSafeEntry(folder, file))
+      if (!(script ? KRIsSafePackageName(file) : IsSafeEntry(folder, file)))
         return KRUnsafePackageNameText(file).ToQString();
       if (IsWanted(folder + file.ToQString(), ChildWithId(entry, kFileTimeId)))
         wanted.push_back(file);
@@ -342,13 +352,13 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& fold
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString file = TextOf(ChildWithId(entry, kFileNameId));
-      if (!IsSafeEntry(folder, file))
+      if (!(script ? KRIsSafePackageName(file) : IsSafeEntry(folder, file)))
         return KRUnsafePackageNameText(file).ToQString();
       if (!WasAskedFor(wanted, file))
         continue; // only the files asked for are written
       const QString path = folder + file.ToQString();
       const XiResNode content = ChildWithId(entry, kFileContentId);
-      if (!WritePackageFile(path, content ? content->GetBinary() : XiBlob()))
+      if (!WritePackageFile(whose, folder, file.ToQString(), content ? content->GetBinary() : XiBlob()))
         return CannotCreateText(path);
     }
   }

@@ -22,6 +22,7 @@
 // connection log.
 #pragma once
 
+#include "client/cache/KRPackageName.h"
 #include "client/link/KRFrame.h"
 #include "client/link/KRSocket.h"
 #include "core/XiError.h"
@@ -76,8 +77,10 @@ public:
   //! file's path is the folder text followed directly by its name. The empty
   //! text on success, else the text to show: a server error, a request
   //! without reply, a name that leaves the package, or message 664 for a file
-  //! that cannot be created (the files written before it stay).
-  QString FetchPackage(const QString& package, const QString& folder);
+  //! that cannot be created (the files written before it stay). A script's
+  //! folder may lie anywhere and ends with a separator (KRPackageName.h).
+  QString FetchPackage(const QString& package, const QString& folder,
+                       KRPackageFolder whose = KRPackageFolder::Server);
 
   //! Where the connection log goes; "client.log" in the current folder unless set.
   void SetLogFile(const QString& path) { logFile_ = path; }

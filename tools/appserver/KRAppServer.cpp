@@ -97,6 +97,16 @@ void KRAppServer::RecordHello(const KRAppServerHello& hello) {
   hellos_.push_back(hello);
 }
 
+std::vector<krappserver::Record> KRAppServer::GetUpdateRequests() const {
+  const QMutexLocker lock(&mutex_);
+  return updateRequests_;
+}
+
+void KRAppServer::RecordUpdateRequest(const krappserver::Record& request) {
+  const QMutexLocker lock(&mutex_);
+  updateRequests_.push_back(request);
+}
+
 void KRAppServer::Push(const std::vector<krappserver::Record>& commands) {
   QMetaObject::invokeMethod(
       this,

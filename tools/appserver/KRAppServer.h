@@ -20,6 +20,9 @@
 //     4548, 4501) are answered from the resources and bitmaps of the
 //     options, and 4545 from the folder "<project folder>/<package>"
 //     (KRAppServerProject.h);
+//   - the update requests of scripts (4553 the server's applications, 4595
+//     the password information): recorded whole and answered with no
+//     elements, or with a 4711 text when the options refuse them;
 //   - the hello (4546): recorded (version, update flag, capability pairs) and,
 //     when the options ask for it, answered with their hello reply: a 4711 refusal, the 4020
 //     switch, link options (4555 pairs) and a new program (4554) or a patch
@@ -134,6 +137,7 @@ struct KRAppServerOptions {
   std::vector<KRAppServerBitmap> bitmaps;
   std::vector<std::pair<QByteArray, QByteArray>> packages; //!< the 4559 list: package name, local folder
   KRAppServerHelloReply hello; //!< the answer to the hello
+  QByteArray updateRefusal;    //!< the 4711 text answering the update requests; empty: accepted
   KRAppServerDataOptions data; //!< tables, cursors and files (KRAppServerData.h)
 };
 
@@ -178,6 +182,9 @@ public:
   //! Thread-safe: the hellos received, in order.
   std::vector<KRAppServerHello> GetHellos() const;
   void RecordHello(const KRAppServerHello& hello);
+  //! Thread-safe: the update requests received (4553, 4595), whole, in order.
+  std::vector<krappserver::Record> GetUpdateRequests() const;
+  void RecordUpdateRequest(const krappserver::Record& request);
   //! Thread-safe: writes a message of the commands to every connection past
   //! its handshake, on the server's thread.
   void Push(const std::vector<krappserver::Record>& commands);
@@ -201,6 +208,7 @@ private:
   std::vector<Received> received_;
   std::map<int32_t, int> requestCounts_; //!< guarded by mutex_
   std::vector<KRAppServerHello> hellos_;  //!< guarded by mutex_
+  std::vector<krappserver::Record> updateRequests_; //!< guarded by mutex_
   std::set<KRAppServerSession*> sessions_; //!< server thread only
   mutable QMutex dataMutex_;
   krappserver::ServerData data_; //!< guarded by dataMutex_

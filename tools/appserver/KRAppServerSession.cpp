@@ -29,6 +29,8 @@ constexpr int32_t kPairId = 4555;
 constexpr int32_t kPairNameId = 4002;
 constexpr int32_t kPairValueId = 4532;
 constexpr int32_t kServerSwitchId = 4020;
+constexpr int32_t kUpdateApplicationsId = 4553;
+constexpr int32_t kUpdatePasswordsId = 4595;
 constexpr int32_t kNewProgramId = 4554;
 constexpr int32_t kPatchId = 4713;
 constexpr int32_t kPresentId = 4563;
@@ -130,6 +132,16 @@ bool KRAppServerSession::AnswerHello(const Record& request, const KRAppServerOpt
     reply.push_back(BinaryRecord(kPatchId, answer.patch));
   if (!answer.newProgram.isEmpty())
     reply.push_back(BinaryRecord(kNewProgramId, answer.newProgram));
+  return true;
+}
+
+bool KRAppServerSession::AnswerUpdateRequest(const Record& request, const KRAppServerOptions& options,
+                                             std::vector<Record>& reply) {
+  if (request.id != kUpdateApplicationsId && request.id != kUpdatePasswordsId)
+    return false;
+  server_.RecordUpdateRequest(request);
+  if (!options.updateRefusal.isEmpty())
+    reply.push_back(TextRecord(kServerErrorId, options.updateRefusal));
   return true;
 }
 
@@ -248,6 +260,7 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
       return;
     }
     if (AnswerProjectRequest(records.front(), options, answer) ||
+        AnswerUpdateRequest(records.front(), options, answer) ||
         server_.AnswerData(records.front(), options.data, answer)) {
       Send(Reply(header, WriteQtRecords(answer), options), options);
       return;
@@ -388,7 +401,8 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
       Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
     return;
   }
-  if (AnswerProjectRequest(first, options, answer) || server_.AnswerData(first, options.data, answer)) {
+  if (AnswerProjectRequest(first, options, answer) || AnswerUpdateRequest(first, options, answer) ||
+      server_.AnswerData(first, options.data, answer)) {
     Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
     return;
   }

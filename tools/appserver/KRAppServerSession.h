@@ -57,6 +57,9 @@ private:
   //! Records and answers the hello and the presence answer; false for other requests.
   bool AnswerHello(const krappserver::Record& request, const KRAppServerOptions& options,
                    std::vector<krappserver::Record>& reply, bool& silent);
+  //! Records and answers an update request (4553, 4595); false for other requests.
+  bool AnswerUpdateRequest(const krappserver::Record& request, const KRAppServerOptions& options,
+                           std::vector<krappserver::Record>& reply);
   //! Whether the request meets the options' fault (faultRequestId): then it
   //! gets no reply, and the link closes when the fault says so.
   bool FaultAt(int32_t id, const KRAppServerOptions& options);

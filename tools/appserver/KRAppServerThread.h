@@ -34,6 +34,7 @@ public:
   //! Thread-safe: the requests served whose first element has the id.
   int CountRequests(int32_t id) const { return server_->CountRequests(id); }
   std::vector<KRAppServerHello> GetHellos() const { return server_->GetHellos(); }
+  std::vector<krappserver::Record> GetUpdateRequests() const { return server_->GetUpdateRequests(); }
   int DataRowCount(const QByteArray& table) const { return server_->DataRowCount(table); }
   int OpenCursorCount() const { return server_->OpenCursorCount(); }
   int OpenFileCount() const { return server_->OpenFileCount(); }

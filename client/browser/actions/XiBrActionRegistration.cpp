@@ -42,6 +42,7 @@
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
+#include "client/browser/actions/XiBrActionServer.h"
 #include "client/browser/actions/XiBrActionSystemInfo.h"
 #include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
@@ -195,6 +196,10 @@ void RegisterBrowserActions() {
       {XiBrActionDatabaseUnregisterImp::kId, &XiBrActionDatabaseUnregisterImp::Make},
       {XiBrActionDatabaseWriteProtectImp::kId, &XiBrActionDatabaseWriteProtectImp::Make},
       {XiBrActionDatabaseServerMessageImp::kId, &XiBrActionDatabaseServerMessageImp::Make},
+      {XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make},
+      {XiBrActionServerUpdateImp::kId, &XiBrActionServerUpdateImp::Make},
+      {XiBrActionUsersUpdateImp::kId, &XiBrActionUsersUpdateImp::Make},
+      {XiBrActionVersionImp::kId, &XiBrActionVersionImp::Make},
       {XiBrActionGlobalFilterApplyImp::kId, &XiBrActionGlobalFilterApplyImp::Make},
       {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
       {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},

@@ -11,6 +11,7 @@
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionReport.h"
+#include "client/browser/actions/XiBrActionServer.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
@@ -252,6 +253,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
   RegisterReportActions();
   RegisterActionMaker(XiRwActionDesignImp::kId, &XiRwActionDesignImp::Make);
+  RegisterActionMaker(XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -263,8 +265,9 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
   ASSERT_EQ(menu->GetNative()->count, 3);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
-  ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
-  EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
+  ASSERT_EQ(menu->GetNative()->items[0].child_count, 2);
+  EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
+  EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
   ASSERT_EQ(menu->GetNative()->items[1].child_count, 2);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
