@@ -6,11 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <curl/curl.h>
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -24,6 +24,12 @@ using namespace bremailkit;
 struct Address {
   std::string display; //!< the text before "<", trimmed; empty for a bare address
   std::string address;
+};
+
+//! Whom a message goes to and the files it carries, as checked before a send.
+struct Envelope {
+  std::vector<Address> to, cc, all; //!< all: the recipients, copies and blind copies
+  std::vector<std::string> images, attachments;
 };
 
 std::string Trimmed(const std::string& text) {
@@ -182,6 +188,11 @@ std::string KitText(int32_t code) {
   return code < 0 ? "The e-mail could not be sent" : std::string();
 }
 
+bool& ConnectionsRefused() {
+  static bool refused = false;
+  return refused;
+}
+
 bool CurlReady() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   return ready;
@@ -193,6 +204,7 @@ struct SendHandles {
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* recipients = nullptr;
+  char error[CURL_ERROR_SIZE] = {}; //!< curl's text of a failure, alive until the handle is freed
   ~SendHandles() {
     curl_slist_free_all(recipients);
     curl_slist_free_all(headers);
@@ -206,6 +218,8 @@ struct SendHandles {
 
 using namespace bremailkit;
 using xibremailkit::Address;
+
+void XiBrEmailKitRefuseConnections(bool refused) { xibremailkit::ConnectionsRefused() = refused; }
 
 struct XiBrEmailKit::Conversation {
   FILE* log = nullptr;
@@ -270,6 +284,34 @@ struct XiBrEmailKit::Conversation {
     Log("< ", line);
   }
 
+  //! The connection's options: the log, the URL, TLS, the login and the waits.
+  void Configure(CURL* curl) {
+    (void)curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    (void)curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    (void)curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Conversation::Debug);
+    (void)curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+    const int32_t used = port > 0 ? port : (secure ? 465 : 25);
+    const std::string url = std::string(secure ? "smtps://" : "smtp://") + host + ":" + std::to_string(used);
+    (void)curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    (void)curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // A plain connection still asks for TLS whenever the server offers STARTTLS; the peer's
+    // certificate and name are checked on every TLS connection.
+    if (!secure)
+      (void)curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    (void)curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    (void)curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const char* trusted = std::getenv("SSL_CERT_FILE"); trusted && *trusted)
+      (void)curl_easy_setopt(curl, CURLOPT_CAINFO, trusted);
+    if (login) {
+      (void)curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+      (void)curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    }
+    if (waitMilliseconds > 0) {
+      (void)curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((waitMilliseconds + 999) / 1000));
+      (void)curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(waitMilliseconds));
+    }
+  }
+
   static int Debug(CURL*, curl_infotype type, char* data, size_t size, void* conversation) {
     static_cast<Conversation*>(conversation)->LogLines(type, data, size);
     return 0;
@@ -317,9 +359,9 @@ void XiBrEmailKit::SetPort(int32_t port) { conversation_->port = port; }
 int32_t XiBrEmailKit::SetTunnel(const std::string& folder, const std::string& certificateFile) {
   if (folder.empty())
     return Fail(kBadTunnelFolder, std::string());
+  // A folder that takes a new file: one that can be written and entered.
   const QDir dir(QString::fromStdString(folder));
-  QTemporaryFile probe(dir.absoluteFilePath(QStringLiteral("probe-XXXXXX")));
-  if (!probe.open())
+  if (!QFileInfo(dir.path()).isDir() || ::access(folder.c_str(), W_OK | X_OK) != 0)
     return Fail(kBadTunnelFolder, std::string());
   if (!QFileInfo(dir.absoluteFilePath(QString::fromStdString(certificateFile))).isFile())
     return Fail(kNoCertificate, std::string());
@@ -394,15 +436,67 @@ void AddSubparts(curl_mime* mime, curl_mime* subparts, const char* type) {
 
 } // namespace xibremailkit
 
-int32_t XiBrEmailKit::Send(const Message& message) {
-  Conversation& conversation = *conversation_;
-  if (!conversation.connected)
+namespace xibremailkit {
+
+//! The header list of the addresses.
+std::string HeaderList(const std::vector<Address>& addresses) {
+  std::string text;
+  for (const Address& address : addresses)
+    text += (text.empty() ? "" : ", ") + HeaderAddress(address);
+  return text;
+}
+
+//! The message's headers; curl adds the MIME version and the body's own.
+curl_slist* MessageHeaders(const Address& sender, const Envelope& envelope, const std::string& subject) {
+  std::vector<std::string> headers = {"From: " + HeaderAddress(sender)};
+  if (!envelope.to.empty())
+    headers.push_back("To: " + HeaderList(envelope.to));
+  if (!envelope.cc.empty())
+    headers.push_back("Cc: " + HeaderList(envelope.cc));
+  headers.push_back("Subject: " + HeaderText(subject));
+  headers.push_back("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString());
+  curl_slist* list = nullptr;
+  for (const std::string& header : headers)
+    list = curl_slist_append(list, header.c_str());
+  return list;
+}
+
+//! The body: plain text, or the HTML with its alternative text (and its embedded images, related
+//! to it), then the attachments.
+curl_mime* MessageBody(CURL* curl, const std::string& body, bool html, const std::string& alternativeText,
+                       const Envelope& envelope) {
+  curl_mime* mime = curl_mime_init(curl);
+  if (!html) {
+    AddTextPart(mime, body, "text/plain; charset=utf-8");
+  } else {
+    curl_mime* alternative = curl_mime_init(curl);
+    if (!alternativeText.empty())
+      AddTextPart(alternative, alternativeText, "text/plain; charset=utf-8");
+    AddTextPart(alternative, body, "text/html; charset=utf-8");
+    if (envelope.images.empty()) {
+      AddSubparts(mime, alternative, "multipart/alternative");
+    } else {
+      curl_mime* related = curl_mime_init(curl);
+      AddSubparts(related, alternative, "multipart/alternative");
+      for (const std::string& image : envelope.images)
+        AddFilePart(related, image, true);
+      AddSubparts(mime, related, "multipart/related");
+    }
+  }
+  for (const std::string& attachment : envelope.attachments)
+    AddFilePart(mime, attachment, false);
+  return mime;
+}
+
+} // namespace xibremailkit
+
+int32_t XiBrEmailKit::Check(const Message& message, xibremailkit::Envelope& envelope) {
+  if (!conversation_->connected)
     return Fail(kNotConnected, std::string());
   for (const std::string* text : {&message.recipients, &message.copies, &message.blindCopies, &message.subject})
     if (xibremailkit::HasLineBreak(*text))
       return Fail(kBadHeaderText, std::string());
-  std::vector<Address> to, cc, all;
-  for (auto [text, list] : {std::pair{&message.recipients, &to}, std::pair{&message.copies, &cc},
+  for (auto [text, list] : {std::pair{&message.recipients, &envelope.to}, std::pair{&message.copies, &envelope.cc},
                             std::pair{&message.blindCopies, static_cast<std::vector<Address>*>(nullptr)}}) {
     for (const std::string& item : xibremailkit::SplitAddressList(*text)) {
       Address address;
@@ -410,102 +504,47 @@ int32_t XiBrEmailKit::Send(const Message& message) {
         return Fail(kBadAddress, "A recipient's address is not valid: " + item);
       if (list)
         list->push_back(address);
-      all.push_back(address);
+      envelope.all.push_back(address);
     }
   }
-  if (all.empty())
+  if (envelope.all.empty())
     return Fail(kNoRecipient, std::string());
-  const std::vector<std::string> images = message.html ? xibremailkit::FileList(message.images) : std::vector<std::string>();
-  const std::vector<std::string> attachments = xibremailkit::FileList(message.attachments);
-  for (const auto* files : {&images, &attachments})
+  if (message.html)
+    envelope.images = xibremailkit::FileList(message.images);
+  envelope.attachments = xibremailkit::FileList(message.attachments);
+  for (const auto* files : {&envelope.images, &envelope.attachments})
     for (const std::string& file : *files)
       if (!xibremailkit::IsReadableFile(file))
         return Fail(kBadAttachment, "An attachment cannot be read: " + file);
-  if (!xibremailkit::CurlReady())
-    return Fail(kNoKit, std::string());
+  return xibremailkit::CurlReady() ? 0 : Fail(kNoKit, std::string());
+}
 
+int32_t XiBrEmailKit::Send(const Message& message) {
+  xibremailkit::Envelope envelope;
+  if (const int32_t code = Check(message, envelope); code < 0)
+    return code;
   xibremailkit::SendHandles handles;
   handles.curl = curl_easy_init();
   if (!handles.curl)
     return Fail(kNoKit, std::string());
   CURL* curl = handles.curl;
-  char error[CURL_ERROR_SIZE] = {};
-  (void)curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  (void)curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  (void)curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-  (void)curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Conversation::Debug);
-  (void)curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
-
-  const int32_t port = conversation.port > 0 ? conversation.port : (conversation.secure ? 465 : 25);
-  const std::string url =
-      std::string(conversation.secure ? "smtps://" : "smtp://") + conversation.host + ":" + std::to_string(port);
-  (void)curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  (void)curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  // A plain connection still asks for TLS whenever the server offers STARTTLS; the peer's
-  // certificate and name are checked on every TLS connection.
-  if (!conversation.secure)
-    (void)curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-  (void)curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  (void)curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* trusted = std::getenv("SSL_CERT_FILE"); trusted && *trusted)
-    (void)curl_easy_setopt(curl, CURLOPT_CAINFO, trusted);
-  if (conversation.login) {
-    (void)curl_easy_setopt(curl, CURLOPT_USERNAME, conversation.user.c_str());
-    (void)curl_easy_setopt(curl, CURLOPT_PASSWORD, conversation.password.c_str());
-  }
-  if (conversation.waitMilliseconds > 0) {
-    (void)curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((conversation.waitMilliseconds + 999) / 1000));
-    (void)curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conversation.waitMilliseconds));
-  }
-
-  const std::string from = "<" + conversation.sender.address + ">";
+  (void)curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handles.error);
+  conversation_->Configure(curl);
+  const std::string from = "<" + conversation_->sender.address + ">";
   (void)curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
-  for (const Address& address : all)
+  for (const Address& address : envelope.all)
     handles.recipients = curl_slist_append(handles.recipients, ("<" + address.address + ">").c_str());
   (void)curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, handles.recipients);
-
-  auto headerList = [](const std::vector<Address>& addresses) {
-    std::string text;
-    for (const Address& address : addresses)
-      text += (text.empty() ? "" : ", ") + xibremailkit::HeaderAddress(address);
-    return text;
-  };
-  std::vector<std::string> headers = {"From: " + xibremailkit::HeaderAddress(conversation.sender)};
-  if (!to.empty())
-    headers.push_back("To: " + headerList(to));
-  if (!cc.empty())
-    headers.push_back("Cc: " + headerList(cc));
-  headers.push_back("Subject: " + xibremailkit::HeaderText(message.subject));
-  headers.push_back("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString());
-  for (const std::string& header : headers)
-    handles.headers = curl_slist_append(handles.headers, header.c_str());
+  handles.headers = xibremailkit::MessageHeaders(conversation_->sender, envelope, message.subject);
   (void)curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handles.headers);
-
-  handles.mime = curl_mime_init(curl);
-  if (!message.html) {
-    xibremailkit::AddTextPart(handles.mime, message.body, "text/plain; charset=utf-8");
-  } else {
-    curl_mime* alternative = curl_mime_init(curl);
-    if (!message.alternative.empty())
-      xibremailkit::AddTextPart(alternative, message.alternative, "text/plain; charset=utf-8");
-    xibremailkit::AddTextPart(alternative, message.body, "text/html; charset=utf-8");
-    if (images.empty()) {
-      xibremailkit::AddSubparts(handles.mime, alternative, "multipart/alternative");
-    } else {
-      curl_mime* related = curl_mime_init(curl);
-      xibremailkit::AddSubparts(related, alternative, "multipart/alternative");
-      for (const std::string& image : images)
-        xibremailkit::AddFilePart(related, image, true);
-      xibremailkit::AddSubparts(handles.mime, related, "multipart/related");
-    }
-  }
-  for (const std::string& attachment : attachments)
-    xibremailkit::AddFilePart(handles.mime, attachment, false);
+  handles.mime = xibremailkit::MessageBody(curl, message.body, message.html, message.alternative, envelope);
   (void)curl_easy_setopt(curl, CURLOPT_MIMEPOST, handles.mime);
 
+  if (xibremailkit::ConnectionsRefused())
+    return Fail(kCurlBase - static_cast<int32_t>(CURLE_COULDNT_CONNECT), "Connections are refused in this process");
   const CURLcode code = curl_easy_perform(curl);
   if (code != CURLE_OK)
-    return Fail(kCurlBase - static_cast<int32_t>(code), *error ? std::string(error) : std::string());
+    return Fail(kCurlBase - static_cast<int32_t>(code), std::string(handles.error));
   return 0;
 }
 

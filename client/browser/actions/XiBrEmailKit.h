@@ -41,6 +41,10 @@ inline constexpr int32_t kCurlBase = -1000;
 inline constexpr size_t kErrorTextLimit = 79;
 } // namespace bremailkit
 
+namespace xibremailkit {
+struct Envelope;
+} // namespace xibremailkit
+
 class XiBrEmailKit {
 public:
   XiBrEmailKit();
@@ -78,8 +82,14 @@ private:
     std::string recipients, copies, blindCopies, subject, body, images, alternative, attachments;
     bool html = false;
   };
+  //! The addresses and files of the message, checked.
+  int32_t Check(const Message& message, xibremailkit::Envelope& envelope);
   int32_t Send(const Message& message);
   int32_t Fail(int32_t code, const std::string& text);
 
   std::unique_ptr<Conversation> conversation_;
 };
+
+//! While set, every send builds its message and then fails as an unreachable server would, so a
+//! program that must not reach the network (the fuzz target) still runs the action whole.
+void XiBrEmailKitRefuseConnections(bool refused);

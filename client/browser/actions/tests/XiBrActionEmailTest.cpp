@@ -384,6 +384,16 @@ TEST_F(XiBrActionEmailTest, ASenderWithoutBracketsOpensNoConnection) {
   EXPECT_EQ(log.find("220"), std::string::npos) << log;
 }
 
+TEST_F(XiBrActionEmailTest, WhileConnectionsAreRefusedNothingLeavesTheProgram) {
+  XiBrEmailKitRefuseConnections(true);
+  const bool sent = Send("starttls", "");
+  XiBrEmailKitRefuseConnections(false);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(Number("ErrCode"), kCannotConnect);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Send("starttls", "")) << "the switch is off again";
+}
+
 TEST_F(XiBrActionEmailTest, AnUnknownPropertyIsReportedAndTheRestIsRead) {
   const XiResAction action = ReadEmailStatement(Statement(ports_.at("starttls"), "Stray( 3 )"));
   ASSERT_TRUE(action);
