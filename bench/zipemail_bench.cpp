@@ -137,112 +137,100 @@ Setting& TheSetting() {
   return setting;
 }
 
+//! Runs the work once an iteration, after an untimed preparation; a failed run marks the benchmark.
+template <typename Prepare, typename Work>
+void Measure(benchmark::State& state, int64_t bytes, const char* failure, Prepare prepare, Work work) {
+  bool ok = TheSetting().ready;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    ok = work() && ok;
+  }
+  if (!ok)
+    state.SkipWithError(failure);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+constexpr int64_t kAllFileBytes = int64_t(kFiles) * kFileBytes;
+
 void BM_ZipKit(benchmark::State& state) {
   Setting& setting = TheSetting();
   const std::string archive = setting.Path("kit.zip");
-  bool ok = setting.ready;
-  for (auto _ : state) {
-    (void)std::remove(archive.c_str());
-    ok = XiBrZipKitZip(setting.ZipCommand(archive)) == 0 && ok;
-  }
-  if (!ok)
-    state.SkipWithError("the zip kit failed");
-  state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * kFileBytes);
+  Measure(
+      state, kAllFileBytes, "the zip kit failed", [&] { (void)std::remove(archive.c_str()); },
+      [&] { return XiBrZipKitZip(setting.ZipCommand(archive)) == 0; });
 }
 BENCHMARK(BM_ZipKit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ZipCommand(benchmark::State& state) {
   Setting& setting = TheSetting();
   const std::string archive = setting.Path("command.zip");
-  bool ok = setting.ready;
-  for (auto _ : state) {
-    (void)std::remove(archive.c_str());
-    ok = Spawn({"zip", "-5", "-q", "-j", "-r", archive, setting.Path("files")}) && ok;
-  }
-  if (!ok)
-    state.SkipWithError("zip failed");
-  state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * kFileBytes);
+  Measure(
+      state, kAllFileBytes, "zip failed", [&] { (void)std::remove(archive.c_str()); },
+      [&] { return Spawn({"zip", "-5", "-q", "-j", "-r", archive, setting.Path("files")}); });
 }
 BENCHMARK(BM_ZipCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+//! The unpacking into an empty folder of the name; it must end holding every file.
+template <typename Work>
+void MeasureUnzip(benchmark::State& state, const char* folder, const char* failure, Work work) {
+  const QString destination = QString::fromStdString(TheSetting().Path(folder));
+  Measure(
+      state, kAllFileBytes, failure,
+      [&] {
+        (void)QDir(destination).removeRecursively();
+        (void)QDir().mkpath(destination);
+      },
+      [&] { return work(destination.toStdString()) && QDir(destination).entryList(QDir::Files).size() == kFiles; });
+}
+
 void BM_UnzipKit(benchmark::State& state) {
-  Setting& setting = TheSetting();
-  const QString destination = QString::fromStdString(setting.Path("kitout"));
-  bool ok = setting.ready;
-  for (auto _ : state) {
-    state.PauseTiming();
-    (void)QDir(destination).removeRecursively();
-    (void)QDir().mkpath(destination);
-    state.ResumeTiming();
+  MeasureUnzip(state, "kitout", "the unzip kit failed", [](const std::string& destination) {
     XiBrUnzipCommand command;
-    command.zipFile = setting.Path("ready.zip");
-    command.destination = destination.toStdString();
+    command.zipFile = TheSetting().Path("ready.zip");
+    command.destination = destination;
     command.overwrite = 1;
-    ok = XiBrZipKitUnzip(command) == 0 && ok;
-  }
-  ok = ok && QDir(destination).entryList(QDir::Files).size() == kFiles;
-  if (!ok)
-    state.SkipWithError("the unzip kit failed");
-  state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * kFileBytes);
+    return XiBrZipKitUnzip(command) == 0;
+  });
 }
 BENCHMARK(BM_UnzipKit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UnzipCommand(benchmark::State& state) {
-  Setting& setting = TheSetting();
-  const QString destination = QString::fromStdString(setting.Path("commandout"));
-  bool ok = setting.ready;
-  for (auto _ : state) {
-    state.PauseTiming();
-    (void)QDir(destination).removeRecursively();
-    (void)QDir().mkpath(destination);
-    state.ResumeTiming();
-    ok = Spawn({"unzip", "-q", "-o", setting.Path("ready.zip"), "-d", destination.toStdString()}) && ok;
-  }
-  ok = ok && QDir(destination).entryList(QDir::Files).size() == kFiles;
-  if (!ok)
-    state.SkipWithError("unzip failed");
-  state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * kFileBytes);
+  MeasureUnzip(state, "commandout", "unzip failed", [](const std::string& destination) {
+    return Spawn({"unzip", "-q", "-o", TheSetting().Path("ready.zip"), "-d", destination});
+  });
 }
 BENCHMARK(BM_UnzipCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EmailKitAttachment(benchmark::State& state) {
   Setting& setting = TheSetting();
-  bool ok = setting.ready;
-  for (auto _ : state) {
-    XiBrEmailKit kit;
-    (void)kit.SetLogFile("EmailLog.txt");
-    ok = kit.CheckSender("Bench <bench@example.org>") == 0 && ok;
-    kit.SetPort(setting.smtpPort);
-    ok = kit.Connect("127.0.0.1", "Bench <bench@example.org>") == 0 && ok;
-    kit.SetResponseWait(60000);
-    ok = kit.SendText("to@example.org", "", "", "Attachment", "See the attachment.", setting.Path("attachment.bin")) ==
-             0 && ok;
-    state.PauseTiming();
-    setting.ForgetMessages();
-    state.ResumeTiming();
-  }
-  if (!ok)
-    state.SkipWithError("the e-mail kit failed");
-  state.SetBytesProcessed(state.iterations() * int64_t(kAttachmentBytes));
+  Measure(
+      state, kAttachmentBytes, "the e-mail kit failed", [&] { setting.ForgetMessages(); },
+      [&] {
+        XiBrEmailKit kit;
+        (void)kit.SetLogFile("EmailLog.txt");
+        bool ok = kit.CheckSender("Bench <bench@example.org>") == 0;
+        kit.SetPort(setting.smtpPort);
+        ok = kit.Connect("127.0.0.1", "Bench <bench@example.org>") == 0 && ok;
+        kit.SetResponseWait(60000);
+        return kit.SendText("to@example.org", "", "", "Attachment", "See the attachment.",
+                            setting.Path("attachment.bin")) == 0 &&
+               ok;
+      });
 }
 BENCHMARK(BM_EmailKitAttachment)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CurlAttachment(benchmark::State& state) {
   Setting& setting = TheSetting();
-  bool ok = setting.ready;
   const std::string url = "smtp://127.0.0.1:" + std::to_string(setting.smtpPort);
-  for (auto _ : state) {
-    ok = Spawn({"curl", "-sS", url, "--mail-from", "bench@example.org", "--mail-rcpt", "to@example.org", "-H",
-                "Subject: Attachment", "-F", "=See the attachment.;type=text/plain", "-F",
-                "=@" + setting.Path("attachment.bin") + ";encoder=base64"}) &&
-         ok;
-    state.PauseTiming();
-    setting.ForgetMessages();
-    state.ResumeTiming();
-  }
-  if (!ok)
-    state.SkipWithError("curl failed");
-  state.SetBytesProcessed(state.iterations() * int64_t(kAttachmentBytes));
+  Measure(
+      state, kAttachmentBytes, "curl failed", [&] { setting.ForgetMessages(); },
+      [&] {
+        return Spawn({"curl", "-sS", url, "--mail-from", "bench@example.org", "--mail-rcpt", "to@example.org", "-H",
+                      "Subject: Attachment", "-F", "=See the attachment.;type=text/plain", "-F",
+                      "=@" + setting.Path("attachment.bin") + ";encoder=base64"});
+      });
 }
 BENCHMARK(BM_CurlAttachment)->Unit(benchmark::kMillisecond)->Iterations(3);
 

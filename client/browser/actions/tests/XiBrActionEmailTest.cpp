@@ -123,7 +123,7 @@ protected:
     server_.setProcessChannelMode(QProcess::ForwardedChannels);
     server_.start("/usr/bin/python3", {QString(KR_SMTP_TEST_SERVER), serverDir_.path(), passwordFile.fileName()});
     ASSERT_TRUE(server_.waitForStarted(10000)) << "the SMTP test server did not start";
-    for (int tries = 0; tries < 300 && !QFile::exists(serverDir_.filePath("ports")); ++tries) {
+    for (int tries = 0; tries < 600 && !QFile::exists(serverDir_.filePath("ports")); ++tries) {
       ASSERT_NE(server_.state(), QProcess::NotRunning) << "the SMTP test server stopped";
       QThread::msleep(50);
     }
