@@ -336,6 +336,10 @@ const FailureCase kFailureCases[] = {
     {"SenderWithoutBrackets", "starttls", "", "sender@example.org", nullptr, nullptr, true, bremailkit::kBadSender},
     {"SenderWithEmptyBrackets", "starttls", "", "Nobody <>", nullptr, nullptr, true, bremailkit::kBadSender},
     {"SenderEndingInAt", "starttls", "", "<sender@>", nullptr, nullptr, true, bremailkit::kBadSender},
+    // Without a user name the login takes the sender's text after "<" less its last character:
+    // text after the closing bracket stays in it, and that login is refused.
+    {"TextAfterTheSendersBracket", "plain", "Password( Pass )", "The Mailer <mailer>x", nullptr, nullptr, true,
+     kLoginDenied},
     {"SecureWithoutUser", "tls", "Password( Pass ) Secure( true )", nullptr, nullptr, nullptr, true, bremailkit::kNoLogin},
     {"SecureWithoutCertificateFile", "tls", "User( \"mailer\" ) Password( Pass ) Secure( true ) Folder( \"empty\" )",
      nullptr, nullptr, nullptr, true, bremailkit::kNoCertificate},
