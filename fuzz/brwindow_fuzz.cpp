@@ -34,8 +34,9 @@
 // frame's arrangement, state and title actions, AdjustDate and the regional
 // formats; and the file and system actions (print files and consoles, file,
 // folder and program facts, copies, renames, folder iterations, shortcuts,
-// disk, memory, colours and the screen) and the server actions (a file
-// transfer, the update requests, the version): every disk name they reach goes
+// disk, memory, colours and the screen), the server actions (a file transfer,
+// the update requests, the version) and EmailSend, whose kit builds the
+// message and refuses every connection: every disk name they reach goes
 // through a file layer whose disk back end is shut in a temporary folder of
 // the run's own (a name keeps only its last part), which is also the current
 // directory and "TMP", and is emptied after each input. The actions that hand
@@ -60,6 +61,7 @@
 #include "client/browser/actions/XiBrActionDatabaseSettings.h"
 #include "client/browser/actions/XiBrActionDate.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
+#include "client/browser/actions/XiBrEmailKit.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionImportRecord.h"
@@ -559,6 +561,14 @@ void AddFileActions(const XiResCompositeProperty& statements) {
                                  {"ExecutableNameGet", 3722}, {"ExecutablePathGet", 3726}, {"MachineID", 3815}})
     (void)Composite(statements, name, id);
   (void)Composite(statements, "IsClient", 4008);
+  // EmailSend builds its message whole; the kit refuses every connection in this program.
+  const XiResCompositeProperty email = Composite(statements, "EmailSend", 3448);
+  for (const auto& [name, id] :
+       {std::pair{"Server", 3212}, {"User", 3310}, {"Password", 3258}, {"Sender", 3150}, {"Subject", 3213},
+        {"Body", 3216}, {"To", 3281}, {"Cc", 3338}, {"Bcc", 3339}, {"Attachments", 3320}, {"Html", 3686},
+        {"Images", 3902}, {"Alternative", 3903}, {"ErrorText", 3204}, {"ErrorCode", 3990}, {"Port", 3858},
+        {"Secure", 3862}, {"Folder", 3863}})
+    Value(email, name, id, XiResKind::Expression);
   const XiResCompositeProperty facts = Composite(statements, "FileAttributesGet", 3723);
   for (const auto& [name, id] : {std::pair{"File", 3058}, {"Exists", 3649}, {"ReadOnly", 3724},
                                  {"Directory", 3652}, {"Size", 3315}})
@@ -1106,6 +1116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterBrowserActions();
   XinProcessStarterSet(&RefuseStart);
   XinCommandRunnerSet(&RefuseCommand);
+  XiBrEmailKitRefuseConnections(true);
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();

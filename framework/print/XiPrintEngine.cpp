@@ -1388,8 +1388,12 @@ bool XiPrintEnginePrint(XiPrintEngine* engine, XinPrintRecord* record) {
     used = &own;
   }
   XinPrintJob* job = XinPrintRecordCreate(used);
-  if (!job)
+  if (!job) {
+    // A cancelled choice of printer ends the job quietly; a printer that cannot be had is a failure.
+    if (used->status != 1)
+      XinDialogError("Printing failed");
     return false;
+  }
   const bool printed = RunPrint(engine, job);
   XinPrintRecordDestroy(job);
   return printed;

@@ -8,6 +8,7 @@
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionDebugger.h"
+#include "client/browser/actions/XiBrActionEmail.h"
 #include "client/browser/actions/XiBrActionControlCreate.h"
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
@@ -158,6 +159,7 @@ void RegisterBrowserActions() {
       {XiBrActionFilesUnzipImp::kId, &XiBrActionFilesUnzipImp::Make},
       {XiBrActionFilesZipImp::kId, &XiBrActionFilesZipImp::Make},
       {XiBrActionIsClientImp::kId, &XiBrActionIsClientImp::Make},
+      {XiBrActionEmailSendImp::kId, &XiBrActionEmailSendImp::Make},
       {XiBrActionPrintImp::kId, &XiBrActionPrintImp::Make},
       {XiBrActionBitmapSaveImp::kId, &XiBrActionBitmapSaveImp::Make},
       {XiBrActionBitmapLoadImp::kId, &XiBrActionBitmapLoadImp::Make},

@@ -1,7 +1,8 @@
 // The print actions on a browser window whose list shows a file database's
 // customers and whose print definitions lay that list out: the text file
 // (every field quoted, a quote inside doubled), the PDF file read back with
-// pdftotext, the printer through the private CUPS PDF queue, the preview
+// pdftotext, the printer through the private CUPS PDF queue ("Printing failed"
+// for a printer that does not exist), the preview
 // window, the choice of the definition by name, by expression or the first,
 // the switches kept on the definition, the print record's fields, and the
 // messages of reading, binding and running.
@@ -18,6 +19,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -329,6 +333,27 @@ TEST_F(XiBrActionPrintTest, WithoutAPrinterNameTheDefaultPrinterPrints) {
   ASSERT_FALSE(found.isEmpty()) << "the default queue wrote no PDF for " << title.toStdString();
   if (!HasFailure())
     QFile::remove(found);
+}
+
+TEST_F(XiBrActionPrintTest, APrinterThatDoesNotExistShowsPrintingFailed) {
+  OpenPrinting(TwoDefinitions());
+  // Each message box is noted and closed.
+  QStringList boxes;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* text = modal ? modal->findChild<QPlainTextEdit*>(QStringLiteral("1002")) : nullptr;
+    if (!text)
+      return;
+    boxes << text->toPlainText();
+    if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("1")))
+      button->click();
+  });
+  answer.start(20);
+  EXPECT_EQ(Run("Print { Printer( \"krcorvel-no-such-printer\" ) Dialog( 0 ) }"), XiResActionStatus::Normal);
+  answer.stop();
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("Printing failed")});
+  EXPECT_TRUE(ActionErrors().empty()) << "the failure is the print engine's own box";
 }
 
 TEST_F(XiBrActionPrintTest, TheParentWindowFlagWithoutAParentIsReportedAndPrintsNothing) {
