@@ -277,8 +277,8 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
   EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
   EXPECT_STREQ(menu->GetNative()->items[2].children[2].text, "Report &designer");
-  ASSERT_EQ(menu->ActionCount(), 6);
-  for (int32_t index = 0; index < 6; ++index) {
+  ASSERT_EQ(menu->ActionCount(), 7);
+  for (int32_t index = 0; index < 7; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }
