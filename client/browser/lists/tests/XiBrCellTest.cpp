@@ -1,0 +1,184 @@
+// The cells of a running list in a real window over Customers, typed into
+// with real keys: the column's entry template lays out the shown value and
+// the typed keys, a half-filled text keeps the focus in the cell, the typed
+// characters reach the row and the database when the row is left; the column's
+// validation actions and leave check may refuse the leave; a text set into a
+// cell stays; the null key and the cell's hook.
+#include "client/browser/lists/XiBrCell.h"
+#include "client/browser/lists/XiBrCellText.h"
+#include "client/browser/lists/tests/ListTestSupport.h"
+#include "host/native/XinApp.h"
+
+namespace XiBrCellTest {
+
+constexpr int32_t kNameColumn = 0;
+
+class XiBrCellTest : public listtest::ListTest {
+protected:
+  void OpenNames(const std::string& column) {
+    Insert(1, "Ada", "London");
+    Insert(2, "Blaise", "Clermont");
+    Open("Table( Shop.Customers ) Column { Value( Customers.Name ) " + column +
+         " } Column { Value( Customers.City ) }");
+  }
+  XiBrAbstractColumnImp& NameColumn() const {
+    return static_cast<XiBrAbstractColumnImp&>(*List().GetChild(kNameColumn));
+  }
+  //! The focus moves into the cell with the interface layer's events.
+  void Enter(int32_t row, int32_t column = kNameColumn) {
+    ASSERT_TRUE(List().FocusCell(row, column));
+    browsertest::Pump();
+  }
+  //! The keys typed into the window, where the focus cell takes them.
+  void Type(const char* keys) const {
+    for (const char* key = keys; *key; ++key)
+      Key(static_cast<unsigned char>(*key));
+  }
+  void Key(int32_t code) const {
+    XinEvent native{};
+    native.type = XinEventChar;
+    native.key.key = static_cast<int16_t>(code);
+    xi_event(window_->GetNativeWindow(), &native);
+    browsertest::Pump();
+  }
+  //! The text of a cell as the list manager holds it.
+  std::string Text(int32_t row, int32_t column = kNameColumn) const {
+    char text[256];
+    return lm_get_text(Lm(), text, sizeof text, row, column, 0);
+  }
+  listtest::Rows Stored() const { return listtest::Records(XiDbTable(customers_.Get())); }
+  XiControl Focus() const { return window_->GetInterface()->GetFocusControl(); }
+  bool FocusIsCell(int32_t row, int32_t column = kNameColumn) const {
+    const XiControl focus = Focus();
+    return focus && focus->IsKindOf(XiCellImp::StaticClassId()) &&
+           static_cast<XiCellImp&>(*focus).GetRowNumber() == row &&
+           static_cast<XiCellImp&>(*focus).GetColumnNumber() == column;
+  }
+  std::string CurrentValue(const char* field) const {
+    return List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString(field))->GetValue().AsString().GetText();
+  }
+};
+
+TEST_F(XiBrCellTest, TheColumnsCellsAreBrowserCellsWithTheirHook) {
+  OpenNames("");
+  Enter(0);
+  const XiControl focus = Focus();
+  ASSERT_TRUE(focus && focus->IsKindOf(XiBrCellImp::StaticClassId()));
+  const XiBrHook hook = XiBrHookImp::Of(*focus);
+  ASSERT_TRUE(hook && hook->IsKindOf(XiBrCellHookImp::StaticClassId()));
+  EXPECT_FALSE(hook->WantsLeaveCheck()) << "nothing edited yet";
+  List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("City"))->GetValue().CopyFrom(
+      XiValue::InitFromText("Paris"));
+  EXPECT_TRUE(hook->WantsLeaveCheck()) << "the current row holds a change, though the cell's text was not touched";
+}
+
+TEST_F(XiBrCellTest, EnteringACellShowsTheValueThroughTheTemplate) {
+  OpenNames("Template( \"AA-AAA\" )");
+  Enter(1);
+  EXPECT_TRUE(NameColumn().GetCurrentEditor()) << "the cell's validator is the column's current editor";
+  EXPECT_EQ(Text(1), "Bl-ais");
+  EXPECT_FALSE(List().IsCellTextModified());
+}
+
+TEST_F(XiBrCellTest, TypedKeysGoThroughTheTemplateAndReachTheDatabaseWhenTheRowIsLeft) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("x1y23");
+  EXPECT_EQ(Text(0), "xy-23");
+  EXPECT_TRUE(List().IsCellTextModified());
+  Enter(1);
+  EXPECT_FALSE(NameColumn().GetCurrentEditor() && FocusIsCell(0)) << "the focus went on";
+  EXPECT_TRUE(FocusIsCell(1));
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/xy23/London", "2/Blaise/Clermont"}));
+  EXPECT_EQ(Text(0), "xy-23");
+  EXPECT_EQ(Reported(), "");
+}
+
+TEST_F(XiBrCellTest, AHalfFilledTemplateKeepsTheFocusInTheCellAndStoresNothing) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("xy2");
+  EXPECT_EQ(Text(0), "xy-2 ");
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  browsertest::Pump();
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_TRUE(NameColumn().GetCurrentEditor()) << "the editor stays for the next attempt";
+  EXPECT_EQ(CurrentValue("Name"), "Ada");
+  EXPECT_EQ(Text(0), "xy-2 ") << "the typing stays for the user to finish";
+  Type("3");
+  EXPECT_TRUE(List().FocusCell(1, kNameColumn));
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/xy23/London", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, ATextSetIntoTheCellStaysAndIsStoredOnlyWhenTyped) {
+  OpenNames("");
+  Enter(0);
+  const XiHandle<XiCellImp> cell = NameColumn().GetCell(0);
+  cell->SetText(XiString("Set"));
+  EXPECT_EQ(Text(0), "Set") << "the list is not asked for the cell again";
+  EXPECT_STREQ(cell->GetText().GetText(), "Set");
+  Enter(1);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaise/Clermont"}))
+      << "a text that was not typed is not stored";
+}
+
+TEST_F(XiBrCellTest, TypingWithoutValidationStoresTheText) {
+  OpenNames("");
+  Enter(1);
+  Key(XinKeyEnd);
+  Type("s");
+  Enter(0);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaises/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, RefusingValidationActionsTakeTheValueBack) {
+  OpenNames("Template( \"AAAA\" ) Validation { Actions { Status( 3 ) } }");
+  Enter(0);
+  Type("Zoe1");
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(CurrentValue("Name"), "Ada") << "the previous value is stored back";
+}
+
+TEST_F(XiBrCellTest, TheValueVariableHoldsThePreviousValueWhileTheActionsRun) {
+  AddVariable("Before", XiValue::InitFromText(""));
+  OpenNames("Validation { OldValue( Before ) Actions { Status( 0 ) } }");
+  Enter(1);
+  Type("x"); // the entered cell's text is selected whole
+  ASSERT_TRUE(List().FocusCell(0, kNameColumn));
+  EXPECT_EQ(application_->GetContext()->FindVariable(XiString("Before"))->GetValue().AsString(), "Blaise");
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/x/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, ARefusingLeaveCheckKeepsTheFocus) {
+  OpenNames("LeaveCheck { Actions { Status( 3 ) } }");
+  Enter(0);
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_FALSE(NameColumn().GetCurrentEditor());
+}
+
+TEST_F(XiBrCellTest, TheNullKeySetsANullableFieldToNull) {
+  OpenNames("");
+  Enter(0);
+  Key(XiBrCellImp::kNullKey);
+  EXPECT_EQ(Text(0), "");
+  EXPECT_TRUE(List().IsCellTextModified());
+  EXPECT_TRUE(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue()->IsNull());
+}
+
+TEST_F(XiBrCellTest, RefreshTextShowsTheFieldValueAgainThroughTheEditor) {
+  OpenNames("Template( \"AA-AAA\" )");
+  Enter(0);
+  Type("qq");
+  List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue().CopyFrom(
+      XiValue::InitFromText("Grace"));
+  const XiControl focus = Focus(); // the hook holds a plain pointer to its cell
+  const XiBrHook hook = XiBrHookImp::Of(*focus);
+  ASSERT_TRUE(hook);
+  hook->Activate(*application_->GetContext());
+  EXPECT_EQ(Text(0), "Gr-ace");
+  EXPECT_TRUE(List().IsCellTextModified());
+}
+
+} // namespace XiBrCellTest
