@@ -181,4 +181,47 @@ TEST_F(XiBrCellTest, RefreshTextShowsTheFieldValueAgainThroughTheEditor) {
   EXPECT_TRUE(List().IsCellTextModified());
 }
 
+//! Orders (Id, the key; Amount, a Double of two decimals) beside Customers, shown with a numeric picture.
+class XiBrCellPictureTest : public XiBrCellTest {
+protected:
+  void AddTables() override {
+    orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Orders",
+                                                      {{"Id", XiTypeCode::LongInt}, {"Amount", XiTypeCode::Double, 8, 2}});
+  }
+  void TearDown() override {
+    orders_.Clear();
+    XiBrCellTest::TearDown();
+  }
+  void OpenAmounts() {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    ASSERT_TRUE(orders_->InsertRow(*dbtest::Row(*orders_, {dbtest::Long(1), XiValue::InitFromDouble(12.5)}), false));
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+    Open("Table( Shop.Orders ) Column { Value( Orders.Amount ) Picture( \"ZZZ9.99\" ) } Column { Value( Orders.Id ) }");
+  }
+  XiHandle<XiDbCDM2TableImp> orders_;
+};
+
+TEST_F(XiBrCellPictureTest, DigitsEnterCalculatorStyleAndTheNumberIsStored) {
+  OpenAmounts();
+  Enter(0);
+  EXPECT_EQ(Text(0), "  12.50");
+  Type("123.4");
+  EXPECT_EQ(Text(0), " 123.40");
+  Type("x");
+  EXPECT_EQ(Text(0), " 123.40") << "a letter has no place in a number";
+  ASSERT_TRUE(List().FocusCell(0, 1));
+  EXPECT_DOUBLE_EQ(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Amount"))->GetValue().AsDouble(),
+                   123.4);
+  EXPECT_EQ(Text(0), " 123.40") << "the stored value is shown again";
+}
+
+TEST_F(XiBrCellPictureTest, ASecondMinusKeepsTheTextAsItWas) {
+  OpenAmounts();
+  Enter(0);
+  Type("5");
+  const std::string before = Text(0);
+  Type("--");
+  EXPECT_EQ(Text(0), before);
+}
+
 } // namespace XiBrCellTest
