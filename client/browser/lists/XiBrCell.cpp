@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/controls/XiBrTypedText.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/XiBrColumn.h"
@@ -70,6 +71,11 @@ XiBrListImp* XiBrCellImp::List() const {
 XiBrListRow* XiBrCellImp::Record() const {
   XiBrListImp* list = List();
   return list && !IsRowOutside() ? list->RecordAtRow(GetRowNumber()) : nullptr;
+}
+
+bool XiBrCellImp::ShowPopupMenu() {
+  XiBrAbstractColumnImp* column = Column();
+  return column ? column->ShowPopupMenu() : XiCellImp::ShowPopupMenu();
 }
 
 bool XiBrCellImp::IsModified() {
@@ -192,6 +198,9 @@ bool XiBrCellImp::OnChar(const XiControl& control, XiCharEvent& event) {
   XiBrListRow* record = column && list && column->IsBoundToField() ? Record() : nullptr;
   if (!record)
     return XiCellImp::OnChar(control, event);
+  if (column->ButtonKeysPressIt() && XiBrIsPrintableKey(event.code) &&
+      XiBrPressOpensWindow(list->GetNativeWindow(), event, [this] { OnButton(XiControl(this)); }))
+    return false;
   const bool readOnly = column->IsReadOnly();
   if (event.code == kNullKey && !readOnly) {
     const XiDbColumn field = column->GetFieldColumn(*record);

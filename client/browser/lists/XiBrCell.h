@@ -27,6 +27,8 @@ public:
   ~XiBrCellImp() override = default;
 
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+  //! The column's menu: its cell menu, else the list's.
+  bool ShowPopupMenu() override;
   //! The list's current row group holds unsaved changes, else the cell's text was changed.
   bool IsModified();
   //! Checks and stores the text; false keeps the focus in the cell.
@@ -35,7 +37,8 @@ public:
   bool OnFocusEnter(const XiControl& control) override;
   //! The cell's button: the focus comes into the cell's row first, then the button's actions run.
   void OnButton(const XiControl& control) override;
-  //! The null key, a key that presses the button, the editor's filter; false swallows the key.
+  //! A key that presses the button (typed into the window it opened), the null key, the editor's
+  //! filter; false swallows the key.
   bool OnChar(const XiControl& control, XiCharEvent& event) override;
   void OnChanged(const XiControl& control) override;
   //! Shows the field value again through the current editor (after a refresh).

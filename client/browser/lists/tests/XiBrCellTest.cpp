@@ -181,6 +181,34 @@ TEST_F(XiBrCellTest, RefreshTextShowsTheFieldValueAgainThroughTheEditor) {
   EXPECT_TRUE(List().IsCellTextModified());
 }
 
+TEST_F(XiBrCellTest, ACellButtonInAnotherRowMakesItCurrentBeforeItsActionsRun) {
+  OpenNames("Template( \"AAA\" ) Button { Kind( Plain ) Actions { Status( 0 ) } }");
+  Enter(0);
+  actiontest::StatusActionImp::Executions() = 0;
+  Type("Bo"); // half filled: the focus cannot leave
+  const XiHandle<XiCellImp> other = NameColumn().GetCell(1);
+  other->OnButton(XiControl(other.Get()));
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0) << "the focus refused to leave: no actions";
+  EXPECT_EQ(CurrentName(), "Ada");
+  Type("b");
+  other->OnButton(XiControl(other.Get()));
+  EXPECT_EQ(CurrentName(), "Blaise");
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  EXPECT_FALSE(Focus() && Focus()->IsKindOf(XiCellImp::StaticClassId())) << "the interface took the focus";
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Bob/London", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, APrintableKeyPressesAButtonThatAsksForIt) {
+  OpenNames("Button { Kind( Plain ) Keys( true ) Actions { Status( 0 ) } }");
+  Enter(0);
+  actiontest::StatusActionImp::Executions() = 0;
+  Type("z");
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  EXPECT_EQ(Text(0), "z") << "the button opened no window: the key reaches the cell";
+  Key(XinKeyEnd);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1) << "a movement key presses nothing";
+}
+
 //! Orders (Id, the key; Amount, a Double of two decimals) beside Customers, shown with a numeric picture.
 class XiBrCellPictureTest : public XiBrCellTest {
 protected:
