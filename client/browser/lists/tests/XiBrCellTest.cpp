@@ -209,6 +209,26 @@ TEST_F(XiBrCellTest, APrintableKeyPressesAButtonThatAsksForIt) {
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1) << "a movement key presses nothing";
 }
 
+TEST_F(XiBrCellTest, ValidatingAnotherRowLendsItToTheCurrentRowAndGivesItBack) {
+  OpenNames("Validation { Actions { Status( 0 ) } }");
+  ASSERT_TRUE(window_->GetInterface()->SetFocus(0)); // the focus is outside the list: nothing to leave
+  ASSERT_EQ(CurrentName(), "Ada");
+  XiValue city = List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("City"))->GetValue();
+  city.CopyFrom(XiValue::InitFromText("Paris")); // an edit of the current row not stored yet
+  EXPECT_TRUE(NameColumn().ValidateValue(1, XiValue::InitFromText("Blaise")));
+  EXPECT_EQ(CurrentValue("Name"), "Ada");
+  EXPECT_EQ(CurrentValue("City"), "Paris");
+  EXPECT_TRUE(List().GetCurrentRowGroup()->HasChanges()) << "the edit is still one, to be stored with the row";
+}
+
+TEST_F(XiBrCellTest, ValidatingAnotherRowFirstLeavesTheFocusCellWhichMayRefuse) {
+  OpenNames("Template( \"AAA\" ) Validation { Actions { Status( 0 ) } }");
+  Enter(0);
+  Type("Bo");
+  EXPECT_FALSE(NameColumn().ValidateValue(1, XiValue::InitFromText("Blaise")));
+  EXPECT_TRUE(FocusIsCell(0));
+}
+
 //! Orders (Id, the key; Amount, a Double of two decimals) beside Customers, shown with a numeric picture.
 class XiBrCellPictureTest : public XiBrCellTest {
 protected:
