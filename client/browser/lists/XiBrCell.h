@@ -62,6 +62,4 @@ public:
 
   bool WantsLeaveCheck() override { return Owner().IsModified(); }
   void Activate(XiBrContextImp&) override { Owner().RefreshText(); }
-  //! A cell has no children for the walking operations to reach.
-  void Bind(XiBrContextImp&) override {}
 };
