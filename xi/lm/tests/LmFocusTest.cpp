@@ -473,6 +473,19 @@ INSTANTIATE_TEST_SUITE_P(FlagByte, LmSameTextTest, ::testing::ValuesIn(kSameText
                            return std::string(info.param.name);
                          });
 
+// A list may size a cell's buffer to the text it answers (a text of variable length): what is typed
+// into the cell then grows it as far as the column's size, and the cell's text is the typed one.
+TEST_F(LmFocusTest, TypingGrowsACellWhoseBufferFollowsItsAnswer) {
+  lmtest::Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type == XIE_CELL_REQUEST)
+      event->object.list.callback->v.cell.buffer_size = int32_t(std::strlen(event->object.list.callback->v.cell.text)) + 1;
+  };
+  Build();
+  Key(Qt::Key_End);
+  Type("xyz");
+  EXPECT_STREQ(xi_get_text(xi_get_focus(itf_), nullptr, 0), "R1C0xyz");
+}
+
 // Every character event takes a cell record of the list's ring: the record the focus stands on is
 // never handed out, so a later move into another cell cannot rewrite it and skip the events.
 TEST_F(LmFocusTest, TheRingNeverHandsOutTheFocusCellsRecord) {

@@ -126,9 +126,9 @@ TEST_F(XiBrCellTest, TypingWithoutValidationStoresTheText) {
   OpenNames("");
   Enter(1);
   Key(XinKeyEnd);
-  Type("s");
+  Type(" jr"); // longer than the text the cell was given: the cell grows
   Enter(0);
-  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaises/Clermont"}));
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaise jr/Clermont"}));
 }
 
 TEST_F(XiBrCellTest, RefusingValidationActionsTakeTheValueBack) {
