@@ -131,6 +131,29 @@ TEST_F(XiBrCellTest, TypingWithoutValidationStoresTheText) {
   EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaise jr/Clermont"}));
 }
 
+struct EmptyCase {
+  const char* column;
+  const char* stored;
+};
+
+class XiBrCellEmptyTest : public XiBrCellTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+const EmptyCase kEmptyCases[] = {
+    {"", "2/null/Clermont"},                    // an empty text stores null by default
+    {"EmptyIsNull( false )", "2//Clermont"},   // else the empty text itself
+};
+
+TEST_P(XiBrCellEmptyTest, AnEmptiedCellStoresNullOnlyWhenTheColumnSaysSo) {
+  OpenNames(GetParam().column);
+  Enter(1);
+  Key(8); // Backspace on the text, selected whole on entering
+  EXPECT_EQ(Text(1), "");
+  Enter(0);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", GetParam().stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, XiBrCellEmptyTest, ::testing::ValuesIn(kEmptyCases));
+
 TEST_F(XiBrCellTest, RefusingValidationActionsTakeTheValueBack) {
   OpenNames("Template( \"AAAA\" ) Validation { Actions { Status( 3 ) } }");
   Enter(0);
