@@ -7,6 +7,8 @@
 #include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "dbrules/XiDbValidateDefTemplate.h"
+#include "database/model/XiDbDomain.h"
 #include "host/native/XinApp.h"
 
 namespace XiBrCellTest {
@@ -78,6 +80,19 @@ TEST_F(XiBrCellTest, EnteringACellShowsTheValueThroughTheTemplate) {
   EXPECT_TRUE(NameColumn().GetCurrentEditor()) << "the cell's validator is the column's current editor";
   EXPECT_EQ(Text(1), "Bl-ais");
   EXPECT_FALSE(List().IsCellTextModified());
+}
+
+TEST_F(XiBrCellTest, AColumnWithoutValidationEditsThroughItsFieldsDomain) {
+  const XiHandle<XiDbValidateDefTemplateImp> layout(new XiDbValidateDefTemplateImp());
+  layout->SetText(XiString("AAA-AAA"));
+  static_cast<XiDbDomainImp&>(*customers_->FindField(XiString("Name"))->GetType()).SetValidation(
+      XiDbValidateDef(layout.Get()));
+  OpenNames("");
+  Enter(1);
+  EXPECT_TRUE(NameColumn().GetCurrentEditor());
+  EXPECT_EQ(Text(1), "Bla-ise");
+  Type("x1");
+  EXPECT_EQ(Text(1), "x  -   ") << "the template refuses the digit";
 }
 
 TEST_F(XiBrCellTest, TypedKeysGoThroughTheTemplateAndReachTheDatabaseWhenTheRowIsLeft) {
