@@ -418,6 +418,11 @@ void XiDbValidateTemplateImp::Show(const XiValue& value) {
       input_ = value->ToString().GetText();
     if (IsWholeNumberCode(code) && !IsNullAsEmpty(value))
       input_ = PaddedNumber(templateText, input_);
+    // A text is input only as far as the template shows it: characters past its placeholders would
+    // stay hidden in the input, come back while it is edited and be stored with it.
+    const auto count = static_cast<size_t>(PlaceholderCount(templateText));
+    if ((code == XiTypeCode::String || code == XiTypeCode::VarString) && count > 0 && input_.size() > count)
+      input_.resize(count);
     editValue_->SetNull(true);
   }
   ShowInput();

@@ -2,7 +2,8 @@
 // definitions in the text form (types, sizes, widths, flags, initial values,
 // colour rules and every validation kind); the bytes after it are typed as
 // keys into a validator of each domain over a string control, whose text is
-// then checked, read back as a value and converted. Nothing may crash, hang or
+// then checked, read back as a value and converted; the typed bytes are then
+// shown as a text, edited once and read again. Nothing may crash, hang or
 // leak, whatever the bytes; the messages go to an error group that is dropped
 // after each input.
 #include "core/XiDateTime.h"
@@ -106,6 +107,12 @@ void Exercise(XiDbDomainImp& domain, const uint8_t* keys, size_t count) {
   validator->ReadValue(value);
   (void)validation->ValidateValue(value);
   validator->ConvertText(XiString(typed.c_str()), value);
+  // The typed bytes shown as a text, longer or shorter than a template lays out, then edited and read.
+  validator->ShowValue(XiValue::InitFromText(typed.c_str()));
+  control->SetSelection(0, static_cast<int32_t>(typed.size()));
+  int32_t key = count > 0 ? KeyOf(keys[0]) : 'x';
+  (void)validator->FilterKey(false, key);
+  validator->ReadValue(value);
 }
 
 } // namespace

@@ -232,7 +232,15 @@ void xi_list_destroy(XI_OBJ* list) {
 }
 
 XI_OBJ* xi_list_cell_next(XI_LIST_DATA* list) {
-  list->current_cell = int16_t((list->current_cell + 1) % kRingSize);
+  // The record the interface's focus (or its second reference) stands on is passed over: written
+  // anew, it would move the focus to another cell without the leaving and entering events.
+  for (int32_t tries = 0; tries < kRingSize; ++tries) {
+    list->current_cell = int16_t((list->current_cell + 1) % kRingSize);
+    XI_OBJ* record = &list->cell_ring[list->current_cell];
+    const XI_ITF_DATA* data = record->itf ? xi_itf_data(record->itf) : nullptr;
+    if (!data || (data->focus != record && data->prev_focus != record))
+      return record;
+  }
   return &list->cell_ring[list->current_cell];
 }
 

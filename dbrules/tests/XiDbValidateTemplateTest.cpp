@@ -69,6 +69,18 @@ TEST_F(XiDbValidateTemplateTest, WholeNumbersArePaddedWithZerosToTheDigitPositio
   EXPECT_EQ(text, "7   ");
 }
 
+TEST_F(XiDbValidateTemplateTest, ATextLongerThanTheTemplateIsInputOnlyAsFarAsItIsShown) {
+  const auto code = Template("AA-AAA");
+  Typist typist(*code);
+  typist.Validator().ShowValue(XiValue::InitFromText("Blaise"));
+  EXPECT_EQ(typist.Text(), "Bl-ais");
+  typist.Select(0, 6).Type("x");
+  EXPECT_EQ(typist.Text(), "x -   ") << "no hidden character comes back";
+  XiValue value = XiValue::InitFromText("");
+  typist.Validator().ReadValue(value);
+  EXPECT_EQ(value.AsString(), "x");
+}
+
 TEST_F(XiDbValidateTemplateTest, DatesAreShownReadAndFormattedThroughTheTemplate) {
   const auto date = Template("DD.MM.YYYY");
   Typist typist(*date);

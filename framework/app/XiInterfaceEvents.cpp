@@ -37,6 +37,13 @@ XiControl CellOf(XI_OBJ* object) {
   return XiControlOfObject(object);
 }
 
+//! The cell whose text changed: the list manager names only the list, and a text changes by typing
+//! into the list's focus cell.
+XiControl ChangedCellOf(XI_OBJ* itf, XI_OBJ* object) {
+  XI_OBJ* focus = object && object->type == XIT_LIST ? xi_get_focus(itf) : nullptr;
+  return CellOf(focus && focus->type == XIT_CELL && focus->parent == object ? focus : object);
+}
+
 void Refuse(XI_EVENT& event, bool accepted) {
   event.refused = accepted ? 0 : 1;
 }
@@ -288,7 +295,7 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
   case XIE_DBL_FIELD: (void)window.OnSecondClick(ControlOf(object)); return;
   case 18: (void)window.OnSecondClick(CellOf(object)); return;
   case XIE_CHG_FIELD: (void)window.OnChanged(ControlOf(object)); return;
-  case XIE_CHG_CELL: (void)window.OnChanged(CellOf(object)); return;
+  case XIE_CHG_CELL: (void)window.OnChanged(ChangedCellOf(itf, object)); return;
   case XIE_OFF_FIELD:
   case XIE_OFF_GROUP:
   case XIE_OFF_FORM:

@@ -307,8 +307,9 @@ void lm_set_text(LM_RECORD* lm, const char* text, int32_t row, int32_t column, i
   }
   if (XiIntRowImp* held = lm->rows->RowAt(row))
     held->CalcHeight(lm);
+  // Only redrawn: asking the list for the cell again would replace the text just set by the record's.
   if (cell->requested)
-    lm_invalidate_rows(lm, row, row, 1, column, 1);
+    lm_redraw_defer(lm, LM_REDRAW_RANGE{row, column, row, column});
 }
 
 void lm_set_buf_size(LM_RECORD* lm, int32_t part, int32_t column, int32_t size, int16_t redraw) {

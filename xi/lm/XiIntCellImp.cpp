@@ -15,8 +15,14 @@ XiIntCellImp::XiIntCellImp(XiIntRowImp* owner, LM_COLUMN_RECORD* column_record)
     : row(owner), column(column_record), buffer_(size_t(std::max<int16_t>(column_record->buffer_size, 1)) + 1, 0) {}
 
 void XiIntCellImp::SetText(const char* text) {
+  const size_t wanted = text ? std::strlen(text) : 0;
+  // A buffer that its last answer sized to its text (a text of variable length) grows with what is
+  // typed into the cell, as far as the column's size.
+  const size_t columnRoom = column ? size_t(std::max<int16_t>(column->buffer_size, 1)) : 0;
+  if (wanted > buffer_.size() - 1 && wanted <= columnRoom)
+    SetBufferSize(int32_t(wanted));
   const size_t room = buffer_.size() - 1;
-  const size_t length = text ? std::min(std::strlen(text), room) : 0;
+  const size_t length = std::min(wanted, room);
   std::fill(buffer_.begin(), buffer_.end(), 0);
   if (length)
     std::memcpy(buffer_.data(), text, length);

@@ -7,11 +7,7 @@
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiResElementWriter.h"
 #include "host/native/XinApp.h"
-#include "framework/app/XiFrameworkState.h"
 #include "framework/app/XiWindow.h"
-#include "xi/XiEvent.h"
-
-#include <cctype>
 
 namespace {
 
@@ -21,31 +17,11 @@ bool PassesFullField(int32_t code) {
 }
 
 constexpr int32_t kEscape = 27;
-constexpr int32_t kSpace = 32;
 // The description's element and its parts.
 constexpr int32_t kTypeId = 3122;
 constexpr int32_t kIdElement = 1050;
 constexpr int32_t kValueElement = 1028;
 constexpr int32_t kPromptElement = 1562;
-
-//! The window of the framework's chain that was opened last; null without one.
-const XiWindowImp* LastOpenedWindow() {
-  const XiWindowImp* last = XiFramework().firstWindow.Get();
-  while (last && last->GetNextWindow())
-    last = last->GetNextWindow().Get();
-  return last;
-}
-
-//! The key as a character event of the window.
-void SendKey(XinWindow* window, const XiCharEvent& event) {
-  XinEvent native{};
-  native.type = XinEventChar;
-  native.key.key = static_cast<int16_t>(event.code);
-  native.key.shift = event.shift;
-  native.key.control = event.control;
-  native.key.alt = event.alt;
-  xi_event(window, &native);
-}
 
 } // namespace
 
@@ -122,19 +98,9 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
       SetText(pendingText_);
     pendingText_ = XiString();
   }
-  if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code)) {
-    // The window opened last, not the active one: activation follows a new window later on some
-    // platforms.
-    const XiWindowImp* before = LastOpenedWindow();
-    OnButton(XiControl(this));
-    const XiWindowImp* opened = LastOpenedWindow();
-    if (opened && opened != before && opened->GetNativeWindow() && opened->GetNativeWindow() != GetNativeWindow()) {
-      // The button opened another window: the key is typed there (a space only pressed the button).
-      if (event.code != kSpace)
-        SendKey(opened->GetNativeWindow(), event);
-      return false;
-    }
-  }
+  if (keyPressesButton_ && XiBrIsPrintableKey(event.code) &&
+      XiBrPressOpensWindow(GetNativeWindow(), event, [this] { OnButton(XiControl(this)); }))
+    return false;
   if (validator_) {
     // The validator may change the key (its case) or take it itself (a template lays it out).
     int32_t key = event.code;

@@ -8,8 +8,11 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
+#include "framework/app/XiFrameworkState.h"
 #include "framework/app/XiInterface.h"
+#include "xi/XiEvent.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -24,6 +27,25 @@ XiString ScriptText(const XiResActionArgument& binding) {
 }
 
 } // namespace
+
+bool XiBrIsPrintableKey(int32_t code) { return code > 0 && code < 256 && std::isprint(code); }
+
+const XiWindowImp* XiBrLastOpenedWindow() {
+  const XiWindowImp* last = XiFramework().firstWindow.Get();
+  while (last && last->GetNextWindow())
+    last = last->GetNextWindow().Get();
+  return last;
+}
+
+void XiBrSendKey(XinWindow* window, const XiCharEvent& event) {
+  XinEvent native{};
+  native.type = XinEventChar;
+  native.key.key = static_cast<int16_t>(event.code);
+  native.key.shift = event.shift;
+  native.key.control = event.control;
+  native.key.alt = event.alt;
+  xi_event(window, &native);
+}
 
 XiBrInterfaceImp* XiBrInterfaceOf(XiControlImp& control) {
   const XiHandle<XiInterfaceImp> itf = control.GetInterface();

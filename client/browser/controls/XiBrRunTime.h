@@ -14,6 +14,7 @@
 #include "core/XiString.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
+#include "framework/app/XiWindow.h"
 #include "framework/control/XiControl.h"
 #include "framework/resdef/XiResControls.h"
 #include "resources/nodes/XiResource.h"
@@ -36,6 +37,14 @@ inline constexpr int32_t kDragAndDrop = 3687;
 inline constexpr int32_t kBinding = 3495;
 inline constexpr int32_t kId = 1050;
 } // namespace xi_br_props
+
+//! Whether a key that presses a control's button is one: a printable character.
+bool XiBrIsPrintableKey(int32_t code);
+//! Runs the press of a control's button (in the native window `own`) for a typed key. When the press
+//! opened another window, the key is typed there (a space only pressed the button) and the answer is
+//! true: the control takes the key no further.
+template <class Press>
+bool XiBrPressOpensWindow(XinWindow* own, const XiCharEvent& event, Press press);
 
 //! The browser interface the control sits in; null before it is placed in one.
 XiBrInterfaceImp* XiBrInterfaceOf(XiControlImp& control);
@@ -181,4 +190,24 @@ void XiBrWriteState(XiResElementWriter& writer, int32_t typeId, XiControlImp& co
   XiBrWriteStateHead(writer, typeId, control, text);
   extra();
   XiBrWriteStateEnd(writer, typeId);
+}
+
+// ---- the key that presses a button
+
+//! The window of the framework's chain that was opened last; null without one.
+const XiWindowImp* XiBrLastOpenedWindow();
+//! The key as a character event of the window.
+void XiBrSendKey(XinWindow* window, const XiCharEvent& event);
+
+template <class Press>
+bool XiBrPressOpensWindow(XinWindow* own, const XiCharEvent& event, Press press) {
+  // The window opened last, not the active one: activation follows a new window later on some platforms.
+  const XiWindowImp* before = XiBrLastOpenedWindow();
+  press();
+  const XiWindowImp* opened = XiBrLastOpenedWindow();
+  if (!opened || opened == before || !opened->GetNativeWindow() || opened->GetNativeWindow() == own)
+    return false;
+  if (event.code != ' ')
+    XiBrSendKey(opened->GetNativeWindow(), event);
+  return true;
 }

@@ -1,4 +1,5 @@
 #include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrCell.h"
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
@@ -231,7 +232,7 @@ XiString XiBrAbstractColumnImp::GetHeading() {
 }
 
 void XiBrAbstractColumnImp::MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) {
-  XiColumnImp::MakeCellControl(out, cell);
+  out = cell ? XiHandle<XiCellImp>(new XiBrCellImp(*cell)) : XiHandle<XiCellImp>();
   if (out && GetList())
     out->SetOwner(XiControl(GetList()));
 }

@@ -78,6 +78,9 @@ public:
   virtual void FormatCell(XiCellRequest& request, XiBrListRow& row);
   //! Copies the value into the row's field column.
   virtual void StoreValue(const XiBrListRow& row, const XiValue& value);
+  //! The validation actions on a value stored into the row (the row number's), the value before it in the
+  //! value variable: false refuses it (the caller stores the previous value back). True without actions.
+  bool ValidateValue(int32_t row, const XiValue& previous);
   void Bind(XiBrContextImp& context);
   //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
   void Open();
@@ -205,6 +208,7 @@ public:
   int32_t ExpressionBitmapCount() const { return static_cast<int32_t>(expressionBitmaps_.size()); }
   const XiValue& GetOwnValue() const { return ownValue_; }
   bool HasLeaveCheck() const { return bool(leaveCheck_); }
+  XiBrLeaveCheck* GetLeaveCheck() const { return leaveCheck_.get(); }
   //! Also stores into the list's current row when the row is the current record.
   void StoreValue(const XiBrListRow& row, const XiValue& value) override;
   //! The base's description, the heading (1065) and what the column shows (3022): the field of the current

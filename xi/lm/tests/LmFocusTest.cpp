@@ -473,6 +473,44 @@ INSTANTIATE_TEST_SUITE_P(FlagByte, LmSameTextTest, ::testing::ValuesIn(kSameText
                            return std::string(info.param.name);
                          });
 
+// A list may size a cell's buffer to the text it answers (a text of variable length): what is typed
+// into the cell then grows it as far as the column's size, and the cell's text is the typed one.
+TEST_F(LmFocusTest, TypingGrowsACellWhoseBufferFollowsItsAnswer) {
+  lmtest::Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type == XIE_CELL_REQUEST)
+      event->object.list.callback->v.cell.buffer_size = int32_t(std::strlen(event->object.list.callback->v.cell.text)) + 1;
+  };
+  Build();
+  Key(Qt::Key_End);
+  Type("xyz");
+  EXPECT_STREQ(xi_get_text(xi_get_focus(itf_), nullptr, 0), "R1C0xyz");
+}
+
+// Every character event takes a cell record of the list's ring: the record the focus stands on is
+// never handed out, so a later move into another cell cannot rewrite it and skip the events.
+TEST_F(LmFocusTest, TheRingNeverHandsOutTheFocusCellsRecord) {
+  Build();
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_TRUE(focus && focus->type == XIT_CELL);
+  for (int32_t round = 0; round < 20; ++round)
+    EXPECT_NE(xi_list_cell_next(focus->parent->v.list), focus);
+}
+
+// The list answers every cell request with its record's text: a text set into a cell must not be
+// replaced by that answer, whether the cell has the focus or not.
+TEST_F(LmFocusTest, ATextSetIntoACellStaysAndIsNotAskedForAgain) {
+  Build();
+  XI_OBJ* focus = xi_get_focus(itf_);
+  const int32_t requests = static_cast<int32_t>(Count(XIE_CELL_REQUEST));
+  xi_set_text(focus, "typed");
+  EXPECT_STREQ(xi_get_text(focus, nullptr, 0), "typed");
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "typed");
+  char text[32];
+  lm_set_text(Lm(), "other", 1, 1, 0);
+  EXPECT_STREQ(lm_get_text(Lm(), text, sizeof text, 1, 1, 0), "other");
+  EXPECT_EQ(static_cast<int32_t>(Count(XIE_CELL_REQUEST)), requests);
+}
+
 } // namespace
 
 namespace {

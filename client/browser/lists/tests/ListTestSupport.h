@@ -154,6 +154,8 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(column, "NewRowBack", 4004, XiResKind::Expression);
     value(column, "NewRowText", 4005, XiResKind::Expression);
     value(column, "Picture", 2068, XiResKind::Expression);
+    value(column, "Template", 2067, XiResKind::Expression);
+    (void)composite(composite(column, "LeaveCheck", 3810), "Actions", 3294)->AddInclude(statements, 0);
     value(column, "ReadOnly", 1548, XiResKind::Expression);
     const XiResCompositeProperty button = composite(column, "Button", 3031);
     const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 3325));

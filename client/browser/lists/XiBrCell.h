@@ -1,0 +1,65 @@
+// The cell of a browser list: the short-lived control that a column makes
+// for every event of one of its cells. Entering a cell shows the row's field
+// value through the column's validation (its own, else the field's domain's)
+// and keeps the validator as the column's current editor; typed keys go
+// through that editor, which may change them or take them itself; leaving the
+// cell checks the text, reads it back into a value, stores it into the row
+// and lets the column's validation actions and leave check decide whether the
+// focus may go. A cell holds nothing of its own: what lasts longer than one
+// event is the column's current editor and the list's cell-text-modified flag.
+#pragma once
+
+#include "client/browser/controls/XiBrHook.h"
+#include "database/model/XiDbColumn.h"
+#include "framework/lists/XiColumn.h"
+
+class XiBrAbstractColumnImp;
+class XiBrListImp;
+class XiBrListRow;
+
+class XiBrCellImp : public XiCellImp {
+  XI_CHAINED_IDENTITY(XiBrCellImp, XiCellImp)
+public:
+  //! The key that sets a nullable field to null.
+  static constexpr int32_t kNullKey = 335;
+
+  explicit XiBrCellImp(const XI_OBJ& cell) : XiCellImp(cell) {}
+  ~XiBrCellImp() override = default;
+
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+  //! The column's menu: its cell menu, else the list's.
+  bool ShowPopupMenu() override;
+  //! The list's current row group holds unsaved changes, else the cell's text was changed.
+  bool IsModified();
+  //! Checks and stores the text; false keeps the focus in the cell.
+  bool OnFocusLeave(XiFocusLeaveEvent& event) override;
+  //! The row becomes current and the field value is shown through the column's validation.
+  bool OnFocusEnter(const XiControl& control) override;
+  //! The cell's button: the focus comes into the cell's row first, then the button's actions run.
+  void OnButton(const XiControl& control) override;
+  //! A key that presses the button (typed into the window it opened), the null key, the editor's
+  //! filter; false swallows the key.
+  bool OnChar(const XiControl& control, XiCharEvent& event) override;
+  void OnChanged(const XiControl& control) override;
+  //! Shows the field value again through the current editor (after a refresh).
+  void RefreshText();
+  //! Whether the control is a cell of the same list and row as the cell.
+  static bool IsInSameRow(const XiControl& control, const XiCellImp& cell);
+
+private:
+  XiBrAbstractColumnImp* Column() const;
+  XiBrListImp* List() const;
+  //! The list's record of the cell's row; null when the list holds none.
+  XiBrListRow* Record() const;
+  //! The text of an edit that passed its checks read into the value; false (with a beep) when refused.
+  bool ReadText(XiBrAbstractColumnImp& column, const XiDbColumn& field, XiValue& value);
+};
+
+class XiBrCellHookImp : public XiBrKindHookImp<XiBrCellImp> {
+  XI_CHAINED_IDENTITY(XiBrCellHookImp, XiBrHookImp)
+public:
+  explicit XiBrCellHookImp(XiBrCellImp* cell) : XiBrKindHookImp(cell) {}
+
+  bool WantsLeaveCheck() override { return Owner().IsModified(); }
+  void Activate(XiBrContextImp&) override { Owner().RefreshText(); }
+};

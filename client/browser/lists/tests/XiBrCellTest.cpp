@@ -1,0 +1,313 @@
+// The cells of a running list in a real window over Customers, typed into
+// with real keys: the column's entry template lays out the shown value and
+// the typed keys, a half-filled text keeps the focus in the cell, the typed
+// characters reach the row and the database when the row is left; the column's
+// validation actions and leave check may refuse the leave; a text set into a
+// cell stays; the null key and the cell's hook.
+#include "client/browser/lists/XiBrCell.h"
+#include "client/browser/lists/XiBrCellText.h"
+#include "client/browser/lists/tests/ListTestSupport.h"
+#include "dbrules/XiDbValidateDefTemplate.h"
+#include "database/model/XiDbDomain.h"
+#include "host/native/XinApp.h"
+
+namespace XiBrCellTest {
+
+constexpr int32_t kNameColumn = 0;
+
+class XiBrCellTest : public listtest::ListTest {
+protected:
+  void OpenNames(const std::string& column) {
+    Insert(1, "Ada", "London");
+    Insert(2, "Blaise", "Clermont");
+    Open("Table( Shop.Customers ) Column { Value( Customers.Name ) " + column +
+         " } Column { Value( Customers.City ) }");
+  }
+  XiBrAbstractColumnImp& NameColumn() const {
+    return static_cast<XiBrAbstractColumnImp&>(*List().GetChild(kNameColumn));
+  }
+  //! The focus moves into the cell with the interface layer's events.
+  void Enter(int32_t row, int32_t column = kNameColumn) {
+    ASSERT_TRUE(List().FocusCell(row, column));
+    browsertest::Pump();
+  }
+  //! The keys typed into the window, where the focus cell takes them.
+  void Type(const char* keys) const {
+    for (const char* key = keys; *key; ++key)
+      Key(static_cast<unsigned char>(*key));
+  }
+  void Key(int32_t code) const {
+    XinEvent native{};
+    native.type = XinEventChar;
+    native.key.key = static_cast<int16_t>(code);
+    xi_event(window_->GetNativeWindow(), &native);
+    browsertest::Pump();
+  }
+  //! The text of a cell as the list manager holds it.
+  std::string Text(int32_t row, int32_t column = kNameColumn) const {
+    char text[256];
+    return lm_get_text(Lm(), text, sizeof text, row, column, 0);
+  }
+  listtest::Rows Stored() const { return listtest::Records(XiDbTable(customers_.Get())); }
+  XiControl Focus() const { return window_->GetInterface()->GetFocusControl(); }
+  bool FocusIsCell(int32_t row, int32_t column = kNameColumn) const {
+    const XiControl focus = Focus();
+    return focus && focus->IsKindOf(XiCellImp::StaticClassId()) &&
+           static_cast<XiCellImp&>(*focus).GetRowNumber() == row &&
+           static_cast<XiCellImp&>(*focus).GetColumnNumber() == column;
+  }
+  std::string CurrentValue(const char* field) const {
+    return List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString(field))->GetValue().AsString().GetText();
+  }
+};
+
+TEST_F(XiBrCellTest, TheColumnsCellsAreBrowserCellsWithTheirHook) {
+  OpenNames("");
+  Enter(0);
+  const XiControl focus = Focus();
+  ASSERT_TRUE(focus && focus->IsKindOf(XiBrCellImp::StaticClassId()));
+  const XiBrHook hook = XiBrHookImp::Of(*focus);
+  ASSERT_TRUE(hook && hook->IsKindOf(XiBrCellHookImp::StaticClassId()));
+  EXPECT_FALSE(hook->WantsLeaveCheck()) << "nothing edited yet";
+  List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("City"))->GetValue().CopyFrom(
+      XiValue::InitFromText("Paris"));
+  EXPECT_TRUE(hook->WantsLeaveCheck()) << "the current row holds a change, though the cell's text was not touched";
+}
+
+TEST_F(XiBrCellTest, EnteringACellShowsTheValueThroughTheTemplate) {
+  OpenNames("Template( \"AA-AAA\" )");
+  Enter(1);
+  EXPECT_TRUE(NameColumn().GetCurrentEditor()) << "the cell's validator is the column's current editor";
+  EXPECT_EQ(Text(1), "Bl-ais");
+  EXPECT_FALSE(List().IsCellTextModified());
+}
+
+TEST_F(XiBrCellTest, AColumnWithoutValidationEditsThroughItsFieldsDomain) {
+  const XiHandle<XiDbValidateDefTemplateImp> layout(new XiDbValidateDefTemplateImp());
+  layout->SetText(XiString("AAA-AAA"));
+  static_cast<XiDbDomainImp&>(*customers_->FindField(XiString("Name"))->GetType()).SetValidation(
+      XiDbValidateDef(layout.Get()));
+  OpenNames("");
+  Enter(1);
+  EXPECT_TRUE(NameColumn().GetCurrentEditor());
+  EXPECT_EQ(Text(1), "Bla-ise");
+  Type("x1");
+  EXPECT_EQ(Text(1), "x  -   ") << "the template refuses the digit";
+}
+
+TEST_F(XiBrCellTest, TypedKeysGoThroughTheTemplateAndReachTheDatabaseWhenTheRowIsLeft) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("x1y23");
+  EXPECT_EQ(Text(0), "xy-23");
+  EXPECT_TRUE(List().IsCellTextModified());
+  Enter(1);
+  EXPECT_FALSE(NameColumn().GetCurrentEditor() && FocusIsCell(0)) << "the focus went on";
+  EXPECT_TRUE(FocusIsCell(1));
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/xy23/London", "2/Blaise/Clermont"}));
+  EXPECT_EQ(Text(0), "xy-23");
+  EXPECT_EQ(Reported(), "");
+}
+
+TEST_F(XiBrCellTest, AHalfFilledTemplateKeepsTheFocusInTheCellAndStoresNothing) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("xy2");
+  EXPECT_EQ(Text(0), "xy-2 ");
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  browsertest::Pump();
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_TRUE(NameColumn().GetCurrentEditor()) << "the editor stays for the next attempt";
+  EXPECT_EQ(CurrentValue("Name"), "Ada");
+  EXPECT_EQ(Text(0), "xy-2 ") << "the typing stays for the user to finish";
+  Type("3");
+  EXPECT_TRUE(List().FocusCell(1, kNameColumn));
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/xy23/London", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, ATextSetIntoTheCellStaysAndIsStoredOnlyWhenTyped) {
+  OpenNames("");
+  Enter(0);
+  const XiHandle<XiCellImp> cell = NameColumn().GetCell(0);
+  cell->SetText(XiString("Set"));
+  EXPECT_EQ(Text(0), "Set") << "the list is not asked for the cell again";
+  EXPECT_STREQ(cell->GetText().GetText(), "Set");
+  Enter(1);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaise/Clermont"}))
+      << "a text that was not typed is not stored";
+}
+
+TEST_F(XiBrCellTest, TypingWithoutValidationStoresTheText) {
+  OpenNames("");
+  Enter(1);
+  Key(XinKeyEnd);
+  Type(" jr"); // longer than the text the cell was given: the cell grows
+  Enter(0);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/Blaise jr/Clermont"}));
+}
+
+struct EmptyCase {
+  const char* column;
+  const char* stored;
+};
+
+class XiBrCellEmptyTest : public XiBrCellTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+const EmptyCase kEmptyCases[] = {
+    {"", "2/null/Clermont"},                    // an empty text stores null by default
+    {"EmptyIsNull( false )", "2//Clermont"},   // else the empty text itself
+};
+
+TEST_P(XiBrCellEmptyTest, AnEmptiedCellStoresNullOnlyWhenTheColumnSaysSo) {
+  OpenNames(GetParam().column);
+  Enter(1);
+  Key(8); // Backspace on the text, selected whole on entering
+  EXPECT_EQ(Text(1), "");
+  Enter(0);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", GetParam().stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, XiBrCellEmptyTest, ::testing::ValuesIn(kEmptyCases));
+
+TEST_F(XiBrCellTest, RefusingValidationActionsTakeTheValueBack) {
+  OpenNames("Template( \"AAAA\" ) Validation { Actions { Status( 3 ) } }");
+  Enter(0);
+  Type("Zoe1");
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(CurrentValue("Name"), "Ada") << "the previous value is stored back";
+}
+
+TEST_F(XiBrCellTest, TheValueVariableHoldsThePreviousValueWhileTheActionsRun) {
+  AddVariable("Before", XiValue::InitFromText(""));
+  OpenNames("Validation { OldValue( Before ) Actions { Status( 0 ) } }");
+  Enter(1);
+  Type("x"); // the entered cell's text is selected whole
+  ASSERT_TRUE(List().FocusCell(0, kNameColumn));
+  EXPECT_EQ(application_->GetContext()->FindVariable(XiString("Before"))->GetValue().AsString(), "Blaise");
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/x/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, ARefusingLeaveCheckKeepsTheFocus) {
+  OpenNames("LeaveCheck { Actions { Status( 3 ) } }");
+  Enter(0);
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_FALSE(NameColumn().GetCurrentEditor());
+}
+
+TEST_F(XiBrCellTest, TheNullKeySetsANullableFieldToNull) {
+  OpenNames("");
+  Enter(0);
+  Key(XiBrCellImp::kNullKey);
+  EXPECT_EQ(Text(0), "");
+  EXPECT_TRUE(List().IsCellTextModified());
+  EXPECT_TRUE(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue()->IsNull());
+}
+
+TEST_F(XiBrCellTest, RefreshTextShowsTheFieldValueAgainThroughTheEditor) {
+  OpenNames("Template( \"AA-AAA\" )");
+  Enter(0);
+  Type("qq");
+  List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue().CopyFrom(
+      XiValue::InitFromText("Grace"));
+  const XiControl focus = Focus(); // the hook holds a plain pointer to its cell
+  const XiBrHook hook = XiBrHookImp::Of(*focus);
+  ASSERT_TRUE(hook);
+  hook->Activate(*application_->GetContext());
+  EXPECT_EQ(Text(0), "Gr-ace");
+  EXPECT_TRUE(List().IsCellTextModified());
+}
+
+TEST_F(XiBrCellTest, ACellButtonInAnotherRowMakesItCurrentBeforeItsActionsRun) {
+  OpenNames("Template( \"AAA\" ) Button { Kind( Plain ) Actions { Status( 0 ) } }");
+  Enter(0);
+  actiontest::StatusActionImp::Executions() = 0;
+  Type("Bo"); // half filled: the focus cannot leave
+  const XiHandle<XiCellImp> other = NameColumn().GetCell(1);
+  other->OnButton(XiControl(other.Get()));
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0) << "the focus refused to leave: no actions";
+  EXPECT_EQ(CurrentName(), "Ada");
+  Type("b");
+  other->OnButton(XiControl(other.Get()));
+  EXPECT_EQ(CurrentName(), "Blaise");
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  EXPECT_FALSE(Focus() && Focus()->IsKindOf(XiCellImp::StaticClassId())) << "the interface took the focus";
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Bob/London", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, APrintableKeyPressesAButtonThatAsksForIt) {
+  OpenNames("Button { Kind( Plain ) Keys( true ) Actions { Status( 0 ) } }");
+  Enter(0);
+  actiontest::StatusActionImp::Executions() = 0;
+  Type("z");
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  EXPECT_EQ(Text(0), "z") << "the button opened no window: the key reaches the cell";
+  Key(XinKeyEnd);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1) << "a movement key presses nothing";
+}
+
+TEST_F(XiBrCellTest, ValidatingAnotherRowLendsItToTheCurrentRowAndGivesItBack) {
+  OpenNames("Validation { Actions { Status( 0 ) } }");
+  ASSERT_TRUE(window_->GetInterface()->SetFocus(0)); // the focus is outside the list: nothing to leave
+  ASSERT_EQ(CurrentName(), "Ada");
+  XiValue city = List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("City"))->GetValue();
+  city.CopyFrom(XiValue::InitFromText("Paris")); // an edit of the current row not stored yet
+  EXPECT_TRUE(NameColumn().ValidateValue(1, XiValue::InitFromText("Blaise")));
+  EXPECT_EQ(CurrentValue("Name"), "Ada");
+  EXPECT_EQ(CurrentValue("City"), "Paris");
+  EXPECT_TRUE(List().GetCurrentRowGroup()->HasChanges()) << "the edit is still one, to be stored with the row";
+}
+
+TEST_F(XiBrCellTest, ValidatingAnotherRowFirstLeavesTheFocusCellWhichMayRefuse) {
+  OpenNames("Template( \"AAA\" ) Validation { Actions { Status( 0 ) } }");
+  Enter(0);
+  Type("Bo");
+  EXPECT_FALSE(NameColumn().ValidateValue(1, XiValue::InitFromText("Blaise")));
+  EXPECT_TRUE(FocusIsCell(0));
+}
+
+//! Orders (Id, the key; Amount, a Double of two decimals) beside Customers, shown with a numeric picture.
+class XiBrCellPictureTest : public XiBrCellTest {
+protected:
+  void AddTables() override {
+    orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Orders",
+                                                      {{"Id", XiTypeCode::LongInt}, {"Amount", XiTypeCode::Double, 8, 2}});
+  }
+  void TearDown() override {
+    orders_.Clear();
+    XiBrCellTest::TearDown();
+  }
+  void OpenAmounts() {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    ASSERT_TRUE(orders_->InsertRow(*dbtest::Row(*orders_, {dbtest::Long(1), XiValue::InitFromDouble(12.5)}), false));
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+    Open("Table( Shop.Orders ) Column { Value( Orders.Amount ) Picture( \"ZZZ9.99\" ) } Column { Value( Orders.Id ) }");
+  }
+  XiHandle<XiDbCDM2TableImp> orders_;
+};
+
+TEST_F(XiBrCellPictureTest, DigitsEnterCalculatorStyleAndTheNumberIsStored) {
+  OpenAmounts();
+  Enter(0);
+  EXPECT_EQ(Text(0), "  12.50");
+  Type("123.4");
+  EXPECT_EQ(Text(0), " 123.40");
+  Type("x");
+  EXPECT_EQ(Text(0), " 123.40") << "a letter has no place in a number";
+  ASSERT_TRUE(List().FocusCell(0, 1));
+  EXPECT_DOUBLE_EQ(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Amount"))->GetValue().AsDouble(),
+                   123.4);
+  EXPECT_EQ(Text(0), " 123.40") << "the stored value is shown again";
+}
+
+TEST_F(XiBrCellPictureTest, ASecondMinusKeepsTheTextAsItWas) {
+  OpenAmounts();
+  Enter(0);
+  Type("5");
+  const std::string before = Text(0);
+  Type("--");
+  EXPECT_EQ(Text(0), before);
+}
+
+} // namespace XiBrCellTest
