@@ -592,6 +592,8 @@ void XiBrListImp::Open() {
   // The window opens on the first record: what shows the current row shows it, before the user picks one.
   if (!currentRecord_)
     SetCurrentRowByIndex(0);
+  else if (positionedByPreselection_)
+    AimFirstFocusAtCurrentRow();
   FocusPendingCell();
   UpdateChangeRules();
 }

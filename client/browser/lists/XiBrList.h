@@ -712,6 +712,9 @@ private:
   void WriteViewState(XiResElementWriter& writer);
   //! The list manager's selection in the state (3840), when it holds a row, a column or a cell.
   void WriteSelectionState(XiResElementWriter& writer);
+  //! The window's first focus into the list goes to the current record's row (the preselected one at open)
+  //! instead of the first row; nothing while a cell of the list has the focus.
+  void AimFirstFocusAtCurrentRow();
   //! Carries out the waiting focus request when the list is open and shown; it is cleared then.
   void FocusPendingCell();
   //! The interface's controls that show the argument's variable follow its new value.
