@@ -117,6 +117,7 @@
 #include "resources/text/XiResFileStream.h"
 #include "resources/text/XiResParse.h"
 #include "script/XiResClassRegistration.h"
+#include "script/XiResScriptCommon.h"
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionFlow.h"
 #include "script/expr/XiExprStartup.h"
@@ -913,6 +914,17 @@ const XiResCompositeProperty& Schema() {
           XiResKind::Expression);
     Value(memory, "Value", XiDbMemoryTableImp::kRowValueId, XiResKind::Expression);
     (void)Composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
+    // The empty-list rules, the default actions and the filling options.
+    for (const auto& [name, id] :
+         {std::pair{"WhenEmpty", XiBrListImp::kEmptyRuleId}, {"WhenRows", XiBrListImp::kNotEmptyRuleId}}) {
+      const XiResCompositeProperty rule = Composite(list, name, id);
+      for (const auto& [target, number] : {std::pair{"Control", 3004}, {"MenuItem", 3003}, {"MenuGroup", 3035},
+                                           {"Stray", 3999}})
+        Value(rule, target, number, XiResKind::Short);
+    }
+    (void)Composite(list, "DefaultActions", XiBrListImp::kDefaultActionsId)->AddInclude(statements, 0);
+    Value(list, "NoPositionKeeping", XiBrListImp::kNoPositionKeepingId, XiResKind::Bool);
+    Value(list, "FirstRowCurrent", XiBrListImp::kFirstRowCurrentId, XiResKind::Bool);
     const XiResCompositeProperty listView = Composite(list, "View", 3152);
     Value(listView, "Name", 2011, XiResKind::Name);
     Value(listView, "Table", 2033, XiResKind::Name);
@@ -1263,6 +1275,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
   ExerciseDragAndDrop(tree);
+  // The record lists fill again as their filling options say and apply their change rules.
+  for (const XiControl& control : tree) {
+    if (!itf.IsTornDown() && xiscript::IsOfExactClass<XiBrListImp>(*control))
+      static_cast<XiBrListImp&>(*control).Refresh();
+  }
   // The lists of the file system read the directory again as a change would make them (no row is chosen:
   // a folder list's choice would leave the sandbox's folder).
   for (const XiControl& control : tree) {

@@ -250,7 +250,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
     SetOption1739(true);
     return true;
   default:
-    if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
+    if (ReadSelectionProperty(reader) || ReadChangeRuleProperty(reader) || ReadInlineTable(reader, itf))
       return true;
     if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
       return true;
@@ -335,6 +335,8 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
     view_->RemoveClient(listClient_.Get());
   const bool usable = view && view->GetRowGroup() && view->GetRowGroup()->GetMainTable();
   view_ = usable ? view : XiDbView();
+  for (const XiBrChange& rule : changeRules_)
+    rule->SetView(view_);
   SetCurrentRecord(nullptr);
   newRowRecord_ = nullptr;
   newRowGroup_.Clear();
@@ -541,7 +543,7 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
   if (currentRowGroup_)
     currentRowGroup_->GetContext().SetParent(scope);
   XiBrAbstractListImp::Bind(context);
-  for (const XiResActionGroup* group : {&enterRowActions_, &leaveRowActions_, &changedRowActions_})
+  for (const XiResActionGroup* group : {&enterRowActions_, &leaveRowActions_, &changedRowActions_, &defaultActions_})
     group->BindIfSet(context);
   for (XiResActionArgument* argument : {&rowCountTarget_, &clickedColumnTarget_}) {
     if (argument->GetSourceExpression() && !argument->Bind(context))
@@ -576,6 +578,10 @@ void XiBrListImp::Open() {
     preselectionKeys_.clear();
     preselectByKey_ = 0;
   }
+  if (context_) {
+    for (const XiBrChange& rule : changeRules_)
+      rule->Bind(*context_);
+  }
   XiBrAbstractListImp::Open();
   SetSearchColumnId(searchColumnId_); // the created list manager reports the typed text
   // Rows the list manager read before the columns were open show no text: they are read again.
@@ -586,7 +592,10 @@ void XiBrListImp::Open() {
   // The window opens on the first record: what shows the current row shows it, before the user picks one.
   if (!currentRecord_)
     SetCurrentRowByIndex(0);
+  else if (positionedByPreselection_)
+    AimFirstFocusAtCurrentRow();
   FocusPendingCell();
+  UpdateChangeRules();
 }
 
 void XiBrListHookImp::Refresh(const XiVariableList& changes) {

@@ -33,6 +33,7 @@
 #include "client/browser/actions/XiBrRowArgument.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrHook.h"
+#include "client/browser/menus/XiBrMenuRules.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
 #include "database/views/XiDbView.h"
@@ -282,6 +283,26 @@ public:
   bool GoToRecord(const XiDbRowGroup& position);
   //! The view's table changed: the rows follow (the list client calls it).
   void OnTableChanged();
+
+  // ---- change rules and filling options (XiBrListChangeRules.cpp)
+  //! An empty-list rule enabling its targets while the view is empty (3179), or while it holds rows (3180).
+  static constexpr int32_t kEmptyRuleId = 3179;
+  static constexpr int32_t kNotEmptyRuleId = 3180;
+  //! The default actions (3591): an action group bound with the list's other groups.
+  static constexpr int32_t kDefaultActionsId = 3591;
+  //! A refill starts from the first record instead of keeping the record shown first (3891).
+  static constexpr int32_t kNoPositionKeepingId = 3891;
+  //! After a refill from the first record, the first row becomes current (3893).
+  static constexpr int32_t kFirstRowCurrentId = 3893;
+  //! The change-rule and filling properties; false for another id.
+  bool ReadChangeRuleProperty(XiResNodeReader& reader);
+  //! The rules the list owns, in reading order.
+  const std::vector<XiBrChange>& GetChangeRules() const { return changeRules_; }
+  //! Applies the list's change rules to its window; nothing before the list is open.
+  void UpdateChangeRules();
+  bool KeepsNoPosition() const { return noPositionKeeping_ != 0; }
+  bool MakesFirstRowCurrent() const { return firstRowCurrent_ != 0; }
+  const XiResActionGroup& GetDefaultActions() const { return defaultActions_; }
 
   // ---- reactions to database changes (XiBrListChanges.cpp)
   //! A record of the view's tables was inserted: it joins the loaded rows where the view orders it.
@@ -691,6 +712,9 @@ private:
   void WriteViewState(XiResElementWriter& writer);
   //! The list manager's selection in the state (3840), when it holds a row, a column or a cell.
   void WriteSelectionState(XiResElementWriter& writer);
+  //! The window's first focus into the list goes to the current record's row (the preselected one at open)
+  //! instead of the first row; nothing while a cell of the list has the focus.
+  void AimFirstFocusAtCurrentRow();
   //! Carries out the waiting focus request when the list is open and shown; it is cleared then.
   void FocusPendingCell();
   //! The interface's controls that show the argument's variable follow its new value.
@@ -814,6 +838,10 @@ private:
   std::array<XiResActionArgument, 4> rowDropFlagTargets_;
   uint8_t rowDropClearsFirst_ = 0;
   XiResActionGroup rowDropActions_;
+  std::vector<XiBrChange> changeRules_;
+  XiResActionGroup defaultActions_;
+  uint8_t noPositionKeeping_ = 0;
+  uint8_t firstRowCurrent_ = 0;
 };
 
 class XiBrListHookImp : public XiBrHookImp {

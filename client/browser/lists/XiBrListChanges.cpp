@@ -40,6 +40,7 @@ void XiBrListImp::OnRecordInserted(XiDbTableImp&, const XiDbRowImp& row) {
     return;
   AppendInsertedRow(row);
   AssignRowCount(false);
+  UpdateChangeRules();
 }
 
 void XiBrListImp::OnRecordDeleted(XiDbTableImp&, const XiDbRowImp& row) {
@@ -47,6 +48,7 @@ void XiBrListImp::OnRecordDeleted(XiDbTableImp&, const XiDbRowImp& row) {
     return;
   RemoveDeletedRow(row);
   AssignRowCount(false);
+  UpdateChangeRules();
 }
 
 void XiBrListImp::OnTableRefreshed(XiDbTableImp&) {

@@ -26,6 +26,7 @@
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTextControl.h"
 #include "framework/resdef/XiResControls.h"
+#include "framework/resdef/XiResProperties.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
 #include "platform/XinHost.h"
@@ -45,6 +46,8 @@ constexpr int32_t kSearchColumnIdId = 1724;
 constexpr int32_t kSearchColumnPositionId = 1725;
 constexpr int32_t kTypeAheadId = 3119;
 constexpr int32_t kSearchTargetId = 3763;
+//! Message: a search column given both by id and by position (the position is ignored).
+constexpr int32_t kMsgTwoSearchColumns = 672;
 
 void Report(int32_t message, const char* detail = nullptr) {
   XiBrApplication* application = XiBrApplication::Instance();
@@ -367,10 +370,19 @@ bool XiBrListImp::StoreCellText(XiBrColumnImp& column, XiDbRowGroupImp& group, c
 // ---- type-ahead
 
 void XiBrListImp::ReadSearchSettings(XiResNodeReader& reader) {
+  bool idGiven = false;
   ReadResElement(reader, [&] {
     switch (reader.GetPropertyId()) {
-    case kSearchColumnIdId: SetSearchColumnId(reader.GetLong()); return true;
-    case kSearchColumnPositionId: searchColumnPosition_ = reader.GetLong(); return true;
+    case kSearchColumnIdId:
+      SetSearchColumnId(reader.GetLong());
+      idGiven = true;
+      return true;
+    case kSearchColumnPositionId:
+      if (idGiven)
+        ReportResMessage(reader, kMsgTwoSearchColumns);
+      else
+        searchColumnPosition_ = reader.GetLong();
+      return true;
     case kTypeAheadId: typeAheadEnabled_ = reader.GetBool() ? 1 : 0; return true;
     case kSearchTargetId:
       searchArgument_.ReadFrom(reader);

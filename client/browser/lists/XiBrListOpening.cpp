@@ -8,7 +8,10 @@
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbColumn.h"
+#include "xi/XiList.h"
 #include "xi/XiListCalls.h"
+#include "xi/XiObject.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/XiIntRecordWindow.h"
 
 #include <algorithm>
@@ -104,6 +107,21 @@ int32_t XiBrListImp::ScrollListTo(const XiDbRowGroup& found, uint32_t attributes
   lm->recwin->Clear();
   const int32_t marked = MarkedAttributes(static_cast<int32_t>(attributes), IsNewRowPosition(found));
   return std::max(0, xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, marked));
+}
+
+void XiBrListImp::AimFirstFocusAtCurrentRow() {
+  XI_OBJ* object = GetXiObject();
+  XI_LIST_DATA* data = object ? object->v.list : nullptr;
+  LM_RECORD* lm = ListManagerOf(*this);
+  if (!data || !data->cell_ring || !lm || !currentRecord_ || lm_focus_cell_obj(lm))
+    return;
+  // The interface layer takes the focus into a list at the row of the list's latest cell record.
+  for (int32_t row = 0; row < lm_get_nbr_rows(lm); ++row) {
+    if (RecordAtRow(row) != currentRecord_)
+      continue;
+    xi_list_cell_next(data)->v.cell = XI_CELL_PART{row, 0, 0};
+    return;
+  }
 }
 
 void XiBrListImp::PositionOnPreselection(bool select, const XiDbRowGroup& keep) {

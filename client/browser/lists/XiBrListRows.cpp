@@ -385,7 +385,8 @@ void XiBrListImp::Refresh() {
   int32_t first = 0, last = 0;
   (void)lm_get_visible_rows(lm, &first, &last);
   const XiBrListRow* top = RecordAtRow(std::max(0, first));
-  const XiDbRowGroup anchor = view_ && top ? top->position : XiDbRowGroup();
+  // Without position keeping every refill starts from the first record.
+  const XiDbRowGroup anchor = view_ && top && !noPositionKeeping_ ? top->position : XiDbRowGroup();
   // Preselection keys with a value name the record to show: the list moves to it.
   if (PreselectionKeysHoldValues()) {
     const XiDbRowGroup keep = anchor ? XiDbRowGroup(new XiDbRowGroupImp(*anchor)) : XiDbRowGroup();
@@ -396,6 +397,7 @@ void XiBrListImp::Refresh() {
     FollowRefill();
     AssignRowCount(true);
     refreshing_ = 0;
+    UpdateChangeRules();
     return;
   }
   // The row that moves to the top takes the focus's part when the current record stood there.
@@ -408,6 +410,8 @@ void XiBrListImp::Refresh() {
   if (!anchor || !view_->GoToRecord(anchor, found)) {
     // Nothing to keep, or the record shown first is gone: the rows start again at the top.
     Restart();
+    if (firstRowCurrent_)
+      SetCurrentRowByIndex(0);
   } else {
     // The record shown first stays first, read again with the rows below it: the rows the list
     // manager holds are given back first, since they may show what the view holds no more.
@@ -421,6 +425,7 @@ void XiBrListImp::Refresh() {
   FollowRefill();
   AssignRowCount(true);
   refreshing_ = 0;
+  UpdateChangeRules();
 }
 
 void XiBrListImp::MoveFocusOffDroppedRow() {

@@ -130,6 +130,15 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)composite(list, "LeaveRow", 3295)->AddInclude(statements, 0);
     (void)composite(list, "ChangedRow", 3314)->AddInclude(statements, 0);
     (void)composite(list, "DoubleClick", 3026)->AddInclude(statements, 0);
+    for (const auto& [name, id] : {std::pair{"WhenEmpty", 3179}, {"WhenRows", 3180}}) {
+      const XiResCompositeProperty rule = composite(list, name, id);
+      value(rule, "Control", 3004, XiResKind::Short);
+      value(rule, "MenuItem", 3003, XiResKind::Short);
+      value(rule, "Stray", 3999, XiResKind::Short);
+    }
+    value(list, "NoPositionKeeping", 3891, XiResKind::Bool);
+    value(list, "FirstRowCurrent", 3893, XiResKind::Bool);
+    (void)composite(list, "DefaultActions", 3591)->AddInclude(statements, 0);
     const XiResCompositeProperty view = composite(list, "View", 3152);
     value(view, "Name", 2011, XiResKind::Name);
     value(view, "Table", 2033, XiResKind::Name);

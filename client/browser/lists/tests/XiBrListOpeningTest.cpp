@@ -222,7 +222,7 @@ TEST_F(ListOpeningTest, ThePreselectedRecordBelowTheFirstRowsIsShownSelectedAtOp
   EXPECT_TRUE(List().IsPositionedByPreselection());
   const Rows shown = Shown();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Name55|Town"), shown.end());
-  // The window's first focus then makes the first row shown current; the preselected one is among them.
+  // The preselected row is among those shown (the window's first focus goes to it).
   int32_t row = -1;
   ASSERT_TRUE(List().FindVisibleRecord(Key(55), row));
   XiDbRow main;

@@ -133,6 +133,8 @@ TEST_F(ListUpkeepTest, RemovingARowThatIsNotPreselectedLeavesTheCurrentRow) {
   Fill();
   AddVariable("Wanted", XiValue::InitFromLong(30));
   Open(std::string(kColumns) + " Preselection { Key( Wanted ) }");
+  ASSERT_EQ(CurrentName(), "Carl") << "the preselected row is current at open";
+  List().SetCurrentRowByIndex(0);
   ASSERT_EQ(CurrentName(), "Ada");
   List().RemoveVisibleRecord(1);
   EXPECT_EQ(CurrentName(), "Ada");
