@@ -1,6 +1,7 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
+#include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -62,6 +63,8 @@ void RegisterBrowserActions() {
   } kActions[] = {
       {XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make},
       {XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make},
+      {XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make},
+      {XiBrActionSearchWindowImp::kId, &XiBrActionSearchWindowImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
       {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},

@@ -192,6 +192,8 @@ public:
 
   // ---- view and current row
   void SetView(const XiDbView& view, const XiResErrorReference& origin);
+  //! A view over the table becomes the list's view; the list holds the table until that view has gone.
+  void ShowTable(const XiDbTable& table, const XiResErrorReference& origin);
   const XiDbView& GetView() const { return view_; }
   void SetRowName(const XiString& name);
   XiDbRowGroup GetRowGroup() const { return view_ ? view_->GetRowGroup() : XiDbRowGroup(); }
@@ -228,6 +230,8 @@ public:
   //! The memory table "Columns" of the column definitions that have a heading (their own, else their
   //! field's name), made in the global database.
   XiDbTable MakeColumnTable(ColumnTableMode mode);
+  //! An empty table of the column table's layout under the name, in the database (none: no database).
+  static XiDbTable MakeEmptyColumnTable(const char* name, XiDbDatabaseImp* database);
   //! The index of the column's definition into the clicked-column target (3685); a null for no column.
   void SetClickedColumn(const XiHandle<XiBrColumnImp>& column);
   //! The definition whose index the clicked-column target holds; empty for another value.
@@ -235,7 +239,7 @@ public:
   //! The main row of the visible row's record; false for a row without one.
   bool GetRowByIndex(int32_t row, XiDbRow& out) const;
   //! The view's filter: the view is read again with the condition.
-  void SetFilter(const XiExpr& condition);
+  virtual void SetFilter(const XiExpr& condition);
 
   //! A child added to a created list is created with it: it is bound and opened as the list already is.
   void AddChild(const XiControl& child) override;

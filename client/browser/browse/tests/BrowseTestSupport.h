@@ -1,0 +1,264 @@
+// The fixture of the browse tests: the list tests' application and file
+// database "Shop" (Customers: Id, Name, City) with Orders (Number, Customer,
+// Total), a project that serves window resources in the text form, the
+// browser's actions, and the view "Clients" (Customers with Orders joined)
+// and the view "People" (Customers alone) among the application's current rows.
+#pragma once
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/lists/tests/ListTestSupport.h"
+#include "client/browser/windows/XiBrWindow.h"
+#include "core/XiErrorGroup.h"
+#include "framework/app/XiApplication.h"
+#include "resources/tests/ResTestSupport.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResParse.h"
+#include "script/actions/XiResActionFlow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace browsetest {
+
+using listtest::Rows;
+
+//! The statements of the browse windows' scripts.
+inline const XiResCompositeProperty& Statements() {
+  static const XiResCompositeProperty statements = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty made(new XiResCompositePropertyImp("Statements", -1));
+    for (const auto& [name, id] : {std::pair{"Do", XiResActionDoImp::kId}, {"Status", actiontest::StatusActionImp::kId}}) {
+      const XiResProperty statement(new XiResPropertyImp(name, id, XiResKind::Expression));
+      statement->SetMultiple(true);
+      (void)made->AddChild(statement, true);
+    }
+    for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
+                                   {"SearchWindow", XiBrActionSearchWindowImp::kId},
+                                   {"OpenWindow", XiBrActionWindowImp::kId}}) {
+      const XiResCompositeProperty action = composite(made, name, id);
+      value(action, "Name", XiBrActionWindowImp::kNameId, XiResKind::Name);
+      value(action, "Source", XiBrActionBrowserWindowImp::kSourceId, XiResKind::Name);
+      value(action, "Show", XiBrActionBrowserWindowImp::kShowId, XiResKind::Name);
+      value(action, "Hide", XiBrActionBrowserWindowImp::kHideId, XiResKind::Name);
+      const XiResCompositeProperty sort = composite(action, "Sort", XiBrActionBrowserWindowImp::kSortId);
+      value(sort, "Ascending", XiBrActionBrowserWindowImp::kAscendingId, XiResKind::Name);
+      value(sort, "Descending", XiBrActionBrowserWindowImp::kDescendingId, XiResKind::Name);
+      value(sort, "Stray", 3999, XiResKind::Name);
+      value(action, "Condition", XiBrActionBrowserWindowImp::kConditionId, XiResKind::Expression);
+      value(action, "WidthFactor", XiBrActionBrowserWindowImp::kWidthFactorId, XiResKind::Double);
+      value(action, "Table", XiBrActionBrowserWindowImp::kTableId, XiResKind::Name);
+      value(action, "List", XiBrListArgument::kListId, XiResKind::Short);
+      value(action, "Filter", XiBrActionWindowImp::kFilterId, XiResKind::Name);
+    }
+    return made;
+  }();
+  return statements;
+}
+
+inline const XiResCompositeProperty& StatementsRoot() {
+  static const XiResCompositeProperty root = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Script", -1));
+    (void)top->AddInclude(Statements(), 0);
+    return top;
+  }();
+  return root;
+}
+
+//! The window definition: Window (4000) with BrowserList (3345), BrowserColumns (3346), List (3121) and
+//! Button (3115).
+inline const XiResCompositeProperty& WindowDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = composite(top, "Window", 4000);
+    value(window, "Title", 1572, XiResKind::String);
+    listtest::AddPlacement(window);
+    const XiResCompositeProperty result = composite(window, "BrowserList", XiBrBrowserListImp::kTypeId);
+    listtest::AddPlacement(result);
+    value(result, "RowCacheLimit", XiBrBrowserListImp::kRowCacheLimitId, XiResKind::Long);
+    value(result, "WidthLimit", XiBrBrowserListImp::kWidthLimitId, XiResKind::Short);
+    const XiResCompositeProperty columns = composite(window, "BrowserColumns", XiBrBrowserColumnListImp::kTypeId);
+    listtest::AddPlacement(columns);
+    value(columns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
+    const XiResCompositeProperty list = composite(window, "List", XiBrListImp::kTypeId);
+    listtest::AddPlacement(list);
+    value(list, "Table", 3008, XiResKind::Name);
+    const XiResCompositeProperty column = composite(list, "Column", 3123);
+    value(column, "Id", 1050, XiResKind::Short);
+    value(column, "Value", 3022, XiResKind::Expression);
+    const XiResCompositeProperty button = composite(window, "Button", 3115);
+    listtest::AddPlacement(button);
+    (void)composite(button, "Actions", 3294)->AddInclude(Statements(), 0);
+    return top;
+  }();
+  return root;
+}
+
+//! A project that serves window resources written in the text form ("Window { ... }"); names
+//! compare without letter case; a name it lacks gives no resource.
+class BrowseProject : public XiResProjectImp {
+public:
+  explicit BrowseProject(const XiError& sink) : XiResProjectImp(XiError(new XiErrorImp())), sink_(sink) {}
+  void Add(const std::string& name, const std::string& text) { windows_[Key(name)] = text; }
+  XiResource GetResource(const XiString& name, int32_t, const XiString&, bool) override { return Find(name); }
+  XiResource GetResourceOfTypes(const XiString& name, std::span<const int32_t>, const XiString&, bool) override {
+    return Find(name);
+  }
+
+private:
+  static std::string Key(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+  }
+  XiResource Find(const XiString& name) {
+    const auto found = windows_.find(Key(name.GetText()));
+    if (found == windows_.end())
+      return XiResource();
+    const XiResVariableContext scope(new XiResVariableContextImp());
+    const XiResCharStream chars(new XiResStringStreamImp(found->second.c_str(), sink_));
+    const XiResStream stream(new XiResParseImp(chars, sink_, false));
+    const XiResource parsed(new XiResourceImp(stream, WindowDefinition(), scope, sink_, nullptr, true, true));
+    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink_));
+    return reader->Next() ? reader : XiResource();
+  }
+  XiError sink_;
+  std::map<std::string, std::string> windows_;
+};
+
+//! Puts a project in place as the application's main project.
+class MainProjectSetter : public XiBrApplication {
+public:
+  static void Set(XiBrApplication& application, const XiResProject& project) {
+    XiResProject XiBrApplication::*member = &MainProjectSetter::mainProject;
+    application.*member = project;
+  }
+};
+
+//! The list fixture with Orders, the project, the browser's actions and the view "Clients".
+class BrowseTest : public listtest::ListTest {
+protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    RegisterBrowserActions();
+    application_->SetErrorSink(XiError(shown_.Get())); // no error dialog: the tests read what was shown
+    project_ = new BrowseProject(readErrors_);
+    MainProjectSetter::Set(*application_, XiResProject(project_));
+    Insert(1, "Ann", "Bonn");
+    Insert(2, "Bob", "Cork");
+    Insert(3, "Cid", "Avignon");
+    const XiDbRowGroup group(new XiDbRowGroupImp(*customers_));
+    ASSERT_TRUE(group->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp(XiString("Orders"), orders_.Get())), XiError()));
+    clients_ = XiDbView(new XiDbViewImp(group));
+    clients_->SetName(XiString("Clients"));
+    application_->GetContext()->AddViewEntry(clients_);
+    people_ = XiDbView(new XiDbViewImp(*customers_));
+    people_->SetName(XiString("People"));
+    application_->GetContext()->AddViewEntry(people_);
+  }
+  void TearDown() override {
+    CloseBrowseWindows();
+    MainProjectSetter::Set(*application_, XiResProject());
+    clients_.Clear();
+    people_.Clear();
+    orders_.Clear();
+    ListTest::TearDown();
+  }
+  void AddTables() override {
+    orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
+        *shop_, "Orders",
+        {{"Number", XiTypeCode::LongInt}, {"Customer", XiTypeCode::LongInt}, {"Total", XiTypeCode::LongInt}});
+  }
+
+  //! The action of the first statement of the text, read in the application's context.
+  XiResAction ReadStatement(const std::string& text) {
+    reader_ = ParseText(StatementsRoot(), text.c_str());
+    EXPECT_TRUE(reader_->Next());
+    return FindActionMaker(*reader_, XiResVariableContext(application_->GetContext().Get()));
+  }
+  //! The statement read and bound in the context.
+  XiResAction Bound(const std::string& text, XiExprContextImp& context) {
+    const XiResAction action = ReadStatement(text);
+    EXPECT_TRUE(action) << text;
+    if (action)
+      action->Bind(context);
+    return action;
+  }
+  XiResAction Bound(const std::string& text) { return Bound(text, *application_->GetContext()); }
+  //! The action bound and run with a Boolean result; the result.
+  bool Run(const XiResAction& action, XiExprContextImp& context) {
+    const XiValue result = XiValue::InitFromBool(0);
+    EXPECT_EQ(action->Execute(context, result), XiResActionStatus::Normal);
+    browsertest::Pump();
+    return result.AsBool();
+  }
+  bool Run(const std::string& text) { return Run(Bound(text), *application_->GetContext()); }
+
+  //! The open browser window of the title; null when none.
+  static XiBrWindowImp* OpenWindowNamed(const char* name) {
+    XiBrWindowImp* last = nullptr;
+    XiApplicationWindowIter iter;
+    for (bool more = iter.First(); more; more = iter.Next())
+      if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
+        if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
+          last = window;
+    return last;
+  }
+  static void CloseBrowseWindows() {
+    std::vector<XiWindow> open;
+    XiApplicationWindowIter iter;
+    for (bool more = iter.First(); more; more = iter.Next())
+      open.emplace_back(iter.Current());
+    for (const XiWindow& window : open)
+      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
+        (void)window->Close(true);
+    browsertest::Pump();
+  }
+  //! The control of the id in the window, when it is of the class.
+  template <typename Control>
+  static Control* ControlOf(XiBrWindowImp* window, int32_t id) {
+    const XiControl control = window ? window->GetInterface()->FindControl(id) : XiControl();
+    return control && control->IsKindOf(Control::StaticClassId()) ? static_cast<Control*>(control.Get()) : nullptr;
+  }
+  //! The errors the application showed, "code message" a line.
+  std::string Shown() const {
+    std::string text;
+    for (int32_t index = 0; index < shown_->EntryCount(); ++index)
+      text += std::to_string(shown_->EntryAt(index)->GetCode()) + " " + shown_->EntryAt(index)->GetMessage().GetText() +
+              "\n";
+    return text;
+  }
+  //! The positions as "row.column" joined by blanks.
+  static std::string Positions(const XiBrActionBrowserWindowImp& action) {
+    std::string text;
+    for (int32_t index = 0; index < action.GetColumnCount(); ++index) {
+      const XiDbArrayPosition& position = action.GetColumnPosition(index);
+      text += (index ? " " : "") + std::to_string(position->GetRowIndex()) + "." +
+              std::to_string(position->GetColumnIndex());
+    }
+    return text;
+  }
+
+  //! The catalogue texts of the messages the tests meet: the number and the arguments; the column
+  //! tables' field names.
+  restest::CatalogueTexts catalogue_{{{602, "602 %s"}, {618, "618 %s in %s"}, {2028, "2028 %s %s"},
+                                       {2029, "2029 %s"}, {2115, "2115 %s"}, {3017, "3017 %d"}, {3018, "3018 %d"}, {3028, "3028 %s"},
+                                       {3037, "3037"}, {3038, "3038 %d"}, {3042, "3042 %d"}, {3052, "3052 %s: %s"},
+                                       {3079, "3079"}, {3288, "3288"}, {3019, "RowIndex"}, {3020, "ColumnIndex"},
+                                       {3021, "Descending"}, {3022, "ColumnId"}, {3024, "Heading"}, {3025, "Text"}}};
+  XiErrorGroup shown_{new XiErrorGroupImp(0)};
+  BrowseProject* project_ = nullptr;
+  XiHandle<XiDbCDM2TableImp> orders_;
+  XiDbView clients_;
+  XiDbView people_; //!< Customers alone
+};
+
+} // namespace browsetest
