@@ -1,6 +1,7 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
+#include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionImportRecord.h"
@@ -65,6 +66,10 @@ void RegisterBrowserActions() {
       {XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make},
       {XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make},
       {XiBrActionSearchWindowImp::kId, &XiBrActionSearchWindowImp::Make},
+      {XiBrActionBrowserFillColImp::kId, &XiBrActionBrowserFillColImp::Make},
+      {XiBrActionBrowserInsertImp::kId, &XiBrActionBrowserInsertImp::Make},
+      {XiBrActionBrowserUpdateImp::kId, &XiBrActionBrowserUpdateImp::Make},
+      {XiBrActionBrowserDeleteImp::kId, &XiBrActionBrowserDeleteImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
       {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},

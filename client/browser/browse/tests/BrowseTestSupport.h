@@ -7,6 +7,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
@@ -58,6 +59,15 @@ inline const XiResCompositeProperty& Statements() {
       value(action, "List", XiBrListArgument::kListId, XiResKind::Short);
       value(action, "Filter", XiBrActionWindowImp::kFilterId, XiResKind::Name);
     }
+    const XiResCompositeProperty fill = composite(made, "BrowserFillCol", XiBrActionBrowserFillColImp::kId);
+    value(fill, "List", XiBrListArgument::kListId, XiResKind::Short);
+    value(fill, "Source", XiBrActionBrowserFillColImp::kSourceId, XiResKind::Name);
+    value(fill, "Clear", XiBrActionBrowserFillColImp::kClearId, XiResKind::Bool);
+    value(fill, "DateFormat", XiBrActionBrowserFillColImp::kDateFormatId, XiResKind::Expression);
+    for (const auto& [name, id] : {std::pair{"BrowserInsert", XiBrActionBrowserInsertImp::kId},
+                                   {"BrowserUpdate", XiBrActionBrowserUpdateImp::kId},
+                                   {"BrowserDelete", XiBrActionBrowserDeleteImp::kId}})
+      value(composite(made, name, id), "Stray", 3999, XiResKind::Short);
     return made;
   }();
   return statements;
