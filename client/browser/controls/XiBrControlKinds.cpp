@@ -1,6 +1,7 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 
 #include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
@@ -32,6 +33,7 @@ void RegisterBrowserControlKinds() {
   XiBrListImp::Register(XiBrListImp::kTypeId);
   XiBrBrowserListImp::Register(XiBrBrowserListImp::kTypeId);
   XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
+  XiBrMemberListImp::Register(XiBrMemberListImp::kTypeId);
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);

@@ -308,7 +308,7 @@ public:
   static void MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current);
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
   //! The number of records of the view, plus one for the new-row line; 0 without a view.
-  int32_t RowCount() const;
+  virtual int32_t RowCount() const;
 
   // ---- positions and the new-row line (XiBrListPositions.cpp)
   //! Where the list keeps an empty row for a new record (property 3973).
@@ -326,13 +326,14 @@ public:
   //! Whether the record stands for the new-row line.
   bool IsNewRowRecord(const XiBrListRow* record) const { return record && record == newRowRecord_; }
   //! The index of the position's row in the list (the line counted where it stands); 0 without a view.
-  int32_t IndexOfPosition(const XiDbRowGroup& position) const;
+  virtual int32_t IndexOfPosition(const XiDbRowGroup& position) const;
   //! The position of the index into out (made as a copy of the view's row group when empty).
-  bool PositionAt(int32_t index, XiDbRowGroup& out) const;
-  bool FirstPosition(XiDbRowGroup& out) const;
-  bool LastPosition(XiDbRowGroup& out) const;
-  bool NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
-  bool PreviousPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
+  //! The navigation is virtual: a derived list may show fewer of its view's records.
+  virtual bool PositionAt(int32_t index, XiDbRowGroup& out) const;
+  virtual bool FirstPosition(XiDbRowGroup& out) const;
+  virtual bool LastPosition(XiDbRowGroup& out) const;
+  virtual bool NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
+  virtual bool PreviousPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
   //! A row record with an empty position.
   static std::unique_ptr<XiBrListRow> NewListRow();
   //! A record for a row being loaded: the last freed one (its index -1), else a new one.

@@ -10,6 +10,7 @@
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiErrorGroup.h"
@@ -105,6 +106,21 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty column = composite(list, "Column", 3123);
     value(column, "Id", 1050, XiResKind::Short);
     value(column, "Value", 3022, XiResKind::Expression);
+    const XiResCompositeProperty members = composite(window, "MemberList", XiBrMemberListImp::kTypeId);
+    value(members, "Table", XiBrMemberListImp::kTableId, XiResKind::Name);
+    value(members, "Sequence", XiBrMemberListImp::kSequenceId, XiResKind::Name);
+    for (const auto& [name, id] : {std::pair{"SourceList", XiBrMemberListImp::kSourceListId},
+                                   {"ChosenList", XiBrMemberListImp::kChosenListId}}) {
+      const XiResCompositeProperty part = composite(members, name, id);
+      listtest::AddPlacement(part);
+      value(part, "RecordName", 3350, XiResKind::Name);
+      const XiResCompositeProperty partColumn = composite(part, "Column", 3123);
+      value(partColumn, "Id", 1050, XiResKind::Short);
+      value(partColumn, "Value", 3022, XiResKind::Expression);
+    }
+    for (const auto& [name, id] : {std::pair{"AddButton", XiBrMemberListImp::kAddButtonId},
+                                   {"RemoveButton", XiBrMemberListImp::kRemoveButtonId}})
+      listtest::AddPlacement(composite(members, name, id));
     const XiResCompositeProperty button = composite(window, "Button", 3115);
     listtest::AddPlacement(button);
     (void)composite(button, "Actions", 3294)->AddInclude(Statements(), 0);
