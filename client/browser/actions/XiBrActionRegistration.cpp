@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -70,6 +71,7 @@ void RegisterBrowserActions() {
       {XiBrActionBrowserInsertImp::kId, &XiBrActionBrowserInsertImp::Make},
       {XiBrActionBrowserUpdateImp::kId, &XiBrActionBrowserUpdateImp::Make},
       {XiBrActionBrowserDeleteImp::kId, &XiBrActionBrowserDeleteImp::Make},
+      {XiBrActionSortImp::kId, &XiBrActionSortImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
       {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},

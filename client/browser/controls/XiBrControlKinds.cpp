@@ -2,6 +2,7 @@
 
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/browse/XiBrMemberList.h"
+#include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
@@ -34,6 +35,7 @@ void RegisterBrowserControlKinds() {
   XiBrBrowserListImp::Register(XiBrBrowserListImp::kTypeId);
   XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
   XiBrMemberListImp::Register(XiBrMemberListImp::kTypeId);
+  XiBrSortListImp::Register(XiBrSortListImp::kTypeId);
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);

@@ -11,6 +11,7 @@
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/browse/XiBrMemberList.h"
+#include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiErrorGroup.h"
@@ -69,6 +70,7 @@ inline const XiResCompositeProperty& Statements() {
                                    {"BrowserUpdate", XiBrActionBrowserUpdateImp::kId},
                                    {"BrowserDelete", XiBrActionBrowserDeleteImp::kId}})
       value(composite(made, name, id), "Stray", 3999, XiResKind::Short);
+    (void)composite(made, "Sort", XiBrActionSortImp::kId);
     return made;
   }();
   return statements;
@@ -107,6 +109,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(column, "Id", 1050, XiResKind::Short);
     value(column, "Value", 3022, XiResKind::Expression);
     const XiResCompositeProperty members = composite(window, "MemberList", XiBrMemberListImp::kTypeId);
+    (void)composite(window, "SortList", XiBrSortListImp::kTypeId)->AddInclude(members, 0);
     value(members, "Table", XiBrMemberListImp::kTableId, XiResKind::Name);
     value(members, "Sequence", XiBrMemberListImp::kSequenceId, XiResKind::Name);
     for (const auto& [name, id] : {std::pair{"SourceList", XiBrMemberListImp::kSourceListId},
