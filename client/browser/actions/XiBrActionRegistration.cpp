@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionImportRecord.h"
@@ -72,6 +73,7 @@ void RegisterBrowserActions() {
       {XiBrActionBrowserUpdateImp::kId, &XiBrActionBrowserUpdateImp::Make},
       {XiBrActionBrowserDeleteImp::kId, &XiBrActionBrowserDeleteImp::Make},
       {XiBrActionSortImp::kId, &XiBrActionSortImp::Make},
+      {XiBrActionListFilterImp::kId, &XiBrActionListFilterImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
       {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},

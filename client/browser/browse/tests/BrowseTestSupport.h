@@ -10,6 +10,7 @@
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
@@ -71,6 +72,13 @@ inline const XiResCompositeProperty& Statements() {
                                    {"BrowserDelete", XiBrActionBrowserDeleteImp::kId}})
       value(composite(made, name, id), "Stray", 3999, XiResKind::Short);
     (void)composite(made, "Sort", XiBrActionSortImp::kId);
+    const XiResCompositeProperty filter = composite(made, "ListFilter", XiBrActionListFilterImp::kId);
+    value(filter, "Columns", XiBrActionListFilterImp::kColumnListId, XiResKind::Short);
+    value(filter, "Target", XiBrActionListFilterImp::kTargetListId, XiResKind::Short);
+    value(filter, "Exact", XiBrActionListFilterImp::kExactId, XiResKind::Expression);
+    value(filter, "Picture", XiBrActionListFilterImp::kPictureId, XiResKind::Expression);
+    value(filter, "View", XiBrActionListFilterImp::kViewId, XiResKind::Name);
+    value(filter, "Inherit", XiBrActionListFilterImp::kInheritId, XiResKind::Bool);
     return made;
   }();
   return statements;
@@ -191,6 +199,7 @@ protected:
     application_->GetContext()->AddViewEntry(clients_);
     people_ = XiDbView(new XiDbViewImp(*customers_));
     people_->SetName(XiString("People"));
+    ASSERT_TRUE(people_->Bind(XiResVariableContext(application_->GetContext().Get())));
     application_->GetContext()->AddViewEntry(people_);
   }
   void TearDown() override {
