@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrFieldFilter.h"
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
@@ -74,6 +75,7 @@ void RegisterBrowserActions() {
       {XiBrActionBrowserDeleteImp::kId, &XiBrActionBrowserDeleteImp::Make},
       {XiBrActionSortImp::kId, &XiBrActionSortImp::Make},
       {XiBrActionListFilterImp::kId, &XiBrActionListFilterImp::Make},
+      {XiBrActionFieldFilterImp::kId, &XiBrActionFieldFilterImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
       {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},

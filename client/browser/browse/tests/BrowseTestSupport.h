@@ -10,6 +10,7 @@
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrFieldFilter.h"
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
@@ -79,6 +80,13 @@ inline const XiResCompositeProperty& Statements() {
     value(filter, "Picture", XiBrActionListFilterImp::kPictureId, XiResKind::Expression);
     value(filter, "View", XiBrActionListFilterImp::kViewId, XiResKind::Name);
     value(filter, "Inherit", XiBrActionListFilterImp::kInheritId, XiResKind::Bool);
+    const XiResCompositeProperty field = composite(made, "FieldFilter", XiBrActionFieldFilterImp::kId);
+    value(field, "Text", XiBrActionFieldFilterImp::kTextId, XiResKind::Expression);
+    value(field, "View", XiBrActionFieldFilterImp::kViewId, XiResKind::Name);
+    value(field, "ViewName", XiBrActionFieldFilterImp::kViewDefinitionId, XiResKind::Name);
+    const XiResCompositeProperty items = composite(field, "Tables", XiBrActionFieldFilterImp::kItemsId);
+    value(items, "Table", XiBrActionFieldFilterImp::kTableNameId, XiResKind::Name);
+    value(items, "Text", XiBrActionFieldFilterImp::kTextId, XiResKind::Expression);
     return made;
   }();
   return statements;
