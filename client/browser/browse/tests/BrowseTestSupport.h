@@ -148,6 +148,12 @@ inline const XiResCompositeProperty& WindowDefinition() {
   return root;
 }
 
+//! The browse window of the tests: its result table (30) and its column list (31) over "BrowseColumns".
+inline constexpr const char* kBrowseWindow =
+    "Window { Title( \"Browse\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 600 ) "
+    "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
+    "BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) Bottom( 380 ) Right( 500 ) Table( BrowseColumns ) } }";
+
 //! A project that serves window resources written in the text form ("Window { ... }"); names
 //! compare without letter case; a name it lacks gives no resource.
 class BrowseProject : public XiResProjectImp {

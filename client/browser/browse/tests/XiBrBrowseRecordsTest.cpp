@@ -19,10 +19,7 @@ class XiBrBrowseRecordsTest : public browsetest::BrowseTest {
 protected:
   void SetUp() override {
     BrowseTest::SetUp();
-    project_->Add("Browse", "Window { Title( \"Browse\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 600 ) "
-                            "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
-                            "BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) Bottom( 380 ) Right( 500 ) "
-                            "Table( BrowseColumns ) } }");
+    project_->Add("Browse", browsetest::kBrowseWindow);
     // The record source "Pick": Customers with Orders joined.
     pick_ = XiDbRowGroup(new XiDbRowGroupImp(XiDbAccessRow(new XiDbAccessRowImp(XiString("Pick"), customers_.Get()))));
     ASSERT_TRUE(pick_->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp(XiString("Orders"), orders_.Get())), XiError()));

@@ -130,10 +130,7 @@ class XiBrBrowseWindowOpenTest : public BrowseTest {
 protected:
   void SetUp() override {
     BrowseTest::SetUp();
-    project_->Add("Browse", "Window { Title( \"Browse\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 600 ) "
-                            "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
-                            "BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) Bottom( 380 ) Right( 500 ) "
-                            "Table( BrowseColumns ) } }");
+    project_->Add("Browse", browsetest::kBrowseWindow);
   }
   XiBrWindowImp* Open(const std::string& entries, const char* source = "Clients") {
     EXPECT_TRUE(Run(std::string("BrowserWindow { Name( Browse ) Source( ") + source + " ) " + entries + " }"));

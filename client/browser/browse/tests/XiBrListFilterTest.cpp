@@ -53,10 +53,7 @@ class XiBrListFilterTest : public browsetest::BrowseTest {
 protected:
   void SetUp() override {
     BrowseTest::SetUp();
-    project_->Add("Browse", "Window { Title( \"Browse\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 600 ) "
-                            "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
-                            "BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) Bottom( 380 ) Right( 500 ) "
-                            "Table( BrowseColumns ) } }");
+    project_->Add("Browse", browsetest::kBrowseWindow);
     ASSERT_TRUE(Run("BrowserWindow { Name( Browse ) Source( People ) Condition( Customers.Id < 3 ) Filter( People ) }"))
         << Reported();
     window_ = OpenWindowNamed("Browse");
