@@ -60,6 +60,7 @@
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/browse/XiBrFieldFilter.h"
+#include "client/browser/browse/XiBrFieldFilterField.h"
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
@@ -839,6 +840,11 @@ void AddBrowseLists(const XiResCompositeProperty& window) {
   Value(result, "RowCacheLimit", XiBrBrowserListImp::kRowCacheLimitId, XiResKind::Long);
   Value(result, "WidthLimit", XiBrBrowserListImp::kWidthLimitId, XiResKind::Short);
   Value(columns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
+  const XiResCompositeProperty filterField = Composite(window, "FilterField", XiBrFieldFilterImp::kTypeId);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Width", 1555}})
+    Value(filterField, name, id, XiResKind::Short);
+  Value(filterField, "View", XiBrActionFieldFilterImp::kViewId, XiResKind::Name);
+  Value(filterField, "ViewName", XiBrActionFieldFilterImp::kViewDefinitionId, XiResKind::Name);
   const XiResCompositeProperty members = Composite(window, "MemberList", XiBrMemberListImp::kTypeId);
   (void)Composite(window, "SortList", XiBrSortListImp::kTypeId)->AddInclude(members, 0);
   Value(members, "Table", XiBrMemberListImp::kTableId, XiResKind::Name);

@@ -1,6 +1,7 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 
 #include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrFieldFilterField.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/controls/XiBrBox.h"
@@ -36,6 +37,7 @@ void RegisterBrowserControlKinds() {
   XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
   XiBrMemberListImp::Register(XiBrMemberListImp::kTypeId);
   XiBrSortListImp::Register(XiBrSortListImp::kTypeId);
+  XiBrFieldFilterImp::Register(XiBrFieldFilterImp::kTypeId);
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);

@@ -11,6 +11,7 @@
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/browse/XiBrFieldFilter.h"
+#include "client/browser/browse/XiBrFieldFilterField.h"
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
@@ -140,6 +141,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     for (const auto& [name, id] : {std::pair{"AddButton", XiBrMemberListImp::kAddButtonId},
                                    {"RemoveButton", XiBrMemberListImp::kRemoveButtonId}})
       listtest::AddPlacement(composite(members, name, id));
+    const XiResCompositeProperty filterField = composite(window, "FilterField", XiBrFieldFilterImp::kTypeId);
+    listtest::AddPlacement(filterField);
+    value(filterField, "Width", 1555, XiResKind::Short);
+    value(filterField, "View", XiBrActionFieldFilterImp::kViewId, XiResKind::Name);
+    value(filterField, "ViewName", XiBrActionFieldFilterImp::kViewDefinitionId, XiResKind::Name);
     const XiResCompositeProperty button = composite(window, "Button", 3115);
     listtest::AddPlacement(button);
     (void)composite(button, "Actions", 3294)->AddInclude(Statements(), 0);

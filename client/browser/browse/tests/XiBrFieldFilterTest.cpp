@@ -68,6 +68,31 @@ TEST_F(XiBrFieldFilterTest, OutsideAWindowNothingHappens) {
   EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(XiBrFieldFilterTest, AFilterFieldShowsTheViewsFilterAndFollowsIt) {
+  project_->Add("Filtered", "Window { Title( \"Filtered\" ) FilterField { Id( 60 ) Top( 8 ) Left( 8 ) Width( 300 ) "
+                            "View( People ) } }");
+  ASSERT_TRUE(Run("OpenWindow { Name( Filtered ) }")) << Reported() << Shown();
+  XiBrWindowImp* filtered = OpenWindowNamed("Filtered");
+  auto* field = ControlOf<XiBrFieldFilterImp>(filtered, 60);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetView().Get(), people_.Get());
+  EXPECT_STREQ(field->GetText().GetText(), "") << "a view without filter";
+  Type("Customers.Id > 1");
+  EXPECT_TRUE(Filter());
+  EXPECT_NE(std::string(field->GetText().GetText()).find("Id > 1"), std::string::npos)
+      << field->GetText().GetText();
+  Type("");
+  EXPECT_TRUE(Filter());
+  EXPECT_STREQ(field->GetText().GetText(), "");
+}
+
+TEST_F(XiBrFieldFilterTest, AFilterFieldOfAnUnknownViewIsReported) {
+  project_->Add("Filtered", "Window { Title( \"Filtered\" ) FilterField { Id( 60 ) Top( 8 ) Left( 8 ) Width( 300 ) "
+                            "View( Nobody ) ViewName( Other ) } }");
+  (void)Run("OpenWindow { Name( Filtered ) }");
+  EXPECT_NE(Reported().find("3079"), std::string::npos) << Reported();
+}
+
 } // namespace
 
 } // namespace xibrfieldfiltertest
