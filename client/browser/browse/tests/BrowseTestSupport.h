@@ -1,6 +1,6 @@
 // The fixture of the browse tests: the list tests' application and file
 // database "Shop" (Customers: Id, Name, City) with Orders (Number, Customer,
-// Total), a project that serves window resources in the text form, the
+// Total), the window tests' project of window resources in the text form, the
 // browser's actions, and the view "Clients" (Customers with Orders joined)
 // and the view "People" (Customers alone) among the application's current rows.
 #pragma once
@@ -16,6 +16,7 @@
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiErrorGroup.h"
 #include "framework/app/XiApplication.h"
@@ -160,46 +161,6 @@ inline constexpr const char* kBrowseWindow =
     "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
     "BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) Bottom( 380 ) Right( 500 ) Table( BrowseColumns ) } }";
 
-//! A project that serves window resources written in the text form ("Window { ... }"); names
-//! compare without letter case; a name it lacks gives no resource.
-class BrowseProject : public XiResProjectImp {
-public:
-  explicit BrowseProject(const XiError& sink) : XiResProjectImp(XiError(new XiErrorImp())), sink_(sink) {}
-  void Add(const std::string& name, const std::string& text) { windows_[Key(name)] = text; }
-  XiResource GetResource(const XiString& name, int32_t, const XiString&, bool) override { return Find(name); }
-  XiResource GetResourceOfTypes(const XiString& name, std::span<const int32_t>, const XiString&, bool) override {
-    return Find(name);
-  }
-
-private:
-  static std::string Key(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return name;
-  }
-  XiResource Find(const XiString& name) {
-    const auto found = windows_.find(Key(name.GetText()));
-    if (found == windows_.end())
-      return XiResource();
-    const XiResVariableContext scope(new XiResVariableContextImp());
-    const XiResCharStream chars(new XiResStringStreamImp(found->second.c_str(), sink_));
-    const XiResStream stream(new XiResParseImp(chars, sink_, false));
-    const XiResource parsed(new XiResourceImp(stream, WindowDefinition(), scope, sink_, nullptr, true, true));
-    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink_));
-    return reader->Next() ? reader : XiResource();
-  }
-  XiError sink_;
-  std::map<std::string, std::string> windows_;
-};
-
-//! Puts a project in place as the application's main project.
-class MainProjectSetter : public XiBrApplication {
-public:
-  static void Set(XiBrApplication& application, const XiResProject& project) {
-    XiResProject XiBrApplication::*member = &MainProjectSetter::mainProject;
-    application.*member = project;
-  }
-};
-
 //! The list fixture with Orders, the project, the browser's actions and the view "Clients".
 class BrowseTest : public listtest::ListTest {
 protected:
@@ -208,7 +169,7 @@ protected:
     RegisterBrowserActions();
     application_->SetErrorSink(XiError(shown_.Get())); // no error dialog: the tests read what was shown
     project_ = new BrowseProject(readErrors_);
-    MainProjectSetter::Set(*application_, XiResProject(project_));
+    windowtest::MainProjectSetter::Set(*application_, XiResProject(project_));
     Insert(1, "Ann", "Bonn");
     Insert(2, "Bob", "Cork");
     Insert(3, "Cid", "Avignon");
@@ -224,7 +185,7 @@ protected:
   }
   void TearDown() override {
     CloseBrowseWindows();
-    MainProjectSetter::Set(*application_, XiResProject());
+    windowtest::MainProjectSetter::Set(*application_, XiResProject());
     clients_.Clear();
     people_.Clear();
     orders_.Clear();
@@ -313,6 +274,15 @@ protected:
                                        {3079, "3079"}, {3288, "3288"}, {3019, "RowIndex"}, {3020, "ColumnIndex"},
                                        {3021, "Descending"}, {3022, "ColumnId"}, {3024, "Heading"}, {3025, "Text"}}};
   XiErrorGroup shown_{new XiErrorGroupImp(0)};
+  //! The window resources of the tests' project, read by the browse windows' definition; "Add" takes
+  //! the name and the text.
+  class BrowseProject : public windowtest::WindowProject {
+  public:
+    explicit BrowseProject(const XiError& sink) : WindowProject(WindowDefinition(), sink) {}
+    void Add(const std::string& name, const std::string& text) {
+      WindowProject::Add(name, XiBrWindowImp::kElementId, text);
+    }
+  };
   BrowseProject* project_ = nullptr;
   XiHandle<XiDbCDM2TableImp> orders_;
   XiDbView clients_;

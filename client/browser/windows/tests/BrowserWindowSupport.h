@@ -198,7 +198,10 @@ inline const XiResCompositeProperty& WindowDefinition() {
 //! element, gives no resource.
 class WindowProject : public XiResProjectImp {
 public:
-  WindowProject() : XiResProjectImp(XiError(new XiErrorImp())) {}
+  //! The windows read by the definition (the window tests' by default), their faults reported to the sink.
+  explicit WindowProject(const XiResCompositeProperty& definition = WindowDefinition(),
+                         const XiError& readSink = XiError(new XiErrorImp()))
+      : XiResProjectImp(XiError(new XiErrorImp())), sink(readSink), definition_(definition) {}
   //! The resource of the name and element: "Window { ... }".
   void Add(const std::string& name, int32_t element, const std::string& text) { windows_[Key(name)] = {element, text}; }
   XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
@@ -209,7 +212,7 @@ public:
                                 bool) override {
     return Find(name, typeIds);
   }
-  XiError sink{new XiErrorImp()};
+  XiError sink;
 
 private:
   static std::string Key(const std::string& name) {
@@ -226,12 +229,13 @@ private:
     const XiResVariableContext scope(new XiResVariableContextImp());
     const XiResCharStream chars(new XiResStringStreamImp(found->second.second.c_str(), sink));
     const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, WindowDefinition(), scope, sink, nullptr, true, true));
+    const XiResource parsed(new XiResourceImp(stream, definition_, scope, sink, nullptr, true, true));
     const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
     if (!reader->Next())
       return XiResource();
     return reader;
   }
+  XiResCompositeProperty definition_;
   std::map<std::string, std::pair<int32_t, std::string>> windows_;
 };
 
