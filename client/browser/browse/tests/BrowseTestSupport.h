@@ -184,7 +184,7 @@ protected:
     application_->GetContext()->AddViewEntry(people_);
   }
   void TearDown() override {
-    CloseBrowseWindows();
+    windowtest::CloseBrowserWindows();
     windowtest::MainProjectSetter::Set(*application_, XiResProject());
     clients_.Clear();
     people_.Clear();
@@ -222,25 +222,7 @@ protected:
   bool Run(const std::string& text) { return Run(Bound(text), *application_->GetContext()); }
 
   //! The open browser window of the title; null when none.
-  static XiBrWindowImp* OpenWindowNamed(const char* name) {
-    XiBrWindowImp* last = nullptr;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
-        if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
-          last = window;
-    return last;
-  }
-  static void CloseBrowseWindows() {
-    std::vector<XiWindow> open;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      open.emplace_back(iter.Current());
-    for (const XiWindow& window : open)
-      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
-        (void)window->Close(true);
-    browsertest::Pump();
-  }
+  static XiBrWindowImp* OpenWindowNamed(const char* name) { return windowtest::OpenBrowserWindowNamed(name); }
   //! The control of the id in the window, when it is of the class.
   template <typename Control>
   static Control* ControlOf(XiBrWindowImp* window, int32_t id) {

@@ -239,6 +239,29 @@ private:
   std::map<std::string, std::pair<int32_t, std::string>> windows_;
 };
 
+//! Every browser window still open goes, forced.
+inline void CloseBrowserWindows() {
+  std::vector<XiWindow> open;
+  XiApplicationWindowIter iter;
+  for (bool more = iter.First(); more; more = iter.Next())
+    open.emplace_back(iter.Current());
+  for (const XiWindow& window : open)
+    if (XiBrWindowOf(window.Get()) && !window->IsClosed())
+      (void)window->Close(true);
+  browsertest::Pump();
+}
+
+//! The browser window open now of the name (the last in chain order); null when none.
+inline XiBrWindowImp* OpenBrowserWindowNamed(const char* name) {
+  XiBrWindowImp* last = nullptr;
+  XiApplicationWindowIter iter;
+  for (bool more = iter.First(); more; more = iter.Next())
+    if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
+      if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
+        last = window;
+  return last;
+}
+
 //! Puts a project in place as the application's main project (the member the application's start fills).
 class MainProjectSetter : public XiBrApplication {
 public:
@@ -311,26 +334,9 @@ protected:
     return window;
   }
   //! Every browser window still open goes, forced.
-  static void CloseOpenWindows() {
-    std::vector<XiWindow> open;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      open.emplace_back(iter.Current());
-    for (const XiWindow& window : open)
-      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
-        (void)window->Close(true);
-    browsertest::Pump();
-  }
+  static void CloseOpenWindows() { CloseBrowserWindows(); }
   //! The window opened now of the name (the last in chain order); empty when none.
-  static XiBrWindowImp* OpenWindowNamed(const char* name) {
-    XiBrWindowImp* last = nullptr;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
-        if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
-          last = window;
-    return last;
-  }
+  static XiBrWindowImp* OpenWindowNamed(const char* name) { return OpenBrowserWindowNamed(name); }
   //! The number of open windows of the name.
   static int32_t CountOpen(const char* name) {
     int32_t count = 0;
