@@ -51,9 +51,21 @@
 // their row count, type-ahead target and row-drop definition; a row is dropped
 // on each list and a list's second row asked for the focus. The window's layout
 // is saved into a node tree (the lists' configurations with it), and a saved
-// layout that follows the window may hold list configurations.
+// layout that follows the window may hold list configurations. An input whose first element is a
+// BrowserWindow or SearchWindow action runs it over the view "Listed" of Items: it opens the window
+// element that follows it, whose result table and column list read the action's working view and
+// columns; the column list's values are filled, read back and cleared, and the member and sort lists
+// move their first records to the chosen list and back.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrActionBrowserRecords.h"
+#include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrFieldFilter.h"
+#include "client/browser/browse/XiBrFieldFilterField.h"
+#include "client/browser/browse/XiBrListFilter.h"
+#include "client/browser/browse/XiBrMemberList.h"
+#include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
@@ -116,6 +128,7 @@
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
 #include "resources/text/XiResParse.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "script/XiResClassRegistration.h"
 #include "script/XiResScriptCommon.h"
 #include "script/XiResExprParser.h"
@@ -802,6 +815,84 @@ void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompo
 
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
+//! The browse-window actions and their properties.
+void AddBrowseActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
+                                 {"SearchWindow", XiBrActionSearchWindowImp::kId}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    for (const auto& [property, number, kind] :
+         {std::tuple{"Name", XiBrActionWindowImp::kNameId, XiResKind::Name},
+          {"Source", XiBrActionBrowserWindowImp::kSourceId, XiResKind::Name},
+          {"Show", XiBrActionBrowserWindowImp::kShowId, XiResKind::Name},
+          {"Hide", XiBrActionBrowserWindowImp::kHideId, XiResKind::Name},
+          {"Condition", XiBrActionBrowserWindowImp::kConditionId, XiResKind::Expression},
+          {"WidthFactor", XiBrActionBrowserWindowImp::kWidthFactorId, XiResKind::Double},
+          {"Table", XiBrActionBrowserWindowImp::kTableId, XiResKind::Name},
+          {"List", XiBrListArgument::kListId, XiResKind::Short},
+          {"Filter", XiBrActionWindowImp::kFilterId, XiResKind::Name}})
+      Value(action, property, number, kind);
+    const XiResCompositeProperty sort = Composite(action, "Sort", XiBrActionBrowserWindowImp::kSortId);
+    Value(sort, "Ascending", XiBrActionBrowserWindowImp::kAscendingId, XiResKind::Name);
+    Value(sort, "Descending", XiBrActionBrowserWindowImp::kDescendingId, XiResKind::Name);
+  }
+  const XiResCompositeProperty fill = Composite(statements, "BrowserFillCol", XiBrActionBrowserFillColImp::kId);
+  Value(fill, "List", XiBrListArgument::kListId, XiResKind::Short);
+  Value(fill, "Source", XiBrActionBrowserFillColImp::kSourceId, XiResKind::Name);
+  Value(fill, "Clear", XiBrActionBrowserFillColImp::kClearId, XiResKind::Bool);
+  Value(fill, "DateFormat", XiBrActionBrowserFillColImp::kDateFormatId, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"BrowserInsert", XiBrActionBrowserInsertImp::kId},
+                                 {"BrowserUpdate", XiBrActionBrowserUpdateImp::kId},
+                                 {"BrowserDelete", XiBrActionBrowserDeleteImp::kId}, {"Sort", XiBrActionSortImp::kId}})
+    (void)Composite(statements, name, id);
+  const XiResCompositeProperty filter = Composite(statements, "ListFilter", XiBrActionListFilterImp::kId);
+  for (const auto& [name, id, kind] : {std::tuple{"Columns", XiBrActionListFilterImp::kColumnListId, XiResKind::Short},
+                                       {"Target", XiBrActionListFilterImp::kTargetListId, XiResKind::Short},
+                                       {"Exact", XiBrActionListFilterImp::kExactId, XiResKind::Expression},
+                                       {"Picture", XiBrActionListFilterImp::kPictureId, XiResKind::Expression},
+                                       {"View", XiBrActionListFilterImp::kViewId, XiResKind::Name},
+                                       {"Inherit", XiBrActionListFilterImp::kInheritId, XiResKind::Bool}})
+    Value(filter, name, id, kind);
+  const XiResCompositeProperty field = Composite(statements, "FieldFilter", XiBrActionFieldFilterImp::kId);
+  Value(field, "Text", XiBrActionFieldFilterImp::kTextId, XiResKind::Expression);
+  Value(field, "View", XiBrActionFieldFilterImp::kViewId, XiResKind::Name);
+  Value(field, "ViewName", XiBrActionFieldFilterImp::kViewDefinitionId, XiResKind::Name);
+  const XiResCompositeProperty items = Composite(field, "Tables", XiBrActionFieldFilterImp::kItemsId);
+  Value(items, "Table", XiBrActionFieldFilterImp::kTableNameId, XiResKind::Name);
+  Value(items, "Text", XiBrActionFieldFilterImp::kTextId, XiResKind::Expression);
+}
+
+//! The browse window's result table and column list.
+void AddBrowseLists(const XiResCompositeProperty& window) {
+  const XiResCompositeProperty result = Composite(window, "BrowserList", XiBrBrowserListImp::kTypeId);
+  const XiResCompositeProperty columns = Composite(window, "BrowserColumns", XiBrBrowserColumnListImp::kTypeId);
+  for (const XiResCompositeProperty& list : {result, columns})
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(list, name, id, XiResKind::Short);
+  Value(result, "RowCacheLimit", XiBrBrowserListImp::kRowCacheLimitId, XiResKind::Long);
+  Value(result, "WidthLimit", XiBrBrowserListImp::kWidthLimitId, XiResKind::Short);
+  Value(columns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
+  const XiResCompositeProperty filterField = Composite(window, "FilterField", XiBrFieldFilterImp::kTypeId);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Width", 1555}})
+    Value(filterField, name, id, XiResKind::Short);
+  Value(filterField, "View", XiBrActionFieldFilterImp::kViewId, XiResKind::Name);
+  Value(filterField, "ViewName", XiBrActionFieldFilterImp::kViewDefinitionId, XiResKind::Name);
+  const XiResCompositeProperty members = Composite(window, "MemberList", XiBrMemberListImp::kTypeId);
+  (void)Composite(window, "SortList", XiBrSortListImp::kTypeId)->AddInclude(members, 0);
+  Value(members, "Table", XiBrMemberListImp::kTableId, XiResKind::Name);
+  Value(members, "Sequence", XiBrMemberListImp::kSequenceId, XiResKind::Name);
+  for (const auto& [name, id] : {std::pair{"SourceList", XiBrMemberListImp::kSourceListId},
+                                 {"ChosenList", XiBrMemberListImp::kChosenListId},
+                                 {"AddButton", XiBrMemberListImp::kAddButtonId},
+                                 {"RemoveButton", XiBrMemberListImp::kRemoveButtonId}}) {
+    const XiResCompositeProperty part = Composite(members, name, id);
+    for (const auto& [property, number] : {std::pair{"Id", 1050}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(part, property, number, XiResKind::Short);
+    Value(part, "RecordName", 3350, XiResKind::Name);
+    const XiResCompositeProperty column = Composite(part, "Column", XiBrColumnImp::kTypeId);
+    Value(column, "Value", 3022, XiResKind::Expression);
+  }
+}
+
 const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -823,6 +914,7 @@ const XiResCompositeProperty& Schema() {
     AddServerActions(statements);
     AddDatabaseActionsTwo(statements);
     AddProcessActions(statements);
+    AddBrowseActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -984,6 +1076,11 @@ const XiResCompositeProperty& Schema() {
     AddPrintDefinitions(window);
     AddGraph(window);
     AddWindowScripts(window, statements);
+    AddBrowseLists(window);
+    // A browse action at the top opens the window that follows it (see RunBrowseWindow).
+    for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
+                                   {"SearchWindow", XiBrActionSearchWindowImp::kId}})
+      (void)Composite(top, name, id)->AddInclude(Composite(statements, name, id), 0);
     // The report wizard's window: every child of a window, and the tables list's name.
     const XiResCompositeProperty wizard = Composite(top, "ReportWizard", XiRwReportWizardImp::kElementId);
     (void)wizard->AddInclude(window, 0);
@@ -1120,6 +1217,93 @@ void RunReportWizard(XiResNodeReader& reader) {
 
 } // namespace
 
+//! The main project while a browse action runs: every window name gives the window element that follows
+//! the action in the input.
+class BrowseProject : public XiResProjectImp {
+public:
+  BrowseProject(const XiResNode& root, const XiError& sink) : XiResProjectImp(sink), root_(root), sink_(sink) {}
+  XiResource GetResource(const XiString&, int32_t, const XiString&, bool) override { return Following(); }
+  XiResource GetResourceOfTypes(const XiString&, std::span<const int32_t>, const XiString&, bool) override {
+    return Following();
+  }
+
+private:
+  XiResource Following() {
+    const XiResource reader(new XiResourceImp(root_, sink_));
+    if (reader->Next() && reader->Next() && reader->GetPropertyId() == 4000)
+      return reader;
+    return XiResource();
+  }
+  XiResNode root_;
+  XiError sink_;
+};
+
+//! Puts a project in place as the application's main project.
+class MainProjectSetter : public XiBrApplication {
+public:
+  static void Set(XiBrApplication& application, const XiResProject& project) {
+    XiResProject XiBrApplication::*member = &MainProjectSetter::mainProject;
+    application.*member = project;
+  }
+};
+
+//! The browse action the reader stands on, bound in the application's context (the view "Listed" over
+//! Items among its rows) and run: it opens the window that follows it, whose browse lists read the
+//! action's working view and columns; the window's result table then takes an empty filter, and its
+//! column list is filled from the view's first record, read into a row, and cleared.
+void RunBrowseWindow(XiResNodeReader& reader, const XiResNode& root, const XiError& sink) {
+  XiBrApplication& application = *XiBrApplication::Instance();
+  XiDbTableImp& items = *WizardDatabase()->FindTable(XiString("Items"));
+  static const XiDbView listed = [&] { // once: the context keeps its view entries
+    const XiDbView made(new XiDbViewImp(items));
+    made->SetName(XiString("Listed"));
+    application.GetContext()->AddViewEntry(made);
+    return made;
+  }();
+  MainProjectSetter::Set(application, XiResProject(new BrowseProject(root, sink)));
+  const XiResAction action = FindActionMaker(reader, XiResVariableContext(application.GetContext().Get()));
+  if (action) {
+    action->Bind(*application.GetContext());
+    (void)action->Execute(*application.GetContext(), XiValue::InitFromBool(0));
+  }
+  std::vector<XiWindow> open;
+  XiApplicationWindowIter iter;
+  for (bool more = iter.First(); more; more = iter.Next())
+    open.emplace_back(iter.Current());
+  for (const XiWindow& window : open) {
+    XiBrWindowImp* browser = XiBrWindowOf(window.Get());
+    if (!browser || browser->IsClosed())
+      continue;
+    std::vector<XiControl> tree;
+    static_cast<XiBrInterfaceImp&>(*browser->GetInterface()).CollectTree(tree);
+    for (const XiControl& control : tree) {
+      if (control->IsKindOf(XiBrBrowserListImp::StaticClassId()))
+        static_cast<XiBrBrowserListImp&>(*control).SetFilter(XiExpr());
+      if (control->IsKindOf(XiBrMemberListImp::StaticClassId())) {
+        auto& members = static_cast<XiBrMemberListImp&>(*control);
+        if (XiBrSourceListImp* source = members.GetSourceList())
+          source->SetCurrentRowByIndex(0);
+        members.AddCurrent();
+        if (XiBrListImp* chosen = members.GetChosenList())
+          chosen->SetCurrentRowByIndex(0);
+        members.RemoveCurrent();
+      }
+      if (!control->IsKindOf(XiBrBrowserColumnListImp::StaticClassId()))
+        continue;
+      auto& columns = static_cast<XiBrBrowserColumnListImp&>(*control);
+      XiDbRowGroup first;
+      if (listed->First(first))
+        columns.FillValues(*first, XiString("yyyy"));
+      const XiDbRow row = XiDbRowImp::MakeForTable(items);
+      columns.CopyValuesInto(*row);
+      columns.ClearValues();
+    }
+    (void)window->Close(true);
+  }
+  XinPendingEventsProcess();
+  MainProjectSetter::Set(application, XiResProject());
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzhost::StartOffscreenHost("KrBrWindowFuzz");
   InstallExprNodeMakers();
@@ -1250,6 +1434,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reader->GetPropertyId() == XiRwReportWizardImp::kElementId) {
     RunReportWizard(*reader);
     ResetSandbox();
+    return 0;
+  }
+  if (reader->GetPropertyId() == XiBrActionBrowserWindowImp::kId ||
+      reader->GetPropertyId() == XiBrActionSearchWindowImp::kId) {
+    RunBrowseWindow(*reader, parsed->GetRoot(), sink);
     return 0;
   }
   const XiResWindow window = reader->GetPropertyId() == kEditorWindowId ? ReadEditorWindow(*reader)

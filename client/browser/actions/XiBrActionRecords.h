@@ -53,6 +53,8 @@ public:
   static constexpr int32_t kMsgFocusRefused = 2138; //!< code 106
 
   void Bind(XiExprContextImp& context) override { field_.Bind(context); }
+  //! The access row the action writes is the one named "BrowserResult" (the browse windows' record actions).
+  void SetResultRow(const XiError& errorReference) { field_.Set(XiString("BrowserResult"), errorReference); }
 
 protected:
   XiBrActionDatabaseImp();
@@ -79,10 +81,13 @@ public:
   XiResAction Clone() const override { return XiResAction(new XiBrActionDatabaseInsertImp(*this)); }
   bool KeepsKey() const { return keepKey_ != 0; }
 
+protected:
+  XiBrActionDatabaseInsertImp() = default;
+  XiBrActionDatabaseInsertImp(const XiBrActionDatabaseInsertImp& other) = default;
+
 private:
   XiBrActionDatabaseInsertImp(XiResNodeReader& reader, bool keepKey)
       : XiBrActionDatabaseImp(reader), keepKey_(keepKey ? 1 : 0) {}
-  XiBrActionDatabaseInsertImp(const XiBrActionDatabaseInsertImp& other) = default;
 
   uint8_t keepKey_ = 0;
 };
@@ -96,9 +101,12 @@ public:
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionDatabaseUpdateImp(*this)); }
 
+protected:
+  XiBrActionDatabaseUpdateImp() = default;
+  XiBrActionDatabaseUpdateImp(const XiBrActionDatabaseUpdateImp& other) = default;
+
 private:
   explicit XiBrActionDatabaseUpdateImp(XiResNodeReader& reader) : XiBrActionDatabaseImp(reader) {}
-  XiBrActionDatabaseUpdateImp(const XiBrActionDatabaseUpdateImp& other) = default;
 };
 
 class XiBrActionDatabaseDeleteImp : public XiBrActionDatabaseImp {
@@ -111,7 +119,10 @@ public:
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionDatabaseDeleteImp(*this)); }
 
+protected:
+  XiBrActionDatabaseDeleteImp() = default;
+  XiBrActionDatabaseDeleteImp(const XiBrActionDatabaseDeleteImp& other) = default;
+
 private:
   explicit XiBrActionDatabaseDeleteImp(XiResNodeReader& reader) : XiBrActionDatabaseImp(reader) {}
-  XiBrActionDatabaseDeleteImp(const XiBrActionDatabaseDeleteImp& other) = default;
 };

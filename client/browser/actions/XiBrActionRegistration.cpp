@@ -1,6 +1,11 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
+#include "client/browser/browse/XiBrActionBrowserRecords.h"
+#include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrFieldFilter.h"
+#include "client/browser/browse/XiBrListFilter.h"
+#include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/actions/XiBrActionImportExport.h"
 #include "client/browser/actions/XiBrActionImportRecord.h"
 #include "client/browser/actions/XiBrActionArrange.h"
@@ -64,6 +69,15 @@ void RegisterBrowserActions() {
   } kActions[] = {
       {XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make},
       {XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make},
+      {XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make},
+      {XiBrActionSearchWindowImp::kId, &XiBrActionSearchWindowImp::Make},
+      {XiBrActionBrowserFillColImp::kId, &XiBrActionBrowserFillColImp::Make},
+      {XiBrActionBrowserInsertImp::kId, &XiBrActionBrowserInsertImp::Make},
+      {XiBrActionBrowserUpdateImp::kId, &XiBrActionBrowserUpdateImp::Make},
+      {XiBrActionBrowserDeleteImp::kId, &XiBrActionBrowserDeleteImp::Make},
+      {XiBrActionSortImp::kId, &XiBrActionSortImp::Make},
+      {XiBrActionListFilterImp::kId, &XiBrActionListFilterImp::Make},
+      {XiBrActionFieldFilterImp::kId, &XiBrActionFieldFilterImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
       {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},

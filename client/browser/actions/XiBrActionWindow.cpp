@@ -87,13 +87,16 @@ void XiBrActionWindowImp::ReadInto(XiBrActionWindowImp& action, XiResNodeReader&
         action.list_.ReadFromNode(reader);
         action.listGiven_ = 1;
         break;
-      default: (void)reader.ReportUnexpectedProperty(); break;
+      default:
+        if (!action.ReadOwnProperty(reader, scope))
+          (void)reader.ReportUnexpectedProperty();
+        break;
       }
     }
   } else if (!reader.IsComposite()) {
     action.name_ = reader.GetName();
   }
-  if (action.name_.IsEmpty() && !action.nameExpression_.GetSourceExpression())
+  if (action.RequiresWindowName() && action.name_.IsEmpty() && !action.nameExpression_.GetSourceExpression())
     (void)reader.ReportError(Message(kMsgNoName));
 }
 

@@ -96,6 +96,10 @@ protected:
   XiResource FindResource(int32_t element, const char* typeName) const;
   //! The property loop of the node constructors, then check 3288.
   static void ReadInto(XiBrActionWindowImp& action, XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! A property of a derived action, offered before the window action's own are refused; false: not taken.
+  virtual bool ReadOwnProperty(XiResNodeReader&, const XiResVariableContext&) { return false; }
+  //! Whether an action without window name and name expression is reported (3288).
+  virtual bool RequiresWindowName() const { return true; }
 
   XiString name_;
   XiResActionGroup closeGroup_;

@@ -1,5 +1,9 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 
+#include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/browse/XiBrFieldFilterField.h"
+#include "client/browser/browse/XiBrMemberList.h"
+#include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
@@ -29,6 +33,11 @@ void RegisterBrowserControlKinds() {
   XiBrFieldImp::Register(xi_res_kinds::kField);
   XiBrQueryFieldImp::Register(XiBrQueryFieldImp::kTypeId);
   XiBrListImp::Register(XiBrListImp::kTypeId);
+  XiBrBrowserListImp::Register(XiBrBrowserListImp::kTypeId);
+  XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
+  XiBrMemberListImp::Register(XiBrMemberListImp::kTypeId);
+  XiBrSortListImp::Register(XiBrSortListImp::kTypeId);
+  XiBrFieldFilterImp::Register(XiBrFieldFilterImp::kTypeId);
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);

@@ -78,7 +78,7 @@ public:
   // ---- the hook's operations
   void SetContext(XiBrContextImp& context);
   virtual void Bind(XiBrContextImp& context);
-  void Open();
+  virtual void Open();
   //! Shows the current value again.
   void RefreshValue();
   void Refresh(const XiVariableList& changes);

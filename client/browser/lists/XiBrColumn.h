@@ -209,6 +209,9 @@ public:
   const XiValue& GetOwnValue() const { return ownValue_; }
   bool HasLeaveCheck() const { return bool(leaveCheck_); }
   XiBrLeaveCheck* GetLeaveCheck() const { return leaveCheck_.get(); }
+  //! The condition a list filter made of the text typed for the column; empty for none.
+  void SetFilterCondition(const XiExpr& condition) { filterCondition_ = condition; }
+  const XiExpr& GetFilterCondition() const { return filterCondition_; }
   //! Also stores into the list's current row when the row is the current record.
   void StoreValue(const XiBrListRow& row, const XiValue& value) override;
   //! The base's description, the heading (1065) and what the column shows (3022): the field of the current
@@ -292,6 +295,7 @@ private:
   XiResActionArgument newRowBackground_;
   XiResActionArgument newRowText_;
   uint8_t readOnlyRequest_ = 0;
+  XiExpr filterCondition_;
   uint8_t writeProtected_ = 0;
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
   XiDbRowGroupImp* cellRows_ = nullptr; //!< the list's row scope for expressions; the list owns it

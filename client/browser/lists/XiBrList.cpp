@@ -356,6 +356,11 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
     column->BindFieldByName(view_->GetRowGroup());
 }
 
+void XiBrListImp::ShowTable(const XiDbTable& table, const XiResErrorReference& origin) {
+  SetView(table ? XiDbView(new XiDbViewImp(*table)) : XiDbView(), origin);
+  inlineTable_ = table; // after the view: an earlier table goes once the view over it has
+}
+
 void XiBrListImp::SetRowName(const XiString& name) {
   rowName_ = name;
   if (!view_ || name.IsEmpty())

@@ -193,6 +193,8 @@ public:
 
   // ---- view and current row
   void SetView(const XiDbView& view, const XiResErrorReference& origin);
+  //! A view over the table becomes the list's view; the list holds the table until that view has gone.
+  void ShowTable(const XiDbTable& table, const XiResErrorReference& origin);
   const XiDbView& GetView() const { return view_; }
   void SetRowName(const XiString& name);
   XiDbRowGroup GetRowGroup() const { return view_ ? view_->GetRowGroup() : XiDbRowGroup(); }
@@ -229,6 +231,8 @@ public:
   //! The memory table "Columns" of the column definitions that have a heading (their own, else their
   //! field's name), made in the global database.
   XiDbTable MakeColumnTable(ColumnTableMode mode);
+  //! An empty table of the column table's layout under the name, in the database (none: no database).
+  static XiDbTable MakeEmptyColumnTable(const char* name, XiDbDatabaseImp* database);
   //! The index of the column's definition into the clicked-column target (3685); a null for no column.
   void SetClickedColumn(const XiHandle<XiBrColumnImp>& column);
   //! The definition whose index the clicked-column target holds; empty for another value.
@@ -236,7 +240,7 @@ public:
   //! The main row of the visible row's record; false for a row without one.
   bool GetRowByIndex(int32_t row, XiDbRow& out) const;
   //! The view's filter: the view is read again with the condition.
-  void SetFilter(const XiExpr& condition);
+  virtual void SetFilter(const XiExpr& condition);
 
   //! A child added to a created list is created with it: it is bound and opened as the list already is.
   void AddChild(const XiControl& child) override;
@@ -325,7 +329,7 @@ public:
   static void MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current);
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
   //! The number of records of the view, plus one for the new-row line; 0 without a view.
-  int32_t RowCount() const;
+  virtual int32_t RowCount() const;
 
   // ---- positions and the new-row line (XiBrListPositions.cpp)
   //! Where the list keeps an empty row for a new record (property 3973).
@@ -343,13 +347,14 @@ public:
   //! Whether the record stands for the new-row line.
   bool IsNewRowRecord(const XiBrListRow* record) const { return record && record == newRowRecord_; }
   //! The index of the position's row in the list (the line counted where it stands); 0 without a view.
-  int32_t IndexOfPosition(const XiDbRowGroup& position) const;
+  virtual int32_t IndexOfPosition(const XiDbRowGroup& position) const;
   //! The position of the index into out (made as a copy of the view's row group when empty).
-  bool PositionAt(int32_t index, XiDbRowGroup& out) const;
-  bool FirstPosition(XiDbRowGroup& out) const;
-  bool LastPosition(XiDbRowGroup& out) const;
-  bool NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
-  bool PreviousPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
+  //! The navigation is virtual: a derived list may show fewer of its view's records.
+  virtual bool PositionAt(int32_t index, XiDbRowGroup& out) const;
+  virtual bool FirstPosition(XiDbRowGroup& out) const;
+  virtual bool LastPosition(XiDbRowGroup& out) const;
+  virtual bool NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
+  virtual bool PreviousPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
   //! A row record with an empty position.
   static std::unique_ptr<XiBrListRow> NewListRow();
   //! A record for a row being loaded: the last freed one (its index -1), else a new one.

@@ -42,8 +42,10 @@ void SetShort(XiDbRowImp& row, int32_t column, int32_t number) {
   row.ColumnAt(column)->GetValue()->CopyFrom(*XiValue::InitFromShort(static_cast<int16_t>(number)));
 }
 
-XiDbTable MakeEmptyTable(XiDbDatabaseImp* database) {
-  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp("Columns", database));
+} // namespace
+
+XiDbTable XiBrListImp::MakeEmptyColumnTable(const char* name, XiDbDatabaseImp* database) {
+  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(name, database));
   const XiValueType number = Domain(XiTypeCode::ShortInt);
   const XiValueType text = Domain(XiTypeCode::VarString);
   const XiDbField idField(new XiDbFieldImp(xidb::Message(kMsgIdField), number));
@@ -58,8 +60,6 @@ XiDbTable MakeEmptyTable(XiDbDatabaseImp* database) {
   (void)table->AddKey(key);
   return XiDbTable(table.Get());
 }
-
-} // namespace
 
 XiString XiBrListImp::ColumnTableHeading(XiBrColumnImp& column) const {
   XiString heading = column.GetHeading();
@@ -76,7 +76,7 @@ XiString XiBrListImp::ColumnTableHeading(XiBrColumnImp& column) const {
 
 XiDbTable XiBrListImp::MakeColumnTable(ColumnTableMode mode) {
   const XiDbDatabase& database = GetGlobalScopeHandle();
-  const XiDbTable table = MakeEmptyTable(database.Get());
+  const XiDbTable table = MakeEmptyColumnTable("Columns", database.Get());
   // Transactions are counted: only a transaction begun here is ended here, so that a failed begin
   // never commits the caller's own.
   const bool began = database && database->BeginTransaction(true);

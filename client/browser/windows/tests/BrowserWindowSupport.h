@@ -198,7 +198,10 @@ inline const XiResCompositeProperty& WindowDefinition() {
 //! element, gives no resource.
 class WindowProject : public XiResProjectImp {
 public:
-  WindowProject() : XiResProjectImp(XiError(new XiErrorImp())) {}
+  //! The windows read by the definition (the window tests' by default), their faults reported to the sink.
+  explicit WindowProject(const XiResCompositeProperty& definition = WindowDefinition(),
+                         const XiError& readSink = XiError(new XiErrorImp()))
+      : XiResProjectImp(XiError(new XiErrorImp())), sink(readSink), definition_(definition) {}
   //! The resource of the name and element: "Window { ... }".
   void Add(const std::string& name, int32_t element, const std::string& text) { windows_[Key(name)] = {element, text}; }
   XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
@@ -209,7 +212,7 @@ public:
                                 bool) override {
     return Find(name, typeIds);
   }
-  XiError sink{new XiErrorImp()};
+  XiError sink;
 
 private:
   static std::string Key(const std::string& name) {
@@ -226,14 +229,38 @@ private:
     const XiResVariableContext scope(new XiResVariableContextImp());
     const XiResCharStream chars(new XiResStringStreamImp(found->second.second.c_str(), sink));
     const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, WindowDefinition(), scope, sink, nullptr, true, true));
+    const XiResource parsed(new XiResourceImp(stream, definition_, scope, sink, nullptr, true, true));
     const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
     if (!reader->Next())
       return XiResource();
     return reader;
   }
+  XiResCompositeProperty definition_;
   std::map<std::string, std::pair<int32_t, std::string>> windows_;
 };
+
+//! Every browser window still open goes, forced.
+inline void CloseBrowserWindows() {
+  std::vector<XiWindow> open;
+  XiApplicationWindowIter iter;
+  for (bool more = iter.First(); more; more = iter.Next())
+    open.emplace_back(iter.Current());
+  for (const XiWindow& window : open)
+    if (XiBrWindowOf(window.Get()) && !window->IsClosed())
+      (void)window->Close(true);
+  browsertest::Pump();
+}
+
+//! The browser window open now of the name (the last in chain order); null when none.
+inline XiBrWindowImp* OpenBrowserWindowNamed(const char* name) {
+  XiBrWindowImp* last = nullptr;
+  XiApplicationWindowIter iter;
+  for (bool more = iter.First(); more; more = iter.Next())
+    if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
+      if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
+        last = window;
+  return last;
+}
 
 //! Puts a project in place as the application's main project (the member the application's start fills).
 class MainProjectSetter : public XiBrApplication {
@@ -307,26 +334,9 @@ protected:
     return window;
   }
   //! Every browser window still open goes, forced.
-  static void CloseOpenWindows() {
-    std::vector<XiWindow> open;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      open.emplace_back(iter.Current());
-    for (const XiWindow& window : open)
-      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
-        (void)window->Close(true);
-    browsertest::Pump();
-  }
+  static void CloseOpenWindows() { CloseBrowserWindows(); }
   //! The window opened now of the name (the last in chain order); empty when none.
-  static XiBrWindowImp* OpenWindowNamed(const char* name) {
-    XiBrWindowImp* last = nullptr;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
-        if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
-          last = window;
-    return last;
-  }
+  static XiBrWindowImp* OpenWindowNamed(const char* name) { return OpenBrowserWindowNamed(name); }
   //! The number of open windows of the name.
   static int32_t CountOpen(const char* name) {
     int32_t count = 0;

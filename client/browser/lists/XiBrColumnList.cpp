@@ -1,0 +1,3 @@
+#include "client/browser/lists/XiBrColumnList.h"
+
+XI_DEFINE_IDENTITY(XiBrColumnListImp)
