@@ -39,6 +39,7 @@
 #include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionRegistry.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
@@ -237,6 +238,9 @@ void RegisterBrowserActions() {
       {XiBrActionSystemFormatGetImp::kCurrencyId, &XiBrActionSystemFormatGetImp::MakeCurrency},
       {XiBrActionSystemFormatGetImp::kShortDateId, &XiBrActionSystemFormatGetImp::MakeShortDate},
       {XiBrActionSystemFormatGetImp::kTimeId, &XiBrActionSystemFormatGetImp::MakeTime},
+      {XiBrActionRegistryReadImp::kId, &XiBrActionRegistryReadImp::Make},
+      {XiBrActionRegistryWriteImp::kId, &XiBrActionRegistryWriteImp::Make},
+      {XiBrActionRegistryDeleteImp::kId, &XiBrActionRegistryDeleteImp::Make},
       {XiBrActionAdHocImportExportImp::kExportId, &XiBrActionAdHocImportExportImp::MakeExport},
       {XiBrActionAdHocImportExportImp::kImportId, &XiBrActionAdHocImportExportImp::MakeImport},
       {XiBrActionAdHocImportExportImp::kLoadImportId, &XiBrActionAdHocImportExportImp::MakeLoadImport},
