@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -289,21 +293,42 @@ XinRegistryFile* Load(XinRegistryRoot root) {
   return &state.file;
 }
 
+//! The bytes into the file through a new file beside it renamed over it: a reader sees the old
+//! file or the new one whole, never a part. The file is not synced to the disk on each change (a
+//! script may write thousands of values in a row); the rename keeps it whole. Empty when written.
+QString WriteWhole(const QString& path, const QByteArray& bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  const QByteArray temporary = target + ".new-" + QByteArray::number(qint64(::getpid()));
+  int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(path).path())) // the first write makes the folder
+    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return QString::fromLocal8Bit(std::strerror(errno));
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      break;
+    done += written;
+  }
+  const int error = done == bytes.size() ? 0 : (errno ? errno : EIO);
+  if (::close(fd) != 0 || error != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+    const QString why = QString::fromLocal8Bit(std::strerror(error ? error : errno));
+    (void)::unlink(temporary.constData());
+    return why;
+  }
+  return QString();
+}
+
 //! The root's registry into its file, atomically; on a failure the registry is read again from the
 //! file, which is as it was.
 XinRegistryStatus Save(XinRegistryRoot root) {
   Registry& registry = TheRegistry();
   RootState& state = registry.roots[size_t(root)];
   const QString path = XinRegistryFileGet(root);
-  QString why;
-  if (!QDir().mkpath(XinRegistryFolderGet())) {
-    why = QStringLiteral("the folder cannot be made");
-  } else {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(state.file.Write()) < 0 ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
-      why = file.errorString();
-  }
+  const QString why = WriteWhole(path, state.file.Write());
   if (!why.isEmpty()) {
     state.loaded = false;
     registry.lastError =

@@ -263,6 +263,7 @@ void RegisterBrowserActions() {
       {XiBrActionListSelectAllImp::kId, &XiBrActionListSelectAllImp::Make},
       {XiBrActionUserEventPostImp::kId, &XiBrActionUserEventPostImp::Make},
       {XiBrActionCalendarImp::kId, &XiBrActionCalendarImp::Make},
+      {XiBrActionDomainAdjustImp::kId, &XiBrActionDomainAdjustImp::Make},
       {XiBrActionAdHocImportExportImp::kExportId, &XiBrActionAdHocImportExportImp::MakeExport},
       {XiBrActionAdHocImportExportImp::kImportId, &XiBrActionAdHocImportExportImp::MakeImport},
       {XiBrActionAdHocImportExportImp::kLoadImportId, &XiBrActionAdHocImportExportImp::MakeLoadImport},
