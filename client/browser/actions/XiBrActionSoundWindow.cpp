@@ -28,14 +28,6 @@ XI_DEFINE_IDENTITY(XiBrActionUserEventPostImp)
 
 namespace {
 
-//! The native window of the running window's interface, else the main frame's.
-XinWindow* OwnerWindow(XiExprContextImp& context) {
-  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  XiWindowImp* window = itf ? itf->GetWindow() : nullptr;
-  XinWindow* native = window ? window->GetNativeWindow() : nullptr;
-  return native ? native : XinMainWindowGet();
-}
-
 //! The open windows, held, in the order of the application's chain: what runs for one may close another.
 std::vector<XiHandle<XiWindowImp>> OpenWindows() {
   std::vector<XiHandle<XiWindowImp>> windows;
@@ -202,7 +194,7 @@ void XiBrActionWindowRectangleImp::Bind(XiExprContextImp& context) {
 }
 
 XiResActionStatus XiBrActionWindowRectangleImp::Execute(XiExprContextImp& context, const XiValue&) {
-  XinWindow* window = OwnerWindow(context);
+  XinWindow* window = brdbaction::RunningOrMainWindow(context);
   if (!window)
     return XiResActionStatus::Normal; // no window at all: nothing to read or set
   if (set_) {

@@ -1,13 +1,11 @@
 #include "client/browser/actions/XiBrActionToolBars.h"
 
-#include "client/browser/XiBrContext.h"
-#include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/XiBrDbActionSupport.h"
 #include "framework/app/XiApplication.h"
+#include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "host/menus/XinToolBars.h"
-#include "host/native/XinGeometry.h"
 
 XI_DEFINE_IDENTITY(XiBrActionToolBarStateImp)
 XI_DEFINE_IDENTITY(XiBrActionToolBarShowImp)
@@ -15,14 +13,6 @@ XI_DEFINE_IDENTITY(XiBrActionToolBarsVisibleSetImp)
 XI_DEFINE_IDENTITY(XiBrActionToolBarButtonImp)
 
 namespace {
-
-//! The native window of the running window's interface, else the main frame's.
-XinWindow* OwnerWindow(XiExprContextImp& context) {
-  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  XiWindowImp* window = itf ? itf->GetWindow() : nullptr;
-  XinWindow* native = window ? window->GetNativeWindow() : nullptr;
-  return native ? native : XinMainWindowGet();
-}
 
 //! The native windows of the open docking windows (kinds 4 and 5) that are hidden now.
 std::vector<XinWindow*> HiddenDockingWindows() {
@@ -94,7 +84,8 @@ void XiBrActionToolBarShowImp::Bind(XiExprContextImp& context) { BindOptionalArg
 
 XiResActionStatus XiBrActionToolBarShowImp::Execute(XiExprContextImp& context, const XiValue&) {
   if (name_.GetExpression())
-    XinToolBarShowFor(brdbaction::EvaluateText(name_, context).GetText(), show_, OwnerWindow(context));
+    XinToolBarShowFor(brdbaction::EvaluateText(name_, context).GetText(), show_,
+                      brdbaction::RunningOrMainWindow(context));
   return XiResActionStatus::Normal;
 }
 
@@ -139,7 +130,7 @@ XiResActionStatus XiBrActionToolBarsVisibleSetImp::Execute(XiExprContextImp& con
     const XiValue value = visible_.Evaluate(context, false);
     visible = value && value.AsBool();
   }
-  XinWindow* owner = OwnerWindow(context);
+  XinWindow* owner = brdbaction::RunningOrMainWindow(context);
   for (const auto& name : names_)
     XinToolBarShowFor(brdbaction::EvaluateText(*name, context).GetText(), visible ? 1 : 0, owner);
   return XiResActionStatus::Normal;
