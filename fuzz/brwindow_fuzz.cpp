@@ -87,6 +87,9 @@
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/actions/XiBrActionServer.h"
+#include "client/browser/actions/XiBrActionRegistry.h"
+#include "client/browser/actions/XiBrActionSoundWindow.h"
+#include "client/browser/actions/XiBrActionToolBars.h"
 #include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
@@ -122,6 +125,7 @@
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"
 #include "host/services/XinProcess.h"
+#include "host/services/XinRegistry.h"
 #include "reports/tests/ReportNamesSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResSchema.h"
@@ -753,6 +757,83 @@ void AddProcessActions(const XiResCompositeProperty& statements) {
     (void)Composite(statements, name, id);
 }
 
+//! The registry actions, the tool bar and docking actions, sounds, animations, window rectangles,
+//! the all-windows actions, UserEventPost, Calendar and DomainAdjust.
+void AddFrameActions(const XiResCompositeProperty& statements) {
+  const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", XiBrActionRegistryReadImp::kKindId));
+  (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp("Text", XiBrActionRegistryReadImp::kTextKeyword)));
+  (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp("Integer", XiBrActionRegistryReadImp::kIntegerKeyword)));
+  (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp("Other", 4711)));
+  kind->SetMultiple(true);
+  for (const auto& [name, id] : {std::pair{"RegistryRead", XiBrActionRegistryReadImp::kId},
+                                 {"RegistryWrite", XiBrActionRegistryWriteImp::kId},
+                                 {"RegistryDelete", XiBrActionRegistryDeleteImp::kId}}) {
+    const XiResCompositeProperty registry = Composite(statements, name, id);
+    Value(registry, "Path", XiBrActionRegistryReadImp::kKeyPathId, XiResKind::Expression);
+    Value(registry, "Name", XiBrActionRegistryReadImp::kValueNameId, XiResKind::Expression);
+    Value(registry, "Value", XiBrActionRegistryWriteImp::kValueId, XiResKind::Expression);
+    Value(registry, "Create", XiBrActionRegistryWriteImp::kCreateKeysId, XiResKind::Bool);
+    (void)registry->AddChild(kind, true);
+  }
+  for (const auto& [name, id] : {std::pair{"ToolBarLoadState", XiBrActionToolBarStateImp::kLoadStateId},
+                                 {"DockingWindowLoadState", XiBrActionToolBarStateImp::kDockingLoadStateId},
+                                 {"Beep", XiBrActionPlainImp::kBeepId},
+                                 {"SoundStop", XiBrActionPlainImp::kSoundStopId},
+                                 {"AllWindowsFocusUpdate", XiBrActionPlainImp::kFocusUpdateId},
+                                 {"AllWindowsPendingChangesCheck", XiBrActionPlainImp::kPendingChangesId}})
+    (void)Composite(statements, name, id);
+  Value(statements, "ToolBarShow", XiBrActionToolBarShowImp::kShowId, XiResKind::Expression);
+  Value(statements, "ToolBarHide", XiBrActionToolBarShowImp::kHideId, XiResKind::Expression);
+  const XiResCompositeProperty visible = Composite(statements, "ToolBarsVisibleSet", XiBrActionToolBarsVisibleSetImp::kId);
+  Value(visible, "Visible", XiBrActionToolBarsVisibleSetImp::kVisibleId, XiResKind::Expression);
+  Value(visible, "Bar", XiBrActionToolBarsVisibleSetImp::kNameId, XiResKind::Expression);
+  for (const auto& [name, id, flagId] :
+       {std::tuple{"ToolBarControlEnable", XiBrActionToolBarButtonImp::kEnableId, XiBrActionToolBarButtonImp::kEnabledId},
+        {"ToolBarButtonCheck", XiBrActionToolBarButtonImp::kCheckId, XiBrActionToolBarButtonImp::kCheckedId}}) {
+    const XiResCompositeProperty button = Composite(statements, name, id);
+    Value(button, "Command", XiBrActionToolBarButtonImp::kCommandId, XiResKind::Short);
+    Value(button, "Flag", flagId, XiResKind::Bool);
+  }
+  const XiResCompositeProperty sound = Composite(statements, "SoundPlay", XiBrActionSoundPlayImp::kId);
+  Value(sound, "File", XiBrActionSoundPlayImp::kFileId, XiResKind::String);
+  Value(sound, "Repeat", XiBrActionSoundPlayImp::kRepeatId, XiResKind::Bool);
+  const XiResCompositeProperty animation = Composite(statements, "AnimationPlay", XiBrActionAnimationImp::kPlayId);
+  Value(animation, "Control", XiBrActionAnimationImp::kControlId, XiResKind::Short);
+  Value(animation, "Repeat", XiBrActionAnimationImp::kRepeatId, XiResKind::Bool);
+  Value(animation, "File", XiBrActionAnimationImp::kFileId, XiResKind::String);
+  Value(statements, "AnimationStop", XiBrActionAnimationImp::kStopId, XiResKind::Short);
+  Value(statements, "ListSelectAll", XiBrActionListSelectAllImp::kId, XiResKind::Short);
+  for (const auto& [name, id] : {std::pair{"WindowRectangleGet", XiBrActionWindowRectangleImp::kGetId},
+                                 {"WindowRectangleSet", XiBrActionWindowRectangleImp::kSetId}}) {
+    const XiResCompositeProperty rect = Composite(statements, name, id);
+    for (const auto& [side, sideId] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(rect, side, sideId, XiResKind::Expression);
+  }
+  const XiResCompositeProperty post = Composite(statements, "UserEventPost", XiBrActionUserEventPostImp::kId);
+  Value(post, "Event", XiBrActionUserEventPostImp::kEventId, XiResKind::Expression);
+  Value(post, "Text", XiBrActionUserEventPostImp::kTextId, XiResKind::Expression);
+  const XiResCompositeProperty calendar = Composite(statements, "Calendar", XiBrActionCalendarImp::kId);
+  Value(calendar, "Date", XiBrActionCalendarImp::kDateId, XiResKind::Expression);
+  Value(calendar, "Top", XiBrActionCalendarImp::kTopId, XiResKind::Short);
+  Value(calendar, "Left", XiBrActionCalendarImp::kLeftId, XiResKind::Short);
+  Value(calendar, "UnderFocus", XiBrActionCalendarImp::kUnderFocusId, XiResKind::Bool);
+  const XiResCompositeProperty adjust = Composite(statements, "DomainAdjust", XiBrActionDomainAdjustImp::kId);
+  for (size_t index = 0; index <= XiBrActionDomainAdjustImp::kStrings; ++index) {
+    const int32_t id = XiBrActionDomainAdjustImp::kPropertyIds[index];
+    Value(adjust, ("P" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  }
+  const XiResCompositeProperty characters = Composite(adjust, "Characters", XiBrActionDomainAdjustImp::kCharactersId);
+  for (size_t index = XiBrActionDomainAdjustImp::kLetters; index <= XiBrActionDomainAdjustImp::kCharIgnored2; ++index) {
+    const int32_t id = XiBrActionDomainAdjustImp::kPropertyIds[index];
+    Value(characters, ("P" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  }
+  const XiResCompositeProperty range = Composite(adjust, "Range", XiBrActionDomainAdjustImp::kRangeId);
+  for (size_t index = XiBrActionDomainAdjustImp::kLower; index <= XiBrActionDomainAdjustImp::kReject; ++index) {
+    const int32_t id = XiBrActionDomainAdjustImp::kPropertyIds[index];
+    Value(range, ("P" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  }
+}
+
 //! Starts nothing: programs named by the input never run.
 bool RefuseStart(const QString&, const QStringList&, const QString&, qint64*) { return false; }
 //! Runs nothing: command lines named by the input never reach an interpreter.
@@ -915,6 +996,7 @@ const XiResCompositeProperty& Schema() {
     AddDatabaseActionsTwo(statements);
     AddProcessActions(statements);
     AddBrowseActions(statements);
+    AddFrameActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -1325,6 +1407,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (Sandbox().empty())
     return 1;
   (void)setenv("TMP", Sandbox().c_str(), 1);
+  XinRegistryFolderSet(QString::fromStdString(Sandbox() + "/registry")); // the registry actions write there
   RegisterSandboxScheme();
   ResetSandbox();
   std::atexit([] {
@@ -1339,6 +1422,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       dialog->done(QDialog::Rejected);
     else if (QWidget* modal = QApplication::activeModalWidget())
       modal->close();
+    else if (QWidget* popup = QApplication::activePopupWidget())
+      popup->close(); // the pop-up calendar
   });
   closer->start(5);
   return 0;

@@ -116,6 +116,11 @@ void XinToolBarShow(const char* name, int16_t show, int32_t position) {
     toolbars->ShowToolbar(name, show != 0, XinMainWindowGet(), true);
 }
 
+void XinToolBarShowFor(const char* name, int16_t show, XinWindow* owner) {
+  if (CXinFrameToolbars* toolbars = Toolbars())
+    toolbars->ShowToolbar(name, show != 0, owner, true);
+}
+
 XinToolBar* XinToolBarGet(const char* name) {
   CXinFrameToolbars* toolbars = Toolbars();
   return toolbars ? toolbars->GetToolbarDescription(name) : nullptr;

@@ -46,6 +46,8 @@ int16_t XinToolBarButtonAdd(XinToolBar* toolbar, int32_t command, int32_t kind, 
 int16_t XinToolBarDelete(const char* name);
 void XinToolBarFree(XinToolBar* toolbar);
 void XinToolBarShow(const char* name, int16_t show, int32_t position);
+//! Shows the toolbar for the owner, or hides it unless it is window-bound and another window showed it.
+void XinToolBarShowFor(const char* name, int16_t show, XinWindow* owner);
 XinToolBar* XinToolBarGet(const char* name);
 int16_t XinToolBarButtonExists(int32_t command);
 void XinToolBarControlEnable(int32_t command, int16_t enabled);

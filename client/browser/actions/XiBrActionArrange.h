@@ -5,6 +5,8 @@
 //   ApplicationStateSet  (3954)  the element's keyword: 3653 maximised, 3654 minimised, 3655 normal
 //   SetTaskWindowTitle   (3284)  the element's value: the main frame's title
 //   WaitCursor           (3889)  the wait cursor on
+//   Calendar             (3486)  3495 the date variable, 1513 top and 1514 left (form units) or
+//                                3209 under the focus control: a pop-up calendar; true when a date was picked
 //
 // Without a main frame or document windows they do nothing.
 #pragma once
@@ -96,4 +98,36 @@ public:
 
 private:
   XiResActionArgument title_;
+};
+
+class XiBrActionCalendarImp : public XiResActionImp {
+  XI_ROOT_IDENTITY(XiBrActionCalendarImp)
+public:
+  static constexpr int32_t kId = 3486;
+  static constexpr int32_t kDateId = 3495;
+  static constexpr int32_t kTopId = 1513;
+  static constexpr int32_t kLeftId = 1514;
+  static constexpr int32_t kUnderFocusId = 3209;
+
+  explicit XiBrActionCalendarImp(XiResNodeReader& reader);
+  //! The date copied unbound, the position and the flag with it.
+  XiBrActionCalendarImp(const XiBrActionCalendarImp& other) = default;
+
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! Works out the screen position (unless it is taken under the focus control), then binds the date.
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override { return XiResAction(new XiBrActionCalendarImp(*this)); }
+  int16_t GetScreenX() const { return screenX_; }
+  int16_t GetScreenY() const { return screenY_; }
+
+private:
+  bool Pick(XiExprContextImp& context);
+
+  XiResActionArgument date_;
+  int16_t top_ = 0;
+  int16_t screenY_ = 0;
+  int16_t left_ = 0;
+  int16_t screenX_ = 0;
+  uint8_t underFocus_ = 0;
 };

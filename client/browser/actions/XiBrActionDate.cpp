@@ -1,8 +1,20 @@
 #include "client/browser/actions/XiBrActionDate.h"
 
 #include "client/browser/actions/XiBrActionCommon.h"
+#include "client/browser/actions/XiBrDbActionSupport.h"
+#include "client/browser/XiBrContext.h"
 #include "core/XiDateTime.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbValidateDef.h"
+#include "dbrules/XiDbValidateDefChar.h"
+#include "dbrules/XiDbValidateDefCharConvert.h"
+#include "dbrules/XiDbValidateDefPicture.h"
+#include "dbrules/XiDbValidateDefRange.h"
+#include "dbrules/XiDbValidateDefString.h"
+#include "dbrules/XiDbValidateDefTemplate.h"
 #include "host/services/XinRegional.h"
+#include "script/expr/XiExprValue.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +22,7 @@
 
 XI_DEFINE_IDENTITY(XiBrActionAdjustDateImp)
 XI_DEFINE_IDENTITY(XiBrActionSystemFormatGetImp)
+XI_DEFINE_IDENTITY(XiBrActionDomainAdjustImp)
 
 namespace {
 
@@ -132,6 +145,183 @@ XiResActionStatus XiBrActionAdjustDateImp::Execute(XiExprContextImp& context, co
       d.SetDay(last);
   }
   (void)date_.EvaluateInto(context, XiValue::InitFromDateTime(date));
+  return XiResActionStatus::Normal;
+}
+
+// ---- DomainAdjust
+
+namespace {
+
+bool IsText(XiTypeCode code) { return code == XiTypeCode::String || code == XiTypeCode::VarString; }
+
+bool IsNumber(XiTypeCode code) {
+  return code == XiTypeCode::ShortInt || code == XiTypeCode::LongInt || code == XiTypeCode::Float ||
+         code == XiTypeCode::Double || code == XiTypeCode::Numeric;
+}
+
+//! The part joins the validation: the first one alone, then all of them in a group.
+void Combine(XiDbValidateDef& validation, const XiDbValidateDef& part) {
+  if (!validation) {
+    validation = part;
+    return;
+  }
+  if (!validation->IsKindOf(XiDbValidateDefGroupImp::StaticClassId()))
+    validation = XiDbValidateDef(new XiDbValidateDefGroupImp(validation));
+  static_cast<XiDbValidateDefGroupImp&>(*validation).Add(part);
+}
+
+//! A value of the domain's type holding the given one.
+XiValue OfDomain(XiDbDomainImp& domain, const XiValue& value) {
+  const XiValue copy = XiValue::InitOfType(XiValueType(&domain));
+  if (value)
+    (void)copy->CopyFrom(*value);
+  return copy;
+}
+
+} // namespace
+
+XiBrActionDomainAdjustImp::XiBrActionDomainAdjustImp(XiResNodeReader& reader) {
+  if (!reader.IsComposite() || !reader.ExpectComposite())
+    return;
+  while (reader.Next()) {
+    const int32_t id = reader.GetPropertyId();
+    if (id == kCharactersId) {
+      ReadInner(reader, kLetters, kCharIgnored2);
+      continue;
+    }
+    if (id == kRangeId) {
+      ReadInner(reader, kLower, kReject);
+      continue;
+    }
+    size_t index = kName;
+    while (index <= kStrings && kPropertyIds[index] != id)
+      ++index;
+    if (index > kStrings)
+      (void)reader.ReportUnexpectedProperty();
+    else
+      arguments_[index].ReadFrom(reader);
+  }
+}
+
+void XiBrActionDomainAdjustImp::ReadInner(XiResNodeReader& reader, size_t first, size_t last) {
+  if (!reader.IsComposite() || !reader.ExpectComposite())
+    return;
+  while (reader.Next()) {
+    size_t index = first;
+    while (index <= last && kPropertyIds[index] != reader.GetPropertyId())
+      ++index;
+    if (index > last)
+      (void)reader.ReportUnexpectedProperty();
+    else
+      arguments_[index].ReadFrom(reader);
+  }
+}
+
+XiResAction XiBrActionDomainAdjustImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  return XiResAction(new XiBrActionDomainAdjustImp(reader));
+}
+
+void XiBrActionDomainAdjustImp::Bind(XiExprContextImp& context) {
+  for (XiResActionArgument& argument : arguments_)
+    BindOptionalArgument(argument, context);
+}
+
+XiValue XiBrActionDomainAdjustImp::ValueOf(size_t index, XiExprContextImp& context) {
+  return Given(index) ? arguments_[index].Evaluate(context, false) : XiValue();
+}
+
+XiResActionStatus XiBrActionDomainAdjustImp::Execute(XiExprContextImp& context, const XiValue&) {
+  const XiString name = brdbaction::EvaluateText(arguments_[kName], context);
+  if (name.IsEmpty())
+    return XiResActionStatus::Normal;
+  const XiDbDomain domain = XiBrContextImp::FindDomain(&context, name, nullptr);
+  if (!domain) {
+    XiString text;
+    ReportActionError(kScriptRunErrorCode, GetStringDefault(text, kMsgNoDomain, "The domain \"%s\" is not known.",
+                                                            name.GetText()));
+    return XiResActionStatus::Normal;
+  }
+  const auto integer = [&](size_t index, int32_t absent) {
+    const XiValue value = ValueOf(index, context);
+    return value ? value.AsLong() : absent;
+  };
+  const auto flag = [&](size_t index) {
+    const XiValue value = ValueOf(index, context);
+    return value && value.AsBool();
+  };
+  domain->SetDisplayWidth(integer(kDisplayWidth, -1));
+  domain->SetGeneralFormat(flag(kScientific));
+  domain->SetWidth(integer(kPixelWidth, 0));
+  domain->SetFlagA(flag(kFlag));
+  domain->SetInitialValue(Given(kInitial) ? OfDomain(*domain, ValueOf(kInitial, context)) : XiValue());
+
+  const XiTypeCode code = domain->GetTypeCode();
+  XiDbValidateDef validation;
+  bool characters = false;
+  for (size_t index = kLetters; index <= kCharIgnored2; ++index)
+    characters = characters || Given(index);
+  if (characters && IsText(code)) {
+    const XiHandle<XiDbValidateDefCharImp> part(new XiDbValidateDefCharImp());
+    bool allowed[4] = {};
+    for (size_t index = kLetters; index <= kOthers; ++index)
+      if (Given(index))
+        allowed[index - kLetters] = flag(index);
+    if (Given(kAllClasses))
+      for (bool& each : allowed)
+        each = flag(kAllClasses);
+    part->SetAllowed(allowed[0], allowed[1], allowed[2], allowed[3]);
+    if (Given(kExtra))
+      part->SetFurther(brdbaction::EvaluateText(arguments_[kExtra], context));
+    Combine(validation, XiDbValidateDef(part.Get()));
+  }
+  if (Given(kConvert) && IsText(code)) {
+    const int32_t conversion = integer(kConvert, 0);
+    if (conversion == 1 || conversion == 2) {
+      const XiHandle<XiDbValidateDefCharConvertImp> part(new XiDbValidateDefCharConvertImp());
+      part->SetUpper(conversion == 1);
+      Combine(validation, XiDbValidateDef(part.Get()));
+    }
+  }
+  if ((Given(kLower) || Given(kUpper)) && IsNumber(code)) {
+    const XiHandle<XiDbValidateDefRangeImp> part(new XiDbValidateDefRangeImp(XiValueType(domain.Get())));
+    if (Given(kLower))
+      (void)part->GetLower()->CopyFrom(*OfDomain(*domain, ValueOf(kLower, context)));
+    if (Given(kUpper))
+      (void)part->GetUpper()->CopyFrom(*OfDomain(*domain, ValueOf(kUpper, context)));
+    if (Given(kReject))
+      part->SetReject(flag(kReject));
+    Combine(validation, XiDbValidateDef(part.Get()));
+  }
+  if (Given(kTemplate)) {
+    const XiHandle<XiDbValidateDefTemplateImp> part(new XiDbValidateDefTemplateImp());
+    const XiValue given = ValueOf(kTemplate, context);
+    part->SetExpression(XiExpr(new XiExprValueImp(given)));
+    part->SetText(given ? given.AsString() : XiString()); // usable before its next Bind
+    Combine(validation, XiDbValidateDef(part.Get()));
+  }
+  const bool pictureOnly = Given(kPicture) && !validation;
+  if (Given(kPicture)) {
+    const XiHandle<XiDbValidateDefPictureImp> part(new XiDbValidateDefPictureImp());
+    const XiValue given = ValueOf(kPicture, context);
+    part->SetExpression(XiExpr(new XiExprValueImp(given)));
+    part->SetText(given ? given.AsString() : XiString()); // usable before its next Bind
+    Combine(validation, XiDbValidateDef(part.Get()));
+  }
+  if (Given(kStrings) && IsText(code)) {
+    const XiValue texts = ValueOf(kStrings, context);
+    const int32_t count = texts ? texts->GetCount() : 0;
+    if (count > 0) {
+      const XiHandle<XiDbValidateDefStringImp> part(new XiDbValidateDefStringImp());
+      for (int32_t index = 0; index < count; ++index)
+        if (const XiValue element = texts->GetArrayElement(index))
+          part->AddText(element.AsString());
+      Combine(validation, XiDbValidateDef(part.Get()));
+    }
+  }
+  domain->SetValidation(validation);
+  // A picture by itself marks the domain, unless the script said otherwise.
+  if (pictureOnly && validation->IsKindOf(XiDbValidateDefPictureImp::StaticClassId()) && !Given(kFlag))
+    domain->SetFlagA(true);
   return XiResActionStatus::Normal;
 }
 

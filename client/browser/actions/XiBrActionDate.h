@@ -3,6 +3,8 @@
 //   AdjustDate       (3446)  3495 the date (a variable); sets 3445 year, 3444 month, 3443 day,
 //                            4014 hour, 4013 minute, 4012 seconds; adds 3442 years, 3441 months,
 //                            3440 days, 4011 hours, 4010 minutes, 4009 seconds
+//   DomainAdjust     (3091)  2011 the domain's name; its display attributes and validation
+//                            anew: what is not given is reset or dropped
 //   SystemFormatGet  (3188 currency symbol, 4000 short date format, 4001 time format)
 //                    VarString result, in the picture letters of date formats
 //
@@ -48,6 +50,40 @@ private:
   std::array<uint8_t, 12> given_{};
   XiResActionArgument date_;
   std::array<XiResActionArgument, 12> parts_;
+};
+
+class XiBrActionDomainAdjustImp : public XiResActionImp {
+  XI_ROOT_IDENTITY(XiBrActionDomainAdjustImp)
+public:
+  static constexpr int32_t kId = 3091;
+  static constexpr int32_t kCharactersId = 2065;
+  static constexpr int32_t kRangeId = 2066;
+  static constexpr int32_t kMsgNoDomain = 646;
+  //! The arguments' property ids: the ones read directly, then those inside 2065 and inside 2066.
+  enum Argument : size_t {
+    kName, kDisplayWidth, kScientific, kPixelWidth, kFlag, kInitial, kConvert, kTemplate, kPicture, kStrings,
+    kLetters, kDigits, kSpaces, kOthers, kAllClasses, kExtra, kCharIgnored1, kCharIgnored2,
+    kLower, kUpper, kReject, kArgumentCount
+  };
+  static constexpr std::array<int32_t, kArgumentCount> kPropertyIds = {
+      2011, 2198, 2015, 2081, 2106, 2170, 2190, 2067, 2068, 2112,
+      2017, 2018, 2019, 2020, 2021, 2000, 2022, 2023, 2024, 2025, 2216};
+
+  explicit XiBrActionDomainAdjustImp(XiResNodeReader& reader);
+  XiBrActionDomainAdjustImp(const XiBrActionDomainAdjustImp& other) = default;
+
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override { return XiResAction(new XiBrActionDomainAdjustImp(*this)); }
+
+private:
+  //! Reads the children of a 2065 or 2066 element whose arguments lie from first to last.
+  void ReadInner(XiResNodeReader& reader, size_t first, size_t last);
+  bool Given(size_t index) const { return bool(arguments_[index].GetExpression()); }
+  XiValue ValueOf(size_t index, XiExprContextImp& context);
+
+  std::array<XiResActionArgument, kArgumentCount> arguments_;
 };
 
 class XiBrActionSystemFormatGetImp : public XiResActionImp {

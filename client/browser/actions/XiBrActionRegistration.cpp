@@ -45,12 +45,15 @@
 #include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionRegistry.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
 #include "client/browser/actions/XiBrActionServer.h"
 #include "client/browser/actions/XiBrActionSystemInfo.h"
+#include "client/browser/actions/XiBrActionSoundWindow.h"
 #include "client/browser/actions/XiBrActionSystem.h"
+#include "client/browser/actions/XiBrActionToolBars.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
@@ -258,6 +261,30 @@ void RegisterBrowserActions() {
       {XiBrActionSystemFormatGetImp::kCurrencyId, &XiBrActionSystemFormatGetImp::MakeCurrency},
       {XiBrActionSystemFormatGetImp::kShortDateId, &XiBrActionSystemFormatGetImp::MakeShortDate},
       {XiBrActionSystemFormatGetImp::kTimeId, &XiBrActionSystemFormatGetImp::MakeTime},
+      {XiBrActionRegistryReadImp::kId, &XiBrActionRegistryReadImp::Make},
+      {XiBrActionRegistryWriteImp::kId, &XiBrActionRegistryWriteImp::Make},
+      {XiBrActionRegistryDeleteImp::kId, &XiBrActionRegistryDeleteImp::Make},
+      {XiBrActionToolBarStateImp::kConfigureId, &XiBrActionToolBarStateImp::MakeConfigure},
+      {XiBrActionToolBarStateImp::kLoadStateId, &XiBrActionToolBarStateImp::MakeLoadState},
+      {XiBrActionToolBarStateImp::kDockingLoadStateId, &XiBrActionToolBarStateImp::MakeDockingLoadState},
+      {XiBrActionToolBarShowImp::kShowId, &XiBrActionToolBarShowImp::MakeShow},
+      {XiBrActionToolBarShowImp::kHideId, &XiBrActionToolBarShowImp::MakeHide},
+      {XiBrActionToolBarsVisibleSetImp::kId, &XiBrActionToolBarsVisibleSetImp::Make},
+      {XiBrActionToolBarButtonImp::kEnableId, &XiBrActionToolBarButtonImp::MakeEnable},
+      {XiBrActionToolBarButtonImp::kCheckId, &XiBrActionToolBarButtonImp::MakeCheck},
+      {XiBrActionPlainImp::kBeepId, &XiBrActionPlainImp::MakeBeep},
+      {XiBrActionPlainImp::kSoundStopId, &XiBrActionPlainImp::MakeSoundStop},
+      {XiBrActionPlainImp::kFocusUpdateId, &XiBrActionPlainImp::MakeFocusUpdate},
+      {XiBrActionPlainImp::kPendingChangesId, &XiBrActionPlainImp::MakePendingChanges},
+      {XiBrActionSoundPlayImp::kId, &XiBrActionSoundPlayImp::Make},
+      {XiBrActionAnimationImp::kPlayId, &XiBrActionAnimationImp::MakePlay},
+      {XiBrActionAnimationImp::kStopId, &XiBrActionAnimationImp::MakeStop},
+      {XiBrActionWindowRectangleImp::kGetId, &XiBrActionWindowRectangleImp::MakeGet},
+      {XiBrActionWindowRectangleImp::kSetId, &XiBrActionWindowRectangleImp::MakeSet},
+      {XiBrActionListSelectAllImp::kId, &XiBrActionListSelectAllImp::Make},
+      {XiBrActionUserEventPostImp::kId, &XiBrActionUserEventPostImp::Make},
+      {XiBrActionCalendarImp::kId, &XiBrActionCalendarImp::Make},
+      {XiBrActionDomainAdjustImp::kId, &XiBrActionDomainAdjustImp::Make},
       {XiBrActionAdHocImportExportImp::kExportId, &XiBrActionAdHocImportExportImp::MakeExport},
       {XiBrActionAdHocImportExportImp::kImportId, &XiBrActionAdHocImportExportImp::MakeImport},
       {XiBrActionAdHocImportExportImp::kLoadImportId, &XiBrActionAdHocImportExportImp::MakeLoadImport},

@@ -2,6 +2,8 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "framework/app/XiWindow.h"
+#include "host/native/XinGeometry.h"
 #include "platform/XinHost.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
@@ -13,6 +15,13 @@ void BeginWait() { XinBeginWaitCursor(); }
 bool AcceptFocusInput(XiExprContextImp& context) {
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
   return !itf || itf->CheckFocusLeave();
+}
+
+XinWindow* RunningOrMainWindow(XiExprContextImp& context) {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  XiWindowImp* window = itf ? itf->GetWindow() : nullptr;
+  XinWindow* native = window ? window->GetNativeWindow() : nullptr;
+  return native ? native : XinMainWindowGet();
 }
 
 XiDbDatabaseImp* ReadDatabase(XiResNodeReader& reader, XiExprContextImp* scope, bool mayBeEmpty) {

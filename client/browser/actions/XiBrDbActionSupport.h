@@ -14,6 +14,7 @@
 
 class XiExprContextImp;
 class XiResActionArgument;
+struct XinWindow;
 
 namespace brdbaction {
 
@@ -25,6 +26,8 @@ void BeginWait();
 //! The current window of the context chain takes its focus control's pending input into its row;
 //! true without a window, false when the input is refused.
 bool AcceptFocusInput(XiExprContextImp& context);
+//! The native window of the running window's interface, else the main frame's (null without either).
+XinWindow* RunningOrMainWindow(XiExprContextImp& context);
 //! The name child of the reader looked up among the databases of the construction scope;
 //! message 602 through the reader when none is found. An empty name finds nothing and, with
 //! mayBeEmpty, is not reported.

@@ -126,4 +126,46 @@ protected:
   }
 };
 
+//! An action element of child properties, read by a reader that reports into the sink.
+class ActionElement {
+public:
+  explicit ActionElement(int32_t id) : id_(id) { EXPECT_TRUE(writer_.Begin(id, XiResKind::Composite)); }
+  ActionElement& Expr(int32_t id, const XiExpr& expression) {
+    EXPECT_TRUE(writer_.Begin(id, XiResKind::Expression));
+    EXPECT_TRUE(writer_.SetExpression(expression));
+    return *this;
+  }
+  ActionElement& Keyword(int32_t id, int32_t keyword) { return Value(id, XiResKind::Keyword, XiValue::InitFromLong(keyword)); }
+  ActionElement& Bool(int32_t id, bool flag) { return Value(id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)); }
+  ActionElement& Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
+  ActionElement& Text(int32_t id, const char* text) { return Value(id, XiResKind::String, XiValue::InitFromText(text)); }
+  ActionElement& Value(int32_t id, XiResKind kind, const XiValue& value) {
+    EXPECT_TRUE(writer_.Begin(id, kind));
+    EXPECT_TRUE(writer_.AddValue(value));
+    return *this;
+  }
+  XiResource Reader(const XiError& sink) {
+    (void)writer_.End(id_);
+    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    return reader;
+  }
+
+private:
+  int32_t id_;
+  XiResNodeWriter writer_{XiResBaseProperty(new XiResCompositePropertyImp())};
+};
+
+//! ElementActionTest with actions read from ActionElements and bound in the root scope.
+class ChildActionTest : public ElementActionTest {
+protected:
+  XiResAction Bound(ActionElement& element) {
+    const XiResAction action = FindActionMaker(*(reader_ = element.Reader(readErrors_)), root_);
+    EXPECT_TRUE(action);
+    if (action)
+      action->Bind(*root_);
+    return action;
+  }
+};
+
 } // namespace bractiontest

@@ -29,31 +29,7 @@ namespace {
 using Launch = XiBrActionLaunchImp;
 using StateChange = XiBrActionProcessStateChangeImp;
 
-//! An action element of expressions and at most one keyword, read by a reader that reports into the sink.
-class Element {
-public:
-  explicit Element(int32_t id) : id_(id) { EXPECT_TRUE(writer_.Begin(id, XiResKind::Composite)); }
-  Element& Expr(int32_t id, const XiExpr& expression) {
-    EXPECT_TRUE(writer_.Begin(id, XiResKind::Expression));
-    EXPECT_TRUE(writer_.SetExpression(expression));
-    return *this;
-  }
-  Element& Keyword(int32_t id, int32_t keyword) {
-    EXPECT_TRUE(writer_.Begin(id, XiResKind::Keyword));
-    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromLong(keyword)));
-    return *this;
-  }
-  XiResource Reader(const XiError& sink) {
-    (void)writer_.End(id_);
-    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
-    EXPECT_TRUE(reader->Next());
-    return reader;
-  }
-
-private:
-  int32_t id_;
-  XiResNodeWriter writer_{XiResBaseProperty(new XiResCompositePropertyImp())};
-};
+using Element = bractiontest::ActionElement;
 
 template <class Condition>
 bool WaitFor(Condition condition) {
@@ -76,10 +52,10 @@ bool Ended(int32_t id) {
   return close >= 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
 }
 
-class XiBrActionProcessTest : public bractiontest::ElementActionTest {
+class XiBrActionProcessTest : public bractiontest::ChildActionTest {
 protected:
   void SetUp() override {
-    ElementActionTest::SetUp();
+    ChildActionTest::SetUp();
     ASSERT_TRUE(folder_.isValid());
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("a b")));
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("work")));
@@ -95,18 +71,11 @@ protected:
   void TearDown() override {
     if (sleeper_ > 0)
       (void)::kill(pid_t(sleeper_), SIGKILL);
-    ElementActionTest::TearDown();
+    ChildActionTest::TearDown();
   }
 
   //! The program path quoted, as a command line names a program with blanks.
   std::string QuotedProgram() const { return "\"" + program_.toStdString() + "\""; }
-  XiResAction Bound(Element& element) {
-    const XiResAction action = FindActionMaker(*(reader_ = element.Reader(readErrors_)), root_);
-    EXPECT_TRUE(action);
-    if (action)
-      action->Bind(*root_);
-    return action;
-  }
   QByteArray Output() {
     const QString out = folder_.filePath(QStringLiteral("a b/out.txt"));
     if (!WaitFor([&] { return QFileInfo::exists(out); }))

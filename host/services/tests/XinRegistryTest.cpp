@@ -1,0 +1,233 @@
+// The registry's store: typed values kept across a fresh read of the files,
+// names without letter case, keys made and deleted, writes that are atomic
+// and private, and damaged files that are reported and never written over.
+#include "host/services/XinRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace xinregistrytest {
+
+namespace {
+
+using Status = XinRegistryStatus;
+
+XinRegistryValue Text(const char* text) {
+  XinRegistryValue value;
+  value.kind = XinRegistryKind::Text;
+  value.text = QString::fromUtf8(text);
+  return value;
+}
+
+XinRegistryValue Number(uint32_t number) {
+  XinRegistryValue value;
+  value.kind = XinRegistryKind::Integer;
+  value.number = number;
+  return value;
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void Put(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class XinRegistryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    XinRegistryFolderSet(folder_.path() + "/registry");
+  }
+  void TearDown() override { XinRegistryFolderSet(QString()); }
+  //! Forgets what was read, so the next operation reads the files again.
+  void ReadAgain() { XinRegistryFolderSet(folder_.path() + "/registry"); }
+  XinRegistryKey Made(const char* subkey) {
+    XinRegistryKey key;
+    EXPECT_EQ(XinRegistryKeyCreate(Root(), subkey, &key), Status::Ok);
+    return key;
+  }
+  static XinRegistryKey Root() { return XinRegistryKey{XinRegistryRoot::CurrentUser, {}}; }
+  QString File() const { return XinRegistryFileGet(XinRegistryRoot::CurrentUser); }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(XinRegistryTest, ValuesKeepTheirKindAndTheirNamesAcrossAFreshRead) {
+  const XinRegistryKey key = Made("Software\\Ledger");
+  EXPECT_EQ(key.path, (QStringList{"Software", "Ledger"}));
+  ASSERT_EQ(XinRegistryValueWrite(key, "Count", Number(4294967295U)), Status::Ok);
+  ASSERT_EQ(XinRegistryValueWrite(key, "Name", Text("Grüße a=b / c%d\n")), Status::Ok);
+  ASSERT_EQ(XinRegistryValueWrite(key, "", Text("")), Status::Ok);
+  ASSERT_EQ(XinRegistryValueWrite(Root(), "AtTheRoot", Number(7)), Status::Ok);
+  ReadAgain();
+
+  XinRegistryKey again;
+  ASSERT_EQ(XinRegistryKeyOpen(Root(), "SOFTWARE\\ledger", &again), Status::Ok);
+  EXPECT_EQ(again.path, (QStringList{"Software", "Ledger"})) << "a key keeps the case it was made with";
+  XinRegistryValue value;
+  ASSERT_EQ(XinRegistryValueRead(again, "COUNT", &value), Status::Ok);
+  EXPECT_EQ(value.kind, XinRegistryKind::Integer);
+  EXPECT_EQ(value.number, 4294967295U);
+  ASSERT_EQ(XinRegistryValueRead(again, "name", &value), Status::Ok);
+  EXPECT_EQ(value.kind, XinRegistryKind::Text);
+  EXPECT_EQ(value.text, QString::fromUtf8("Grüße a=b / c%d\n"));
+  ASSERT_EQ(XinRegistryValueRead(again, "", &value), Status::Ok);
+  EXPECT_EQ(value.text, QString());
+  ASSERT_EQ(XinRegistryValueRead(Root(), "attheroot", &value), Status::Ok);
+  EXPECT_EQ(value.number, 7U);
+  EXPECT_EQ(XinRegistryValueRead(again, "Missing", &value), Status::NotFound);
+  XinRegistryKey missing;
+  EXPECT_EQ(XinRegistryKeyOpen(again, "Missing", &missing), Status::NotFound);
+
+  ASSERT_EQ(XinRegistryValueWrite(again, "count", Text("now a text")), Status::Ok);
+  ASSERT_EQ(XinRegistryValueRead(again, "Count", &value), Status::Ok);
+  EXPECT_EQ(value.kind, XinRegistryKind::Text) << "a write replaces the value whatever its kind";
+  EXPECT_TRUE(Bytes(File()).contains("text Count now%20a%20text\n")) << "the name keeps its first case";
+}
+
+TEST_F(XinRegistryTest, TheRootsAreFilesOfTheirOwnAndStayPrivate) {
+  ASSERT_EQ(XinRegistryValueWrite(XinRegistryKey{XinRegistryRoot::LocalMachine, {}}, "A", Number(1)), Status::Ok);
+  EXPECT_FALSE(QFile::exists(File()));
+  const QString machine = XinRegistryFileGet(XinRegistryRoot::LocalMachine);
+  EXPECT_TRUE(machine.endsWith("/registry/HKEY_LOCAL_MACHINE.registry"));
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(QFile::permissions(machine) & others, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(machine) & QFileDevice::WriteOwner);
+  EXPECT_EQ(QDir(folder_.path() + "/registry").entryList(QDir::Files).size(), 1) << "no temporary file stays";
+}
+
+TEST_F(XinRegistryTest, TheDefaultFolderIsUnderTheConfigurationFolder) {
+  XinRegistryFolderSet(QString());
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+  EXPECT_TRUE(XinRegistryFolderGet().startsWith(folder_.path() + "/")) << XinRegistryFolderGet().toStdString();
+  EXPECT_TRUE(XinRegistryFolderGet().endsWith("/registry"));
+  qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST_F(XinRegistryTest, KeysAreDeletedOnlyWithoutKeysBelowThem) {
+  const XinRegistryKey key = Made("A\\B");
+  ASSERT_EQ(XinRegistryValueWrite(key, "V", Number(1)), Status::Ok);
+  EXPECT_EQ(XinRegistryKeyDelete(Root(), "a"), Status::Refused);
+  EXPECT_EQ(XinRegistryKeyDelete(Root(), ""), Status::Refused) << "the root stays";
+  EXPECT_EQ(XinRegistryValueDelete(key, "v"), Status::Ok);
+  EXPECT_EQ(XinRegistryValueDelete(key, "v"), Status::NotFound);
+  EXPECT_EQ(XinRegistryKeyDelete(Root(), "A\\b"), Status::Ok);
+  EXPECT_EQ(XinRegistryKeyDelete(Root(), "A\\B"), Status::NotFound);
+  XinRegistryKey a;
+  ASSERT_EQ(XinRegistryKeyOpen(Root(), "A", &a), Status::Ok);
+  EXPECT_EQ(XinRegistryKeyDelete(a, ""), Status::Ok) << "the empty sub-key is the key itself";
+  ReadAgain();
+  EXPECT_EQ(XinRegistryKeyOpen(Root(), "A", &a), Status::NotFound);
+}
+
+TEST_F(XinRegistryTest, AChangeByAnotherWriterIsReadBeforeTheNextOperation) {
+  const XinRegistryKey key = Made("K");
+  ASSERT_EQ(XinRegistryValueWrite(key, "V", Number(1)), Status::Ok);
+  Put(File(), "krcorvel-registry 1\nkey K\nint V 2\nkey K/L\n");
+  XinRegistryValue value;
+  ASSERT_EQ(XinRegistryValueRead(key, "V", &value), Status::Ok);
+  EXPECT_EQ(value.number, 2U);
+  XinRegistryKey below;
+  EXPECT_EQ(XinRegistryKeyOpen(key, "L", &below), Status::Ok);
+}
+
+TEST_F(XinRegistryTest, AWriteThatFailsLeavesTheRegistryAsItWas) {
+  Put(folder_.path() + "/blocker", "a file where the folder should be");
+  XinRegistryFolderSet(folder_.path() + "/blocker/registry");
+  XinRegistryKey key;
+  EXPECT_EQ(XinRegistryKeyCreate(Root(), "New", &key), Status::WriteFailed);
+  EXPECT_TRUE(XinRegistryLastError().contains("cannot be written")) << XinRegistryLastError().toStdString();
+  EXPECT_EQ(XinRegistryKeyOpen(Root(), "New", &key), Status::NotFound);
+  EXPECT_EQ(XinRegistryValueWrite(Root(), "V", Number(1)), Status::WriteFailed);
+  XinRegistryValue value;
+  EXPECT_EQ(XinRegistryValueRead(Root(), "V", &value), Status::NotFound);
+}
+
+struct DamageCase {
+  const char* bytes;
+  const char* why; //!< part of the reader's reason
+};
+
+const DamageCase kDamageCases[] = {
+    {"", "empty"},
+    {"krcorvel-registry 2\n", "not a registry"},
+    {"krcorvel-registry 1\nkey A\nint V 1", "cut short"},
+    {"krcorvel-registry 1\nkey A\nint V 4294967296\n", "integer"},
+    {"krcorvel-registry 1\nint V 012\n", "integer"},
+    {"krcorvel-registry 1\nint V -1\n", "integer"},
+    {"krcorvel-registry 1\ntext V a b\n", "name and a value"},
+    {"krcorvel-registry 1\ntext V a%2\n", "text is badly encoded"},
+    {"krcorvel-registry 1\ntext V a%zz\n", "text is badly encoded"},
+    {"krcorvel-registry 1\ntext V %FF\n", "text is badly encoded"},
+    {"krcorvel-registry 1\ntext V a=b\n", "text is badly encoded"},
+    {"krcorvel-registry 1\ntext %C3 x\n", "value name"},
+    {"krcorvel-registry 1\nkey A/B\n", "before its parent"},
+    {"krcorvel-registry 1\nkey A\nkey a\n", "named twice"},
+    {"krcorvel-registry 1\nkey A\nint V 1\ntext v x\n", "named twice in one key"},
+    {"krcorvel-registry 1\nkey A\nkey A//B\n", "key name"},
+    {"krcorvel-registry 1\nkey\n", "one path"},
+    {"krcorvel-registry 1\nvalue V 1\n", "unknown record"},
+    {"krcorvel-registry 1\r\nkey A\r\n", "not a registry"},
+};
+
+class XinRegistryDamageTest : public XinRegistryTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(XinRegistryDamageTest, IsReportedAndNeverWrittenOver) {
+  XinRegistryFile file;
+  QString why;
+  EXPECT_FALSE(file.Read(GetParam().bytes, &why));
+  EXPECT_TRUE(why.contains(GetParam().why)) << why.toStdString();
+  EXPECT_EQ(file.Count(), 0);
+
+  ASSERT_TRUE(QDir().mkpath(folder_.path() + "/registry"));
+  Put(File(), GetParam().bytes);
+  XinRegistryKey key;
+  XinRegistryValue value;
+  EXPECT_EQ(XinRegistryValueRead(Root(), "V", &value), Status::Damaged);
+  EXPECT_TRUE(XinRegistryLastError().contains(File())) << XinRegistryLastError().toStdString();
+  EXPECT_TRUE(XinRegistryLastError().contains("it is left as it is"));
+  EXPECT_EQ(XinRegistryKeyCreate(Root(), "New", &key), Status::Damaged);
+  EXPECT_EQ(XinRegistryValueWrite(Root(), "V", Number(1)), Status::Damaged);
+  EXPECT_EQ(XinRegistryKeyDelete(Root(), "A"), Status::Damaged);
+  EXPECT_EQ(Bytes(File()), QByteArray(GetParam().bytes));
+  EXPECT_EQ(XinRegistryValueWrite(XinRegistryKey{XinRegistryRoot::Users, {}}, "V", Number(1)), Status::Ok)
+      << "the other roots go on";
+  EXPECT_TRUE(XinRegistryLastError().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, XinRegistryDamageTest, ::testing::ValuesIn(kDamageCases));
+
+TEST(XinRegistryFileTest, WhatIsWrittenReadsBackToTheSameBytes) {
+  const QByteArray bytes = "krcorvel-registry 1\nint %20 0\ntext Top %25\nkey A%2FB\ntext  x\nkey A%2FB/c\n"
+                           "int V 4294967295\nkey D\n";
+  XinRegistryFile file;
+  QString why;
+  ASSERT_TRUE(file.Read(bytes, &why)) << why.toStdString();
+  EXPECT_EQ(file.Count(), 7);
+  EXPECT_EQ(file.Write(), bytes);
+}
+
+TEST(XinRegistryRootTest, OnlyTheFourNamesInTheirOwnLettersAreRoots) {
+  XinRegistryRoot root = XinRegistryRoot::CurrentUser;
+  ASSERT_TRUE(XinRegistryRootFind("HKEY_CLASSES_ROOT", &root));
+  EXPECT_EQ(root, XinRegistryRoot::ClassesRoot);
+  ASSERT_TRUE(XinRegistryRootFind("HKEY_USERS", &root));
+  EXPECT_EQ(root, XinRegistryRoot::Users);
+  EXPECT_FALSE(XinRegistryRootFind("hkey_users", &root));
+  EXPECT_FALSE(XinRegistryRootFind("HKEY_CURRENT_CONFIG", &root));
+  EXPECT_EQ(root, XinRegistryRoot::Users);
+}
+
+} // namespace
+
+} // namespace xinregistrytest
