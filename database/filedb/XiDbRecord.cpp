@@ -95,7 +95,7 @@ XiValue XiDbCDMRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
     table->MakeDatabaseCurrent();
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
     (void)table->ReadRecord(record_);
-    CdmVec* const* buffer = table->GetRecordBuffer();
+    CdmVec* const* buffer = table->GetReadBuffer();
     for (size_t index = 0; index < fields.size(); ++index) {
       const XiDbStoredFieldsImp::Field& field = fields[index];
       if (field.column >= table->GetFieldCount())
@@ -124,7 +124,7 @@ void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
     return;
   table->MakeDatabaseCurrent();
   (void)table->ReadRecord(record_);
-  if (CdmVec* const* buffer = table->GetRecordBuffer())
+  if (CdmVec* const* buffer = table->GetReadBuffer())
     cdm::DecodeRecordIntoRow(buffer, *row);
 }
 
