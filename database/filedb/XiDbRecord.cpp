@@ -8,6 +8,8 @@
 
 #include <QCollator>
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiDbStoredFieldsImp)
 XI_DEFINE_IDENTITY(XiDbCDMRecordImp)
 XI_DEFINE_IDENTITY(XiDbMemoryRecordImp)
@@ -66,6 +68,13 @@ XiVariable XiDbRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position)
 XiDbStoredFieldsImp::XiDbStoredFieldsImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition,
                                          const XiTypedArray<XiDbArrayPosition>& wanted)
     : table_(table), tablePosition_(tablePosition) {
+  for (int32_t index = 0; table_ && index < table_->GetFieldCount(); ++index) {
+    const XiDbFieldImp* field = table_->FieldAt(index);
+    const size_t position = static_cast<size_t>(std::max(0, field->GetPosition()));
+    if (rowPads_.size() <= position)
+      rowPads_.resize(position + 1);
+    rowPads_[position] = cdm::KnownPad{field->GetType(), cdm::PadTextOf(field->GetType())};
+  }
   for (int32_t index = 0; index < wanted.Count(); ++index) {
     const XiDbArrayPosition& position = *wanted.SlotAt(index);
     const int32_t column = position ? position->GetColumnIndex() : -1;
@@ -125,7 +134,7 @@ void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
   table->MakeDatabaseCurrent();
   (void)table->ReadRecord(record_);
   if (CdmVec* const* buffer = table->GetReadBuffer())
-    cdm::DecodeRecordIntoRow(buffer, *row);
+    cdm::DecodeRecordIntoRow(buffer, *row, fields_->RowPads());
 }
 
 // Memory, null and merge records ----------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "core/XiVariable.h"
 #include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
+#include "database/store/CdmFieldValue.h"
 
 #include <QString>
 
@@ -67,11 +68,15 @@ public:
   const XiHandle<XiDbFileTableImp>& GetTable() const { return table_; }
   int32_t GetTablePosition() const { return tablePosition_; }
   std::span<const Field> Fields() const { return fields_; }
+  //! The type and pad text of every field of the table, by stored position: what a copy of a
+  //! whole record into a row decodes with.
+  std::span<const cdm::KnownPad> RowPads() const { return rowPads_; }
 
 private:
   XiHandle<XiDbFileTableImp> table_;
   int32_t tablePosition_;
   std::vector<Field> fields_;
+  std::vector<cdm::KnownPad> rowPads_;
 };
 
 using XiDbStoredFields = XiHandle<XiDbStoredFieldsImp>;

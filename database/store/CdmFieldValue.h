@@ -119,5 +119,13 @@ void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value, st
 [[nodiscard]] int EncodeRowIntoBuffers(const XiDbRowImp& row, CdmVec* const* buffer);
 //! DecodeFieldValue of each vector into the current value of the column of its place.
 void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row);
+//! The pad text a value type gave (PadTextOf), taken once for the many records of one table.
+struct KnownPad {
+  XiValueType type;
+  std::string pad;
+};
+//! The same, with the pad text of column i taken from pads[i] while its value still has
+//! that type (else asked of the type).
+void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row, std::span<const KnownPad> pads);
 
 } // namespace cdm
