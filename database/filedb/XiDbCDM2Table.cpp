@@ -73,6 +73,7 @@ bool XiDbFileTableImp::AllocateBuffer() {
 }
 
 void XiDbFileTableImp::FreeBuffer() {
+  bufferRecord_ = -1;
   for (CdmVec* vector : buffer_)
     cdm_vec_free(vector);
   buffer_.clear();
@@ -80,7 +81,17 @@ void XiDbFileTableImp::FreeBuffer() {
 
 bool XiDbFileTableImp::ReadRecord(int32_t record) {
   cdm::Store* store = cdm::cdm_current_store();
-  return store && !buffer_.empty() && store->Tables().ReadRecord(tableNumber_, record, buffer_.data()) == 1;
+  if (!store || buffer_.empty())
+    return false;
+  const uint64_t changes = store->Tables().DataChanges();
+  if (bufferRecord_ == record && bufferChanges_ == changes)
+    return true;
+  bufferRecord_ = -1;
+  if (store->Tables().ReadRecord(tableNumber_, record, buffer_.data()) != 1)
+    return false;
+  bufferRecord_ = record;
+  bufferChanges_ = changes;
+  return true;
 }
 
 // Open and close --------------------------------------------------------------------------
@@ -245,7 +256,7 @@ bool XiDbFileTableImp::EncodeIndexKey(int32_t k, const XiDbRowImp& row, int32_t 
   const XiDbIndex index = IndexAt(k);
   for (int32_t i = 0; i < index->FieldCount(); ++i) {
     const int32_t position = index->IndexFieldAt(i).GetField()->GetPosition();
-    CdmVec* vector = buffer_[static_cast<size_t>(position)];
+    CdmVec* vector = GetRecordBuffer()[position];
     vector->count = 0;
     if (i >= n)
       continue;
@@ -274,13 +285,13 @@ bool XiDbFileTableImp::ReadByKeyPrefix(XiDbIndexImp& index, XiDbRowImp& keyRow, 
   Vectors found(1, 4);
   const cdm::SearchOp op = whole ? cdm::SearchOp::Equal : cdm::SearchOp::GreaterEqual;
   if (!found.IsValid() ||
-      !cdm::cdm_current_store()->Indexes().Search(tableNumber_, op, k, buffer_.data(), found.At(0), 0))
+      !cdm::cdm_current_store()->Indexes().Search(tableNumber_, op, k, GetRecordBuffer(), found.At(0), 0))
     return false;
   int32_t record = 0;
   std::memcpy(&record, found.At(0)->data, 4);
   if (!ReadRecord(record))
     return false;
-  cdm::DecodeRecordIntoRow(buffer_.data(), result);
+  cdm::DecodeRecordIntoRow(GetRecordBuffer(), result);
   return true;
 }
 

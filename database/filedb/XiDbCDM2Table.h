@@ -62,9 +62,18 @@ public:
   //! The store's table number, 0 while closed.
   int16_t GetTableNumber() const { return tableNumber_; }
   int32_t GetStoredFieldCount() const { return storedFieldCount_; }
-  //! The record buffer, null while closed.
-  CdmVec* const* GetRecordBuffer() const { return buffer_.empty() ? nullptr : buffer_.data(); }
-  //! Reads a record into the record buffer: false when the store cannot.
+  //! The record buffer, null while closed. Whoever asks for it may write it, so the table
+  //! forgets which record the buffer holds and the next ReadRecord reads again.
+  CdmVec* const* GetRecordBuffer() const {
+    bufferRecord_ = -1;
+    return buffer_.empty() ? nullptr : buffer_.data();
+  }
+  //! The record buffer as the last ReadRecord left it, only to be read: a write through it
+  //! would go unnoticed by the next ReadRecord.
+  CdmVec* const* GetReadBuffer() const { return buffer_.empty() ? nullptr : buffer_.data(); }
+  //! Reads a record into the record buffer: false when the store cannot. The record the buffer
+  //! holds already is not read again while the data file has not changed since and nobody
+  //! has asked for the buffer to write it.
   bool ReadRecord(int32_t record);
   //! The record numbers a scan of index k collected, kept while neither the index entries of
   //! the table's records nor the store's definition file have changed since (a change of
@@ -111,6 +120,10 @@ private:
   int16_t tableNumber_ = 0;
   int32_t storedFieldCount_ = 0;
   std::vector<CdmVec*> buffer_; //!< owned; empty while closed
+  //! The record the buffer holds as ReadRecord read it, -1 when none, and the data file's
+  //! change number it was read under.
+  mutable int32_t bufferRecord_ = -1;
+  uint64_t bufferChanges_ = 0;
   int32_t cachedCount_ = -1;
   //! A kept scan: its list and the change numbers of the table's index entries and of the
   //! definition file it was collected under.

@@ -124,7 +124,7 @@ bool XiDbFileTableImp::MoveRecords(XiDbCvtTableImp& step) {
          store->Indexes().CurrentEntry(nullptr, nullptr, nullptr, &record) != 0) {
     if (!ReadRecord(record))
       return false;
-    cdm::DecodeRecordIntoRow(buffer_.data(), old);
+    cdm::DecodeRecordIntoRow(GetRecordBuffer(), old);
     for (size_t index = 0; index < expressions.size(); ++index) {
       const auto column = static_cast<int32_t>(index);
       const XiValue value = XiValue::InitOfType(target.FieldAt(column)->GetType());

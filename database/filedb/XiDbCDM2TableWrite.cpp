@@ -88,7 +88,7 @@ bool XiDbFileTableImp::FindRecordNumberByPrimaryKey(const XiDbRowImp& row, int32
     return false;
   Vectors found(1, 4);
   if (!found.IsValid() || !cdm::cdm_current_store()->Indexes().Search(tableNumber_, cdm::SearchOp::Equal, 0,
-                                                                      buffer_.data(), found.At(0), 0))
+                                                                      GetRecordBuffer(), found.At(0), 0))
     return false;
   *record = FirstRecord(found.At(0));
   return true;
@@ -103,7 +103,7 @@ bool XiDbFileTableImp::NextKeyNumber(int32_t position, int32_t* number) {
   if (!store->Indexes().CurrentEntry(nullptr, nullptr, nullptr, &record) || !ReadRecord(record))
     return false;
   const XiValue last = XiValue::InitOfType(FieldAt(position)->GetType());
-  cdm::DecodeFieldValue(position, buffer_.data(), *last);
+  cdm::DecodeFieldValue(position, GetRecordBuffer(), *last);
   const int32_t largest = last->IsNull() ? 0 : last.AsLong();
   // One past the largest number would wrap round into the stored null marker.
   if (largest == INT32_MAX)
@@ -133,8 +133,8 @@ bool XiDbFileTableImp::DriverInsert(XiDbRowImp& row, bool keepGivenKey) {
   if (static_cast<int32_t>(buffer_.size()) > GetFieldCount())
     buffer_.back()->count = 0; // a new record has no links yet
   int32_t record = 0;
-  const int result = cdm::EncodeRowIntoBuffers(row, buffer_.data())
-                         ? cdm::cdm_current_store()->Tables().InsertRecord(tableNumber_, buffer_.data(), &record)
+  const int result = cdm::EncodeRowIntoBuffers(row, GetRecordBuffer())
+                         ? cdm::cdm_current_store()->Tables().InsertRecord(tableNumber_, GetRecordBuffer(), &record)
                          : cdm::kStoreFailed;
   if (result == cdm::kStoreDone) {
     if (cachedCount_ >= 0)
@@ -160,7 +160,7 @@ bool XiDbFileTableImp::DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   std::vector<CdmVec*> values(buffer_);
   if (static_cast<int32_t>(values.size()) > GetFieldCount())
     values.back() = nullptr;
-  const int result = cdm::EncodeRowIntoBuffers(newRow, buffer_.data())
+  const int result = cdm::EncodeRowIntoBuffers(newRow, GetRecordBuffer())
                          ? cdm::cdm_current_store()->Tables().UpdateRecord(tableNumber_, record, values.data())
                          : cdm::kStoreFailed;
   if (result == cdm::kStoreDone)
@@ -234,7 +234,7 @@ void XiDbFileTableImp::RepairForeignKeys() {
   (void)EncodeIndexKey(0, *XiDbRowImp::MakeForTable(*this), 0);
   Vectors found(1, 4);
   if (!found.IsValid() || !cdm::cdm_current_store()->Indexes().Search(tableNumber_, cdm::SearchOp::GreaterEqual, 0,
-                                                                      buffer_.data(), found.At(0), 0))
+                                                                      GetRecordBuffer(), found.At(0), 0))
     return;
   std::vector<int32_t> records(static_cast<size_t>(found.At(0)->count));
   std::memcpy(records.data(), found.At(0)->data, records.size() * 4);
@@ -243,7 +243,7 @@ void XiDbFileTableImp::RepairForeignKeys() {
     MakeDatabaseCurrent();
     if (!ReadRecord(record))
       continue;
-    cdm::DecodeRecordIntoRow(buffer_.data(), *row);
+    cdm::DecodeRecordIntoRow(GetRecordBuffer(), *row);
     bool rewrite = false;
     const bool keep = CheckReferences(*row, &rewrite);
     MakeDatabaseCurrent();
@@ -251,7 +251,7 @@ void XiDbFileTableImp::RepairForeignKeys() {
     if (!keep) {
       if (store->Tables().DeleteRecord(tableNumber_, record, nullptr) == cdm::kStoreDone && cachedCount_ >= 0)
         --cachedCount_;
-    } else if (rewrite && cdm::EncodeRowIntoBuffers(*row, buffer_.data())) {
+    } else if (rewrite && cdm::EncodeRowIntoBuffers(*row, GetRecordBuffer())) {
       std::vector<CdmVec*> values(buffer_);
       if (static_cast<int32_t>(values.size()) > GetFieldCount())
         values.back() = nullptr;

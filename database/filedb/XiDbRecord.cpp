@@ -8,6 +8,9 @@
 
 #include <QCollator>
 
+#include <algorithm>
+
+XI_DEFINE_IDENTITY(XiDbStoredFieldsImp)
 XI_DEFINE_IDENTITY(XiDbCDMRecordImp)
 XI_DEFINE_IDENTITY(XiDbMemoryRecordImp)
 XI_DEFINE_IDENTITY(XiDbNullRecordImp)
@@ -62,62 +65,76 @@ XiVariable XiDbRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position)
 
 // Stored records --------------------------------------------------------------------------
 
-XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
-                                   const XiTypedArray<XiDbArrayPosition>& wanted)
-    : table_(table), tablePosition_(tablePosition), record_(record) {
-  size_t count = 0;
+XiDbStoredFieldsImp::XiDbStoredFieldsImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition,
+                                         const XiTypedArray<XiDbArrayPosition>& wanted)
+    : table_(table), tablePosition_(tablePosition) {
+  for (int32_t index = 0; table_ && index < table_->GetFieldCount(); ++index) {
+    const XiDbFieldImp* field = table_->FieldAt(index);
+    const size_t position = static_cast<size_t>(std::max(0, field->GetPosition()));
+    if (rowPads_.size() <= position)
+      rowPads_.resize(position + 1);
+    rowPads_[position] = cdm::KnownPad{field->GetType(), cdm::PadTextOf(field->GetType())};
+  }
   for (int32_t index = 0; index < wanted.Count(); ++index) {
     const XiDbArrayPosition& position = *wanted.SlotAt(index);
     const int32_t column = position ? position->GetColumnIndex() : -1;
     if (!table_ || column < 0 || column >= table_->GetFieldCount())
       continue;
-    const FieldValue value{column, table_->FieldAt(column)->GetPosition(), XiValue()};
-    if (count == kHeld)
-      more_.assign(held_.begin(), held_.end());
-    if (count < kHeld)
-      held_[count] = value;
-    else
-      more_.push_back(value);
-    ++count;
+    const XiDbFieldImp* field = table_->FieldAt(column);
+    fields_.push_back(Field{column, field->GetPosition(), field->GetType(), cdm::PadTextOf(field->GetType())});
   }
-  count_ = count;
+}
+
+XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
+                                   const XiTypedArray<XiDbArrayPosition>& wanted)
+    : XiDbCDMRecordImp(XiDbStoredFields(new XiDbStoredFieldsImp(table, tablePosition, wanted)), record) {}
+
+XiDbCDMRecordImp::XiDbCDMRecordImp(const XiDbStoredFields& fields, int32_t record) : fields_(fields), record_(record) {
+  if (fields_->Fields().size() > kHeld)
+    more_.resize(fields_->Fields().size());
 }
 
 XiValue XiDbCDMRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
-  if (position.GetRowIndex() != tablePosition_)
+  if (position.GetRowIndex() != fields_->GetTablePosition())
     return XiValue();
-  if (!loaded_ && table_) {
-    table_->MakeDatabaseCurrent();
+  const std::span<const XiDbStoredFieldsImp::Field> fields = fields_->Fields();
+  const std::span<XiValue> values = Values();
+  XiDbFileTableImp* table = fields_->GetTable().Get();
+  if (!loaded_ && table) {
+    table->MakeDatabaseCurrent();
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
-    (void)table_->ReadRecord(record_);
-    CdmVec* const* buffer = table_->GetRecordBuffer();
-    for (FieldValue& value : Values()) {
-      if (value.column >= table_->GetFieldCount())
+    (void)table->ReadRecord(record_);
+    CdmVec* const* buffer = table->GetReadBuffer();
+    for (size_t index = 0; index < fields.size(); ++index) {
+      const XiDbStoredFieldsImp::Field& field = fields[index];
+      if (field.column >= table->GetFieldCount())
         continue;
-      value.value = XiValue::InitOfType(table_->FieldAt(value.column)->GetType());
-      if (!value.value)
+      XiValue& value = values[index];
+      value = XiValue::InitOfType(field.type);
+      if (!value)
         continue;
-      value.value->SetNull(true);
+      value->SetNull(true);
       if (buffer)
-        cdm::DecodeFieldValue(value.position, buffer, *value.value);
+        cdm::DecodeFieldValue(field.position, buffer, *value, field.pad);
     }
     loaded_ = 1;
   }
-  for (const FieldValue& value : Values()) {
-    if (value.position == position.GetColumnIndex())
-      return value.value;
+  for (size_t index = 0; index < fields.size(); ++index) {
+    if (fields[index].position == position.GetColumnIndex())
+      return values[index];
   }
   return XiValue(); // a column that was not wanted has no value here
 }
 
 void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
-  XiDbRowImp* row = RowAt(group, tablePosition_);
-  if (!table_ || !row)
+  XiDbRowImp* row = RowAt(group, fields_->GetTablePosition());
+  XiDbFileTableImp* table = fields_->GetTable().Get();
+  if (!table || !row)
     return;
-  table_->MakeDatabaseCurrent();
-  (void)table_->ReadRecord(record_);
-  if (CdmVec* const* buffer = table_->GetRecordBuffer())
-    cdm::DecodeRecordIntoRow(buffer, *row);
+  table->MakeDatabaseCurrent();
+  (void)table->ReadRecord(record_);
+  if (CdmVec* const* buffer = table->GetReadBuffer())
+    cdm::DecodeRecordIntoRow(buffer, *row, fields_->RowPads());
 }
 
 // Memory, null and merge records ----------------------------------------------------------

@@ -19,12 +19,14 @@
 #include "core/XiVariable.h"
 #include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
+#include "database/store/CdmFieldValue.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 class XiDbFileTableImp;
@@ -44,6 +46,41 @@ public:
 
 using XiDbRecord = XiHandle<XiDbRecordImp>;
 
+//! What the stored records of one pipe share, worked out once for the pipe rather than per
+//! record: their table, its place in the query and, for each wanted column of the table, the
+//! field's stored position, value type and pad text.
+class XiDbStoredFieldsImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbStoredFieldsImp)
+public:
+  struct Field {
+    int32_t column;   //!< the field's index in the table
+    int32_t position; //!< the field's stored position, the column index it answers for
+    XiValueType type;
+    std::string pad; //!< the pad text of a LongInt stored as text, else empty
+  };
+
+  //! The wanted positions of the table's columns, in their order; positions past the table's
+  //! fields are left out.
+  XiDbStoredFieldsImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition,
+                      const XiTypedArray<XiDbArrayPosition>& wanted);
+  ~XiDbStoredFieldsImp() override = default;
+
+  const XiHandle<XiDbFileTableImp>& GetTable() const { return table_; }
+  int32_t GetTablePosition() const { return tablePosition_; }
+  std::span<const Field> Fields() const { return fields_; }
+  //! The type and pad text of every field of the table, by stored position: what a copy of a
+  //! whole record into a row decodes with.
+  std::span<const cdm::KnownPad> RowPads() const { return rowPads_; }
+
+private:
+  XiHandle<XiDbFileTableImp> table_;
+  int32_t tablePosition_;
+  std::vector<Field> fields_;
+  std::vector<cdm::KnownPad> rowPads_;
+};
+
+using XiDbStoredFields = XiHandle<XiDbStoredFieldsImp>;
+
 //! A record of a file table, by its record number.
 class XiDbCDMRecordImp : public XiDbRecordImp, public XiPooled<XiDbCDMRecordImp, 1000> {
   XI_ROOT_IDENTITY(XiDbCDMRecordImp)
@@ -52,6 +89,8 @@ public:
   //! no value made: a record that is only copied into a row group never needs them.
   XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                    const XiTypedArray<XiDbArrayPosition>& wanted);
+  //! The same with the wanted fields a pipe worked out for all its records.
+  XiDbCDMRecordImp(const XiDbStoredFields& fields, int32_t record);
   ~XiDbCDMRecordImp() override = default;
 
   //! The first call reads the record and makes and fills every wanted value; later
@@ -64,26 +103,18 @@ public:
   bool IsLoaded() const { return loaded_ != 0; }
 
 private:
-  //! One field value of the record: the field's position in its table and its value.
-  struct FieldValue {
-    int32_t column;
-    int32_t position;
-    XiValue value; //!< made when the record is read
-  };
-
-  XiHandle<XiDbFileTableImp> table_;
-  int32_t tablePosition_;
+  XiDbStoredFields fields_;
   int32_t record_;
-  //! The wanted fields' values: most pipes want a column or two, which the
-  //! record holds itself; more go to a vector beside it.
-  static constexpr size_t kHeld = 2;
-  std::span<FieldValue> Values() {
-    return count_ <= kHeld ? std::span<FieldValue>(held_.data(), count_) : std::span<FieldValue>(more_);
-  }
-  std::array<FieldValue, kHeld> held_;
-  std::vector<FieldValue> more_; //!< every value, when there are more than kHeld
-  size_t count_ = 0;
   uint8_t loaded_ = 0;
+  //! The wanted fields' values, made when the record is read: most pipes want a column or two,
+  //! which the record holds itself; more go to a vector beside it.
+  static constexpr size_t kHeld = 2;
+  std::span<XiValue> Values() {
+    const size_t count = fields_->Fields().size();
+    return count <= kHeld ? std::span<XiValue>(held_.data(), count) : std::span<XiValue>(more_);
+  }
+  std::array<XiValue, kHeld> held_;
+  std::vector<XiValue> more_; //!< every value, when there are more than kHeld
 };
 
 class XiDbMemoryRecordImp : public XiDbRecordImp {

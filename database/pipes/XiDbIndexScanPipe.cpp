@@ -58,8 +58,9 @@ bool XiDbCDMIndexScanPipeImp::Search() {
   return true;
 }
 
-XiDbRecord XiDbCDMIndexScanPipeImp::MakeRecord(int32_t index) const {
-  return XiDbRecord(new XiDbCDMRecordImp(table_, tablePosition_, xipipe::RecordNumberAt(*result_, index), wanted_));
+XiDbRecord XiDbCDMIndexScanPipeImp::MakeRecord(int32_t index) {
+  return XiDbRecord(new XiDbCDMRecordImp(xipipe::StoredFieldsOf(fields_, table_, tablePosition_, wanted_),
+                                         xipipe::RecordNumberAt(*result_, index)));
 }
 
 int32_t XiDbCDMIndexScanPipeImp::GetRecordCount() {
@@ -75,8 +76,10 @@ XiDbSortOrder& XiDbCDMIndexScanPipeImp::GetSortOrder(XiDbSortOrder& order) {
 }
 
 void XiDbCDMIndexScanPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
-  if (position && position->GetRowIndex() == tablePosition_)
+  if (position && position->GetRowIndex() == tablePosition_) {
     xipipe::AddUniquePosition(wanted_, position);
+    fields_ = XiDbStoredFields();
+  }
 }
 
 XiDbRecord& XiDbCDMIndexScanPipeImp::First(XiDbRecord& record) {
@@ -212,8 +215,10 @@ XiDbSortOrder& XiDbCDMIndexedFilterPipeImp::GetSortOrder(XiDbSortOrder& order) {
 }
 
 void XiDbCDMIndexedFilterPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
-  if (position && position->GetRowIndex() == tablePosition_)
+  if (position && position->GetRowIndex() == tablePosition_) {
     xipipe::AddUniquePosition(wanted_, position);
+    fields_ = XiDbStoredFields();
+  }
 }
 
 XiDbRecord& XiDbCDMIndexedFilterPipeImp::First(XiDbRecord& record) {
@@ -227,8 +232,8 @@ XiDbRecord& XiDbCDMIndexedFilterPipeImp::Next(XiDbRecord& record) {
   if (!result_ || cursor_ >= result_->count - 1)
     return record = XiDbRecord();
   ++cursor_;
-  return record = XiDbRecord(
-             new XiDbCDMRecordImp(table_, tablePosition_, xipipe::RecordNumberAt(*result_, cursor_), wanted_));
+  return record = XiDbRecord(new XiDbCDMRecordImp(xipipe::StoredFieldsOf(fields_, table_, tablePosition_, wanted_),
+                                                  xipipe::RecordNumberAt(*result_, cursor_)));
 }
 
 XiDbRecord& XiDbCDMIndexedFilterPipeImp::MakeNullRecord(XiDbRecord& record) {

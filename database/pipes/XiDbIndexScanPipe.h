@@ -58,7 +58,7 @@ public:
 private:
   //! Opens the table and runs the search unless it ran; false when no record can come.
   bool Search();
-  XiDbRecord MakeRecord(int32_t index) const;
+  XiDbRecord MakeRecord(int32_t index);
 
   XiHandle<XiDbFileTableImp> table_;
   XiDbIndex index_;
@@ -68,6 +68,7 @@ private:
   std::shared_ptr<const CdmVec> result_;
   int32_t cursor_ = 0; //!< list index of the record delivered last
   XiTypedArray<XiDbArrayPosition> wanted_{10};
+  XiDbStoredFields fields_; //!< the wanted fields worked out for the records; dropped when one is added
 };
 
 class XiDbCDMIndexedFilterPipeImp : public XiDbPipeImp {
@@ -100,4 +101,5 @@ private:
   CdmVec* result_ = nullptr;
   int32_t cursor_ = 0;
   XiTypedArray<XiDbArrayPosition> wanted_{10};
+  XiDbStoredFields fields_; //!< the wanted fields worked out for the records; dropped when one is added
 };

@@ -287,9 +287,10 @@ XiDbSortOrder& XiDbCDMLoopsIndexJoinPipeImp::GetSortOrder(XiDbSortOrder& order) 
 void XiDbCDMLoopsIndexJoinPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
   if (!position)
     return;
-  if (position->GetRowIndex() == innerPosition_)
+  if (position->GetRowIndex() == innerPosition_) {
     xipipe::AddUniquePosition(wanted_, position);
-  else
+    fields_ = XiDbStoredFields();
+  } else
     outerInput_->AddWantedColumn(position);
 }
 
@@ -336,7 +337,8 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
   for (int32_t i = 0; i < result_->count; ++i) {
     // A search of all records lists them backwards; keep the index order.
     const int32_t at = op == cdm::SearchOp::Equal ? i : result_->count - 1 - i;
-    XiDbRecord inner(new XiDbCDMRecordImp(innerTable_, innerPosition_, xipipe::RecordNumberAt(*result_, at), wanted_));
+    XiDbRecord inner(new XiDbCDMRecordImp(xipipe::StoredFieldsOf(fields_, innerTable_, innerPosition_, wanted_),
+                                          xipipe::RecordNumberAt(*result_, at)));
     if (whole || xipipe::CompareKeys(outerRecord, *outerOrder_, *inner, *innerOrder_) == 0)
       matches_.push_back(inner);
   }

@@ -156,6 +156,7 @@ private:
   uint8_t outer_;
   XiDbRecord current_;
   XiTypedArray<XiDbArrayPosition> wanted_{10};
+  XiDbStoredFields fields_; //!< the inner records' wanted fields, worked out at First
   CdmVec* result_ = nullptr;           //!< record numbers of the last probe; owned, kept for the next
   int32_t key_ = -1;                   //!< the store's number of the inner index, found at First
   std::vector<XiDbRecord> matches_;    //!< the kept hits of the last probe, in index order

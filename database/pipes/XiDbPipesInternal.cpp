@@ -29,4 +29,11 @@ int32_t RecordNumberAt(const CdmVec& list, int32_t index) {
   return record;
 }
 
+const XiDbStoredFields& StoredFieldsOf(XiDbStoredFields& kept, const XiHandle<XiDbFileTableImp>& table,
+                                       int32_t tablePosition, const XiTypedArray<XiDbArrayPosition>& wanted) {
+  if (!kept)
+    kept = XiDbStoredFields(new XiDbStoredFieldsImp(table, tablePosition, wanted));
+  return kept;
+}
+
 } // namespace xipipe

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "database/filedb/XiDbCDM2Table.h"
+#include "database/filedb/XiDbRecord.h"
 #include "database/store/CdmIndex.h"
 #include "database/store/CdmVec.h"
 
@@ -18,5 +19,9 @@ bool FindKeyIndex(const XiDbFileTableImp& table, const XiDbIndexImp& index, int3
 bool Search(XiDbFileTableImp& table, cdm::SearchOp op, int32_t k, CdmVec* result, int32_t n);
 //! The record number at list index i of a list of 4-byte elements.
 int32_t RecordNumberAt(const CdmVec& list, int32_t index);
+//! The pipe's kept wanted fields of its table, worked out first when it keeps none (at the first
+//! record after a wanted column was added).
+const XiDbStoredFields& StoredFieldsOf(XiDbStoredFields& kept, const XiHandle<XiDbFileTableImp>& table,
+                                       int32_t tablePosition, const XiTypedArray<XiDbArrayPosition>& wanted);
 
 } // namespace xipipe

@@ -4,6 +4,7 @@
 #include "database/store/CdmJournal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,11 @@ uint16_t Slot(const uint8_t* image, int slot) { return GetU16(image + 2 * slot);
 void SetSlot(uint8_t* image, int slot, uint16_t offset) { PutU16(image + 2 * slot, offset); }
 
 } // namespace
+
+void DataFile::NoteChange() {
+  static std::atomic<uint64_t> drawn{0};
+  changes_ = ++drawn;
+}
 
 bool DataFile::Open(const std::string& dataName, const std::string& spaceName, bool writable) {
   Close();
@@ -189,6 +195,7 @@ void DataFile::Watch(Journal* journal) {
 }
 
 bool DataFile::Close() {
+  NoteChange();
   ForgetSpaceChanges();
   cache_.Clear();
   lastStored_ = -1;
@@ -236,7 +243,10 @@ uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
   return buffer;
 }
 
-void DataFile::MarkChanged(int32_t page) { cache_.SetChanged(page, true); }
+void DataFile::MarkChanged(int32_t page) {
+  NoteChange();
+  cache_.SetChanged(page, true);
+}
 
 bool DataFile::HasRoom(int32_t page, int bytes) const {
   return pageSize_ - used_[static_cast<size_t>(page)] - kReserve >= bytes;

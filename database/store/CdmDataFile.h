@@ -57,6 +57,9 @@ public:
   //! last flush wrote, which is also what the journal puts back after a stop.
   void SetWriteThrough(bool on) { writeThrough_ = on; }
   bool IsRepaired() const { return repaired_; }
+  //! A number that changes with every change of a page and at every open and close; no two
+  //! files or opens share one, so a record read under one number holds while it stays.
+  uint64_t Changes() const { return changes_; }
   int PageSize() const { return pageSize_; }
   int32_t PageCount() const { return static_cast<int32_t>(used_.size()); }
   int UsedBytes(int32_t page) const { return used_[static_cast<size_t>(page)]; }
@@ -101,6 +104,8 @@ private:
   void UpdateRoom(int32_t page);
   bool CleanPage(int32_t page);
   bool LinkPrevious(int32_t previous, int32_t next);
+  //! Draws a number of Changes() not given out before.
+  void NoteChange();
 
   File data_;
   File space_;
@@ -120,6 +125,7 @@ private:
   std::vector<uint8_t> spaceMarks_;   //!< 1 for the pages in changedSpace_
   bool spaceCountChanged_ = false;    //!< pages were added since the last flush
   bool repaired_ = false;
+  uint64_t changes_ = 0;
 };
 
 } // namespace cdm

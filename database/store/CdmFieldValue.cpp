@@ -296,6 +296,11 @@ int EncodeFieldValue(const XiValueImp& value, CdmVec* vector) {
 }
 
 void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value) {
+  if (value.GetTypeCode() == XiTypeCode::LongInt) return DecodeFieldValue(position, buffer, value, PadTextOf(value.GetType()));
+  DecodeFieldValue(position, buffer, value, std::string_view());
+}
+
+void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value, std::string_view padText) {
   const CdmVec* vector = buffer[position];
   switch (value.GetTypeCode()) {
   case XiTypeCode::String:
@@ -310,10 +315,9 @@ void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value) {
   case XiTypeCode::ShortInt:
     return SetPlain<int16_t>(value, DecodeShort(vector), std::numeric_limits<int16_t>::min());
   case XiTypeCode::LongInt: {
-    const std::string pad = PadTextOf(value.GetType());
-    if (pad.empty()) return SetPlain<int32_t>(value, DecodeLong(vector), std::numeric_limits<int32_t>::min());
+    if (padText.empty()) return SetPlain<int32_t>(value, DecodeLong(vector), std::numeric_limits<int32_t>::min());
     // The digits are decimal: read as a text they would take a leading zero for octal.
-    const std::optional<int32_t> number = DecodePadded(vector, pad);
+    const std::optional<int32_t> number = DecodePadded(vector, padText);
     if (!number) return value.SetNull(true);
     (void)value.SetFromTyped(XiTypeCode::LongInt, &*number);
     return;
@@ -354,10 +358,18 @@ int EncodeRowIntoBuffers(const XiDbRowImp& row, CdmVec* const* buffer) {
   return 1;
 }
 
-void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row) {
+void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row) { DecodeRecordIntoRow(buffer, row, {}); }
+
+void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row, std::span<const KnownPad> pads) {
   for (int32_t column = 0; column < row.GetColumnCount(); ++column) {
     const XiValue value = row.ColumnAt(column)->GetValue();
-    if (value) DecodeFieldValue(column, buffer, *value);
+    if (!value) continue;
+    const size_t at = static_cast<size_t>(column);
+    if (at < pads.size() && pads[at].type.Get() == value->GetType().Get()) {
+      DecodeFieldValue(column, buffer, *value, pads[at].pad);
+    } else {
+      DecodeFieldValue(column, buffer, *value);
+    }
   }
 }
 

@@ -110,11 +110,22 @@ std::string PadTextOf(const XiValueType& type);
 //! record buffer; the stored null marker of its type makes it null. Array,
 //! Object and codes past Binary are left as they are.
 void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value);
+//! The same with the pad text of the value's type taken already (PadTextOf), for callers that
+//! decode many records of one field.
+void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value, std::string_view padText);
 //! EncodeFieldValue of each column's current value into the vector of its
 //! place; vectors past the row's columns (a link field) are not touched. 1, or
 //! 0 at the first column that cannot be encoded.
 [[nodiscard]] int EncodeRowIntoBuffers(const XiDbRowImp& row, CdmVec* const* buffer);
 //! DecodeFieldValue of each vector into the current value of the column of its place.
 void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row);
+//! The pad text a value type gave (PadTextOf), taken once for the many records of one table.
+struct KnownPad {
+  XiValueType type;
+  std::string pad;
+};
+//! The same, with the pad text of column i taken from pads[i] while its value still has
+//! that type (else asked of the type).
+void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row, std::span<const KnownPad> pads);
 
 } // namespace cdm

@@ -167,6 +167,8 @@ int StoreTables::ReadRecord(int16_t table, int32_t record, CdmVec* const* values
   return data_.ReadRecord(layer_.Current().Layout(), record, values) ? kStoreDone : kStoreFailed;
 }
 
+uint64_t StoreTables::DataChanges() const { return data_.Changes(); }
+
 int StoreTables::ReadRecord(int16_t table, int32_t record, CdmVec* const* values, int valueCount) {
   if (!values || !layer_.SelectTable(table) || layer_.Current().Layout().FieldCount() > valueCount)
     return kStoreFailed;

@@ -53,6 +53,8 @@ public:
   //! file's table definition) is refused rather than read past the caller's slots.
   int InsertRecord(int16_t table, CdmVec* const* values, int32_t* record, int valueCount);
   int ReadRecord(int16_t table, int32_t record, CdmVec* const* values);
+  //! The data file's Changes(): a record read under one number holds while it stays.
+  uint64_t DataChanges() const;
   //! The same for a caller holding only valueCount value slots: a table of more fields (a damaged
   //! file's table definition) is refused rather than read past the caller's slots.
   int ReadRecord(int16_t table, int32_t record, CdmVec* const* values, int valueCount);

@@ -502,6 +502,19 @@ TEST_F(CDM2PaddedNumberTest, ConstantsMeetTheNumbersAsTheyAreStored) {
   EXPECT_EQ(Ids(P().MakeLessOrEqual(Number(42))), (std::vector<int32_t>{1, 2, 4}));
 }
 
+// A range's records are copied into the row with each field's pad text worked
+// out once for the range: the padded numbers must come back as the numbers.
+TEST_F(CDM2PaddedNumberTest, RecordsCopiedFromARangeGiveTheirPaddedNumbersBack) {
+  XiDbRangeArgumentsImp arguments(P().MakeGreater(Number(0)), group);
+  const XiDbRange range = table->MakeRange(arguments);
+  std::vector<std::pair<int32_t, int32_t>> rows;
+  XiDbRowImp& main = *group->GetMainRow();
+  for (bool found = range->First(main); found; found = range->Next(main))
+    rows.emplace_back(main.GetColumn(0)->GetValue().AsLong(), main.GetColumn(1)->GetValue().AsLong());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::pair<int32_t, int32_t>>{{1, 42}, {2, 7}, {3, 123}, {4, 42}}));
+}
+
 } // namespace
 
 }  // namespace xidbcdm2tablerangetest

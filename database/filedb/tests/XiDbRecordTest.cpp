@@ -6,6 +6,8 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/XiDbColumn.h"
+#include "database/store/CdmFieldValue.h"
+#include "database/store/CdmStore.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,48 @@ TEST_F(XiDbRecordTest, StoredRecordKeepsItsFirstReadAndCopiesTheCurrentValues) {
   record->CopyToRowGroup(*group);
   EXPECT_EQ(At(*group->GetMainRow(), 1), "Robert");
   EXPECT_EQ(At(*group->GetMainRow(), 0), "2");
+}
+
+TEST_F(XiDbRecordTest, ACopyReadsTheRecordAgainAfterTheTableWroteItsBufferForASearch) {
+  XiDbRecord record = Stored(1, {0});
+  ASSERT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 0))), "1");
+  // A search for a key no record has writes the key into the buffer and reads nothing.
+  XiDbRow found = Row(*customers, {Long(0), Text("")});
+  EXPECT_FALSE(customers->ReadByKey(*customers->IndexAt(0), *Row(*customers, {Long(99), Text("")}), *found, false));
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  record->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 0), "1");
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Ann");
+}
+
+TEST_F(XiDbRecordTest, ACopyReadsTheRecordAgainAfterTheStoreChangedItBesideTheTable) {
+  const int32_t number = RecordOf(1);
+  XiDbRecord record = Stored(1, {1});
+  ASSERT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Ann");
+  // Another table object over the same stored table writes through the store, not this buffer.
+  CdmVec* name = cdm_vec_new(1, 16);
+  ASSERT_TRUE(name && cdm::EncodeText("Zed", 4, name));
+  CdmVec* const values[] = {nullptr, name};
+  customers->MakeDatabaseCurrent();
+  EXPECT_EQ(cdm::cdm_current_store()->Tables().UpdateRecord(customers->GetTableNumber(), number, values), 1);
+  cdm_vec_free(name);
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  record->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Zed");
+}
+
+TEST_F(XiDbRecordTest, ACopyAfterAnotherRecordWasReadGivesItsOwnValues) {
+  XiDbRecord first = Stored(1, {1});
+  XiDbRecord second = Stored(2, {1});
+  ASSERT_EQ(ValueText(first->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Ann");
+  ASSERT_EQ(ValueText(second->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Bob");
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  first->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Ann");
+  second->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Bob");
+  first->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Ann");
 }
 
 TEST_F(XiDbRecordTest, ColumnThatWasNotWantedHasNoVariable) {

@@ -186,6 +186,35 @@ TEST_F(CdmDataFileTest, DeletingTheFirstPartMovesLaterPartsAndFreesItsSlot) {
   EXPECT_FALSE(store.ReadRecord(layout, 3, none.Array()));
 }
 
+TEST_F(CdmDataFileTest, ChangesMovesWithEveryWriteAndOpenButNotWithAReadOrAnotherFile) {
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  ASSERT_EQ(Write("one"), 1);
+  uint64_t last = store.Changes();
+  const auto moved = [&] {
+    const uint64_t now = store.Changes();
+    const bool changed = now != last;
+    last = now;
+    return changed;
+  };
+  EXPECT_EQ(Read(1), "one");
+  EXPECT_FALSE(moved());
+  Values other("two");
+  ASSERT_EQ(store.RewriteRecord(layout, 1, other.Array()), 1);
+  EXPECT_TRUE(moved());
+  ASSERT_EQ(Write("three"), 2);
+  EXPECT_TRUE(moved());
+  ASSERT_TRUE(store.DeleteRecord(2));
+  EXPECT_TRUE(moved());
+  ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(moved());
+  Reopen();
+  EXPECT_TRUE(moved());
+  DataFile second;
+  ASSERT_TRUE(second.Open(dir.filePath("C.dat").toStdString(), dir.filePath("C.inf").toStdString()));
+  EXPECT_NE(second.Changes(), store.Changes());
+  EXPECT_FALSE(moved());
+}
+
 TEST_F(CdmDataFileTest, SixthPartGrowsTheDirectoryToTenSlots) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
   for (int32_t i = 1; i <= 5; ++i) ASSERT_EQ(Write("r" + std::to_string(i)), i);
