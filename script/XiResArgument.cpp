@@ -54,7 +54,7 @@ XiResArgumentImp::XiResArgumentImp(XiResNodeReader& reader, const XiResVariableC
 
 XiResArgumentImp::XiResArgumentImp(const XiResArgumentImp& other)
     : XiImp(other), name_(other.name_), type_(other.type_), byReference_(other.byReference_),
-      required_(other.required_), variable_(other.variable_),
+      required_(other.required_), variable_(other.variable_), plainVariable_(other.plainVariable_),
       deferredClass_(other.deferredClass_) {
   if (!other.default_)
     return;
@@ -65,8 +65,14 @@ XiResArgumentImp::XiResArgumentImp(const XiResArgumentImp& other)
 XiResArgumentImp::XiResArgumentImp(const XiString& name, const XiValueType& type,
                                    const XiResScriptVariable& variable, bool byReference,
                                    bool required)
-    : name_(name), type_(type), byReference_(byReference ? 1 : 0), required_(required ? 1 : 0),
-      variable_(variable) {}
+    : name_(name), type_(type), byReference_(byReference ? 1 : 0), required_(required ? 1 : 0) {
+  TakeVariable(variable);
+}
+
+void XiResArgumentImp::TakeVariable(const XiResScriptVariable& variable) {
+  variable_ = variable;
+  plainVariable_ = variable && xiscript::IsPlainVariable(*variable) ? 1 : 0;
+}
 
 XiResArgument XiResArgumentImp::Clone() const { return XiResArgument(new XiResArgumentImp(*this)); }
 
@@ -200,14 +206,14 @@ void XiResArgumentImp::Declare(XiResVariableContextImp& scope) {
     return;
   const XiResVariable existing = scope.FindVariable(name_);
   if (existing) {
-    variable_ = XiResScriptVariable::Cast(existing);
+    TakeVariable(XiResScriptVariable::Cast(existing));
     return;
   }
   XiResScriptVariable variable(new XiResScriptVariableImp(name_, type_));
   variable->SetByReference(IsByReference());
   if (default_)
     variable->SetDefault(default_);
-  variable_ = variable;
+  TakeVariable(variable);
   (void)scope.AddVariable(variable); // the name was not there: the scope takes it
 }
 
@@ -275,7 +281,7 @@ XiValueType XiResArgumentImp::TargetType() const {
 bool XiResArgumentImp::AcceptsValueOf(XiExprType code, const XiValueObjectDefImp* classDef) const {
   // A built-in variable's own value is what its GetValue would hand out: its
   // type is read where it stands; any other variable answers through GetValue.
-  if (variable_ && xiscript::IsPlainVariable(*variable_)) {
+  if (plainVariable_) {
     const XiValue& own = variable_->GetOwnValue();
     return AcceptsValueInto(own ? own->GetType() : type_, code, classDef);
   }
@@ -345,7 +351,9 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
 }
 
 bool XiResArgumentImp::PassNumber(int32_t number) {
-  return variable_ && xiscript::StorePlainNumber(*variable_, number);
+  // As xiscript::StorePlainNumber, with the variable's class asked once.
+  XiValueImp* own = plainVariable_ ? variable_->GetOwnValue().Get() : nullptr;
+  return own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(number);
 }
 
 void XiResArgumentImp::PassValue(const XiValue& value, int32_t& status) {
@@ -353,7 +361,7 @@ void XiResArgumentImp::PassValue(const XiValue& value, int32_t& status) {
     return FailPass(status, kPassFailedCheck);
   // A plain number or flag into a built-in variable whose own value has that
   // very code passes the check and is copied as its payload: stored directly.
-  if (xiscript::IsPlainVariable(*variable_)) {
+  if (plainVariable_) {
     const XiTypeCode code = value->GetTypeCode();
     const XiValue& own = variable_->GetOwnValue();
     if (IsPlainScalar(code) && value->HoldsPlain(code) && own && xiscript::IsPlainValueObject(*own) &&

@@ -135,6 +135,9 @@ public:
   bool IsRequired() const { return required_ != 0; }
   const XiValue& GetDefault() const { return default_; }
   const XiResScriptVariable& GetVariable() const { return variable_; }
+  //! The variable when it is of a built-in variable class (whose value
+  //! operations are the base ones), else null; its class is asked once.
+  XiResScriptVariableImp* GetPlainVariable() const { return plainVariable_ ? variable_.Get() : nullptr; }
   const XiString& GetDeferredClass() const { return deferredClass_; }
   const XiValue& GetSavedValue() const { return saved_; }
 
@@ -161,6 +164,7 @@ private:
   void CheckActual(const XiExpr& expression, XiExprContextImp& context) const;
   void FailPass(int32_t& status, int32_t code) const;
   void PassObject(const XiValue& value) const;
+  void TakeVariable(const XiResScriptVariable& variable);
 
   XiString name_;
   XiValueType type_;
@@ -168,6 +172,7 @@ private:
   uint8_t required_ = 1;
   XiValue default_;
   XiResScriptVariable variable_;
+  uint8_t plainVariable_ = 0; //!< variable_ is of a built-in variable class
   XiValue saved_;
   XiString deferredClass_;
 };

@@ -404,8 +404,8 @@ inline bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResAr
     if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
       return false;
     // The built-in variable's own value holding a LongInt, which PassNumber stores into as it stands.
-    const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
-    XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
+    XiResScriptVariableImp* variable = (*definitions.SlotAt(index))->GetPlainVariable();
+    XiValueImp* own = variable ? variable->GetOwnValue().Get() : nullptr;
     if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt) ||
         !kept.program.Run(numbers[index]))
       return false;

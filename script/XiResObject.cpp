@@ -468,9 +468,17 @@ void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>
     return;
   for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
     const XiResVariable member = members_->GetVariableAt(index);
-    const XiValue value = member ? member->GetValue() : XiValue();
-    if (IsObjectValue(value) || (IsArrayValue(value) && HoldsObjects(value)))
-      AppendChildObjects(value, children);
+    if (!member)
+      continue;
+    // A built-in member's own value is what its GetValue would hand out.
+    XiValue held;
+    const XiValue* value = &member->GetOwnValue();
+    if (!xiscript::IsPlainVariable(*member)) {
+      held = member->GetValue();
+      value = &held;
+    }
+    if (IsObjectValue(*value) || (IsArrayValue(*value) && HoldsObjects(*value)))
+      AppendChildObjects(*value, children);
   }
 }
 
