@@ -144,6 +144,19 @@ inline std::string WizardText(const std::string& group = "", const std::string& 
          (group.empty() ? std::string() : "AddTables { " + group + " } ") + "} " + more + "}";
 }
 
+//! The open memory database "Wizard" in the context with the wizard window's fields table and tables list.
+inline XiDbDatabase MakeWizardTables(XiDbContextImp& context, XiHandle<XiDbMemoryTableImp>& fields,
+                                     XiHandle<XiDbMemoryTableImp>& tables) {
+  const XiDbDatabase base = wizardtest::MakeDatabase(context, "Wizard");
+  fields = wizardtest::MakeMemoryTable(
+      *base, "Fields",
+      {{"Number", XiTypeCode::LongInt}, {"TableName"}, {"FieldName"}, {"Included", XiTypeCode::Boolean}}, 1, true);
+  tables = wizardtest::MakeMemoryTable(
+      *base, "Tables", {{"Number", XiTypeCode::LongInt}, {"Database"}, {"Table"}, {"LongName"}, {"ForeignKey"}}, 1,
+      true);
+  return base;
+}
+
 //! The wizard window tests' application and tables; the wizard run on the project's window.
 class ViewTreeTest : public windowtest::WindowTest {
 protected:
@@ -160,13 +173,7 @@ protected:
     wizardtest::Link(*orders, "Port", *cities, "Ship");
     lines = wizardtest::MakeMemoryTable(*shop, "Lines", {{"Id", XiTypeCode::LongInt}, {"Order", XiTypeCode::LongInt}});
     wizardtest::Link(*lines, "Order", *orders, "OrderOf");
-    wizardBase = wizardtest::MakeDatabase(*application_->GetContext(), "Wizard");
-    fields = wizardtest::MakeMemoryTable(
-        *wizardBase, "Fields",
-        {{"Number", XiTypeCode::LongInt}, {"TableName"}, {"FieldName"}, {"Included", XiTypeCode::Boolean}}, 1, true);
-    tables = wizardtest::MakeMemoryTable(
-        *wizardBase, "Tables",
-        {{"Number", XiTypeCode::LongInt}, {"Database"}, {"Table"}, {"LongName"}, {"ForeignKey"}}, 1, true);
+    wizardBase = MakeWizardTables(*application_->GetContext(), fields, tables);
   }
   void TearDown() override {
     if (opened && !opened->IsClosed())
