@@ -10,6 +10,7 @@
 #include "dbrules/XiDbValidateDefCharConvert.h"
 #include "dbrules/XiDbValidateDefPicture.h"
 #include "dbrules/XiDbValidateDefRange.h"
+#include "dbrules/XiDbValidateDefString.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,18 @@ namespace xibractiondomainadjusttest {
 namespace {
 
 using Adjust = XiBrActionDomainAdjustImp;
+
+//! A constant array of the texts, in order.
+XiExpr Texts(const std::vector<const char*>& texts) {
+  XiValueType type = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  type->SetElementType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  type->SetLength(static_cast<int32_t>(texts.size()));
+  const XiValue array = XiValue::InitOfType(type);
+  EXPECT_EQ(array->GetCount(), static_cast<int32_t>(texts.size()));
+  for (size_t index = 0; index < texts.size(); ++index)
+    (void)array->GetArrayElement(static_cast<int32_t>(index)).CopyFrom(XiValue::InitFromText(texts[index]));
+  return Literal(array);
+}
 
 class XiBrActionDomainAdjustTest : public dbactiontest::DatabaseActionTest {
 protected:
@@ -123,6 +136,35 @@ TEST_F(XiBrActionDomainAdjustTest, TheInitialValueAndTheTemplateAreOfTheDomain) 
   EXPECT_EQ(number_->GetInitialValue().AsLong(), 42);
   ASSERT_TRUE(Is(number_, XiDbValidateDefTemplateImp::StaticClassId()));
   EXPECT_STREQ(static_cast<const XiDbValidateDefTemplateImp&>(*number_->GetValidation()).GetText().GetText(), "##");
+}
+
+TEST_F(XiBrActionDomainAdjustTest, AnArrayOfTextsBecomesAStringValidationOfATextDomain) {
+  Adjusted("Shop.Code", {ExprNode(2112, Texts({"Red", "Green", "Blue"}))});
+  ASSERT_TRUE(Is(text_, XiDbValidateDefStringImp::StaticClassId()));
+  auto& strings = static_cast<XiDbValidateDefStringImp&>(*text_->GetValidation());
+  XiString described;
+  strings.Describe(described);
+  EXPECT_STREQ(described.GetText(), "String Red Green Blue") << "each element, in index order";
+  XiValue green = XiValue::InitFromText("green");
+  EXPECT_TRUE(strings.ValidateValue(green));
+  XiValue empty = XiValue::InitFromText("");
+  EXPECT_TRUE(strings.ValidateValue(empty));
+
+  Adjusted("Shop.Code", {ExprNode(2068, Text("AAAA")), ExprNode(2112, Texts({"Red"}))});
+  ASSERT_TRUE(Is(text_, XiDbValidateDefGroupImp::StaticClassId()));
+  const auto& group = static_cast<const XiDbValidateDefGroupImp&>(*text_->GetValidation());
+  ASSERT_EQ(group.Count(), 2);
+  EXPECT_TRUE(group.At(0)->IsKindOf(XiDbValidateDefPictureImp::StaticClassId()));
+  EXPECT_TRUE(group.At(1)->IsKindOf(XiDbValidateDefStringImp::StaticClassId()));
+  EXPECT_FALSE(text_->GetFlagA()) << "the picture is not alone";
+
+  Adjusted("Shop.Code", {ExprNode(2112, Texts({}))});
+  EXPECT_FALSE(text_->GetValidation()) << "an empty array adds nothing";
+  Adjusted("Shop.Code", {ExprNode(2112, Text("Red"))});
+  EXPECT_FALSE(text_->GetValidation()) << "a single text is no array";
+  Adjusted("Shop.Amount", {ExprNode(2112, Texts({"1", "2"}))});
+  EXPECT_FALSE(number_->GetValidation()) << "skipped silently for a number";
+  EXPECT_TRUE(ActionErrors().empty());
 }
 
 TEST_F(XiBrActionDomainAdjustTest, AnUnknownDomainIsReportedAndAStrayChildOnReading) {

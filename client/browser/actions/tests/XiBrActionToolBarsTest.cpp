@@ -9,6 +9,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/menus/CXinFrameToolbars.h"
 #include "host/menus/XinToolBars.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "platform/XinHost.h"
 #include "script/tests/ExprTestNodes.h"
