@@ -760,9 +760,21 @@ private:
   bool HasUnsavedEdits() const;
   //! A copy of the current row as it was read, before the user's edits.
   XiDbRow SavedCurrentRow() const;
-  //! The current row becomes the stored record with the user's edits merged over it; a change held back
-  //! meanwhile (a question was open) reads the list again afterwards.
+  //! The current row becomes the stored record with the user's edits merged over it.
   void KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& saved, const XiDbRowImp& user);
+  //! The record the user is on changed elsewhere: the merge, with the cell being typed into handing
+  //! its text to the row first and taking it back, merged, afterwards.
+  void MergeIntoCurrentRecord(const XiDbRowImp& oldRow, const XiDbRowImp& newRow);
+  //! The list refilled; the user's edits of the current row are merged into its record as now stored.
+  void RefillKeepingEdits();
+  //! Runs the merge with the change reactions held back, the cell being typed into (when handOff) left
+  //! before it and entered again after it; a change held back meanwhile reads the list again afterwards.
+  void WithEditedCellHandedOff(bool handOff, const std::function<void()>& merge);
+  //! The cell of this list being typed into stores its text and gives the focus to the window; its
+  //! column, or empty when no cell is edited or the cell keeps the focus (its text is refused).
+  XiControl LeaveEditedCell();
+  //! The column's cell in the current row shows the row's value again and takes the focus back.
+  void ReturnToEditedCell(XiControlImp& column);
   //! Makes the drop rows over the view's main table and binds the definition in their context.
   void BindDropInfo(XiBrContextImp& context);
   //! The row-drop definition (3408).

@@ -1,12 +1,18 @@
 // The list's reactions to changes of its view's tables: a record inserted,
 // changed or deleted is patched into the loaded rows, a table read again
 // refills the list, and a change another party stored to the record the user
-// is editing is merged into the user's edits instead of overwriting them.
+// is editing is merged into the user's edits instead of overwriting them; a
+// cell being typed into stores its text before the merge and shows the merged
+// value, with the focus back in it, afterwards.
 #include "client/browser/lists/XiBrList.h"
 
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbColumn.h"
+#include "framework/app/XiInterface.h"
+#include "framework/lists/XiColumn.h"
+#include "xi/XiList.h"
+#include "xi/ctl/XiFocus.h"
 
 namespace {
 
@@ -56,6 +62,11 @@ void XiBrListImp::OnTableRefreshed(XiDbTableImp&) {
     return;
   // The view may have been sorted again: the headings show its order.
   RefreshSortIndicators();
+  // A text typed into a cell is an edit the re-read must keep: the cell hands it to the row first.
+  WithEditedCellHandedOff(IsCellTextModified(), [this] { RefillKeepingEdits(); });
+}
+
+void XiBrListImp::RefillKeepingEdits() {
   const XiDbTable main = GetMainTable();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
   if (!main || !HasUnsavedEdits()) {
@@ -86,14 +97,73 @@ void XiBrListImp::OnRecordChanged(XiDbTableImp& table, const XiDbRowImp& oldRow,
     return;
   }
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
-  if (!HasUnsavedEdits() || !ListSameRecord(*main, *current, oldRow)) {
+  if (IsSaving() || !currentRecord_ || !current || !ListSameRecord(*main, *current, oldRow)) {
     UpdateChangedRow(oldRow, newRow);
     return;
   }
-  const XiDbRow saved = SavedCurrentRow();
-  const XiDbRow user = XiDbRowImp::MakeCopyWithValues(*current);
-  UpdateChangedRow(oldRow, newRow);
-  KeepEditsOver(newRow, *saved, *user);
+  MergeIntoCurrentRecord(oldRow, newRow);
+}
+
+void XiBrListImp::MergeIntoCurrentRecord(const XiDbRowImp& oldRow, const XiDbRowImp& newRow) {
+  // What the user typed into the cell becomes an edit of the row first, so the merge keeps it.
+  WithEditedCellHandedOff(true, [&] {
+    if (!HasUnsavedEdits()) {
+      UpdateChangedRow(oldRow, newRow);
+      return;
+    }
+    const XiDbRow saved = SavedCurrentRow();
+    const XiDbRow user = XiDbRowImp::MakeCopyWithValues(*currentRowGroup_->GetMainRow());
+    UpdateChangedRow(oldRow, newRow);
+    KeepEditsOver(newRow, *saved, *user);
+  });
+}
+
+void XiBrListImp::WithEditedCellHandedOff(bool handOff, const std::function<void()>& merge) {
+  bool outer = false;
+  {
+    const ChangeGuard guard(changing_);
+    outer = guard.IsOuter();
+    const XiControl column = handOff ? LeaveEditedCell() : XiControl();
+    merge();
+    if (column)
+      ReturnToEditedCell(*column);
+  }
+  if (outer && refillPending_) {
+    refillPending_ = 0;
+    OnTableRefreshed(*GetMainTable());
+  }
+}
+
+XiControl XiBrListImp::LeaveEditedCell() {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (!itf || itf->IsFocusChanging() || !HasFocusInList())
+    return XiControl();
+  const XiControl cell = itf->GetFocusControl();
+  XiFocusLeaveEvent leave{cell, nullptr};
+  // A refused text stays in the cell with the focus: the cell is left out of the redisplay.
+  if (!cell->OnFocusLeave(leave))
+    return XiControl();
+  // A quiet move: the row is not left, so no row actions run and nothing is stored.
+  itf->SetFocusQuiet();
+  return static_cast<XiCellImp&>(*cell).GetColumn();
+}
+
+void XiBrListImp::ReturnToEditedCell(XiControlImp& column) {
+  const int32_t row = RowNumberOfRecord(currentRecord_);
+  if (row < 0 || !column.IsKindOf(XiColumnImp::StaticClassId()))
+    return;
+  const XiHandle<XiCellImp> cell = static_cast<XiColumnImp&>(column).GetCell(row);
+  if (!cell)
+    return;
+  cell->CellRequest(); // the cell reads the merged value
+  (void)cell->OnFocusEnter(XiControl());
+  // The interface layer takes the focus only into a cell record of the list's own ring.
+  XI_OBJ* list = GetXiObject();
+  if (!list || !list->v.list->cell_ring)
+    return;
+  XI_OBJ* ring = xi_list_cell_next(list->v.list);
+  ring->v.cell = XI_CELL_PART{row, cell->GetColumnNumber(), 0};
+  (void)xi_set_focus_quiet(ring);
 }
 
 bool XiBrListImp::HasUnsavedEdits() const {
@@ -109,22 +179,13 @@ XiDbRow XiBrListImp::SavedCurrentRow() const {
 }
 
 void XiBrListImp::KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& saved, const XiDbRowImp& user) {
-  bool outer = false;
-  {
-    const ChangeGuard guard(changing_);
-    outer = guard.IsOuter();
-    // The record as now stored is what the row was read as; the user's edits stand on it, merged.
-    currentRowGroup_->SetMainRowValues(stored);
-    currentRowGroup_->SaveOriginalValues();
-    currentRowGroup_->SetMainRowValues(user);
-    MergeConcurrentChange(stored, saved);
-    RedrawCurrentRow();
-    RefreshRowControls();
-  }
-  if (outer && refillPending_) {
-    refillPending_ = 0;
-    OnTableRefreshed(*GetMainTable());
-  }
+  // The record as now stored is what the row was read as; the user's edits stand on it, merged.
+  currentRowGroup_->SetMainRowValues(stored);
+  currentRowGroup_->SaveOriginalValues();
+  currentRowGroup_->SetMainRowValues(user);
+  MergeConcurrentChange(stored, saved);
+  RedrawCurrentRow();
+  RefreshRowControls();
 }
 
 XiDbRowGroup XiBrListImp::GetCurrentRecordRowGroup() const {

@@ -3,7 +3,8 @@
 // the typed keys, a half-filled text keeps the focus in the cell, the typed
 // characters reach the row and the database when the row is left; the column's
 // validation actions and leave check may refuse the leave; a text set into a
-// cell stays; the null key and the cell's hook.
+// cell stays; the null key and the cell's hook; typing in a cell of a record
+// that another party changes meanwhile.
 #include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
@@ -17,11 +18,11 @@ constexpr int32_t kNameColumn = 0;
 
 class XiBrCellTest : public listtest::ListTest {
 protected:
-  void OpenNames(const std::string& column) {
+  void OpenNames(const std::string& column, const std::string& list = "") {
     Insert(1, "Ada", "London");
     Insert(2, "Blaise", "Clermont");
     Open("Table( Shop.Customers ) Column { Value( Customers.Name ) " + column +
-         " } Column { Value( Customers.City ) }");
+         " } Column { Value( Customers.City ) } " + list);
   }
   XiBrAbstractColumnImp& NameColumn() const {
     return static_cast<XiBrAbstractColumnImp&>(*List().GetChild(kNameColumn));
@@ -265,6 +266,65 @@ TEST_F(XiBrCellTest, ValidatingAnotherRowFirstLeavesTheFocusCellWhichMayRefuse) 
   Type("Bo");
   EXPECT_FALSE(NameColumn().ValidateValue(1, XiValue::InitFromText("Blaise")));
   EXPECT_TRUE(FocusIsCell(0));
+}
+
+TEST_F(XiBrCellTest, ACellBeingTypedIntoKeepsItsTextAndTheFocusThroughAnotherPartysChange) {
+  OpenNames("", "LeaveRow { Status( 0 ) }");
+  Enter(0);
+  Key(XinKeyEnd);
+  Type("x");
+  actiontest::StatusActionImp::Executions() = 0;
+  Update(1, "Ada", "Paris");
+  EXPECT_TRUE(FocusIsCell(0)) << "the focus came back into the cell";
+  EXPECT_EQ(Text(0), "Adax");
+  EXPECT_EQ(CurrentValue("Name"), "Adax") << "the typed text became an edit of the row";
+  EXPECT_EQ(CurrentValue("City"), "Paris") << "what only the other party changed is taken over";
+  EXPECT_FALSE(List().IsCellTextModified()) << "the cell shows the row's value";
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0) << "the row was not left";
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/Paris", "2/Blaise/Clermont"}));
+  Key(XinKeyEnd);
+  Type("y"); // the cell is edited on
+  EXPECT_EQ(Text(0), "Adaxy");
+  Enter(1);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Adaxy/Paris", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, AChangeOfAnotherRecordKeepsTheTypingAndTheFocus) {
+  OpenNames("");
+  Enter(0);
+  Key(XinKeyEnd);
+  Type("x");
+  Update(2, "Blaise", "Paris");
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(Text(0), "Adax");
+  EXPECT_EQ(Text(1, 1), "Paris");
+  Enter(1);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Adax/London", "2/Blaise/Paris"}));
+}
+
+TEST_F(XiBrCellTest, ATemplatedTextTypedWholeIsMergedAndShownThroughTheTemplateAgain) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("x1y23");
+  Update(1, "Ada", "Paris");
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_TRUE(NameColumn().GetCurrentEditor()) << "the cell was entered again";
+  EXPECT_EQ(Text(0), "xy-23");
+  EXPECT_EQ(CurrentValue("Name"), "xy23");
+  EXPECT_EQ(CurrentValue("City"), "Paris");
+}
+
+TEST_F(XiBrCellTest, AHalfFilledTemplateKeepsItsTypingAndTheFocusThroughAnotherPartysChange) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("xy2");
+  Update(1, "Ada", "Paris");
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(Text(0), "xy-2 ") << "the refused text stays for the user to finish";
+  EXPECT_EQ(CurrentValue("Name"), "Ada");
+  Type("3");
+  EXPECT_TRUE(List().FocusCell(1, kNameColumn));
+  EXPECT_EQ(CurrentValue("Name"), "Blaise");
 }
 
 //! Orders (Id, the key; Amount, a Double of two decimals) beside Customers, shown with a numeric picture.
