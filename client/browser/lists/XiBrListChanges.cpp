@@ -69,7 +69,11 @@ void XiBrListImp::OnTableRefreshed(XiDbTableImp&) {
 void XiBrListImp::RefillKeepingEdits() {
   const XiDbTable main = GetMainTable();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
-  if (!main || !HasUnsavedEdits()) {
+  // A refused text keeps the cell: its row takes the record as now stored too, or storing it later would
+  // write the old values back over the other party's change.
+  const bool typing = IsCellTextModified() && !IsSaving() && currentRecord_ && current &&
+                      currentRowGroup_->AccessRowCount() > 0;
+  if (!main || (!HasUnsavedEdits() && !typing)) {
     Refresh();
     return;
   }

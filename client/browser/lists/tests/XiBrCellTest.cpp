@@ -322,9 +322,12 @@ TEST_F(XiBrCellTest, AHalfFilledTemplateKeepsItsTypingAndTheFocusThroughAnotherP
   EXPECT_TRUE(FocusIsCell(0));
   EXPECT_EQ(Text(0), "xy-2 ") << "the refused text stays for the user to finish";
   EXPECT_EQ(CurrentValue("Name"), "Ada");
+  EXPECT_EQ(CurrentValue("City"), "Paris") << "the other party's column is taken over though the cell keeps the focus";
   Type("3");
   EXPECT_TRUE(List().FocusCell(1, kNameColumn));
   EXPECT_EQ(CurrentValue("Name"), "Blaise");
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/xy23/Paris", "2/Blaise/Clermont"}))
+      << "the stored row keeps the other party's change beside the typing";
 }
 
 //! Orders (Id, the key; Amount, a Double of two decimals) beside Customers, shown with a numeric picture.
