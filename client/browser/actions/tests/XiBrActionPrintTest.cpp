@@ -48,9 +48,7 @@ const XiResCompositeProperty& PrintWindowDefinition() {
       value(owner, "Right", 1516, XiResKind::Short);
     };
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    place(window);
+    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
     const XiResCompositeProperty list = composite(window, "List", 3121);
     place(list);
     value(list, "Table", 3008, XiResKind::Name);

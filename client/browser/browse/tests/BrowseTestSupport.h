@@ -110,9 +110,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    listtest::AddPlacement(window);
+    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
     const XiResCompositeProperty result = composite(window, "BrowserList", XiBrBrowserListImp::kTypeId);
     listtest::AddPlacement(result);
     value(result, "RowCacheLimit", XiBrBrowserListImp::kRowCacheLimitId, XiResKind::Long);

@@ -35,9 +35,7 @@ const XiResCompositeProperty& Definition() {
     const auto place = &listtest::AddPlacement;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     value(top, "SetDirectory", XiBrActionSetDirectoryImp::kId, XiResKind::Expression);
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    place(window);
+    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
     for (const auto& [name, kind] : {std::pair{"DirList", XiBrDirListImp::kKindId},
                                      std::pair{"DriveList", XiBrDriveListImp::kKindId},
                                      std::pair{"FileList", XiBrFileListImp::kKindId}}) {

@@ -65,6 +65,14 @@ inline void AddPlacement(const XiResCompositeProperty& owner) {
     browsertest::AddValueProperty(owner, name, id, XiResKind::Short);
 }
 
+//! A Window (4000) under the root, with its title and its placement.
+inline XiResCompositeProperty AddPlacedWindow(const XiResCompositeProperty& root) {
+  const XiResCompositeProperty window = browsertest::AddCompositeProperty(root, "Window", 4000);
+  browsertest::AddValueProperty(window, "Title", 1572, XiResKind::String);
+  AddPlacement(window);
+  return window;
+}
+
 //! The window definition: Window (4000) with a List (3121) of Columns (3123) and a Field (3122).
 inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty root = [] {
@@ -73,9 +81,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const auto composite = &browsertest::AddCompositeProperty;
     const auto place = &AddPlacement;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    place(window);
+    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
     const XiResCompositeProperty list = composite(window, "List", 3121);
     place(list);
     value(list, "Table", 3008, XiResKind::Name);

@@ -17,9 +17,7 @@ const XiResCompositeProperty& JoinedViewDefinition() {
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    listtest::AddPlacement(window);
+    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
     const XiResCompositeProperty list = composite(window, "List", 3121);
     listtest::AddPlacement(list);
     const XiResCompositeProperty view = composite(list, "View", 3152);
