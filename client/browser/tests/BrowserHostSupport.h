@@ -85,4 +85,11 @@ inline XiResCompositeProperty AddCompositeProperty(const XiResCompositeProperty&
   return definition;
 }
 
+//! A "Script" root holding the given statements alone (for actions read on their own).
+inline XiResCompositeProperty MakeScriptRoot(const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty top(new XiResCompositePropertyImp("Script", -1));
+  (void)top->AddInclude(statements, 0);
+  return top;
+}
+
 } // namespace browsertest

@@ -95,11 +95,7 @@ inline const XiResCompositeProperty& Statements() {
 }
 
 inline const XiResCompositeProperty& StatementsRoot() {
-  static const XiResCompositeProperty root = [] {
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Script", -1));
-    (void)top->AddInclude(Statements(), 0);
-    return top;
-  }();
+  static const XiResCompositeProperty root = browsertest::MakeScriptRoot(Statements());
   return root;
 }
 
