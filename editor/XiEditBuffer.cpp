@@ -70,12 +70,10 @@ int16_t XiEditLevelGenerator::NextLevel() {
 // Construction and lists.
 
 XiEditBufferImp::XiEditBufferImp()
-    : addBuffer_(std::make_unique_for_overwrite<char[]>(kAddStep)), undoList_(10), clients_(10) {}
+    : addBuffer_(std::make_unique_for_overwrite<char[]>(kAddStep)) {}
 
 XiEditBufferImp::~XiEditBufferImp() {
-  std::vector<XiEditBufferClient> clients;
-  for (int32_t index = 0; index < clients_.Count(); ++index)
-    clients.push_back(*clients_.SlotAt(index));
+  const std::vector<XiEditBufferClient> clients = clients_;
   for (const XiEditBufferClient& client : clients)
     client->OnBufferDestroyed();
 }
@@ -121,6 +119,7 @@ XiEditDescriptor* XiEditBufferImp::GetInsertionRun() const {
 }
 
 void XiEditBufferImp::Init(XiDescriptorListInfo& list) {
+  ++generation_;
   list.head_ = std::make_unique<XiEditDescriptor>(0, kLevels);
   list.search_ = std::make_unique<XiEditDescriptor>(0, kLevels);
   list.topLevel_ = 1;
@@ -155,7 +154,7 @@ void XiEditBufferImp::Reset() {
 }
 
 void XiEditBufferImp::ClearHistory() {
-  undoList_.RemoveAll();
+  undoList_.clear();
   openGroup_.Clear();
   groupDepth_ = 0;
   undoPosition_ = 0;
@@ -165,6 +164,7 @@ void XiEditBufferImp::ClearHistory() {
 bool XiEditBufferImp::SelectDescriptorList(int32_t index, const XiString& name) {
   if (index < 0 || index >= kMaxLists)
     return false;
+  ++generation_;
   while (GetListCount() <= index)
     lists_.push_back(nullptr);
   std::unique_ptr<XiDescriptorListInfo>& entry = lists_[static_cast<size_t>(index)];
@@ -194,6 +194,7 @@ bool XiEditBufferImp::SelectDescriptorList(int32_t index, const XiString& name) 
 void XiEditBufferImp::RemoveDescriptorList(int32_t index) {
   if (index < 0 || index >= GetListCount())
     return;
+  ++generation_;
   if (lists_[static_cast<size_t>(index)].get() == current_)
     current_ = nullptr;
   lists_.erase(lists_.begin() + index);
@@ -290,6 +291,7 @@ int32_t XiEditBufferImp::LocatedStart(const XiDescriptorListInfo& list) {
 }
 
 void XiEditBufferImp::InsertAfter(XiDescriptorListInfo& list, XiEditDescriptor& descriptor) {
+  ++generation_;
   XiEditDescriptor::Link* record = list.search_->links_.get();
   for (int16_t level = descriptor.levels_; level < kLevels; ++level)
     record[level].forward->links_[level].width += descriptor.length_;
@@ -305,6 +307,7 @@ void XiEditBufferImp::InsertAfter(XiDescriptorListInfo& list, XiEditDescriptor& 
 }
 
 void XiEditBufferImp::Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descriptor) {
+  ++generation_;
   XiEditDescriptor::Link* record = list.search_->links_.get();
   XiEditDescriptor* next = descriptor.links_[0].forward;
   for (int16_t level = descriptor.levels_; level < kLevels; ++level)
@@ -323,6 +326,7 @@ void XiEditBufferImp::Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descr
 // Growing or shrinking a linked descriptor located by the last Seek: its own
 // widths change, and those of the recorded descriptors whose links pass over it.
 void XiEditBufferImp::Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t by) {
+  ++generation_;
   XiEditDescriptor::Link* record = list.search_->links_.get();
   descriptor.length_ += by;
   for (int16_t level = 0; level < descriptor.levels_; ++level)
@@ -627,9 +631,19 @@ void XiEditBufferImp::Record(XiEditChangeImp::Operation operation, int32_t posit
 char XiEditBufferImp::GetChar(int32_t position) {
   if (!HasCurrentList() || position < 0 || position >= length_)
     return '\0';
+  LastRead& last = lastRead_;
+  if (last.list == current_ && last.generation == generation_ && position >= last.start) {
+    // Within the descriptor read last, or in one of the next two (a scan passes empty ones).
+    for (int32_t step = 0; last.descriptor && step < 3; ++step) {
+      if (position < last.start + last.descriptor->length_)
+        return TextOf(last.descriptor->kind_)[last.descriptor->offset_ + (position - last.start)];
+      last.start += last.descriptor->length_;
+      last.descriptor = last.descriptor->GetNext();
+    }
+  }
   (void)Seek(*current_, position);
-  const XiEditDescriptor* holder = Located(*current_);
-  return TextOf(holder->kind_)[holder->offset_ + (position - LocatedStart(*current_))];
+  last = {current_, Located(*current_), LocatedStart(*current_), generation_};
+  return TextOf(last.descriptor->kind_)[last.descriptor->offset_ + (position - last.start)];
 }
 
 std::string XiEditBufferImp::GetText(int32_t from, int32_t to) {
@@ -719,6 +733,7 @@ bool XiEditBufferImp::LoadFile(const XiString& path, bool notify, const XiError&
 
 bool XiEditBufferImp::LoadBytes(std::unique_ptr<char[]> bytes, int32_t count, bool notify) {
   bytes[static_cast<size_t>(count)] = '\0';
+  ++generation_;
   EnsureCurrentList();
   addUsed_ = 0;
   if (addCapacity_ != kAddStep) {
@@ -774,23 +789,19 @@ bool XiEditBufferImp::SaveFile(std::ostream& stream) {
 
 void XiEditBufferImp::AddClient(const XiEditBufferClient& client) {
   if (client)
-    clients_.Append(client);
+    clients_.push_back(client);
 }
 
 void XiEditBufferImp::RemoveClient(const XiEditBufferClient& client) {
-  for (int32_t index = 0; index < clients_.Count(); ++index) {
-    if (clients_.SlotAt(index)->Equals(client)) {
-      clients_.RemoveAt(index);
-      return;
-    }
-  }
+  const auto found = std::find_if(clients_.begin(), clients_.end(),
+                                  [&client](const XiEditBufferClient& held) { return held.Equals(client); });
+  if (found != clients_.end())
+    clients_.erase(found);
 }
 
 void XiEditBufferImp::NotifyClients(int32_t kind, int32_t position, int32_t insertedLength, int32_t removedLength) {
   // A client may remove itself or others while it is told.
-  std::vector<XiEditBufferClient> clients;
-  for (int32_t index = 0; index < clients_.Count(); ++index)
-    clients.push_back(*clients_.SlotAt(index));
+  const std::vector<XiEditBufferClient> clients = clients_;
   for (const XiEditBufferClient& client : clients)
     client->OnBufferNotify(kind, position, insertedLength, removedLength);
 }
@@ -815,9 +826,9 @@ void XiEditBufferImp::EndChangeGroup() {
     return;
   if (openGroup_->Count() > 0) {
     // A new action drops the undone groups: their history can no longer be reached.
-    while (undoList_.Count() > undoPosition_)
-      undoList_.RemoveAt(undoList_.Count() - 1);
-    undoList_.Append(openGroup_);
+    while (GetGroupCount() > undoPosition_)
+      undoList_.pop_back();
+    undoList_.push_back(openGroup_);
     ++undoPosition_;
     if (savedPosition_ >= undoPosition_)
       savedPosition_ = -1;
@@ -840,7 +851,7 @@ bool XiEditBufferImp::Undo() {
 }
 
 bool XiEditBufferImp::Redo() {
-  if (groupDepth_ > 0 || undoPosition_ >= undoList_.Count())
+  if (groupDepth_ > 0 || undoPosition_ >= GetGroupCount())
     return false;
   const XiEditChangeGroup group = GetGroup(undoPosition_);
   RedoGroup(*group);

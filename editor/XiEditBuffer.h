@@ -19,7 +19,6 @@
 // nothing is ever read or written out of bounds.
 #pragma once
 
-#include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
@@ -143,7 +142,7 @@ public:
   //! Removes the first client holding the same object; nothing when absent.
   void RemoveClient(const XiEditBufferClient& client);
   void NotifyClients(int32_t kind, int32_t position, int32_t insertedLength, int32_t removedLength);
-  int32_t GetClientCount() const { return clients_.Count(); }
+  int32_t GetClientCount() const { return static_cast<int32_t>(clients_.size()); }
 
   XiEditBufferEditor* GetEditor() const { return editor_; }
   //! Hands the flag to the attached editor, if any.
@@ -162,8 +161,9 @@ public:
   bool GetAskToSave() const { return askToSave_; }
   void SetAskToSave(bool flag) { askToSave_ = flag; }
 
-  int32_t GetGroupCount() const { return undoList_.Count(); }
-  const XiEditChangeGroup& GetGroup(int32_t index) const { return *undoList_.SlotAt(index); }
+  int32_t GetGroupCount() const { return static_cast<int32_t>(undoList_.size()); }
+  //! The group at index (0 <= index < GetGroupCount()).
+  const XiEditChangeGroup& GetGroup(int32_t index) const { return undoList_[static_cast<size_t>(index)]; }
   const XiEditChangeGroup& GetOpenGroup() const { return openGroup_; }
   int32_t GetGroupDepth() const { return groupDepth_; }
   int32_t GetUndoPosition() const { return undoPosition_; }
@@ -203,11 +203,11 @@ private:
   static bool Seek(XiDescriptorListInfo& list, int32_t position);
   static XiEditDescriptor* Located(const XiDescriptorListInfo& list);
   static int32_t LocatedStart(const XiDescriptorListInfo& list);
-  static void InsertAfter(XiDescriptorListInfo& list, XiEditDescriptor& descriptor);
-  static void Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descriptor);
-  static void Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t by);
+  void InsertAfter(XiDescriptorListInfo& list, XiEditDescriptor& descriptor);
+  void Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descriptor);
+  void Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t by);
   void TrimStart(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count);
-  static void TrimEnd(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count);
+  void TrimEnd(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count);
   void Split(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t at, XiEditDescriptor* front);
 
   // The edits.
@@ -243,13 +243,27 @@ private:
   std::vector<std::unique_ptr<XiDescriptorListInfo>> lists_;
   XiDescriptorListInfo* current_ = nullptr;
 
-  XiTypedArray<XiEditChangeGroup> undoList_;
+  // Vectors rather than arrays growing by a fixed step: a long session files
+  // hundreds of thousands of groups, which a fixed step would copy again and again.
+  std::vector<XiEditChangeGroup> undoList_;
   XiEditChangeGroup openGroup_;
   int32_t groupDepth_ = 0;
   int32_t undoPosition_ = 0;
   int32_t savedPosition_ = 0;
-  XiTypedArray<XiEditBufferClient> clients_;
+  std::vector<XiEditBufferClient> clients_;
   XiEditLevelGenerator levels_{kDefaultSeed};
+
+  //! Counts the changes of descriptors and lists: the last character read
+  //! stays valid while it is unchanged.
+  uint64_t generation_ = 0;
+  //! The descriptor that held the last character GetChar read, so that a scan
+  //! seeks only where it crosses into a descriptor not next to it.
+  struct LastRead {
+    const XiDescriptorListInfo* list = nullptr;
+    const XiEditDescriptor* descriptor = nullptr;
+    int32_t start = 0;
+    uint64_t generation = 0;
+  } lastRead_;
 };
 
 using XiEditBuffer = XiHandle<XiEditBufferImp>;

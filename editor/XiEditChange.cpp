@@ -26,7 +26,7 @@ void XiEditChangeGroupImp::AddChange(const XiEditChange& change) {
   // Only the last change may absorb the new one: with another change between
   // them the positions no longer describe one stretch of the document, and
   // undoing a joined change would take back the wrong characters.
-  if (changes_.Count() > 0 && (*changes_.SlotAt(changes_.Count() - 1))->Absorb(*change))
+  if (!changes_.empty() && changes_.back()->Absorb(*change))
     return;
-  changes_.Append(change);
+  changes_.push_back(change);
 }

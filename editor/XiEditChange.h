@@ -4,12 +4,12 @@
 // undo and redo take back or apply again as a whole.
 #pragma once
 
-#include "core/XiArray.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "editor/XiEditDescriptor.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiEditChangeImp : public XiImp {
   XI_ROOT_IDENTITY(XiEditChangeImp)
@@ -45,15 +45,16 @@ using XiEditChange = XiHandle<XiEditChangeImp>;
 class XiEditChangeGroupImp : public XiImp {
   XI_ROOT_IDENTITY(XiEditChangeGroupImp)
 public:
-  XiEditChangeGroupImp() : changes_(10) {}
+  XiEditChangeGroupImp() = default;
 
   //! Files a change, joined with the last filed change when it continues it.
   void AddChange(const XiEditChange& change);
-  int32_t Count() const { return changes_.Count(); }
-  const XiEditChange& ChangeAt(int32_t index) const { return *changes_.SlotAt(index); }
+  int32_t Count() const { return static_cast<int32_t>(changes_.size()); }
+  //! The change at index (0 <= index < Count()), in the order they were filed.
+  const XiEditChange& ChangeAt(int32_t index) const { return changes_[static_cast<size_t>(index)]; }
 
 private:
-  XiTypedArray<XiEditChange> changes_;
+  std::vector<XiEditChange> changes_;
 };
 
 using XiEditChangeGroup = XiHandle<XiEditChangeGroupImp>;

@@ -172,6 +172,13 @@ protected:
     }
     ASSERT_EQ(buffer->GetUndoPosition(), undoPosition);
     ASSERT_NO_FATAL_FAILURE(edittest::ExpectSoundLists(*buffer)) << "step " << step;
+    if (step % 25 == 0) {
+      // A scan character by character, as the editor's readers make.
+      std::string scanned;
+      for (int32_t position = 0; position < buffer->GetLength(); ++position)
+        scanned += buffer->GetChar(position);
+      ASSERT_EQ(scanned, text) << "step " << step;
+    }
     if (!text.empty()) {
       const int32_t position = Below(static_cast<int32_t>(text.size()));
       ASSERT_EQ(buffer->GetChar(position), text[static_cast<size_t>(position)]);

@@ -66,6 +66,41 @@ TEST_F(EditBufferTest, TypingAtOnePlaceExtendsOneRun) {
   EXPECT_TRUE(buffer->IsModified());
 }
 
+TEST_F(EditBufferTest, EachInsertionNamesTheDescriptorsAroundIt) {
+  ASSERT_TRUE(Load(*buffer, "abcdef"));
+  XiEditDescriptor* stored = List().GetFirst();
+  ASSERT_TRUE(buffer->InsertChar('x', 2)); // inside the stored descriptor
+  ASSERT_EQ(buffer->notices.size(), 1u);
+  XiEditDescriptor* front = List().GetFirst();
+  EXPECT_EQ(buffer->notices[0].first, front);
+  EXPECT_EQ(buffer->notices[0].position, 0);
+  EXPECT_EQ(buffer->notices[0].last, stored); // the old object keeps the back part
+  EXPECT_EQ(stored->GetOffset(), 2);
+  ASSERT_TRUE(buffer->InsertChar('y', 3)); // continuing the run
+  XiEditDescriptor* run = buffer->GetInsertionRun();
+  EXPECT_EQ(buffer->notices[1].first, run);
+  EXPECT_EQ(buffer->notices[1].position, 2);
+  EXPECT_EQ(buffer->notices[1].last, run);
+  ASSERT_TRUE(buffer->InsertChar('z', 8)); // at the end
+  EXPECT_EQ(buffer->notices[2].first, buffer->GetInsertionRun());
+  EXPECT_EQ(buffer->notices[2].position, 8);
+  Expect("abxycdefz");
+}
+
+TEST_F(EditBufferTest, DescriptorsPointAtTheirTextAndKnowWhenItIsBlank) {
+  ASSERT_TRUE(Load(*buffer, " \t\r\n"));
+  const XiEditDescriptor* stored = List().GetFirst();
+  EXPECT_EQ(stored->GetTextPointer(*buffer), buffer->TextOf(XiEditKind::Stored));
+  EXPECT_TRUE(stored->IsBlank(*buffer));
+  ASSERT_TRUE(buffer->InsertText(XiString("a b"), 4, false));
+  const XiEditDescriptor* added = stored->GetNext();
+  EXPECT_EQ(std::string(added->GetTextPointer(*buffer), 3), "a b");
+  EXPECT_FALSE(added->IsBlank(*buffer));
+  EXPECT_EQ(added->GetForeColor(), XiEditDescriptor::kColorNotSet);
+  EXPECT_FALSE(added->HasBackColor());
+  EXPECT_FALSE(added->IsEmphasized());
+}
+
 TEST_F(EditBufferTest, InsertingAtTheEndAndIntoAnEmptyBufferLinksTheRun) {
   ASSERT_TRUE(buffer->InsertText(XiString("ab"), 0, false));
   EXPECT_EQ(List().GetFirst(), buffer->GetInsertionRun());
