@@ -11,6 +11,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 XI_DEFINE_IDENTITY(XiEditBufferImp)
 

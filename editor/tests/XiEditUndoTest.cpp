@@ -108,44 +108,49 @@ TEST_F(EditUndoTest, DeletingForwardAndBackwardOverOneStretchIsOneChange) {
   EXPECT_EQ(TextOf(*buffer), "0123456789");
 }
 
-TEST_F(EditUndoTest, AdjacentReplacementsInOneActionUndoEachInItsPlace) {
-  // Replacing every "a" of "aa" by "b" in one action: the second replacement
-  // continues the first insert in the document and in the add buffer, but a
-  // deletion stands between them.
-  ASSERT_TRUE(edittest::Load(*buffer, "xaay"));
-  buffer->Reset();
-  Action([&] {
-    for (int32_t position : {1, 2}) {
-      ASSERT_TRUE(buffer->Delete(position, 1, true));
-      ASSERT_TRUE(buffer->InsertText(XiString("b"), position, true));
-    }
-  });
-  EXPECT_EQ(TextOf(*buffer), "xbby");
-  EXPECT_EQ(buffer->GetGroup(0)->Count(), 4);
-  ASSERT_TRUE(buffer->Undo());
-  EXPECT_EQ(TextOf(*buffer), "xaay");
-  ASSERT_TRUE(buffer->Redo());
-  EXPECT_EQ(TextOf(*buffer), "xbby");
-}
+// Replacing every "a" by "b" in one action (a replace-all): a deletion and an
+// insert per place. Adjacent places continue the first insert in the document
+// and in the add buffer, but with a deletion between them they stay separate
+// changes, so that undo takes each back in its own place.
+struct Replacement {
+  const char* name;
+  const char* text;
+  std::vector<int32_t> positions;
+  const char* replaced;
+};
 
-TEST_F(EditUndoTest, ReplacementsAtSeparatePlacesStaySeparate) {
-  ASSERT_TRUE(edittest::Load(*buffer, "a--a"));
+const Replacement kReplacements[] = {
+    {"adjacent", "xaay", {1, 2}, "xbby"},
+    {"separate", "a--a", {0, 3}, "b--b"},
+    {"three_in_a_row", "aaa", {0, 1, 2}, "bbb"},
+};
+
+class EditUndoReplaceTest : public EditUndoTest, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(EditUndoReplaceTest, UndoesEachReplacementInItsPlace) {
+  const Replacement& replacement = GetParam();
+  ASSERT_TRUE(edittest::Load(*buffer, replacement.text));
   buffer->Reset();
   Action([&] {
-    for (int32_t position : {0, 3}) {
+    for (int32_t position : replacement.positions) {
       ASSERT_TRUE(buffer->Delete(position, 1, true));
       ASSERT_TRUE(buffer->InsertText(XiString("b"), position, true));
     }
   });
-  EXPECT_EQ(TextOf(*buffer), "b--b");
+  EXPECT_EQ(TextOf(*buffer), replacement.replaced);
   const XiEditChangeGroup& group = buffer->GetGroup(0);
-  int32_t inserts = 0;
+  size_t inserts = 0;
   for (int32_t index = 0; index < group->Count(); ++index)
     inserts += group->ChangeAt(index)->GetOperation() == Operation::Insert;
-  EXPECT_EQ(inserts, 2);
+  EXPECT_EQ(inserts, replacement.positions.size());
   ASSERT_TRUE(buffer->Undo());
-  EXPECT_EQ(TextOf(*buffer), "a--a");
+  EXPECT_EQ(TextOf(*buffer), replacement.text);
+  ASSERT_TRUE(buffer->Redo());
+  EXPECT_EQ(TextOf(*buffer), replacement.replaced);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReplaceAll, EditUndoReplaceTest, ::testing::ValuesIn(kReplacements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditUndoTest, NestedGroupsFoldIntoTheOutermost) {
   buffer->BeginChangeGroup();
