@@ -158,6 +158,8 @@ protected:
         ASSERT_TRUE(buffer->SelectDescriptorList(Below(3), XiString(Below(2) ? "one" : "two")));
       else if (Below(10) == 0)
         buffer->Compact();
+      else if (!text.empty())
+        (void)buffer->SplitAt(Below(static_cast<int32_t>(text.size()))); // cuts, the text stays
       break;
     default:
       Action();
