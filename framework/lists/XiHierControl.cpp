@@ -174,10 +174,22 @@ void XiHierControlImp::SetRight(int32_t r) {
   InvalidateWindowRect(XiRect(rect.top, value - margins_[3], bottom_, value));
   LayoutScrollBars();
   RecomputeLayout();
+  WidenWindowTo(right_);
   XiRect moved = GetRect();
   moved.left -= originH_;
   moved.right -= originH_;
   XiControlImp::SetRect(moved, true);
+}
+
+void XiHierControlImp::WidenWindowTo(int32_t right) {
+  XinWindow* native = GetNativeWindow();
+  XinRect client{};
+  if (growthLocked_ || !native || !XinWindowRectGet(native, &client) || client.right - client.left >= right)
+    return;
+  // The client area keeps its place in the window's frame parent and only grows to the right.
+  XinWindowRectTranslate(native, XinWindowFrameGet(native), &client);
+  client.right = client.left + right;
+  XinWindowRectSet(native, &client);
 }
 
 void XiHierControlImp::SetRect(const XiRect& rect, bool redraw) {
@@ -280,6 +292,10 @@ void XiHierControlImp::SetVisible(bool visible) {
     UpdateLineTooltips();
   else
     RemoveLineTooltips(false);
+}
+
+bool XiHierControlImp::IdleInput(int32_t value) {
+  return focusNode_ && focusNode_->IdleInput(value);
 }
 
 // Hooks and selection.
@@ -470,7 +486,7 @@ void XiHierControlImp::DrawSplitter(const XiHandle<XiWindowImp>& window, const X
   XiHierSetBrush(context, SystemColor(2), 0);
   XiHierSetPen(context, SystemColor(3), 1);
   context.SetClipRect(splitterRect_);
-  XiHierFillRect(context, splitterRect_, SystemColor(2), SystemColor(2));
+  // The raised box fills its inside with the brush and draws its light edges with the pen.
   context.Draw3dRect(splitterRect_, 2, SystemColor(5));
 }
 
