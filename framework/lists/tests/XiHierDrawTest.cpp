@@ -100,6 +100,37 @@ TEST_F(XiHierDrawTest, AButtonIsRaisedUntilPressedAndSunkWhilePressed) {
   EXPECT_EQ(Pixel(dc, b.left + 2, b.top + 2), System(3)) << "raised again after the release";
 }
 
+//! The top-left corner of the dark (text) pixels inside the rectangle; (-1, -1) without any.
+//! Text is smoothed, so the label's darkest pixels stand for it.
+XiPoint FirstDark(XIDC* dc, const XiRect& r) {
+  XiPoint corner;
+  corner.Init(-1, -1);
+  for (int32_t v = r.top; v < r.bottom; ++v)
+    for (int32_t h = r.left; h < r.right; ++h)
+      if ((dc->Surface().pixel(h, v) & 0xFFu) < 0x60u) {
+        corner.v = corner.v < 0 ? v : std::min(corner.v, v);
+        corner.h = corner.h < 0 ? h : std::min(corner.h, h);
+      }
+  return corner;
+}
+
+TEST_F(XiHierDrawTest, ATextButtonsLabelMovesOnePixelDownAndRightWhilePressed) {
+  const XiHandle<XiNodeTextButtonElementImp> button(new XiNodeTextButtonElementImp(XiString("Add"), tree_->GetTreeFont()));
+  const XiHierNode line = LineWith(XiNodeElement(button.Get()));
+  tree_->RecomputeLayout();
+  XIDC* dc = WhiteSurface();
+  ASSERT_NE(dc, nullptr);
+  tree_->Draw(tree_->GetRect());
+  const XiRect b = Shown(line);
+  const XiPoint up = FirstDark(dc, b);
+  ASSERT_GE(up.h, b.left + 5) << "the label starts 5 pixels in";
+  XiMouseEvent press = Mouse(b.top + 5, b.left + 5);
+  (void)line->MouseDown(*tree_, press);
+  const XiPoint down = FirstDark(dc, b);
+  EXPECT_EQ(down.h, up.h + 1);
+  EXPECT_EQ(down.v, up.v + 1);
+}
+
 TEST_F(XiHierDrawTest, ADisabledTextIsGreyUnlessSelected) {
   const XiHierNode line(new XiHierNodeImp(tree_.Get(), false));
   const XiHandle<XiNodeTextElementImp> text(new XiNodeTextElementImp(line.Get(), XiString("MMMM"), tree_->GetTreeFont()));
