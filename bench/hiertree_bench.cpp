@@ -18,7 +18,8 @@
 //
 // The control measures an element again only after its text or the font
 // changed, so a scroll walks the laid-out lines without measuring text, and
-// a branch that opens again keeps its lines' measures.
+// a branch that opens again keeps its lines' measures. A scroll moves the
+// pixels on the surface and paints only the lines the uncovered strip crosses.
 // Figures mean something only in a build without sanitizers.
 #include "bench/WidgetBenchSupport.h"
 #include "framework/app/XiApplication.h"

@@ -440,18 +440,23 @@ void XiHierControlImp::ForgetNode(XiHierNodeImp* node) {
 
 // Drawing.
 
-void XiHierControlImp::Draw(const XiRect&) {
+void XiHierControlImp::Draw(const XiRect& update) {
   if (!IsLive() || !IsControlVisible())
     return;
   const XiHandle<XiWindowImp> window = GetWindow();
   if (!window)
     return;
+  const XiRect r = GetRect();
+  // A paint of another part of the window leaves the control alone; a strip uncovered by a
+  // scroll paints only the lines it crosses. An all-zero rectangle asks for everything.
+  const XiRect area = update.IsAllZero() ? r : r.Intersect(update);
+  if (area.Height() <= 0 || area.Width() <= 0)
+    return;
   if (layoutDirty_)
     RecomputeLayout();
-  const XiRect r = GetRect();
   const int32_t vw = XiHierVerticalBarWidth();
   XiDrawContext context(window);
-  context.SetClipRect(r);
+  context.SetClipRect(area);
   XiHierSetBrush(context, backColor_, 1);
   XiHierSetPen(context, XiColor(0x808080u), 1);
   XiHierFillRect(context, XiRect(r.top, r.left, r.bottom - horizontalBarHeight_, r.right - vw), backColor_,
@@ -468,6 +473,7 @@ void XiHierControlImp::Draw(const XiRect&) {
   info.clip = GetPaneRect();
   info.scrollV = GetScrollPos();
   info.scrollH = horizontalScrollPos_;
+  info.update = area;
   info.firstVisible = firstVisible_;
   info.lastVisible = lastVisible_;
   info.current = currentNode_;

@@ -236,6 +236,28 @@ TEST_F(XiHierDrawTest, ASplitViewPaintsEachPaneClippedAndTheCurrentLineInBoth) {
   EXPECT_EQ(Pixel(dc, upper.left + 20, lower.top), 0u);
 }
 
+TEST_F(XiHierDrawTest, APaintOfAStripDrawsOnlyTheLinesItCrossesAndAPaintElsewhereNothing) {
+  tree_->SetColor(1, XiColor(0x00FFFF00u));
+  const std::vector<XiHierNode> lines = AddLines(6);
+  tree_->RecomputeLayout();
+  auto draws = [&](size_t i) { return static_cast<XiFixedElementImp&>(*lines[i]->Elements()[0]).draws; };
+  const XiRect pane = tree_->GetPaneRect();
+  XIDC* dc = WhiteSurface();
+  ASSERT_NE(dc, nullptr);
+  // The strip a line-down uncovers at the pane's bottom: line 2 alone (content 40..60).
+  tree_->Draw(XiRect(pane.top + 45, pane.left, pane.top + 55, pane.right));
+  EXPECT_EQ(draws(1), 0);
+  EXPECT_EQ(draws(2), 1);
+  EXPECT_EQ(draws(3), 0);
+  EXPECT_EQ(Pixel(dc, pane.left + 5, pane.top + 50), 0xFFFF00u);
+  EXPECT_EQ(Pixel(dc, pane.left + 5, pane.top + 30), 0xFFFFFFu) << "nothing outside the strip";
+  const XiRect r = tree_->GetRect();
+  tree_->Draw(XiRect(r.bottom + 5, r.left, r.bottom + 50, r.right));
+  EXPECT_EQ(draws(0), 0) << "a paint below the control";
+  tree_->Draw(XiRect());
+  EXPECT_EQ(draws(0), 1) << "all zero: the whole control";
+}
+
 TEST_F(XiHierDrawTest, TheCornerBesideTheHorizontalBarIsFilled) {
   tree_->SetColor(1, XiColor(0x00FFFF00u));
   (void)Add(Root(), 20, 500);
