@@ -258,6 +258,27 @@ TEST_F(XiHierDrawTest, APaintOfAStripDrawsOnlyTheLinesItCrossesAndAPaintElsewher
   EXPECT_EQ(draws(0), 1) << "all zero: the whole control";
 }
 
+TEST_F(XiHierDrawTest, OpeningABranchKeepsEachPanesTopLine) {
+  tree_->SetSplitAllowed(true);
+  const XiHierNode branch = Add(Root());
+  for (int32_t i = 0; i < 5; ++i)
+    (void)Add(branch);
+  branch->SetExpanded(false);
+  const std::vector<XiHierNode> lines = AddLines(30);
+  Split(100);
+  tree_->ScrollVertically(XiHierControlImp::kSet, lines[2]->GetLineRect().top);
+  tree_->SetCurrentPane(XiHierControlImp::kLowerPane);
+  tree_->ScrollVertically(XiHierControlImp::kSet, lines[6]->GetLineRect().top);
+  tree_->SetCurrentPane(XiHierControlImp::kMainPane);
+  branch->SetExpanded(true);
+  EXPECT_EQ(tree_->GetCurrentPane(), XiHierControlImp::kMainPane);
+  EXPECT_EQ(tree_->GetScrollPos(), lines[2]->GetLineRect().top);
+  tree_->SetCurrentPane(XiHierControlImp::kLowerPane);
+  EXPECT_EQ(tree_->GetScrollPos(), lines[6]->GetLineRect().top);
+  EXPECT_EQ(lines[6]->GetLineRect().top, 20 * 12) << "laid out with the branch open";
+  tree_->SetCurrentPane(XiHierControlImp::kMainPane);
+}
+
 TEST_F(XiHierDrawTest, TheCornerBesideTheHorizontalBarIsFilled) {
   tree_->SetColor(1, XiColor(0x00FFFF00u));
   (void)Add(Root(), 20, 500);
