@@ -57,6 +57,14 @@ protected:
     offset.Init(pane.left - tree_->GetHorizontalScrollPos(), pane.top - tree_->GetScrollPos());
     return node->ElementRect(index).Offsetted(offset);
   }
+  //! The tree laid out and painted on a white surface.
+  XIDC* Painted() {
+    tree_->RecomputeLayout();
+    XIDC* dc = WhiteSurface();
+    if (dc)
+      tree_->Draw(tree_->GetRect());
+    return dc;
+  }
   //! Splits the view with the splitter at the position below the control's top.
   void Split(int32_t position) {
     tree_->Draw(tree_->GetRect());
@@ -81,10 +89,8 @@ protected:
 TEST_F(XiHierDrawTest, AButtonIsRaisedUntilPressedAndSunkWhilePressed) {
   const XiHandle<XiNodeButtonElementImp> button(new XiNodeButtonElementImp(16, 30));
   const XiHierNode line = LineWith(XiNodeElement(button.Get()));
-  tree_->RecomputeLayout();
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   const XiRect b = Shown(line);
   EXPECT_EQ(Pixel(dc, b.left + 1, b.top + 1), System(3)) << "the raised bevel's light edge";
   EXPECT_EQ(Pixel(dc, b.left + 2, b.top + 2), System(3)) << "two pixels wide";
@@ -117,10 +123,8 @@ XiPoint FirstDark(XIDC* dc, const XiRect& r) {
 TEST_F(XiHierDrawTest, ATextButtonsLabelMovesOnePixelDownAndRightWhilePressed) {
   const XiHandle<XiNodeTextButtonElementImp> button(new XiNodeTextButtonElementImp(XiString("Add"), tree_->GetTreeFont()));
   const XiHierNode line = LineWith(XiNodeElement(button.Get()));
-  tree_->RecomputeLayout();
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   const XiRect b = Shown(line);
   const XiPoint up = FirstDark(dc, b);
   ASSERT_GE(up.h, b.left + 5) << "the label starts 5 pixels in";
@@ -138,10 +142,8 @@ TEST_F(XiHierDrawTest, ADisabledTextIsGreyUnlessSelected) {
   line->AddElement(XiNodeElement(text.Get()));
   Root()->AddChild(line);
   line->SetEnabled(false);
-  tree_->RecomputeLayout();
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   const XiRect e = Shown(line);
   int32_t grey = 0, blue = 0;
   for (int32_t v = e.top; v < e.bottom; ++v)
@@ -176,10 +178,8 @@ TEST_F(XiHierDrawTest, TheExpandBoxPenFollowsTheCurrentAndTheDisabledNode) {
     lines.push_back(line);
   }
   tree_->SelectNode(lines[1], true);
-  tree_->RecomputeLayout();
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   constexpr uint32_t kPens[] = {0x000080u, 0x800000u, 0x008000u};
   for (size_t i = 0; i < lines.size(); ++i) {
     const XiRect e = Shown(lines[i]);
@@ -195,9 +195,8 @@ TEST_F(XiHierDrawTest, TheExpandBoxPenFollowsTheCurrentAndTheDisabledNode) {
 TEST_F(XiHierDrawTest, TheSplitterHandleIsARaisedBoxOverTheBarsTop) {
   tree_->SetSplitAllowed(true);
   (void)AddLines(3);
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   const XiRect r = tree_->GetRect();
   const XiRect s = tree_->GetSplitterRect();
   ASSERT_TRUE(s.Equals(XiRect(r.top + 1, r.right - BarWidth() - 1, r.top + 7, r.right - 1)));
@@ -213,9 +212,8 @@ TEST_F(XiHierDrawTest, ASplitViewPaintsEachPaneClippedAndTheCurrentLineInBoth) {
   Split(100);
   tree_->SelectNode(lines[4], true);
   tree_->ScrollVertically(XiHierControlImp::kSet, 0);
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   const XiRect upper = tree_->GetPaneRect();
   tree_->SetCurrentPane(XiHierControlImp::kLowerPane);
   const XiRect lower = tree_->GetPaneRect();
@@ -284,9 +282,8 @@ TEST_F(XiHierDrawTest, TheCornerBesideTheHorizontalBarIsFilled) {
   (void)Add(Root(), 20, 500);
   tree_->RecomputeLayout();
   ASSERT_NE(tree_->GetHorizontalScrollBarHeight(), 0);
-  XIDC* dc = WhiteSurface();
+  XIDC* dc = Painted();
   ASSERT_NE(dc, nullptr);
-  tree_->Draw(tree_->GetRect());
   const XiRect r = tree_->GetRect();
   EXPECT_EQ(Pixel(dc, r.right - BarWidth() / 2, r.bottom - 3), 0xFFFF00u);
 }
