@@ -6,6 +6,8 @@
 //   BM_HierFullPaints       100 paints of the whole control
 //   BM_QTreeViewLineDowns   the baseline: 100 single steps of the vertical bar
 //   BM_QTreeViewFullPaints  the baseline: 100 repaints of the whole viewport
+//   BM_HierBranchToggles    100 collapses and expansions of the first branch, each laid out again
+//   BM_QTreeViewBranchToggles the baseline: the same on the QTreeView, its layout done each time
 //   BM_HierDownKeys         1,000 Down keys from the first line
 //   BM_HierClicks           1,000 clicks on the visible lines
 //   BM_HierDownKeysStubbed  the baseline: the same keys with SelectionChanged stubbed
@@ -15,7 +17,9 @@
 // selection after a key or a click does not walk the 10,000 lines.
 //
 // The control measures an element again only after its text or the font
-// changed, so a scroll walks the laid-out lines without measuring text.
+// changed, so a scroll walks the laid-out lines without measuring text, and
+// a branch that opens again keeps its lines' measures. A scroll moves the
+// pixels on the surface and paints only the lines the uncovered strip crosses.
 // Figures mean something only in a build without sanitizers.
 #include "bench/WidgetBenchSupport.h"
 #include "framework/app/XiApplication.h"
@@ -119,6 +123,18 @@ void BM_HierFullPaints(benchmark::State& state) {
 }
 BENCHMARK(BM_HierFullPaints)->Unit(benchmark::kMillisecond);
 
+void BM_HierBranchToggles(benchmark::State& state) {
+  TreeWindow view;
+  const XiHierNode branch = view.tree->GetRoot()->Children().front();
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i) {
+      branch->SetExpanded(!branch->IsExpanded());
+      view.tree->RevealBranch(*branch);
+    }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_HierBranchToggles)->Unit(benchmark::kMillisecond);
+
 void DownKeys(benchmark::State& state, bool stub) {
   TreeWindow view(stub);
   const XiHierNode first = view.tree->GetRoot()->Children().front();
@@ -210,5 +226,17 @@ void BM_QTreeViewFullPaints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_QTreeViewFullPaints)->Unit(benchmark::kMillisecond);
+
+void BM_QTreeViewBranchToggles(benchmark::State& state) {
+  QtTree tree;
+  const QModelIndex branch = tree.model.index(0, 0);
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i) {
+      tree.view.setExpanded(branch, !tree.view.isExpanded(branch));
+      tree.view.scrollTo(branch); // lays the items out now, as the control does
+    }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_QTreeViewBranchToggles)->Unit(benchmark::kMillisecond);
 
 } // namespace

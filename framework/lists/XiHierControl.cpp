@@ -174,10 +174,22 @@ void XiHierControlImp::SetRight(int32_t r) {
   InvalidateWindowRect(XiRect(rect.top, value - margins_[3], bottom_, value));
   LayoutScrollBars();
   RecomputeLayout();
+  WidenWindowTo(right_);
   XiRect moved = GetRect();
   moved.left -= originH_;
   moved.right -= originH_;
   XiControlImp::SetRect(moved, true);
+}
+
+void XiHierControlImp::WidenWindowTo(int32_t right) {
+  XinWindow* native = GetNativeWindow();
+  XinRect client{};
+  if (growthLocked_ || !native || !XinWindowRectGet(native, &client) || client.right - client.left >= right)
+    return;
+  // The client area keeps its place in the window's frame parent and only grows to the right.
+  XinWindowRectTranslate(native, XinWindowFrameGet(native), &client);
+  client.right = client.left + right;
+  XinWindowRectSet(native, &client);
 }
 
 void XiHierControlImp::SetRect(const XiRect& rect, bool redraw) {
@@ -280,6 +292,10 @@ void XiHierControlImp::SetVisible(bool visible) {
     UpdateLineTooltips();
   else
     RemoveLineTooltips(false);
+}
+
+bool XiHierControlImp::IdleInput(int32_t value) {
+  return focusNode_ && focusNode_->IdleInput(value);
 }
 
 // Hooks and selection.
@@ -424,18 +440,23 @@ void XiHierControlImp::ForgetNode(XiHierNodeImp* node) {
 
 // Drawing.
 
-void XiHierControlImp::Draw(const XiRect&) {
+void XiHierControlImp::Draw(const XiRect& update) {
   if (!IsLive() || !IsControlVisible())
     return;
   const XiHandle<XiWindowImp> window = GetWindow();
   if (!window)
     return;
+  const XiRect r = GetRect();
+  // A paint of another part of the window leaves the control alone; a strip uncovered by a
+  // scroll paints only the lines it crosses. An all-zero rectangle asks for everything.
+  const XiRect area = update.IsAllZero() ? r : r.Intersect(update);
+  if (area.Height() <= 0 || area.Width() <= 0)
+    return;
   if (layoutDirty_)
     RecomputeLayout();
-  const XiRect r = GetRect();
   const int32_t vw = XiHierVerticalBarWidth();
   XiDrawContext context(window);
-  context.SetClipRect(r);
+  context.SetClipRect(area);
   XiHierSetBrush(context, backColor_, 1);
   XiHierSetPen(context, XiColor(0x808080u), 1);
   XiHierFillRect(context, XiRect(r.top, r.left, r.bottom - horizontalBarHeight_, r.right - vw), backColor_,
@@ -452,6 +473,7 @@ void XiHierControlImp::Draw(const XiRect&) {
   info.clip = GetPaneRect();
   info.scrollV = GetScrollPos();
   info.scrollH = horizontalScrollPos_;
+  info.update = area;
   info.firstVisible = firstVisible_;
   info.lastVisible = lastVisible_;
   info.current = currentNode_;
@@ -470,7 +492,7 @@ void XiHierControlImp::DrawSplitter(const XiHandle<XiWindowImp>& window, const X
   XiHierSetBrush(context, SystemColor(2), 0);
   XiHierSetPen(context, SystemColor(3), 1);
   context.SetClipRect(splitterRect_);
-  XiHierFillRect(context, splitterRect_, SystemColor(2), SystemColor(2));
+  // The raised box fills its inside with the brush and draws its light edges with the pen.
   context.Draw3dRect(splitterRect_, 2, SystemColor(5));
 }
 

@@ -8,6 +8,9 @@
 // Scroll positions are pixels of content. The native bars carry 16-bit
 // positions, so past 32767 pixels of lines the control hands the bars a
 // scaled range and scales their notices back (BarScale).
+//
+// No element of the framework takes the keyboard focus, so the control has
+// no focus-element notice to pass on among the bars' notices.
 #pragma once
 
 #include "framework/controls/XiSelfDrawn.h"
@@ -68,7 +71,7 @@ public:
   XiHandle<XiImp> FindPart(int32_t id) override;
   void CalcSize(const XiHandle<XiWindowImp>& reference) override;
   void Layout(const XiRect& rect, bool flag) override { SetLayoutRect(rect); }
-  //! Scroll-bar notices of the three bars (and 31000 for the focus element).
+  //! Scroll-bar notices of the three bars.
   bool OnNativeControl(XiControlEvent& event) override;
   bool OnMouseWheel(XiMouseEvent& event) override;
   //! The window's resize: follows its height and width when asked to.
@@ -76,6 +79,8 @@ public:
   void AssignIds(XiIdListImp& list) override;
   void SetVisible(bool visible) override;
   void AttachXiObject(XI_OBJ* object) override;
+  //! Idle time: the focus node's elements may use it; false without a focus node.
+  virtual bool IdleInput(int32_t value);
 
   // Mouse and keys. A release that comes while a press is still handled is held and replayed after it.
   bool OnMouseDown(XiMouseEvent& event) override;
@@ -114,6 +119,9 @@ public:
   void SetRight(int32_t right);
   void SetOriginPoint(const XiPoint& point);
   int32_t GetBottom() const { return bottom_; }
+  //! While locked, a right edge beyond the window's client area leaves the window as it is.
+  void SetWindowGrowthLocked(bool locked) { growthLocked_ = locked; }
+  bool IsWindowGrowthLocked() const { return growthLocked_; }
   int32_t GetRight() const { return right_; }
 
   // Settings.
@@ -252,6 +260,8 @@ private:
   void SetBar(XinWindow* bar, int32_t extent, int32_t visible, int32_t position);
   void MoveBar(XinWindow* bar, const XiRect& rect);
   void InvalidateWindowRect(const XiRect& rect);
+  //! Widens the interface's window until its client area reaches the right edge.
+  void WidenWindowTo(int32_t right);
   XiHierNode NodeAtContentY(int32_t y);
   bool FocusLineWithin(int32_t from, int32_t to);
   void ScrollPanePixels(int32_t dx, int32_t dy);
@@ -337,4 +347,5 @@ private:
   int32_t originH_ = 0, originV_ = 0;
   std::vector<std::unique_ptr<LineTooltip>> lineTooltips_;
   bool visible_ = true;
+  bool growthLocked_ = false;
 };

@@ -301,13 +301,14 @@ bool XiHierNodeImp::DrawInPanes(const XiHandle<XiWindowImp>& window, const XiHie
       XiPoint offset;
       offset.Init(pane.rect.left - info.scrollH, pane.rect.top - pane.scroll);
       const XiRect line = rect_.Offsetted(offset);
-      belowAll = belowAll && line.top >= pane.rect.bottom;
-      if (line.bottom <= pane.rect.top || line.top >= pane.rect.bottom)
+      const XiRect band = info.update.IsAllZero() ? pane.rect : pane.rect.Intersect(info.update);
+      belowAll = belowAll && line.top >= band.bottom;
+      if (line.bottom <= band.top || line.top >= band.bottom)
         continue;
       XiHierPaneKeeper keep(*control_);
       control_->SetCurrentPane(pane.pane);
       XiDrawContext context(window);
-      context.SetClipRect(pane.rect);
+      context.SetClipRect(band);
       DrawLineIn(window, line, pane.rect, info.current.Get() == this);
     }
     // Lines follow in display order: once a line lies below every pane, no later line shows.

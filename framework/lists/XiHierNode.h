@@ -34,6 +34,8 @@ struct XiHierPaintInfo {
   XiHierNode lastVisible;
   XiHierNode current;
   bool flag = false;
+  //! The part of the window a paint covers; all zero: the whole panes.
+  XiRect update;
 };
 
 class XiHierNodeImp : public XiImp {

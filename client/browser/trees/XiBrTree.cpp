@@ -4,6 +4,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrRunTime.h"
+#include "host/contract/XinContract.h"
 
 XI_DEFINE_IDENTITY(XiBrTreeImp)
 XI_DEFINE_IDENTITY(XiBrTreeAbstractNodeImp)
@@ -26,6 +27,12 @@ XiHandle<XiHookImp> XiBrTreeImp::MakeHook(XiClassId hookClass) {
   if (hookClass.Equals(XiBrHookImp::StaticClassId()))
     return XiHandle<XiHookImp>(new XiBrTreeHookImp(this));
   return XiResHierControlImp::MakeHook(hookClass);
+}
+
+bool XiBrTreeImp::OnChar(const XiControl& target, XiCharEvent& event) {
+  if (event.code == XinKeyTab || event.code == XinKeyBackTab || !GetCurrentNode())
+    return true;
+  return XiResHierControlImp::OnChar(target, event);
 }
 
 void XiBrTreeImp::OnFilled() { Invalidate(true); }

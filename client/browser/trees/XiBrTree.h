@@ -32,6 +32,9 @@ public:
   //! The hierarchy control's properties, then the common ones; false for any other id.
   bool ReadProperty(XiResNodeReader& reader) { return XiResHierControlImp::ReadProperty(reader); }
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+  //! Tab and Shift+Tab are the interface layer's, and without a current node no key is
+  //! used: both are answered true at once, leaving the anchor and the view alone.
+  bool OnChar(const XiControl& target, XiCharEvent& event) override;
 
   //! Builds the tree's content in its interface's context; the plain tree has
   //! none of its own and only lays its lines out again.

@@ -73,6 +73,26 @@ TEST_F(XiHierNodeTest, WalksAndFindsSkipHiddenBranchesAndStopAtTheEnds) {
   EXPECT_EQ(Root()->FindNodeAtY(0, false).Get(), a.Get());
 }
 
+TEST_F(XiHierNodeTest, RecursiveExpansionOpensCollapsedBranchesAndSiblingWalksStayAmongSiblings) {
+  const XiHierNode a = Add(Root());
+  const XiHierNode a1 = Add(a);
+  (void)Add(a1);
+  const XiHierNode hidden = Add(Root());
+  const XiHierNode c = Add(Root());
+  a1->SetExpanded(false);
+  a->SetExpanded(false);
+  hidden->SetHidden(true);
+  EXPECT_TRUE(Root()->SetExpandedRecursive(true, false));
+  EXPECT_TRUE(a->IsExpanded());
+  EXPECT_TRUE(a1->IsExpanded()) << "a branch below a collapsed one opens too";
+  EXPECT_FALSE(Root()->SetExpandedRecursive(true, true)) << "nothing left to change";
+  EXPECT_EQ(Root()->FindNextNode(a.Get(), true).Get(), c.Get()) << "the hidden sibling is skipped";
+  EXPECT_EQ(Root()->FindPreviousNode(c.Get(), true).Get(), a.Get());
+  EXPECT_EQ(Root()->FindNextNode(c.Get(), true).Get(), nullptr);
+  EXPECT_EQ(Root()->FindNextNode(a1.Get(), true).Get(), nullptr) << "an only child has no next sibling";
+  EXPECT_EQ(Root()->FindNextNode(a.Get(), false).Get(), a1.Get()) << "display order enters the open branch";
+}
+
 TEST_F(XiHierNodeTest, ARecursiveSelectionLeavesADisabledChildAndItsSubtreeUnselected) {
   const XiHierNode top = Add(Root());
   const XiHierNode off = Add(top);

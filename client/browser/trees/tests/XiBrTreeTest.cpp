@@ -1,7 +1,9 @@
 // The run-time tree's nodes: the expand box that starts a node's line follows
 // the node's children through every way they change, and building the line
-// again leaves one line, not two.
+// again leaves one line, not two; the keys the tree leaves alone.
 #include "client/browser/trees/XiBrTree.h"
+#include "client/browser/tests/BrowserHostSupport.h"
+#include "host/contract/XinContract.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,31 @@ TEST_F(XiBrTreeTest, BuildingTheLineAgainKeepsOneLineStartingWithTheLineControl)
   EXPECT_EQ(node->Elements()[0].Get(), Of(node).LineControl().Get());
   Of(node).BuildElements();
   EXPECT_EQ(node->Elements().size(), 1U);
+}
+
+TEST_F(XiBrTreeTest, TabKeysAndKeysWithoutACurrentNodeAreLeftAlone) {
+  std::unique_ptr<CROVEDOApp> host = browsertest::StartHost(); // the tree measures with the host's fonts
+  ASSERT_TRUE(host);
+  const XiHierNode first = Node();
+  const XiHierNode second = Node();
+  ASSERT_TRUE(tree->GetRoot()->AddChild(first));
+  ASSERT_TRUE(tree->GetRoot()->AddChild(second));
+  tree->SetAnchorNode(first);
+  XiCharEvent down;
+  down.code = XinKeyDown;
+  EXPECT_TRUE(tree->OnChar(XiControl(tree.Get()), down));
+  EXPECT_EQ(tree->GetAnchorNode().Get(), first.Get()) << "no current node: the key is not looked at";
+  tree->SelectNode(first, true);
+  for (int32_t code : {int32_t(XinKeyTab), int32_t(XinKeyBackTab)}) {
+    XiCharEvent tab;
+    tab.code = code;
+    EXPECT_TRUE(tree->OnChar(XiControl(tree.Get()), tab));
+    EXPECT_EQ(tree->GetCurrentNode().Get(), first.Get());
+    EXPECT_EQ(tree->GetAnchorNode().Get(), first.Get()) << "code " << code;
+  }
+  EXPECT_FALSE(tree->OnChar(XiControl(tree.Get()), down)) << "used by the hierarchy control";
+  EXPECT_EQ(tree->GetCurrentNode().Get(), second.Get());
+  browsertest::StopHost(host);
 }
 
 } // namespace XiBrTreeTest
