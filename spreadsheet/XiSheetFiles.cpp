@@ -333,6 +333,8 @@ private:
     }
   }
   void StoreText(row_t row, col_t col, std::string_view text) {
+    if (text.empty())
+      return; // an empty text is an empty cell
     if (Cell* cell = Own().Edit(row, col)) {
       cell->kind = CellKind::Text;
       cell->text = text;
@@ -574,7 +576,12 @@ bool WriteWorkbook(const Book& book, const std::string& path, std::string& error
       switch (cell.kind) {
       case CellKind::Empty: status = cell.bold ? worksheet_write_blank(worksheet, row, column, bold) : LXW_NO_ERROR; break;
       case CellKind::Number: status = worksheet_write_number(worksheet, row, column, cell.number, format); break;
-      case CellKind::Text: status = worksheet_write_string(worksheet, row, column, cell.text.c_str(), format); break;
+      case CellKind::Text: {
+        // The file holds UTF-8 only: bytes that are none (from a csv file) become replacement characters.
+        const std::string text = QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())).toStdString();
+        status = worksheet_write_string(worksheet, row, column, text.c_str(), format);
+        break;
+      }
       case CellKind::Boolean:
         status = worksheet_write_boolean(worksheet, row, column, cell.number != 0 ? 1 : 0, format);
         break;
