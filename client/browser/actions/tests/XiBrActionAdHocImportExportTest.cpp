@@ -506,7 +506,8 @@ const RefusalCase kRefusals[] = {
     {"NoTable", Action::kExportId, "x.txt", "", "", "EXPORT ERROR:  Corvel table not specified..\r\n"},
     {"NoTableLoadingShowsNothing", Action::kLoadImportId, "x.txt", "", "", ""},
     {"Odbc", Action::kExportId, "x.txt", "Customer", "ODBC", "EXPORT ERROR:  ODBC format not yet supported..\r\n"},
-    {"Excel", Action::kExportId, "x.txt", "Customer", "Excel", "EXPORT ERROR:  Unable to start Excel automation..\r\n"},
+    {"ExcelNotRegistered", Action::kExportId, "x.txt", "Customer", "Excel",
+     "EXPORT ERROR:  Unable to start Excel automation..\r\n"},
     {"UnknownTable", Action::kExportId, "x.txt", "Nope", "", "EXPORT ERROR:  Unable to find table Nope.\r\n"},
     {"NoFieldsSelected", Action::kExportId, "x.txt", "Customer", "",
      "EXPORT ERROR:  Corvel fields have not been selected..\r\n"},
@@ -516,6 +517,8 @@ class AdHocRefusal : public AdHocExportTest, public ::testing::WithParamInterfac
 
 TEST_P(AdHocRefusal, IsShownAndWritesNothing) {
   const RefusalCase& refusal = GetParam();
+  if (std::strcmp(refusal.format, "Excel") == 0)
+    ClearAutomationRegistry(); // no spreadsheet application to start
   std::vector<XiResNode> arguments;
   if (*refusal.file)
     arguments.push_back(TextArgument(Action::kFileId, Path(refusal.file)));
