@@ -832,6 +832,36 @@ TEST_F(AdHocSpreadsheetTest, ASheetWithoutAUsedRangeOrPast32767RowsLoadsNothing)
   EXPECT_EQ(log_->lines.back(), "Application method Quit()");
 }
 
+//! The progress fixture with the spreadsheet application registered.
+class AdHocSpreadsheetProgressTest : public AdHocProgressTest {
+protected:
+  void SetUp() override {
+    AdHocProgressTest::SetUp();
+    xisheet::RegisterApplication();
+  }
+  void TearDown() override {
+    ClearAutomationRegistry();
+    AdHocProgressTest::TearDown();
+  }
+};
+
+TEST_F(AdHocSpreadsheetProgressTest, ACancelledSheetLoadKeepsTheRowsStoredBeforeAndQuits) {
+  std::string lines;
+  for (int row = 0; row < 500; ++row)
+    lines += std::to_string(row) + "\n";
+  const XiResAction load =
+      Make(Action::kLoadSourceId, Over(WriteFile("rows.csv", lines), {TextArgument(Action::kFormatId, "Excel")}));
+  CancelAt(load, 100);
+  EXPECT_FALSE(Run(load));
+  const Lines records = Records("IESourceFile");
+  EXPECT_GE(records.size(), 100u);
+  EXPECT_LT(records.size(), 500u);
+  for (size_t record = 0; record < records.size(); ++record)
+    EXPECT_EQ(records[record], std::to_string(record) + "|" + std::to_string(record) + ".000000");
+  EXPECT_FALSE(static_cast<const Action&>(*load).GetTransfer().HasSpreadsheet()) << "the application quit";
+  EXPECT_TRUE(Errors().empty());
+}
+
 } // namespace
 
 } // namespace XiBrActionAdHocImportExportTest
