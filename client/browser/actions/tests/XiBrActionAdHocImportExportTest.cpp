@@ -21,6 +21,7 @@
 #include "spreadsheet/XiSheetFiles.h"
 #include "spreadsheet/tests/SheetTestSupport.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -830,6 +831,30 @@ TEST_F(AdHocSpreadsheetTest, ASheetWithoutAUsedRangeOrPast32767RowsLoadsNothing)
   EXPECT_TRUE(Records("IESourceFile").empty());
   EXPECT_EQ(Errors(), Lines{"IMPORT ERROR:  The sheet has more than 32767 rows.\r\n"});
   EXPECT_EQ(log_->lines.back(), "Application method Quit()");
+}
+
+TEST_F(AdHocSpreadsheetTest, AnExportOfMoreRowsThanASheetTakesIsRefusedBeforeAnyCellAndSavesNothing) {
+  ASSERT_TRUE(database_->BeginTransaction(false));
+  for (int32_t id = 3; id <= 32767; ++id)
+    ASSERT_TRUE(Customers()->InsertRow(*dbtest::Row(*Customers(), {dbtest::Long(id), dbtest::Text("C")}), false));
+  ASSERT_TRUE(database_->CommitTransaction(false));
+  ExportField(1, "Id", 0);
+  const std::string file = Path("big.xlsx");
+  const auto exporting = [&](bool names) {
+    std::vector<XiResNode> arguments = {TextArgument(Action::kFormatId, "Excel"), TextArgument(Action::kTargetId, "Customer")};
+    if (names)
+      arguments.push_back(NumberArgument(Action::kNamesRowId, 1));
+    return Make(Action::kExportId, Over(file, std::move(arguments)));
+  };
+  EXPECT_FALSE(Run(exporting(true))) << "32,767 records and the names row";
+  EXPECT_EQ(Errors(), Lines{"EXPORT ERROR:  The sheet has more than 32767 rows.\r\n"
+                            "EXPORT ERROR:  Exporting was not completed..\r\n"});
+  EXPECT_EQ(From("ActiveWorkbook get ActiveSheet()"), (Lines{"ActiveWorkbook get ActiveSheet()", "Application method Quit()"}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  log_->lines.clear();
+  EXPECT_TRUE(Run(exporting(false))) << "32,767 records fill the sheet";
+  EXPECT_EQ(From("Cells get Item(I2 32767, I2 1)").size(), 4u) << "the last cell, SaveAs and Quit";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
 }
 
 //! The progress fixture with the spreadsheet application registered.
