@@ -27,6 +27,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -40,18 +41,23 @@ std::string CellText(int row, int column) {
   return text;
 }
 
+//! The cells written by libxlsxwriter directly.
+void WriteDirect(const std::string& path) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      (void)worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                   CellText(row, column).c_str(), nullptr);
+  (void)workbook_close(book);
+}
+
 struct Files {
   Files() {
     xisheet::RegisterApplication();
     source = folder.filePath(QStringLiteral("cells.xlsx")).toStdString();
     target = folder.filePath(QStringLiteral("out.xlsx")).toStdString();
-    lxw_workbook* book = workbook_new(source.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int row = 0; row < kRows; ++row)
-      for (int column = 0; column < kColumns; ++column)
-        (void)worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                     CellText(row, column).c_str(), nullptr);
-    (void)workbook_close(book);
+    WriteDirect(source);
   }
   QTemporaryDir folder;
   std::string source, target;
@@ -83,7 +89,10 @@ void Put(XiCOMDispatcher& call, XinDispatch* target, const char* member, const c
   (void)call.Invoke(target, kXinPropertyPut, member, error, false);
 }
 
-void Quit(XiCOMDispatcher& call, XinDispatch* app) {
+//! Lets go of the objects, then quits the application.
+void Quit(XiCOMDispatcher& call, XinDispatch* app, std::initializer_list<XinDispatch*> objects) {
+  for (XinDispatch* object : objects)
+    object->Release();
   XiString error;
   (void)call.BeginCall(app, kXinMethod, "Quit", 0);
   (void)call.Invoke(app, kXinMethod, "Quit", error, false);
@@ -114,9 +123,7 @@ void BM_AutomationRead(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(text);
-    for (XinDispatch* object : {cells, sheet, book, books})
-      object->Release();
-    Quit(call, app);
+    Quit(call, app, {cells, sheet, book, books});
   }
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
@@ -171,9 +178,7 @@ void BM_AutomationWrite(benchmark::State& state) {
     (void)call.PushString(files.target.c_str());
     (void)call.PushLong(-4143);
     (void)call.Invoke(book, kXinMethod, "SaveAs", error, false);
-    for (XinDispatch* object : {cells, sheet, book, books})
-      object->Release();
-    Quit(call, app);
+    Quit(call, app, {cells, sheet, book, books});
   }
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
@@ -181,15 +186,8 @@ BENCHMARK(BM_AutomationWrite)->Unit(benchmark::kMillisecond);
 
 void BM_XlsxwriterWrite(benchmark::State& state) {
   Files& files = Shared();
-  for (auto _ : state) {
-    lxw_workbook* book = workbook_new(files.target.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int row = 0; row < kRows; ++row)
-      for (int column = 0; column < kColumns; ++column)
-        (void)worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                     CellText(row, column).c_str(), nullptr);
-    (void)workbook_close(book);
-  }
+  for (auto _ : state)
+    WriteDirect(files.target);
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 BENCHMARK(BM_XlsxwriterWrite)->Unit(benchmark::kMillisecond);
