@@ -5,8 +5,8 @@
 // rows and columns, the values of its first cells), saved, and the saved
 // workbook must open again with the same used range. freexl over-reads some
 // damaged .xls files; it reads in a child process, which then dies alone (its
-// sanitizer report and a crash file of its input show in the log) while the
-// run goes on and the workbook counts as damaged.
+// sanitizer report shows in the log, no crash file is written) while the run
+// goes on and the workbook counts as damaged.
 #include "spreadsheet/XiSheetApplication.h"
 #include "spreadsheet/XiSheetFiles.h"
 
