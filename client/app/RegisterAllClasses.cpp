@@ -37,6 +37,7 @@
 #include "impexp/XiDbImportItems.h"
 #include "qtreports/RWPreview.h"
 #include "script/XiResClassRegistration.h"
+#include "spreadsheet/XiSheetApplication.h"
 #include "script/actions/XiResActionRegistry.h"
 
 namespace {
@@ -67,6 +68,8 @@ void RegisterClientClasses() {
   RegisterBrowserActions();
   // The actions that report schema facts of the open databases.
   RegisterDatabaseInfoActions();
+  // The spreadsheet that the ad hoc import and export drives as "Excel.Application".
+  xisheet::RegisterApplication();
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
   RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });

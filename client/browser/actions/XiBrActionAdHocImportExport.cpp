@@ -174,7 +174,8 @@ bool XiBrActionAdHocImportExportImp::Run(XiExprContextImp& context, XiBrInterfac
       break;
     default:
       ok = transfer.BuildExportMap();
-      if (ok && !transfer.ExportText()) {
+      if (ok && !(settings.format == XiBrAdHocTransfer::kSpreadsheet ? transfer.ExportSpreadsheet()
+                                                                    : transfer.ExportText())) {
         ok = false;
         transfer.Report("Exporting was not completed.");
       }

@@ -5,6 +5,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/application/XiBrProgressBar.h"
 #include "core/XiStringTableList.h"
+#include "script/com/XiCOMDispatcher.h"
 #include "database/access/XiDbSortOrder.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbColumn.h"
@@ -135,7 +136,7 @@ private:
 
 } // namespace
 
-XiBrAdHocTransfer::XiBrAdHocTransfer() = default;
+XiBrAdHocTransfer::XiBrAdHocTransfer() : automation_(std::make_unique<XiCOMDispatcher>()) {}
 
 XiBrAdHocTransfer::~XiBrAdHocTransfer() {
   Finish();
@@ -234,6 +235,7 @@ void XiBrAdHocTransfer::Finish() {
   std::string().swap(sourceText_);
   hasSource_ = false;
   output_.clear();
+  QuitSpreadsheet();
 }
 
 std::string XiBrAdHocTransfer::FormatError(int32_t mode, const char* message, const char* detail, int systemError) {
@@ -302,7 +304,8 @@ bool XiBrAdHocTransfer::OpenSource() {
     (void)::unlink(path.c_str());
   }
   if (settings_.format == kSpreadsheet) {
-    // No spreadsheet application can be driven on this platform.
+    if (StartSpreadsheet())
+      return true;
     Report("Unable to start Excel automation.");
     return false;
   }
@@ -326,6 +329,12 @@ bool XiBrAdHocTransfer::OpenSource() {
 }
 
 int32_t XiBrAdHocTransfer::CountSourceColumns() {
+  if (settings_.format == kSpreadsheet) {
+    const int32_t columns = HasSpreadsheet() ? UsedCount("Columns") : -1;
+    if (columns > kMostSheetLines)
+      ReportTooLarge("columns");
+    return columns > kMostSheetLines ? 0 : std::max(columns, 0);
+  }
   if (!hasSource_)
     return 0;
   if (settings_.layout == Layout::Delimited)
@@ -425,7 +434,7 @@ bool XiBrAdHocTransfer::LoadSourceFileTable(bool keep, XiExprContextImp& context
            !SameText(ColumnText(row, databaseColumn), databaseName) || !SameText(ColumnText(row, tableColumn), shortName) ||
            ColumnNumber(row, indexColumn) > sourceColumns_;
   });
-  return pruned && ReadTextSource(kSourceTable, maximum);
+  return pruned && ReadSource(kSourceTable, maximum);
 }
 
 bool XiBrAdHocTransfer::LoadImportTable(XiBrInterfaceImp* itf, int64_t maximum) {
@@ -455,7 +464,7 @@ bool XiBrAdHocTransfer::LoadImportTable(XiBrInterfaceImp* itf, int64_t maximum) 
   if (counted == 0)
     return false;
   memoryImportRow_ = XiDbRowGroup(new XiDbRowGroupImp(*memoryImportTable_));
-  return ReadTextSource(kImportTable, maximum);
+  return ReadSource(kImportTable, maximum);
 }
 
 bool XiBrAdHocTransfer::BuildColumnMap(Kind kind) {

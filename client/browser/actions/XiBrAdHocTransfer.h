@@ -12,6 +12,14 @@
 // "IMPORT ERROR:" or "EXPORT ERROR:", once. A load keeps the records it stored
 // before a failure; every record of a load starts from an empty row, and a
 // refused insert ends the load.
+//
+// The spreadsheet format drives the application registered as
+// "Excel.Application" through the run state's own automation dispatcher: every
+// call by member name, with the Boolean, 16-bit, 32-bit and text arguments
+// that application expects. Cells are read with two calls each (Item, then
+// Value) and written with Item and a put of Value; a sheet of more than 32,767
+// rows or columns is refused, since rows and columns travel as 16-bit numbers.
+// The application quits when the run finishes, whatever the outcome.
 #pragma once
 
 #include "core/XiHandle.h"
@@ -30,6 +38,8 @@
 
 class XiBrInterfaceImp;
 class XiBrProgressBarImp;
+class XiCOMDispatcher;
+class XinDispatch;
 class XiExprContextImp;
 
 class XiBrAdHocTransfer {
@@ -73,7 +83,7 @@ public:
 
   //! Takes the settings, finds the tables a run needs, opens the source and the progress window.
   bool Prepare(const Settings& settings, const XiDbView& listView, XiExprContextImp& context);
-  //! Closes the file and the progress window, frees the source text.
+  //! Closes the file and the progress window, frees the source text, quits the spreadsheet.
   void Finish();
   //! The line of an error box in modes 3 and 4 (empty in the others): the prefix "IMPORT ERROR:"
   //! (mode 3) or "EXPORT ERROR:", the message, the detail and the system's text of the error number,
@@ -105,6 +115,19 @@ public:
   bool ImportRows(XiExprContextImp& context);
   bool ExportText();
 
+  // The spreadsheet format.
+  //! The application made, its workbook opened (or, exporting, a new one added) and its sheet taken.
+  bool StartSpreadsheet();
+  //! The used range of the sheet into the destination of the kind, two calls a cell.
+  bool ReadSpreadsheet(Kind kind, int64_t maximum);
+  //! The export source into the sheet, cell by cell, then the workbook saved under the file's name.
+  bool ExportSpreadsheet();
+  //! Quits the application when there is one and lets go of its objects.
+  void QuitSpreadsheet();
+  bool HasSpreadsheet() const { return excelApp_.Get() != nullptr; }
+  //! The largest row or column count of a sheet: rows and columns go to the sheet as 16-bit numbers.
+  static constexpr int32_t kMostSheetLines = 32767;
+
   const Settings& GetSettings() const { return settings_; }
   int32_t GetSourceColumns() const { return sourceColumns_; }
   int32_t GetMappedColumns() const { return mappedColumns_; }
@@ -112,6 +135,34 @@ public:
   XiBrProgressBarImp* GetProgress() const { return progress_.get(); }
 
 private:
+  //! One automation object reference the run state holds, let go when replaced and at the end.
+  class AutomationRef {
+  public:
+    AutomationRef() = default;
+    ~AutomationRef() { Reset(); }
+    AutomationRef(const AutomationRef&) = delete;
+    AutomationRef& operator=(const AutomationRef&) = delete;
+    void Reset(XinDispatch* object = nullptr);
+    XinDispatch* Get() const { return object_; }
+
+  private:
+    XinDispatch* object_ = nullptr;
+  };
+  //! A property get or a method of the target whose object result goes into the reference.
+  bool GetObject(XinDispatch* target, uint16_t kind, const char* member, AutomationRef& into,
+                 int16_t row = 0, int16_t column = 0, int32_t count = 0);
+  //! The count of the sheet's used range by rows or columns; -1 on failure.
+  int32_t UsedCount(const char* by);
+  //! The text of the last result by its kind; false for a result of no kind.
+  bool ResultText(std::string& text) const;
+  //! Stores the text (or null) into the destination row's column of the map entry.
+  void StoreCell(XiDbRowImp& row, int32_t index, const std::string* text) const;
+  //! The refusal of a sheet too large, shown also by the loads.
+  void ReportTooLarge(const char* what);
+  //! The read of the run's format.
+  bool ReadSource(Kind kind, int64_t maximum) {
+    return settings_.format == kSpreadsheet ? ReadSpreadsheet(kind, maximum) : ReadTextSource(kind, maximum);
+  }
   bool PrepareTables(XiExprContextImp& context, const XiDbView& listView);
   void CreateProgress();
   //! The table of the name in the context, the context database as default.
@@ -157,4 +208,6 @@ private:
   XiDbTable memoryImportTable_;
   XiDbRowGroup sourceFileRow_;
   XiDbRowGroup memoryImportRow_;
+  std::unique_ptr<XiCOMDispatcher> automation_;
+  AutomationRef excelApp_, workbooksRef_, workbookRef_, sheetRef_;
 };

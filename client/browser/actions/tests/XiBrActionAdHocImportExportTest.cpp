@@ -16,7 +16,12 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
+#include "platform/XinAutomationRegistry.h"
+#include "spreadsheet/XiSheetApplication.h"
+#include "spreadsheet/XiSheetFiles.h"
+#include "spreadsheet/tests/SheetTestSupport.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <initializer_list>
 #include <sstream>
@@ -501,7 +507,8 @@ const RefusalCase kRefusals[] = {
     {"NoTable", Action::kExportId, "x.txt", "", "", "EXPORT ERROR:  Corvel table not specified..\r\n"},
     {"NoTableLoadingShowsNothing", Action::kLoadImportId, "x.txt", "", "", ""},
     {"Odbc", Action::kExportId, "x.txt", "Customer", "ODBC", "EXPORT ERROR:  ODBC format not yet supported..\r\n"},
-    {"Excel", Action::kExportId, "x.txt", "Customer", "Excel", "EXPORT ERROR:  Unable to start Excel automation..\r\n"},
+    {"ExcelNotRegistered", Action::kExportId, "x.txt", "Customer", "Excel",
+     "EXPORT ERROR:  Unable to start Excel automation..\r\n"},
     {"UnknownTable", Action::kExportId, "x.txt", "Nope", "", "EXPORT ERROR:  Unable to find table Nope.\r\n"},
     {"NoFieldsSelected", Action::kExportId, "x.txt", "Customer", "",
      "EXPORT ERROR:  Corvel fields have not been selected..\r\n"},
@@ -511,6 +518,8 @@ class AdHocRefusal : public AdHocExportTest, public ::testing::WithParamInterfac
 
 TEST_P(AdHocRefusal, IsShownAndWritesNothing) {
   const RefusalCase& refusal = GetParam();
+  if (std::strcmp(refusal.format, "Excel") == 0)
+    ClearAutomationRegistry(); // no spreadsheet application to start
   std::vector<XiResNode> arguments;
   if (*refusal.file)
     arguments.push_back(TextArgument(Action::kFileId, Path(refusal.file)));
@@ -540,6 +549,342 @@ TEST_F(AdHocExportTest, ACloneRunsOnItsOwnAndTheDelimitersOfAnImportTurnAtSignsI
   EXPECT_EQ(std::string(copied.GetTransfer().GetSettings().delimiters.GetText()), " ;");
   EXPECT_EQ(std::string(static_cast<const Action&>(*import).GetTransfer().GetSettings().delimiters.GetText()), " ")
       << "the original has not run";
+}
+
+// ---- the spreadsheet format
+
+//! The calls an automation object and the objects it gives receive, as lines
+//! "<object> <kind> <member>(<type> <value>, ...)", the objects named after
+//! the member that gave them (a cell after its row and column). A call may be
+//! made to fail, or its result replaced, by its line.
+struct CallLog {
+  std::vector<std::string> lines;
+  std::map<std::string, XinResult> failures;
+  std::map<std::string, uint16_t> replacements; //!< the line's result becomes an empty cell of this type
+};
+
+std::string Argument(const XinVariant& cell) {
+  switch (cell.vt) {
+  case kVtBool: return "BOOL " + std::to_string(cell.boolVal);
+  case kVtI2: return "I2 " + std::to_string(cell.iVal);
+  case kVtI4: return "I4 " + std::to_string(cell.lVal);
+  case kVtBstr: return "BSTR " + QString::fromUtf16(cell.bstrVal).toStdString();
+  default: return "VT " + std::to_string(cell.vt);
+  }
+}
+
+class Recorder : public XinDispatch {
+public:
+  Recorder(XinDispatch* inner, std::string name, std::shared_ptr<CallLog> log)
+      : inner_(inner), name_(std::move(name)), log_(std::move(log)) {}
+  XinResult GetIDsOfNames(const char16_t* name, uint32_t locale, int32_t* id) override {
+    const XinResult status = inner_->GetIDsOfNames(name, locale, id);
+    if (!XinFailed(status))
+      members_[*id] = QString::fromUtf16(name).toStdString();
+    return status;
+  }
+  XinResult Invoke(int32_t id, uint32_t locale, uint16_t flags, XinDispParams* params, XinVariant* result,
+                   XinExcepInfo* exception, uint32_t* argumentError) override {
+    const std::string member = members_[id];
+    std::string line = name_ + (flags == kXinPropertyGet ? " get " : flags == kXinPropertyPut ? " put " : " method ") +
+                       member + "(";
+    for (uint32_t index = params->cArgs; index > 0; --index)
+      line += Argument(params->rgvarg[index - 1]) + (index > 1 ? ", " : "");
+    line += ")";
+    log_->lines.push_back(line);
+    if (const auto failing = log_->failures.find(line); failing != log_->failures.end())
+      return failing->second;
+    const XinResult status = inner_->Invoke(id, locale, flags, params, result, exception, argumentError);
+    if (XinFailed(status) || !result)
+      return status;
+    if (const auto replaced = log_->replacements.find(line); replaced != log_->replacements.end()) {
+      VariantClear(result);
+      result->vt = replaced->second;
+      result->dblVal = 1;
+    }
+    if (result->vt == kVtDispatch && result->pdispVal) {
+      std::string name = member;
+      if (member == "Item")
+        name = "Cell(" + std::to_string(params->rgvarg[1].iVal) + "," + std::to_string(params->rgvarg[0].iVal) + ")";
+      result->pdispVal = new Recorder(result->pdispVal, name, log_);
+    }
+    return status;
+  }
+
+protected:
+  ~Recorder() override { inner_->Release(); }
+
+private:
+  XinDispatch* inner_;
+  std::string name_;
+  std::shared_ptr<CallLog> log_;
+  std::map<int32_t, std::string> members_;
+};
+
+//! The transfer fixture with the spreadsheet application registered behind a recorder.
+class AdHocSpreadsheetTest : public AdHocImportTest {
+protected:
+  void SetUp() override {
+    AdHocImportTest::SetUp();
+    XinAutomationClass entry;
+    entry.progId = xisheet::kApplicationProgId;
+    entry.classId = xisheet::kApplicationClassId;
+    entry.creator = [log = log_]() -> XinDispatch* { return new Recorder(xisheet::NewApplication(), "Application", log); };
+    RegisterAutomationClass(entry);
+  }
+  void TearDown() override {
+    ClearAutomationRegistry();
+    AdHocImportTest::TearDown();
+  }
+  //! A workbook of the rows (texts, and numbers where a text reads as one), made with xlwt.
+  std::string MakeXls(const char* name, const std::string& rows) {
+    const std::string path = Path(name);
+    std::string output;
+    EXPECT_TRUE(sheettest::RunPython(
+        "import sys, datetime, xlwt\n"
+        "book = xlwt.Workbook()\n"
+        "sheet = book.add_sheet('Data')\n"
+        "rows = " + rows + "\n"
+        "for r, row in enumerate(rows):\n"
+        "    for c, value in enumerate(row):\n"
+        "        if isinstance(value, datetime.datetime):\n"
+        "            sheet.write(r, c, value, xlwt.easyxf(num_format_str='YYYY-MM-DD HH:MM:SS'))\n"
+        "        elif value is not None:\n"
+        "            sheet.write(r, c, value)\n"
+        "book.save(sys.argv[1])\n",
+        path, &output))
+        << output;
+    return path;
+  }
+  XiResAction LoadSource(const std::string& file, std::vector<XiResNode> more = {}) {
+    more.push_back(TextArgument(Action::kFormatId, "Excel"));
+    return Make(Action::kLoadSourceId, Over(file, std::move(more)));
+  }
+  //! The log's lines from the first that starts with the text.
+  Lines From(const std::string& start) const {
+    const auto first = std::find_if(log_->lines.begin(), log_->lines.end(),
+                                    [&start](const std::string& line) { return line.rfind(start, 0) == 0; });
+    return Lines(first, log_->lines.end());
+  }
+
+  std::shared_ptr<CallLog> log_ = std::make_shared<CallLog>();
+};
+
+TEST_F(AdHocSpreadsheetTest, ALoadOpensTheWorkbookCountsReadsEveryCellThroughTwoCallsAndQuits) {
+  const std::string file = MakeXls("in.xls", "[['Ann', 2.5, datetime.datetime(2024, 2, 29, 13, 30)], ['Bob', 3, True]]");
+  EXPECT_TRUE(Run(LoadSource(file)));
+  const Lines expected = {
+      "Application put Visible(BOOL 0)",
+      "Application get Workbooks()",
+      "Workbooks method Open(BSTR " + file + ")",
+      "Application get Workbooks()",
+      "Application get ActiveWorkbook()",
+      "ActiveWorkbook get ActiveSheet()",
+      "ActiveSheet get UsedRange()",
+      "UsedRange get Columns()",
+      "Columns get Count()",
+      "ActiveSheet get UsedRange()",
+      "UsedRange get Rows()",
+      "Rows get Count()",
+      "ActiveSheet get Cells()",
+      "Cells get Item(I2 1, I2 1)",
+      "Cell(1,1) get Value()",
+      "Cells get Item(I2 1, I2 2)",
+      "Cell(1,2) get Value()",
+  };
+  ASSERT_GE(log_->lines.size(), expected.size());
+  EXPECT_EQ(Lines(log_->lines.begin(), log_->lines.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_EQ(log_->lines.size(), expected.size() - 4 + 12 + 1) << "two calls for each of six cells, then Quit";
+  EXPECT_EQ(log_->lines.back(), "Application method Quit()");
+  const std::string date = XiValue::InitFromDateTime(XiDateTime::InitFromParts(2024, 2, 29, 13, 30, 0, 0))->ToString().GetText();
+  // freexl reads the truth value of an xls cell as a number.
+  EXPECT_EQ(Records("IESourceFile"), (Lines{"0|Ann|2.500000|" + date, "1|Bob|3.000000|1.000000"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(AdHocSpreadsheetTest, EmptyFailedCurrencyAndErrorCellsStoreNullInTheirOwnColumns) {
+  const std::string file = MakeXls("holes.xls", "[['a', 'b', 'c'], ['d', None, 'f'], ['g', 'h', 'i']]");
+  log_->failures["Cells get Item(I2 1, I2 2)"] = kXinFail;
+  log_->failures["Cell(3,1) get Value()"] = kXinException;
+  log_->replacements["Cell(3,2) get Value()"] = 6;  // currency
+  log_->replacements["Cell(3,3) get Value()"] = kVtError;
+  EXPECT_TRUE(Run(LoadSource(file)));
+  EXPECT_EQ(Records("IESourceFile"), (Lines{"0|a|-|c", "1|d|-|f", "2|-|-|-"}))
+      << "no value of the record before stays, no cell moves left";
+}
+
+TEST_F(AdHocSpreadsheetTest, FirstAndLastRecordChooseTheRowsAndTheImportTableTakesTheAssociatedColumns) {
+  const std::string file = MakeXls("rows.xls", "[['r1', 'x'], ['r2', 'x'], ['r3', 'x'], ['r4', 'x'], ['r5', 'x'], ['r6', 'x']]");
+  EXPECT_TRUE(Run(LoadSource(file, {NumberArgument(Action::kFirstRecordId, 3), NumberArgument(Action::kLastRecordId, 5)})));
+  EXPECT_EQ(Records("IESourceFile"), (Lines{"0|r3|x", "1|r4|x", "2|r5|x"}));
+  Associate("Shop", "Customer", 1, "Id"); // the load above cleared the associations
+  Associate("Shop", "Customer", 2, "Name");
+  const std::string customers = MakeXls("customers.xls", "[[3, 'Cid'], [4, 'Dee']]");
+  const XiResAction load = Make(Action::kLoadImportId, Over(customers, {TextArgument(Action::kFormatId, "Excel"),
+                                                                       TextArgument(Action::kTargetId, "Customer"),
+                                                                       NumberArgument(Action::kMaxRecordsId, 1)}));
+  EXPECT_TRUE(Run(load));
+  EXPECT_EQ(Records("IEMemoryImport"), (Lines{"0|-|3.000000|Cid"}));
+  XiResAction import = Make(Action::kImportId, Over(customers, {TextArgument(Action::kFormatId, "Excel"),
+                                                                TextArgument(Action::kTargetId, "Customer")}));
+  EXPECT_TRUE(Run(import));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+  EXPECT_EQ(log_->lines.back(), "Application method Quit()") << "the import opens the workbook and quits too";
+}
+
+TEST_F(AdHocSpreadsheetTest, ATextCellIsCutAt1023Characters) {
+  EXPECT_TRUE(Run(LoadSource(MakeXls("long.xls", "[['x' * 2000]]"))));
+  const Lines records = Records("IESourceFile");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], "0|" + std::string(1023, 'x'));
+}
+
+TEST_F(AdHocSpreadsheetTest, AnExportWritesTheNamesInBoldThenTheRecordsAndSavesAnXlsxWorkbook) {
+  ExportField(1, "Id", 0);
+  ExportField(2, "Name", 0);
+  const std::string file = Path("out.xls");
+  EXPECT_TRUE(Run(Make(Action::kExportId, Over(file, {TextArgument(Action::kFormatId, "Excel"),
+                                                      TextArgument(Action::kTargetId, "Customer"),
+                                                      NumberArgument(Action::kNamesRowId, 1),
+                                                      NumberArgument(Action::kMaxFieldLengthId, 2)}))));
+  const Lines start = {
+      "Application put Visible(BOOL 0)",
+      "Application put SheetsInNewWorkbook(I4 1)",
+      "Application get Workbooks()",
+      "Workbooks method Add(I2 -4167)",
+      "Application get ActiveWorkbook()",
+      "ActiveWorkbook get ActiveSheet()",
+      "ActiveSheet get Cells()",
+      "Cells get Item(I2 1, I2 1)",
+      "Cell(1,1) get Font()",
+      "Font put Bold(BOOL -1)",
+      "Cell(1,1) put Value(BSTR Id)",
+      "Cells get Item(I2 1, I2 2)",
+      "Cell(1,2) get Font()",
+      "Font put Bold(BOOL -1)",
+      "Cell(1,2) put Value(BSTR Na)",
+      "Cells get Item(I2 2, I2 1)",
+      "Cell(2,1) put Value(BSTR 1)",
+  };
+  ASSERT_GE(log_->lines.size(), start.size());
+  EXPECT_EQ(Lines(log_->lines.begin(), log_->lines.begin() + static_cast<std::ptrdiff_t>(start.size())), start);
+  EXPECT_EQ(From("ActiveWorkbook method SaveAs"),
+            (Lines{"ActiveWorkbook method SaveAs(BSTR " + file + ", I4 -4143)", "Application method Quit()"}));
+  xisheet::Book book;
+  std::string error;
+  ASSERT_TRUE(xisheet::ReadWorkbook(file, book, error)) << error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const xisheet::Sheet& sheet = book.sheets[0];
+  Lines cells;
+  for (int32_t row = 0; row <= sheet.LastRow(); ++row)
+    for (int32_t column = 0; column <= sheet.LastColumn(); ++column)
+      cells.push_back(sheet.Find(row, column) ? sheet.Find(row, column)->text : "-");
+  EXPECT_EQ(cells, (Lines{"Id", "Na", "1", "An", "2", "Bo"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+//! A workbook that cannot be read and what the run then shows.
+struct BadWorkbook {
+  const char* name;
+  int32_t id;
+  const char* file;
+  const char* bytes; //!< null: no file
+  size_t size;       //!< of the bytes
+  const char* shown;
+};
+
+const BadWorkbook kBadWorkbooks[] = {
+    {"MissingLoadShowsNothing", Action::kLoadSourceId, "none.xlsx", nullptr, 0, ""},
+    {"DamagedLoadShowsNothing", Action::kLoadSourceId, "bad.xlsx", "PK\3\4 no zip", 12, ""},
+    {"MissingImport", Action::kImportId, "none.xlsx", nullptr, 0, "IMPORT ERROR:  Unable to start Excel automation..\r\n"},
+    {"PasswordImport", Action::kImportId, "locked.xlsx",
+     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 41,
+     "IMPORT ERROR:  Unable to start Excel automation..\r\n"},
+};
+
+class AdHocBadWorkbook : public AdHocSpreadsheetTest, public ::testing::WithParamInterface<BadWorkbook> {};
+
+TEST_P(AdHocBadWorkbook, FailsStoresNothingAndQuits) {
+  const BadWorkbook& bad = GetParam();
+  if (bad.bytes)
+    WriteFile(bad.file, std::string(bad.bytes, bad.size));
+  EXPECT_FALSE(Run(Make(bad.id, Over(Path(bad.file), {TextArgument(Action::kFormatId, "Excel"),
+                                                      TextArgument(Action::kTargetId, "Customer")}))));
+  EXPECT_TRUE(Records("IESourceFile").empty());
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(Errors(), *bad.shown ? Lines{bad.shown} : Lines{});
+  ASSERT_FALSE(log_->lines.empty());
+  EXPECT_EQ(log_->lines.back(), "Application method Quit()");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AdHocBadWorkbook, ::testing::ValuesIn(kBadWorkbooks),
+                         [](const ::testing::TestParamInfo<BadWorkbook>& info) { return std::string(info.param.name); });
+
+TEST_F(AdHocSpreadsheetTest, ASheetWithoutAUsedRangeOrPast32767RowsLoadsNothing) {
+  const std::string empty = MakeXls("empty.xls", "[[None]]");
+  EXPECT_FALSE(Run(LoadSource(empty)));
+  EXPECT_TRUE(Errors().empty()) << "a load shows nothing of its own";
+  std::string lines;
+  for (int row = 0; row < 32768; ++row)
+    lines += "x\n";
+  EXPECT_FALSE(Run(LoadSource(WriteFile("long.csv", lines))));
+  EXPECT_TRUE(Records("IESourceFile").empty());
+  EXPECT_EQ(Errors(), Lines{"IMPORT ERROR:  The sheet has more than 32767 rows.\r\n"});
+  EXPECT_EQ(log_->lines.back(), "Application method Quit()");
+}
+
+TEST_F(AdHocSpreadsheetTest, AnExportOfMoreRowsThanASheetTakesIsRefusedBeforeAnyCellAndSavesNothing) {
+  ASSERT_TRUE(database_->BeginTransaction(false));
+  for (int32_t id = 3; id <= 32767; ++id)
+    ASSERT_TRUE(Customers()->InsertRow(*dbtest::Row(*Customers(), {dbtest::Long(id), dbtest::Text("C")}), false));
+  ASSERT_TRUE(database_->CommitTransaction(false));
+  ExportField(1, "Id", 0);
+  const std::string file = Path("big.xlsx");
+  const auto exporting = [&](bool names) {
+    std::vector<XiResNode> arguments = {TextArgument(Action::kFormatId, "Excel"), TextArgument(Action::kTargetId, "Customer")};
+    if (names)
+      arguments.push_back(NumberArgument(Action::kNamesRowId, 1));
+    return Make(Action::kExportId, Over(file, std::move(arguments)));
+  };
+  EXPECT_FALSE(Run(exporting(true))) << "32,767 records and the names row";
+  EXPECT_EQ(Errors(), Lines{"EXPORT ERROR:  The sheet has more than 32767 rows.\r\n"
+                            "EXPORT ERROR:  Exporting was not completed..\r\n"});
+  EXPECT_EQ(From("ActiveWorkbook get ActiveSheet()"), (Lines{"ActiveWorkbook get ActiveSheet()", "Application method Quit()"}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  log_->lines.clear();
+  EXPECT_TRUE(Run(exporting(false))) << "32,767 records fill the sheet";
+  EXPECT_EQ(From("Cells get Item(I2 32767, I2 1)").size(), 4u) << "the last cell, SaveAs and Quit";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+}
+
+//! The progress fixture with the spreadsheet application registered.
+class AdHocSpreadsheetProgressTest : public AdHocProgressTest {
+protected:
+  void SetUp() override {
+    AdHocProgressTest::SetUp();
+    xisheet::RegisterApplication();
+  }
+  void TearDown() override {
+    ClearAutomationRegistry();
+    AdHocProgressTest::TearDown();
+  }
+};
+
+TEST_F(AdHocSpreadsheetProgressTest, ACancelledSheetLoadKeepsTheRowsStoredBeforeAndQuits) {
+  std::string lines;
+  for (int row = 0; row < 500; ++row)
+    lines += std::to_string(row) + "\n";
+  const XiResAction load =
+      Make(Action::kLoadSourceId, Over(WriteFile("rows.csv", lines), {TextArgument(Action::kFormatId, "Excel")}));
+  CancelAt(load, 100);
+  EXPECT_FALSE(Run(load));
+  const Lines records = Records("IESourceFile");
+  EXPECT_GE(records.size(), 100u);
+  EXPECT_LT(records.size(), 500u);
+  for (size_t record = 0; record < records.size(); ++record)
+    EXPECT_EQ(records[record], std::to_string(record) + "|" + std::to_string(record) + ".000000");
+  EXPECT_FALSE(static_cast<const Action&>(*load).GetTransfer().HasSpreadsheet()) << "the application quit";
+  EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// Workbooks read through liborcus (xlsx, ods and csv) into the spreadsheet's
+// books (XiSheetBook.h): cells by their values, shared texts, formula results;
+// numbers of a date format become date-times counted from the workbook's origin.
+#pragma once
+
+#include "spreadsheet/XiSheetBook.h"
+
+#include <string_view>
+
+namespace xisheet {
+
+enum class ImportFormat { Xlsx, Ods, Csv };
+
+//! The format liborcus finds in the bytes (xlsx or ods); false for any other.
+bool DetectImportFormat(std::string_view bytes, ImportFormat& format);
+//! Reads the bytes into the book; false (the book left empty) when liborcus refuses them.
+bool ImportWorkbook(std::string_view bytes, ImportFormat format, Book& book);
+
+} // namespace xisheet
