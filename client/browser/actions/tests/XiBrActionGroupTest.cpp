@@ -414,6 +414,10 @@ TEST_F(XiBrActionExecuteResourceTest, AMissingResourceOrOneThatFailsToReadRunsNo
   EXPECT_EQ(Execute("Broken")->Execute(*root_, XiValue()), XiResActionStatus::Normal);
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0);
   EXPECT_FALSE(application_.GetCollectedErrors()->HasError()); // handed on when the action ended
+  // Each run's reports reached the application's error dialog once.
+  ASSERT_EQ(application_.shown.size(), 2u) << ::testing::PrintToString(application_.shown);
+  EXPECT_EQ(application_.shown[0].rfind("ask:628 ", 0), 0u) << application_.shown[0];
+  EXPECT_EQ(application_.shown[1].rfind("ask:618 ", 0), 0u) << application_.shown[1];
 }
 
 TEST_F(XiBrActionExecuteResourceTest, AQualifiedNameReadsFromTheOpenProjectOfItsFirstPart) {
