@@ -3,20 +3,27 @@
 //   while   100,000 passes of a While loop over a browser block holding an If,
 //             While { Break(i >= 100000); Do(i += 1); Block { If (i % 3 == 0) { Do(n += 1) } } }
 //           with every block a browser group (a browser context as its scope,
-//           entering the application's active contexts while it runs), against
-//           the same four expressions evaluated in a C++ loop through the
-//           expression layer's Evaluate;
+//           entering the application's active contexts while it runs), once as
+//           it stands and once with the block declaring a row of a memory table
+//           (its view refreshed and its variable started and cleared at every
+//           pass), against the same four expressions evaluated in a C++ loop
+//           through the expression layer's Evaluate;
 //   resource 10,000 ExecuteResource calls of an "Actions" resource holding
 //           Do(n += 1), read, bound and run anew at every call, against one
 //           group read and bound once and run 10,000 times.
 //
 // Figures mean something only in a build without sanitizers.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "core/XiExpr.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiValueType.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbKey.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResource.h"
@@ -58,12 +65,21 @@ void Statement(XiResNodeWriter& writer, int32_t id, const XiExpr& expression) {
   (void)writer.SetExpression(expression);
 }
 
-XiResNode LoopScript() {
+//! The row element of the table "Orders".
+constexpr int32_t kRowTableId = 2033;
+
+XiResNode LoopScript(bool declaresRow) {
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
   (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
   Statement(writer, XiResActionBreakImp::kId, BreakCondition());
   Statement(writer, XiResActionDoImp::kId, StepI());
   (void)writer.Begin(XiBrActionGroupImp::kId, XiResKind::Composite);
+  if (declaresRow) {
+    (void)writer.Begin(XiBrActionGroupImp::kRowId, XiResKind::Composite);
+    (void)writer.Begin(kRowTableId, XiResKind::Name);
+    (void)writer.AddValue(XiValue::InitFromText("Orders"));
+    (void)writer.End(XiBrActionGroupImp::kRowId);
+  }
   (void)writer.Begin(XiResActionIfImp::kId, XiResKind::Composite);
   Statement(writer, XiResActionIfImp::kConditionId, IfCondition());
   (void)writer.Begin(XiResActionIfImp::kThenId, XiResKind::Composite);
@@ -101,8 +117,9 @@ void RemoveActions() {
   SetNameResolverMaker(nullptr);
 }
 
-XiResAction ReadFirst(const XiResNode& script, const XiResVariableContext& scope) {
-  const XiResource reader(new XiResourceImp(script, XiError(new XiErrorImp())));
+XiResAction ReadFirst(const XiResNode& script, const XiResVariableContext& scope,
+                      const XiError& sink = XiError(new XiErrorImp())) {
+  const XiResource reader(new XiResourceImp(script, sink));
   (void)reader->Next();
   return FindActionMaker(*reader, scope);
 }
@@ -123,13 +140,36 @@ struct Scope {
   XiResVariable n = LongVariable("n");
 };
 
-void BM_WhileOverABrowserBlock(benchmark::State& state) {
+//! The application's database "Shop" with the memory table Orders (Id, keyed), the tables' default scope.
+struct Shop {
+  explicit Shop(XiBrApplication& application) {
+    database->ConstructBase(XiString("Shop"), application.GetContext().Get(), 0);
+    const XiHandle<XiDbMemoryTableImp> orders(new XiDbMemoryTableImp(XiString("Orders"), database.Get()));
+    const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+    domain->SetTypeCode(XiTypeCode::LongInt);
+    (void)orders->AddField(XiDbField(new XiDbFieldImp("Id", XiValueType(domain.Get()))), true);
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("Id"), false)));
+    (void)orders->AddKey(key);
+    (void)database->AddTable(XiDbTable(orders.Get()));
+    SetGlobalDatabaseScope(database);
+  }
+  ~Shop() { SetGlobalDatabaseScope(XiDbDatabase()); }
+  Shop(const Shop&) = delete;
+  Shop& operator=(const Shop&) = delete;
+
+  XiDbDatabase database{new XiDbDatabaseImp()};
+};
+
+void RunWhileOverABrowserBlock(benchmark::State& state, bool declaresRow) {
   InstallActions();
   {
     XiBrApplication application;
+    const Shop shop(application);
     Scope run(application);
-    const XiResAction loop = ReadFirst(LoopScript(), run.scope);
-    if (!loop) {
+    const XiError errors(new XiErrorImp());
+    const XiResAction loop = ReadFirst(LoopScript(declaresRow), run.scope, errors);
+    if (!loop || errors->HasError()) {
       state.SkipWithError("the loop was not read");
     } else {
       loop->Bind(*run.scope);
@@ -144,7 +184,12 @@ void BM_WhileOverABrowserBlock(benchmark::State& state) {
   }
   RemoveActions();
 }
+
+void BM_WhileOverABrowserBlock(benchmark::State& state) { RunWhileOverABrowserBlock(state, false); }
 BENCHMARK(BM_WhileOverABrowserBlock)->Unit(benchmark::kMillisecond);
+
+void BM_WhileOverABrowserBlockWithARow(benchmark::State& state) { RunWhileOverABrowserBlock(state, true); }
+BENCHMARK(BM_WhileOverABrowserBlockWithARow)->Unit(benchmark::kMillisecond);
 
 //! The loop's four expressions bound in the scope and evaluated in C++.
 void BM_WhileOverABrowserBlockBaselineEvaluate(benchmark::State& state) {

@@ -65,6 +65,9 @@ constexpr int32_t kLayerErrorFirst = 18000;
 constexpr int32_t kLayerErrorLast = 18999;
 constexpr int32_t kLayerErrorOffset = 13000;
 
+//! The note this application installed as the action error sink; null when it found another installed.
+const XiErrorImp* installedActionNote = nullptr;
+
 } // namespace
 
 XiBrApplication::XiBrApplication()
@@ -75,6 +78,12 @@ XiBrApplication::XiBrApplication()
   XiBrArgumentImp::Install();
   // The failures script actions leave behind are kept until a script shows them.
   SetLastScriptError(XiError(new XiErrorImp()));
+  // What script actions report while they run is shown to the user as a note;
+  // a sink installed before (a test's recorder) stays.
+  if (!GetActionErrorSink()) {
+    SetActionErrorSink(XiError(new XiBrErrorNoteImp()));
+    installedActionNote = GetActionErrorSink().Get();
+  }
   reportEnvironment_ = std::make_unique<XiBrReportEnvironment>(*this);
 }
 
@@ -108,6 +117,9 @@ XiBrApplication::~XiBrApplication() {
     SetArgumentMaker(nullptr);
     SetScopeMaker(nullptr);
     SetLastScriptError(XiError());
+    if (installedActionNote && GetActionErrorSink().Get() == installedActionNote)
+      SetActionErrorSink(XiError());
+    installedActionNote = nullptr;
   }
 }
 

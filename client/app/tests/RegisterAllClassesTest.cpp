@@ -8,6 +8,8 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrProcessing.h"
+#include "client/browser/actions/XiBrActionGeometry.h"
+#include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/files/XiBrEditingImportItems.h"
 #include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/lists/XiBrListMakers.h"
@@ -113,6 +115,23 @@ TEST_F(RegisterAllClassesTest, TheMemoryTableKindMakesAMemoryTable) {
   const XiDbTable table = maker(*reader, database.Get(), context.Get());
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->IsKindOf(XiDbMemoryTableImp::StaticClassId()));
+}
+
+TEST_F(RegisterAllClassesTest, TheActionIdsStayAscendingAndAClassUnderTwoIdsIsMadeUnderBoth) {
+  // Every layer's actions in id order, so that the binary search finds each of them.
+  const XiError order(new XiErrorImp());
+  EXPECT_TRUE(CheckActionMakerOrder(order)) << order->GetMessage().GetText();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResource block = EmptyElement(XiBrActionGroupImp::kId, sink);
+  const XiResAction group = FindActionMaker(*block, scope);
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(group->IsKindOf(XiBrActionGroupImp::StaticClassId())); // the browser's group replaced the script layer's
+  for (const int32_t id : {XiBrActionWindowPixelSizeImp::kHeightId, XiBrActionWindowPixelSizeImp::kWidthId}) {
+    const XiResource reader = EmptyElement(id, sink);
+    const XiResAction action = FindActionMaker(*reader, scope);
+    ASSERT_TRUE(action) << id;
+    EXPECT_TRUE(action->IsKindOf(XiBrActionWindowPixelSizeImp::StaticClassId())) << id;
+  }
 }
 
 TEST_F(RegisterAllClassesTest, TheDatabaseInfoActionsAreRegistered) {

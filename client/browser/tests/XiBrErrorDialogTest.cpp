@@ -1,10 +1,12 @@
 // The two error sinks that show an error at once: the note always lets the
 // work go on, the dialog only when the user chose "Continue"; both show the
 // message through "%s", keep the last code and message, forward them to the
-// global sink unless they are it, and clone themselves.
+// global sink unless they are it, and clone themselves; the application shows
+// what script actions report while they run as notes.
 #include "client/browser/XiBrErrorDialog.h"
 
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "script/actions/XiResAction.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,29 @@ TEST_F(XiBrErrorDialogTest, ClearEmptiesTheDialogWithoutTellingTheGlobalSink) {
   EXPECT_EQ(dialog->GetCode(), 0);
   EXPECT_TRUE(dialog->GetMessage().IsEmpty());
   EXPECT_EQ(global_->reports, 1);
+}
+
+TEST_F(XiBrErrorDialogTest, WhatActionsReportWhileTheyRunIsShownAsANote) {
+  const XiError sink = GetActionErrorSink();
+  ASSERT_TRUE(sink) << "the application installs a note as the action error sink";
+  EXPECT_TRUE(sink->IsKindOf(XiBrErrorNoteImp::StaticClassId()));
+  ReportActionError(kScriptRunErrorCode, XiString("No control 12 (100%)"));
+  EXPECT_EQ(application_->notes, (std::vector<std::string>{"%s|No control 12 (100%)"}));
+  application_.reset();
+  EXPECT_FALSE(GetActionErrorSink()); // it goes with the application
+}
+
+TEST_F(XiBrErrorDialogTest, AnActionErrorSinkInstalledBeforeTheApplicationStays) {
+  application_.reset();
+  const XiError recorder(new XiErrorImp());
+  SetActionErrorSink(recorder);
+  application_ = std::make_unique<NotingApplication>();
+  EXPECT_EQ(GetActionErrorSink().Get(), recorder.Get());
+  ReportActionError(kScriptRunErrorCode, XiString("kept"));
+  EXPECT_TRUE(application_->notes.empty());
+  application_.reset();
+  EXPECT_EQ(GetActionErrorSink().Get(), recorder.Get());
+  SetActionErrorSink(XiError());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionServer.h"
@@ -249,8 +250,9 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstW
 }
 
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
-  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make);
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterReportActions();
   RegisterActionMaker(XiRwActionDesignImp::kId, &XiRwActionDesignImp::Make);
   RegisterActionMaker(XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make);
@@ -263,7 +265,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
                                       XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  ASSERT_EQ(menu->GetNative()->count, 3);
+  ASSERT_EQ(menu->GetNative()->count, 4);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 2);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
@@ -277,8 +279,11 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
   EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
   EXPECT_STREQ(menu->GetNative()->items[2].children[2].text, "Report &designer");
-  ASSERT_EQ(menu->ActionCount(), 7);
-  for (int32_t index = 0; index < 7; ++index) {
+  EXPECT_STREQ(menu->GetNative()->items[3].text, "&Help");
+  ASSERT_EQ(menu->GetNative()->items[3].child_count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[3].children[0].text, "&About the sample");
+  ASSERT_EQ(menu->ActionCount(), 8);
+  for (int32_t index = 0; index < 8; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }

@@ -168,6 +168,42 @@ TEST_F(XiBrActionArgumentTest, AValueFindsTheControlOfItsIdAndReportsAMissingOne
   EXPECT_EQ(ActionErrors()[0].message, "3002 0");
 }
 
+TEST_F(XiBrActionArgumentTest, AListReadsItsIdAndDefaultFlagAndSkipsAnUnknownChild) {
+  const XiControl first = Add(new TestList(6));
+  const XiControl chosen = Add(new TestList(8));
+  bractiontest::ActionElement element(3000);
+  element.Bool(XiBrListArgument::kDefaultId, true).Short(1999, 4).Short(XiBrListArgument::kListId, 8);
+  reader_ = element.Reader(readErrors_);
+  XiBrListArgument list;
+  list.ReadProperties(*reader_);
+  EXPECT_EQ(list.GetId(), 8);
+  EXPECT_TRUE(list.GetDefault());
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_EQ(ReadErrors()[0].message.rfind("618 ", 0), 0u) << ReadErrors()[0].message;
+  list.Bind(window_.Get()); // a browser list is wanted: a test list is not one
+  EXPECT_EQ(list.GetList(), nullptr);
+  list.BindControl(window_.Get(), TestList::StaticClassId(), XiBrListArgument::kMsgNotAList);
+  EXPECT_EQ(list.GetList(), chosen.Get());
+  EXPECT_NE(list.GetList(), first.Get());
+}
+
+TEST_F(XiBrActionArgumentTest, AValueReportsThroughItsElement) {
+  XiBrValueArgument value;
+  ScriptBuilder script;
+  script.Expr(3000, Long(4)).At(12);
+  reader_ = XiResource(new XiResourceImp(script.Root(), readErrors_));
+  ASSERT_TRUE(reader_->Next());
+  value.ReadFrom(*reader_);
+  value.ReportError(XiString("no such field"));
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_EQ(ReadErrors()[0].code, 101);
+  EXPECT_NE(ReadErrors()[0].message.find("no such field"), std::string::npos);
+  EXPECT_NE(ReadErrors()[0].message.find("12"), std::string::npos) << ReadErrors()[0].message; // the element's line
+  const XiBrValueArgument copy(value);
+  copy.ReportError(XiString("again")); // the copy shares the reference
+  EXPECT_EQ(ReadErrors().size(), 2u);
+}
+
 class XiBrFilterArgumentTest : public XiBrActionArgumentTest {
 protected:
   //! A filter naming the views.

@@ -232,12 +232,36 @@ TEST_F(XiBrActionBoxesTest, SectionShowsANameThatDiffersInCaseAndIsFalseOutsideA
   EXPECT_EQ(action->Execute(*root_, XiValue()), XiResActionStatus::Normal); // no result wanted
 }
 
+TEST_F(XiBrActionBoxesTest, TheBooleanGoesIntoAHeldValueOfAnotherTypeThatKeepsItsType) {
+  ScriptBuilder script;
+  script.Name(XiBrActionSectionImp::kId, "main");
+  const XiResAction shown = Read(script);
+  const XiValue number = XiValue::InitFromLong(7);
+  const XiValueImp* held = number.Get();
+  EXPECT_EQ(RunInWindow(shown, number), XiResActionStatus::Normal);
+  EXPECT_EQ(number.Get(), held); // the caller's value object stays
+  EXPECT_EQ(number->GetType()->GetTypeCode(), XiTypeCode::LongInt);
+  EXPECT_EQ(number.AsLong(), 1);
+  ScriptBuilder other;
+  other.Name(XiBrActionSectionImp::kId, "Elsewhere");
+  EXPECT_EQ(RunInWindow(Read(other), number), XiResActionStatus::Normal);
+  EXPECT_EQ(number->GetType()->GetTypeCode(), XiTypeCode::LongInt);
+  EXPECT_EQ(number.AsLong(), 0);
+}
+
 // ---- shown for real
 
 //! Presses Enter in the window, as the user would.
 void PressEnter(QWidget* dialog) {
   QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  (void)QApplication::sendEvent(target, &press);
+}
+
+//! Presses Escape in the window.
+void PressEscape(QWidget* dialog) {
+  QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   (void)QApplication::sendEvent(target, &press);
 }
 
@@ -294,5 +318,44 @@ TEST_F(XiBrActionBoxesOnScreenTest, TheNoteShowsPerCentSignsAndEnterAnswersTheFi
   ask.Close(XiBrActionAskImp::kFirstGroupId).Close(XiBrActionAskImp::kId);
   EXPECT_EQ(Run(ReadBound(ask)), XiResActionStatus::Return);
 }
+
+struct KeyCase {
+  const char* name;
+  std::vector<const char*> labels; //!< an empty label: the argument absent
+  bool escape;                     //!< Escape, else Enter
+  XiResActionStatus status;        //!< the answer's group answers the answer + 1
+};
+
+// Enter goes to the focused button (the first shown), Esc to the box, which
+// follows the host's rule: with a first label, Esc answers as the first button.
+const KeyCase kKeyCases[] = {
+    {"OnlyTheSecondLabelEnter", {"", "Go"}, false, XiResActionStatus::Continue},
+    {"TwoLabelsEnterAnswersTheFirst", {"Yes", "No"}, false, XiResActionStatus::Break},
+    {"ThreeLabelsEnterAnswersTheFirst", {"Yes", "No", "Later"}, false, XiResActionStatus::Break},
+    {"ThreeLabelsEscapeAnswersTheFirst", {"Yes", "No", "Later"}, true, XiResActionStatus::Break},
+};
+
+class XiBrActionAskKeysTest : public XiBrActionBoxesOnScreenTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(XiBrActionAskKeysTest, EnterAndEscapeChooseTheGroupByTheBoxsRules) {
+  const KeyCase& keys = GetParam();
+  const bool escape = keys.escape;
+  OnNextModal([escape](QWidget* dialog) { escape ? PressEscape(dialog) : PressEnter(dialog); });
+  ScriptBuilder ask;
+  ask.Open(XiBrActionAskImp::kId).Expr(XiBrActionAskImp::kQuestionId, Text("Which?"));
+  for (size_t index = 0; index < keys.labels.size(); ++index) {
+    if (*keys.labels[index])
+      ask.Expr(XiBrActionAskImp::kFirstLabelId + static_cast<int32_t>(index), Text(keys.labels[index]));
+  }
+  for (int32_t group = 0; group < 3; ++group) {
+    ask.Open(XiBrActionAskImp::kFirstGroupId + group).Expr(actiontest::StatusActionImp::kId, Long(group + 1));
+    ask.Close(XiBrActionAskImp::kFirstGroupId + group);
+  }
+  ask.Close(XiBrActionAskImp::kId);
+  EXPECT_EQ(Run(ReadBound(ask)), keys.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, XiBrActionAskKeysTest, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,15 +1,24 @@
 // The Exit action: read from its element, it ends the application when the
 // application agrees (the rest of the script is abandoned) and leaves it
-// running when the exit action refuses.
+// running when the exit action refuses; the question it asks (its own, the
+// application's or none) and the answer Cancel; on the started host the end
+// is a posted request, and inside a modal window's loop only a flag.
 #include "client/browser/actions/XiBrActionExit.h"
 
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "client/browser/tests/BrowserHostSupport.h"
+#include "host/native/XinHostState.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/tests/ActionTestSupport.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +95,120 @@ TEST(XiBrActionExitReadTest, WithoutAnApplicationNothingEnds) {
   const XiResAction action = XiBrActionExitImp::Make(*reader, XiResVariableContext());
   const XiResVariableContext scope(new XiResVariableContextImp());
   EXPECT_EQ(action->Execute(*scope, XiValue::InitFromBool(1)), XiResActionStatus::Normal);
+}
+
+// ---- the question
+
+//! Boxes answered by the test controller; the application's own exit question settable.
+class QuestionApplication : public bractiontest::BoxApplication {
+public:
+  void SetExitQuestion(const char* question) { exitQuestion = question; }
+};
+
+struct QuestionCase {
+  const char* name;
+  const char* message;   //!< the action's question; null: none given
+  bool unbound;          //!< the question names no variable: it fails to bind
+  bool force;
+  const char* ownQuestion; //!< the application's exit question
+  int16_t answer;        //!< 0 OK, 1 Cancel
+  const char* shown;     //!< the question asked; empty: none
+  bool ends;
+};
+
+const QuestionCase kQuestionCases[] = {
+    {"TheScriptsQuestionAnsweredOkEnds", "Close 100% of the shop?", false, false, "Quit Orders?", 0,
+     "ask:Close 100% of the shop?|OK|Cancel|(none)", true},
+    {"CancelKeepsTheApplication", "Close the shop?", false, false, "", 1, "ask:Close the shop?|OK|Cancel|(none)",
+     false},
+    {"WithoutAQuestionTheApplicationsIsAsked", nullptr, false, false, "Quit Orders?", 0,
+     "ask:Quit Orders?|OK|Cancel|(none)", true},
+    {"AnEmptyQuestionAsksTheApplicationsToo", "", false, false, "Quit Orders?", 1, "ask:Quit Orders?|OK|Cancel|(none)",
+     false},
+    {"AQuestionThatFailsToBindIsDropped", "Nowhere", true, false, "Quit Orders?", 0,
+     "ask:Quit Orders?|OK|Cancel|(none)", true},
+    {"NoQuestionAtAllAsksNothing", nullptr, false, false, "", 1, "", true},
+    {"ForcedAsksNothing", "Close the shop?", false, true, "Quit Orders?", 1, "", true},
+};
+
+class XiBrActionExitQuestionTest : public bractiontest::ChildActionTest,
+                                   public ::testing::WithParamInterface<QuestionCase> {
+protected:
+  QuestionApplication application_;
+};
+
+TEST_P(XiBrActionExitQuestionTest, TheQuestionDecides) {
+  const QuestionCase& question = GetParam();
+  application_.SetExitQuestion(question.ownQuestion);
+  application_.Answer(XiBrTestControllerImp::Dialog::Ask, question.answer);
+  bractiontest::ActionElement element(XiBrActionExitImp::kId);
+  element.Bool(XiBrActionExitImp::kForceId, question.force);
+  if (question.message)
+    element.Expr(XiBrActionExitImp::kMessageId,
+                 question.unbound ? actiontest::Id(question.message) : Text(question.message));
+  const XiResAction action = Bound(element);
+  ASSERT_TRUE(action);
+  const XiResActionStatus status = action->Execute(*root_, XiValue());
+  EXPECT_EQ(status, question.ends ? XiResActionStatus::Abort : XiResActionStatus::Normal);
+  EXPECT_EQ(application_.ends, question.ends ? 1 : 0);
+  if (*question.shown)
+    EXPECT_EQ(application_.shown, std::vector<std::string>{question.shown});
+  else
+    EXPECT_TRUE(application_.shown.empty()) << application_.shown.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, XiBrActionExitQuestionTest, ::testing::ValuesIn(kQuestionCases),
+                         [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
+
+// ---- on the started host
+
+class XiBrActionExitOnHostTest : public bractiontest::ChildActionTest {
+protected:
+  void SetUp() override {
+    bractiontest::ChildActionTest::SetUp();
+    host_ = browsertest::StartHost();
+    ASSERT_TRUE(host_) << "the offscreen host did not start";
+    application_ = std::make_unique<XiBrApplication>();
+  }
+  void TearDown() override {
+    application_.reset();
+    browsertest::StopHost(host_);
+    bractiontest::ChildActionTest::TearDown();
+  }
+  //! A forced Exit: no question.
+  XiResAction ForcedExit() {
+    bractiontest::ActionElement element(XiBrActionExitImp::kId);
+    element.Bool(XiBrActionExitImp::kForceId, true);
+    return Bound(element);
+  }
+
+  std::unique_ptr<CROVEDOApp> host_;
+  std::unique_ptr<XiBrApplication> application_;
+};
+
+TEST_F(XiBrActionExitOnHostTest, TheEndIsAPostedRequestThatEndsTheMainWindow) {
+  const XiResAction action = ForcedExit();
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->Execute(*root_, XiValue()), XiResActionStatus::Abort);
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  EXPECT_EQ(XinHost().main_alive, 1); // not yet: the request waits in the queue
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinHost().main_alive, 0);
+}
+
+TEST_F(XiBrActionExitOnHostTest, InsideAModalWindowsLoopTheEndIsOnlyFlagged) {
+  const XiResAction action = ForcedExit();
+  ASSERT_TRUE(action);
+  ++XinHost().modal_depth; // a modal window's loop runs the script
+  EXPECT_EQ(action->Execute(*root_, XiValue()), XiResActionStatus::Abort);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  EXPECT_EQ(XinHost().main_alive, 1); // the main window ends once the loop is left
+  --XinHost().modal_depth;
+  // Once the loop is left, the host's next idle moment posts the end.
+  (void)host_->OnIdle(0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinHost().main_alive, 0);
 }
 
 } // namespace

@@ -3,18 +3,30 @@
 // script error cleared only by a group that ran to its end, clones, the
 // scope entering the application's active contexts, unknown children; the
 // parent group in the opener's context; a second Exit inside the exit action;
-// ExecuteResource reading its resource anew.
+// ExecuteResource reading its resource anew, from the project a qualified
+// name names, and refusing a resource of another kind; the rows and views a
+// block declares.
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/XiBrScope.h"
+#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/actions/XiBrActionGeometry.h"
+#include "client/browser/actions/XiBrActionSoundWindow.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbKey.h"
+#include "core/XiStringTableList.h"
+#include "database/views/XiDbView.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,6 +78,26 @@ TEST_F(BrowserActionTest, AClassUnderTwoIdsIsFoundUnderBoth) {
     ASSERT_TRUE(action) << id;
     EXPECT_TRUE(action->IsKindOf(XiBrActionNoteImp::StaticClassId()));
   }
+}
+
+TEST_F(BrowserActionTest, TheBrowsersClassesUnderTwoIdsAreMadeUnderBoth) {
+  using PixelSize = XiBrActionWindowPixelSizeImp;
+  using Rectangle = XiBrActionWindowRectangleImp;
+  const struct {
+    int32_t id;
+    XiClassId classId;
+  } kPairs[] = {{PixelSize::kHeightId, PixelSize::StaticClassId()}, {PixelSize::kWidthId, PixelSize::StaticClassId()},
+                {Rectangle::kGetId, Rectangle::StaticClassId()},    {Rectangle::kSetId, Rectangle::StaticClassId()}};
+  for (const auto& pair : kPairs) {
+    ScriptBuilder script;
+    script.Open(pair.id).Close(pair.id);
+    const XiResAction action = Read(script);
+    ASSERT_TRUE(action) << pair.id;
+    EXPECT_TRUE(action->IsKindOf(pair.classId)) << pair.id;
+  }
+  ScriptBuilder unknown;
+  unknown.Open(1999).Close(1999);
+  EXPECT_FALSE(Read(unknown)); // no maker: the caller decides
 }
 
 struct StatusCase {
@@ -144,6 +176,104 @@ TEST_F(BrowserActionTest, AnUnknownChildIsReportedAndSkipped) {
   EXPECT_EQ(ReadErrors()[0].message.rfind("618 ", 0), 0u) << ReadErrors()[0].message;
 }
 
+// ---- rows and views declared in a block
+
+//! A LongInt field of the tables.
+XiDbField BlockField(const char* name) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(XiTypeCode::LongInt);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+//! The text of the duplicate view's message.
+class BlockMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override { return id == 2180 ? XiString("2180 %s") : XiString(); }
+};
+
+//! The application's database "Shop" holds the memory tables Orders and Customers (Id, Total), keyed by Id.
+class XiBrActionGroupRowTest : public BrowserActionTest {
+protected:
+  void SetUp() override {
+    BrowserActionTest::SetUp();
+    XiStringTableList::Catalogue().Add(std::make_unique<BlockMessages>());
+    shop_->ConstructBase(XiString("Shop"), application_.GetContext().Get(), 0);
+    for (const char* name : {"Orders", "Customers"}) {
+      const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(name), shop_.Get()));
+      (void)table->AddField(BlockField("Id"), true);
+      (void)table->AddField(BlockField("Total"), true);
+      const XiDbKey key(new XiDbKeyImp("Primary", false));
+      key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
+      (void)table->AddKey(key);
+      ASSERT_TRUE(shop_->AddTable(XiDbTable(table.Get())));
+    }
+    SetGlobalDatabaseScope(shop_);
+    root_->SetParent(XiResVariableContext(application_.GetContext().Get()));
+  }
+  void TearDown() override {
+    root_->SetParent(XiResVariableContext());
+    SetGlobalDatabaseScope(XiDbDatabase());
+    BrowserActionTest::TearDown();
+  }
+  //! A block declaring the row Orders, the view row Recent over Customers and the views of the names.
+  XiResAction Block(std::initializer_list<const char*> views) {
+    ScriptBuilder script;
+    script.Open(XiBrActionGroupImp::kId);
+    script.Open(XiBrActionGroupImp::kRowId).Name(2033, "Orders").Close(XiBrActionGroupImp::kRowId);
+    script.Open(XiBrActionGroupImp::kRowId).Name(2011, "Recent").Open(3152).Name(2033, "Customers").Close(3152);
+    script.Close(XiBrActionGroupImp::kRowId);
+    for (const char* view : views)
+      script.Open(XiBrActionGroupImp::kViewId).Name(XiDbViewImp::kNameId, view).Name(XiDbViewImp::kTableId, "Orders")
+          .Close(XiBrActionGroupImp::kViewId);
+    script.Expr(actiontest::StatusActionImp::kId, Long(0)).Close(XiBrActionGroupImp::kId);
+    return Read(script);
+  }
+
+  BoxApplication application_;
+  XiDbDatabase shop_{new XiDbDatabaseImp()};
+};
+
+TEST_F(XiBrActionGroupRowTest, TheBlocksRowsAndViewsLiveInItsScopeWhereItsActionsFindThem) {
+  const XiResAction block = Block({"AllOrders"});
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+  auto& scope = static_cast<XiBrContextImp&>(*block->GetScope());
+  EXPECT_EQ(scope.GetRowCount(), 2);
+  EXPECT_TRUE(scope.FindView(XiString("allorders")));
+  EXPECT_FALSE(application_.GetContext()->FindVariable(XiString("Orders"))); // declared in the block only
+  int32_t filterViews = -1;
+  bool rowVisible = false;
+  static_cast<XiBrActionGroupImp&>(*block).AppendAction(XiResAction(new ProbeActionImp([&](XiExprContextImp& context) {
+    // A filter bound where the block runs finds the block's view row through the context chain.
+    XiBrFilterArgument filter;
+    ScriptBuilder names;
+    names.Name(1, "RECENT");
+    const XiResource reader(new XiResourceImp(names.Root(), readErrors_));
+    EXPECT_TRUE(reader->Next());
+    filter.ReadFromNode(*reader);
+    filter.Bind(context);
+    filterViews = filter.GetViewCount();
+    rowVisible = XiBrContextImp::FromContext(&context)->FindVariable(XiString("orders")).IsSet();
+  })));
+  block->Bind(*root_);
+  EXPECT_EQ(Run(block), XiResActionStatus::Normal);
+  EXPECT_EQ(filterViews, 1);
+  EXPECT_TRUE(rowVisible);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
+TEST_F(XiBrActionGroupRowTest, ASecondViewOfANameIsReportedAndTheFirstStays) {
+  const XiResAction block = Block({"AllOrders", "ALLORDERS"});
+  ASSERT_TRUE(block);
+  auto& scope = static_cast<XiBrContextImp&>(*block->GetScope());
+  EXPECT_EQ(scope.GetViewCount(), 1);
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors()[0].message.find("2180"), std::string::npos) << ReadErrors()[0].message;
+  const XiResAction copy = block->Clone();
+  EXPECT_TRUE(copy->GetScope()->IsKindOf(XiBrContextImp::StaticClassId()));
+  EXPECT_NE(copy->GetScope().Get(), block->GetScope().Get());
+}
+
 // ---- the parent group
 
 //! A window interface opened from the window of the given context (none: opened from no window).
@@ -202,12 +332,13 @@ TEST_F(BrowserActionTest, ASecondExitInsideTheExitActionStartsNoSecondExit) {
 //! A project whose "Actions" resources are element trees; counts its reads.
 class ActionsProject : public XiResProjectImp {
 public:
-  explicit ActionsProject(const XiError& sink)
-      : XiResProjectImp(XiString("memory/actions"), sink, XiString(), XiString(), XiString(), XiString()) {}
+  explicit ActionsProject(const XiError& sink, const char* path = "memory/actions")
+      : XiResProjectImp(XiString(path), sink, XiString(), XiString(), XiString(), XiString()) {}
   XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
     ++reads;
     EXPECT_EQ(typeId, XiBrActionExecuteResourceImp::kActionsKind);
-    const auto found = elements.find(name.GetText());
+    // As a project does: a qualified name is looked up by the part after its point.
+    const auto found = elements.find(LookupName(name).GetText());
     if (found == elements.end()) {
       (void)GetErrorSink()->Report(103, "628 no such resource");
       return XiResource();
@@ -223,6 +354,21 @@ public:
 class ProjectApplication : public BoxApplication {
 public:
   void UseProject(const XiResProject& project) { mainProject = project; }
+  void OpenProject(const XiResProject& project) { openProjects.Append(project); }
+};
+
+//! A block whose one action answers the status.
+XiResNode StatusBlock(int32_t status) {
+  ScriptBuilder body;
+  body.Open(XiBrActionGroupImp::kId).Expr(actiontest::StatusActionImp::kId, Long(status));
+  body.Close(XiBrActionGroupImp::kId);
+  return body.Root();
+}
+
+//! The texts of the project's messages.
+class ProjectMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override { return id == 708 ? XiString("708 %s %s") : XiString(); }
 };
 
 class XiBrActionExecuteResourceTest : public BrowserActionTest {
@@ -268,6 +414,33 @@ TEST_F(XiBrActionExecuteResourceTest, AMissingResourceOrOneThatFailsToReadRunsNo
   EXPECT_EQ(Execute("Broken")->Execute(*root_, XiValue()), XiResActionStatus::Normal);
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0);
   EXPECT_FALSE(application_.GetCollectedErrors()->HasError()); // handed on when the action ended
+  // Each run's reports reached the application's error dialog once.
+  ASSERT_EQ(application_.shown.size(), 2u) << ::testing::PrintToString(application_.shown);
+  EXPECT_EQ(application_.shown[0].rfind("ask:628 ", 0), 0u) << application_.shown[0];
+  EXPECT_EQ(application_.shown[1].rfind("ask:618 ", 0), 0u) << application_.shown[1];
+}
+
+TEST_F(XiBrActionExecuteResourceTest, AQualifiedNameReadsFromTheOpenProjectOfItsFirstPart) {
+  project_->elements["Leave"] = StatusBlock(4);
+  auto* stock = new ActionsProject(XiError(application_.GetCollectedErrors().Get()), "memory/Stock");
+  stock->elements["Leave"] = StatusBlock(2);
+  application_.OpenProject(XiResProject(stock));
+  EXPECT_EQ(Execute("Stock.Leave")->Execute(*root_, XiValue()), XiResActionStatus::Continue);
+  EXPECT_EQ(Execute("Other.Leave")->Execute(*root_, XiValue()), XiResActionStatus::Return); // the main project
+  EXPECT_EQ(Execute("Leave")->Execute(*root_, XiValue()), XiResActionStatus::Return);
+  EXPECT_EQ(stock->reads, 1);
+  EXPECT_EQ(project_->reads, 2);
+}
+
+TEST_F(XiBrActionExecuteResourceTest, AResourceOfAnotherKindIsRefusedAndNothingRuns) {
+  XiStringTableList::Catalogue().Add(std::make_unique<ProjectMessages>());
+  // A project of the resource model, whose "Main" is a window.
+  const XiResProject project(new XiResProjectImp(XiString("memory/shop"), readErrors_, XiString(), XiString(),
+                                                 XiString(), XiString()));
+  ASSERT_TRUE(project->AddResourceById(XiString("Main"), XiString("Main.krw"), 3000, false, XiString(), XiString()));
+  application_.UseProject(project);
+  EXPECT_EQ(Execute("Main")->Execute(*root_, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(ReadErrors(), (std::vector<actiontest::Report>{{101, "708 Main Actions"}}));
 }
 
 } // namespace
