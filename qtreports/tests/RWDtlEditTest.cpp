@@ -51,6 +51,12 @@ ModalSteps::Act ClickEntry(const char* text) {
   };
 }
 
+//! Whether the widget gets the focus: the window takes it back only once the menu has closed and
+//! the window is active again, which under load comes a little after the command.
+bool FocusComesTo(const QWidget* widget) {
+  return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; });
+}
+
 std::vector<std::string> Entries(const QMenu& menu) {
   std::vector<std::string> entries;
   for (const QAction* action : menu.actions())
@@ -190,18 +196,18 @@ TEST_F(RWDtlEditTest, InsertColumnPutsAnEmptyPaneWithTheFontRightAfterAndFocuses
   ASSERT_EQ(splitter->count(), 4);
   EXPECT_EQ(Texts(), "a|b||c");
   EXPECT_EQ(Pane(2)->currentFont(), font);
-  EXPECT_EQ(QApplication::focusWidget(), Pane(2));
+  EXPECT_TRUE(FocusComesTo(Pane(2)));
 }
 
 TEST_F(RWDtlEditTest, DeleteColumnFocusesTheNextPaneOfTheFirstAndThePreviousOfTheOthers) {
   QPointer<RWDtlEdit> first = Pane(0);
   Command(*first, "&Delete Column");
   EXPECT_EQ(Texts(), "b|c");
-  EXPECT_EQ(QApplication::focusWidget(), Pane(0));
-  QTRY_VERIFY(first.isNull());
+  EXPECT_TRUE(FocusComesTo(Pane(0)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
   Command(*Pane(1), "&Delete Column");
   EXPECT_EQ(Texts(), "b");
-  EXPECT_EQ(QApplication::focusWidget(), Pane(0));
+  EXPECT_TRUE(FocusComesTo(Pane(0)));
 }
 
 TEST_F(RWDtlEditTest, DeletingTheOnlyPaneKeepsIt) {
