@@ -51,12 +51,6 @@ ModalSteps::Act ClickEntry(const char* text) {
   };
 }
 
-//! Whether the widget gets the focus: the window takes it back only once the menu has closed and
-//! the window is active again, which under load comes a little after the command.
-bool FocusComesTo(const QWidget* widget) {
-  return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; });
-}
-
 std::vector<std::string> Entries(const QMenu& menu) {
   std::vector<std::string> entries;
   for (const QAction* action : menu.actions())
@@ -96,6 +90,9 @@ protected:
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
     QApplication::sendEvent(pane.viewport(), &event);
   }
+  //! The pane the window gives the focus to. The window's own focus child is read, not the
+  //! application's focus widget: offscreen, the closing menu can leave no window active.
+  QWidget* FocusPane() const { return splitter->focusWidget(); }
   //! Runs one entry of the pane's menu (a "Sub/Entry" path goes through a submenu).
   static void Command(RWDtlEdit& pane, const char* entry, const char* submenu = nullptr) {
     ModalSteps steps;
@@ -196,18 +193,18 @@ TEST_F(RWDtlEditTest, InsertColumnPutsAnEmptyPaneWithTheFontRightAfterAndFocuses
   ASSERT_EQ(splitter->count(), 4);
   EXPECT_EQ(Texts(), "a|b||c");
   EXPECT_EQ(Pane(2)->currentFont(), font);
-  EXPECT_TRUE(FocusComesTo(Pane(2)));
+  EXPECT_EQ(FocusPane(), Pane(2));
 }
 
 TEST_F(RWDtlEditTest, DeleteColumnFocusesTheNextPaneOfTheFirstAndThePreviousOfTheOthers) {
   QPointer<RWDtlEdit> first = Pane(0);
   Command(*first, "&Delete Column");
   EXPECT_EQ(Texts(), "b|c");
-  EXPECT_TRUE(FocusComesTo(Pane(0)));
+  EXPECT_EQ(FocusPane(), Pane(0));
   EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
   Command(*Pane(1), "&Delete Column");
   EXPECT_EQ(Texts(), "b");
-  EXPECT_TRUE(FocusComesTo(Pane(0)));
+  EXPECT_EQ(FocusPane(), Pane(0));
 }
 
 TEST_F(RWDtlEditTest, DeletingTheOnlyPaneKeepsIt) {
