@@ -756,6 +756,7 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_options_2[1] = lm->mouse.columns_movable;
     out->list_options_6[0] = lm->mouse.drag_off_delete;
     out->list_flags_3[2] = lm->keep_cell_back;
+    out->list_flag_2 = lm->drop_targets;
     out->list_flags_3[4] = lm->mouse.drag_to_lists;
     out->list_flags_3[6] = lm->mouse.drag_out;
   }

@@ -122,6 +122,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.mouse.drag_out = in->list_flags_3[6];
   setup.partner_list = in->partner_list;
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
+  setup.drop_targets = in->list_flag_2;       // the list shows a marked row
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
   XinRect client{};

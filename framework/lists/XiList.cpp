@@ -1,5 +1,6 @@
 #include "framework/lists/XiList.h"
 
+#include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiDrawContext.h"
 #include "framework/control/XiIdList.h"
@@ -464,6 +465,21 @@ void XiListImp::UpdateScrollBar() {
     xi_update_vscroll(GetXiObject());
 }
 
+void XiListImp::SetTypeAheadFlag() {
+  if (CreatedOrWarn(18242))
+    xi_set_type_ahead_flag(GetXiObject(), 1);
+}
+
+void XiListImp::SetMarkedRecord(int32_t record) {
+  if (markedRecordMode_ && CreatedOrWarn(0))
+    xi_set_marked_record(GetXiObject(), record);
+}
+
+void XiListImp::ResetMouseTrap() {
+  if (CreatedOrWarn(0))
+    xi_clear_list_mouse_trap(GetXiObject());
+}
+
 int32_t XiListImp::GetFocusRow() {
   XI_OBJ* object = GetXiObject();
   if (!object)
@@ -496,6 +512,10 @@ void XiListImp::AddChild(const XiControl& child) {
       column.SetPosition(ChildCount() + 1, true);
   }
   XiControlImp::AddChild(child);
+  if (!GetXiObject())
+    return;
+  if (const XiHandle<XiInterfaceImp> itf = GetInterface())
+    itf->FitToWindow();
 }
 
 bool XiListImp::OnColumnDelete(const XiControl& control, XiListEvent& event) {

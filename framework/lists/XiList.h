@@ -126,6 +126,12 @@ public:
   int32_t ScrollToRecord(const int32_t request[4]);
   int32_t SearchText(const char* text);
   void UpdateScrollBar();
+  //! From now on a type-ahead search goes to the first record and selects its row.
+  void SetTypeAheadFlag();
+  //! Marks the record's row; only in marked-record mode.
+  void SetMarkedRecord(int32_t record);
+  //! The list manager forgets the mouse gesture under way (the capture itself stays).
+  void ResetMouseTrap();
   //! The focus cell's row when it is a shown row of this list; else -1.
   int32_t GetFocusRow();
   //! An empty handle before creation.
