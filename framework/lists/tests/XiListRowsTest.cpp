@@ -171,4 +171,19 @@ TEST_F(XiListRowsFixture, AColumnAddedOnceCreatedIsCreatedAndAMovedOneChangesPla
   EXPECT_EQ(third->GetPosition(), 0);
 }
 
+TEST_F(XiListRowsFixture, ACreatedListKeepsItsHeightsAndTakesItsColumnsMinimumHeight) {
+  ASSERT_TRUE(CreateWithRows({}));
+  listtest::FixedMeasure measure;
+  list_->SetMeasure(&measure);
+  list_->SetInBox(true);
+  list_->preferredHeight = 123;
+  list_->maxHeight = 0;
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_EQ(list_->preferredHeight, 123);
+  EXPECT_EQ(list_->minHeight, std::max(first_->minHeight, second_->minHeight)) << "no border once created";
+  EXPECT_GT(list_->minHeight, 0);
+  EXPECT_EQ(list_->GetOverhead(), 18) << "the created list's vertical bar";
+  list_->SetMeasure(nullptr);
+}
+
 } // namespace XiListRowsTest
