@@ -716,6 +716,7 @@ XI_OBJ_DEF* ColumnDef(XI_OBJ* column, int32_t index, XI_OBJ_DEF* parent) {
   out->font = FontCopy(column->v.column->font);
   out->heading_bitmap = xi_bitmap_copy(column->v.column->heading_bitmap);
   out->column_option_1 = int16_t(column->v.column->justify_option);
+  out->column_flags[7] = column->v.column->column_option;
   out->icon_rid = record->icon_rid;
   def->user_data = column->user_data;
   def->user_data2 = column->user_data2;

@@ -179,6 +179,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   data->heading_bitmap = xi_bitmap_copy(in->heading_bitmap);
   data->heading = xi_tree_strdup(in->heading_text, data);
   data->justify_option = in->column_option_1;
+  data->column_option = in->column_flags[7];
   XI_ITF_DATA* itf = xi_itf_data(column->itf);
   const int32_t fuWidth = itf ? itf->fu_width : 0;
   int32_t width = in->pixel_width;

@@ -46,6 +46,14 @@ class XiListRowsFixture : public listtest::ListWindowTest<MarkingListImp, Orderi
 protected:
   LM_RECORD* Lm() const { return list_->GetXiObject()->v.list->lm; }
   //! Creates the window with the records inserted; false when creation failed.
+  //! A second records list with one column on the interface, before creation.
+  XiHandle<listtest::RecordsListImp> AddOtherList(int32_t id) {
+    const XiHandle<listtest::RecordsListImp> other(new listtest::RecordsListImp());
+    other->SetId(id);
+    other->AddChild(XiControl(new XiColumnImp(id + 1, 10, 11, "Other")));
+    itf_->AddChild(XiControl(other.Get()));
+    return other;
+  }
   bool CreateWithRows(std::initializer_list<int32_t> records) {
     if (!window_->Create())
       return false;
@@ -82,10 +90,7 @@ TEST_F(XiListRowsFixture, TheMarkedRecordReachesTheListManagerOnlyInMarkedRecord
 }
 
 TEST_F(XiListRowsFixture, WithoutMarkedRecordModeNoRowIsMarked) {
-  const XiHandle<listtest::RecordsListImp> plain(new listtest::RecordsListImp());
-  plain->SetId(60);
-  plain->AddChild(XiControl(new XiColumnImp(61, 10, 11, "Plain")));
-  itf_->AddChild(XiControl(plain.Get()));
+  const XiHandle<listtest::RecordsListImp> plain = AddOtherList(60);
   ASSERT_TRUE(window_->Create());
   ASSERT_GE(plain->InsertRow(500, 0), 0);
   plain->SetMarkedRecord(500);
@@ -133,10 +138,7 @@ TEST_F(XiListRowsFixture, RowsScrollResortAndShowInTheVisibleRange) {
 }
 
 TEST_F(XiListRowsFixture, TheFocusRowIsThatOfACellOfThisListOnly) {
-  const XiHandle<listtest::RecordsListImp> other(new listtest::RecordsListImp());
-  other->SetId(50);
-  other->AddChild(XiControl(new XiColumnImp(51, 10, 11, "Other")));
-  itf_->AddChild(XiControl(other.Get()));
+  const XiHandle<listtest::RecordsListImp> other = AddOtherList(50);
   ASSERT_TRUE(CreateWithRows({500}));
   XI_ITF_DATA* data = xi_itf_data(itf_->GetXiObject());
   ASSERT_NE(data, nullptr);
@@ -169,6 +171,16 @@ TEST_F(XiListRowsFixture, AColumnAddedOnceCreatedIsCreatedAndAMovedOneChangesPla
   EXPECT_EQ(Lm()->columns[0]->cid, 33) << "the created column moved to the front";
   EXPECT_EQ(Lm()->columns[1]->cid, id);
   EXPECT_EQ(third->GetPosition(), 0);
+}
+
+TEST_F(XiListRowsFixture, ACreatedColumnAnswersItsOption1657FromTheListManager) {
+  first_->SetOption1657(true);
+  ASSERT_TRUE(CreateWithRows({}));
+  EXPECT_TRUE(first_->GetOption1657());
+  EXPECT_FALSE(second_->GetOption1657());
+  first_->SetOption1657(false);
+  EXPECT_TRUE(Raised(18208));
+  EXPECT_TRUE(first_->GetOption1657()) << "the refused setter changed nothing";
 }
 
 TEST_F(XiListRowsFixture, ACreatedListKeepsItsHeightsAndTakesItsColumnsMinimumHeight) {

@@ -183,14 +183,17 @@ TEST_F(XiResListTest, AnAdornedColumnIgnoresProperty1618) {
 //! How a case's value is given in the node.
 enum class Given { Bool, Short, Long, Expression };
 
-struct ListPropertyCase {
+//! A property, its value and what the control it was read into shows of it.
+template <class Control> struct PropertyCase {
   const char* name;
   int32_t property;
   Given given;
   int32_t value;
-  int32_t (*read)(XiResListImp& list);
+  int32_t (*read)(Control& control);
   int32_t expected;
 };
+using ListPropertyCase = PropertyCase<XiResListImp>;
+using ColumnPropertyCase = PropertyCase<XiResColumnImp>;
 
 int32_t ListField(XiResListImp& list, int16_t XI_LIST_DEF::*field) {
   return list.ListDef()->*field;
@@ -272,15 +275,6 @@ TEST_P(XiResListPropertyTest, EachListPropertyReachesItsSetting) {
 
 INSTANTIATE_TEST_SUITE_P(Table, XiResListPropertyTest, ::testing::ValuesIn(kListProperties),
                          [](const auto& info) { return std::string(info.param.name); });
-
-struct ColumnPropertyCase {
-  const char* name;
-  int32_t property;
-  Given given;
-  int32_t value;
-  int32_t (*read)(XiResColumnImp& column);
-  int32_t expected;
-};
 
 const ColumnPropertyCase kColumnProperties[] = {
     {"Value1538", 1538, Given::Short, 5, [](XiResColumnImp& c) { return int32_t(c.ColumnDef()->column_option_2); }, 5},
