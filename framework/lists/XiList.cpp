@@ -682,38 +682,37 @@ void XiListImp::LayoutShared(int32_t width) {
   if (preferredWidth <= 0)
     return;
   double ratio = double(width) / double(preferredWidth);
-  std::vector<uint8_t> clamped(size_t(count), 0);
-  int32_t clampedBefore = -1;
-  // Each pass that clamps a new column fixes it for good, so there is at most one pass per column.
+  // A column clamped to its minimum or maximum keeps that width in the later passes, which share what
+  // the clamped columns leave among the others: each pass either clamps a new column or is the last,
+  // so there is at most one pass per column, and the widths fill the list as the ratio counted them.
+  std::vector<int32_t> held(size_t(count), -1);
   for (;;) {
     ++layoutPasses_;
-    int32_t used = overhead_ + count - 1, taken = used, clampedNow = 0;
+    int32_t used = overhead_ + count - 1, taken = used, newlyClamped = 0;
     for (int32_t index = 0; index < count; ++index) {
       XiColumnImp* column = ColumnAt(index);
       if (!column)
         continue;
-      int32_t w = int32_t(std::trunc(column->preferredWidth * ratio + 0.000001));
-      bool limit = false;
-      if (column->maxWidth != 0 && w >= column->maxWidth) {
-        w = column->maxWidth;
-        limit = true;
-      } else if (w < column->minWidth) {
-        w = column->minWidth;
-        limit = true;
+      int32_t& kept = held[size_t(index)];
+      if (kept < 0) {
+        const int32_t w = int32_t(std::trunc(column->preferredWidth * ratio + 0.000001));
+        if (column->maxWidth != 0 && w >= column->maxWidth)
+          kept = column->maxWidth;
+        else if (w < column->minWidth)
+          kept = column->minWidth;
+        newlyClamped += kept >= 0 ? 1 : 0;
+        if (kept < 0) {
+          GiveWidth(*column, w);
+          continue;
+        }
       }
-      limit = limit || clamped[size_t(index)];
-      if (limit) {
-        clamped[size_t(index)] = 1;
-        used += column->preferredWidth;
-        taken += w;
-        ++clampedNow;
-      }
-      GiveWidth(*column, w);
+      used += column->preferredWidth;
+      taken += kept;
+      GiveWidth(*column, kept);
     }
     const int32_t free = preferredWidth - used;
-    if (clampedNow == clampedBefore || clampedNow == 0 || free <= 0)
+    if (newlyClamped == 0 || free <= 0)
       return;
-    clampedBefore = clampedNow;
     ratio = double(width - taken) / double(free);
   }
 }

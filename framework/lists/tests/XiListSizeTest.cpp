@@ -443,6 +443,29 @@ TEST_P(XiListShareTest, ThePassesStopWhenNoNewColumnIsClamped) {
 INSTANTIATE_TEST_SUITE_P(Shares, XiListShareTest, ::testing::ValuesIn(kShares),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XiListSizeTest, AColumnHeldAtItsMaximumKeepsItWhenTheOthersShareLess) {
+  // The first pass holds the wide column at its maximum (64) and the four narrow ones at their
+  // minimum (60); what is left for the last column makes the ratio fall below the wide column's
+  // maximum, which still keeps it, so that the widths fill the list.
+  const auto wide = AddColumn(96, 20, 60);
+  std::vector<XiHandle<XiColumnImp>> narrow;
+  for (int i = 0; i < 4; ++i)
+    narrow.push_back(AddColumn(16, 56));
+  const auto last = AddColumn(196, 10, 500);
+  list_->SetHeadingsHidden(true);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  const int32_t width = 427;
+  list_->Layout(XiRect(0, 0, 200, width), false);
+  EXPECT_EQ(wide->GetLayoutRect().Width(), 64);
+  for (const auto& column : narrow)
+    EXPECT_EQ(column->GetLayoutRect().Width(), 60);
+  const int32_t available = width - list_->GetOverhead() - 5;
+  const int32_t sum = 64 + 4 * 60 + last->GetLayoutRect().Width();
+  EXPECT_LE(sum, available);
+  EXPECT_GE(sum, available - 6) << "only the truncation of the last column's share is lost";
+  EXPECT_EQ(list_->GetLayoutPasses(), 2);
+}
+
 TEST_F(XiListSizeTest, ScrollingColumnsThatCannotFitEndAtTheirMinimum) {
   std::vector<XiHandle<XiColumnImp>> columns;
   for (int i = 0; i < 4; ++i)
