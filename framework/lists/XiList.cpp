@@ -94,12 +94,12 @@ void XiListImp::MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row) {
   out = row ? XiHandle<XiRowImp>(new XiRowImp(*row)) : XiHandle<XiRowImp>();
 }
 
-bool XiListImp::GetExclusiveFlag() {
+bool XiListImp::GetResizeWithWindow() {
   const XI_LIST_DEF* def = DefOrWarn(18191);
   return def && def->fill_window != 0;
 }
 
-void XiListImp::SetExclusiveFlag(bool on) {
+void XiListImp::SetResizeWithWindow(bool on) {
   WriteDef(18195, [on](XI_LIST_DEF& d) { d.fill_window = Flag(on); });
 }
 

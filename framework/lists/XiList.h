@@ -36,9 +36,9 @@ public:
   //! A new row control over the XI row record (a new object on every call).
   virtual void MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row);
   //! Resize with window, which the interface's option 1594 excludes: before creation; after, 18191 and false.
-  bool GetExclusiveFlag();
+  bool GetResizeWithWindow();
   //! Before creation; after, warning 18195.
-  void SetExclusiveFlag(bool on);
+  void SetResizeWithWindow(bool on);
 
   // Sizes and columns, both phases.
   void SetHeight(int32_t rows);
