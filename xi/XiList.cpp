@@ -122,6 +122,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.mouse.drag_out = in->list_flags_3[6];
   setup.partner_list = in->partner_list;
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
+  setup.drop_targets = in->list_flag_2;       // the list shows a marked row
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
   XinRect client{};
@@ -178,6 +179,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   data->heading_bitmap = xi_bitmap_copy(in->heading_bitmap);
   data->heading = xi_tree_strdup(in->heading_text, data);
   data->justify_option = in->column_option_1;
+  data->column_option = in->column_flags[7];
   XI_ITF_DATA* itf = xi_itf_data(column->itf);
   const int32_t fuWidth = itf ? itf->fu_width : 0;
   int32_t width = in->pixel_width;

@@ -9,6 +9,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmKeys.h"
+#include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -89,6 +90,21 @@ void xi_clear_row_selection(XI_OBJ* list) {
 void xi_set_search_text(XI_OBJ* list, const char* text) {
   if (LM_RECORD* lm = ListLm(list, 20037))
     lm_search_text_set(lm, text);
+}
+
+void xi_set_type_ahead_flag(XI_OBJ* list, int32_t value) {
+  if (LM_RECORD* lm = ListLm(list, 20037))
+    lm->search_first = value ? 1 : 0;
+}
+
+void xi_clear_list_mouse_trap(XI_OBJ* list) {
+  if (LM_RECORD* lm = ListLm(list, 20037))
+    lm_mouse_trap_clear(lm);
+}
+
+void xi_set_marked_record(XI_OBJ* list, int32_t record) {
+  if (LM_RECORD* lm = ListLm(list, 20037))
+    lm_set_drop_row(lm, record);
 }
 
 void xi_update_vscroll(XI_OBJ* list) {

@@ -22,6 +22,12 @@ void xi_clear_row_selection(XI_OBJ* list);
 //! Replaces the list's type-ahead text and searches with it.
 void xi_set_search_text(XI_OBJ* list, const char* text);
 void xi_update_vscroll(XI_OBJ* list);
+//! From now on a type-ahead search goes to the first record and selects its row.
+void xi_set_type_ahead_flag(XI_OBJ* list, int32_t value);
+//! The list forgets the mouse gesture under way; the mouse capture stays.
+void xi_clear_list_mouse_trap(XI_OBJ* list);
+//! Marks the record's row (0 none) in a list that shows a marked row; the old and new rows are redrawn.
+void xi_set_marked_record(XI_OBJ* list, int32_t record);
 int32_t xi_insert_row(XI_OBJ* list, int32_t record, int32_t attrib);
 //! Deletes the held row a row record names.
 void xi_delete_row(XI_OBJ* row);

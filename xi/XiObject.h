@@ -112,6 +112,7 @@ struct XI_COLUMN_DATA {
   XI_BITMAP* heading_bitmap;
   char* heading;
   int32_t justify_option;
+  int16_t column_option;    //!< the definition's column flag 7, kept for the application to read
 };
 
 struct XI_SELF_DRAWN_DATA {

@@ -182,7 +182,11 @@ void XiColumnImp::SetMaximumWidth(int32_t pixels) {
   WriteDef(18244, [this, pixels](XI_COLUMN_DEF&) { maxPixels_ = pixels; });
 }
 
-void XiColumnImp::SetPosition(int32_t position, bool) {
+void XiColumnImp::SetPosition(int32_t position, bool flag) {
+  if (GetXiObject()) {
+    MoveTo(position, flag);
+    return;
+  }
   if (XI_COLUMN_DEF* def = ColumnDef())
     def->position = int16_t(position);
 }

@@ -1,5 +1,6 @@
 #include "framework/lists/XiList.h"
 
+#include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiDrawContext.h"
 #include "framework/control/XiIdList.h"
@@ -93,12 +94,12 @@ void XiListImp::MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row) {
   out = row ? XiHandle<XiRowImp>(new XiRowImp(*row)) : XiHandle<XiRowImp>();
 }
 
-bool XiListImp::GetExclusiveFlag() {
+bool XiListImp::GetResizeWithWindow() {
   const XI_LIST_DEF* def = DefOrWarn(18191);
   return def && def->fill_window != 0;
 }
 
-void XiListImp::SetExclusiveFlag(bool on) {
+void XiListImp::SetResizeWithWindow(bool on) {
   WriteDef(18195, [on](XI_LIST_DEF& d) { d.fill_window = Flag(on); });
 }
 
@@ -464,6 +465,21 @@ void XiListImp::UpdateScrollBar() {
     xi_update_vscroll(GetXiObject());
 }
 
+void XiListImp::SetTypeAheadFlag() {
+  if (CreatedOrWarn(18242))
+    xi_set_type_ahead_flag(GetXiObject(), 1);
+}
+
+void XiListImp::SetMarkedRecord(int32_t record) {
+  if (markedRecordMode_ && CreatedOrWarn(0))
+    xi_set_marked_record(GetXiObject(), record);
+}
+
+void XiListImp::ResetMouseTrap() {
+  if (CreatedOrWarn(0))
+    xi_clear_list_mouse_trap(GetXiObject());
+}
+
 int32_t XiListImp::GetFocusRow() {
   XI_OBJ* object = GetXiObject();
   if (!object)
@@ -496,6 +512,10 @@ void XiListImp::AddChild(const XiControl& child) {
       column.SetPosition(ChildCount() + 1, true);
   }
   XiControlImp::AddChild(child);
+  if (!GetXiObject())
+    return;
+  if (const XiHandle<XiInterfaceImp> itf = GetInterface())
+    itf->FitToWindow();
 }
 
 bool XiListImp::OnColumnDelete(const XiControl& control, XiListEvent& event) {
@@ -662,38 +682,37 @@ void XiListImp::LayoutShared(int32_t width) {
   if (preferredWidth <= 0)
     return;
   double ratio = double(width) / double(preferredWidth);
-  std::vector<uint8_t> clamped(size_t(count), 0);
-  int32_t clampedBefore = -1;
-  // Each pass that clamps a new column fixes it for good, so there is at most one pass per column.
+  // A column clamped to its minimum or maximum keeps that width in the later passes, which share what
+  // the clamped columns leave among the others: each pass either clamps a new column or is the last,
+  // so there is at most one pass per column, and the widths fill the list as the ratio counted them.
+  std::vector<int32_t> held(size_t(count), -1);
   for (;;) {
     ++layoutPasses_;
-    int32_t used = overhead_ + count - 1, taken = used, clampedNow = 0;
+    int32_t used = overhead_ + count - 1, taken = used, newlyClamped = 0;
     for (int32_t index = 0; index < count; ++index) {
       XiColumnImp* column = ColumnAt(index);
       if (!column)
         continue;
-      int32_t w = int32_t(std::trunc(column->preferredWidth * ratio + 0.000001));
-      bool limit = false;
-      if (column->maxWidth != 0 && w >= column->maxWidth) {
-        w = column->maxWidth;
-        limit = true;
-      } else if (w < column->minWidth) {
-        w = column->minWidth;
-        limit = true;
+      int32_t& kept = held[size_t(index)];
+      if (kept < 0) {
+        const int32_t w = int32_t(std::trunc(column->preferredWidth * ratio + 0.000001));
+        if (column->maxWidth != 0 && w >= column->maxWidth)
+          kept = column->maxWidth;
+        else if (w < column->minWidth)
+          kept = column->minWidth;
+        newlyClamped += kept >= 0 ? 1 : 0;
+        if (kept < 0) {
+          GiveWidth(*column, w);
+          continue;
+        }
       }
-      limit = limit || clamped[size_t(index)];
-      if (limit) {
-        clamped[size_t(index)] = 1;
-        used += column->preferredWidth;
-        taken += w;
-        ++clampedNow;
-      }
-      GiveWidth(*column, w);
+      used += column->preferredWidth;
+      taken += kept;
+      GiveWidth(*column, kept);
     }
     const int32_t free = preferredWidth - used;
-    if (clampedNow == clampedBefore || clampedNow == 0 || free <= 0)
+    if (newlyClamped == 0 || free <= 0)
       return;
-    clampedBefore = clampedNow;
     ratio = double(width - taken) / double(free);
   }
 }

@@ -36,9 +36,9 @@ public:
   //! A new row control over the XI row record (a new object on every call).
   virtual void MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row);
   //! Resize with window, which the interface's option 1594 excludes: before creation; after, 18191 and false.
-  bool GetExclusiveFlag();
+  bool GetResizeWithWindow();
   //! Before creation; after, warning 18195.
-  void SetExclusiveFlag(bool on);
+  void SetResizeWithWindow(bool on);
 
   // Sizes and columns, both phases.
   void SetHeight(int32_t rows);
@@ -126,6 +126,12 @@ public:
   int32_t ScrollToRecord(const int32_t request[4]);
   int32_t SearchText(const char* text);
   void UpdateScrollBar();
+  //! From now on a type-ahead search goes to the first record and selects its row.
+  void SetTypeAheadFlag();
+  //! Marks the record's row; only in marked-record mode.
+  void SetMarkedRecord(int32_t record);
+  //! The list manager forgets the mouse gesture under way (the capture itself stays).
+  void ResetMouseTrap();
   //! The focus cell's row when it is a shown row of this list; else -1.
   int32_t GetFocusRow();
   //! An empty handle before creation.

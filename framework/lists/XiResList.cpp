@@ -43,7 +43,7 @@ bool XiResListImp::ApplyFlag(int32_t property, XiResNodeReader& reader) {
   case 1608: SetOption1608(reader.GetBool()); return true;
   case 1609: SetOption1609(reader.GetBool()); return true;
   case 1610: SetOption1610(reader.GetBool()); return true;
-  case 1615: SetExclusiveFlag(reader.GetBool()); return true;
+  case 1615: SetResizeWithWindow(reader.GetBool()); return true;
   case 1640: SetOption1640(reader.GetBool()); return true;
   case 1665: SetOption1665(reader.GetBool()); return true;
   case 1726: SetOption1726(reader.GetBool()); return true;

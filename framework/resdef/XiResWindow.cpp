@@ -123,8 +123,8 @@ XiControl XiResInterfaceImp::CreateChildControl(XiResNodeReader& reader) {
   if (!control->IsKindOf(XiFieldImp::StaticClassId())) {
     if (GetOption(kOption1594) && control->IsKindOf(XiListImp::StaticClassId())) {
       XiListImp& list = static_cast<XiListImp&>(*control);
-      if (list.GetExclusiveFlag()) {
-        list.SetExclusiveFlag(false);
+      if (list.GetResizeWithWindow()) {
+        list.SetResizeWithWindow(false);
         ReportResMessage(reader, xi_res_messages::kExclusiveList);
       }
     }

@@ -2,6 +2,7 @@
 // property id and values of each kind under them.
 #pragma once
 
+#include "core/XiExpr.h"
 #include "core/XiValue.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
@@ -36,6 +37,16 @@ public:
   Tree& Long(int32_t id, int32_t number) { return Value(id, XiResKind::Long, XiValue::InitFromLong(number)); }
   Tree& Bool(int32_t id, bool flag) { return Value(id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)); }
   Tree& Keyword(int32_t id, int32_t number) { return Value(id, XiResKind::Keyword, XiValue::InitFromLong(number)); }
+  //! An expression element; an empty expression gives an element without one.
+  Tree& Expression(int32_t id, const XiExpr& expression) {
+    const XiResProperty definition(new XiResPropertyImp("Expression", id, XiResKind::Expression));
+    const XiResNode child = XiResNodeImp::Create(definition, 0, false);
+    if (expression) {
+      EXPECT_TRUE(child->SetExpression(expression));
+    }
+    (void)Add(child);
+    return *this;
+  }
   const XiResNode& Node() const { return node_; }
 
 private:

@@ -470,11 +470,11 @@ int16_t lm_search(LM_RECORD* lm, int32_t key) {
     }
     return 1;
   }
-  if (!*text) {
+  if (!*text || lm->search_first) {
     Scroll(lm, LM_SCROLL_FIRST);
     if (lm->rows->RowAt(0) && !(lm->rows->RowAt(0)->attrib & kLmSelected))
       lm_select_row(lm, 0, -1, 0, 0);
-    (void)lm_search_notify(lm, 1); // the emptied text is only reported
+    (void)lm_search_notify(lm, 1); // the text is only reported
     return 1;
   }
   const int32_t column = SearchColumn(lm);

@@ -777,6 +777,19 @@ void lm_mouse_pending_clear(LM_RECORD* lm) {
   track.clicked_into_cell = 0;
 }
 
+void lm_mouse_trap_clear(LM_RECORD* lm) {
+  lm_mouse_pending_clear(lm);
+  LM_TRACKING& track = lm->track;
+  track.column_size = 0;
+  track.column_move = 0;
+  track.heading_press = 0;
+  track.button_active = 0;
+  track.text_drag = 0;
+  track.row_drag = 0;
+  track.row_select_drag = 0;
+  track.range_active = 0;
+}
+
 bool lm_mouse_tracking(const LM_RECORD* lm) {
   const LM_TRACKING& track = lm->track;
   return track.column_size || track.column_move || track.heading_press || track.button_active || track.text_drag ||

@@ -42,5 +42,8 @@ void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* na
 void lm_anchor_set(LM_RECORD* lm, int32_t record, int32_t column);
 //! Forgets the decisions a press left for its release (deferred click, drag-selects, press watch).
 void lm_mouse_pending_clear(LM_RECORD* lm);
+//! Ends the gesture under way and forgets what the press left for its release; the mouse capture
+//! itself stays (whoever holds it releases it).
+void lm_mouse_trap_clear(LM_RECORD* lm);
 //! True while a gesture of the list is under way (its moves reach it wherever the pointer is).
 bool lm_mouse_tracking(const LM_RECORD* lm);

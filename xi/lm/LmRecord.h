@@ -163,6 +163,7 @@ struct LM_RECORD {
   char* search_text;          //!< type-ahead text: 100 bytes, a tree block under the list object
   int32_t search_column;      //!< id of the column type-ahead searches, 0 or less for none
   int16_t internal_search;    //!< the list searches itself; else it only reports the text
+  int16_t search_first;       //!< a search goes to the first record and selects its row (type-ahead flag)
   int16_t single_column_select; //!< selecting a column unselects the other selected columns
   int16_t last_record_known;
   int32_t last_record;

@@ -5,11 +5,16 @@
 
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
+#include "framework/control/XiBitmap.h"
 #include "framework/control/XiIdList.h"
 #include "framework/lists/tests/XiListTestSupport.h"
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiEvent.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +255,155 @@ TEST_F(XiListSizeTest, ACopiedColumnTakesTheSettingsAndADefinitionOfItsOwn) {
   EXPECT_EQ(copy->GetAttributes(), column->GetAttributes());
 }
 
+// ---- column sizes ----
+
+//! A column that draws an adornment of the kind in its cells.
+class AdornmentKindColumnImp : public XiColumnImp {
+public:
+  explicit AdornmentKindColumnImp(int32_t kind) : XiColumnImp(0, 10, 11, "H") { SetAdornmentKind(kind); }
+};
+
+struct ExtraCase {
+  int32_t pairKind;
+  bool option1740;
+  int32_t adornment;
+  int32_t extra;
+};
+
+const ExtraCase kExtras[] = {{0, false, 0, 4},  {1, false, 0, 6},  {2, false, 0, 6}, {0, true, 0, 22},
+                             {0, false, 1, 21}, {0, false, 2, 22}, {1, true, 3, 26}};
+
+class XiColumnExtraTest : public XiListSizeTest, public ::testing::WithParamInterface<ExtraCase> {};
+
+TEST_P(XiColumnExtraTest, ThePairTheOptionAndTheAdornmentAddTheirPixels) {
+  const ExtraCase& c = GetParam();
+  XiHandle<XiColumnImp> column(new AdornmentKindColumnImp(c.adornment));
+  column->SetPixelWidth(60);
+  column->SetOption1551(c.pairKind);
+  column->SetOption1740(c.option1740);
+  list_->AddChild(XiControl(column.Get()));
+  list_->SetHeadingsHidden(true);
+  column->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_EQ(column->GetExtraPixels(), c.extra);
+  EXPECT_EQ(column->preferredWidth, 60 + c.extra);
+  EXPECT_EQ(column->minWidth, 30 + c.extra);
+  EXPECT_EQ(column->maxWidth, 90 + c.extra);
+  EXPECT_EQ(column->ColumnDef()->width_3, 90) << "the definition gets the widths without the extra pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Extras, XiColumnExtraTest, ::testing::ValuesIn(kExtras));
+
+TEST_F(XiListSizeTest, AWideHeadingRaisesEveryWidthOfItsColumn) {
+  XiHandle<XiColumnImp> column(new XiColumnImp(0, 10, 11, "Wide heading"));
+  column->SetPixelWidth(10);
+  list_->AddChild(XiControl(column.Get()));
+  column->CalcSize(XiHandle<XiWindowImp>());
+  const int32_t heading = 12 * FixedMeasure::kCharacter + 2 + 4;
+  EXPECT_EQ(column->preferredWidth, heading);
+  EXPECT_EQ(column->minWidth, heading);
+  EXPECT_EQ(column->maxWidth, heading);
+  EXPECT_EQ(column->preferredHeight, (FixedMeasure::kLine - 1 + 4 + 3) + (FixedMeasure::kLine + 4) + 2);
+  EXPECT_EQ(column->minHeight, column->preferredHeight);
+  EXPECT_EQ(column->maxHeight, 0);
+}
+
+TEST_F(XiListSizeTest, AMultiLineColumnCountsTheListsLinesPerRowUpToTheMinimumRowHeight) {
+  const auto column = AddColumn(40);
+  column->SetMultiLine(true);
+  list_->SetHeadingsHidden(true);
+  list_->SetLinesPerRow(3);
+  column->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_EQ(column->preferredHeight, -1 + FixedMeasure::kLine * 3 + 4 + 2);
+  list_->SetMinimumRowHeight(60);
+  column->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_EQ(column->preferredHeight, -1 + 60 + 2);
+}
+
+struct PlacementCase {
+  int32_t placement;
+  int bitmapWidth, bitmapHeight;
+  int32_t width, height;
+};
+
+// The heading "Ab" measures 16 by 13 before the bitmap; the column's option-1622 pair adds 4 each way
+// and the height 3 at the end.
+const PlacementCase kPlacements[] = {
+    {0, 30, 20, 30 + 4, 18 + 4 + 3}, {1, 30, 20, 46 + 4, 18 + 4 + 3}, {2, 30, 20, 48 + 4, 18 + 4 + 3},
+    {3, 30, 20, 30 + 4, 18 + 4 + 3}, {1, 30, 10, 46 + 4, 13 + 4 + 3}, {3, 10, 10, 16 + 4, 13 + 4 + 3},
+};
+
+class XiColumnPlacementTest : public XiListSizeTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(XiColumnPlacementTest, TheHeadingBitmapTakesItsPlaceBesideOrInsteadOfTheText) {
+  const PlacementCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage image(c.bitmapWidth, c.bitmapHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("heading.png"))));
+  XI_BITMAP* record = xi_bitmap_create("heading.png", folder.path().toLocal8Bit().constData(), 0, 1);
+  ASSERT_NE(record, nullptr);
+  const XiBitmap bitmap(new XiBitmapImp(record));
+  xi_bitmap_destroy(record);
+  XiHandle<XiColumnImp> column(new XiColumnImp(0, 10, 11, "Ab"));
+  list_->AddChild(XiControl(column.Get()));
+  column->SetBitmap(bitmap);
+  column->SetHeadingBitmapPlacement(c.placement);
+  int32_t width = 0, height = 0;
+  column->MeasureHeading(XiFont(), width, height);
+  EXPECT_EQ(width, c.width);
+  EXPECT_EQ(height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, XiColumnPlacementTest, ::testing::ValuesIn(kPlacements));
+
+// ---- list sizes ----
+
+TEST_F(XiListSizeTest, AListOfItsOwnWidthCountsItsFixedColumnsAndTheFirstWideScrollingOne) {
+  AddColumn(46);
+  AddColumn(96);
+  AddColumn(56);
+  list_->SetWidth(20);
+  list_->SetFixedColumns(1);
+  list_->SetHeadingsHidden(true);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  ASSERT_TRUE(list_->ScrollsHorizontally());
+  EXPECT_EQ(list_->ListDef()->pixel_width, 20 * FixedMeasure::kAverage) << "the width in characters in pixels";
+  EXPECT_EQ(list_->GetOverhead(), 20);
+  // The fixed column's minimum (23 + 4) and a pixel, then the preferred width of the scrolling column
+  // whose minimum passed the running value.
+  EXPECT_EQ(list_->minWidth, 20 + 27 + 1 + 100);
+  EXPECT_EQ(list_->preferredWidth, 148);
+  EXPECT_EQ(list_->maxWidth, 0);
+  EXPECT_EQ(list_->preferredHeight, (18 + 1) * 4 + 4 + 13 + 3 - 4) << "the border holds the horizontal bar";
+}
+
+TEST_F(XiListSizeTest, CommittingTheLayoutGivesEachColumnItsWidthWithinItsLimits) {
+  const auto free = AddColumn(46);
+  const auto limited = AddColumn(46, 20, 30);
+  list_->SetHeadingsHidden(true);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  list_->Layout(XiRect(0, 0, 100, 18 + 51 + 35), false);
+  list_->ApplyRect();
+  EXPECT_EQ(free->ColumnDef()->pixel_width, 46);
+  EXPECT_EQ(limited->ColumnDef()->pixel_width, 30) << "held at its maximum";
+  limited->Layout(XiRect(0, 0, 0, 5), false);
+  limited->ApplyRect();
+  EXPECT_EQ(limited->ColumnDef()->pixel_width, 20) << "raised to its minimum";
+}
+
+TEST_F(XiListSizeTest, AWiderRectangleAlignsAListOfLimitedWidth) {
+  AddColumn(46, -5, 46);
+  list_->SetHeadingsHidden(true);
+  list_->SetHorizontalAnchor(1);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  ASSERT_EQ(list_->maxWidth, 18 + 51);
+  list_->Layout(XiRect(10, 0, 110, 200), false);
+  EXPECT_EQ(list_->GetLayoutRect().left, 200 - 69);
+  EXPECT_EQ(list_->GetLayoutRect().right, 200);
+  EXPECT_EQ(list_->GetLayoutRect().top, 12) << "moved down by two pixels";
+}
+
 // ---- sharing the width ----
 
 struct ShareCase {
@@ -288,6 +442,29 @@ TEST_P(XiListShareTest, ThePassesStopWhenNoNewColumnIsClamped) {
 
 INSTANTIATE_TEST_SUITE_P(Shares, XiListShareTest, ::testing::ValuesIn(kShares),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiListSizeTest, AColumnHeldAtItsMaximumKeepsItWhenTheOthersShareLess) {
+  // The first pass holds the wide column at its maximum (64) and the four narrow ones at their
+  // minimum (60); what is left for the last column makes the ratio fall below the wide column's
+  // maximum, which still keeps it, so that the widths fill the list.
+  const auto wide = AddColumn(96, 20, 60);
+  std::vector<XiHandle<XiColumnImp>> narrow;
+  for (int i = 0; i < 4; ++i)
+    narrow.push_back(AddColumn(16, 56));
+  const auto last = AddColumn(196, 10, 500);
+  list_->SetHeadingsHidden(true);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  const int32_t width = 427;
+  list_->Layout(XiRect(0, 0, 200, width), false);
+  EXPECT_EQ(wide->GetLayoutRect().Width(), 64);
+  for (const auto& column : narrow)
+    EXPECT_EQ(column->GetLayoutRect().Width(), 60);
+  const int32_t available = width - list_->GetOverhead() - 5;
+  const int32_t sum = 64 + 4 * 60 + last->GetLayoutRect().Width();
+  EXPECT_LE(sum, available);
+  EXPECT_GE(sum, available - 6) << "only the truncation of the last column's share is lost";
+  EXPECT_EQ(list_->GetLayoutPasses(), 2);
+}
 
 TEST_F(XiListSizeTest, ScrollingColumnsThatCannotFitEndAtTheirMinimum) {
   std::vector<XiHandle<XiColumnImp>> columns;

@@ -21,15 +21,15 @@ namespace {
 using XiListTest = listtest::ListWindowTest<listtest::PlainListImp>;
 
 TEST_F(XiListTest, AListWithItsColumnsIsCreatedAndItsFlagOnlySetBefore) {
-  list_->SetExclusiveFlag(true);
-  EXPECT_TRUE(list_->GetExclusiveFlag());
+  list_->SetResizeWithWindow(true);
+  EXPECT_TRUE(list_->GetResizeWithWindow());
   EXPECT_EQ(list_->GetTabKind(), 2);
   ASSERT_TRUE(window_->Create());
   EXPECT_TRUE(list_->IsCreated());
   EXPECT_TRUE(second_->IsCreated());
   EXPECT_EQ(list_->ChildCount(), 2);
-  EXPECT_FALSE(list_->GetExclusiveFlag());
-  list_->SetExclusiveFlag(false);
+  EXPECT_FALSE(list_->GetResizeWithWindow());
+  list_->SetResizeWithWindow(false);
   const auto& raised = XiFrameworkTestHost::Raised();
   EXPECT_NE(std::find(raised.begin(), raised.end(), 18191), raised.end());
   EXPECT_NE(std::find(raised.begin(), raised.end(), 18195), raised.end());

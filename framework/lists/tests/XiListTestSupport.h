@@ -41,8 +41,9 @@ public:
   void OnListPrevious(const XiControl&, XiRowRequest& request) override { request.refused = 1; }
 };
 
-//! A list of the class with two columns (ids 31 and 32) on an interface of a test window not yet created.
-template <class List> class ListWindowTest : public ::testing::Test {
+//! A list of the class with two columns (ids 31 and 32) on an interface of a test window (of the window
+//! class) not yet created.
+template <class List, class Window = XiTestWindowImp> class ListWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     list_ = XiHandle<List>(new List());
@@ -52,7 +53,7 @@ protected:
     list_->AddChild(XiControl(second_.Get()));
     itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100));
     itf_->AddChild(XiControl(list_.Get()));
-    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
+    window_ = XiHandle<XiTestWindowImp>(new Window(XiHandle<XiInterfaceImp>(itf_.Get())));
   }
   void TearDown() override {
     if (window_->IsCreated() && !window_->IsClosed())

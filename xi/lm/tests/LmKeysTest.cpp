@@ -1,6 +1,7 @@
 #include "xi/lm/LmKeys.h"
 
 #include "xi/XiList.h"
+#include "xi/XiListCalls.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
@@ -113,6 +114,15 @@ TEST_F(LmRowSelectTest, WithoutInternalSearchTheTextIsOnlyReportedAndARefusalUnd
   EXPECT_EQ(reported, (std::vector<std::string>{"X", "XY"}));
   EXPECT_STREQ(lm_search_text(Lm()), "X");
   EXPECT_EQ(SelectedRecord(), 0);
+}
+
+TEST_F(LmRowSelectTest, WithTheTypeAheadFlagASearchGoesToTheFirstRecordAndSelectsIt) {
+  Typed("w");
+  ASSERT_EQ(SelectedRecord(), 27);
+  xi_set_type_ahead_flag(Lm()->list_obj, 1);
+  Typed("a");
+  EXPECT_EQ(SelectedRecord(), 1) << "the first record, not the rows that start with WA";
+  EXPECT_EQ(lm_get_rec(Lm(), Lm()->recwin->first), 1);
 }
 
 TEST_F(LmRowSelectTest, ANavigationKeyEmptiesTheSearchText) {
