@@ -16,12 +16,15 @@
 
 namespace XiBrActiveXTest {
 
+//! The test's Fire statement: above every action id of the system, as the makers are searched by id.
+constexpr int32_t kFireId = 90001;
+
 //! Window (4000) with ActiveX (3696): the class text, the object variable, the
 //! property change (3700) and event handlers (3941, function definitions).
 const XiResCompositeProperty& Definition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}});
+    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}, {"Fire", kFireId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
@@ -91,6 +94,28 @@ public:
   static inline int32_t live = 0;
 };
 
+//! Fire( n ): the host fires Click again with x = n while fewer than two calls run (an event from
+//! inside its own handler).
+class FireActionImp : public XiResActionImp {
+public:
+  static constexpr int32_t kId = kFireId;
+
+  explicit FireActionImp(int32_t number) : number_(number) {}
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext&) {
+    const XiExpr expression = reader.GetExpression();
+    const XiExprContext context(new XiExprContextImp(kNullsFirst));
+    return XiResAction(new FireActionImp(expression ? static_cast<int32_t>(expression->Evaluate(*context).AsLong()) : 0));
+  }
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override;
+  XiResAction Clone() const override { return XiResAction(new FireActionImp(number_)); }
+
+  static inline XiBrActiveXImp* host = nullptr;
+  static inline int32_t depth = 0;
+
+private:
+  int32_t number_;
+};
+
 XiActiveXParameter Long(const char* name, int32_t number) {
   XiActiveXParameter parameter{};
   parameter.name = name;
@@ -99,10 +124,22 @@ XiActiveXParameter Long(const char* name, int32_t number) {
   return parameter;
 }
 
+XiResActionStatus FireActionImp::Execute(XiExprContextImp&, const XiValue&) {
+  if (!host || depth >= 1)
+    return XiResActionStatus::Normal;
+  ++depth;
+  XiActiveXParameter x = Long("x", number_);
+  XiActiveXEventRecord record{XiActiveXParams(&x, 1), XiString("Click")};
+  host->OnActiveXEvent(&record);
+  --depth;
+  return XiResActionStatus::Normal;
+}
+
 class XiBrActiveXTest : public boundtest::BoundControlsTest {
 protected:
   void SetUp() override {
     BoundControlsTest::SetUp();
+    RegisterActionMaker(FireActionImp::kId, &FireActionImp::Make);
     application_->SetErrorSink(appErrors_);
     const XiBrContext& scope = application_->GetContext();
     ASSERT_TRUE(scope->AddType(XiValueTypeImp::InitNamed("LongInt", XiTypeCode::LongInt, 0)));
@@ -111,6 +148,7 @@ protected:
     AddVariable("Host", XiValue::InitNullOfType(objectType, true));
   }
   void TearDown() override {
+    FireActionImp::host = nullptr;
     XiBrActiveXNative::Install(nullptr);
     BoundControlsTest::TearDown();
     layer_.dispatch->Release();
@@ -178,6 +216,15 @@ TEST_F(XiBrActiveXTest, AFiredEventRunsItsHandlerWithTheArgumentsByParameterName
   EXPECT_EQ(Variable("Other").AsLong(), 34);
   Fire("Click", {Long("x", 5)}); // a parameter without its argument keeps its value
   EXPECT_EQ(Variable("Other").AsLong(), 54);
+}
+
+TEST_F(XiBrActiveXTest, AnEventFiredFromInsideItsHandlerRunsInACopyOfTheHandlersVariables) {
+  Open("Handler { Name( Click ) Argument { Name( x ) Type( LongInt ) }"
+       " Body { Do( Other = Other * 10 + x ) Fire( 2 ) Do( Done = Done * 10 + x ) } }");
+  FireActionImp::host = &Host();
+  Fire("Click", {Long("x", 1)});
+  EXPECT_EQ(Variable("Other").AsLong(), 12);
+  EXPECT_EQ(Variable("Done").AsLong(), 21); // the outer call kept its own x
 }
 
 TEST_F(XiBrActiveXTest, OnlyTheFirstHandlerOfANameRunsAndOneWithoutParametersGetsNothing) {
