@@ -92,7 +92,9 @@
 #include "client/browser/actions/XiBrActionToolBars.h"
 #include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
+#include "client/browser/controls/XiBrActiveX.h"
 #include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/controls/XiBrImage.h"
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
@@ -148,6 +150,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -230,6 +233,66 @@ void AddBoundControls(const XiResCompositeProperty& window, const XiResComposite
                                        {"TabValue", 3599, XiResKind::Expression}, {"Current", 1616, XiResKind::Bool}})
     Value(tab, name, id, kind);
   (void)Composite(tab, "Actions", 3294)->AddInclude(statements, 0);
+}
+
+//! Layout containers and the run-time image, group and ActiveX host: boxes of both directions and
+//! layered boxes holding texts, images and boxes; images with their value, pixel sizes and accept
+//! actions; groups with members, enter and leave actions and a leave binding; sections with their
+//! name, number, controls and nested sections; ActiveX hosts with their class, object variable,
+//! property change and event handlers (function definitions with arguments and a body).
+void AddContainerControls(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const auto image = [&](const XiResCompositeProperty& holder) {
+    const XiResCompositeProperty control = Composite(holder, "Image", 3940);
+    for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"PixelWidth", 1731, XiResKind::Short},
+                                         {"PixelHeight", 1732, XiResKind::Short}, {"Value", 3495, XiResKind::Expression},
+                                         {"Stretch", 3029, XiResKind::Bool}})
+      Value(control, name, id, kind);
+    const XiResCompositeProperty accept = Composite(control, "Accept", 3110);
+    Value(accept, "Size", 3023, XiResKind::Expression);
+    (void)Composite(accept, "Actions", 3294)->AddInclude(statements, 0);
+  };
+  image(window);
+  const XiResCompositeProperty layers = Composite(window, "LayeredBoxes", 1898);
+  for (const auto& [name, id] : {std::pair{"HBox", 1884}, {"VBox", 1885}}) {
+    for (const XiResCompositeProperty& holder : {window, layers}) {
+      const XiResCompositeProperty box = Composite(holder, name, id);
+      image(box);
+      const XiResCompositeProperty text = Composite(box, "Text", 3000);
+      Value(text, "Id", 1050, XiResKind::Short);
+      Value(text, "Text", 1065, XiResKind::Expression);
+    }
+  }
+  const XiResCompositeProperty group = Composite(window, "Group", 3035);
+  Value(group, "Id", 1050, XiResKind::Short);
+  Value(group, "Member", 1569, XiResKind::Short);
+  for (const auto& [name, id] : {std::pair{"EnterActions", 3267}, {"LeaveActions", 3110}})
+    (void)Composite(group, name, id)->AddInclude(statements, 0);
+  const XiResCompositeProperty binding = Composite(group, "LeaveBinding", 3810);
+  (void)Composite(binding, "Actions", 3294)->AddInclude(statements, 0);
+  Value(binding, "Variable", 3495, XiResKind::Expression);
+  const XiResCompositeProperty section = Composite(window, "Section", 3112);
+  Value(section, "Name", 3024, XiResKind::Name);
+  Value(section, "Number", 3025, XiResKind::Short);
+  const XiResCompositeProperty inner = Composite(section, "Field", 3122);
+  Value(inner, "Id", 1050, XiResKind::Short);
+  Value(inner, "Value", 3495, XiResKind::Expression);
+  const XiResCompositeProperty nested = Composite(section, "Section", 3112);
+  Value(nested, "Name", 3024, XiResKind::Name);
+  Value(nested, "Number", 3025, XiResKind::Short);
+  Value(Composite(nested, "Text", 3000), "Text", 1065, XiResKind::Expression);
+  const XiResCompositeProperty host = Composite(window, "ActiveX", 3696);
+  Value(host, "Id", 1050, XiResKind::Short);
+  Value(host, "Class", 1076, XiResKind::String);
+  Value(host, "Object", 3698, XiResKind::Expression);
+  const XiResCompositeProperty change = Composite(host, "PropertyChange", 3700);
+  Value(change, "DispatchId", 3699, XiResKind::Expression);
+  (void)Composite(change, "Actions", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty handler = Composite(host, "Handler", 3941);
+  Value(handler, "Name", 1004, XiResKind::Name);
+  const XiResCompositeProperty argument = Composite(handler, "Argument", 1037);
+  Value(argument, "Name", 1004, XiResKind::Name);
+  Value(argument, "Type", 1040, XiResKind::Name);
+  (void)Composite(handler, "Body", 1030)->AddInclude(statements, 0);
 }
 
 //! A business graph: its place, every expression, short, keyword and string property, its view,
@@ -1155,6 +1218,7 @@ const XiResCompositeProperty& Schema() {
     Value(query, "EmptyIsNull", 3330, XiResKind::Bool);
     Value(query, "NullBackColor", 3328, XiResKind::Expression);
     AddBoundControls(window, statements);
+    AddContainerControls(window, statements);
     AddPrintDefinitions(window);
     AddGraph(window);
     AddWindowScripts(window, statements);
@@ -1463,6 +1527,44 @@ std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
 //! Starts a drag on each list's first rows, drops its second row on its first (with no flag and with every
 //! flag) and asks for the focus in its second row; then drags that message over every control and drops it
 //! there.
+//! The bytes after the text's first zero byte are shown by every image as its picture (a
+//! device-independent bitmap from outside) and stored into its value as a user's picture would be;
+//! every ActiveX host gets a fired event with two arguments and a property change.
+void ExerciseImagesAndHosts(const std::vector<XiControl>& tree, const uint8_t* data, size_t size) {
+  const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+  XiBlob picture(new XiBlobImp);
+  if (end) {
+    const size_t start = static_cast<size_t>(end - data) + 1;
+    picture->Resize(static_cast<int32_t>(size - start));
+    if (size > start)
+      std::memcpy(picture->GetData(), data + start, size - start);
+  }
+  for (const XiControl& control : tree) {
+    if (control->IsKindOf(XiBrImageImp::StaticClassId())) {
+      auto& image = static_cast<XiBrImageImp&>(*control);
+      image.SetPicture(picture);
+      (void)image.GetPicture();
+      image.PictureChanged();
+    }
+    if (control->IsKindOf(XiBrActiveXImp::StaticClassId())) {
+      auto& host = static_cast<XiBrActiveXImp&>(*control);
+      XiActiveXParameter arguments[2] = {};
+      arguments[0].name = "x";
+      arguments[0].type = 3;
+      arguments[0].longValue = static_cast<int32_t>(size);
+      arguments[1].name = "text";
+      arguments[1].type = 1;
+      arguments[1].text = "fired";
+      for (const char* name : {"Click", "Change"}) {
+        XiActiveXEventRecord record{XiActiveXParams(arguments, 2), XiString(name)};
+        host.OnActiveXEvent(&record);
+      }
+      XiActiveXPropertyNotice notice{static_cast<int32_t>(size)};
+      host.OnActiveXProperty(&notice);
+    }
+  }
+}
+
 void ExerciseDragAndDrop(const std::vector<XiControl>& tree) {
   const std::vector<uint8_t> message = DraggedMessage(tree);
   for (const XiControl& control : tree) {
@@ -1549,6 +1651,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
   ExerciseDragAndDrop(tree);
+  ExerciseImagesAndHosts(tree, data, size);
   // The record lists fill again as their filling options say and apply their change rules.
   for (const XiControl& control : tree) {
     if (!itf.IsTornDown() && xiscript::IsOfExactClass<XiBrListImp>(*control))

@@ -66,6 +66,10 @@ public:
   //! Deepest nesting of script function calls.
   static constexpr int32_t kMaxCallDepth = 200;
 
+  //! A fresh body read from the body node into the scope and bound there.
+  static XiResAction ReadBody(const XiResNode& bodyNode, const XiResVariableContext& scope,
+                              XiExprContextImp& caller);
+
   //! Reads the argument expressions from the children of the reader's current
   //! node (property id n goes to index n - 1) and clones the definitions.
   XiResActionUserFunctionImp(XiResNodeReader& reader, const XiValueType& resultType,
@@ -178,9 +182,6 @@ private:
   [[gnu::always_inline]] inline XiHandle<XiImp> TakeActivation();
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
   XiResVariableContext MakeActivation(XiTypedArray<XiResArgument>& definitions) const;
-  //! A fresh body read from the body node into the scope and bound there.
-  static XiResAction ReadBody(const XiResNode& bodyNode, const XiResVariableContext& scope,
-                              XiExprContextImp& caller);
 
   XiTypedArray<XiExpr> expressions_{10};         //!< by argument position; empty where not given
   XiTypedArray<XiResArgument> definitions_{10};  //!< the call's own clones

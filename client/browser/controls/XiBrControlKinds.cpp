@@ -4,6 +4,7 @@
 #include "client/browser/browse/XiBrFieldFilterField.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
+#include "client/browser/controls/XiBrActiveX.h"
 #include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
@@ -52,6 +53,7 @@ void RegisterBrowserControlKinds() {
   XiBrLayeredBoxesImp::Register();
   XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
+  XiBrActiveXImp::Register(XiBrActiveXImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   RegisterViewTree(XiRwViewTreeImp::kTypeId);
   XiBrDirListImp::Register();

@@ -36,8 +36,8 @@ bool XiBrGroupImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCont
   case kLeaveActionsId: XiResActionGroup::Create(leaveActions_, reader, scope); return true;
   case kEnterActionsId: XiResActionGroup::Create(enterActions_, reader, scope); return true;
   case kLeaveBindingId:
-    leaveBinding_ = std::make_unique<XiBrLeaveCheck>();
-    leaveBinding_->ConstructFromNode(reader, scope);
+    leaveBinding_ = std::make_unique<XiBrEventBinding>();
+    leaveBinding_->ReadFrom(reader, scope);
     return true;
   default: return XiResGroupImp::ReadProperty(reader);
   }
@@ -64,7 +64,7 @@ bool XiBrGroupImp::RunFocusActions(const XiResActionGroup& actions, bool leaving
   if (actions && !XiBrActionsLetGo(actions, context))
     return false;
   // The framework's leave notice carries no number of its own: the binding is given 0.
-  return !leaving || !leaveBinding_ || leaveBinding_->Run(XiBrLeaveCheck::LeaveEvent{XiHandle<XiImp>(this), 0}, context);
+  return !leaving || !leaveBinding_ || leaveBinding_->Run(XiBrEventBinding::Event{XiHandle<XiImp>(this), 0}, context);
 }
 
 void XiBrGroupImp::Bind(XiBrContextImp& context) {

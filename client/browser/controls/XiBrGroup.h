@@ -1,9 +1,8 @@
 // The run-time group: the resource group (ids of member controls that stand
 // elsewhere in the interface) with actions run when the focus enters the
-// group (3267) and when it leaves it (3110), and a leave binding (3810) that
-// (the leave check of fields and columns: actions and a variable for the
-// notice's number) that runs after the leave actions. Each may refuse the move: an abort, or a
-// return with a false result. At every opening refresh the group reports the
+// group (3267) and when it leaves it (3110), and a leave binding (3810: actions
+// and a variable for the notice's number) that runs after the leave actions.
+// Each may refuse the move: an abort, or a return with a false result. At every opening refresh the group reports the
 // members whose ids name no control (3112, code 101, at the member's place in
 // the resource). Its hook binds it and checks its members; value changes,
 // layout and description writing and the context reach none of the members
@@ -11,7 +10,7 @@
 #pragma once
 
 #include "client/browser/controls/XiBrHook.h"
-#include "client/browser/lists/XiBrLeaveCheck.h"
+#include "client/browser/controls/XiBrEventBinding.h"
 #include "framework/resdef/XiResControls.h"
 
 #include <cstdint>
@@ -48,7 +47,7 @@ private:
 
   XiResActionGroup enterActions_;
   XiResActionGroup leaveActions_;
-  std::unique_ptr<XiBrLeaveCheck> leaveBinding_;
+  std::unique_ptr<XiBrEventBinding> leaveBinding_;
 };
 
 class XiBrGroupHookImp : public XiBrKindHookImp<XiBrGroupImp> {

@@ -86,7 +86,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty inner = composite(section, "Section", 3112);
     value(inner, "Name", 3024, XiResKind::String);
     value(inner, "Layer", 3025, XiResKind::Short);
-    for (const XiResCompositeProperty& holder : {window, form, section}) {
+    for (const XiResCompositeProperty& holder : {window, form, section, inner}) {
       const XiResCompositeProperty field = composite(holder, "Field", 3122);
       value(field, "Id", 1050, XiResKind::Short);
       value(field, "Top", 1513, XiResKind::Short);

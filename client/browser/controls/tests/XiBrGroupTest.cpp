@@ -111,6 +111,14 @@ TEST_F(XiBrGroupTest, TheLeaveBindingsVariableTakesTheNoticesNumber) {
   EXPECT_EQ(Variable("Other").AsLong(), 1);
 }
 
+TEST_F(XiBrGroupTest, ALeaveBindingWithoutActionsLetsGoAssignsNothingAndReportsAStrangeChild) {
+  Open("Window { Text { Id( 5 ) } Group { Id( 9 ) Member( 5 ) LeaveBinding { Variable( Choice ) Bogus( 1 ) } } }");
+  EXPECT_EQ(Reported("618 "), 1);
+  SetVariable("Choice", "7");
+  EXPECT_TRUE(Leave());
+  EXPECT_EQ(Variable("Choice").AsLong(), 7);
+}
+
 TEST_F(XiBrGroupTest, AMissingMemberIsReportedAtEveryOpeningRefresh) {
   Open("Window { Text { Id( 5 ) } Group { Id( 9 ) Member( 5 ) Member( 7 ) Bogus( 1 ) } }");
   EXPECT_EQ(Reported("618 "), 1);

@@ -6,11 +6,17 @@
 #include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrImage.h"
 #include "client/browser/controls/tests/BoundControlsSupport.h"
+#include "host/bitmap/XinDib.h"
 #include "script/XiResCallAction.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
 #include <cstring>
+#include <string>
 
 namespace XiBrImageTest {
 
@@ -166,6 +172,38 @@ TEST_P(XiBrImageOfferTest, TheAcceptActionsDecide) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrImageOfferTest, ::testing::ValuesIn(kOfferCases),
                          [](const ::testing::TestParamInfo<OfferCase>& info) { return info.param.name; });
+
+// A picture pasted from the clipboard is offered with the byte size of its pixel rows, not the
+// size its header records (which may be 0), so a size limit holds for it too.
+struct PasteCase {
+  const char* name;
+  int32_t limit;
+  bool taken;
+};
+
+const PasteCase kPasteCases[] = {
+    {"APictureUnderTheLimitIsTaken", 100000, true},
+    {"APictureOverTheLimitIsRefused", 100, false},
+};
+
+class XiBrImagePasteTest : public XiBrImageTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(XiBrImagePasteTest, TheRealByteSizeIsOffered) {
+  Open("Window { Image { Id( 5 ) Value( Photo ) Accept { Size( Choice ) Actions { Return( Choice < " +
+       std::to_string(GetParam().limit) + " ) } } } }");
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QGuiApplication::clipboard()->setImage(picture);
+  const int64_t offered = DibFromImage(picture).size() - 40;
+  Image().RunCommand(XiImageImp::kPasteCommand);
+  EXPECT_EQ(Variable("Choice").AsLong(), offered);
+  EXPECT_GT(offered, 100);
+  EXPECT_EQ(!Variable("Photo")->IsNull(), GetParam().taken);
+  QGuiApplication::clipboard()->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrImagePasteTest, ::testing::ValuesIn(kPasteCases),
+                         [](const ::testing::TestParamInfo<PasteCase>& info) { return info.param.name; });
 
 TEST_F(XiBrImageTest, AnUnknownAcceptChildIsReportedOnce) {
   Open("Window { Image { Id( 5 ) Accept { Bogus( 1 ) } } }");

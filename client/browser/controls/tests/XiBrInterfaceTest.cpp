@@ -4,9 +4,13 @@
 // running window, the rows it finds and the tables it takes along when it goes.
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "client/browser/controls/tests/RunTimeControlsSupport.h"
 #include "database/model/XiDbKinds.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace XiBrInterfaceTest {
 
@@ -114,6 +118,20 @@ TEST_F(XiBrInterfaceTest, ShowingASectionHidesTheOthersOfItsLayer) {
   EXPECT_TRUE(Section("Other").IsShown());
   EXPECT_FALSE(Interface().ShowSection(XiString("Three")));
   EXPECT_TRUE(Section("Two").IsShown());
+}
+
+TEST_F(XiBrInterfaceTest, TheWindowsWalkWritesEachControlOfItsSectionsOnce) {
+  Open("Window { Section { Name( \"One\" ) Layer( 1 ) Field { Id( 6 ) } }"
+       " Section { Name( \"Two\" ) Layer( 1 ) Field { Id( 7 ) } Section { Name( \"Inner\" ) Layer( 2 ) Field { Id( 8 ) } } } }");
+  runtimetest::LoggingWriter writer;
+  XiBrHook(new XiBrHookImp(&Interface()))->WriteDescription(writer);
+
+  std::map<std::string, int32_t> written;
+  for (size_t at = 0; at + 2 < writer.log.size(); ++at) {
+    if (writer.log[at] == "begin 3122")
+      ++written[writer.log[at + 2]];
+  }
+  EXPECT_EQ(written, (std::map<std::string, int32_t>{{"value 6", 1}, {"value 7", 1}, {"value 8", 1}}));
 }
 
 TEST_F(XiBrInterfaceTest, ASectionIsNotLeftWhileItsFocusFieldRefusesToGo) {
