@@ -190,6 +190,8 @@ public:
                                 const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
                                 const std::function<void()>& afterReading = {});
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
+  //! Whether a list left without a view after reading is a fault of its resource (2038).
+  virtual bool NeedsView() const { return true; }
 
   // ---- view and current row
   void SetView(const XiDbView& view, const XiResErrorReference& origin);
