@@ -121,11 +121,7 @@ XiResActionStatus XiBrActionListConfigImp::Execute(XiExprContextImp& context, co
       if (added && added->IsKindOf(XiBrColumnImp::StaticClassId()))
         static_cast<XiBrColumnImp&>(*added).ResetSortIndicator();
     } else if (!shown && column) {
-      const XiHandle<XiInterfaceImp> owner = column->GetInterface();
-      column->Remove();
-      // The id is free again, so that the column can be shown again under it.
-      if (owner)
-        (void)owner->GetIdList().Release(id);
+      XiBrListImp::RemoveShownColumn(column);
     }
   }
   StoreBooleanResult(result, true);

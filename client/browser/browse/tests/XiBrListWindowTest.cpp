@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace xibrlistwindowtest {
@@ -79,8 +80,16 @@ protected:
     ASSERT_TRUE(table->ReadByKey(*table->IndexAt(0), *key, *record, false));
     const XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*record);
     changed->FindColumn(XiString("Shown"))->GetValue()->CopyFrom(*XiValue::InitFromBool(shown ? 1 : 0));
-    ASSERT_TRUE(table->UpdateRow(*record, *changed));
+    InTransaction(*table, [&] { EXPECT_TRUE(table->UpdateRow(*record, *changed)); });
     list.RefreshData();
+  }
+  //! The table's database (when it has one) holds a transaction while the change runs.
+  static void InTransaction(XiDbTableImp& table, const std::function<void()>& change) {
+    XiDbDatabaseImp* database = table.GetDatabase();
+    const bool began = database && database->BeginTransaction(false);
+    change();
+    if (began)
+      (void)database->CommitTransaction(true);
   }
   //! The column window's apply button is pressed.
   void Apply() {
@@ -136,7 +145,7 @@ TEST_F(XiBrListWindowTest, ARowWithoutAColumnDefinitionChangesNothing) {
   stray->FindColumn(XiString("ColumnId"))->GetValue()->CopyFrom(*XiValue::InitFromShort(77));
   stray->FindColumn(XiString("Heading"))->GetValue()->CopyFrom(*XiValue::InitFromText("Stray"));
   stray->FindColumn(XiString("Shown"))->GetValue()->CopyFrom(*XiValue::InitFromBool(1));
-  ASSERT_TRUE(table->InsertRow(*stray, true));
+  InTransaction(*table, [&] { EXPECT_TRUE(table->InsertRow(*stray, true)); });
   columns->RefreshData();
   Apply();
   EXPECT_EQ(ShownIds(), "21 22 23");
