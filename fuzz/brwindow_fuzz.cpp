@@ -59,6 +59,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrActionListWindow.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/browse/XiBrFieldFilter.h"
@@ -66,6 +67,7 @@
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
+#include "client/browser/lists/XiBrColumnList.h"
 #include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
@@ -979,6 +981,19 @@ void AddBrowseActions(const XiResCompositeProperty& statements) {
     Value(sort, "Ascending", XiBrActionBrowserWindowImp::kAscendingId, XiResKind::Name);
     Value(sort, "Descending", XiBrActionBrowserWindowImp::kDescendingId, XiResKind::Name);
   }
+  const XiResCompositeProperty listWindow = Composite(statements, "ListWindow", XiBrActionListWindowImp::kId);
+  for (const auto& [property, number, kind] : {std::tuple{"Name", XiBrActionWindowImp::kNameId, XiResKind::Name},
+                                               {"List", XiBrListArgument::kListId, XiResKind::Short},
+                                               {"Default", XiBrListArgument::kDefaultId, XiResKind::Bool},
+                                               {"Filter", XiBrActionWindowImp::kFilterId, XiResKind::Name}})
+    Value(listWindow, property, number, kind);
+  const XiResCompositeProperty listConfig = Composite(statements, "ListConfig", XiBrActionListConfigImp::kId);
+  for (const auto& [property, number] : {std::pair{"Columns", XiBrActionListConfigImp::kColumnListId},
+                                         {"Target", XiBrActionListConfigImp::kTargetListId}}) {
+    const XiResCompositeProperty argument = Composite(listConfig, property, number);
+    Value(argument, "List", XiBrListArgument::kListId, XiResKind::Short);
+    Value(argument, "Default", XiBrListArgument::kDefaultId, XiResKind::Bool);
+  }
   const XiResCompositeProperty fill = Composite(statements, "BrowserFillCol", XiBrActionBrowserFillColImp::kId);
   Value(fill, "List", XiBrListArgument::kListId, XiResKind::Short);
   Value(fill, "Source", XiBrActionBrowserFillColImp::kSourceId, XiResKind::Name);
@@ -1015,6 +1030,9 @@ void AddBrowseLists(const XiResCompositeProperty& window) {
   Value(result, "RowCacheLimit", XiBrBrowserListImp::kRowCacheLimitId, XiResKind::Long);
   Value(result, "WidthLimit", XiBrBrowserListImp::kWidthLimitId, XiResKind::Short);
   Value(columns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
+  const XiResCompositeProperty columnList = Composite(window, "ColumnList", XiBrColumnListImp::kTypeId);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Bottom", 1515}, {"Right", 1516}})
+    Value(columnList, name, id, XiResKind::Short);
   const XiResCompositeProperty filterField = Composite(window, "FilterField", XiBrFieldFilterImp::kTypeId);
   for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Width", 1555}})
     Value(filterField, name, id, XiResKind::Short);
@@ -1106,10 +1124,25 @@ const XiResCompositeProperty& Schema() {
       Value(sortColumn, name, id, kind);
     Value(controlState, "FixedColumns", XiBrListImp::kConfigFixedColumnsId, XiResKind::Short);
     Value(controlState, "Filter", XiBrListImp::kConfigFilterId, XiResKind::Expression);
+    // A column's layout: value, id, width, flags, filter text, own colour item and own font.
     const XiResCompositeProperty addColumn = Composite(controlState, "AddColumn", XiBrListImp::kConfigAddColumnId);
-    Value(addColumn, "Value", 3022, XiResKind::Expression);
-    Value(addColumn, "Id", 1050, XiResKind::Short);
-    Value(addColumn, "Width", 1555, XiResKind::Short);
+    for (const auto& [name, id, kind] : {std::tuple{"Value", 1070, XiResKind::Expression},
+                                         {"Id", 1050, XiResKind::Long}, {"Width", 1555, XiResKind::Long},
+                                         {"NoFocus", 1618, XiResKind::Bool}, {"ReadOnly", 1548, XiResKind::Bool},
+                                         {"FilterText", 3142, XiResKind::String}})
+      Value(addColumn, name, id, kind);
+    const XiResCompositeProperty ownColor = Composite(addColumn, "Color", 3045);
+    for (const auto& [name, id] : {std::pair{"Condition", 3022}, {"Text", 3046}, {"Back", 3208}})
+      Value(ownColor, name, id, XiResKind::Expression);
+    const XiResCompositeProperty ownFont = Composite(addColumn, "Font", 1557);
+    const XiResKeywordProperty family(new XiResKeywordPropertyImp("Family", 1517));
+    for (const auto& [keyword, number] : {std::pair{"System", 1519}, {"Fixed", 1520}, {"Times", 1521},
+                                          {"Helvetica", 1522}, {"Other", 1536}, {"Default", 1543}})
+      (void)family->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    (void)ownFont->AddChild(family, true);
+    for (const auto& [name, id, kind] : {std::tuple{"Size", 1518, XiResKind::Short}, {"Bold", 1523, XiResKind::Bool},
+                                         {"Italic", 1524, XiResKind::Bool}, {"Underline", 1797, XiResKind::Bool}})
+      Value(ownFont, name, id, kind);
     const XiResCompositeProperty pushButton = Composite(window, "Button", 3115);
     Value(pushButton, "Id", 1050, XiResKind::Short);
     Value(pushButton, "Text", 1065, XiResKind::Expression);
@@ -1225,7 +1258,9 @@ const XiResCompositeProperty& Schema() {
     AddBrowseLists(window);
     // A browse action at the top opens the window that follows it (see RunBrowseWindow).
     for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
-                                   {"SearchWindow", XiBrActionSearchWindowImp::kId}})
+                                   {"SearchWindow", XiBrActionSearchWindowImp::kId},
+                                   {"ListWindow", XiBrActionListWindowImp::kId},
+                                   {"ListConfig", XiBrActionListConfigImp::kId}})
       (void)Composite(top, name, id)->AddInclude(Composite(statements, name, id), 0);
     // The report wizard's window: every child of a window, and the tables list's name.
     const XiResCompositeProperty wizard = Composite(top, "ReportWizard", XiRwReportWizardImp::kElementId);
@@ -1393,6 +1428,45 @@ public:
   }
 };
 
+//! Every record of the column list but the first switches its flag; ListConfig applies the list to the
+//! window's target list.
+void ApplyColumnList(XiBrColumnListImp& columns, XiBrWindowImp& window) {
+  const XiDbTable table = columns.GetMainTable();
+  if (table) {
+    const XiDbRowGroup group(new XiDbRowGroupImp(*table));
+    const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+    const XiDbRange range = table->MakeRange(*arguments);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    std::vector<XiDbRow> records;
+    for (bool found = range && range->First(*row); found; found = range->Next(*row))
+      records.push_back(XiDbRowImp::MakeCopyWithValues(*row));
+    XiDbDatabaseImp* database = table->GetDatabase();
+    const bool began = database && database->BeginTransaction(false);
+    for (size_t index = 1; index < records.size(); ++index) {
+      const XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*records[index]);
+      const XiValue flag = changed->ColumnAt(changed->GetColumnCount() - 1)->GetValue();
+      flag->CopyFrom(*XiValue::InitFromBool(flag.AsBool() ? 0 : 1));
+      (void)table->UpdateRow(*records[index], *changed);
+    }
+    if (began)
+      (void)database->CommitTransaction(true);
+    columns.RefreshData();
+  }
+  const std::string text =
+      "ListConfig { Columns { List( " + std::to_string(columns.GetId()) + " ) } Target { Default( TRUE ) } }";
+  const XiError sink(new XiErrorImp());
+  const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
+  const XiResStream stream(new XiResParseImp(chars, sink, false));
+  const XiResource reader(new XiResourceImp(stream, Schema(), XiResVariableContext(), sink, nullptr, true, true));
+  if (!reader->Next())
+    return;
+  const XiResAction config = FindActionMaker(*reader, XiResVariableContext(&window.GetContext()));
+  if (!config)
+    return;
+  config->Bind(window.GetContext());
+  (void)config->Execute(window.GetContext(), XiValue::InitFromBool(0));
+}
+
 //! The browse action the reader stands on, bound in the application's context (the view "Listed" over
 //! Items among its rows) and run: it opens the window that follows it, whose browse lists read the
 //! action's working view and columns; the window's result table then takes an empty filter, and its
@@ -1408,9 +1482,23 @@ void RunBrowseWindow(XiResNodeReader& reader, const XiResNode& root, const XiErr
   }();
   MainProjectSetter::Set(application, XiResProject(new BrowseProject(root, sink)));
   const XiResAction action = FindActionMaker(reader, XiResVariableContext(application.GetContext().Get()));
+  XiExprContextImp* context = application.GetContext().Get();
+  // A list window is opened from a window of its own resource, whose list it names.
+  XiWindow caller;
+  if (action && action->IsKindOf(XiBrActionListWindowImp::StaticClassId())) {
+    const XiResAction opener(new XiBrActionWindowImp(XiString("Caller")));
+    opener->Bind(*context);
+    (void)opener->Execute(*context, XiValue::InitFromBool(0));
+    XiApplicationWindowIter windows;
+    for (bool more = windows.First(); more && !caller; more = windows.Next())
+      if (XiBrWindowOf(windows.Current()))
+        caller = XiWindow(windows.Current());
+    if (XiBrWindowImp* browser = XiBrWindowOf(caller.Get()))
+      context = &browser->GetContext();
+  }
   if (action) {
-    action->Bind(*application.GetContext());
-    (void)action->Execute(*application.GetContext(), XiValue::InitFromBool(0));
+    action->Bind(*context);
+    (void)action->Execute(*context, XiValue::InitFromBool(0));
   }
   std::vector<XiWindow> open;
   XiApplicationWindowIter iter;
@@ -1434,6 +1522,8 @@ void RunBrowseWindow(XiResNodeReader& reader, const XiResNode& root, const XiErr
           chosen->SetCurrentRowByIndex(0);
         members.RemoveCurrent();
       }
+      if (xiscript::IsOfExactClass<XiBrColumnListImp>(*control))
+        ApplyColumnList(static_cast<XiBrColumnListImp&>(*control), *browser);
       if (!control->IsKindOf(XiBrBrowserColumnListImp::StaticClassId()))
         continue;
       auto& columns = static_cast<XiBrBrowserColumnListImp&>(*control);
@@ -1624,7 +1714,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (reader->GetPropertyId() == XiBrActionBrowserWindowImp::kId ||
-      reader->GetPropertyId() == XiBrActionSearchWindowImp::kId) {
+      reader->GetPropertyId() == XiBrActionSearchWindowImp::kId ||
+      reader->GetPropertyId() == XiBrActionListWindowImp::kId) {
     RunBrowseWindow(*reader, parsed->GetRoot(), sink);
     return 0;
   }

@@ -107,6 +107,8 @@ public:
   //! emptied first, so a second binding does not repeat the views.
   void Bind(XiExprContextImp& context);
   int32_t GetViewCount() const { return views_->Count(); }
+  //! Appends a view to the list of the last binding.
+  void AddView(const XiDbView& view) { views_->Add(view); }
   //! Empty outside 0 to count - 1.
   XiDbView GetView(int32_t index) const;
   //! The first view of the name, letter case ignored; empty when none.

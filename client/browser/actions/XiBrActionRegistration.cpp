@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionAdHocImportExport.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrActionListWindow.h"
 #include "client/browser/browse/XiBrFieldFilter.h"
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrSortList.h"
@@ -74,6 +75,8 @@ void RegisterBrowserActions() {
       {XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make},
       {XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make},
       {XiBrActionSearchWindowImp::kId, &XiBrActionSearchWindowImp::Make},
+      {XiBrActionListWindowImp::kId, &XiBrActionListWindowImp::Make},
+      {XiBrActionListConfigImp::kId, &XiBrActionListConfigImp::Make},
       {XiBrActionBrowserFillColImp::kId, &XiBrActionBrowserFillColImp::Make},
       {XiBrActionBrowserInsertImp::kId, &XiBrActionBrowserInsertImp::Make},
       {XiBrActionBrowserUpdateImp::kId, &XiBrActionBrowserUpdateImp::Make},

@@ -100,6 +100,8 @@ protected:
   virtual bool ReadOwnProperty(XiResNodeReader&, const XiResVariableContext&) { return false; }
   //! Whether an action without window name and name expression is reported (3288).
   virtual bool RequiresWindowName() const { return true; }
+  //! The filter whose views the opened window works on.
+  XiBrFilterArgument& GetFilterArgument() { return filter_; }
 
   XiString name_;
   XiResActionGroup closeGroup_;

@@ -131,16 +131,33 @@ bool XiBrSourceListImp::PreviousPosition(const XiDbRowGroup& position, XiDbRowGr
   return GetView()->Previous(position, out) && SkipChosenBackward(out);
 }
 
+bool XiBrSourceListImp::WalkHolds() const {
+  return walk_.index >= 0 && walk_.position && GetView() && chosenView_ &&
+         walk_.viewRows == GetView()->GetRowCount() && walk_.chosenRows == chosenView_->GetRowCount() &&
+         IsAcceptable(*walk_.position);
+}
+
 bool XiBrSourceListImp::PositionAt(int32_t index, XiDbRowGroup& out) const {
-  if (!FirstPosition(out))
+  int32_t at = 0;
+  if (WalkHolds() && walk_.index <= index) {
+    out = XiDbRowGroup(new XiDbRowGroupImp(*walk_.position));
+    at = walk_.index;
+  } else if (!FirstPosition(out)) {
     return false;
-  for (int32_t step = 0; step < index; ++step) {
+  }
+  for (; at < index; ++at) {
     XiDbRowGroup next;
     if (!NextPosition(out, next))
       return false;
     out = next;
   }
+  walk_ = Walk{index, XiDbRowGroup(new XiDbRowGroupImp(*out)), GetView()->GetRowCount(), chosenView_->GetRowCount()};
   return true;
+}
+
+void XiBrSourceListImp::Refresh() {
+  walk_ = Walk();
+  XiBrListImp::Refresh();
 }
 
 int32_t XiBrSourceListImp::RowCount() const {

@@ -39,7 +39,11 @@ public:
   bool LastPosition(XiDbRowGroup& out) const override;
   bool NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const override;
   bool PreviousPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const override;
+  //! From the position the last call reached when it still holds and lies at or before the index, else
+  //! from the first position: filling by index walks each record once.
   bool PositionAt(int32_t index, XiDbRowGroup& out) const override;
+  //! The rows are read again: the kept walk position goes.
+  void Refresh() override;
   //! The view's records less the chosen ones; 0 without a chosen view.
   int32_t RowCount() const override;
   int32_t IndexOfPosition(const XiDbRowGroup& position) const override;
@@ -48,8 +52,18 @@ private:
   //! Whether the position's record is not among the chosen.
   bool IsAcceptable(const XiDbRowGroupImp& position) const;
   bool Skip(XiDbRowGroup& position, bool forward) const;
+  //! The position a walk by index reached last, with the numbers of view and chosen records it was
+  //! reached under; it holds while those stay and its record is not chosen since.
+  struct Walk {
+    int32_t index = -1;
+    XiDbRowGroup position;
+    int32_t viewRows = -1;
+    int32_t chosenRows = -1;
+  };
+  bool WalkHolds() const;
 
   XiDbView chosenView_;
+  mutable Walk walk_;
 };
 
 class XiBrMemberListImp : public XiRectangleImp {

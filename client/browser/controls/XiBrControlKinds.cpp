@@ -23,6 +23,7 @@
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrColumnList.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/browser/wizard/XiRwViewTree.h"
@@ -36,6 +37,7 @@ void RegisterBrowserControlKinds() {
   XiBrListImp::Register(XiBrListImp::kTypeId);
   XiBrBrowserListImp::Register(XiBrBrowserListImp::kTypeId);
   XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
+  XiBrColumnListImp::Register(XiBrColumnListImp::kTypeId);
   XiBrMemberListImp::Register(XiBrMemberListImp::kTypeId);
   XiBrSortListImp::Register(XiBrSortListImp::kTypeId);
   XiBrFieldFilterImp::Register(XiBrFieldFilterImp::kTypeId);

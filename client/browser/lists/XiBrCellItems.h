@@ -100,6 +100,10 @@ public:
   //! A font item made at run time, without a condition.
   explicit XiBrCellFontImp(const XiFont& font);
   const XiFont& GetFont() const { return font_; }
+  void SetFont(const XiFont& font) {
+    font_ = font;
+    fontMissing_ = 0;
+  }
   //! The item's node gave no font: it keeps the default font.
   bool IsFontMissing() const { return fontMissing_ != 0; }
 

@@ -602,6 +602,8 @@ XiHandle<XiBrColumnImp> XiBrColumnImp::Clone() {
   copy->title_ = title_;
   copy->colorItems_ = colorItems_;
   copy->fontItems_ = fontItems_;
+  copy->ownColorItem_ = ownColorItem_;
+  copy->ownFontItem_ = ownFontItem_;
   copy->fieldPosition_ = fieldPosition_;
   copy->visible_ = visible_;
   copy->ownHeading_ = ownHeading_;

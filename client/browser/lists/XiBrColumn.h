@@ -39,6 +39,7 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 #include "framework/lists/XiList.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"
 
@@ -266,6 +267,30 @@ public:
   //! The descending image exists: a bitmap or an icon id other than 0.
   bool HasDescendingImage() const;
 
+  // ---- the user's layout (XiBrColumnLayout.cpp)
+  //! The element of one column's saved layout.
+  static constexpr int32_t kLayoutId = 1637;
+  //! The control attribute of cells that take no focus.
+  static constexpr int32_t kNoFocusAttribute = 16384;
+  //! The text (0) and back (1) colours go to the column's own colour item, the last of its colour items
+  //! (made on the first call, its condition always true); other colours are the control's.
+  void SetColor(int32_t which, XiColor color) override;
+  //! The font goes to the column's own font item, the last of its font items (made on the first call).
+  void SetFont(const XiFont& font) override;
+  bool HasOwnColorItem() const { return ownColorItem_ != 0; }
+  bool HasOwnFontItem() const { return ownFontItem_ != 0; }
+  //! Writes the column's layout: element 1637 with the value, the id, the width, the focus and read-only
+  //! flags, the filter text, the own colour item and the own font.
+  void SaveState(XiResNodeWriter& writer);
+  //! Reads the children of a layout element after its value and id (those the list reads): width, flags,
+  //! filter text, colour item and font; another element is reported (602) and reading goes on.
+  void RestoreState(XiResNodeReader& reader);
+  //! The access row's name at the position's row, a point and the column's name at its column.
+  static XiString QualifiedFieldName(const XiDbArrayPositionImp& position, const XiDbRowGroupImp& group);
+  //! The condition's text without the column's qualified field name; empty without a condition or field.
+  XiString FilterText(const XiExpr& condition, const XiDbRowGroupImp& group) const;
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+
 private:
   void ReadTypeName(XiResNodeReader& reader);
   void ReadSortField(XiResNodeReader& reader);
@@ -274,6 +299,10 @@ private:
   void ApplyConstantColor(XiResActionArgument& argument, XiColor& color);
   //! The first colour, font and expression-bitmap items that hold for the row (values in the row scope).
   void ApplyItems(XiCellRequest& request);
+  //! A new own item is bound when the column is bound already; the column is redrawn.
+  void BindOwnItem(XiBrCellItemImp& item);
+  //! The condition of a saved filter text becomes the filter of the list's column of this id.
+  void RestoreFilter(const XiString& text);
 
   XiString title_;
   std::vector<XiHandle<XiBrCellColorImp>> colorItems_; //!< shared with copies, as the three lists below
@@ -302,6 +331,8 @@ private:
   //! Shows the state's image in the heading (its bitmap, else its icon id) and takes the state.
   void ShowSortState(SortState state);
   SortState sortState_ = SortState::Unsorted;
+  uint8_t ownColorItem_ = 0; //!< the last colour item is the user's own
+  uint8_t ownFontItem_ = 0;  //!< the last font item is the user's own
   int32_t sortIcons_[3] = {0, 0, 0};  //!< unsorted, ascending, descending
   XiBitmap sortBitmaps_[3];
 };

@@ -206,7 +206,7 @@ XiControl& XiBrListImp::MakeReading(XiControl& result, XiResNodeReader& reader, 
   made->readingScope_.Clear();
   if (!made->SetUpRowSources(reader.GetErrorSink()))
     (void)reader.ReportInvalidValue(); // a selection table needs a view over a keyed table
-  if (!made->view_ && !made->viewDefinitionRead_)
+  if (!made->view_ && !made->viewDefinitionRead_ && made->NeedsView())
     ReportResMessage(reader, kMsgNoView); // the list stays, without rows (a view definition reported its own)
   if (XI_LIST_DEF* definition = ListDefinition(*made)) {
     if (bottom > definition->pos_v)

@@ -190,6 +190,8 @@ public:
                                 const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
                                 const std::function<void()>& afterReading = {});
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
+  //! Whether a list left without a view after reading is a fault of its resource (2038).
+  virtual bool NeedsView() const { return true; }
 
   // ---- view and current row
   void SetView(const XiDbView& view, const XiResErrorReference& origin);
@@ -578,22 +580,28 @@ public:
     bool applySortOrder = false;
   };
   //! Writes 3170 { 1050 the id, 3052 the view's sort order (when it has columns), 3142 the view's filter
-  //! (when it has one), 1611 the fixed columns }.
+  //! (when it has one), 1611 the fixed columns, a column layout (1637) per shown column in its order }.
   void WriteConfig(XiResNodeWriter& writer);
   //! Applies the configuration composite the reader stands on; what it does not take is reported as
   //! unexpected. The current row stays current.
   void ReadConfig(XiResNodeReader& reader, const ConfigOptions& options);
-  //! ReadConfig inside the composite: the properties that follow the reader's current one.
+  //! ReadConfig inside the composite: the properties that follow the reader's current one. When column
+  //! layouts were read, the shown columns none of them names are removed.
   void ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options);
   //! Applies one property of a configuration; false for an id it does not take.
   bool ReadConfigProperty(XiResNodeReader& reader, const ConfigOptions& options);
   //! Reads a sort order (3123 entries of access-row index, column index and direction); an entry outside
   //! the view's row group is dropped. The view takes it when the options ask for it.
   void ReadSortOrder(XiResNodeReader& reader, const ConfigOptions& options);
-  //! A column to add (1637): an expression (passed over), the id of the column to copy, then the copy's
-  //! own settings, which its hook reads. An id of no column is passed over; a copy that makes no hook is
-  //! reported (3126) and no column is added.
-  void ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions& options);
+  //! A column layout (1637): an expression (passed over), the id (a long) of the column, then the column's
+  //! own settings, which its hook reads: a shown column of the id takes them, else a copy of the column
+  //! definition of the id is shown with them. An id of no column is passed over (0); a copy that makes no
+  //! hook is reported (3126) and no column is added. The id of the column laid out.
+  int32_t ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions& options);
+  //! Removes the shown columns whose ids are not among the ids.
+  void KeepShownColumns(const std::vector<int32_t>& ids);
+  //! Removes a shown column; its id is free again, so that the column can be shown again under it.
+  static void RemoveShownColumn(const XiControl& column);
   //! Writes the state: 3121 { 1050 the id, 2145 the view (its sort order, filter and rows, which of them
   //! the selection table holds) when there is one, 3840 the list manager's selected rows, columns or
   //! cells when there are any }.

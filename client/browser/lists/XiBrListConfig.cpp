@@ -13,6 +13,7 @@
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbColumn.h"
+#include "framework/app/XiInterface.h"
 #include "framework/resdef/XiResProperties.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "xi/lm/LmRecord.h"
@@ -93,6 +94,10 @@ void XiBrListImp::WriteConfig(XiResNodeWriter& writer) {
   if (view_ && view_->GetFilterRef() && writer.Begin(kConfigFilterId, XiResKind::Expression))
     (void)writer.SetExpression(view_->GetFilterRef());
   WriteShort(writer, kConfigFixedColumnsId, GetFixedColumns());
+  // The columns' layouts, in their order; a list without a view has nothing to lay out.
+  for (int32_t index = 0; view_ && index < ChildCount(); ++index)
+    if (const XiControl child = GetChild(index); child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
+      static_cast<XiBrColumnImp&>(*child).SaveState(writer);
   (void)writer.End(kConfigId);
 }
 
@@ -105,12 +110,20 @@ void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions
   const int32_t currentRow = currentRecord_ ? RowNumberOfRecord(currentRecord_) : -1;
   const XiExpr filterBefore = view_ ? view_->GetFilterRef() : XiExpr();
   const XiDbSortOrder orderBefore = view_ ? view_->GetSortOrderRef() : XiDbSortOrder();
+  std::vector<int32_t> laidOut;
   while (reader.Next()) {
     if (reader.GetPropertyId() == xi_br_props::kId)
       continue; // the id that named this list
+    if (reader.GetPropertyId() == kConfigAddColumnId) {
+      if (const int32_t id = ReadAddedColumn(reader, options))
+        laidOut.push_back(id);
+      continue;
+    }
     if (!ReadConfigProperty(reader, options))
       (void)reader.ReportUnexpectedProperty();
   }
+  if (!laidOut.empty())
+    KeepShownColumns(laidOut);
   // A changed sort order or filter reads the rows again.
   if (view_ && (view_->GetFilterRef().Get() != filterBefore.Get() ||
                 view_->GetSortOrderRef().Get() != orderBefore.Get()))
@@ -166,30 +179,63 @@ void XiBrListImp::ReadSortOrder(XiResNodeReader& reader, const ConfigOptions& op
     view_->SetSortOrder(order);
 }
 
-void XiBrListImp::ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions&) {
+int32_t XiBrListImp::ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions&) {
   if (!reader.IsComposite() || !reader.ExpectComposite()) {
     (void)reader.ReportInvalidValue();
-    return;
+    return 0;
   }
-  // An expression first (passed over), then the id of the column the new one copies.
+  // An expression first (passed over), then the id of the column laid out.
   int32_t id = 0;
   if (reader.Next())
     SkipResElement(reader);
   if (reader.Next())
-    id = reader.GetShort();
-  const XiHandle<XiBrColumnImp> column = id ? FindColumnById(id) : XiHandle<XiBrColumnImp>();
-  const XiHandle<XiBrColumnImp> copy = column ? column->Clone() : XiHandle<XiBrColumnImp>();
-  const XiBrHook hook = copy ? XiBrHookImp::Of(*copy) : XiBrHook();
-  if (hook) {
-    AddControl(XiControl(copy.Get()));
+    id = reader.GetLong();
+  const XiControl shown = id ? FindChildById(id) : XiControl();
+  XiHandle<XiBrColumnImp> column;
+  if (shown && shown->IsKindOf(XiBrColumnImp::StaticClassId())) {
+    column = XiHandle<XiBrColumnImp>(static_cast<XiBrColumnImp*>(shown.Get()));
+  } else if (const XiHandle<XiBrColumnImp> definition = id ? FindColumnById(id) : XiHandle<XiBrColumnImp>()) {
+    // A column not shown now is shown again, at the end.
+    column = definition->Clone();
+    if (column && XiBrHookImp::Of(*column)) {
+      AddChild(XiControl(column.Get()));
+      if (const XiControl added = FindChildById(id); added && added->IsKindOf(XiBrColumnImp::StaticClassId()))
+        static_cast<XiBrColumnImp&>(*added).ResetSortIndicator();
+    } else {
+      // Only a column that reads its own settings can be added.
+      XiString text;
+      (void)reader.ReportError(GetString(text, kMsgColumnNotAdded, id));
+      column.Clear();
+    }
+  }
+  // The hook reads the element to its end; without one the rest is passed over.
+  if (const XiBrHook hook = column ? XiBrHookImp::Of(*column) : XiBrHook()) {
     hook->RestoreState(reader, 0);
-  } else if (column) {
-    // Only a column that reads its own settings can be added.
-    XiString text;
-    (void)reader.ReportError(GetString(text, kMsgColumnNotAdded, id));
+    return id;
   }
   while (reader.Next())
     SkipResElement(reader);
+  return 0;
+}
+
+void XiBrListImp::KeepShownColumns(const std::vector<int32_t>& ids) {
+  std::vector<XiControl> dropped;
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()) &&
+        std::find(ids.begin(), ids.end(), child->GetId()) == ids.end())
+      dropped.push_back(child);
+  }
+  for (const XiControl& column : dropped)
+    RemoveShownColumn(column);
+}
+
+void XiBrListImp::RemoveShownColumn(const XiControl& column) {
+  const int32_t id = column->GetId();
+  const XiHandle<XiInterfaceImp> owner = column->GetInterface();
+  column->Remove();
+  if (owner)
+    (void)owner->GetIdList().Release(id);
 }
 
 void XiBrListImp::WriteState(XiResElementWriter& writer) {

@@ -16,6 +16,7 @@
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
+#include "database/views/XiBrListSelectionView.h"
 #include "platform/XinHost.h"
 
 namespace {
@@ -131,7 +132,13 @@ bool XiBrListImp::SetUpRowSources(const XiError& errorSink) {
   if (view_ && context_)
     // The current row is known in the window's context under the record name (else the table's).
     context_->DeclareVariable(currentRowGroup_, XiDbView(), nullptr, errorSink, XiResAction());
-  return !selectionInTable_ || SetSelectionInTable();
+  if (selectionInTable_ && !SetSelectionInTable())
+    return false;
+  // A named selection is a view of the window's context: the list view's selected rows, under the view's
+  // name followed by the selection's.
+  if (!selectionName_.IsEmpty() && selectionTable_ && view_ && context_)
+    context_->AddViewEntry(XiDbView(new XiBrListSelectionViewImp(view_, selectionTable_, selectionName_)));
+  return true;
 }
 
 bool XiBrListImp::IsKeyPreselected(const XiDbRowImp& row) {

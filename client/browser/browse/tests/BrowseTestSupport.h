@@ -9,12 +9,14 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrActionListWindow.h"
 #include "client/browser/browse/XiBrBrowserList.h"
 #include "client/browser/browse/XiBrFieldFilter.h"
 #include "client/browser/browse/XiBrFieldFilterField.h"
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
+#include "client/browser/lists/XiBrColumnList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "client/browser/windows/XiBrWindow.h"
@@ -65,6 +67,19 @@ inline const XiResCompositeProperty& Statements() {
       value(action, "List", XiBrListArgument::kListId, XiResKind::Short);
       value(action, "Filter", XiBrActionWindowImp::kFilterId, XiResKind::Name);
     }
+    const XiResCompositeProperty listWindow = composite(made, "ListWindow", XiBrActionListWindowImp::kId);
+    value(listWindow, "Name", XiBrActionWindowImp::kNameId, XiResKind::Name);
+    value(listWindow, "List", XiBrListArgument::kListId, XiResKind::Short);
+    value(listWindow, "Default", XiBrListArgument::kDefaultId, XiResKind::Bool);
+    value(listWindow, "Filter", XiBrActionWindowImp::kFilterId, XiResKind::Name);
+    const XiResCompositeProperty listConfig = composite(made, "ListConfig", XiBrActionListConfigImp::kId);
+    for (const auto& [name, id] : {std::pair{"Columns", XiBrActionListConfigImp::kColumnListId},
+                                   {"Target", XiBrActionListConfigImp::kTargetListId}}) {
+      const XiResCompositeProperty argument = composite(listConfig, name, id);
+      value(argument, "List", XiBrListArgument::kListId, XiResKind::Short);
+      value(argument, "Default", XiBrListArgument::kDefaultId, XiResKind::Bool);
+    }
+    value(listConfig, "Stray", 3999, XiResKind::Short);
     const XiResCompositeProperty fill = composite(made, "BrowserFillCol", XiBrActionBrowserFillColImp::kId);
     value(fill, "List", XiBrListArgument::kListId, XiResKind::Short);
     value(fill, "Source", XiBrActionBrowserFillColImp::kSourceId, XiResKind::Name);
@@ -114,6 +129,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty columns = composite(window, "BrowserColumns", XiBrBrowserColumnListImp::kTypeId);
     listtest::AddPlacement(columns);
     value(columns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
+    listtest::AddPlacement(composite(window, "ColumnList", XiBrColumnListImp::kTypeId));
     const XiResCompositeProperty list = composite(window, "List", XiBrListImp::kTypeId);
     listtest::AddPlacement(list);
     value(list, "Table", 3008, XiResKind::Name);
@@ -247,7 +263,7 @@ protected:
   restest::CatalogueTexts catalogue_{{{602, "602 %s"}, {618, "618 %s in %s"}, {2028, "2028 %s %s"},
                                        {2029, "2029 %s"}, {2115, "2115 %s"}, {3017, "3017 %d"}, {3018, "3018 %d"}, {3028, "3028 %s"},
                                        {3037, "3037"}, {3038, "3038 %d"}, {3042, "3042 %d"}, {3052, "3052 %s: %s"},
-                                       {3079, "3079"}, {3288, "3288"}, {3019, "RowIndex"}, {3020, "ColumnIndex"},
+                                       {3079, "3079"}, {3288, "3288"}, {3023, "Shown"}, {3019, "RowIndex"}, {3020, "ColumnIndex"},
                                        {3021, "Descending"}, {3022, "ColumnId"}, {3024, "Heading"}, {3025, "Text"}}};
   XiErrorGroup shown_{new XiErrorGroupImp(0)};
   //! The window resources of the tests' project, read by the browse windows' definition; "Add" takes

@@ -107,6 +107,28 @@ TEST_F(XiBrMemberListTest, ASequenceNamedAfterTheChosenListLeavesItUnsorted) {
   EXPECT_EQ(Names(*members_->GetChosenList()), (Rows{"Ann", "Cid"})) << "the key order";
 }
 
+TEST_F(XiBrMemberListTest, PositionsByIndexFollowTheChoices) {
+  OpenMembers("");
+  XiBrSourceListImp& source = *members_->GetSourceList();
+  const auto nameAt = [&](int32_t index) {
+    XiDbRowGroup position;
+    if (!source.PositionAt(index, position))
+      return std::string("<none>");
+    return std::string(position->GetMainRow()->ColumnAt(1)->GetValue().AsString().GetText());
+  };
+  EXPECT_EQ(nameAt(0), "Ann");
+  EXPECT_EQ(nameAt(1), "Bob");
+  EXPECT_EQ(nameAt(2), "Cid");
+  EXPECT_EQ(nameAt(1), "Bob") << "back before the last walk: from the first again";
+  EXPECT_EQ(nameAt(3), "<none>");
+  Add(1); // Bob is chosen: the positions after the walk's move up
+  EXPECT_EQ(nameAt(1), "Cid");
+  EXPECT_EQ(nameAt(0), "Ann");
+  Remove(0);
+  EXPECT_EQ(nameAt(1), "Bob");
+  EXPECT_EQ(nameAt(2), "Cid");
+}
+
 TEST_F(XiBrMemberListTest, AnUnknownTableIsReportedAndTheButtonsDoNothing) {
   project_->Add("Members", "Window { Title( \"Members\" ) MemberList { Table( Nowhere ) } }");
   EXPECT_FALSE(Run("OpenWindow { Name( Members ) }"));

@@ -235,15 +235,20 @@ TEST_P(XiBrListStateSelectionTest, WrittenAfterTheView) {
 INSTANTIATE_TEST_SUITE_P(Lists, XiBrListStateSelectionTest, ::testing::ValuesIn(kSelectionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-//! A configuration with one column to add: an expression, the id of the column to copy, a setting.
+void Long(XiResNodeWriter& tree, int32_t id, int32_t number) {
+  (void)tree.Begin(id, XiResKind::Long);
+  (void)tree.AddValue(XiValue::InitFromLong(number));
+}
+
+//! A configuration with one column layout: an expression, the id of the column, a setting.
 XiResNodeWriter AddedColumnTree(int16_t id) {
   XiResNodeWriter tree = NewTree();
   (void)tree.Begin(XiBrListImp::kConfigId, XiResKind::Composite);
   (void)tree.Begin(XiBrListImp::kConfigAddColumnId, XiResKind::Composite);
   (void)tree.Begin(3022, XiResKind::Expression);
   (void)tree.SetExpression(XiExpr());
-  Short(tree, 1050, id);
-  Short(tree, 1555, 12);
+  Long(tree, 1050, id);
+  Long(tree, 1555, 12);
   (void)tree.End(XiBrListImp::kConfigAddColumnId);
   Short(tree, XiBrListImp::kConfigFixedColumnsId, 1);
   (void)tree.End(XiBrListImp::kConfigId);
@@ -260,7 +265,7 @@ class XiBrListAddedColumnTest : public XiBrListConfigTest, public ::testing::Wit
 
 const AddedColumnCase kAddedColumnCases[] = {
     {"AnIdOfNoColumnIsPassedOverSilently", 77, ""},
-    {"AColumnThatReadsNoSettingsIsReported", 31, "101"},
+    {"AShownColumnTakesItsSettings", 31, ""},
 };
 
 TEST_P(XiBrListAddedColumnTest, AddsNoColumnAndReadsOn) {
