@@ -9,6 +9,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionServer.h"
@@ -254,6 +255,8 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterReportActions();
   RegisterActionMaker(XiRwActionDesignImp::kId, &XiRwActionDesignImp::Make);
   RegisterActionMaker(XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make);
+  RegisterActionMaker(XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade);
+  RegisterActionMaker(XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -263,7 +266,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
                                       XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  ASSERT_EQ(menu->GetNative()->count, 3);
+  ASSERT_EQ(menu->GetNative()->count, 4);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 2);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
@@ -277,8 +280,12 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
   EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
   EXPECT_STREQ(menu->GetNative()->items[2].children[2].text, "Report &designer");
-  ASSERT_EQ(menu->ActionCount(), 7);
-  for (int32_t index = 0; index < 7; ++index) {
+  EXPECT_STREQ(menu->GetNative()->items[3].text, "&Window");
+  ASSERT_EQ(menu->GetNative()->items[3].child_count, 2);
+  EXPECT_STREQ(menu->GetNative()->items[3].children[0].text, "&Cascade");
+  EXPECT_STREQ(menu->GetNative()->items[3].children[1].text, "&Tile");
+  ASSERT_EQ(menu->ActionCount(), 9);
+  for (int32_t index = 0; index < 9; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }
