@@ -1154,6 +1154,7 @@ const XiResCompositeProperty& Schema() {
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
                                          {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
                                          {"SelectionInTable", 3625, XiResKind::Bool},
+                                         {"SingleSelection", 1665, XiResKind::Bool},
                                          {"SelectedCount", 3674, XiResKind::Expression},
                                          {"SelectionName", 3770, XiResKind::Name},
                                          {"RowCount", XiBrListImp::kRowCountId, XiResKind::Expression}})

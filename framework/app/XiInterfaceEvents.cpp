@@ -418,8 +418,10 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
   case XIE_SELECT: {
     XiRowSelectEvent select;
     select.word = event.object.list.row;
-    if (const LM_CALLBACK_RECORD* callback = event.object.list.callback)
+    if (const LM_CALLBACK_RECORD* callback = event.object.list.callback) {
       select.flag1 = uint8_t(callback->v.select.selected != 0); // for a heading: the click selects it
+      select.flag2 = uint8_t(callback->v.select.dbl_click != 0); // a double click on the row, or a key that picks it
+    }
     Refuse(event, window.OnRowSelect(ControlOf(object), select));
     return;
   }

@@ -90,7 +90,8 @@ public:
   //! The action groups (3026, 3163, 3456, 3457) and the pop-up menu name (3627); false for another id.
   bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
 
-  void OnDoubleClick(bool inCell);
+  //! Runs the double-click actions; flag set for a double click in a cell (the flag is the list's to read).
+  virtual void OnDoubleClick(bool flag);
   virtual int32_t IndexOfRecord(const XiBrAbstractRow&) { return 0; }
   virtual void Open();
   virtual void Bind(XiBrContextImp& context);
@@ -170,6 +171,8 @@ public:
   static constexpr int32_t kMsgNoSelectionColumn = 2028; //!< %s the column, %s the main table
   static constexpr int32_t kMsgSelectionWithoutView = 3034;
   static constexpr int32_t kMsgSelectionOutsideMain = 3056;
+  //! Keeping the selection in a table (3625) refused: the list has the single-selection option (1665).
+  static constexpr int32_t kMsgSelectionInTableRefused = 3236;
   //! The list manager's restart: the rows are read again from the first record.
   static constexpr int32_t kRestart = 1003;
 
@@ -309,6 +312,11 @@ public:
   bool KeepsNoPosition() const { return noPositionKeeping_ != 0; }
   bool MakesFirstRowCurrent() const { return firstRowCurrent_ != 0; }
   const XiResActionGroup& GetDefaultActions() const { return defaultActions_; }
+  //! The double-click actions; then, for a double click on a row (flag clear), the default actions of a
+  //! single-selection list.
+  void OnDoubleClick(bool flag) override;
+  //! The default actions in the window's context, the window's focus check off while they run.
+  void RunDefaultActions();
 
   // ---- reactions to database changes (XiBrListChanges.cpp)
   //! A record of the view's tables was inserted: it joins the loaded rows where the view orders it.
@@ -324,11 +332,13 @@ public:
   XiDbRowGroup GetCurrentRecordRowGroup() const;
   //! Merges another party's stored change into the user's edits of the current row: per column of the
   //! changed row, by name, MergeColumnChange over the values as stored before (saved) and as edited.
-  void MergeConcurrentChange(const XiDbRowImp& changed, const XiDbRowImp& saved);
+  //! Whether a value of the other party's was taken over.
+  bool MergeConcurrentChange(const XiDbRowImp& changed, const XiDbRowImp& saved);
   //! One column of the merge: a value only the other party changed is taken, one only the user changed is
   //! kept, and when both changed it differently the user is asked as a field asks (3009; a dismissed
   //! question keeps the user's value).
-  static void MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current);
+  //! Whether current took the changed value.
+  static bool MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current);
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
   //! The number of records of the view, plus one for the new-row line; 0 without a view.
   virtual int32_t RowCount() const;
@@ -432,6 +442,7 @@ public:
   //! Null values into the link targets; the link values count as not set.
   void ClearLinkValues();
   //! A click on a row (the click record: select, range, add and default flags); the list manager's answer.
+  //! A selecting click with the default flag runs the default actions of a single-selection list.
   bool SelectRow(int32_t row, const XiRowClick& click);
   //! Stores one record's mark; false, the table's error reported once, when storing fails.
   bool SetRecordSelected(const XiDbRowImp& row, bool selected);
@@ -699,6 +710,8 @@ private:
   bool KeyHoldsValuesOf(std::vector<XiResActionArgument>& arguments, const XiDbRowImp& row);
   //! The selection field (3407): a Boolean column of the view's main row.
   void ReadSelectionField(XiResNodeReader& reader);
+  //! 3625, refused (3236) when the list has the single-selection option.
+  void ReadSelectionInTable(XiResNodeReader& reader);
   //! The preselection keys (3499 with 3495 children), checked against the view's key fields.
   void ReadPreselectionKeys(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.
@@ -770,6 +783,9 @@ private:
   XiDbRow SavedCurrentRow() const;
   //! The current row becomes the stored record with the user's edits merged over it.
   void KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& saved, const XiDbRowImp& user);
+  //! The current row's cells show its values as merged (its record holds them while its cells are asked
+  //! for); a cell still being typed into keeps its typing.
+  void ShowMergedCurrentRow();
   //! The record the user is on changed elsewhere: the merge, with the cell being typed into handing
   //! its text to the row first and taking it back, merged, afterwards.
   void MergeIntoCurrentRecord(const XiDbRowImp& oldRow, const XiDbRowImp& newRow);

@@ -13,6 +13,8 @@
 #include "framework/lists/XiColumn.h"
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
 
 namespace {
 
@@ -187,19 +189,44 @@ void XiBrListImp::KeepEditsOver(const XiDbRowImp& stored, const XiDbRowImp& save
   currentRowGroup_->SetMainRowValues(stored);
   currentRowGroup_->SaveOriginalValues();
   currentRowGroup_->SetMainRowValues(user);
-  MergeConcurrentChange(stored, saved);
-  RedrawCurrentRow();
+  if (MergeConcurrentChange(stored, saved))
+    ShowMergedCurrentRow();
+  else
+    RedrawCurrentRow();
   RefreshRowControls();
+}
+
+void XiBrListImp::ShowMergedCurrentRow() {
+  LM_RECORD* lm = ListManagerOf(*this);
+  const int32_t row = RowNumberOfRecord(currentRecord_);
+  if (!lm || row < 0 || !currentRecord_->position || !currentRowGroup_) {
+    RedrawCurrentRow();
+    return;
+  }
+  // A cell the user is still typing into keeps what it shows.
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  const XiControl focus = cellTextModified_ && itf ? itf->GetFocusControl() : XiControl();
+  const int32_t typing = focus && focus->IsKindOf(XiCellImp::StaticClassId())
+                             ? static_cast<XiCellImp&>(*focus).GetColumnNumber()
+                             : -1;
+  // The cells are worked out from the record's position, which goes back to the record as stored.
+  const XiDbRowGroup stored(new XiDbRowGroupImp(*currentRecord_->position));
+  currentRecord_->position->CopyValuesFrom(*currentRowGroup_);
+  for (int32_t column = 0; column < lm->nbr_columns; ++column)
+    if (column != typing)
+      lm_do_cell_request(lm, row, column, 0);
+  currentRecord_->position->CopyValuesFrom(*stored);
 }
 
 XiDbRowGroup XiBrListImp::GetCurrentRecordRowGroup() const {
   return currentRecord_ ? currentRecord_->position : XiDbRowGroup();
 }
 
-void XiBrListImp::MergeConcurrentChange(const XiDbRowImp& changed, const XiDbRowImp& saved) {
+bool XiBrListImp::MergeConcurrentChange(const XiDbRowImp& changed, const XiDbRowImp& saved) {
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
   if (!current)
-    return;
+    return false;
+  bool taken = false;
   for (int32_t index = 0; index < changed.GetColumnCount(); ++index) {
     const XiDbColumnImp& column = *changed.ColumnAt(index);
     const XiDbColumnImp* before = saved.FindColumn(column.GetName());
@@ -207,13 +234,16 @@ void XiBrListImp::MergeConcurrentChange(const XiDbRowImp& changed, const XiDbRow
     const XiValue value = column.GetValue();
     if (!before || !mine || !value || !before->GetValue() || !mine->GetValue())
       continue;
-    MergeColumnChange(*value, *before->GetValue(), *mine->GetValue());
+    taken = MergeColumnChange(*value, *before->GetValue(), *mine->GetValue()) || taken;
   }
+  return taken;
 }
 
-void XiBrListImp::MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current) {
+bool XiBrListImp::MergeColumnChange(const XiValueImp& changed, const XiValueImp& saved, XiValueImp& current) {
   if (changed.Compare(saved, 1) == 0 || changed.Compare(current, 1) == 0)
-    return; // the other party left it, or both made it the same
-  if (current.Compare(saved, 1) == 0 || XiBrFieldImp::AsksToTakeStored(current, changed))
-    current.CopyFrom(changed);
+    return false; // the other party left it, or both made it the same
+  if (current.Compare(saved, 1) != 0 && !XiBrFieldImp::AsksToTakeStored(current, changed))
+    return false;
+  current.CopyFrom(changed);
+  return true;
 }

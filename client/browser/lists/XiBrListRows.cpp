@@ -273,8 +273,15 @@ bool XiBrListImp::OnFocusEnter(const XiControl& control) {
 }
 
 bool XiBrListImp::OnRowSelect(const XiControl& control, XiRowSelectEvent& event) {
-  if (control && control->IsKindOf(XiRowImp::StaticClassId()))
+  const bool row = control && control->IsKindOf(XiRowImp::StaticClassId());
+  if (row)
     SetCurrentRowByIndex(static_cast<XiRowImp&>(*control).GetRowNumber());
+  // A double click on a row (the event's second byte) is no selection of its own: the double-click and
+  // default actions run.
+  if (row && event.flag2 != 0) {
+    OnDoubleClick(event.flag5 != 0);
+    return false;
+  }
   return XiBrAbstractListImp::OnRowSelect(control, event);
 }
 

@@ -3,6 +3,7 @@
 // record (field mode), or nowhere (link mode: the one record whose key equals
 // the link values shows selected). A click on a row selects it alone, adds it
 // to or takes it from the selection, or selects the range from the anchor.
+// A single-selection list runs its default actions on a double click on a row.
 #include "client/browser/lists/XiBrList.h"
 
 #include "client/browser/XiBrApplication.h"
@@ -24,6 +25,8 @@ namespace {
 // Properties of the list's selection.
 constexpr int32_t kSelectionFieldId = 3407;
 constexpr int32_t kSelectionInTableId = 3625;
+//! The framework list's single-selection option: one record at a time is chosen, by its default actions.
+constexpr int32_t kSingleSelectionId = 1665;
 constexpr int32_t kSelectionActionsId = 3470;
 constexpr int32_t kSelectedCountId = 3674;
 constexpr int32_t kSelectionNameId = 3770;
@@ -70,7 +73,8 @@ XiDbRow SelectionRowOf(XiDbTableImp& selection, const XiDbRowImp& row) {
 bool XiBrListImp::ReadSelectionProperty(XiResNodeReader& reader) {
   switch (reader.GetPropertyId()) {
   case kSelectionFieldId: ReadSelectionField(reader); return true;
-  case kSelectionInTableId: selectionInTable_ = reader.GetBool() ? 1 : 0; return true;
+  case kSingleSelectionId: SetOption1665(reader.GetBool()); return true;
+  case kSelectionInTableId: ReadSelectionInTable(reader); return true;
   case kSelectionActionsId: XiResActionGroup::Create(selectionActions_, reader, readingScope_); return true;
   case kSelectedCountId: selectedCountTarget_.ReadFrom(reader); return true;
   case kSelectionNameId: selectionName_ = reader.GetName(); return true;
@@ -361,9 +365,21 @@ void XiBrListImp::AssignSelectedCount(bool onlyWhenChanged) {
   (void)selectedCountTarget_.EvaluateInto(*context_, count);
 }
 
+void XiBrListImp::ReadSelectionInTable(XiResNodeReader& reader) {
+  const bool keep = reader.GetBool();
+  if (!GetOption1665()) {
+    selectionInTable_ = keep ? 1 : 0;
+    return;
+  }
+  XiString text;
+  (void)reader.ReportError(GetString(text, kMsgSelectionInTableRefused));
+}
+
 bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
   if (context_)
     (void)(click.select ? selectActions_ : deselectActions_).ExecuteIfSet(*context_, XiValue());
+  if (click.select && click.defaultFlag && defaultActions_ && GetOption1665())
+    RunDefaultActions();
   if (HasLinkArguments() && GetSelectionMode() == SelectionMode::Link)
     return true; // the link values are written when the row is entered
   const SelectionMode mode = GetSelectionMode();
@@ -413,6 +429,26 @@ bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
   if (refill || changed)
     Refresh();
   return refill ? false : answer;
+}
+
+// ---- the default action
+
+void XiBrListImp::OnDoubleClick(bool flag) {
+  XiBrAbstractListImp::OnDoubleClick(flag);
+  if (!flag && defaultActions_ && GetOption1665())
+    RunDefaultActions();
+}
+
+void XiBrListImp::RunDefaultActions() {
+  if (!context_ || !defaultActions_)
+    return;
+  // The actions may move the focus or close the window: no focus check of the window stands in their way.
+  const XiBrInterface itf = XiBrContextImp::FindForContext(context_);
+  if (itf)
+    itf->SetFocusCheck(false);
+  (void)defaultActions_.ExecuteIfSet(*context_, XiValue());
+  if (itf)
+    itf->SetFocusCheck(true);
 }
 
 bool XiBrListImp::SelectRecord(const XiDbRowGroup& position, bool selected) {

@@ -9,6 +9,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/actions/XiBrActionArrange.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionReport.h"
@@ -256,6 +257,8 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterReportActions();
   RegisterActionMaker(XiRwActionDesignImp::kId, &XiRwActionDesignImp::Make);
   RegisterActionMaker(XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make);
+  RegisterActionMaker(XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade);
+  RegisterActionMaker(XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -265,7 +268,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
                                       XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  ASSERT_EQ(menu->GetNative()->count, 4);
+  ASSERT_EQ(menu->GetNative()->count, 5);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 2);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
@@ -279,11 +282,15 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
   EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
   EXPECT_STREQ(menu->GetNative()->items[2].children[2].text, "Report &designer");
-  EXPECT_STREQ(menu->GetNative()->items[3].text, "&Help");
-  ASSERT_EQ(menu->GetNative()->items[3].child_count, 1);
-  EXPECT_STREQ(menu->GetNative()->items[3].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 8);
-  for (int32_t index = 0; index < 8; ++index) {
+  EXPECT_STREQ(menu->GetNative()->items[3].text, "&Window");
+  ASSERT_EQ(menu->GetNative()->items[3].child_count, 2);
+  EXPECT_STREQ(menu->GetNative()->items[3].children[0].text, "&Cascade");
+  EXPECT_STREQ(menu->GetNative()->items[3].children[1].text, "&Tile");
+  EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
+  ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
+  ASSERT_EQ(menu->ActionCount(), 10);
+  for (int32_t index = 0; index < 10; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }

@@ -1,14 +1,20 @@
 // Sounds, animation controls, the running window's rectangle and the actions
-// on every open window, run in browser windows on the offscreen host.
+// on every open window, run in browser windows on the offscreen host; a
+// sound's player is a stand-in program that notes each start, so a looping
+// sound is seen starting again without an audio device.
 #include "client/browser/actions/XiBrActionSoundWindow.h"
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
+#include "framework/widgets/XiAnimation.h"
+#include "host/media/CXinAnimateWindow.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinSystem.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/services/XinFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +140,106 @@ TEST_F(XiBrActionSoundWindowTest, ASoundFileIsLocatedWhenReadAndAnEmptyOnePlaysN
   RunOutside("SoundStop { }");
   RunOutside("Beep { }");
   EXPECT_FALSE(XinSoundPlaying());
+}
+
+//! A GIF of 1 x 1 frames of 50 ms each, written into the folder under the name; its path.
+std::string WriteClip(const QTemporaryDir& folder, const char* name, int frames) {
+  QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+  gif += QByteArray("\xFF\x00\x00\x00\x00\xFF", 6);
+  gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+  const QByteArray frame("\x21\xF9\x04\x00\x05\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 18);
+  for (int index = 0; index < frames; ++index)
+    gif += frame + QByteArray(index % 2 ? "\x02\x02\x4C\x01\x00" : "\x02\x02\x44\x01\x00", 5);
+  gif += ';';
+  QFile file(folder.filePath(QString::fromLatin1(name)));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(gif);
+  return file.fileName().toStdString();
+}
+
+TEST_F(XiBrActionSoundWindowTest, PlayAndStopDriveTheWindowsAnimationControl) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string first = WriteClip(folder, "first.gif", 2);
+  const std::string second = WriteClip(folder, "second.gif", 3);
+  const XiBrWindow window = OpenWindow(
+      "Animated", "Window { Animation { Id( 9 ) Top( 8 ) Left( 8 ) Bottom( 40 ) Right( 40 ) File( \"" + first + "\" ) } }");
+  const XiControl control = ControlOf(window, 9);
+  ASSERT_TRUE(control && control->IsKindOf(XiAnimationImp::StaticClassId()));
+  XinWindow* native = static_cast<XiAnimationImp&>(*control).GetAnimationWindow();
+  ASSERT_NE(native, nullptr) << "the control has its animation window";
+  auto* clip = static_cast<CXinAnimateWindow*>(native->host.data());
+  ASSERT_TRUE(QTest::qWaitFor([clip] { return !clip->Playing(); }, 3000)) << "the clip played once at open";
+  const size_t before = ReadErrors().size();
+
+  RunIn(window, "AnimationPlay { Control( 9 ) Repeat( True ) }");
+  EXPECT_TRUE(clip->Playing()) << "without a file the clip open plays";
+  QTest::qWait(300); // three times the clip's length
+  EXPECT_TRUE(clip->Playing()) << "a looping clip starts again";
+  RunIn(window, "AnimationStop( 9 )");
+  EXPECT_FALSE(clip->Playing());
+  EXPECT_FALSE(clip->TimerSet());
+
+  RunIn(window, "AnimationPlay { Control( 9 ) File( \"" + second + "\" ) }");
+  EXPECT_TRUE(QTest::qWaitFor([clip] { return !clip->TimerSet(); }, 3000)) << "not looping: it ends";
+  EXPECT_EQ(clip->CurrentFrame(), 2) << "on the last frame of the file given";
+  EXPECT_EQ(ReadErrors().size(), before);
+}
+
+//! The sound player found first on the path: a script that notes each start in the folder's "starts" and
+//! plays for a tenth of a second.
+class XiBrActionSoundLoopTest : public XiBrActionSoundWindowTest {
+protected:
+  void SetUp() override {
+    XiBrActionSoundWindowTest::SetUp();
+    ASSERT_TRUE(folder_.isValid());
+    QFile player(folder_.filePath(QStringLiteral("aplay")));
+    ASSERT_TRUE(player.open(QIODevice::WriteOnly));
+    player.write(QStringLiteral("#!/bin/sh\necho \"$2\" >> '%1'\nsleep 0.1\n").arg(Log()).toUtf8());
+    player.close();
+    ASSERT_TRUE(player.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    path_ = qgetenv("PATH");
+    qputenv("PATH", folder_.path().toLocal8Bit() + ":" + path_);
+    QFile sound(folder_.filePath(QStringLiteral("ring.wav")));
+    ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    sound.write("RIFF");
+  }
+  void TearDown() override {
+    XinSoundStop();
+    qputenv("PATH", path_);
+    XiBrActionSoundWindowTest::TearDown();
+  }
+  QString Log() const { return folder_.filePath(QStringLiteral("starts")); }
+  //! The files the player was started with, one a start.
+  QStringList Starts() const {
+    QFile log(Log());
+    if (!log.open(QIODevice::ReadOnly))
+      return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  std::string Sound() const { return folder_.filePath(QStringLiteral("ring.wav")).toStdString(); }
+
+  QTemporaryDir folder_;
+  QByteArray path_;
+};
+
+TEST_F(XiBrActionSoundLoopTest, ALoopingSoundStartsAgainUntilStopped) {
+  RunOutside("SoundPlay { File( \"" + Sound() + "\" ) Repeat( True ) }");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Starts().size() >= 3; }, 5000)) << Starts().join(',').toStdString();
+  EXPECT_EQ(Starts().front().toStdString(), Sound());
+  RunOutside("SoundStop { }");
+  EXPECT_FALSE(XinSoundPlaying());
+  const qsizetype stopped = Starts().size();
+  QTest::qWait(300);
+  EXPECT_EQ(Starts().size(), stopped) << "no start after the stop";
+}
+
+TEST_F(XiBrActionSoundLoopTest, ASoundPlayedOnceIsNotStartedAgain) {
+  RunOutside("SoundPlay { File( \"" + Sound() + "\" ) }");
+  EXPECT_TRUE(XinSoundPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !XinSoundPlaying(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_EQ(Starts().size(), 1);
 }
 
 TEST_F(XiBrActionSoundWindowTest, FocusUpdateAndPendingChangesGoOverEveryWindow) {

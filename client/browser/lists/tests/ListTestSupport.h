@@ -31,7 +31,11 @@
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -101,6 +105,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
     value(list, "SelectionField", 3407, XiResKind::Name);
     value(list, "SelectionInTable", 3625, XiResKind::Bool);
+    value(list, "SingleSelection", 1665, XiResKind::Bool);
     value(list, "SelectedCount", 3674, XiResKind::Expression);
     value(list, "SelectionName", 3770, XiResKind::Name);
     const XiResCompositeProperty drop = composite(list, "DragDrop", 3687);
@@ -212,6 +217,29 @@ inline const XiResCompositeProperty& WindowDefinition() {
     return top;
   }();
   return root;
+}
+
+//! Clicks the button of the next question box whose text holds the word; the texts it showed go to shown.
+//! The timer goes with the test's application when no question comes.
+inline void ClickOnNextQuestion(const QString& word, QString* shown) {
+  auto* timer = new QTimer(QApplication::instance());
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, word, shown] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+      if (shown)
+        *shown += button->text() + QStringLiteral("|");
+      if (button->text().contains(word)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+  });
+  timer->start();
 }
 
 //! The table's records in key order, their values joined by "/" ("null" for a null).
@@ -368,6 +396,19 @@ protected:
       rows.push_back(line);
     }
     return rows;
+  }
+  //! The interface layer's double click in the cell of a loaded row.
+  void SecondClickInCell(int32_t row, int32_t column) const {
+    XI_OBJ cell{};
+    cell.type = XIT_CELL;
+    cell.itf = window_->GetInterface()->GetXiObject();
+    cell.parent = List().GetXiObject();
+    cell.v.cell.row = row;
+    cell.v.cell.column = column;
+    XiHandle<XiCellImp> made;
+    static_cast<XiColumnImp&>(*List().GetChild(column)).MakeCellControl(made, &cell);
+    ASSERT_TRUE(made);
+    made->OnSecondClick(XiControl(made.Get()));
   }
   //! The name of the list's current record; "<none>" without one.
   std::string CurrentName() const {

@@ -4,7 +4,8 @@
 // characters reach the row and the database when the row is left; the column's
 // validation actions and leave check may refuse the leave; a text set into a
 // cell stays; the null key and the cell's hook; typing in a cell of a record
-// that another party changes meanwhile.
+// that another party changes meanwhile, the user asked which value stays
+// when both changed the same column.
 #include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
@@ -287,6 +288,31 @@ TEST_F(XiBrCellTest, ACellBeingTypedIntoKeepsItsTextAndTheFocusThroughAnotherPar
   EXPECT_EQ(Text(0), "Adaxy");
   Enter(1);
   EXPECT_EQ(Stored(), (listtest::Rows{"1/Adaxy/Paris", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, TypingIntoAColumnTheOtherPartyChangedToo) {
+  OpenNames("");
+  Enter(0);
+  Key(XinKeyEnd);
+  Type("x");
+  QString buttons;
+  listtest::ClickOnNextQuestion(QStringLiteral("Take"), &buttons);
+  Update(1, "Adb", "Paris");
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Keep"))) << "the user was asked: " << buttons.toStdString();
+  EXPECT_EQ(CurrentValue("Name"), "Adb") << "the stored value taken";
+  EXPECT_EQ(CurrentValue("City"), "Paris");
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(Text(0), "Adb");
+  Key(XinKeyEnd);
+  Type("y");
+  listtest::ClickOnNextQuestion(QStringLiteral("Keep"), nullptr);
+  Update(1, "Adc", "Rome");
+  EXPECT_EQ(CurrentValue("Name"), "Adby") << "the typing kept";
+  EXPECT_EQ(CurrentValue("City"), "Rome");
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(Text(0), "Adby");
+  Enter(1);
+  EXPECT_EQ(Stored(), (listtest::Rows{"1/Adby/Rome", "2/Blaise/Clermont"}));
 }
 
 TEST_F(XiBrCellTest, AChangeOfAnotherRecordKeepsTheTypingAndTheFocus) {

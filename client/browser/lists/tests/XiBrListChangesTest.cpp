@@ -5,11 +5,6 @@
 // a value differently.
 #include "client/browser/lists/tests/ListTestSupport.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QTest>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,28 +16,7 @@ using listtest::Rows;
 
 constexpr char kList[] = "Table( Shop.Customers ) Column { Value( Customers.Name ) } Column { Value( Customers.City ) }";
 
-//! Clicks the button of the next question box whose text holds the word; the texts it showed go to shown.
-//! The timer goes with the test's application when no question comes.
-void ClickOnNextQuestion(const QString& word, QString* shown) {
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, word, shown] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog)
-      return;
-    timer->stop();
-    timer->deleteLater();
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-      if (shown)
-        *shown += button->text() + QStringLiteral("|");
-      if (button->text().contains(word)) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
+using listtest::ClickOnNextQuestion;
 
 class XiBrListChangesTest : public listtest::ListTest {
 protected:

@@ -2,9 +2,14 @@
 // selected records), field mode (a Boolean field of each record, written to
 // the file database, a stub table refusing one record), link mode and no
 // mode; clicks alone, with the add flag and with the range flag from the
-// anchor; the selected count; SelectRecord inside and outside the view.
+// anchor; the selected count; SelectRecord inside and outside the view; the
+// single-selection option, which refuses a selection table, and the default
+// actions it runs on a real double click on a row.
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiErrorGroup.h"
+#include "host/native/XinFocus.h"
+
+#include <QTest>
 
 namespace XiBrListSelectionTest {
 
@@ -241,6 +246,96 @@ TEST_F(ListSelectionTest, FocusFirstCellSkipsDisabledColumnsAndThoseThatTakeNoFo
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->v.cell.column, 2);
   EXPECT_EQ(List().GetFocusRow(), 2);
+}
+
+struct SingleSelectionCase {
+  const char* name;
+  const char* options;
+  bool keepsSelection;
+  bool reported; //!< 3236
+};
+
+const SingleSelectionCase kSingleSelectionCases[] = {
+    {"ASelectionTableIsKeptWithoutTheOption", "SelectionInTable( True )", true, false},
+    {"TheOptionRefusesASelectionTableReadAfterIt", "SingleSelection( True ) SelectionInTable( True )", false, true},
+    {"TheOptionReadAfterTheTableLeavesIt", "SelectionInTable( True ) SingleSelection( True )", true, false},
+    {"TheOptionSwitchedOffRefusesNothing", "SingleSelection( False ) SelectionInTable( True )", true, false},
+};
+
+class ListSingleSelectionReadingTest : public listtest::ListTest,
+                                       public ::testing::WithParamInterface<SingleSelectionCase> {};
+
+TEST_P(ListSingleSelectionReadingTest, TheSelectionTableFollowsTheOption) {
+  Open(std::string("Table( Shop.Customers ) ") + GetParam().options + " Column { Value( Customers.Name ) }");
+  EXPECT_EQ(Reported().find("3236") != std::string::npos, GetParam().reported) << Reported();
+  EXPECT_EQ(List().KeepsSelection(), GetParam().keepsSelection);
+  EXPECT_EQ(List().GetSelectionMode() == XiBrListImp::SelectionMode::Table, GetParam().keepsSelection);
+  EXPECT_TRUE(List().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListSingleSelectionReadingTest, ::testing::ValuesIn(kSingleSelectionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A list of Customers whose first column takes no focus (a press on it picks the row), double clicked
+//! with the mouse.
+class ListDefaultActionTest : public listtest::ListTest {
+protected:
+  void OpenPicker(const std::string& options) {
+    Insert(1, "Ada", "London");
+    Insert(2, "Blaise", "Clermont");
+    Open("Table( Shop.Customers ) " + options +
+         " Column { Value( Customers.Name ) } Column { Value( Customers.City ) }");
+    ASSERT_EQ(Reported(), "");
+    Lm()->columns[0]->attrib |= 0x4000;
+    actiontest::StatusActionImp::Executions() = 0;
+  }
+  //! A real double click on the visible row's cell of the column.
+  void DoubleClick(int32_t row, int32_t column) {
+    XinRect rect{};
+    ASSERT_TRUE(lm_get_cell_rect(&rect, Lm(), row, column, 0, 1));
+    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
+    ASSERT_NE(input, nullptr);
+    QTest::mouseDClick(input, Qt::LeftButton, {}, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    browsertest::Pump();
+  }
+  static int32_t Runs() { return actiontest::StatusActionImp::Executions(); }
+};
+
+TEST_F(ListDefaultActionTest, ADoubleClickOnARowOfASingleSelectionListRunsTheDefaultActions) {
+  OpenPicker("SingleSelection( True ) DefaultActions { Status( 0 ) }");
+  DoubleClick(1, 0);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(CurrentName(), "Blaise") << "the row double clicked is current";
+}
+
+TEST_F(ListDefaultActionTest, TheDoubleClickActionsRunBeforeTheDefaultActions) {
+  OpenPicker("SingleSelection( True ) DoubleClick { Status( 0 ) } DefaultActions { Status( 0 ) Status( 0 ) }");
+  DoubleClick(0, 0);
+  EXPECT_EQ(Runs(), 3) << "the double-click actions and both default statements";
+  EXPECT_EQ(CurrentName(), "Ada");
+}
+
+TEST_F(ListDefaultActionTest, ADoubleClickInACellRunsTheDoubleClickActionsAlone) {
+  OpenPicker("SingleSelection( True ) DoubleClick { Status( 0 ) } DefaultActions { Status( 0 ) Status( 0 ) }");
+  SecondClickInCell(1, 1);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(CurrentName(), "Blaise");
+}
+
+TEST_F(ListDefaultActionTest, WithoutTheSingleSelectionOptionNoDefaultActionRuns) {
+  OpenPicker("DoubleClick { Status( 0 ) } DefaultActions { Status( 0 ) Status( 0 ) }");
+  DoubleClick(1, 0);
+  EXPECT_EQ(Runs(), 1) << "the double-click actions only";
+  EXPECT_EQ(CurrentName(), "Blaise");
+}
+
+TEST_F(ListDefaultActionTest, ASelectingClickWithTheDefaultFlagRunsTheDefaultActions) {
+  OpenPicker("SingleSelection( True ) DefaultActions { Status( 0 ) }");
+  (void)List().SelectRow(0, XiRowClick{true, false, false, true});
+  EXPECT_EQ(Runs(), 1);
+  (void)List().SelectRow(0, XiRowClick{false, false, false, true});
+  (void)List().SelectRow(0, XiRowClick{true, false, false, false});
+  EXPECT_EQ(Runs(), 1) << "a deselecting click, or one without the flag, runs none";
 }
 
 } // namespace

@@ -211,16 +211,7 @@ TEST_F(XiBrListTest, ADoubleClickInACellMakesItsRowCurrentAndRunsTheDoubleClickA
   Insert(2, "Blaise", "Clermont");
   Open("Table( Shop.Customers ) DoubleClick { Status( 0 ) } Column { Value( Customers.Name ) }");
   actiontest::StatusActionImp::Executions() = 0;
-  XI_OBJ cell{};
-  cell.type = XIT_CELL;
-  cell.itf = window_->GetInterface()->GetXiObject();
-  cell.parent = List().GetXiObject();
-  cell.v.cell.row = 1;
-  cell.v.cell.column = 0;
-  XiHandle<XiCellImp> made;
-  static_cast<XiColumnImp&>(*List().GetChild(0)).MakeCellControl(made, &cell);
-  ASSERT_TRUE(made);
-  made->OnSecondClick(XiControl(made.Get()));
+  SecondClickInCell(1, 0);
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
   ASSERT_NE(List().GetCurrentRecord(), nullptr);
   EXPECT_STREQ(

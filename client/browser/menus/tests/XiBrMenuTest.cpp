@@ -69,6 +69,21 @@ TEST_F(XiBrMenuTest, RulesFollowTheVariablesOfTheContextWhenAppliedToTheMenu) {
   EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(XiBrMenuTest, TheSecondTextRuleSetsTheItemsSecondTextInTheMenuObject) {
+  ReadMenu("Item {\n Text( \"Marked\" )\n SecondText( mark )\n}\nItem {\n Text( \"Plain\" )\n}\n");
+  EXPECT_EQ(Errors(), "");
+  DeclareGlobal("mark", 3);
+  menu->Bind(Scope());
+  menu->ApplyRulesToMenu();
+  ASSERT_NE(Item(0).text2, nullptr);
+  EXPECT_STREQ(Item(0).text2, "3");
+  EXPECT_STREQ(Item(0).text, "Marked") << "the first text stays";
+  EXPECT_EQ(Item(1).text2, nullptr) << "another item is no target";
+  application->GetContext()->FindVariable("mark")->SetValue(XiValue::InitFromLong(4));
+  menu->ApplyRulesToMenu();
+  EXPECT_STREQ(Item(0).text2, "4");
+}
+
 TEST_F(XiBrMenuTest, AnItemsOwnTagReadAfterItsRulesTakesThemAlong) {
   ReadMenu("Var( shown )\nItem {\n Text( shown )\n Tag( 100 )\n Group( 4 )\n Actions {\n  Do( shown = 5 )\n }\n}\n");
   EXPECT_EQ(Errors(), "");

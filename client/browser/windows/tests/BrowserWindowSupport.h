@@ -177,6 +177,12 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(field, "Left", 1514, XiResKind::Short);
     value(field, "Width", 1555, XiResKind::Short);
     value(field, "Value", 3495, XiResKind::Expression);
+    const XiResCompositeProperty animation = composite(window, "Animation", 1767);
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, std::pair{"Top", 1513}, std::pair{"Left", 1514},
+                                   std::pair{"Bottom", 1515}, std::pair{"Right", 1516}})
+      value(animation, name, id, XiResKind::Short);
+    value(animation, "File", 1046, XiResKind::String);
+    value(animation, "Repeat", 1766, XiResKind::Bool);
     const XiResCompositeProperty section = composite(window, "Section", 3112);
     value(section, "Name", 3024, XiResKind::String);
     value(section, "Layer", 3025, XiResKind::Short);
