@@ -21,6 +21,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace xibractionprocessitemtochangetest {
 
@@ -298,27 +299,37 @@ TEST_F(XiBrActionProcessItemToChangeTest, APointChoosesARadioButtonAsAClickWould
   EXPECT_EQ(FocusOf(window), 5);
 }
 
-TEST_F(XiBrActionProcessItemToChangeTest, AChoiceControlOfAnotherKindOrNoneBeeps) {
+struct MissCase {
+  const char* name;
+  const char* typed;
+  const char* statement;
+  const char* report; //!< the report before the beep; empty for none
+};
+
+constexpr MissCase kMissCases[] = {
+    {"AChoiceControlOfAnotherKind", ".1", "ProcessItemToChange { Field( 5 ) Choice( 50 ) }", ""},
+    {"AChoiceControlNoneHas", ".1", "ProcessItemToChange { Field( 5 ) Choice( 77 ) }", "3002 77"},
+    {"NoChoiceControlGiven", ".1", "ProcessItemToChange { Field( 5 ) }", "3002 0"},
+    {"NoCommandField", "7", "ProcessItemToChange { Field( 66 ) }", "3002 66"},
+};
+
+class XiBrActionProcessItemMissTest : public XiBrActionProcessItemToChangeTest,
+                                      public ::testing::WithParamInterface<MissCase> {};
+
+TEST_P(XiBrActionProcessItemMissTest, AControlThatIsMissingBeeps) {
+  const MissCase& test = GetParam();
   const XiBrWindow window = OpenItems(ItemsWindow("Do( 0 )"));
   bool answer = true;
-  (void)Run(window, ".1", "ProcessItemToChange { Field( 5 ) Choice( 50 ) }", &answer);
+  EXPECT_EQ(Run(window, test.typed, test.statement, &answer), XiResActionStatus::Normal);
   EXPECT_FALSE(answer);
   EXPECT_EQ(beeps, 1);
-  EXPECT_TRUE(ActionErrors().empty());
-  (void)Run(window, ".1", "ProcessItemToChange { Field( 5 ) }", &answer);
-  EXPECT_FALSE(answer);
-  EXPECT_EQ(beeps, 2);
-  EXPECT_EQ(ActionMessages(), std::vector<std::string>{"3002 0"});
+  const std::vector<std::string> expected = *test.report ? std::vector<std::string>{test.report}
+                                                         : std::vector<std::string>{};
+  EXPECT_EQ(ActionMessages(), expected);
 }
 
-TEST_F(XiBrActionProcessItemToChangeTest, NoCommandFieldBeepsAfterTheReport) {
-  const XiBrWindow window = OpenItems(ItemsWindow("Do( 0 )"));
-  bool answer = true;
-  EXPECT_EQ(Run(window, "7", "ProcessItemToChange { Field( 66 ) }", &answer), XiResActionStatus::Normal);
-  EXPECT_FALSE(answer);
-  EXPECT_EQ(beeps, 1);
-  EXPECT_EQ(ActionMessages(), std::vector<std::string>{"3002 66"});
-}
+INSTANTIATE_TEST_SUITE_P(Misses, XiBrActionProcessItemMissTest, ::testing::ValuesIn(kMissCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrActionProcessItemToChangeTest, AMinusClosesTheWindowWhenAllowedAndEndsTheScript) {
   const XiBrWindow window = OpenItems(ItemsWindow("Do( 0 )"));
