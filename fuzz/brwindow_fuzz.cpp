@@ -21,7 +21,8 @@
 // themselves, and a saved layout ("State") that follows the window is read
 // back into it. Fields may carry an entry template. The control actions
 // (focus, enabling, texts, formats, icons, states, window sets, progress
-// windows, the status bar, geometry and fonts) are read as statements too;
+// windows, the status bar, geometry and fonts, the command field's item to
+// change) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
 // RecordsIterate, ListSelectionIterate, DropRecordsIterate, the import editor's record actions,
 // resolution and the registry, filters, sorts and SQL texts, maintenance and settings) are read,
@@ -206,6 +207,11 @@ void AddBoundControls(const XiResCompositeProperty& window, const XiResComposite
   const XiResCompositeProperty container = Composite(window, "ButtonContainer", 3114);
   Value(container, "Value", 3495, XiResKind::Expression);
   box(Composite(container, "CheckBox", 3116));
+  const XiResCompositeProperty radio = Composite(container, "RadioButton", 3124);
+  Value(radio, "Id", 1050, XiResKind::Short);
+  Value(radio, "Text", 1065, XiResKind::Expression);
+  Value(radio, "Own", 3019, XiResKind::Expression);
+  (void)Composite(radio, "Actions", 3294)->AddInclude(statements, 0);
   for (const auto& [name, id] : {std::pair{"Text", 3000}, {"Rectangle", 1629}}) {
     const XiResCompositeProperty control = Composite(window, name, id);
     for (const auto& [property, propertyId] : {std::pair{"Text", 1065}, {"ToolTip", 1754}, {"ForeColor", 1525},
@@ -461,6 +467,10 @@ void AddControlActions(const XiResCompositeProperty& statements) {
   const XiResCompositeProperty resource = Composite(statements, "ResourceAdd", 3719);
   for (const int32_t resourceId : {3024, 3058, 3721, 3720})
     Value(resource, ("E" + std::to_string(resourceId)).c_str(), resourceId, XiResKind::Expression);
+  const XiResCompositeProperty process = Composite(statements, "ProcessItemToChange", 3711);
+  Value(process, "Field", 3170, XiResKind::Expression);
+  Value(process, "Choice", 3713, XiResKind::Expression);
+  Value(process, "CloseAllowed", 3712, XiResKind::Bool);
   // ControlCreate: its arguments and the control kinds it may hold.
   const XiResCompositeProperty create = Composite(statements, "ControlCreate", 3087);
   for (const int32_t createId : {3088, 3089, 1050, 1795, 3000, 3090})
@@ -1090,7 +1100,8 @@ const XiResCompositeProperty& Schema() {
                                          {"Required", 3801, XiResKind::Bool}, {"EmptyIsNull", 3330, XiResKind::Bool},
                                          {"ReadOnly", 1548, XiResKind::Expression},
                                          {"BackColor", 1526, XiResKind::Expression},
-                                         {"NullBackColor", 3328, XiResKind::Expression}})
+                                         {"NullBackColor", 3328, XiResKind::Expression},
+                                         {"Number", 1795, XiResKind::Short}})
       Value(field, name, id, kind);
     const XiResCompositeProperty change = Composite(field, "Change", 3110);
     Value(change, "OldValue", 3500, XiResKind::Expression);

@@ -44,6 +44,7 @@
 #include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionPrinters.h"
 #include "client/browser/actions/XiBrActionProcess.h"
+#include "client/browser/actions/XiBrActionProcessItemToChange.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistry.h"
@@ -145,6 +146,7 @@ void RegisterBrowserActions() {
       {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
       {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
       {XiBrActionResourceAddImp::kId, &XiBrActionResourceAddImp::Make},
+      {XiBrActionProcessItemToChangeImp::kId, &XiBrActionProcessItemToChangeImp::Make},
       {XiBrActionControlCreateImp::kId, &XiBrActionControlCreateImp::Make},
       {XiBrActionDatabaseVersionGetImp::kId, &XiBrActionDatabaseVersionGetImp::Make},
       {XiBrActionOpenDatabaseImp::kId, &XiBrActionOpenDatabaseImp::Make},

@@ -136,6 +136,8 @@ public:
   virtual bool WriteDescription(XiResElementWriter& writer);
 
   bool IsModified() const { return modified_ != 0; }
+  //! The leave code its change actions run under; 0 while none run.
+  int32_t GetExitReason() const { return changeReason_; }
   bool IsNullable() const { return nullable_ != 0; }
   bool IsRequired() const { return required_ != 0; }
   int32_t GetColumnIndex() const { return columnIndex_; }

@@ -1,12 +1,15 @@
 // ResourceAdd on the main project of a started application: the project's
 // refusal is handed on to the script once and leaves it unmodified, a
 // constant permanence is taken when bound, and without all three texts the
-// project is not asked.
+// project is not asked. On a project opened for changes an entry for the run
+// only leaves it unmodified and a permanent one marks it; a name it holds
+// already and a type its schema lacks are refused.
 #include "client/browser/actions/XiBrActionResourceAdd.h"
 
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/menus/tests/MenuTestSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
+#include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +59,38 @@ protected:
     return added.AsBool();
   }
   XiResProjectImp& Project() const { return *application->GetMainProject(); }
+  //! The application's project opened again for changes, in place as its main project.
+  void OpenForChanges() {
+    const XiResProject project(new XiResProjectImp(XiString(Path("menus.krp").c_str()), XiError(new XiErrorImp()),
+                                                   XiString(), XiString(), XiResVariableContext(root_.Get()), true,
+                                                   true, false));
+    ASSERT_FALSE(project->GetErrorSink()->HasError()) << project->GetErrorSink()->GetMessage().GetText();
+    windowtest::MainProjectSetter::Set(*application, project);
+  }
 };
+
+TEST_F(XiBrActionResourceAddTest, AnEntryForTheRunOnlyLeavesTheProjectUnmodified) {
+  OpenForChanges();
+  ASSERT_FALSE(Project().IsModified());
+  EXPECT_TRUE(Add("ResourceAdd { Name( \"Extra\" ) File( \"extra.res\" ) Type( \"Application\" ) }", false));
+  EXPECT_TRUE(ActionErrors().empty());
+  EXPECT_GE(Project().IndexOfResource(XiString("Extra")), 0);
+  EXPECT_FALSE(Project().IsModified()) << "not written back with the project";
+  EXPECT_TRUE(Add("ResourceAdd { Name( \"Kept\" ) File( \"kept.res\" ) Type( \"Application\" ) Permanent( 1 ) }",
+                  false));
+  EXPECT_TRUE(Project().IsModified());
+}
+
+TEST_F(XiBrActionResourceAddTest, ANameHeldAlreadyOrATypeTheSchemaLacksIsRefused) {
+  OpenForChanges();
+  EXPECT_FALSE(Add("ResourceAdd { Name( \"application\" ) File( \"again.res\" ) Type( \"Application\" ) }"));
+  EXPECT_FALSE(Add("ResourceAdd { Name( \"Odd\" ) File( \"odd.res\" ) Type( \"NoSuchType\" ) }"));
+  ASSERT_EQ(ActionErrors().size(), 2U);
+  for (const auto& report : ActionErrors())
+    EXPECT_EQ(report.code, 103) << report.message;
+  EXPECT_LT(Project().IndexOfResource(XiString("Odd")), 0);
+  EXPECT_FALSE(Project().IsModified());
+}
 
 TEST_F(XiBrActionResourceAddTest, TheRefusalOfTheProjectIsHandedOnAndItStaysUnmodified) {
   // The application opens its main project for reading only: the project refuses new entries.
