@@ -183,3 +183,25 @@ void XiTextEditorCore::KeepCaretVisible() {
   Relayout();
   view.MoveCaretToPosition(*buffer, view.caretPos);
 }
+
+void XiTextEditorCore::CaretOn() {
+  CaretOff();
+  view.caretShown = true;
+}
+
+void XiTextEditorCore::CaretOff() {
+  if (view.caretShown && view.caretAllowed)
+    view.caretShown = false;
+}
+
+void XiTextEditorCore::SetCaretWanted(bool flag) {
+  if (view.caretWanted == flag)
+    return;
+  view.caretWanted = flag;
+  if (flag)
+    CaretOn();
+  else
+    CaretOff();
+}
+
+void XiTextEditorCore::SetCaretAllowed(bool flag) { view.caretAllowed = flag; }

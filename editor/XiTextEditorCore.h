@@ -81,10 +81,19 @@ public:
   //! Scrolls the active pane so that the caret's row is visible.
   void KeepCaretVisible();
 
+  // The caret: shown only while it is on, the editor holds the focus and its window is active.
+  void CaretOn();
+  void CaretOff();
+  void SetCaretWanted(bool flag);
+  void SetCaretAllowed(bool flag);
+  bool IsCaretVisible() const { return view.caretShown && view.caretWanted && view.caretAllowed; }
+
   XiTextEditorView view;
   XiEditBuffer buffer;
   XiTextMetrics metrics;
   XiString fileName;
+  //! The frame's pen; only the low 24 bits reach the device.
+  uint32_t frameColor = 0x80000000u;
   bool readOnly = false;
   bool contentDirty = true;
   bool metricsStale = true;
