@@ -1,0 +1,207 @@
+#include "editor/XiTextEditorCore.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+XiTextEditorCore::XiTextEditorCore() { Attach(XiEditBuffer(new XiEditBufferImp())); }
+
+XiTextEditorCore::~XiTextEditorCore() {
+  if (buffer)
+    buffer->SetEditor(nullptr);
+}
+
+void XiTextEditorCore::Attach(const XiEditBuffer& newBuffer) {
+  if (buffer)
+    buffer->SetEditor(nullptr);
+  buffer = newBuffer;
+  if (buffer->GetCurrentList() == nullptr)
+    buffer->Reset();
+  buffer->SetEditor(this);
+  buffer->SetEditorEditing(false);
+}
+
+void XiTextEditorCore::RecomputeLayout() {
+  UpdateContentMetrics();
+  Relayout();
+}
+
+void XiTextEditorCore::MoveCaretTo(int32_t position) {
+  view.selAnchor = view.selStart = view.selEnd = -1;
+  Relayout();
+  view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
+  KeepCaretVisible();
+  ShowStatus();
+}
+
+void XiTextEditorCore::RepaintAll() {
+  contentDirty = true;
+  ++repaintCount;
+}
+
+void XiTextEditorCore::SetReadOnly(bool flag) {
+  readOnly = flag;
+  if (view.SetReadOnlyShown(flag))
+    ShowStatus();
+}
+
+void XiTextEditorCore::SetBuffer(const XiEditBuffer& newBuffer) {
+  Attach(newBuffer);
+  upperTopLine = lowerTopLine = leftColumn = 0;
+  view.SetCaret(0, 0, 0, 0);
+  ShowStatus();
+  UpdateContentMetrics();
+  RepaintAll();
+}
+
+void XiTextEditorCore::Clear() {
+  Attach(XiEditBuffer(new XiEditBufferImp()));
+  view.SetCaret(0, 0, 0, 0);
+  ShowStatus();
+  RepaintAll();
+}
+
+void XiTextEditorCore::AppendText(const XiString& text) {
+  const bool endVisible = view.RowOfPosition(buffer->GetLength()) != -1;
+  buffer->AppendText(text);
+  contentDirty = true;
+  if (endVisible)
+    RepaintAll();
+}
+
+bool XiTextEditorCore::LoadFile(const XiString& path) {
+  std::ifstream stream(QFile::encodeName(path.ToQString()).toStdString(), std::ios::binary);
+  if (!stream || !buffer->LoadFile(stream, true))
+    return false;
+  fileName = path;
+  contentDirty = true;
+  return true;
+}
+
+bool XiTextEditorCore::SaveFile() {
+  if (fileName.IsEmpty())
+    return false;
+  QSaveFile file(fileName.ToQString());
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const std::string text = buffer->GetText(0, buffer->GetLength());
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+      !file.commit())
+    return false;
+  // Only now is the text on disk: the buffer notes it as saved.
+  std::ostringstream saved;
+  return buffer->SaveFile(saved);
+}
+
+XinRect XiTextEditorCore::GetTextRect() const {
+  const XinRect r = GetRect();
+  XinRect text{0, r.left + view.leftMargin, 0, r.right - kScrollBarWidth - 1 - view.rightMargin};
+  const int32_t paneBottom = r.bottom - hScrollHeight - 1 - view.bottomMargin;
+  if (activePane == kUpperPane) {
+    text.top = r.top + view.topMargin + 1;
+    text.bottom = splitPos > 0 && r.top + splitPos < r.bottom ? r.top + splitPos : paneBottom;
+  } else {
+    text.top = r.top + splitPos + 7;
+    text.bottom = paneBottom;
+  }
+  return text;
+}
+
+void XiTextEditorCore::SetRect(const XinRect& rectangle) {
+  rect = rectangle;
+  SetBottom(rectangle.bottom);
+  SetRight(rectangle.right);
+}
+
+void XiTextEditorCore::SetBottom(int32_t y) {
+  y = std::max(y, rect.top + 40);
+  if (y == bottom)
+    return;
+  bottom = y;
+  metricsStale = true;
+}
+
+void XiTextEditorCore::SetRight(int32_t x) {
+  if (keepMinimumRight && x < minimumRight)
+    x = minimumRight;
+  else
+    x = std::max(x, rect.left + 100);
+  if (x == right)
+    return;
+  right = x;
+  metricsStale = true;
+}
+
+void XiTextEditorCore::SetMinimumRight(int32_t x) {
+  minimumRight = x;
+  if (right < x)
+    SetRight(x);
+}
+
+void XiTextEditorCore::ComputeSize(int32_t* width, int32_t* height) const {
+  const int32_t lineHeight = std::max(1, metrics.leading + metrics.ascent + metrics.descent);
+  *width = std::max(1, metrics.charWidth) * columns;
+  *height = lineHeight * rows;
+}
+
+void XiTextEditorCore::Relayout() {
+  view.textRect = GetTextRect();
+  view.Layout(*buffer, GetTopLine(), leftColumn, metrics);
+  metricsStale = false;
+}
+
+void XiTextEditorCore::UpdateContentMetrics() {
+  const int32_t lineHeight = std::max(1, metrics.leading + metrics.ascent + metrics.descent);
+  contentColumns = 1024;
+  contentHeight = (buffer->CountNewlines() + 4) * lineHeight;
+  contentDirty = false;
+}
+
+void XiTextEditorCore::ShowStatus() {
+  status = view.StatusText(GetTopLine());
+  if (onStatus)
+    onStatus(status);
+}
+
+int32_t XiTextEditorCore::VisibleRows() const {
+  return std::max(1, (view.textRect.bottom - view.textRect.top) / std::max(1, view.lineHeight));
+}
+
+void XiTextEditorCore::KeepCaretVisible() {
+  const int32_t visible = VisibleRows();
+  int32_t shift = 0;
+  if (view.caretRow < 0)
+    shift = view.caretRow;
+  else if (view.caretRow >= visible)
+    shift = view.caretRow - visible + 1;
+  if (shift == 0)
+    return;
+  SetTopLine(std::max(0, GetTopLine() + shift));
+  Relayout();
+  view.MoveCaretToPosition(*buffer, view.caretPos);
+}
+
+void XiTextEditorCore::CaretOn() {
+  CaretOff();
+  view.caretShown = true;
+}
+
+void XiTextEditorCore::CaretOff() {
+  if (view.caretShown && view.caretAllowed)
+    view.caretShown = false;
+}
+
+void XiTextEditorCore::SetCaretWanted(bool flag) {
+  if (view.caretWanted == flag)
+    return;
+  view.caretWanted = flag;
+  if (flag)
+    CaretOn();
+  else
+    CaretOff();
+}
+
+void XiTextEditorCore::SetCaretAllowed(bool flag) { view.caretAllowed = flag; }

@@ -1,0 +1,126 @@
+// The text editor control apart from its native window: the buffer it owns,
+// the view, the two panes with their top lines, the horizontal scroll shared
+// by both, the geometry of the text area and the status text. The framework
+// control hands it its rectangle and font metrics and shows what it asks for.
+//
+//   R.top ----------------------------------------------+
+//   | topMargin                                      |sb|
+//   | upper pane: upperTopLine at its top            |  |   splitPos from R.top
+//   +== splitter (6 pixels) =========================+--+
+//   | lower pane: lowerTopLine at its top            |  |
+//   | bottomMargin, then the horizontal bar          |  |
+//   R.bottom -------------------------------------------+
+#pragma once
+
+#include "core/XiString.h"
+#include "editor/XiEditBuffer.h"
+#include "editor/XiTextEditorView.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class XiTextEditorCore : public XiEditBufferEditor {
+public:
+  //! activePane values.
+  static constexpr int32_t kUpperPane = 2;
+  static constexpr int32_t kLowerPane = 1;
+  //! The vertical scroll bar's width.
+  static constexpr int32_t kScrollBarWidth = 16;
+
+  //! A new empty buffer with this editor attached.
+  XiTextEditorCore();
+  XiTextEditorCore(const XiTextEditorCore&) = delete;
+  XiTextEditorCore& operator=(const XiTextEditorCore&) = delete;
+  //! Detaches from the buffer, which may outlive the editor.
+  ~XiTextEditorCore() override;
+
+  // What the buffer asks of its editor.
+  void RecomputeLayout() override;
+  void MoveCaretTo(int32_t position) override;
+  void RepaintAll() override;
+  void SetReadOnly(bool flag) override;
+
+  //! Takes the buffer (the old one lets go of this editor); scroll positions and caret to 0.
+  void SetBuffer(const XiEditBuffer& buffer);
+  //! A new empty buffer in place of the old one; the caret to 0.
+  void Clear();
+  //! Appends at the end; repaints only when the end was in a visible row.
+  void AppendText(const XiString& text);
+  //! Reads the file into the buffer; false, changing nothing, when it cannot be read.
+  bool LoadFile(const XiString& path);
+  //! Writes the buffer to the loaded file as a whole: the file is replaced only once
+  //! every byte is written, so a failed save leaves it as it was. False without a
+  //! file name or when the save fails; the buffer stays modified then.
+  bool SaveFile();
+
+  //! The top line of the active pane.
+  int32_t GetTopLine() const { return activePane == kUpperPane ? upperTopLine : lowerTopLine; }
+  void SetTopLine(int32_t line) { (activePane == kUpperPane ? upperTopLine : lowerTopLine) = line; }
+  //! The active pane's text area inside the rectangle.
+  XinRect GetTextRect() const;
+  //! The rectangle with the editor's own bottom and right.
+  XinRect GetRect() const { return XinRect{rect.top, rect.left, bottom, right}; }
+  void SetRect(const XinRect& rectangle);
+  //! At least 40 pixels below the top.
+  void SetBottom(int32_t y);
+  //! At least 100 pixels right of the left edge, or minimumRight when that is kept.
+  void SetRight(int32_t x);
+  void SetMinimumRight(int32_t x);
+  //! The natural size in pixels (columns × rows of the font).
+  void ComputeSize(int32_t* width, int32_t* height) const;
+
+  //! Sets the text area and lays out the active pane's visible rows.
+  void Relayout();
+  //! The content height ((newlines + 4) rows) and width (1024 columns).
+  void UpdateContentMetrics();
+  //! Shows "Line %d, Col %d" for the caret.
+  void ShowStatus();
+  //! The number of whole rows the active pane shows.
+  int32_t VisibleRows() const;
+  //! Scrolls the active pane so that the caret's row is visible.
+  void KeepCaretVisible();
+
+  // The caret: shown only while it is on, the editor holds the focus and its window is active.
+  void CaretOn();
+  void CaretOff();
+  void SetCaretWanted(bool flag);
+  void SetCaretAllowed(bool flag);
+  bool IsCaretVisible() const { return view.caretShown && view.caretWanted && view.caretAllowed; }
+
+  XiTextEditorView view;
+  XiEditBuffer buffer;
+  XiTextMetrics metrics;
+  XiString fileName;
+  //! The frame's pen; only the low 24 bits reach the device.
+  uint32_t frameColor = 0x80000000u;
+  bool readOnly = false;
+  bool contentDirty = true;
+  bool metricsStale = true;
+  bool keepMinimumRight = false;
+  int32_t hScrollHeight = 0;
+  int32_t upperTopLine = 0;
+  int32_t lowerTopLine = 0;
+  int32_t leftColumn = 0;
+  int32_t contentHeight = 0;
+  int32_t contentColumns = 0;
+  int16_t splitPos = 0;
+  bool splitAllowed = false;
+  int32_t activePane = kUpperPane;
+  int32_t columns = 80;
+  int32_t rows = 20;
+  //! Top and left; bottom and right are the editor's own below.
+  XinRect rect{0, 0, 0, 0};
+  int32_t bottom = 0;
+  int32_t right = 0;
+  int32_t minimumRight = 0;
+  //! The status text last shown.
+  std::string status;
+  //! Counts the requests to repaint the whole control.
+  int32_t repaintCount = 0;
+  //! Called with every status text shown; may be empty.
+  std::function<void(const std::string&)> onStatus;
+
+private:
+  void Attach(const XiEditBuffer& newBuffer);
+};

@@ -1,0 +1,31 @@
+// The text editor's paint pass onto a Qt painter whose coordinates are those
+// of the editor's window: the background left of the scroll-bar column, the
+// frame, the visible rows with each piece's colours and the selection (white
+// on black), the splitter and the caret.
+//
+//   row:  a b c → ␉ · · · x y ¶        a tab widens to the next multiple of
+//         0 1 2 3 4         5 6 7      kTabWidth columns when drawn, but
+//         (columns of the caret)       counts one column for the caret
+#pragma once
+
+#include "editor/XiTextEditorCore.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace xitexteditor {
+
+//! The width of a tab in columns, both for drawing and for the key input's tab
+//! stops: one value, whatever else would set it.
+constexpr int32_t kTabWidth = 4;
+//! The caret's width in pixels.
+constexpr int32_t kCaretWidth = 2;
+
+//! The font's metrics as the layout takes them.
+XiTextMetrics MetricsOf(const QFont& font);
+//! The caret's rectangle, cut to the text area; empty when it lies outside.
+XinRect CaretRect(const XiTextEditorView& view, int32_t leftColumn);
+//! Paints the whole editor and lays its rows out again.
+void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font);
+
+} // namespace xitexteditor
