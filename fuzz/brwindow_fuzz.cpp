@@ -56,7 +56,9 @@
 // BrowserWindow or SearchWindow action runs it over the view "Listed" of Items: it opens the window
 // element that follows it, whose result table and column list read the action's working view and
 // columns; the column list's values are filled, read back and cleared, and the member and sort lists
-// move their first records to the chosen list and back.
+// move their first records to the chosen list and back. An input whose first element is a ListWindow
+// action opens the window that follows as its caller and then the list window over the caller's list;
+// its column lists switch the flags of all records but the first and ListConfig applies them.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"

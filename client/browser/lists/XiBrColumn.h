@@ -272,10 +272,12 @@ public:
   static constexpr int32_t kLayoutId = 1637;
   //! The control attribute of cells that take no focus.
   static constexpr int32_t kNoFocusAttribute = 16384;
-  //! The text (0) and back (1) colours go to the column's own colour item, the last of its colour items
-  //! (made on the first call, its condition always true); other colours are the control's.
+  //! On a created column the text (0) and back (1) colours go to the column's own colour item, the last of
+  //! its colour items (made on the first call, its condition always true); other colours, and colours
+  //! given before the column is created (by its resource or a copy), are the framework column's.
   void SetColor(int32_t which, XiColor color) override;
-  //! The font goes to the column's own font item, the last of its font items (made on the first call).
+  //! On a created column the font goes to its own font item, the last of its font items (made on the first
+  //! call); before, it is the framework column's.
   void SetFont(const XiFont& font) override;
   bool HasOwnColorItem() const { return ownColorItem_ != 0; }
   bool HasOwnFontItem() const { return ownFontItem_ != 0; }

@@ -69,7 +69,8 @@ XiExpr AlwaysTrue() { return XiExpr::MakeLiteral(XiValue::InitFromBool(1)); }
 } // namespace
 
 void XiBrColumnImp::SetColor(int32_t which, XiColor color) {
-  if (which != 0 && which != 1) {
+  // Before the column is created its colours are those its resource and its copies give the framework column.
+  if ((which != 0 && which != 1) || !IsCreated()) {
     XiBrAbstractColumnImp::SetColor(which, color);
     return;
   }
@@ -89,6 +90,10 @@ void XiBrColumnImp::SetColor(int32_t which, XiColor color) {
 }
 
 void XiBrColumnImp::SetFont(const XiFont& font) {
+  if (!IsCreated()) {
+    XiBrAbstractColumnImp::SetFont(font);
+    return;
+  }
   if (!ownFontItem_) {
     const XiHandle<XiBrCellFontImp> item(new XiBrCellFontImp(font));
     item->SetConditionExpression(AlwaysTrue());
@@ -110,8 +115,7 @@ void XiBrColumnImp::BindOwnItem(XiBrCellItemImp& item) {
                                     : rows;
     item.Bind(rows, current);
   }
-  if (IsCreated())
-    Redraw(GetRect());
+  Redraw(GetRect());
 }
 
 XiString XiBrColumnImp::QualifiedFieldName(const XiDbArrayPositionImp& position, const XiDbRowGroupImp& group) {
