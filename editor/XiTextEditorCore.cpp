@@ -1,5 +1,7 @@
 #include "editor/XiTextEditorCore.h"
 
+#include "host/native/XinApp.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -173,6 +175,11 @@ int32_t XiTextEditorCore::VisibleRows() const {
 void XiTextEditorCore::KeepCaretVisible() {
   const int32_t visible = VisibleRows();
   int32_t shift = 0;
+  const int32_t columns = std::max(1, (view.textRect.right - view.textRect.left) / std::max(1, view.charWidth));
+  if (view.caretColumn < leftColumn)
+    leftColumn = view.caretColumn;
+  else if (view.caretColumn >= leftColumn + columns)
+    leftColumn = view.caretColumn - columns + 1;
   if (view.caretRow < 0)
     shift = view.caretRow;
   else if (view.caretRow >= visible)
@@ -205,3 +212,48 @@ void XiTextEditorCore::SetCaretWanted(bool flag) {
 }
 
 void XiTextEditorCore::SetCaretAllowed(bool flag) { view.caretAllowed = flag; }
+
+void XiTextEditorCore::SetSelection(int32_t anchor, int32_t position) {
+  if (view.selAnchor < 0)
+    view.selAnchor = anchor;
+  if (view.selAnchor == position) {
+    ClearSelection();
+    return;
+  }
+  view.selStart = std::min(view.selAnchor, position);
+  view.selEnd = std::max(view.selAnchor, position);
+  ++repaintCount;
+}
+
+void XiTextEditorCore::ClearSelection() {
+  if (view.selAnchor >= 0 || view.selStart >= 0)
+    ++repaintCount;
+  view.selAnchor = view.selStart = view.selEnd = -1;
+}
+
+bool XiTextEditorCore::DeleteSelection() {
+  if (!HasSelection())
+    return false;
+  const int32_t start = view.selStart;
+  (void)buffer->Delete(start, view.selEnd - start, true);
+  ClearSelection();
+  PlaceCaret(start, -1);
+  RepaintAll();
+  return true;
+}
+
+void XiTextEditorCore::PlaceCaret(int32_t position, int32_t goal) {
+  Relayout();
+  view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
+  KeepCaretVisible();
+  if (goal >= 0)
+    view.goalColumn = goal;
+  ShowStatus();
+}
+
+void XiTextEditorCore::Beep() {
+  if (onBeep)
+    onBeep();
+  else
+    XinBeep();
+}

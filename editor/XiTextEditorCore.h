@@ -88,6 +88,18 @@ public:
   void SetCaretAllowed(bool flag);
   bool IsCaretVisible() const { return view.caretShown && view.caretWanted && view.caretAllowed; }
 
+  // The selection: [selStart, selEnd) between the anchor and the moving end.
+  bool HasSelection() const { return view.selStart >= 0 && view.selStart < view.selEnd; }
+  //! Keeps an anchor already set; an empty stretch leaves no selection.
+  void SetSelection(int32_t anchor, int32_t position);
+  void ClearSelection();
+  //! Deletes the selected text, the caret at its start; false without a selection.
+  bool DeleteSelection();
+  //! Places the caret at the position with the goal column, scrolled into view.
+  void PlaceCaret(int32_t position, int32_t goal);
+  //! Sounds the beep (onBeep when set).
+  void Beep();
+
   XiTextEditorView view;
   XiEditBuffer buffer;
   XiTextMetrics metrics;
@@ -95,6 +107,8 @@ public:
   //! The frame's pen; only the low 24 bits reach the device.
   uint32_t frameColor = 0x80000000u;
   bool readOnly = false;
+  //! A typed character replaces the one at the caret.
+  bool overwriteMode = false;
   bool contentDirty = true;
   bool metricsStale = true;
   bool keepMinimumRight = false;
@@ -120,6 +134,8 @@ public:
   int32_t repaintCount = 0;
   //! Called with every status text shown; may be empty.
   std::function<void(const std::string&)> onStatus;
+  //! Called in place of the system beep when set.
+  std::function<void()> onBeep;
 
 private:
   void Attach(const XiEditBuffer& newBuffer);
