@@ -257,3 +257,32 @@ void XiTextEditorCore::Beep() {
   else
     XinBeep();
 }
+
+void XiTextEditorCore::ScrollVertical(int32_t kind) {
+  const int32_t page = VisibleRows();
+  const int32_t lines[] = {-1, 1, -page, page};
+  if (kind < 0 || kind > 3)
+    return;
+  const int32_t top = std::clamp(GetTopLine() + lines[kind], 0, buffer->CountNewlines());
+  if (top == GetTopLine())
+    return;
+  SetTopLine(top);
+  Relayout();
+  const int32_t goal = view.goalColumn;
+  view.MoveCaretToPosition(*buffer, view.caretPos);
+  view.goalColumn = goal;
+  ShowStatus();
+  RepaintAll();
+}
+
+void XiTextEditorCore::ScrollHorizontal(int32_t kind) {
+  const int32_t page = std::max(1, (view.textRect.right - view.textRect.left) / std::max(1, view.charWidth));
+  const int32_t columnSteps[] = {-1, 1, -page, page};
+  if (kind < 0 || kind > 3)
+    return;
+  const int32_t column = std::clamp(leftColumn + columnSteps[kind], 0, std::max(0, contentColumns));
+  if (column == leftColumn)
+    return;
+  leftColumn = column;
+  RepaintAll();
+}

@@ -100,6 +100,13 @@ public:
   //! Sounds the beep (onBeep when set).
   void Beep();
 
+  //! Scrolls the active pane: kind 0 a line up, 1 a line down, 2 a page up, 3 a
+  //! page down; the first line stays between 0 and the last line. The caret keeps
+  //! its place in the text.
+  void ScrollVertical(int32_t kind);
+  //! The same for the columns of both panes, up to contentColumns.
+  void ScrollHorizontal(int32_t kind);
+
   XiTextEditorView view;
   XiEditBuffer buffer;
   XiTextMetrics metrics;
@@ -119,6 +126,13 @@ public:
   int32_t contentHeight = 0;
   int32_t contentColumns = 0;
   int16_t splitPos = 0;
+  bool splitDragging = false;
+  //! Where the splitter was last painted; all -1 when none was.
+  XinRect splitterRect{-1, -1, -1, -1};
+  //! A drag selection holds the mouse; it began at dragAnchor.
+  bool mouseCaptured = false;
+  int32_t dragAnchor = 0;
+  int32_t dragScrollCount = 0;
   bool splitAllowed = false;
   int32_t activePane = kUpperPane;
   int32_t columns = 80;
