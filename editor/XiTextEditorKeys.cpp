@@ -10,26 +10,9 @@ namespace xitexteditor {
 
 namespace {
 
-enum Key : int32_t {
-  kBackspace = 8,
-  kTab = 9,
-  kLineFeed = 10,
-  kEnter = 13,
-  kMatchBracket = 29,
-  kDelete = 127,
-  kUp = 301,
-  kDown = 302,
-  kRight = 303,
-  kLeft = 304,
-  kPageUp = 305,
-  kPageDown = 306,
-  kHome = 307,
-  kEnd = 308,
-  kInsert = 312,
-  kWordLeft = 313,
-  kWordRight = 314,
-  kBackTab = 315,
-};
+// The keys the native layer has no name for.
+constexpr int32_t kLineFeed = 10;
+constexpr int32_t kMatchBracket = 29;
 
 bool IsSpace(char character) { return character == ' ' || (character >= 9 && character <= 13); }
 
@@ -68,23 +51,23 @@ public:
       return Edit([&] { Type(static_cast<char>(key)); });
     }
     switch (key) {
-    case kRight: return Right();
-    case kLeft: return Left();
-    case kUp: return Vertical(-1);
-    case kDown: return Vertical(1);
-    case kHome: return control_ ? ToEnd(0) : Home();
-    case kEnd: return control_ ? ToEnd(buffer_.GetLength()) : End();
-    case kPageUp: return Page(-1);
-    case kPageDown: return Page(1);
-    case kWordLeft: return Word(false);
-    case kWordRight: return Word(true);
-    case kEnter:
+    case XinKeyRight: return Right();
+    case XinKeyLeft: return Left();
+    case XinKeyUp: return Vertical(-1);
+    case XinKeyDown: return Vertical(1);
+    case XinKeyHome: return control_ ? ToEnd(0) : Home();
+    case XinKeyEnd: return control_ ? ToEnd(buffer_.GetLength()) : End();
+    case XinKeyPageUp: return Page(-1);
+    case XinKeyPageDown: return Page(1);
+    case XinKeyWordLeft: return Word(false);
+    case XinKeyWordRight: return Word(true);
+    case XinKeyEnter:
     case kLineFeed: return Edit([&] { NewLine(); });
-    case kBackspace: return Edit([&] { Backspace(); });
-    case kDelete: return Edit([&] { Delete(); });
-    case kTab:
-    case kBackTab: return Edit([&] { Tab(); });
-    case kInsert: editor_.overwriteMode = !editor_.overwriteMode; return;
+    case XinKeyBackspace: return Edit([&] { Backspace(); });
+    case XinKeyDelete: return Edit([&] { Delete(); });
+    case XinKeyTab:
+    case XinKeyBackTab: return Edit([&] { Tab(); });
+    case XinKeyInsert: editor_.overwriteMode = !editor_.overwriteMode; return;
     case kMatchBracket:
       if (control_)
         MatchBracket();
@@ -232,19 +215,12 @@ private:
   }
 
   void Page(int32_t direction) {
+    const int32_t caretLine = editor_.GetTopLine() + view_.caretRow;
+    editor_.ScrollVertical(direction < 0 ? 2 : 3);
+    if (control_)
+      return;
     const int32_t visible = editor_.VisibleRows();
     const int32_t lastLine = buffer_.CountNewlines();
-    const int32_t caretLine = editor_.GetTopLine() + view_.caretRow;
-    editor_.SetTopLine(std::clamp(editor_.GetTopLine() + direction * visible, 0, lastLine));
-    editor_.Relayout();
-    if (control_) {
-      // The caret keeps its place in the text; only its row follows the scroll.
-      const int32_t goal = view_.goalColumn;
-      view_.MoveCaretToPosition(buffer_, Caret());
-      view_.goalColumn = goal;
-      editor_.ShowStatus();
-      return;
-    }
     const int32_t goal = view_.goalColumn;
     const int32_t anchor = view_.selAnchor >= 0 ? view_.selAnchor : Caret();
     int32_t lineStart = 0;

@@ -1,6 +1,7 @@
 #include "editor/XiTextEditorCommands.h"
 
 #include "editor/tests/TextEditorTestApplication.h"
+#include "editor/tests/TextEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,12 @@ namespace XiTextEditorCommandsTest {
 
 using namespace xitexteditor;
 
-class TextEditorCommandsTest : public ::testing::Test {
+class TextEditorCommandsTest : public editortest::EditorTest {
 protected:
   TextEditorCommandsTest() {
     editortest::Application();
     QGuiApplication::clipboard()->clear();
-    editor.metrics = XiTextMetrics{0, 12, 4, 8};
-    editor.SetRect(XinRect{0, 0, 6 + 16 * 4, 400});
   }
-  void Load(const std::string& text, int32_t caret) {
-    ASSERT_TRUE(editor.buffer->InsertText(XiString(text.c_str()), 0, true));
-    editor.MoveCaretTo(caret);
-  }
-  std::string Text() { return editor.buffer->GetText(0, editor.buffer->GetLength()); }
-
-  XiTextEditorCore editor;
 };
 
 TEST_F(TextEditorCommandsTest, CutAndPasteMoveTextThroughTheClipboard) {

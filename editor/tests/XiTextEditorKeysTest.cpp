@@ -1,5 +1,7 @@
 #include "editor/XiTextEditorKeys.h"
 
+#include "editor/tests/TextEditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,13 +25,9 @@ public:
   }
 };
 
-class TextEditorKeysTest : public ::testing::Test {
+class TextEditorKeysTest : public editortest::EditorTest {
 protected:
-  TextEditorKeysTest() {
-    editor.metrics = XiTextMetrics{0, 12, 4, 8};
-    editor.SetRect(XinRect{0, 0, 6 + 16 * 4, 400}); // four whole rows
-    editor.onBeep = [this] { ++beeps; };
-  }
+  TextEditorKeysTest() { editor.onBeep = [this] { ++beeps; }; }
 
   void Load(const std::string& text, int32_t caret, XiEditBufferImp* buffer = nullptr) {
     XiEditBuffer handle(buffer ? buffer : new XiEditBufferImp());
@@ -50,14 +48,12 @@ protected:
     for (char character : text)
       Key(static_cast<unsigned char>(character));
   }
-  std::string Text() { return editor.buffer->GetText(0, editor.buffer->GetLength()); }
   int32_t Caret() const { return editor.view.caretPos; }
   void Select(int32_t from, int32_t to) {
     editor.MoveCaretTo(to);
     editor.SetSelection(from, to);
   }
 
-  XiTextEditorCore editor;
   int32_t beeps = 0;
 };
 

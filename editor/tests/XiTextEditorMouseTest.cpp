@@ -1,5 +1,7 @@
 #include "editor/XiTextEditorMouse.h"
 
+#include "editor/tests/TextEditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,17 +10,9 @@ namespace XiTextEditorMouseTest {
 
 using xitexteditor::MouseEvent;
 
-// Text area from (top 5, left 4); rows 16 high, characters 8 wide, four rows.
-class TextEditorMouseTest : public ::testing::Test {
+class TextEditorMouseTest : public editortest::EditorTest {
 protected:
-  TextEditorMouseTest() {
-    editor.metrics = XiTextMetrics{0, 12, 4, 8};
-    editor.SetRect(XinRect{0, 0, 6 + 16 * 4, 400});
-  }
-  void Load(const std::string& text) {
-    ASSERT_TRUE(editor.buffer->InsertText(XiString(text.c_str()), 0, true));
-    editor.RecomputeLayout();
-  }
+  void Load(const std::string& text) { EditorTest::Load(text, 0); }
   static MouseEvent At(int32_t row, int32_t column, bool shift = false, bool control = false) {
     MouseEvent event;
     event.point = XinPoint{5 + row * 16 + 3, 4 + column * 8 + 1};
@@ -26,9 +20,6 @@ protected:
     event.control = control;
     return event;
   }
-  std::string Selected() { return editor.buffer->GetText(editor.view.selStart, editor.view.selEnd); }
-
-  XiTextEditorCore editor;
 };
 
 TEST_F(TextEditorMouseTest, APressPlacesTheCaretAndShiftExtendsFromIt) {

@@ -1,5 +1,7 @@
 #include "editor/XiTextEditorSearch.h"
 
+#include "editor/tests/TextEditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,21 +10,7 @@ namespace XiTextEditorSearchTest {
 
 using xitexteditor::FindOptions;
 
-class TextEditorSearchTest : public ::testing::Test {
-protected:
-  TextEditorSearchTest() {
-    editor.metrics = XiTextMetrics{0, 12, 4, 8};
-    editor.SetRect(XinRect{0, 0, 6 + 16 * 4, 400});
-  }
-  void Load(const std::string& text, int32_t caret) {
-    ASSERT_TRUE(editor.buffer->InsertText(XiString(text.c_str()), 0, true));
-    editor.MoveCaretTo(caret);
-  }
-  std::string Text() { return editor.buffer->GetText(0, editor.buffer->GetLength()); }
-  std::string Selected() { return editor.buffer->GetText(editor.view.selStart, editor.view.selEnd); }
-
-  XiTextEditorCore editor;
-};
+class TextEditorSearchTest : public editortest::EditorTest {};
 
 TEST_F(TextEditorSearchTest, FindSelectsTheNextMatchAndGoesRound) {
   Load("Cat cat catalog cat", 1);
