@@ -151,7 +151,11 @@ void XiTextEditorCore::ComputeSize(int32_t* width, int32_t* height) const {
 
 void XiTextEditorCore::Relayout() {
   view.textRect = GetTextRect();
-  view.Layout(*buffer, GetTopLine(), leftColumn, metrics);
+  // An edit may have taken away the lines the pane stood on: it shows the last one then.
+  if (!view.Layout(*buffer, GetTopLine(), leftColumn, metrics)) {
+    SetTopLine(buffer->CountNewlines());
+    view.Layout(*buffer, GetTopLine(), leftColumn, metrics);
+  }
   metricsStale = false;
 }
 
