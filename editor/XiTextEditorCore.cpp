@@ -1,5 +1,7 @@
 #include "editor/XiTextEditorCore.h"
 
+#include "host/native/XinApp.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -149,7 +151,11 @@ void XiTextEditorCore::ComputeSize(int32_t* width, int32_t* height) const {
 
 void XiTextEditorCore::Relayout() {
   view.textRect = GetTextRect();
-  view.Layout(*buffer, GetTopLine(), leftColumn, metrics);
+  // An edit may have taken away the lines the pane stood on: it shows the last one then.
+  if (!view.Layout(*buffer, GetTopLine(), leftColumn, metrics)) {
+    SetTopLine(buffer->CountNewlines());
+    view.Layout(*buffer, GetTopLine(), leftColumn, metrics);
+  }
   metricsStale = false;
 }
 
@@ -173,6 +179,11 @@ int32_t XiTextEditorCore::VisibleRows() const {
 void XiTextEditorCore::KeepCaretVisible() {
   const int32_t visible = VisibleRows();
   int32_t shift = 0;
+  const int32_t columns = std::max(1, (view.textRect.right - view.textRect.left) / std::max(1, view.charWidth));
+  if (view.caretColumn < leftColumn)
+    leftColumn = view.caretColumn;
+  else if (view.caretColumn >= leftColumn + columns)
+    leftColumn = view.caretColumn - columns + 1;
   if (view.caretRow < 0)
     shift = view.caretRow;
   else if (view.caretRow >= visible)
@@ -205,3 +216,77 @@ void XiTextEditorCore::SetCaretWanted(bool flag) {
 }
 
 void XiTextEditorCore::SetCaretAllowed(bool flag) { view.caretAllowed = flag; }
+
+void XiTextEditorCore::SetSelection(int32_t anchor, int32_t position) {
+  if (view.selAnchor < 0)
+    view.selAnchor = anchor;
+  if (view.selAnchor == position) {
+    ClearSelection();
+    return;
+  }
+  view.selStart = std::min(view.selAnchor, position);
+  view.selEnd = std::max(view.selAnchor, position);
+  ++repaintCount;
+}
+
+void XiTextEditorCore::ClearSelection() {
+  if (view.selAnchor >= 0 || view.selStart >= 0)
+    ++repaintCount;
+  view.selAnchor = view.selStart = view.selEnd = -1;
+}
+
+bool XiTextEditorCore::DeleteSelection() {
+  if (!HasSelection())
+    return false;
+  const int32_t start = view.selStart;
+  (void)buffer->Delete(start, view.selEnd - start, true);
+  ClearSelection();
+  PlaceCaret(start, -1);
+  RepaintAll();
+  return true;
+}
+
+void XiTextEditorCore::PlaceCaret(int32_t position, int32_t goal) {
+  Relayout();
+  view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
+  KeepCaretVisible();
+  if (goal >= 0)
+    view.goalColumn = goal;
+  ShowStatus();
+}
+
+void XiTextEditorCore::Beep() {
+  if (onBeep)
+    onBeep();
+  else
+    XinBeep();
+}
+
+void XiTextEditorCore::ScrollVertical(int32_t kind) {
+  const int32_t page = VisibleRows();
+  const int32_t lines[] = {-1, 1, -page, page};
+  if (kind < 0 || kind > 3)
+    return;
+  const int32_t top = std::clamp(GetTopLine() + lines[kind], 0, buffer->CountNewlines());
+  if (top == GetTopLine())
+    return;
+  SetTopLine(top);
+  Relayout();
+  const int32_t goal = view.goalColumn;
+  view.MoveCaretToPosition(*buffer, view.caretPos);
+  view.goalColumn = goal;
+  ShowStatus();
+  RepaintAll();
+}
+
+void XiTextEditorCore::ScrollHorizontal(int32_t kind) {
+  const int32_t page = std::max(1, (view.textRect.right - view.textRect.left) / std::max(1, view.charWidth));
+  const int32_t columnSteps[] = {-1, 1, -page, page};
+  if (kind < 0 || kind > 3)
+    return;
+  const int32_t column = std::clamp(leftColumn + columnSteps[kind], 0, std::max(0, contentColumns));
+  if (column == leftColumn)
+    return;
+  leftColumn = column;
+  RepaintAll();
+}

@@ -88,6 +88,25 @@ public:
   void SetCaretAllowed(bool flag);
   bool IsCaretVisible() const { return view.caretShown && view.caretWanted && view.caretAllowed; }
 
+  // The selection: [selStart, selEnd) between the anchor and the moving end.
+  bool HasSelection() const { return view.selStart >= 0 && view.selStart < view.selEnd; }
+  //! Keeps an anchor already set; an empty stretch leaves no selection.
+  void SetSelection(int32_t anchor, int32_t position);
+  void ClearSelection();
+  //! Deletes the selected text, the caret at its start; false without a selection.
+  bool DeleteSelection();
+  //! Places the caret at the position with the goal column, scrolled into view.
+  void PlaceCaret(int32_t position, int32_t goal);
+  //! Sounds the beep (onBeep when set).
+  void Beep();
+
+  //! Scrolls the active pane: kind 0 a line up, 1 a line down, 2 a page up, 3 a
+  //! page down; the first line stays between 0 and the last line. The caret keeps
+  //! its place in the text.
+  void ScrollVertical(int32_t kind);
+  //! The same for the columns of both panes, up to contentColumns.
+  void ScrollHorizontal(int32_t kind);
+
   XiTextEditorView view;
   XiEditBuffer buffer;
   XiTextMetrics metrics;
@@ -95,6 +114,8 @@ public:
   //! The frame's pen; only the low 24 bits reach the device.
   uint32_t frameColor = 0x80000000u;
   bool readOnly = false;
+  //! A typed character replaces the one at the caret.
+  bool overwriteMode = false;
   bool contentDirty = true;
   bool metricsStale = true;
   bool keepMinimumRight = false;
@@ -105,6 +126,13 @@ public:
   int32_t contentHeight = 0;
   int32_t contentColumns = 0;
   int16_t splitPos = 0;
+  bool splitDragging = false;
+  //! Where the splitter was last painted; all -1 when none was.
+  XinRect splitterRect{-1, -1, -1, -1};
+  //! A drag selection holds the mouse; it began at dragAnchor.
+  bool mouseCaptured = false;
+  int32_t dragAnchor = 0;
+  int32_t dragScrollCount = 0;
   bool splitAllowed = false;
   int32_t activePane = kUpperPane;
   int32_t columns = 80;
@@ -120,6 +148,8 @@ public:
   int32_t repaintCount = 0;
   //! Called with every status text shown; may be empty.
   std::function<void(const std::string&)> onStatus;
+  //! Called in place of the system beep when set.
+  std::function<void()> onBeep;
 
 private:
   void Attach(const XiEditBuffer& newBuffer);

@@ -165,12 +165,13 @@ private:
   size_t pieceIndex_ = 0;
 };
 
-void PaintSplitter(QPainter& painter, const XiTextEditorCore& editor, const XinRect& r) {
+void PaintSplitter(QPainter& painter, XiTextEditorCore& editor, const XinRect& r) {
   const int32_t w = XiTextEditorCore::kScrollBarWidth;
   const int32_t top = r.top + editor.splitPos + 1;
   const int32_t bottom = r.top + editor.splitPos + 7;
   const QRect bar = editor.splitPos > 0 ? RectOf(top, r.left + 1, bottom, r.right - 1)
                                         : RectOf(top, r.right - w - 1, bottom, r.right - 1);
+  editor.splitterRect = XinRect{bar.top(), bar.left(), bar.top() + bar.height(), bar.left() + bar.width()};
   const QPalette palette = QGuiApplication::palette();
   painter.setClipRect(bar);
   painter.fillRect(bar, palette.color(QPalette::Button));
@@ -224,6 +225,7 @@ void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font) {
   painter.setClipRect(RectOf(text.top, text.left, text.bottom, text.right));
   RowPainter(painter, editor, font).PaintRows();
 
+  editor.splitterRect = XinRect{-1, -1, -1, -1};
   if (editor.splitAllowed)
     PaintSplitter(painter, editor, r);
   painter.setClipping(false);

@@ -111,7 +111,7 @@ int32_t XiTextEditorView::RowOfPosition(int32_t position) const {
   return -1;
 }
 
-void XiTextEditorView::Layout(XiEditBufferImp& buffer, int32_t topLine, int32_t leftColumn,
+bool XiTextEditorView::Layout(XiEditBufferImp& buffer, int32_t topLine, int32_t leftColumn,
                               const XiTextMetrics& metrics) {
   BeginLayout(topLine, leftColumn, metrics);
   int32_t from = 0;
@@ -149,6 +149,7 @@ void XiTextEditorView::Layout(XiEditBufferImp& buffer, int32_t topLine, int32_t 
   if (penPos == length && (length == 0 || buffer.GetChar(length - 1) != '\n'))
     ++penPos;
   RecordLineStart();
+  return walk;
 }
 
 void XiTextEditorView::SetCaret(int32_t position, int32_t row, int32_t column, int32_t goal) {
@@ -233,9 +234,11 @@ int32_t XiTextEditorView::PositionFromPoint(XiEditBufferImp& buffer, int32_t x, 
     }
     return start + *column;
   }
+  // No whole row is visible (the pane shows the empty line after a final newline):
+  // the start of the top line, not the start of the text.
   *row = 0;
   *column = 0;
-  return 0;
+  return lineStartCount > 0 ? std::min(lineStarts[0], length) : 0;
 }
 
 std::string XiTextEditorView::StatusText(int32_t topLine) const {

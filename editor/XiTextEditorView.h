@@ -81,7 +81,9 @@ struct XiTextEditorView {
 
   //! Lays the text out from the top line (BeginLayout, then the text up to the
   //! first row at or below the text area's bottom, then the closing entry).
-  void Layout(XiEditBufferImp& buffer, int32_t topLine, int32_t leftColumn, const XiTextMetrics& metrics);
+  //! False when the top line lies past the last line: the table then holds the
+  //! closing entry alone.
+  bool Layout(XiEditBufferImp& buffer, int32_t topLine, int32_t leftColumn, const XiTextMetrics& metrics);
 
   void SetCaret(int32_t position, int32_t row, int32_t column, int32_t goal);
   //! Places the caret at the position, also above or below the visible rows;

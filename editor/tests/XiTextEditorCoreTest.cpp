@@ -191,3 +191,29 @@ TEST_F(TextEditorFileTest, AFailedSaveIsReportedAndTheBufferStaysModified) {
 }
 
 } // namespace XiTextEditorCoreTest
+
+namespace XiTextEditorCoreTest {
+
+TEST_F(TextEditorCoreTest, APaneWhoseLinesWereDeletedShowsTheLastLine) {
+  Type("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+  editor.SetTopLine(8);
+  editor.Relayout();
+  ASSERT_TRUE(editor.buffer->Delete(4, 16, true)); // "0\n1\n" is left
+  editor.MoveCaretTo(4);
+  EXPECT_EQ(editor.GetTopLine(), 2);
+  EXPECT_EQ(editor.view.caretRow, 0);
+  EXPECT_EQ(editor.status, "Line 3, Col 0");
+}
+
+TEST_F(TextEditorCoreTest, AClickOnTheEmptyLastLineStaysThere) {
+  Type("a\nb\n");
+  editor.SetTopLine(2);
+  editor.Relayout();
+  int32_t column = -1;
+  int32_t row = -1;
+  EXPECT_EQ(editor.view.PositionFromPoint(*editor.buffer, 30, editor.view.textRect.top + 2, &column, &row), 4);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 0);
+}
+
+} // namespace XiTextEditorCoreTest

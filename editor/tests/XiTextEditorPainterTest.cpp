@@ -1,6 +1,6 @@
 #include "editor/XiTextEditorPainter.h"
 
-#include "host/tests/XinTestScreen.h"
+#include "editor/tests/TextEditorTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,7 @@
 
 namespace XiTextEditorPainterTest {
 
-int g_argc = 1;
-char g_name[] = "editor_tests";
-char* g_argv[] = {g_name, nullptr};
-
-//! The host tests' data folder: the pinned screen and fonts.
-QByteArray HostData() {
-  QByteArray folder(KR_TEST_DATA_DIR);
-  folder.chop(int(sizeof("editor/tests/data") - 1));
-  return folder + "host/tests/data";
-}
-
-QApplication& Application() {
-  static QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                         ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                         : XinTestScreenApplication(HostData(), g_argc, g_argv);
-  return *application;
-}
+using editortest::Application;
 
 constexpr QRgb kOutside = 0x808080;
 constexpr QRgb kWhite = 0xFFFFFF;
