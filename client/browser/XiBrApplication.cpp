@@ -27,6 +27,7 @@
 #include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
 #include "host/services/CAboutDlg.h"
+#include "host/services/XinDialogs.h"
 #include "host/services/XinFiles.h"
 #include "platform/XinHost.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
@@ -369,6 +370,8 @@ bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
       (void)(saveOnImmediateEnd ? database->Close(false) : database->CloseDiscard(false));
   } else {
     const XiString& asked = question.IsEmpty() ? exitQuestion : question;
+    // Escape or the close box keeps the application: the question answers Cancel.
+    const XinDismissAnswersLast cancelLast;
     may = asked.IsEmpty() || Ask("OK", "Cancel", nullptr, "%s", asked.GetText()) != 1;
     may = may && context->MayCloseDatabases();
   }

@@ -130,7 +130,7 @@ void CXinGenDialog::SetText(const QString& message) {
                         margins.bottom());
 }
 
-void CXinGenDialog::SetLabels(const char* first, const char* second, const char* third) {
+void CXinGenDialog::SetLabels(const char* first, const char* second, const char* third, XinLabelRule rule) {
   if (kind_ != XinMessageKind::Question)
     return;
   const char* labels[3] = {first, second, third};
@@ -138,9 +138,10 @@ void CXinGenDialog::SetLabels(const char* first, const char* second, const char*
     const bool shown = labels[index] && *labels[index];
     buttons_[index]->setText(shown ? QString::fromLocal8Bit(labels[index]) : QString());
     buttons_[index]->setVisible(shown);
+    // By default only the first label takes part in the OK and cancel rules once the buttons show.
+    if (index == 0 || rule == XinLabelRule::EveryLabel)
+      labels_[index] = shown ? QString::fromLocal8Bit(labels[index]) : QString();
   }
-  // Only the first label takes part in the OK and cancel rules once the buttons show.
-  labels_[0] = first && *first ? QString::fromLocal8Bit(first) : QString();
 }
 
 int CXinGenDialog::OkCode() const {

@@ -5,10 +5,13 @@
 // "1003", "1000"). A question (kind 1) shows the buttons that have a label; a
 // note, error or fatal error shows "OK" alone. The text control loses its
 // vertical scroll bar and fits its text below 8 lines. The run ends with 1, 2 or
-// 3 for the first, second or third button. Once the buttons are shown only the
-// first label is kept, so Enter always ends with 1 and Esc (or the window's
-// close box) ends with 1 when the first button has a label and is ignored
-// otherwise: a note, error or fatal box cannot be dismissed with Esc.
+// 3 for the first, second or third button. Enter runs the OK rule (the first
+// button that has a label) and Esc or the window's close box the cancel rule
+// (the last button that has a label). By default only the first label is kept
+// once the buttons are shown, so Enter always ends with 1 and Esc ends with 1
+// when the first button has a label and is ignored otherwise: a note, error or
+// fatal box cannot be dismissed with Esc. A question that keeps every label
+// (XinLabelRule::EveryLabel) answers Esc with its last button instead.
 //
 // CXinPromptDialog: the message ("1002"), a one-line edit ("1004") that starts
 // with the buffer's text selected, OK and Cancel; OK copies the edit text back
@@ -31,12 +34,16 @@ class QPushButton;
 //! Message kinds of the generic dialog.
 enum class XinMessageKind : int32_t { Question = 1, Note = 2, Error = 3, Fatal = 4 };
 
+//! Which labels of a question take part in the OK and cancel rules once its buttons show.
+enum class XinLabelRule : int32_t { FirstLabel, EveryLabel };
+
 class CXinGenDialog : public QDialog {
 public:
   CXinGenDialog(XinMessageKind kind, QWidget* owner);
   void SetText(const QString& text);
   //! The labels of a question's buttons; a null or empty label hides its button.
-  void SetLabels(const char* first, const char* second, const char* third);
+  void SetLabels(const char* first, const char* second, const char* third,
+                 XinLabelRule rule = XinLabelRule::FirstLabel);
 
   //! The end codes of the OK rule (button 1, Enter) and the cancel rule (Esc, close box); 0 stays open.
   int OkCode() const;

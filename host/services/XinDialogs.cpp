@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,9 @@ void FormatInto(const char* format, va_list arguments) {
   std::vsnprintf(buffer, kXinMessageTextLimit, format, arguments);
 }
 
+//! Whether a dismissed question answers as its last labelled button (main thread only).
+bool dismissAnswersLast = false;
+
 int RunMessage(XinMessageKind kind, const char* labels[3], bool fix, const char* format, va_list arguments) {
   QWidget* owner = nullptr;
   if (kind == XinMessageKind::Fatal) {
@@ -55,9 +59,13 @@ int RunMessage(XinMessageKind kind, const char* labels[3], bool fix, const char*
   if (fix && buffer)
     XinMessageTextFix(buffer, kXinMessageBufferSize);
   dialog.SetText(QString::fromLocal8Bit(buffer ? buffer : ""));
+  // The setting is this question's alone: one asked while its loop runs keeps the first button's rule.
+  const bool last = std::exchange(dismissAnswersLast, false);
   if (labels)
-    dialog.SetLabels(labels[0], labels[1], labels[2]);
-  return dialog.exec();
+    dialog.SetLabels(labels[0], labels[1], labels[2], last ? XinLabelRule::EveryLabel : XinLabelRule::FirstLabel);
+  const int code = dialog.exec();
+  dismissAnswersLast = last;
+  return code;
 }
 
 bool FrameUp() {
@@ -113,6 +121,12 @@ int16_t XinDialogAsk(const char* first, const char* second, const char* third, c
   const int code = RunMessage(XinMessageKind::Question, labels, true, format, arguments);
   va_end(arguments);
   return code >= 1 && code <= 3 ? int16_t(code - 1) : 0;
+}
+
+bool XinDialogDismissAnswersLastSet(bool last) {
+  const bool former = dismissAnswersLast;
+  dismissAnswersLast = last;
+  return former;
 }
 
 void XinDialogNote(const char* format, ...) {

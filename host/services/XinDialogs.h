@@ -12,9 +12,27 @@
 #include <cstddef>
 #include <cstdint>
 
-//! The button chosen: 0, 1 or 2 (0 also when the dialog ends otherwise).
+//! The button chosen: 0, 1 or 2 (0 also when the dialog ends otherwise). Enter answers as the first
+//! button that has a label; Esc or the close box as the first button when it has a label (and is
+//! ignored otherwise), or, while an XinDismissAnswersLast lives, as the last button that has a label.
 int16_t XinDialogAsk(const char* first, const char* second, const char* third, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+//! Sets whether a dismissed question answers as its last labelled button; answers the former setting.
+bool XinDialogDismissAnswersLastSet(bool last);
+
+//! While one lives, a question dismissed with Esc or its close box answers as its last button that
+//! has a label: the questions whose last button is the safe answer open one, the others keep the
+//! first button's answer that their callers rely on.
+class XinDismissAnswersLast {
+public:
+  XinDismissAnswersLast() : kept_(XinDialogDismissAnswersLastSet(true)) {}
+  ~XinDismissAnswersLast() { (void)XinDialogDismissAnswersLastSet(kept_); }
+  XinDismissAnswersLast(const XinDismissAnswersLast&) = delete;
+  XinDismissAnswersLast& operator=(const XinDismissAnswersLast&) = delete;
+
+private:
+  bool kept_;
+};
 void XinDialogNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void XinDialogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 //! Shows the text and ends the process (with the fatal exit code) while the main frame is up; else returns at once.

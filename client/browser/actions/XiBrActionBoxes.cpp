@@ -4,6 +4,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "framework/app/XiApplication.h"
+#include "host/services/XinDialogs.h"
 
 #include <string>
 
@@ -147,6 +148,8 @@ XiResActionStatus XiBrActionAskImp::Execute(XiExprContextImp& context, const XiV
   if (!application)
     return XiResActionStatus::Normal;
   const char* third = texts_[3].GetExpression() ? texts[3].GetText() : nullptr;
+  // Enter answers as the first button that has a label, Escape or the close box as the last one.
+  const XinDismissAnswersLast lastLabel;
   const int16_t answer = application->Ask(texts[1].GetText(), texts[2].GetText(), third, "%s", texts[0].GetText());
   if (answer < 0 || answer > 2)
     return XiResActionStatus::Normal;

@@ -225,6 +225,92 @@ TEST_F(XinDialogsTest, EscClosesNeitherANoteNorAnError) {
   EXPECT_TRUE(stillOpen);
 }
 
+// A question asked while an XinDismissAnswersLast lives: Enter answers as the first button shown,
+// Esc and the close box as the last one shown. Keys go where a user's would: to the focused widget.
+enum class QuestionEnd { Enter, Esc, CloseBox };
+
+struct QuestionCase {
+  const char* name;
+  const char* labels[3];
+  QuestionEnd end;
+  int16_t answer;
+};
+
+const QuestionCase kQuestionCases[] = {
+    {"OnlyTheSecondEnter", {nullptr, "Go", nullptr}, QuestionEnd::Enter, 1},
+    {"OnlyTheSecondEsc", {nullptr, "Go", ""}, QuestionEnd::Esc, 1},
+    {"TwoEnter", {"Yes", "No", nullptr}, QuestionEnd::Enter, 0},
+    {"TwoEsc", {"Yes", "No", nullptr}, QuestionEnd::Esc, 1},
+    {"TwoCloseBox", {"Yes", "No", ""}, QuestionEnd::CloseBox, 1},
+    {"ThreeEnter", {"Yes", "No", "Later"}, QuestionEnd::Enter, 0},
+    {"ThreeEsc", {"Yes", "No", "Later"}, QuestionEnd::Esc, 2},
+    {"ThreeCloseBox", {"Yes", "No", "Later"}, QuestionEnd::CloseBox, 2},
+    {"OnlyTheFirstEsc", {"OK", nullptr, nullptr}, QuestionEnd::Esc, 0},
+    {"FirstAndThirdEsc", {"Yes", "", "Later"}, QuestionEnd::Esc, 2},
+};
+
+class XinDismissAnswersLastTest : public XinDialogsTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(XinDismissAnswersLastTest, EnterAnswersTheFirstLabelAndEscTheLast) {
+  const QuestionCase& question = GetParam();
+  bool closed = false;
+  OnNextDialog([&](QWidget* dialog) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+    if (question.end == QuestionEnd::CloseBox)
+      dialog->close();
+    else
+      QTest::keyClick(target, question.end == QuestionEnd::Enter ? Qt::Key_Return : Qt::Key_Escape);
+    closed = !dialog->isVisible();
+    if (!closed)
+      dialog->hide(); // a box left open fails below rather than hanging the test
+  });
+  const char* const* labels = question.labels;
+  const XinDismissAnswersLast last;
+  EXPECT_EQ(XinDialogAsk(labels[0], labels[1], labels[2], "%s", "Go on?"), question.answer);
+  EXPECT_TRUE(closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, XinDismissAnswersLastTest, ::testing::ValuesIn(kQuestionCases),
+                         [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.name; });
+
+TEST_F(XinDialogsTest, TheQuestionBoxShowsOnlyTheLabelledButtons) {
+  bool shown[3] = {true, false, true};
+  QString second;
+  OnNextDialog([&](QWidget* dialog) {
+    const char* ids[3] = {"1", "1003", "1000"};
+    for (int index = 0; index < 3; ++index)
+      shown[index] = Button(dialog, ids[index])->isVisible();
+    second = Button(dialog, "1003")->text();
+    Button(dialog, "1003")->click();
+  });
+  {
+    const XinDismissAnswersLast last;
+    EXPECT_EQ(XinDialogAsk("", "Go", nullptr, "%d%%", 5), 1);
+  }
+  EXPECT_FALSE(shown[0]);
+  EXPECT_TRUE(shown[1]);
+  EXPECT_FALSE(shown[2]);
+  EXPECT_EQ(second, QStringLiteral("Go"));
+}
+
+TEST_F(XinDialogsTest, OnlyTheQuestionAskedInTheScopeAnswersEscWithItsLastButton) {
+  int16_t inner = -1;
+  OnNextDialog([&](QWidget* outer) {
+    // A question asked while the scope's question waits keeps the first button's rule.
+    OnNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    inner = XinDialogAsk("Continue", "Terminate", nullptr, "%s", "Inner?");
+    QTest::keyClick(outer, Qt::Key_Escape);
+  });
+  {
+    const XinDismissAnswersLast last;
+    EXPECT_EQ(XinDialogAsk("Yes", "No", "Later", "%s", "Outer?"), 2);
+  }
+  EXPECT_EQ(inner, 0);
+  // Once the scope has gone, Esc answers as the first button again.
+  OnNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  EXPECT_EQ(XinDialogAsk("Yes", "No", "Later", "%s", "After?"), 0);
+}
+
 TEST_F(XinDialogsTest, DialogsEndTheWaitCursor) {
   host_.App().WaitCursorOn();
   OnNextDialog([](QWidget* dialog) { Button(dialog, "1")->click(); });

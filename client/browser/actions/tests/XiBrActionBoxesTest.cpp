@@ -319,28 +319,40 @@ TEST_F(XiBrActionBoxesOnScreenTest, TheNoteShowsPerCentSignsAndEnterAnswersTheFi
   EXPECT_EQ(Run(ReadBound(ask)), XiResActionStatus::Return);
 }
 
+//! How the box is ended.
+enum class KeyEnd { Enter, Escape, CloseBox };
+
 struct KeyCase {
   const char* name;
   std::vector<const char*> labels; //!< an empty label: the argument absent
-  bool escape;                     //!< Escape, else Enter
+  KeyEnd end;
   XiResActionStatus status;        //!< the answer's group answers the answer + 1
 };
 
-// Enter goes to the focused button (the first shown), Esc to the box, which
-// follows the host's rule: with a first label, Esc answers as the first button.
+// Enter answers as the first button that has a label, Escape and the close box
+// as the last one that has a label.
 const KeyCase kKeyCases[] = {
-    {"OnlyTheSecondLabelEnter", {"", "Go"}, false, XiResActionStatus::Continue},
-    {"TwoLabelsEnterAnswersTheFirst", {"Yes", "No"}, false, XiResActionStatus::Break},
-    {"ThreeLabelsEnterAnswersTheFirst", {"Yes", "No", "Later"}, false, XiResActionStatus::Break},
-    {"ThreeLabelsEscapeAnswersTheFirst", {"Yes", "No", "Later"}, true, XiResActionStatus::Break},
+    {"OnlyTheSecondLabelEnter", {"", "Go"}, KeyEnd::Enter, XiResActionStatus::Continue},
+    {"OnlyTheSecondLabelEscape", {"", "Go"}, KeyEnd::Escape, XiResActionStatus::Continue},
+    {"TwoLabelsEnterAnswersTheFirst", {"Yes", "No"}, KeyEnd::Enter, XiResActionStatus::Break},
+    {"TwoLabelsEscapeAnswersTheSecond", {"Yes", "No"}, KeyEnd::Escape, XiResActionStatus::Continue},
+    {"TwoLabelsCloseBoxAnswersTheSecond", {"Yes", "No"}, KeyEnd::CloseBox, XiResActionStatus::Continue},
+    {"ThreeLabelsEnterAnswersTheFirst", {"Yes", "No", "Later"}, KeyEnd::Enter, XiResActionStatus::Break},
+    {"ThreeLabelsEscapeAnswersTheThird", {"Yes", "No", "Later"}, KeyEnd::Escape, XiResActionStatus::Abort},
+    {"ThreeLabelsCloseBoxAnswersTheThird", {"Yes", "No", "Later"}, KeyEnd::CloseBox, XiResActionStatus::Abort},
 };
 
 class XiBrActionAskKeysTest : public XiBrActionBoxesOnScreenTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(XiBrActionAskKeysTest, EnterAndEscapeChooseTheGroupByTheBoxsRules) {
   const KeyCase& keys = GetParam();
-  const bool escape = keys.escape;
-  OnNextModal([escape](QWidget* dialog) { escape ? PressEscape(dialog) : PressEnter(dialog); });
+  const KeyEnd end = keys.end;
+  OnNextModal([end](QWidget* dialog) {
+    if (end == KeyEnd::CloseBox)
+      dialog->close();
+    else
+      end == KeyEnd::Escape ? PressEscape(dialog) : PressEnter(dialog);
+  });
   ScriptBuilder ask;
   ask.Open(XiBrActionAskImp::kId).Expr(XiBrActionAskImp::kQuestionId, Text("Which?"));
   for (size_t index = 0; index < keys.labels.size(); ++index) {

@@ -2,7 +2,8 @@
 // application agrees (the rest of the script is abandoned) and leaves it
 // running when the exit action refuses; the question it asks (its own, the
 // application's or none) and the answer Cancel; on the started host the end
-// is a posted request, and inside a modal window's loop only a flag.
+// is a posted request, and inside a modal window's loop only a flag; its
+// question answered with Escape (or the close box) keeps the application.
 #include "client/browser/actions/XiBrActionExit.h"
 
 #include "client/browser/XiBrApplication.h"
@@ -12,7 +13,9 @@
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/tests/ActionTestSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -182,9 +185,61 @@ protected:
     return Bound(element);
   }
 
+  //! An Exit that asks its own question first.
+  XiResAction AskingExit() {
+    bractiontest::ActionElement element(XiBrActionExitImp::kId);
+    element.Bool(XiBrActionExitImp::kForceId, false);
+    element.Expr(XiBrActionExitImp::kMessageId, Text("Quit the shop?"));
+    return Bound(element);
+  }
+
   std::unique_ptr<CROVEDOApp> host_;
   std::unique_ptr<XiBrApplication> application_;
 };
+
+//! Ends the question box that opens next, from a timer inside its loop: with a key sent to the
+//! focused widget, as a user's would be, or with the close box when no key is given.
+void EndNextBox(int key) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, key] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    if (!key) {
+      box->close();
+      return;
+    }
+    QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    (void)QApplication::sendEvent(target, &press);
+  });
+  timer->start();
+}
+
+TEST_F(XiBrActionExitOnHostTest, TheQuestionEndedWithEscapeOrTheCloseBoxKeepsTheApplication) {
+  for (int key : {int(Qt::Key_Escape), 0}) {
+    const XiResAction action = AskingExit();
+    ASSERT_TRUE(action);
+    EndNextBox(key);
+    EXPECT_EQ(action->Execute(*root_, XiValue()), XiResActionStatus::Normal) << key;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(XinHost().exit_requested, 0) << key;
+    EXPECT_EQ(XinHost().main_alive, 1) << key;
+  }
+}
+
+TEST_F(XiBrActionExitOnHostTest, TheQuestionAnsweredWithEnterEnds) {
+  const XiResAction action = AskingExit();
+  ASSERT_TRUE(action);
+  EndNextBox(Qt::Key_Return);
+  EXPECT_EQ(action->Execute(*root_, XiValue()), XiResActionStatus::Abort);
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinHost().main_alive, 0);
+}
 
 TEST_F(XiBrActionExitOnHostTest, TheEndIsAPostedRequestThatEndsTheMainWindow) {
   const XiResAction action = ForcedExit();
