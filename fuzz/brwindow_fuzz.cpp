@@ -1633,8 +1633,10 @@ std::vector<uint8_t> DraggedMessage(const std::vector<XiControl>& tree) {
 //! there.
 //! The bytes after the text's first zero byte are shown by every image as its picture (a
 //! device-independent bitmap from outside) and stored into its value as a user's picture would be;
-//! every ActiveX host gets a fired event with two arguments and a property change.
-void ExerciseImagesAndHosts(const std::vector<XiControl>& tree, const uint8_t* data, size_t size) {
+//! every ActiveX host gets fired events with two arguments and a property change (until a handler
+//! closes the window).
+void ExerciseImagesAndHosts(const XiBrInterfaceImp& itf, const std::vector<XiControl>& tree, const uint8_t* data,
+                            size_t size) {
   const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
   XiBlob picture(new XiBlobImp);
   if (end) {
@@ -1644,6 +1646,8 @@ void ExerciseImagesAndHosts(const std::vector<XiControl>& tree, const uint8_t* d
       std::memcpy(picture->GetData(), data + start, size - start);
   }
   for (const XiControl& control : tree) {
+    if (itf.IsTornDown()) // a handler closed the window
+      return;
     if (control->IsKindOf(XiBrImageImp::StaticClassId())) {
       auto& image = static_cast<XiBrImageImp&>(*control);
       image.SetPicture(picture);
@@ -1756,7 +1760,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
   ExerciseDragAndDrop(tree);
-  ExerciseImagesAndHosts(tree, data, size);
+  ExerciseImagesAndHosts(itf, tree, data, size);
   // The record lists fill again as their filling options say and apply their change rules.
   for (const XiControl& control : tree) {
     if (!itf.IsTornDown() && xiscript::IsOfExactClass<XiBrListImp>(*control))

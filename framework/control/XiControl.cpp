@@ -268,9 +268,12 @@ void XiControlImp::SetDefinition(XI_OBJ_DEF* definition) {
 }
 
 XiControlImp* XiControlImp::ChildAt(int32_t index) const {
-  if (object_)
+  if (object_ && index < object_->nbr_children)
     return OfObject(object_->children[index]);
-  return OfDefinition(definition_->children[index]);
+  if (!object_ && definition_ && index < definition_->child_count)
+    return OfDefinition(definition_->children[index]);
+  // A container that keeps a list of its own (a box, layered boxes, a section): the list holds the child.
+  return GetChild(index).Get();
 }
 
 XiControl XiControlImp::FindControl(int32_t id) {

@@ -68,11 +68,6 @@ void XiBrActiveXNative::Install(const XiBrActiveXNative* layer) { installedLayer
 
 // ---- the control
 
-XiBrActiveXImp::~XiBrActiveXImp() {
-  handlers_.clear();
-  changeActions_ = XiResActionGroup();
-}
-
 void XiBrActiveXImp::Register(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &Make); }
 
 XiControl& XiBrActiveXImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,

@@ -51,7 +51,8 @@ public:
   static constexpr int32_t kTypeId = 3696;
 
   XiBrActiveXImp() = default;
-  ~XiBrActiveXImp() override;
+  //! The handlers go first, then the property-change actions and the arguments (the members' reverse order).
+  ~XiBrActiveXImp() override = default;
 
   //! Enters the maker under the type id in the main list.
   static void Register(int32_t controlTypeId);
@@ -78,7 +79,7 @@ private:
   void ReadPropertyChange(XiResNodeReader& reader, const XiResVariableContext& scope);
   void CheckHandler(const XiActiveXImp& self, const XiResScriptFunctionDefImp& handler);
   void ConnectObject(XiBrContextImp& context);
-  void RunHandler(XiResScriptFunctionDefImp& handler, const struct XiActiveXEventRecord& event,
+  void RunHandler(XiResScriptFunctionDefImp& handler, const XiActiveXEventRecord& event,
                   XiBrContextImp& context);
 
   XiResActionArgument object_;

@@ -60,6 +60,17 @@ protected:
   std::vector<XiControl> keep_;
 };
 
+TEST_F(XiBoxTest, ControlsAreFoundInsideNestedBoxes) {
+  const XiHandle<XiBoxImp> outer = Box(true);
+  const XiHandle<XiBoxImp> inner = Box(false);
+  const XiControl field(new XiSelfDrawnImp(7, XiRect()));
+  inner->AddChild(field);
+  Add(outer, inner.Get());
+  EXPECT_EQ(outer->FindControl(7).Get(), field.Get());
+  EXPECT_EQ(outer->FindEventControl(7).Get(), field.Get());
+  EXPECT_FALSE(outer->FindControl(8));
+}
+
 TEST_F(XiBoxTest, ABoxOfSpaceHoldersOnlyHasNoSize) {
   const auto box = Box(true);
   const XiControl first(new XiSpaceHolderImp(0)), second(new XiSpaceHolderImp(0));

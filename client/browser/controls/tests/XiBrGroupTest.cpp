@@ -27,6 +27,10 @@ const XiResCompositeProperty& Definition() {
     const XiResCompositeProperty text = composite(window, "Text", 3000);
     value(text, "Id", 1050, XiResKind::Short);
     value(text, "Text", 1065, XiResKind::Expression);
+    const XiResCompositeProperty field = composite(window, "Field", 3122);
+    value(field, "Id", 1050, XiResKind::Short);
+    value(field, "Top", 1513, XiResKind::Short);
+    value(field, "Value", 3495, XiResKind::Expression);
     const XiResCompositeProperty group = composite(window, "Group", XiBrGroupImp::kTypeId);
     value(group, "Id", 1050, XiResKind::Short);
     value(group, "Member", 1569, XiResKind::Short);
@@ -101,6 +105,42 @@ TEST_P(XiBrGroupMoveTest, TheActionsDecide) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrGroupMoveTest, ::testing::ValuesIn(kMoveCases),
                          [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
+// The focus moving between real fields of a window: into the group, within it and out of it.
+struct FocusCase {
+  const char* name;
+  const char* group;
+  int32_t from, to, stays; // field ids: where the focus starts, where it is sent, where it ends
+  int64_t other;
+};
+
+const FocusCase kFocusCases[] = {
+    {"ARefusedLeaveKeepsTheFocusInTheGroup", "LeaveActions { Do( Other = Other + 1 ) Return( False ) }", 5, 7, 5, 1},
+    {"AnAbortingLeaveBindingKeepsTheFocusInTheGroup", "LeaveBinding { Actions { Do( Other = 2 ) Abort( False ) } }", 5, 7,
+     5, 2},
+    {"AnAcceptedLeaveLetsTheFocusGo", "LeaveActions { Do( Other = Other + 1 ) }", 5, 7, 7, 1},
+    {"ARefusedEnterKeepsTheFocusOutside", "EnterActions { Do( Other = Other + 1 ) Status( 3 ) }", 7, 5, 7, 1},
+    {"AMoveWithinTheGroupRunsNothing", "LeaveActions { Do( Other = 9 ) Return( False ) } EnterActions { Do( Other = 8 ) }",
+     5, 6, 6, 0},
+};
+
+class XiBrGroupFocusTest : public XiBrGroupTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(XiBrGroupFocusTest, TheGroupDecidesWhereTheFocusGoes) {
+  Open(std::string("Window { Field { Id( 5 ) Top( 10 ) Value( Caption ) } Field { Id( 6 ) Top( 40 ) Value( Caption ) }"
+                   " Field { Id( 7 ) Top( 70 ) Value( Caption ) } Group { Id( 9 ) Member( 5 ) Member( 6 ) ") +
+       GetParam().group + " } }");
+  ASSERT_TRUE(ControlOf<XiBrFieldImp>(GetParam().from).SetFocus(0));
+  browsertest::Pump();
+  SetVariable("Other", "0");
+  (void)ControlOf<XiBrFieldImp>(GetParam().to).SetFocus(0);
+  browsertest::Pump();
+  EXPECT_EQ(itf_->GetFocusControl().Get(), &ControlOf<XiBrFieldImp>(GetParam().stays));
+  EXPECT_EQ(Variable("Other").AsLong(), GetParam().other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrGroupFocusTest, ::testing::ValuesIn(kFocusCases),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) { return info.param.name; });
 
 TEST_F(XiBrGroupTest, TheLeaveBindingsVariableTakesTheNoticesNumber) {
   Open("Window { Text { Id( 5 ) } Group { Id( 9 ) Member( 5 ) LeaveBinding { Variable( Choice )"
