@@ -28,6 +28,14 @@ uint64_t DrawKeyChanges() {
   return ++drawn;
 }
 
+//! A table definition of the field count: its ten-byte head, then room for the rest bytes that follow it.
+//! Made at its full size at once, so the parts are copied into place and nothing grows.
+std::vector<uint8_t> DefinitionOfSize(int fields, size_t rest) {
+  std::vector<uint8_t> definition(10 + rest, 0);
+  PutU16(definition.data() + 6, static_cast<uint16_t>(fields));
+  return definition;
+}
+
 double DoubleAt(const uint8_t* bytes) {
   return std::bit_cast<double>(static_cast<uint64_t>(GetU32(bytes)) | (static_cast<uint64_t>(GetU32(bytes + 4)) << 32));
 }
@@ -61,15 +69,15 @@ int16_t StoreTables::CreateTable(const uint8_t* header, const uint8_t* types, co
   const int fields = GetU16(header);
   const int keys = header[3];
   if (fields > 256 || (keys > 0 && !keyCounts)) return 0;
-  std::vector<uint8_t> definition(10, 0);
-  PutU16(definition.data() + 6, static_cast<uint16_t>(fields));
-  definition[9] = static_cast<uint8_t>(keys);
-  definition.insert(definition.end(), types, types + 2 * fields);
   int total = 0;
   for (int k = 0; k < keys; ++k) total += keyCounts[k] & 0x7F;
   if (total > 0 && !components) return 0;
-  if (keys > 0) definition.insert(definition.end(), keyCounts, keyCounts + keys);
-  definition.insert(definition.end(), components, components + 2 * total);
+  // The head, the field types, a component count per key, then the key components.
+  std::vector<uint8_t> definition = DefinitionOfSize(fields, static_cast<size_t>(2 * fields + keys + 2 * total));
+  definition[9] = static_cast<uint8_t>(keys);
+  uint8_t* at = std::copy_n(types, 2 * fields, definition.data() + 10);
+  if (keys > 0) at = std::copy_n(keyCounts, keys, at);
+  if (total > 0) std::copy_n(components, 2 * total, at);
   return Create(definition);
 }
 
@@ -77,10 +85,9 @@ int16_t StoreTables::CreateTableEx(const uint8_t* header, const uint8_t* types) 
   if (!header || !types) return 0;
   const int fields = GetU16(header);
   if (fields > 256) return 0;
-  std::vector<uint8_t> definition(10, 0);
+  std::vector<uint8_t> definition = DefinitionOfSize(fields, static_cast<size_t>(2 * fields));
   PutI32(definition.data(), -1);
-  PutU16(definition.data() + 6, static_cast<uint16_t>(fields));
-  definition.insert(definition.end(), types, types + 2 * fields);
+  std::copy_n(types, 2 * fields, definition.data() + 10);
   return Create(definition);
 }
 

@@ -315,8 +315,13 @@ public:
   //! The double-click actions; then, for a double click on a row (flag clear), the default actions of a
   //! single-selection list.
   void OnDoubleClick(bool flag) override;
-  //! The default actions in the window's context, the window's focus check off while they run.
+  //! The default actions in the window's context, the window's focus check off while they run; with the
+  //! options below, run detached from the window's interface, and followed by closing the window.
   void RunDefaultActions();
+  //! The default actions run with the window's context detached from its interface.
+  void SetDefaultActionsOutsideWindow(bool on) { defaultActionsOutsideWindow_ = on ? 1 : 0; }
+  //! The window is closed (its interfaces asked first) after the default actions, unless they closed it.
+  void SetCloseWindowAfterDefault(bool on) { closeWindowAfterDefault_ = on ? 1 : 0; }
 
   // ---- reactions to database changes (XiBrListChanges.cpp)
   //! A record of the view's tables was inserted: it joins the loaded rows where the view orders it.
@@ -881,6 +886,8 @@ private:
   XiResActionGroup rowDropActions_;
   std::vector<XiBrChange> changeRules_;
   XiResActionGroup defaultActions_;
+  uint8_t defaultActionsOutsideWindow_ = 0;
+  uint8_t closeWindowAfterDefault_ = 0;
   uint8_t noPositionKeeping_ = 0;
   uint8_t firstRowCurrent_ = 0;
 };

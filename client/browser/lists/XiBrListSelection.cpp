@@ -12,6 +12,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "client/browser/lists/XiDbSelectionTable.h"
+#include "framework/app/XiWindow.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "framework/resdef/XiResProperties.h"
 #include "database/model/XiDbColumn.h"
@@ -376,6 +377,8 @@ void XiBrListImp::ReadSelectionInTable(XiResNodeReader& reader) {
 }
 
 bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
+  // The actions may close the window, which lets its controls go: the list stays until the click is handled.
+  const XiControl self(this);
   if (context_)
     (void)(click.select ? selectActions_ : deselectActions_).ExecuteIfSet(*context_, XiValue());
   if (click.select && click.defaultFlag && defaultActions_ && GetOption1665())
@@ -442,13 +445,27 @@ void XiBrListImp::OnDoubleClick(bool flag) {
 void XiBrListImp::RunDefaultActions() {
   if (!context_ || !defaultActions_)
     return;
+  // Held for the whole run: the actions, or the close after them, may end the window and the list.
+  const XiControl self(this);
+  const XiBrContext context(context_);
+  const XiBrInterface owner(GetBrInterface());
+  const XiWindow window(owner ? owner->GetWindow() : nullptr);
+  const bool outside = defaultActionsOutsideWindow_ != 0;
+  const bool closeAfter = closeWindowAfterDefault_ != 0;
+  // Run outside the window, the actions reach the interface of an outer scope, if any, not this one.
+  if (outside)
+    context->SetOwner(nullptr);
   // The actions may move the focus or close the window: no focus check of the window stands in their way.
-  const XiBrInterface itf = XiBrContextImp::FindForContext(context_);
+  const XiBrInterface itf = XiBrContextImp::FindForContext(context.Get());
   if (itf)
     itf->SetFocusCheck(false);
-  (void)defaultActions_.ExecuteIfSet(*context_, XiValue());
+  (void)defaultActions_.ExecuteIfSet(*context, XiValue());
   if (itf)
     itf->SetFocusCheck(true);
+  if (outside)
+    context->SetOwner(owner.Get());
+  if (closeAfter && window && !window->IsClosed())
+    (void)window->Close(false);
 }
 
 bool XiBrListImp::SelectRecord(const XiDbRowGroup& position, bool selected) {

@@ -4,7 +4,8 @@
 // mode; clicks alone, with the add flag and with the range flag from the
 // anchor; the selected count; SelectRecord inside and outside the view; the
 // single-selection option, which refuses a selection table, and the default
-// actions it runs on a real double click on a row.
+// actions it runs on a real double click on a row, detached from the window
+// or closing it after them.
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiErrorGroup.h"
 #include "host/native/XinFocus.h"
@@ -336,6 +337,86 @@ TEST_F(ListDefaultActionTest, ASelectingClickWithTheDefaultFlagRunsTheDefaultAct
   (void)List().SelectRow(0, XiRowClick{false, false, false, true});
   (void)List().SelectRow(0, XiRowClick{true, false, false, false});
   EXPECT_EQ(Runs(), 1) << "a deselecting click, or one without the flag, runs none";
+}
+
+//! Stands for the status statement of the default actions: it notes the interface its context belongs to
+//! while it runs, and that interface's focus check; it may close a window itself.
+class ProbeActionImp : public actiontest::StatusActionImp {
+public:
+  ProbeActionImp() : StatusActionImp(XiResActionStatus()) {}
+  static XiResAction Make(XiResNodeReader&, const XiResVariableContext&) {
+    return XiResAction(new ProbeActionImp());
+  }
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& value) override {
+    const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+    Seen().interface = itf.Get();
+    Seen().focusCheck = itf && itf->GetFocusCheck();
+    if (Seen().closing)
+      (void)Seen().closing->Close(false);
+    return StatusActionImp::Execute(context, value);
+  }
+  XiResAction Clone() const override { return XiResAction(new ProbeActionImp(*this)); }
+
+  struct Notes {
+    XiBrInterfaceImp* interface = nullptr;
+    bool focusCheck = true;
+    XiWindowImp* closing = nullptr;
+  };
+  static Notes& Seen() {
+    static Notes notes;
+    return notes;
+  }
+};
+
+//! The default actions' two options, set by the test as no resource property does.
+class ListDefaultActionOptionsTest : public ListDefaultActionTest {
+protected:
+  void SetUp() override {
+    ListDefaultActionTest::SetUp();
+    ProbeActionImp::Seen() = {};
+    ReplaceActionMaker(actiontest::StatusActionImp::kId, &ProbeActionImp::Make);
+    OpenPicker("SingleSelection( True ) DefaultActions { Status( 0 ) }");
+    owner_ = List().GetBrInterface();
+    ASSERT_NE(owner_, nullptr);
+  }
+  XiBrInterfaceImp* owner_ = nullptr;
+};
+
+TEST_F(ListDefaultActionOptionsTest, WithoutOptionsTheActionsRunInTheWindowWithItsFocusCheckOff) {
+  DoubleClick(1, 0);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(ProbeActionImp::Seen().interface, owner_);
+  EXPECT_FALSE(ProbeActionImp::Seen().focusCheck);
+  EXPECT_TRUE(owner_->GetFocusCheck()) << "the focus check is on again after the actions";
+  EXPECT_FALSE(window_->IsClosed());
+}
+
+TEST_F(ListDefaultActionOptionsTest, OutsideTheWindowTheContextIsDetachedWhileTheActionsRun) {
+  List().SetDefaultActionsOutsideWindow(true);
+  DoubleClick(1, 0);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(ProbeActionImp::Seen().interface, nullptr) << "the window's context belongs to no interface";
+  EXPECT_TRUE(owner_->GetFocusCheck());
+  EXPECT_EQ(List().GetBrInterface(), owner_) << "the context is attached to the list's interface again";
+  EXPECT_EQ(XiBrContextImp::FindForContext(List().GetContext()).Get(), owner_);
+  EXPECT_FALSE(window_->IsClosed());
+}
+
+TEST_F(ListDefaultActionOptionsTest, TheWindowClosesAfterTheActions) {
+  List().SetCloseWindowAfterDefault(true);
+  DoubleClick(1, 0);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_TRUE(window_->IsClosed());
+  EXPECT_TRUE(owner_->GetFocusCheck());
+}
+
+TEST_F(ListDefaultActionOptionsTest, AWindowTheActionsClosedIsNotClosedAgain) {
+  List().SetCloseWindowAfterDefault(true);
+  List().SetDefaultActionsOutsideWindow(true);
+  ProbeActionImp::Seen().closing = window_.Get();
+  (void)List().SelectRow(0, XiRowClick{true, false, false, true});
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_TRUE(window_->IsClosed());
 }
 
 } // namespace
