@@ -228,4 +228,28 @@ TEST_F(XiBrColumnLayoutTest, TheWindowsSavedLayoutBringsWidthsAndShownColumnsBac
   EXPECT_EQ(ShownIds(), "21");
 }
 
+TEST_F(XiBrColumnLayoutTest, AColumnShownAgainTakesItsSavedPlaceAndTheFixedColumnsStay) {
+  Open(kList + std::string(" Column { Id( 23 ) Value( Customers.Id ) }"));
+  List().SetFixedColumns(1);
+  XiResNodeWriter written = NewTree();
+  List().WriteConfig(written);
+  // The first column goes; the layout brings it back before the others, not after them.
+  XiBrListImp::RemoveShownColumn(List().FindChildById(21));
+  ASSERT_EQ(ShownIds(), "22 23");
+  const XiError sink(new XiErrorImp());
+  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
+  ASSERT_TRUE(reader->Next());
+  List().ReadConfig(*reader, XiBrListImp::ConfigOptions{false});
+  EXPECT_FALSE(sink->HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(ShownIds(), "21 22 23");
+  EXPECT_EQ(List().GetFixedColumns(), 1);
+  ASSERT_NE(Lm(), nullptr);
+  std::string managed;
+  for (int32_t column = 0; column < Lm()->nbr_columns; ++column)
+    managed += (column ? " " : "") + std::to_string(Lm()->columns[column]->cid);
+  EXPECT_EQ(managed, "21 22 23") << "the list manager holds the saved order";
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1], "Bob|Zug|2");
+}
+
 } // namespace XiBrColumnLayoutTest
