@@ -73,6 +73,14 @@ protected:
     column.RestoreState(*reader);
     return sink->HasError() ? std::to_string(sink->GetCode()) + " " + sink->GetMessage().GetText() : "";
   }
+  //! The list's configuration read back from the tree; what was reported.
+  std::string ReadBack(const XiResNodeWriter& written) const {
+    const XiError sink(new XiErrorImp());
+    const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    List().ReadConfig(*reader, XiBrListImp::ConfigOptions{false});
+    return sink->HasError() ? sink->GetMessage().GetText() : "";
+  }
   //! The ids of the columns the list shows, in its order.
   std::string ShownIds() const {
     std::string ids;
@@ -206,11 +214,7 @@ TEST_F(XiBrColumnLayoutTest, TheWindowsSavedLayoutBringsWidthsAndShownColumnsBac
   XiBrListImp::RemoveShownColumn(List().FindChildById(22));
   Column(21).SetWidth(30);
   ASSERT_EQ(ShownIds(), "21");
-  const XiError sink(new XiErrorImp());
-  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
-  ASSERT_TRUE(reader->Next());
-  List().ReadConfig(*reader, XiBrListImp::ConfigOptions{false});
-  EXPECT_FALSE(sink->HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(ReadBack(written), "");
   EXPECT_EQ(ShownIds(), "21 22");
   EXPECT_EQ(Column(21).GetWidth(), 88);
   EXPECT_EQ(Shown(), (Rows{"Ann|Bern", "Bob|Zug"}));
@@ -222,9 +226,7 @@ TEST_F(XiBrColumnLayoutTest, TheWindowsSavedLayoutBringsWidthsAndShownColumnsBac
   const XiHandle<XiBrColumnImp> back = List().FindColumnById(22)->Clone();
   List().AddChild(XiControl(back.Get()));
   ASSERT_EQ(ShownIds(), "21 22");
-  const XiResource again(new XiResourceImp(nameOnly.GetRoot(), sink));
-  ASSERT_TRUE(again->Next());
-  List().ReadConfig(*again, XiBrListImp::ConfigOptions{false});
+  (void)ReadBack(nameOnly);
   EXPECT_EQ(ShownIds(), "21");
 }
 
@@ -236,11 +238,7 @@ TEST_F(XiBrColumnLayoutTest, AColumnShownAgainTakesItsSavedPlaceAndTheFixedColum
   // The first column goes; the layout brings it back before the others, not after them.
   XiBrListImp::RemoveShownColumn(List().FindChildById(21));
   ASSERT_EQ(ShownIds(), "22 23");
-  const XiError sink(new XiErrorImp());
-  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
-  ASSERT_TRUE(reader->Next());
-  List().ReadConfig(*reader, XiBrListImp::ConfigOptions{false});
-  EXPECT_FALSE(sink->HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(ReadBack(written), "");
   EXPECT_EQ(ShownIds(), "21 22 23");
   EXPECT_EQ(List().GetFixedColumns(), 1);
   ASSERT_NE(Lm(), nullptr);
