@@ -260,6 +260,23 @@ void XiListImp::SetColumnReference(int32_t value, bool isId) {
     columnReferenceIsId_ = uint8_t(isId);
   });
 }
+void XiListImp::ResolveColumnReference() {
+  const int32_t count = columnReference_;
+  if (ColumnReferenceIsId() || count <= 0 || ChildCount() <= count - 1)
+    return;
+  if (const XiControl column = GetChild(count - 1))
+    SetColumnReference(column->GetId(), true);
+}
+int32_t XiListImp::GetLockedColumnCount() const {
+  if (!ColumnReferenceIsId())
+    return std::max<int32_t>(columnReference_, 0);
+  if (columnReference_ == 0)
+    return 0;
+  for (int32_t index = 0; index < ChildCount(); ++index)
+    if (const XiControl column = GetChild(index); column && column->GetId() == columnReference_)
+      return index + 1;
+  return 0;
+}
 void XiListImp::SetLinesPerRow(int32_t lines) {
   WriteDef(18218, [lines](XI_LIST_DEF& d) { d.list_value_5 = lines; });
 }

@@ -82,10 +82,16 @@ public:
   void SetOption1665(bool on);
   bool GetOption1665() const { return option1665_ != 0; }
   void SetOption1827(bool on);
-  //! A column id (isId) or a 1-based column position that resolves once that column is added.
+  //! The locked columns: the id of the last locked column (isId) or their count, a 1-based column
+  //! position that resolves once that column is added. Before creation only.
   void SetColumnReference(int32_t value, bool isId);
   int32_t GetColumnReference() const { return columnReference_; }
   bool ColumnReferenceIsId() const { return columnReferenceIsId_ != 0; }
+  //! A count n (not 0) becomes the id of child n - 1 once the list has that child; else nothing.
+  void ResolveColumnReference();
+  //! The number of locked columns: the count, or one past the position of the column the id names
+  //! (0 while no child has that id).
+  int32_t GetLockedColumnCount() const;
   void SetLinesPerRow(int32_t lines);
   void SetNoSelectionColours(bool on);
   void SetOption1739(bool on);

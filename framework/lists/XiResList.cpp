@@ -96,10 +96,7 @@ bool XiResListImp::AddColumn(XiResNodeReader& reader, const XiHandle<XiImp>& itf
   if (!made)
     return false;
   AddChild(made);
-  const int32_t position = GetColumnReference();
-  if (!ColumnReferenceIsId() && position > 0 && ChildCount() > position - 1)
-    if (const XiControl column = GetChild(position - 1))
-      SetColumnReference(column->GetId(), true);
+  ResolveColumnReference();
   return true;
 }
 

@@ -91,9 +91,7 @@ XiControl& XiBrBrowserListImp::Make(XiControl& result, XiResNodeReader& reader, 
   return MakeReading(
       result, reader, made, itf, [made](XiResNodeReader& child) { return made->ReadBrowseProperty(child); },
       [made, action] {
-        if (made->columnWidthLimit_ < 1)
-          made->columnWidthLimit_ = kDefaultWidthLimit;
-        made->LimitColumnWidths();
+        made->FinishColumns();
         if (action)
           made->BindCondition(static_cast<const XiBrActionBrowserWindowImp&>(*action));
       });
@@ -161,6 +159,13 @@ void XiBrBrowserListImp::LimitColumnWidths() {
         column.SetPixelWidth(columnWidthLimit_);
     });
   }
+}
+
+void XiBrBrowserListImp::FinishColumns() {
+  if (columnWidthLimit_ < 1)
+    columnWidthLimit_ = kDefaultWidthLimit;
+  LimitColumnWidths();
+  ResolveColumnReference(); // a count of locked columns names the last one by its id
 }
 
 void XiBrBrowserListImp::BindCondition(const XiBrActionBrowserWindowImp& action) {

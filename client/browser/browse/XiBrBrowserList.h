@@ -48,6 +48,9 @@ public:
   void BuildColumnsFromAction(XiBrActionBrowserWindowImp* action);
   //! Every column wider than the limit gets the limit as its width.
   void LimitColumnWidths();
+  //! After the properties: the width limit (200 when none or below 1) cuts the columns, and a count of
+  //! locked columns becomes the id of the last locked column.
+  void FinishColumns();
   //! The condition AND the expression (either alone when the other is empty) filters the view.
   void SetFilter(const XiExpr& expression) override;
   //! The fixed condition, bound; empty when the action had none or it did not bind.

@@ -616,6 +616,9 @@ public:
   int32_t ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions& options);
   //! Removes the shown columns whose ids are not among the ids.
   void KeepShownColumns(const std::vector<int32_t>& ids);
+  //! Moves the shown columns of the created list into the order of the ids; the fixed columns stay as
+  //! many as they were. True when a column moved.
+  bool OrderShownColumns(const std::vector<int32_t>& ids);
   //! Removes a shown column; its id is free again, so that the column can be shown again under it.
   static void RemoveShownColumn(const XiControl& column);
   //! Writes the state: 3121 { 1050 the id, 2145 the view (its sort order, filter and rows, which of them

@@ -122,10 +122,13 @@ void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions
     if (!ReadConfigProperty(reader, options))
       (void)reader.ReportUnexpectedProperty();
   }
-  if (!laidOut.empty())
+  bool moved = false;
+  if (!laidOut.empty()) {
     KeepShownColumns(laidOut);
-  // A changed sort order or filter reads the rows again.
-  if (view_ && (view_->GetFilterRef().Get() != filterBefore.Get() ||
+    moved = OrderShownColumns(laidOut);
+  }
+  // A changed sort order or filter, or moved columns, read the rows again.
+  if (view_ && (moved || view_->GetFilterRef().Get() != filterBefore.Get() ||
                 view_->GetSortOrderRef().Get() != orderBefore.Get()))
     Refresh();
   RefreshSortIndicators();
@@ -228,6 +231,29 @@ void XiBrListImp::KeepShownColumns(const std::vector<int32_t>& ids) {
   }
   for (const XiControl& column : dropped)
     RemoveShownColumn(column);
+}
+
+bool XiBrListImp::OrderShownColumns(const std::vector<int32_t>& ids) {
+  if (!GetXiObject())
+    return false;
+  const int32_t fixed = GetFixedColumns();
+  bool moved = false;
+  int32_t position = 0;
+  for (const int32_t id : ids) {
+    int32_t index = position;
+    while (index < ChildCount() && (!GetChild(index) || GetChild(index)->GetId() != id))
+      ++index;
+    if (index == ChildCount())
+      continue; // a column the layout names twice, or one not shown
+    if (const XiControl child = GetChild(index); index != position && child->IsKindOf(XiColumnImp::StaticClassId())) {
+      static_cast<XiColumnImp&>(*child).MoveTo(position, false);
+      moved = true;
+    }
+    ++position;
+  }
+  if (GetFixedColumns() != fixed)
+    SetFixedColumns(fixed);
+  return moved;
 }
 
 void XiBrListImp::RemoveShownColumn(const XiControl& column) {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +81,42 @@ TEST_F(XiListSizeTest, OptionsThatTheDefinitionStoresNegatedAndTheMirrors) {
   EXPECT_FALSE(list_->ColumnReferenceIsId());
   EXPECT_TRUE(XiFrameworkTestHost::Raised().empty());
 }
+
+//! A locked-column setting given before three columns 51, 52 and 53, then resolved.
+struct LockedCase {
+  const char* name;
+  int32_t value;
+  bool isId;
+  int32_t reference; //!< after resolving
+  bool referenceIsId;
+  int32_t count; //!< the locked columns the list counts
+};
+
+class XiListLockedColumnTest : public XiListSizeTest, public ::testing::WithParamInterface<LockedCase> {};
+
+TEST_P(XiListLockedColumnTest, ACountBecomesTheIdOfTheLastLockedColumnOnceItIsThere) {
+  list_->SetColumnReference(GetParam().value, GetParam().isId);
+  for (const int32_t id : {51, 52, 53}) {
+    XiHandle<XiColumnImp> column(new XiColumnImp(id, 10, 11, "H"));
+    list_->AddChild(XiControl(column.Get()));
+  }
+  EXPECT_EQ(list_->GetLockedColumnCount(), GetParam().count) << "either form counts the same";
+  list_->ResolveColumnReference();
+  EXPECT_EQ(list_->GetColumnReference(), GetParam().reference);
+  EXPECT_EQ(list_->ColumnReferenceIsId(), GetParam().referenceIsId);
+  EXPECT_EQ(list_->GetLockedColumnCount(), GetParam().count);
+}
+
+const LockedCase kLocked[] = {
+    {"TwoBecomeTheSecondColumnsId", 2, false, 52, true, 2},
+    {"ThreeBecomeTheLastColumnsId", 3, false, 53, true, 3},
+    {"FourStayACountBeyondTheColumns", 4, false, 4, false, 4},
+    {"NoneStaysNone", 0, false, 0, false, 0},
+    {"AnIdStaysAndCountsByItsPosition", 52, true, 52, true, 2},
+    {"AnIdOfNoColumnLocksNone", 99, true, 99, true, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Locked, XiListLockedColumnTest, ::testing::ValuesIn(kLocked),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiListSizeTest, AColumnWithoutPositionTakesTheNextOne) {
   const auto first = AddColumn(10);

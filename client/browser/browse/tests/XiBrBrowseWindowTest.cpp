@@ -124,6 +124,25 @@ TEST_F(XiBrBrowseWindowTest, ACloneCopiesTheEntriesUnbound) {
   EXPECT_EQ(Positions(clone), "0.1");
 }
 
+TEST_F(XiBrBrowseWindowTest, FinishingTheColumnsCutsTheirWidthsAndNamesTheLastLockedColumnById) {
+  const XiHandle<XiBrBrowserListImp> list(new XiBrBrowserListImp(XiHandle<XiImp>()));
+  for (const int32_t id : {10, 11, 12}) {
+    const XiHandle<XiBrColumnImp> column(new XiBrColumnImp());
+    column->SetId(id);
+    column->SetPixelWidth(250);
+    list->AddControl(XiControl(column.Get()));
+  }
+  ASSERT_EQ(list->ChildCount(), 3);
+  list->SetColumnReference(2, false);
+  list->FinishColumns();
+  EXPECT_EQ(list->GetColumnWidthLimit(), XiBrBrowserListImp::kDefaultWidthLimit);
+  EXPECT_EQ(list->GetColumnReference(), 11) << "two locked columns: the second is the last of them";
+  EXPECT_TRUE(list->ColumnReferenceIsId());
+  EXPECT_EQ(list->GetLockedColumnCount(), 2);
+  list->FinishColumns();
+  EXPECT_EQ(list->GetColumnReference(), 11) << "an id stays";
+}
+
 // ---- the opened window
 
 class XiBrBrowseWindowOpenTest : public BrowseTest {

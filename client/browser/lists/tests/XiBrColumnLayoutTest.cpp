@@ -73,6 +73,14 @@ protected:
     column.RestoreState(*reader);
     return sink->HasError() ? std::to_string(sink->GetCode()) + " " + sink->GetMessage().GetText() : "";
   }
+  //! The list's configuration read back from the tree; what was reported.
+  std::string ReadBack(const XiResNodeWriter& written) const {
+    const XiError sink(new XiErrorImp());
+    const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    List().ReadConfig(*reader, XiBrListImp::ConfigOptions{false});
+    return sink->HasError() ? sink->GetMessage().GetText() : "";
+  }
   //! The ids of the columns the list shows, in its order.
   std::string ShownIds() const {
     std::string ids;
@@ -206,11 +214,7 @@ TEST_F(XiBrColumnLayoutTest, TheWindowsSavedLayoutBringsWidthsAndShownColumnsBac
   XiBrListImp::RemoveShownColumn(List().FindChildById(22));
   Column(21).SetWidth(30);
   ASSERT_EQ(ShownIds(), "21");
-  const XiError sink(new XiErrorImp());
-  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
-  ASSERT_TRUE(reader->Next());
-  List().ReadConfig(*reader, XiBrListImp::ConfigOptions{false});
-  EXPECT_FALSE(sink->HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(ReadBack(written), "");
   EXPECT_EQ(ShownIds(), "21 22");
   EXPECT_EQ(Column(21).GetWidth(), 88);
   EXPECT_EQ(Shown(), (Rows{"Ann|Bern", "Bob|Zug"}));
@@ -222,10 +226,28 @@ TEST_F(XiBrColumnLayoutTest, TheWindowsSavedLayoutBringsWidthsAndShownColumnsBac
   const XiHandle<XiBrColumnImp> back = List().FindColumnById(22)->Clone();
   List().AddChild(XiControl(back.Get()));
   ASSERT_EQ(ShownIds(), "21 22");
-  const XiResource again(new XiResourceImp(nameOnly.GetRoot(), sink));
-  ASSERT_TRUE(again->Next());
-  List().ReadConfig(*again, XiBrListImp::ConfigOptions{false});
+  (void)ReadBack(nameOnly);
   EXPECT_EQ(ShownIds(), "21");
+}
+
+TEST_F(XiBrColumnLayoutTest, AColumnShownAgainTakesItsSavedPlaceAndTheFixedColumnsStay) {
+  Open(kList + std::string(" Column { Id( 23 ) Value( Customers.Id ) }"));
+  List().SetFixedColumns(1);
+  XiResNodeWriter written = NewTree();
+  List().WriteConfig(written);
+  // The first column goes; the layout brings it back before the others, not after them.
+  XiBrListImp::RemoveShownColumn(List().FindChildById(21));
+  ASSERT_EQ(ShownIds(), "22 23");
+  EXPECT_EQ(ReadBack(written), "");
+  EXPECT_EQ(ShownIds(), "21 22 23");
+  EXPECT_EQ(List().GetFixedColumns(), 1);
+  ASSERT_NE(Lm(), nullptr);
+  std::string managed;
+  for (int32_t column = 0; column < Lm()->nbr_columns; ++column)
+    managed += (column ? " " : "") + std::to_string(Lm()->columns[column]->cid);
+  EXPECT_EQ(managed, "21 22 23") << "the list manager holds the saved order";
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1], "Bob|Zug|2");
 }
 
 } // namespace XiBrColumnLayoutTest
