@@ -8,21 +8,24 @@
 #include <QWidget>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace bractiontest {
 
-//! Runs the action on the modal window that opens next, from a timer inside its loop.
-inline void OnNextModal(std::function<void(QWidget*)> action) {
+//! Runs the action on the modal window of the type (any by default) that opens next, from a
+//! timer inside its loop.
+template <typename Window = QWidget>
+void OnNextModal(std::type_identity_t<std::function<void(Window*)>> action) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog)
+    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+    if (!window)
       return;
     timer->stop();
     timer->deleteLater();
-    action(dialog);
+    action(window);
   });
   timer->start();
 }
