@@ -7,12 +7,12 @@
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "client/browser/actions/tests/ModalBoxSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ namespace {
 
 using actiontest::ScriptBuilder;
 using bractiontest::BoxApplication;
+using bractiontest::OnNextModal;
 using Dialog = XiBrTestControllerImp::Dialog;
 
 //! A window interface whose focus control gives up the focus or refuses, and
@@ -263,21 +264,6 @@ void PressEscape(QWidget* dialog) {
   QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   (void)QApplication::sendEvent(target, &press);
-}
-
-//! Runs the action on the modal window that opens next, from a timer inside its loop.
-void OnNextModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog)
-      return;
-    timer->stop();
-    timer->deleteLater();
-    action(dialog);
-  });
-  timer->start();
 }
 
 class XiBrActionBoxesOnScreenTest : public bractiontest::BrowserActionTest {

@@ -3,19 +3,22 @@
 // running when the exit action refuses; the question it asks (its own, the
 // application's or none) and the answer Cancel; on the started host the end
 // is a posted request, and inside a modal window's loop only a flag; its
-// question answered with Escape (or the close box) keeps the application.
+// question answered with Escape (or the close box) keeps the application;
+// a real window that refuses to close keeps it too, forced or not, and the
+// script goes on.
 #include "client/browser/actions/XiBrActionExit.h"
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "client/browser/actions/tests/ModalBoxSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
+#include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "host/native/XinHostState.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/tests/ActionTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,14 +203,7 @@ protected:
 //! Ends the question box that opens next, from a timer inside its loop: with a key sent to the
 //! focused widget, as a user's would be, or with the close box when no key is given.
 void EndNextBox(int key) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, key] {
-    QWidget* box = QApplication::activeModalWidget();
-    if (!box)
-      return;
-    timer->stop();
-    timer->deleteLater();
+  bractiontest::OnNextModal([key](QWidget* box) {
     if (!key) {
       box->close();
       return;
@@ -216,7 +212,6 @@ void EndNextBox(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     (void)QApplication::sendEvent(target, &press);
   });
-  timer->start();
 }
 
 TEST_F(XiBrActionExitOnHostTest, TheQuestionEndedWithEscapeOrTheCloseBoxKeepsTheApplication) {
@@ -267,3 +262,63 @@ TEST_F(XiBrActionExitOnHostTest, InsideAModalWindowsLoopTheEndIsOnlyFlagged) {
 }
 
 } // namespace
+
+// ---- against a window that refuses to close
+
+namespace xibractionexitwindowtest {
+
+namespace {
+
+class XiBrActionExitWindowTest : public windowtest::WindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+  //! An Exit, forced or not, read and bound in the application's context.
+  XiResAction Exit(bool force) {
+    XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
+    EXPECT_TRUE(writer.Begin(XiBrActionExitImp::kId, XiResKind::Composite));
+    EXPECT_TRUE(writer.Begin(XiBrActionExitImp::kForceId, XiResKind::Bool));
+    EXPECT_TRUE(writer.AddValue(XiValue::InitFromBool(force ? 1 : 0)));
+    (void)writer.End(XiBrActionExitImp::kId);
+    const XiError sink(new XiErrorImp());
+    const XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    const XiResAction action =
+        XiBrActionExitImp::Make(*reader, XiResVariableContext(application_->GetContext().Get()));
+    EXPECT_FALSE(sink->HasError());
+    if (action)
+      action->Bind(*application_->GetContext());
+    return action;
+  }
+};
+
+TEST_P(XiBrActionExitWindowTest, AWindowThatRefusesToCloseKeepsTheApplicationRunning) {
+  // The window's close script counts its questions and agrees only once Seen is set.
+  const XiBrWindow window =
+      OpenWindow("Stubborn", "Window { CloseActions { Do( Count = Count + 1 ) Return( Seen ) } }");
+  ASSERT_FALSE(window->IsClosed());
+  const XiResAction exit = Exit(GetParam());
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->Execute(*application_->GetContext(), XiValue()), XiResActionStatus::Normal);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(Number("Count"), 1);
+  EXPECT_FALSE(window->IsClosed());
+  EXPECT_TRUE(application_->questions.empty()) << application_->questions.front();
+  EXPECT_EQ(XinHost().exit_requested, 0);
+  EXPECT_EQ(XinHost().main_alive, 1);
+  // The refusal left no exit under way: once the window agrees, the next Exit ends.
+  (void)application_->GetContext()->FindVariable(XiString("Seen"))->SetValue(XiValue::InitFromLong(1));
+  EXPECT_EQ(exit->Execute(*application_->GetContext(), XiValue()), XiResActionStatus::Abort);
+  EXPECT_EQ(Number("Count"), 2);
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinHost().main_alive, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forced, XiBrActionExitWindowTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Forced" : "Asking");
+                         });
+
+} // namespace
+
+} // namespace xibractionexitwindowtest

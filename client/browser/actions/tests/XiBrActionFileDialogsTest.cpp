@@ -6,11 +6,11 @@
 #include "client/browser/actions/XiBrActionFileDialogs.h"
 
 #include "client/browser/actions/tests/FileActionSupport.h"
+#include "client/browser/actions/tests/ModalBoxSupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,7 @@ namespace xibractionfiledialogstest {
 
 namespace {
 
-//! Runs the action on the modal dialog of the type that opens next, from a timer inside its loop.
-template <typename Dialog> void OnNextDialog(std::function<void(Dialog*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    if (!dialog)
-      return;
-    timer->stop();
-    timer->deleteLater();
-    action(dialog);
-  });
-  timer->start();
-}
+using bractiontest::OnNextModal;
 
 class XiBrActionFileDialogsTest : public fileactiontest::FileActionTest {
 protected:
@@ -49,7 +36,7 @@ TEST_F(XiBrActionFileDialogsTest, AnOpenDialogStartsOnThePathAndHandsBackTheChoi
   QString folder, title;
   QStringList filters, proposed;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
-  OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     folder = dialog->directory().absolutePath();
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
@@ -73,7 +60,7 @@ TEST_F(XiBrActionFileDialogsTest, AnOpenDialogStartsOnThePathAndHandsBackTheChoi
 
 TEST_F(XiBrActionFileDialogsTest, ACancelAnswersFalseAndKeepsTheVariable) {
   Set("Line", XiValue::InitFromText("kept.txt"));
-  OnNextDialog<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+  OnNextModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   const XiValue result = XiValue::InitFromBool(1);
   (void)Run("GetFileName { Path( Line ) }", result);
   EXPECT_FALSE(result.AsBool());
@@ -86,7 +73,7 @@ TEST_F(XiBrActionFileDialogsTest, ABareNameStartsInTheCurrentFolderUnlessAFolder
   QString first, second;
   bool asks = false;
   QString suffix;
-  OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     first = dialog->directory().absolutePath();
     asks = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
     suffix = dialog->defaultSuffix();
@@ -97,7 +84,7 @@ TEST_F(XiBrActionFileDialogsTest, ABareNameStartsInTheCurrentFolderUnlessAFolder
   EXPECT_TRUE(asks) << "a save dialog asks before overwriting without the argument";
   EXPECT_EQ(suffix, "log") << "the part after the dot";
   bool kept = false;
-  OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     second = dialog->directory().absolutePath();
     kept = dialog->testOption(QFileDialog::DontConfirmOverwrite);
     dialog->selectFile(Path("other/new.txt"));
@@ -129,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Filters, XiBrActionFileTypeTest, ::testing::ValuesIn(kT
 
 TEST_F(XiBrActionFileDialogsTest, AFileTypeBuildsTheFilter) {
   QStringList filters;
-  OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     filters = dialog->nameFilters();
     dialog->reject();
   });
@@ -140,7 +127,7 @@ TEST_F(XiBrActionFileDialogsTest, AFileTypeBuildsTheFilter) {
 TEST_F(XiBrActionFileDialogsTest, AFolderIsChosenBelowTheRoot) {
   ASSERT_TRUE(QDir(dir_.path()).mkpath("root/inner"));
   QString shown;
-  OnNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     shown = dialog->directory().absolutePath();
     dialog->selectFile(Path("root/inner"));
     static_cast<QDialog*>(dialog)->accept();
@@ -149,7 +136,7 @@ TEST_F(XiBrActionFileDialogsTest, AFolderIsChosenBelowTheRoot) {
   EXPECT_EQ(shown, Path("root"));
   EXPECT_EQ(Text("Line"), PathOf("root/inner"));
   Set("Line", XiValue::InitFromText("kept"));
-  OnNextDialog<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+  OnNextModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   EXPECT_FALSE(RunForFlag("DialogFolderName { Folder( Line ) }"));
   EXPECT_EQ(Text("Line"), "kept");
 }
@@ -174,7 +161,7 @@ class XiBrActionDialogColorTest : public XiBrActionFileDialogsTest, public ::tes
 TEST_P(XiBrActionDialogColorTest, TheStartAndTheChoice) {
   uint32_t shown = 1;
   const uint32_t chosen = GetParam().chosen;
-  OnNextDialog<QColorDialog>([&shown, chosen](QColorDialog* dialog) {
+  OnNextModal<QColorDialog>([&shown, chosen](QColorDialog* dialog) {
     shown = dialog->currentColor().rgb() & 0xFFFFFF;
     dialog->setCurrentColor(QColor(QRgb(chosen)));
     dialog->accept();
@@ -189,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, XiBrActionDialogColorTest, ::testing::ValuesIn
 
 TEST_F(XiBrActionFileDialogsTest, ACancelledColourLeavesTheVariable) {
   Set("Count", XiValue::InitFromLong(42));
-  OnNextDialog<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
+  OnNextModal<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
   const XiValue result = XiValue::InitFromBool(1);
   (void)Run("DialogColor { Color( Count ) }", result);
   EXPECT_FALSE(result.AsBool());

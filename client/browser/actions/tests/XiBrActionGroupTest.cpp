@@ -5,7 +5,7 @@
 // parent group in the opener's context; a second Exit inside the exit action;
 // ExecuteResource reading its resource anew, from the project a qualified
 // name names, and refusing a resource of another kind; the rows and views a
-// block declares.
+// block declares, their views showing the table anew at each run.
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionBoxes.h"
@@ -16,6 +16,7 @@
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionSoundWindow.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "client/browser/actions/tests/DatabaseActionSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -272,6 +274,50 @@ TEST_F(XiBrActionGroupRowTest, ASecondViewOfANameIsReportedAndTheFirstStays) {
   const XiResAction copy = block->Clone();
   EXPECT_TRUE(copy->GetScope()->IsKindOf(XiBrContextImp::StaticClassId()));
   EXPECT_NE(copy->GetScope().Get(), block->GetScope().Get());
+}
+
+//! The shop as a file database, whose views keep the records they fetched until refreshed.
+class XiBrActionGroupFileRowTest : public dbactiontest::DatabaseActionTest {
+protected:
+  void SetUp() override {
+    dbactiontest::DatabaseActionTest::SetUp();
+    OpenShop({"Ann"});
+    SetGlobalDatabaseScope(database_);
+  }
+  void TearDown() override {
+    SetGlobalDatabaseScope(XiDbDatabase());
+    dbactiontest::DatabaseActionTest::TearDown();
+  }
+  //! A customer written past every view, as another user's insert would be: only a refresh shows it.
+  void InsertUnseen(int32_t id, const char* name) {
+    XiDbTableImp& customers = *Customers();
+    const XiDbRow row = dbtest::Row(customers, {dbtest::Long(id), dbtest::Text(name)});
+    ASSERT_TRUE(database_->BeginTransaction(false));
+    EXPECT_TRUE(customers.DriverInsert(*row, true)) << customers.GetErrorRef()->GetMessage().GetText();
+    ASSERT_TRUE(database_->CommitTransaction(false));
+  }
+};
+
+TEST_F(XiBrActionGroupFileRowTest, EachRunOfTheBlockShowsTheTableAsItIsThen) {
+  ScriptBuilder script;
+  script.Open(XiBrActionGroupImp::kId);
+  script.Open(XiBrActionGroupImp::kRowId).Name(2011, "Recent").Open(3152).Name(2033, "Customer").Close(3152);
+  script.Close(XiBrActionGroupImp::kRowId).Close(XiBrActionGroupImp::kId);
+  const XiResAction block = Read(script);
+  ASSERT_TRUE(block);
+  auto& scope = static_cast<XiBrContextImp&>(*block->GetScope());
+  std::vector<int32_t> seen;
+  static_cast<XiBrActionGroupImp&>(*block).AppendAction(XiResAction(new ProbeActionImp([&](XiExprContextImp&) {
+    const XiDbView recent = scope.FindRowByName(XiString("Recent"));
+    seen.push_back(recent ? recent->GetRowCount() : -1);
+  })));
+  block->Bind(window_->GetContext());
+  EXPECT_EQ(block->Execute(window_->GetContext(), XiValue()), XiResActionStatus::Normal);
+  InsertUnseen(2, "Bob");
+  InsertUnseen(3, "Cid");
+  EXPECT_EQ(block->Execute(window_->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 3}));
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
 }
 
 // ---- the parent group
