@@ -24,6 +24,7 @@
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
+#include "client/browser/trees/XiBrTree.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "core/XiStartup.h"
 #include "framework/XiResControlRegistration.h"
@@ -54,6 +55,7 @@ void RegisterBrowserControlKinds() {
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   RegisterViewTree(XiRwViewTreeImp::kTypeId);
+  XiBrTreeImp::Register();
   XiBrDirListImp::Register();
   XiBrDriveListImp::Register();
   XiBrFileListImp::Register();
