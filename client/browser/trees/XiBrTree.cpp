@@ -37,6 +37,12 @@ public:
   void RestoreState(XiResNodeReader& reader, int32_t) override { Owner().RestoreState(reader); }
 };
 
+//! Passes over the rest of the open entry: the reader goes on after it.
+void SkipEntry(XiResNodeReader& reader) {
+  reader.SkipRest();
+  (void)reader.Next();
+}
+
 XiColor DefaultNodeColor(size_t index) { return XiColor(index == 2 ? kGrey : kNoColor); }
 
 } // namespace
@@ -47,6 +53,7 @@ XiBrTreeImp::XiBrTreeImp() : nodeColors_{DefaultNodeColor(0), DefaultNodeColor(1
 
 XiBrTreeImp::~XiBrTreeImp() {
   actingNodes_.clear();
+  snapshot_.clear();
   pendingRefreshes_.clear();
 }
 
@@ -205,6 +212,69 @@ void XiBrTreeImp::PopActingNode() {
 
 XiBrTreeNode XiBrTreeImp::ActingNode() const { return actingNodes_.empty() ? XiBrTreeNode() : actingNodes_.back(); }
 
+// ---- the operations of the tree actions
+
+void XiBrTreeImp::SelectByPath(const XiString& path, bool select, bool deep) {
+  if (!opened_)
+    Open();
+  std::vector<XiBrTreeNode> found;
+  if (Root().FindByPath(path, found, false, deep)) {
+    const XiBrTreeNode selected = FirstSelected();
+    if (select && selected && !AreSelectionCompatible(*found.front(), *selected))
+      ClearSelection();
+    for (const XiBrTreeNode& node : found)
+      node->SetSelected(select, false, true);
+  }
+  SelectionChanged();
+}
+
+void XiBrTreeImp::SetHiddenByPath(const XiString& path, bool hide, bool deep) {
+  if (!opened_)
+    Open();
+  Root().SetHiddenByPath(path, hide, deep);
+}
+
+void XiBrTreeImp::ExpandByPath(const XiString& path, int32_t levels, bool expand, bool deep) {
+  if (!opened_)
+    Open();
+  Root().ExpandByPath(path, levels, expand, deep);
+  RecomputeLayout();
+  Invalidate(true);
+}
+
+XiBrTreeNode XiBrTreeImp::FindFirstByPath(const XiString& path, bool deep) {
+  if (!opened_)
+    Open();
+  std::vector<XiBrTreeNode> found;
+  return Root().FindByPath(path, found, true, deep) && !found.empty() ? found.front() : XiBrTreeNode();
+}
+
+XiString XiBrTreeImp::GetSelectedPath() {
+  XiString path;
+  (void)Root().GetSelectedPath(path);
+  return path;
+}
+
+XiBrTreeNode XiBrTreeImp::FirstSelected() { return Root().FindSelected(); }
+
+bool XiBrTreeImp::TakeSelectionSnapshot() {
+  snapshot_.clear();
+  Root().CollectSelected(snapshot_);
+  return !snapshot_.empty();
+}
+
+XiBrTreeNode XiBrTreeImp::NextSnapshotNode() {
+  if (!snapshot_.empty())
+    snapshot_.erase(snapshot_.begin());
+  return snapshot_.empty() ? XiBrTreeNode() : snapshot_.front();
+}
+
+bool XiBrTreeImp::AreSelectionCompatible(const XiBrTreeAbstractNodeImp& one, const XiBrTreeAbstractNodeImp& other) const {
+  const auto* first = one.GetDefinition() ? one.GetDefinition() : &one;
+  const auto* second = other.GetDefinition() ? other.GetDefinition() : &other;
+  return multiSelect_ && first == second;
+}
+
 // ---- state
 
 void XiBrTreeImp::SaveState(XiResElementWriter& writer) {
@@ -234,7 +304,7 @@ void XiBrTreeImp::RestoreState(XiResNodeReader& reader) {
     if (!path.IsEmpty() && Root().FindByPath(path, found, true, false))
       found.front()->RestoreState(reader, id);
     else
-      reader.SkipRest();
+      SkipEntry(reader);
   }
   RecomputeLayout();
   Invalidate(true);

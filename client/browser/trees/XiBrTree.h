@@ -142,6 +142,24 @@ public:
   void PopActingNode();
   XiBrTreeNode ActingNode() const;
 
+  // ---- the operations of the tree actions, on node paths (each opens the tree first)
+  //! Selects or deselects every node of the path; a selection of another kind is replaced.
+  void SelectByPath(const XiString& path, bool select, bool deep);
+  void SetHiddenByPath(const XiString& path, bool hide, bool deep);
+  void ExpandByPath(const XiString& path, int32_t levels, bool expand, bool deep);
+  //! The first node of the path; empty when none.
+  XiBrTreeNode FindFirstByPath(const XiString& path, bool deep);
+  //! The path with parents of the first selected node; empty when none is selected.
+  XiString GetSelectedPath();
+  XiBrTreeNode FirstSelected();
+  //! Takes the selected nodes, in display order; whether there is at least one.
+  bool TakeSelectionSnapshot();
+  int32_t SnapshotCount() const { return static_cast<int32_t>(snapshot_.size()); }
+  //! Drops the snapshot's first node and answers the next; empty when none is left.
+  XiBrTreeNode NextSnapshotNode();
+  //! Whether two nodes may be selected together: one definition, and the tree selects several.
+  bool AreSelectionCompatible(const XiBrTreeAbstractNodeImp& one, const XiBrTreeAbstractNodeImp& other) const;
+
   XiBrTreeAbstractNodeImp& Root() const;
   bool HasNodeToolTips() const { return nodeToolTips_; }
   bool IsMultiSelect() const { return multiSelect_; }
@@ -170,6 +188,7 @@ private:
   RootKind rootKind_ = RootKind::None;
   XiString popupMenuName_;
   std::vector<XiBrTreeNode> actingNodes_;
+  std::vector<XiBrTreeNode> snapshot_;
   std::vector<std::unique_ptr<XiVariableList>> pendingRefreshes_;
   XiResActionArgument toolTip_;
   //! Node colours 1 to 3, then the background.
@@ -234,6 +253,8 @@ public:
   //! The path with parents of the first selected node; false when none is selected.
   bool GetSelectedPath(XiString& result);
   XiBrTreeNode FindSelected();
+  //! Appends the selected nodes of the subtree in display order.
+  void CollectSelected(std::vector<XiBrTreeNode>& selected);
 
   //! Runs the group with the node on the tree's stack of acting nodes.
   void RunActionGroup(const XiResActionGroup& group);

@@ -624,6 +624,14 @@ XiBrTreeNode XiBrTreeAbstractNodeImp::FindSelected() {
   return XiBrTreeNode();
 }
 
+void XiBrTreeAbstractNodeImp::CollectSelected(std::vector<XiBrTreeNode>& selected) {
+  if (!IsRoot() && IsSelected())
+    selected.emplace_back(this);
+  for (const XiHierNode& child : Children())
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      node->CollectSelected(selected);
+}
+
 bool XiBrTreeAbstractNodeImp::GetSelectedPath(XiString& result) {
   const XiBrTreeNode selected = FindSelected();
   if (!selected)
@@ -651,7 +659,11 @@ void XiBrTreeAbstractNodeImp::SaveState(XiResElementWriter& writer) {
       node->SaveState(writer);
 }
 
-void XiBrTreeAbstractNodeImp::RestoreState(XiResNodeReader&, int32_t) {}
+void XiBrTreeAbstractNodeImp::RestoreState(XiResNodeReader& reader, int32_t) {
+  // A node that keeps no state of the entry's kind passes over it.
+  reader.SkipRest();
+  (void)reader.Next();
+}
 
 bool XiBrTreeAbstractNodeImp::SetStateFromMessage(XiResNodeReader& reader) {
   switch (reader.GetPropertyId()) {
@@ -767,7 +779,7 @@ void XiBrTreeActionNodeImp::SaveState(XiResElementWriter& writer) {
 
 void XiBrTreeActionNodeImp::RestoreState(XiResNodeReader& reader, int32_t id) {
   if (id != kActionNode) {
-    reader.SkipRest();
+    XiBrTreeAbstractNodeImp::RestoreState(reader, id);
     return;
   }
   while (reader.Next())

@@ -71,6 +71,29 @@ const XiResCompositeProperty& TreeDefinition() {
   return root;
 }
 
+//! A saved tree state: State (3170) with entries Node (3607) and Records (3608).
+const XiResCompositeProperty& StateDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty state = composite(top, "State", 3170);
+    value(state, "Id", 1050, XiResKind::Short);
+    value(state, "View", 3325, XiResKind::Short);
+    value(state, "Bogus", 1999, XiResKind::Short);
+    for (const auto& [name, id] : {std::pair{"Node", 3607}, {"Records", 3608}}) {
+      const XiResCompositeProperty entry = composite(state, name, id);
+      value(entry, "Path", 3637, XiResKind::String);
+      value(entry, "Expanded", 3609, XiResKind::Bool);
+      value(entry, "Enabled", 3460, XiResKind::Bool);
+      value(entry, "Hidden", 3634, XiResKind::Bool);
+      value(entry, "Bogus", 1999, XiResKind::Short);
+    }
+    return top;
+  }();
+  return root;
+}
+
 class XiBrTreeReadTest : public runtimetest::RunTimeControlsTest {
 protected:
   void SetUp() override {
@@ -194,6 +217,44 @@ TEST_F(XiBrTreeReadTest, TheStateIsSavedAndRestoredByPath) {
       "begin 3637",  "value Other", "begin 3609",  "value FALSE", "begin 3460",  "value TRUE",
       "begin 3634",  "value TRUE",  "end 3607",    "end 3170"};
   EXPECT_EQ(writer.log, expected);
+}
+
+TEST_F(XiBrTreeReadTest, ASavedStateIsRestoredOntoTheNodesItsPathsFind) {
+  Open("Node { Text( \"Top\" ) Node { Text( \"A/B\" ) } } Node { Text( \"Other\" ) }");
+  XiBrTreeAbstractNodeImp& top = Child(Root(), 0);
+  const XiResource reader = ParseText(StateDefinition(),
+                                      "State { Id( 7 ) View( 1 ) Node { Path( \"Top\" ) Expanded( True ) }"
+                                      " Node { Path( \"Top/A\\\\/B\" ) Enabled( False ) Bogus( 1 ) }"
+                                      " Node { Path( \"Missing\" ) Hidden( True ) } Records { Path( \"Top\" ) Expanded( False ) }"
+                                      " Node { Path( \"Other\" ) Hidden( True ) }"
+                                      " Bogus( 2 ) }");
+  ASSERT_TRUE(reader->Next());
+  Tree().RestoreState(*reader);
+  EXPECT_TRUE(top.IsExpanded()) << "a fixed node takes no database node's entry";
+  EXPECT_FALSE(Child(top, 0).IsEnabled()) << "a path with an escaped slash finds its node";
+  EXPECT_TRUE(Child(Root(), 1).IsHidden()) << "an entry whose path finds nothing is passed over";
+  EXPECT_EQ(Reported("618 "), 2);
+}
+
+TEST_F(XiBrTreeReadTest, SelectingByPathKeepsOneKindOfNodeSelectedAndTheSnapshotWalksIt) {
+  Open("Node { Text( \"P\" ) Node { Text( \"A\" ) } Node { Text( \"B\" ) } } Node { Text( \"Q\" ) }");
+  XiBrTreeImp& tree = Tree();
+  tree.SelectByPath(XiString("P/A"), true, false);
+  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "P/A");
+  tree.SelectByPath(XiString("Q"), true, false);
+  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "Q") << "a node of another definition replaces the selection";
+  tree.SelectByPath(XiString("Q"), false, false);
+  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "");
+  tree.SelectByPath(XiString("P/*"), true, false);
+  tree.SelectByPath(XiString("Nothing"), true, false);
+  ASSERT_TRUE(tree.TakeSelectionSnapshot());
+  EXPECT_EQ(tree.SnapshotCount(), 2);
+  const XiBrTreeNode second = tree.NextSnapshotNode();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(TextOf(*second), "B");
+  EXPECT_FALSE(tree.NextSnapshotNode()) << "the last one taken leaves the snapshot empty";
+  EXPECT_EQ(tree.FindFirstByPath(XiString("P/*"), false).Get(), &Child(Child(Root(), 0), 0));
+  EXPECT_FALSE(tree.FindFirstByPath(XiString("Nothing"), false));
 }
 
 TEST_F(XiBrTreeReadTest, TheFirstTrueConditionBitmapWins) {
