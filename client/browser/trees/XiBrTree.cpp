@@ -18,6 +18,7 @@ using namespace xi_tree_props;
 namespace {
 
 constexpr int32_t kStateElement = 3170;
+constexpr int32_t kDescription = 3621;
 constexpr int32_t kId = 1050;
 constexpr int32_t kViewValue = 3325;
 constexpr int32_t kFirstPosition = 1513;
@@ -35,6 +36,7 @@ public:
   void Refresh(const XiVariableList& changes) override { Owner().Refresh(changes); }
   void SaveState(XiResElementWriter& writer) override { Owner().SaveState(writer); }
   void RestoreState(XiResNodeReader& reader, int32_t) override { Owner().RestoreState(reader); }
+  void WriteDescription(XiResElementWriter& writer) override { Owner().WriteDescription(writer); }
 };
 
 //! Passes over the rest of the open entry: the reader goes on after it.
@@ -293,7 +295,7 @@ void XiBrTreeImp::RestoreState(XiResNodeReader& reader) {
     const int32_t id = reader.GetPropertyId();
     if (id == kViewValue || id == kFirstPosition || id == kSecondPosition || id == kId)
       continue;
-    if (id != kActionNode && id != kDatabaseNode) {
+    if ((id != kActionNode && id != kDatabaseNode) || !reader.IsComposite()) {
       (void)reader.ReportUnexpectedProperty();
       continue;
     }
@@ -308,4 +310,12 @@ void XiBrTreeImp::RestoreState(XiResNodeReader& reader) {
   }
   RecomputeLayout();
   Invalidate(true);
+}
+
+void XiBrTreeImp::WriteDescription(XiResElementWriter& writer) {
+  (void)writer.BeginById(kDescription);
+  (void)writer.BeginById(kId);
+  (void)writer.AddValue(XiValue::InitFromLong(GetId()));
+  Root().WriteDescription(writer);
+  (void)writer.End(kDescription);
 }

@@ -128,6 +128,8 @@ public:
   virtual void OnFilled();
   void SaveState(XiResElementWriter& writer);
   void RestoreState(XiResNodeReader& reader);
+  //! The description element (3621): the control id and every node's description.
+  void WriteDescription(XiResElementWriter& writer);
 
   // ---- the busy guard of mouse operations
   //! True, and busy, when the tree was not busy; false when an operation is already running.
@@ -236,6 +238,8 @@ public:
   virtual XiExprContextImp* GetEvaluationContext();
   virtual void SaveState(XiResElementWriter& writer);
   virtual void RestoreState(XiResNodeReader& reader, int32_t id);
+  //! Expanded, selected, key and text of the node, then its children's descriptions.
+  virtual void WriteDescription(XiResElementWriter& writer);
   //! Applies one entry of a saved state record (3460, 3609, 3634); false for other ids.
   bool SetStateFromMessage(XiResNodeReader& reader);
   //! Writes the state record of the node: path, expanded, enabled, hidden.
@@ -349,6 +353,7 @@ public:
   bool RefreshElements(const XiVariableList& changes) override;
   void SaveState(XiResElementWriter& writer) override;
   void RestoreState(XiResNodeReader& reader, int32_t id) override;
+  void WriteDescription(XiResElementWriter& writer) override;
 
   //! The node's own action group (set by the application that builds the node).
   void SetActions(const XiResActionGroup& actions) { actions_ = actions; }

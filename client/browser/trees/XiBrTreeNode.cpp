@@ -26,6 +26,8 @@ const T* NodeAs(const S* object) {
 }
 
 constexpr int32_t kStatePath = 3637;
+constexpr int32_t kDescribedSelected = 1616;
+constexpr int32_t kDescribedText = 1065;
 constexpr int32_t kStateEnabled = 3460;
 constexpr int32_t kStateHidden = 3634;
 
@@ -665,6 +667,39 @@ void XiBrTreeAbstractNodeImp::RestoreState(XiResNodeReader& reader, int32_t) {
   (void)reader.Next();
 }
 
+void XiBrTreeAbstractNodeImp::WriteDescription(XiResElementWriter& writer) {
+  if (!IsRoot()) {
+    XiExprContextImp* context = GetEvaluationContext();
+    if (IsExpanded()) {
+      (void)writer.BeginById(kExpanded);
+      (void)writer.AddValue(XiValue::InitFromBool(1));
+    }
+    if (IsSelected()) {
+      (void)writer.BeginById(kDescribedSelected);
+      (void)writer.AddValue(XiValue::InitFromBool(1));
+    }
+    const XiValue key = ValueOf(key_, context);
+    if (key) {
+      (void)writer.BeginById(kKey);
+      (void)writer.AddValue(key);
+    }
+    XiValue text = ValueOf(text_, context);
+    if (!text) {
+      const XiNodeTextElementImp* element = FindTextElement();
+      text = XiValue::InitFromString(element ? element->GetText() : XiString());
+    }
+    (void)writer.BeginById(kDescribedText);
+    (void)writer.AddValue(text);
+    if (!key_.GetExpression()) {
+      (void)writer.BeginById(kKey);
+      (void)writer.AddValue(text);
+    }
+  }
+  for (const XiHierNode& child : Children())
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      node->WriteDescription(writer);
+}
+
 bool XiBrTreeAbstractNodeImp::SetStateFromMessage(XiResNodeReader& reader) {
   switch (reader.GetPropertyId()) {
   case kStateEnabled: SetEnabled(reader.GetBool()); return true;
@@ -785,6 +820,12 @@ void XiBrTreeActionNodeImp::RestoreState(XiResNodeReader& reader, int32_t id) {
   while (reader.Next())
     if (reader.GetPropertyId() != kStatePath && !SetStateFromMessage(reader))
       (void)reader.ReportUnexpectedProperty();
+}
+
+void XiBrTreeActionNodeImp::WriteDescription(XiResElementWriter& writer) {
+  (void)writer.BeginById(kActionNode);
+  XiBrTreeAbstractNodeImp::WriteDescription(writer);
+  (void)writer.End(kActionNode);
 }
 
 // ---- the database node

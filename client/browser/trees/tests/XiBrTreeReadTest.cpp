@@ -257,6 +257,16 @@ TEST_F(XiBrTreeReadTest, SelectingByPathKeepsOneKindOfNodeSelectedAndTheSnapshot
   EXPECT_FALSE(tree.FindFirstByPath(XiString("Nothing"), false));
 }
 
+TEST_F(XiBrTreeReadTest, TheDescriptionNamesEveryNodeWithItsKeyAndText) {
+  Open("Node { Text( \"P\" ) Key( \"p\" ) Node { Text( Caption ) } }");
+  Child(Root(), 0).SetExpanded(true);
+  const std::vector<std::string> expected{"begin 3621", "begin 1050", "value 7",    "begin 3607", "begin 3609",
+                                          "value TRUE", "begin 3024", "value p",    "begin 1065", "value P",
+                                          "begin 3607", "begin 1065", "value One",  "begin 3024", "value One",
+                                          "end 3607",   "end 3607",   "end 3621"};
+  EXPECT_EQ(State(), expected);
+}
+
 TEST_F(XiBrTreeReadTest, TheFirstTrueConditionBitmapWins) {
   Open("Node { Text( \"N\" ) ConditionBitmap { When( Choice == 1 ) Bitmap { File( \"one.bmp\" ) } }"
        " ConditionBitmap { When( Choice >= 1 ) Bitmap { File( \"more.bmp\" ) } } }");
