@@ -305,6 +305,44 @@ void AddContainerControls(const XiResCompositeProperty& window, const XiResCompo
   (void)Composite(handler, "Body", 1030)->AddInclude(statements, 0);
 }
 
+//! The run-time tree: its options and colours, fixed nodes three deep with buttons and condition
+//! bitmaps, and database nodes beside them.
+void AddTree(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty tree = Composite(window, "Tree", 3106);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short}, {"Right", 1516, XiResKind::Short},
+        {"ToolTip", 1754, XiResKind::Expression}, {"NodeColor", 3097, XiResKind::Expression},
+        {"FocusColor", 3098, XiResKind::Expression}, {"DisabledColor", 3099, XiResKind::Expression},
+        {"Background", 3423, XiResKind::Expression}, {"MultiSelect", 3625, XiResKind::Bool},
+        {"PopupMenu", 3627, XiResKind::Name}, {"NodeToolTips", 3677, XiResKind::Bool}, {"Layout", 3727, XiResKind::Bool}})
+    Value(tree, name, id, kind);
+  const auto node = [&](const XiResCompositeProperty& owner) {
+    for (const auto& [name, id, kind] :
+         {std::tuple{"Text", 3000, XiResKind::Expression}, {"Key", 3024, XiResKind::Expression},
+          {"Disabled", 3014, XiResKind::Expression}, {"Expanded", 3609, XiResKind::Expression},
+          {"TextColor", 3046, XiResKind::Expression}, {"BackColor", 3208, XiResKind::Expression},
+          {"Secondary", 1754, XiResKind::Expression}, {"ToolTip", 3597, XiResKind::Expression},
+          {"Mnemonic", 3935, XiResKind::Expression}, {"PopupMenu", 3627, XiResKind::Name}})
+      Value(owner, name, id, kind);
+    for (const auto& [name, id] : {std::pair{"Activate", 3026}, {"TextClick", 3610}, {"Select", 3611}})
+      (void)Composite(owner, name, id)->AddInclude(statements, 0);
+    const XiResCompositeProperty condition = Composite(owner, "ConditionBitmap", 3624);
+    Value(condition, "When", 3022, XiResKind::Expression);
+    Value(Composite(condition, "Bitmap", 1704), "Named", 1813, XiResKind::Expression);
+    Value(Composite(owner, "Bitmap", 1704), "Named", 1813, XiResKind::Expression);
+    const XiResCompositeProperty button = Composite(owner, "Button", 3115);
+    Value(button, "Text", 3000, XiResKind::Expression);
+    (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
+  };
+  XiResCompositeProperty holder = tree;
+  for (int depth = 0; depth < 3; ++depth) {
+    node(Composite(holder, "Records", 3608));
+    const XiResCompositeProperty child = Composite(holder, "Node", 3607);
+    node(child);
+    holder = child;
+  }
+}
+
 //! A business graph: its place, every expression, short, keyword and string property, its view,
 //! palette entries and series. Its keywords are named K3526 to K3566 after their numbers.
 void AddGraph(const XiResCompositeProperty& window) {
@@ -1268,6 +1306,7 @@ const XiResCompositeProperty& Schema() {
     AddContainerControls(window, statements);
     AddPrintDefinitions(window);
     AddGraph(window);
+    AddTree(window, statements);
     AddWindowScripts(window, statements);
     AddBrowseLists(window);
     // A browse action at the top opens the window that follows it (see RunBrowseWindow).

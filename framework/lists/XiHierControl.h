@@ -162,6 +162,8 @@ public:
 
   // Tree state.
   XiHierNode GetRoot() const { return root_; }
+  //! Replaces the root node (a control whose nodes are of a kind of their own makes its own root).
+  void SetRoot(const XiHierNode& root) { root_ = root; }
   XiHierNode GetCurrentNode() const { return currentNode_; }
   XiHierNodeImp* CurrentNodePointer() const { return currentNode_.Get(); }
   XiHierNode GetAnchorNode() const { return anchorNode_; }

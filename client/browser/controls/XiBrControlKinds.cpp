@@ -26,6 +26,7 @@
 #include "client/browser/lists/XiBrColumnList.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
+#include "client/browser/trees/XiBrTree.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "core/XiStartup.h"
 #include "framework/XiResControlRegistration.h"
@@ -58,6 +59,7 @@ void RegisterBrowserControlKinds() {
   XiBrActiveXImp::Register(XiBrActiveXImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   RegisterViewTree(XiRwViewTreeImp::kTypeId);
+  XiBrTreeImp::Register();
   XiBrDirListImp::Register();
   XiBrDriveListImp::Register();
   XiBrFileListImp::Register();
