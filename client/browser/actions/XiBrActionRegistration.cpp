@@ -46,6 +46,7 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistry.h"
+#include "client/browser/actions/XiBrActionListSort.h"
 #include "client/browser/actions/XiBrActionRows.h"
 #include "client/browser/actions/XiBrActionTextScan.h"
 #include "client/browser/actions/XiBrActionReport.h"
@@ -304,6 +305,8 @@ void RegisterBrowserActions() {
       {XiBrActionFormatImp::kId, &XiBrActionFormatImp::Make},
       {XiBrActionScanStringImp::kId, &XiBrActionScanStringImp::Make},
       {XiBrActionCompareRowsImp::kId, &XiBrActionCompareRowsImp::Make},
+      {XiBrActionChangeSortImp::kId, &XiBrActionChangeSortImp::Make},
+      {XiBrActionListFocusImp::kId, &XiBrActionListFocusImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
