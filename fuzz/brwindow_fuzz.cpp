@@ -97,6 +97,9 @@
 #include "client/browser/actions/XiBrActionToolBars.h"
 #include "client/browser/actions/XiBrActionSystem.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
+#include "client/browser/actions/XiBrActionListSort.h"
+#include "client/browser/actions/XiBrActionRows.h"
+#include "client/browser/actions/XiBrActionTextScan.h"
 #include "client/browser/controls/XiBrActiveX.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrImage.h"
@@ -1012,6 +1015,48 @@ void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompo
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
 //! The browse-window actions and their properties.
+//! The row actions, CopyList, Format, ScanString, CompareRows, ChangeSort and ListFocus.
+void AddRowActions(const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty assign = Composite(statements, "AssignRow", XiBrActionAssignRowImp::kId);
+  Value(assign, "Source", XiBrActionAssignRowImp::kSourceId, XiResKind::Name);
+  Value(assign, "Target", XiBrActionAssignRowImp::kTargetId, XiResKind::Name);
+  Value(assign, "Refresh", XiBrActionAssignRowImp::kRefreshId, XiResKind::Bool);
+  for (const auto& [name, id] : {std::pair{"ClearRow", XiBrActionRowImp::kClearId},
+                                 {"RowRevert", XiBrActionRowImp::kRevertId},
+                                 {"RowIsChanged", XiBrActionRowImp::kIsChangedId}})
+    Value(statements, name, id, XiResKind::Name);
+  Value(statements, "CopyList", XiBrActionCopyListImp::kId, XiResKind::Short);
+  const XiResCompositeProperty format = Composite(statements, "Format", XiBrActionFormatImp::kId);
+  Value(format, "Value", XiBrActionFormatImp::kValueId, XiResKind::Expression);
+  Value(format, "Template", 2067, XiResKind::Expression);
+  Value(format, "Picture", 2068, XiResKind::Expression);
+  const XiResCompositeProperty scan = Composite(statements, "ScanString", XiBrActionScanStringImp::kId);
+  Value(scan, "Source", XiBrActionScanStringImp::kSourceId, XiResKind::Expression);
+  Value(scan, "Delimiter", XiBrActionScanStringImp::kDelimiterId, XiResKind::Expression);
+  Value(scan, "Merge", XiBrActionScanStringImp::kMergeId, XiResKind::Expression);
+  Value(scan, "Keep", XiBrActionScanStringImp::kKeepSourceId, XiResKind::Expression);
+  const XiResCompositeProperty field = Composite(scan, "Field", XiBrScanField::kId);
+  for (const auto& [name, id] : {std::pair{"Target", XiBrScanField::kTargetId}, {"Date", XiBrScanField::kDatePictureId},
+                                 {"TrueText", XiBrScanField::kTrueTextId}, {"FalseText", XiBrScanField::kFalseTextId},
+                                 {"Quoted", XiBrScanField::kQuotedId}, {"Required", XiBrScanField::kRequiredId},
+                                 {"Width", XiBrScanField::kWidthId}})
+    Value(field, name, id, XiResKind::Expression);
+  const XiResCompositeProperty compare = Composite(statements, "CompareRows", XiBrActionCompareRowsImp::kId);
+  Value(compare, "First", XiBrActionCompareRowsImp::kFirstId, XiResKind::Name);
+  Value(compare, "Second", XiBrActionCompareRowsImp::kSecondId, XiResKind::Name);
+  const XiResCompositeProperty sort = Composite(statements, "ChangeSort", XiBrActionChangeSortImp::kId);
+  Value(sort, "RecordName", XiBrActionChangeSortImp::kViewNameId, XiResKind::Name);
+  Value(sort, "ViewName", XiBrActionChangeSortImp::kViewId, XiResKind::Name);
+  Value(sort, "SortText", XiBrActionChangeSortImp::kSortTextId, XiResKind::Expression);
+  const XiResCompositeProperty columns = Composite(sort, "Columns", XiBrActionChangeSortImp::kColumnsId);
+  Value(columns, "Ascending", XiBrActionChangeSortImp::kAscendingId, XiResKind::Name);
+  Value(columns, "Descending", XiBrActionChangeSortImp::kDescendingId, XiResKind::Name);
+  const XiResCompositeProperty focus = Composite(statements, "ListFocus", XiBrActionListFocusImp::kId);
+  Value(focus, "List", XiBrListArgument::kListId, XiResKind::Short);
+  Value(focus, "Row", XiBrActionListFocusImp::kRowId, XiResKind::Name);
+  Value(focus, "Column", XiBrActionListFocusImp::kColumnId, XiResKind::Expression);
+}
+
 void AddBrowseActions(const XiResCompositeProperty& statements) {
   for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
                                  {"SearchWindow", XiBrActionSearchWindowImp::kId}}) {
@@ -1128,6 +1173,7 @@ const XiResCompositeProperty& Schema() {
     AddProcessActions(statements);
     AddBrowseActions(statements);
     AddFrameActions(statements);
+    AddRowActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);

@@ -167,6 +167,13 @@ XiDbView XiBrContextImp::FindRowByName(const XiString& name) const {
   return XiDbView();
 }
 
+XiDbView XiBrContextImp::FindViewOfRow(const XiString& name) const {
+  for (const auto& row : rows_)
+    if (row->view && row->rowGroup && row->rowGroup->AccessRowCount() > 0 && SameNameIgnoringCase(row->MainName(), name))
+      return row->view;
+  return XiDbView();
+}
+
 XiDbColumn XiBrContextImp::ResolveFieldPath(const XiString& path) const {
   const XiDbAccessRow accessRow = FindFieldByName(TextBeforeDot(path));
   if (!accessRow || !accessRow->GetRow())

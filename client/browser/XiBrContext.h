@@ -88,6 +88,8 @@ public:
   XiDbRowGroup FindRowGroupByName(const XiString& name) const;
   XiDbAccessRow FindFieldByName(const XiString& name) const;
   XiDbView FindRowByName(const XiString& name) const;
+  //! The view of the current row whose main access row has the name (case ignored); empty when none.
+  XiDbView FindViewOfRow(const XiString& name) const;
   //! "accessrow.column" split at the last "."; the column of that access row's current row.
   XiDbColumn ResolveFieldPath(const XiString& path) const;
   //! Whether the value is the very value object of a column of a current row here.

@@ -48,6 +48,9 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistry.h"
+#include "client/browser/actions/XiBrActionListSort.h"
+#include "client/browser/actions/XiBrActionRows.h"
+#include "client/browser/actions/XiBrActionTextScan.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
@@ -299,6 +302,16 @@ void RegisterBrowserActions() {
       {XiBrActionImportRecordImp::kId, &XiBrActionImportRecordImp::Make},
       {XiBrActionCheckForErrorsImp::kId, &XiBrActionCheckForErrorsImp::Make},
       {XiBrActionAbortImportImp::kId, &XiBrActionAbortImportImp::Make},
+      {XiBrActionAssignRowImp::kId, &XiBrActionAssignRowImp::Make},
+      {XiBrActionRowImp::kClearId, &XiBrActionRowImp::MakeClear},
+      {XiBrActionRowImp::kRevertId, &XiBrActionRowImp::MakeRevert},
+      {XiBrActionRowImp::kIsChangedId, &XiBrActionRowImp::MakeIsChanged},
+      {XiBrActionCopyListImp::kId, &XiBrActionCopyListImp::Make},
+      {XiBrActionFormatImp::kId, &XiBrActionFormatImp::Make},
+      {XiBrActionScanStringImp::kId, &XiBrActionScanStringImp::Make},
+      {XiBrActionCompareRowsImp::kId, &XiBrActionCompareRowsImp::Make},
+      {XiBrActionChangeSortImp::kId, &XiBrActionChangeSortImp::Make},
+      {XiBrActionListFocusImp::kId, &XiBrActionListFocusImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
