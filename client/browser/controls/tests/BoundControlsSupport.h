@@ -38,9 +38,7 @@ inline void AddStatements(const XiResCompositeProperty& statements,
 inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    const XiResProperty doStatement(new XiResPropertyImp("Do", XiResActionDoImp::kId, XiResKind::Expression));
-    doStatement->SetMultiple(true);
-    (void)statements->AddChild(doStatement, true);
+    AddStatements(statements, {{"Do", XiResActionDoImp::kId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const auto actions = [&](const XiResCompositeProperty& owner) {

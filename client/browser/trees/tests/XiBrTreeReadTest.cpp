@@ -3,7 +3,7 @@
 // slashes, the nodes found, hidden and expanded by path, the state saved
 // and restored, the busy guard with refreshes that wait, and bad
 // definitions (mixed child kinds, unknown properties) that still build.
-#include "client/browser/controls/tests/RunTimeControlsSupport.h"
+#include "client/browser/controls/tests/BoundControlsSupport.h"
 #include "client/browser/trees/XiBrTree.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,7 @@ namespace XiBrTreeReadTest {
 const XiResCompositeProperty& TreeDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    const XiResProperty doStatement(new XiResPropertyImp("Do", XiResActionDoImp::kId, XiResKind::Expression));
-    doStatement->SetMultiple(true);
-    (void)statements->AddChild(doStatement, true);
+    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const auto actions = [&](const XiResCompositeProperty& owner, const char* name, int32_t id) {
