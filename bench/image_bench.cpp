@@ -4,15 +4,22 @@
 //                         stored into a Binary value (what storing a loaded or
 //                         pasted picture does), then that value shown again
 //                         (what a change of the bound value does)
+//   BM_RunTimeImageStoreAndShow the same through the run-time image of an open
+//                         window: the picture the user gave stored into the
+//                         bound Binary variable, then the variable's change
+//                         shown again
 //   BM_QImageBmpRoundTrip the baseline: the same picture written as BMP into a
 //                         buffer by QImage and read back
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
+#include "bench/BrowserListBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
+#include "client/browser/controls/XiBrImage.h"
 #include "core/XiBlob.h"
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "framework/widgets/XiImage.h"
+#include "script/XiResScriptVariable.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -66,6 +73,51 @@ void BM_ImageStoreAndShow(benchmark::State& state) {
     state.SkipWithError("the picture was not shown");
 }
 
+//! Root { Window { Image { Id Value } } } with the window's rectangle.
+XiResCompositeProperty WindowWithImageSchema() {
+  const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+  const XiResCompositeProperty window = browsertest::AddCompositeProperty(top, "Window", 4000);
+  for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    browsertest::AddValueProperty(window, name, id, XiResKind::Short);
+  const XiResCompositeProperty image = browsertest::AddCompositeProperty(window, "Image", XiBrImageImp::kTypeId);
+  browsertest::AddValueProperty(image, "Id", 1050, XiResKind::Short);
+  browsertest::AddValueProperty(image, "Value", 3495, XiResKind::Expression);
+  return top;
+}
+
+void BM_RunTimeImageStoreAndShow(benchmark::State& state) {
+  const std::unique_ptr<XiBrApplication> application = listbench::StartBrowserApplication("bench_image", "ImageBench");
+  XiBrImageImp::Register(XiBrImageImp::kTypeId);
+  const XiResVariable photo(new XiResScriptVariableImp(
+      XiString("Photo"), XiValue::InitNullOfType(XiValueType(XiValueTypeImp::InitOfCode(XiTypeCode::Binary)), true)));
+  if (!application->GetContext()->AddVariable(photo, true)) {
+    state.SkipWithError("the variable was not added");
+    return;
+  }
+  const XiResWindow window = listbench::OpenTextWindow(
+      "Window { Top( 10 ) Left( 10 ) Bottom( 300 ) Right( 400 ) Image { Id( 5 ) Value( Photo ) } }",
+      WindowWithImageSchema());
+  if (!window) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  auto& image = static_cast<XiBrImageImp&>(*window->GetInterface()->FindControl(5));
+  XiVariableList changes;
+  changes.Append(XiVariable(photo.Get()));
+  const XiBlob picture = Picture();
+  for (auto _ : state) {
+    image.SetPicture(picture);
+    image.PictureChanged(); // what a loaded or pasted picture does: stored into the variable
+    image.ValueChanged(changes);
+    benchmark::DoNotOptimize(image.GetBitmap());
+  }
+  const bool shown = image.GetBitmap() != nullptr && !photo->GetValue()->IsNull();
+  (void)window->Close(true);
+  browsertest::Pump();
+  if (!shown)
+    state.SkipWithError("the picture was not stored and shown");
+}
+
 void BM_QImageBmpRoundTrip(benchmark::State& state) {
   widgetbench::Application("bench_image");
   QImage picture(kWidth, kHeight, QImage::Format_RGB888);
@@ -83,6 +135,7 @@ void BM_QImageBmpRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImageStoreAndShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTimeImageStoreAndShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QImageBmpRoundTrip)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,7 +24,12 @@ bool XiBrSectionImp::ReadSectionProperty(XiResNodeReader& reader, XiBrInterfaceI
   switch (reader.GetPropertyId()) {
   case kNameId: name_ = reader.GetString(); return true;
   case kLayerId: layer_ = reader.GetShort(); return true;
-  case kTypeId: (void)itf.ReadSection(reader); return true;
+  case kTypeId:
+    if (XiBrSectionImp* nested = itf.ReadSection(reader)) {
+      nested_.push_back(nested);
+      nested->SetParentShown(shown_ != 0 && outerShown_ != 0);
+    }
+    return true;
   default: return ReadProperty(reader, XiHandle<XiImp>(&itf));
   }
 }
@@ -38,4 +43,16 @@ XiHandle<XiHookImp> XiBrSectionImp::MakeHook(XiClassId hookClass) {
 void XiBrSectionImp::SetShown(bool shown) {
   shown_ = shown ? 1 : 0;
   XiBrFormImp::SetShown(shown);
+  ShowNestedSections();
+}
+
+void XiBrSectionImp::SetParentShown(bool shown) {
+  XiBrFormImp::SetParentShown(shown);
+  outerShown_ = shown ? 1 : 0;
+  ShowNestedSections();
+}
+
+void XiBrSectionImp::ShowNestedSections() {
+  for (XiBrSectionImp* nested : nested_)
+    nested->SetParentShown(shown_ != 0 && outerShown_ != 0);
 }

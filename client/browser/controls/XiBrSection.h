@@ -2,10 +2,14 @@
 // window with the other sections of its layer number, of which one is shown
 // at a time (the interface's ShowSection switches between them). It reads
 // its name (3024), its layer number (3025), nested sections (3112, made by
-// the interface like its own) and controls as a form does.
+// the interface like its own) and controls as a form does. A nested section
+// is shown only while its outer section is: hiding the outer one hides the
+// nested ones' controls too, whichever of them their own layer shows.
 #pragma once
 
 #include "client/browser/controls/XiBrForm.h"
+
+#include <vector>
 
 class XiBrInterfaceImp;
 
@@ -25,16 +29,23 @@ public:
   //! A form has no place of its own: the section keeps whether it is shown and shows or hides its controls.
   void SetShown(bool shown) override;
   bool IsShown() const override { return shown_ != 0; }
+  //! The outer section (or the window) was shown or hidden: the controls and the nested sections follow.
+  void SetParentShown(bool shown) override;
 
   const XiString& GetSectionName() const { return name_; }
   int32_t GetLayer() const { return layer_; }
 
 private:
   bool ReadSectionProperty(XiResNodeReader& reader, XiBrInterfaceImp& itf);
+  //! Tells the nested sections whether this one is visible: shown itself and inside a visible one.
+  void ShowNestedSections();
 
   XiString name_;
+  //! The sections read inside this one; the interface holds them, as all its sections, while it lives.
+  std::vector<XiBrSectionImp*> nested_;
   int32_t layer_ = 0;
   uint8_t shown_ = 1;
+  uint8_t outerShown_ = 1; // the outer section (or the window) is visible
 };
 
 class XiBrSectionHookImp : public XiBrHookImp {

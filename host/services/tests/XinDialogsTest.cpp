@@ -255,7 +255,9 @@ TEST_P(XinDismissAnswersLastTest, EnterAnswersTheFirstLabelAndEscTheLast) {
   const QuestionCase& question = GetParam();
   bool closed = false;
   OnNextDialog([&](QWidget* dialog) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+    // The box's own focus widget: the application's may still be another window's while a loaded
+    // machine has not yet activated the box.
+    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     if (question.end == QuestionEnd::CloseBox)
       dialog->close();
     else

@@ -120,6 +120,31 @@ TEST_F(XiBrInterfaceTest, ShowingASectionHidesTheOthersOfItsLayer) {
   EXPECT_TRUE(Section("Two").IsShown());
 }
 
+TEST_F(XiBrInterfaceTest, ANestedSectionsControlsAreShownOnlyWhileItsOuterSectionIs) {
+  Open("Window { Section { Name( \"One\" ) Layer( 1 ) Field { Id( 6 ) } }"
+       " Section { Name( \"Two\" ) Layer( 1 ) Field { Id( 7 ) }"
+       " Section { Name( \"Inner\" ) Layer( 2 ) Field { Id( 8 ) } }"
+       " Section { Name( \"Other\" ) Layer( 2 ) Field { Id( 9 ) } } } }");
+  const auto visible = [&](int32_t id) { return FieldOf(id).HasAttribute(XI_ATR_VISIBLE); };
+  EXPECT_FALSE(visible(7));
+  EXPECT_FALSE(visible(8)); // its own layer shows it, but "Two" is hidden
+  EXPECT_FALSE(visible(9));
+  ASSERT_TRUE(Interface().ShowSection(XiString("Two")));
+  EXPECT_TRUE(visible(7));
+  EXPECT_TRUE(visible(8));
+  EXPECT_FALSE(visible(9)); // the second of layer 2 stays hidden inside the shown outer section
+  ASSERT_TRUE(Interface().ShowSection(XiString("Other")));
+  EXPECT_FALSE(visible(8));
+  EXPECT_TRUE(visible(9));
+  ASSERT_TRUE(Interface().ShowSection(XiString("One")));
+  EXPECT_TRUE(visible(6));
+  EXPECT_FALSE(visible(9));
+  EXPECT_TRUE(Section("Other").IsShown()); // its own choice is kept for when "Two" shows again
+  ASSERT_TRUE(Interface().ShowSection(XiString("Two")));
+  EXPECT_FALSE(visible(8));
+  EXPECT_TRUE(visible(9));
+}
+
 TEST_F(XiBrInterfaceTest, TheWindowsWalkWritesEachControlOfItsSectionsOnce) {
   Open("Window { Section { Name( \"One\" ) Layer( 1 ) Field { Id( 6 ) } }"
        " Section { Name( \"Two\" ) Layer( 1 ) Field { Id( 7 ) } Section { Name( \"Inner\" ) Layer( 2 ) Field { Id( 8 ) } } } }");
