@@ -133,11 +133,21 @@ void DescribeGraph(XiWindowImp& window, XiControlImp& control, QString& out) {
   out += QStringLiteral("graph %1 %2 %3\n").arg(control.GetId()).arg(set ? set->GetCount() : 0).arg(colours.size());
 }
 
-//! Every control of the tree: "control <id> <rectangle> <text>", a list's rows and a graph's points.
+//! Whether the control is a field, text or button that is hidden (a section not shown holds such).
+bool IsHiddenItem(XiControlImp& control) {
+  const XI_OBJ* object = control.GetXiObject();
+  if (!object || (object->type != XIT_FIELD && object->type != XIT_TEXT && object->type != XIT_BTN))
+    return false;
+  return !control.HasAttribute(XI_ATR_VISIBLE);
+}
+
+//! Every control of the tree the user can see: "control <id> <rectangle> <text>", a list's rows and
+//! a graph's points.
 void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) {
-  out += QStringLiteral("control %1 %2 %3\n")
-             .arg(control.GetId())
-             .arg(OnScreen(window, control.GetRect()), QString::fromLocal8Bit(control.GetText().GetText()));
+  if (!IsHiddenItem(control))
+    out += QStringLiteral("control %1 %2 %3\n")
+               .arg(control.GetId())
+               .arg(OnScreen(window, control.GetRect()), QString::fromLocal8Bit(control.GetText().GetText()));
   DescribeRows(window, control, out);
   DescribeGraph(window, control, out);
   XiControlIterImp children{XiHandle<XiControlImp>(&control)};

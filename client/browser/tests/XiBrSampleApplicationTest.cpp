@@ -677,13 +677,13 @@ TEST_F(XiBrSampleApplicationTest, TabWalksEveryControlOfTheCustomersWindowTheBut
   ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   XI_OBJ* at = window_->GetInterface()->GetXiObject();
   std::vector<int32_t> walked;
-  for (int step = 0; step < 12 && at; ++step) {
+  for (int step = 0; step < 15 && at; ++step) {
     at = xi_tab_next(at, 0, 9);
     walked.push_back(at ? (at->type == XIT_CELL ? at->parent->cid : at->cid) : -1);
   }
-  // The buttons, the greeting, the customer's fields, the search field, the customers' list, the
-  // orders list, and round again.
-  EXPECT_EQ(walked, (std::vector<int32_t>{5, 13, 14, 15, 9, 6, 7, 12, 10, 8, 11, 5}));
+  // The buttons, the field of the section shown (not the hidden one's), the greeting, the customer's
+  // fields, the search field, the customers' list, the orders list, and round again.
+  EXPECT_EQ(walked, (std::vector<int32_t>{5, 13, 14, 15, 16, 17, 18, 9, 6, 7, 12, 10, 8, 11, 5}));
 }
 
 TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizontalScrollBar) {
