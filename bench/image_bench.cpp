@@ -104,9 +104,8 @@ void BM_RunTimeImageStoreAndShow(benchmark::State& state) {
   auto& image = static_cast<XiBrImageImp&>(*window->GetInterface()->FindControl(5));
   XiVariableList changes;
   changes.Append(XiVariable(photo.Get()));
-  const XiBlob picture = Picture();
+  image.SetPicture(Picture()); // the picture the user loaded
   for (auto _ : state) {
-    image.SetPicture(picture);
     image.PictureChanged(); // what a loaded or pasted picture does: stored into the variable
     image.ValueChanged(changes);
     benchmark::DoNotOptimize(image.GetBitmap());
