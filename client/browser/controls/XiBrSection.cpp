@@ -26,12 +26,26 @@ bool XiBrSectionImp::ReadSectionProperty(XiResNodeReader& reader, XiBrInterfaceI
   case kLayerId: layer_ = reader.GetShort(); return true;
   case kTypeId:
     if (XiBrSectionImp* nested = itf.ReadSection(reader)) {
-      nested_.push_back(nested);
+      held_.push_back(nested);
       nested->SetParentShown(shown_ != 0 && outerShown_ != 0);
     }
     return true;
-  default: return ReadProperty(reader, XiHandle<XiImp>(&itf));
+  default: return ReadHeldControl(reader, itf) || ReadProperty(reader, XiHandle<XiImp>(&itf));
   }
+}
+
+bool XiBrSectionImp::ReadHeldControl(XiResNodeReader& reader, XiBrInterfaceImp& itf) {
+  if (HasResFactory(XiResFactoryList::Fields, reader.GetPropertyId()))
+    return false; // the section's form holds its fields
+  const XiControl control = itf.MakeControl(reader);
+  if (!control)
+    return false;
+  // A form holds fields only: a text, button or list of the section stands on the interface, and the
+  // section shows and hides it with itself.
+  itf.AddChild(control);
+  held_.push_back(control.Get());
+  control->SetParentShown(shown_ != 0 && outerShown_ != 0);
+  return true;
 }
 
 XiHandle<XiHookImp> XiBrSectionImp::MakeHook(XiClassId hookClass) {
@@ -43,16 +57,16 @@ XiHandle<XiHookImp> XiBrSectionImp::MakeHook(XiClassId hookClass) {
 void XiBrSectionImp::SetShown(bool shown) {
   shown_ = shown ? 1 : 0;
   XiBrFormImp::SetShown(shown);
-  ShowNestedSections();
+  ShowHeldControls();
 }
 
 void XiBrSectionImp::SetParentShown(bool shown) {
   XiBrFormImp::SetParentShown(shown);
   outerShown_ = shown ? 1 : 0;
-  ShowNestedSections();
+  ShowHeldControls();
 }
 
-void XiBrSectionImp::ShowNestedSections() {
-  for (XiBrSectionImp* nested : nested_)
-    nested->SetParentShown(shown_ != 0 && outerShown_ != 0);
+void XiBrSectionImp::ShowHeldControls() {
+  for (XiControlImp* control : held_)
+    control->SetParentShown(shown_ != 0 && outerShown_ != 0);
 }

@@ -2,9 +2,10 @@
 // window with the other sections of its layer number, of which one is shown
 // at a time (the interface's ShowSection switches between them). It reads
 // its name (3024), its layer number (3025), nested sections (3112, made by
-// the interface like its own) and controls as a form does. A nested section
-// is shown only while its outer section is: hiding the outer one hides the
-// nested ones' controls too, whichever of them their own layer shows.
+// the interface like its own), fields as a form does and other controls
+// (texts, buttons, lists), which stand on the interface. The other controls
+// and the nested sections are shown only while the section is: hiding it
+// hides them too, whichever of the nested ones their own layer shows.
 #pragma once
 
 #include "client/browser/controls/XiBrForm.h"
@@ -37,12 +38,17 @@ public:
 
 private:
   bool ReadSectionProperty(XiResNodeReader& reader, XiBrInterfaceImp& itf);
-  //! Tells the nested sections whether this one is visible: shown itself and inside a visible one.
-  void ShowNestedSections();
+  //! A control other than a field, made by the interface and held by the section; false for a field
+  //! kind or an id that names no control.
+  bool ReadHeldControl(XiResNodeReader& reader, XiBrInterfaceImp& itf);
+  //! Tells the held controls and nested sections whether this one is visible: shown itself and inside
+  //! a visible one.
+  void ShowHeldControls();
 
   XiString name_;
-  //! The sections read inside this one; the interface holds them, as all its sections, while it lives.
-  std::vector<XiBrSectionImp*> nested_;
+  //! The nested sections and the controls other than fields read inside this one; the interface
+  //! holds them, as all its controls, while it lives.
+  std::vector<XiControlImp*> held_;
   int32_t layer_ = 0;
   uint8_t shown_ = 1;
   uint8_t outerShown_ = 1; // the outer section (or the window) is visible

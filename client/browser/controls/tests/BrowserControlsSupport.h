@@ -86,6 +86,13 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty inner = composite(section, "Section", 3112);
     value(inner, "Name", 3024, XiResKind::String);
     value(inner, "Layer", 3025, XiResKind::Short);
+    for (const XiResCompositeProperty& holder : {section, inner}) {
+      const XiResCompositeProperty text = composite(holder, "Static", 3000);
+      for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515},
+                                     {"Right", 1516}})
+        value(text, name, id, XiResKind::Short);
+      value(text, "Text", 1065, XiResKind::Expression);
+    }
     for (const XiResCompositeProperty& holder : {window, form, section, inner}) {
       const XiResCompositeProperty field = composite(holder, "Field", 3122);
       value(field, "Id", 1050, XiResKind::Short);

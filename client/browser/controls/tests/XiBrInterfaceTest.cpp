@@ -145,6 +145,24 @@ TEST_F(XiBrInterfaceTest, ANestedSectionsControlsAreShownOnlyWhileItsOuterSectio
   EXPECT_TRUE(visible(9));
 }
 
+TEST_F(XiBrInterfaceTest, ATextOfASectionShowsAndHidesWithItsSection) {
+  Open("Window { Section { Name( \"One\" ) Layer( 1 ) Static { Id( 20 ) Text( \"first\" ) } }"
+       " Section { Name( \"Two\" ) Layer( 1 ) Field { Id( 7 ) }"
+       " Section { Name( \"Inner\" ) Layer( 2 ) Static { Id( 21 ) Text( \"second\" ) } } } }");
+  EXPECT_EQ(ReadErrors().size(), 0U);
+  const auto visible = [&](int32_t id) {
+    const XiControl text = Interface().FindControl(id);
+    return text && text->HasAttribute(XI_ATR_VISIBLE);
+  };
+  ASSERT_TRUE(Interface().FindControl(20));
+  EXPECT_TRUE(visible(20));
+  EXPECT_FALSE(visible(21)); // inside the hidden "Two"
+  ASSERT_TRUE(Interface().ShowSection(XiString("Two")));
+  EXPECT_FALSE(visible(20));
+  EXPECT_TRUE(visible(21));
+  EXPECT_STREQ(Interface().FindControl(21)->GetText().GetText(), "second");
+}
+
 TEST_F(XiBrInterfaceTest, TheWindowsWalkWritesEachControlOfItsSectionsOnce) {
   Open("Window { Section { Name( \"One\" ) Layer( 1 ) Field { Id( 6 ) } }"
        " Section { Name( \"Two\" ) Layer( 1 ) Field { Id( 7 ) } Section { Name( \"Inner\" ) Layer( 2 ) Field { Id( 8 ) } } } }");
