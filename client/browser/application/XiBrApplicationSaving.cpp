@@ -119,8 +119,12 @@ bool XiBrApplication::UnregisterDatabase(const XiDbDatabase& given) {
 
 bool XiBrApplication::ResolveDatabase(const XiDbDatabase& given, int32_t kind) {
   const XiDbDatabase database = given ? given : GetContextDatabase();
-  // The test controller keeps no test-suite tables, so none of them can move with the database.
-  return database && context->ReopenDatabase(database.Get(), kind);
+  if (!database || !context->ReopenDatabase(database.Get(), kind))
+    return false;
+  // A controller over the tables of the old database object is made anew on the new one.
+  if (testController_ && testController_->UsesDatabase(*database))
+    testController_.Clear();
+  return true;
 }
 
 void XiBrApplication::RunDatabaseStateAction(const XiString& name, bool whenOpen) {
