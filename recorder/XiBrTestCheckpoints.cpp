@@ -79,7 +79,7 @@ XiDbDatabase FindSchemaDatabase(XiBrApplication& application, const XiString& na
 
 } // namespace
 
-XiString XiBrTestRecorderImp::MakeCheckpointFile(const char* prefix) const {
+XiString XiBrTestRecorderImp::MakeCheckpointFile(const char* prefix, const char* extension) const {
   if (tables_.dataFolder.IsEmpty())
     return XiString();
   const std::string folder = tables_.dataFolder.GetText();
@@ -87,7 +87,7 @@ XiString XiBrTestRecorderImp::MakeCheckpointFile(const char* prefix) const {
   uint32_t number = QRandomGenerator::global()->bounded(0x10000u);
   for (int32_t tried = 0; tried < 0x10000; ++tried, number = (number + 1) & 0xFFFFu) {
     char name[32];
-    std::snprintf(name, sizeof name, "%s%04X.tmp", prefix, static_cast<unsigned>(number));
+    std::snprintf(name, sizeof name, "%s%04X%s", prefix, static_cast<unsigned>(number), extension);
     const std::string path = folder + "/" + name;
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor >= 0) {
@@ -244,7 +244,7 @@ void XiBrTestRecorderImp::CheckpointScreenImage(int32_t area) {
                                                      : area == 2 ? XinScreenWindowGet() : nullptr;
   if (!window)
     return;
-  const XiString file = MakeCheckpointFile("bmp");
+  const XiString file = MakeCheckpointFile("bmp", ".bmp"); // the bitmap writer goes by the extension
   if (file.IsEmpty())
     return;
   SetEvent(rows, Tables::kFileName, file);

@@ -158,8 +158,8 @@ private:
   void StoreDialog(const EventRows& rows);
   void WriteReplayError(int32_t type, const XiString& message, const XiString& savedFile, const XiString& newFile,
                         const XiString& differenceFile, int32_t height, int32_t width, bool image);
-  //! A new empty file of the prefix in the data folder; empty when none could be made.
-  XiString MakeCheckpointFile(const char* prefix) const;
+  //! A new empty file of the prefix and extension in the data folder; empty when none could be made.
+  XiString MakeCheckpointFile(const char* prefix, const char* extension = ".tmp") const;
   //! Writes the tree of the named definition of the main project's script definition into the
   //! file: with one element per window (all windows), or the window's state at its root.
   bool WriteWindowState(const XiString& file, const char* definitionName, XiWindowImp* only) const;
