@@ -74,6 +74,31 @@ TEST_F(RecorderTest, TheSuitesTablesAndColumnsAreFoundAndTheDataFolderIsMade) {
   EXPECT_EQ(recorder_->GetState(), R::kIdle);
 }
 
+TEST_F(RecorderTest, ResolvingTheSuitesDatabaseAgainMakesANewRecorderOnTheNewTables) {
+  StartApplication();
+  AddDefinition("KRTestSuite", kFileKind, "suite");
+  AddDefinition("Shop", kFileKind, "shop");
+  ASSERT_TRUE(application_->GetContext()->PrepareDatabases(sink_));
+  const XiBrTestController kept = application_->GetTestController();
+  XiDbDatabase shop;
+  for (int32_t index = 0; index < application_->GetContext()->GetDefinitionCount(); ++index)
+    if (application_->GetContext()->DefinitionAt(index).name == XiString("Shop"))
+      shop = application_->GetContext()->DefinitionAt(index).database;
+  ASSERT_TRUE(shop);
+  // The new database object opens the files again: the old one lets them go first.
+  ASSERT_TRUE(shop->Close(false));
+  ASSERT_TRUE(application_->ResolveDatabase(shop, XiBrDatabaseDefinition::kKindFile));
+  EXPECT_EQ(application_->GetTestController().Get(), kept.Get()); // another database: the same recorder
+  const XiDbDatabase old = SuiteDatabase();
+  ASSERT_TRUE(old->Close(false));
+  ASSERT_TRUE(application_->ResolveDatabase(old, XiBrDatabaseDefinition::kKindFile));
+  ASSERT_NE(SuiteDatabase().Get(), old.Get());
+  EXPECT_NE(application_->GetTestController().Get(), kept.Get());
+  recorder_ = XiBrTestRecorderImp::Of(*application_);
+  ASSERT_NE(recorder_, nullptr);
+  EXPECT_TRUE(recorder_->UsesDatabase(*SuiteDatabase()));
+}
+
 TEST_F(RecorderTest, SchemasListsTheKindOneSchemasButTheLocalOneComparedExactly) {
   StartApplication();
   AddDefinition("KRTestSuite", kFileKind, "suite");
