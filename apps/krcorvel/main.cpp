@@ -15,6 +15,7 @@
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "recorder/XiBrTestRecorder.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
   std::vector<char*> qtArgv(argv, argv + argc + 1);
   QApplication application(qtArgc, qtArgv.data());
   XiStartup::Run();
+  // The application's test controller is the recorder's, which records into the test suite.
+  XiBrTestRecorderImp::Register();
   CROVEDOApp host;
   // Armed before the start, which may already show message boxes.
   ArmControlTexts(application);

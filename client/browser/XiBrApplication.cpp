@@ -431,7 +431,7 @@ void XiBrApplication::NoteWatchedFileChanged(const XiString& folder, const XiStr
 
 const XiBrTestController& XiBrApplication::GetTestController() {
   if (!testController_)
-    testController_ = XiBrTestController(new XiBrTestControllerImp());
+    testController_ = XiBrTestControllerImp::Make(*this);
   return testController_;
 }
 

@@ -8,6 +8,22 @@
 
 XI_DEFINE_IDENTITY(XiBrTestControllerImp)
 
+namespace {
+
+XiBrTestControllerImp::Maker g_maker = nullptr;
+
+} // namespace
+
+XiBrTestControllerImp::Maker XiBrTestControllerImp::SetMaker(Maker maker) {
+  const Maker former = g_maker;
+  g_maker = maker;
+  return former;
+}
+
+XiBrTestController XiBrTestControllerImp::Make(XiBrApplication& application) {
+  return g_maker ? g_maker(application) : XiBrTestController(new XiBrTestControllerImp());
+}
+
 void XiBrTestControllerImp::RecordNativeEvent(XinWindow* window, const XinEvent& event) {
   if (IsRecording())
     nativeEvents_.push_back(NativeEvent{window, event});

@@ -4,6 +4,13 @@
 // each answer comes from the recorded dialogs, in order. While recording it
 // also keeps, in order, the native events the application hands it (those of
 // every interface and of the main window).
+//
+// This is the controller the browser knows: its states, the recorder's menu
+// groups and the hooks through which the application hands over events and
+// dialogs. The test recorder (recorder/) derives the controller that keeps
+// the test in the test-suite tables and installs its maker here, so that the
+// browser never links the recorder; without a maker the application gets
+// this in-memory controller.
 #pragma once
 
 #include "core/XiHandle.h"
@@ -15,14 +22,19 @@
 #include <deque>
 #include <string>
 
+class XiBrApplication;
 class XiBrMenuImp;
+class XiDbDatabaseImp;
 class XiWindowImp;
+class XiBrTestControllerImp;
+using XiBrTestController = XiHandle<XiBrTestControllerImp>;
 
 class XiBrTestControllerImp : public XiImp {
   XI_ROOT_IDENTITY(XiBrTestControllerImp)
 public:
   static constexpr int32_t kIdle = 0;
   static constexpr int32_t kRecording = 1;
+  static constexpr int32_t kPaused = 2;
   static constexpr int32_t kPlayingBack = 3;
   //! The menu groups of the recorder's commands.
   static constexpr int32_t kStopGroup = 32183;
@@ -45,6 +57,17 @@ public:
 
   ~XiBrTestControllerImp() override = default;
 
+  //! Makes the controller of an application; the recorder installs one.
+  using Maker = XiBrTestController (*)(XiBrApplication& application);
+  //! Installs the maker (null: the in-memory controller again); answers the one it replaces.
+  static Maker SetMaker(Maker maker);
+  //! A new controller for the application, by the installed maker.
+  static XiBrTestController Make(XiBrApplication& application);
+
+  //! True when the controller keeps a table of the database (the application then makes a new
+  //! controller after it resolved that database again); the in-memory controller keeps none.
+  virtual bool UsesDatabase(const XiDbDatabaseImp& database) const { return false; }
+
   //! Switches the recorder's four menu groups of the menu set by the state, in
   //! the window (null: the menu object alone, to be shown once attached).
   void UpdateMenu(XiWindowImp* window, XiBrMenuImp& menu) const;
@@ -55,13 +78,13 @@ public:
   int32_t GetState() const { return state_; }
 
   // Recording: the native dialog is shown and its answer kept.
-  int16_t RecordAsk(const char* first, const char* second, const char* third, const char* text);
-  void RecordError(const char* text);
-  void RecordNote(const char* text);
-  int16_t RecordFile(const char* title, XinFileSpec* file, int16_t save);
-  int16_t RecordFolder(const char* title, XinFileSpec* file);
-  char* RecordPrompt(const char* message, char* buffer, int32_t size);
-  bool RecordColour(int32_t initial, int32_t* out);
+  virtual int16_t RecordAsk(const char* first, const char* second, const char* third, const char* text);
+  virtual void RecordError(const char* text);
+  virtual void RecordNote(const char* text);
+  virtual int16_t RecordFile(const char* title, XinFileSpec* file, int16_t save);
+  virtual int16_t RecordFolder(const char* title, XinFileSpec* file);
+  virtual char* RecordPrompt(const char* message, char* buffer, int32_t size);
+  virtual bool RecordColour(int32_t initial, int32_t* out);
 
   // Playing back: the next recorded dialog of the kind answers; without one
   // the dialog counts as cancelled.
@@ -79,7 +102,7 @@ public:
     XinEvent event{};
   };
   //! Keeps the window's native event in the test while recording; else nothing.
-  void RecordNativeEvent(XinWindow* window, const XinEvent& event);
+  virtual void RecordNativeEvent(XinWindow* window, const XinEvent& event);
   const std::deque<NativeEvent>& GetNativeEvents() const { return nativeEvents_; }
 
   const std::deque<Event>& GetEvents() const { return events_; }
@@ -93,5 +116,3 @@ private:
   std::deque<Event> events_; //!< the dialogs of the test, oldest first
   std::deque<NativeEvent> nativeEvents_; //!< the windows' events of the test, oldest first
 };
-
-using XiBrTestController = XiHandle<XiBrTestControllerImp>;

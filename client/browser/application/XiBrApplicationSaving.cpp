@@ -119,8 +119,16 @@ bool XiBrApplication::UnregisterDatabase(const XiDbDatabase& given) {
 
 bool XiBrApplication::ResolveDatabase(const XiDbDatabase& given, int32_t kind) {
   const XiDbDatabase database = given ? given : GetContextDatabase();
-  // The test controller keeps no test-suite tables, so none of them can move with the database.
-  return database && context->ReopenDatabase(database.Get(), kind);
+  if (!database)
+    return false;
+  // Asked before: the reopening takes the tables out of the old database object.
+  const bool controllerUsesIt = testController_ && testController_->UsesDatabase(*database);
+  if (!context->ReopenDatabase(database.Get(), kind))
+    return false;
+  // A controller over the tables of the old database object is made anew on the new one.
+  if (controllerUsesIt)
+    testController_.Clear();
+  return true;
 }
 
 void XiBrApplication::RunDatabaseStateAction(const XiString& name, bool whenOpen) {

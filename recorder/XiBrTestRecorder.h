@@ -1,0 +1,178 @@
+// The test recorder's controller: it records a user's work with the running
+// application into the test-suite tables, one TestSubItem row and one
+// TestCycleSubItem row per event, so that a playback can feed it back later.
+//
+//   state 0 idle ── BeginRecording ──> 1 recording <── ResumeRecording ── 2 paused
+//        ^                               │  └──────── PauseRecording ──────>  │
+//        └──────────── EndRecording ─────┴────────────────────────────────────┘
+//
+// While it records, the application hands it every native event of its
+// windows and every dialog it opens; checkpoints (CheckpointAllWindows and the
+// others of XiBrTestCheckpoints.cpp) are events that save what the
+// application shows into files of the data folder. The recorder's menu groups
+// follow the state in every open window, and the harness windows (the test
+// tools' own) hide while it records. The browser reaches it as its test
+// controller: Register installs the recorder's maker there.
+#pragma once
+
+#include "client/browser/XiBrTestController.h"
+#include "core/XiString.h"
+#include "recorder/XiBrTestSuiteTables.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiBrApplication;
+
+class XiBrTestRecorderImp : public XiBrTestControllerImp {
+  XI_CHAINED_IDENTITY(XiBrTestRecorderImp, XiBrTestControllerImp)
+public:
+  //! EventType codes of the recorded events.
+  enum EventType : int32_t {
+    kEventMouse = 100, kEventCharacter = 110, kEventMenuCommand = 120, kEventActivated = 130, kEventMoved = 140,
+    kEventSized = 150, kEventCloseRequest = 160, kEventKey = 170, kEventFolderTab = 180, kEventHScroll = 190,
+    kEventVScroll = 200, kEventAllWindows = 210, kEventWindow = 220, kEventDatabase = 230, kEventFile = 240,
+    kEventPause = 250, kEventScreenImage = 260, kEventDialog = 270, kEventPushButton = 280, kEventCheckBox = 290,
+    kEventRadioButton = 300,
+  };
+  //! EventMouseType of a mouse event.
+  enum MouseType : int32_t { kMouseMove = 100, kMouseDouble = 200, kMouseDown = 300, kMouseUp = 400, kMouseWheel = 500 };
+  //! EventMouseType of a dialog event.
+  enum DialogKind : int32_t {
+    kDialogFile = 100, kDialogNote = 110, kDialogAsk = 120, kDialogError = 130, kDialogPrompt = 140,
+    kDialogColour = 150, kDialogFolder = 160,
+  };
+  //! Menu tags of the recorder's own commands, whose recorded menu-command events go again.
+  enum CommandTag : int32_t {
+    kTagEndRecording = 32142, kTagScreenImage = 32145, kTagWindowCheckpoint = 32176,
+    kTagAllWindowsCheckpoint = 32177, kTagFileCheckpoint = 32178, kTagDatabaseCheckpoint = 32179, kTagPause = 32185,
+  };
+  //! ErrorType codes of ReplayError rows.
+  enum ErrorType : int32_t { kErrorMessage = 50, kErrorFiles = 100, kErrorNodes = 110 };
+  //! Catalogue messages: the status texts while recording and while paused, the database question.
+  static constexpr int32_t kMsgRecording = 3144;
+  static constexpr int32_t kMsgPaused = 3145;
+  static constexpr int32_t kMsgChooseDatabase = 3138;
+  //! The message (code 101) that refuses a recording into an incomplete suite.
+  static constexpr const char* kMissingTableText = "The test suite \"KRTestSuite\" lacks %s: nothing is recorded.";
+  //! The element of one window in an all-windows checkpoint.
+  static constexpr int32_t kWindowElementId = 3839;
+  static constexpr const char* kMainWindowName = "TaskWindow";
+
+  //! The rows of one event: made by PrepareEventRows, stored by InsertEventRows.
+  struct EventRows {
+    XiDbRow event;
+    XiDbRow cycle;
+  };
+
+  //! Finds the test-suite tables in the application's root context (XiBrTestSuiteTables::Build).
+  explicit XiBrTestRecorderImp(XiBrApplication& application);
+  ~XiBrTestRecorderImp() override;
+
+  //! Installs the recorder as the maker of the browser's test controllers.
+  static void Register();
+  //! The application's controller when it is a recorder; null otherwise.
+  static XiBrTestRecorderImp* Of(XiBrApplication& application);
+
+  bool UsesDatabase(const XiDbDatabaseImp& database) const override;
+
+  // ---- recording control
+  //! False, nothing changed, unless idle, or when the suite lacks a table or column that recording
+  //! writes (reported). Else the recording starts with an all-windows checkpoint.
+  bool BeginRecording(int32_t mode, const XiString& applicationId, const XiString& testClassId,
+                      const XiString& testItemId, const XiString& testCycleId, const XiString& buildId);
+  void EndRecording();
+  //! From any state; a tag other than 0 forgets the menu command that asked for the pause.
+  void PauseRecording(int32_t menuTag, bool showHarnessWindows);
+  void ResumeRecording();
+  //! A window of the test harness (the main window never is one); no check for duplicates.
+  void AddWindow(XinWindow* window);
+  //! Shows or hides the harness windows; a harness window that has closed leaves the list.
+  void ShowHarnessWindows(bool show);
+
+  // ---- what the application hands over while recording
+  void RecordNativeEvent(XinWindow* window, const XinEvent& event) override;
+  int16_t RecordAsk(const char* first, const char* second, const char* third, const char* text) override;
+  void RecordError(const char* text) override;
+  void RecordNote(const char* text) override;
+  int16_t RecordFile(const char* title, XinFileSpec* file, int16_t save) override;
+  int16_t RecordFolder(const char* title, XinFileSpec* file) override;
+  char* RecordPrompt(const char* message, char* buffer, int32_t size) override;
+  bool RecordColour(int32_t initial, int32_t* out) override;
+
+  // ---- checkpoints (XiBrTestCheckpoints.cpp)
+  void CheckpointAllWindows();
+  void CheckpointWindow();
+  void CheckpointDatabase(const XiString& name);
+  void CheckpointFile(const XiString& path);
+  void InsertPause(int32_t length);
+  //! Area 0 the main window, 1 the active window, 2 the screen; any other area records nothing.
+  void CheckpointScreenImage(int32_t area);
+  //! A byte copy; false, with no target left behind, when a file cannot be opened or a block
+  //! cannot be read or written.
+  static bool CopyFileContents(const XiString& source, const XiString& target);
+
+  // ---- ReplayError rows
+  void RecordReplayError(const XiString& message);
+  void RecordFileReplayError(const XiString& message, const XiString& savedFile, const XiString& newFile);
+  void RecordImageReplayError(const XiString& message, const XiString& savedFile, const XiString& newFile,
+                              const XiString& differenceFile, int32_t height, int32_t width);
+
+  // ---- the event rows
+  //! The rows of the next event, the window columns naming the native window's framework window.
+  EventRows PrepareEventRows(XinWindow* window, bool buttonDown);
+  //! Both rows in one transaction; when either insert fails nothing is kept (traced, counted).
+  bool InsertEventRows(const EventRows& rows);
+  //! Removes the newest menu-command event of the tag recorded by this recording.
+  void ForgetMenuCommand(int32_t tag);
+
+  int32_t GetMode() const { return mode_; }
+  int32_t GetNextSequenceNumber() const { return nextSequenceNumber_; }
+  const XiString& GetDataFolder() const { return tables_.dataFolder; }
+  const XiBrTestSuiteTables& GetTables() const { return tables_; }
+  bool WasReplayErrorRecorded() const { return replayErrorRecorded_ != 0; }
+  int32_t GetHarnessWindowCount() const { return static_cast<int32_t>(harnessWindows_.size()); }
+  int32_t GetFailedEventCount() const { return failedEvents_; }
+
+private:
+  //! A menu-command event stored by this recording, kept so that ForgetMenuCommand finds it.
+  struct StoredCommand {
+    int32_t tag = 0;
+    EventRows rows;
+  };
+
+  //! The four menu groups in every open window, in the order stop, pause, start, resume.
+  void SetMenuGroups(bool stop, bool pause, bool start, bool resume);
+  void ShowStatusMessage(int32_t id);
+  void SetEvent(const EventRows& rows, int32_t column, int32_t number) const;
+  void SetEvent(const EventRows& rows, int32_t column, const XiString& text) const;
+  void SetEvent(const EventRows& rows, int32_t column, const char* text) const;
+  //! The milliseconds of the process clock.
+  static int32_t ClockNow();
+  bool IsHarnessWindow(XinWindow* window) const;
+  void RecordMouse(XinWindow* window, const XinEvent& event);
+  void RecordControl(XinWindow* window, const XinEvent& event);
+  //! A dialog event's rows for the window that has the user's attention; empty unless recording.
+  EventRows PrepareDialog(int32_t kind);
+  //! Stores the rows of a dialog when the recording still runs.
+  void StoreDialog(const EventRows& rows);
+  void WriteReplayError(int32_t type, const XiString& message, const XiString& savedFile, const XiString& newFile,
+                        const XiString& differenceFile, int32_t height, int32_t width, bool image);
+  //! A new empty file of the prefix and extension in the data folder; empty when none could be made.
+  XiString MakeCheckpointFile(const char* prefix, const char* extension = ".tmp") const;
+  //! Writes the tree of the named definition of the main project's script definition into the
+  //! file: with one element per window (all windows), or the window's state at its root.
+  bool WriteWindowState(const XiString& file, const char* definitionName, XiWindowImp* only) const;
+
+  XiBrApplication& application_;
+  int32_t mode_ = 0;
+  int32_t nextSequenceNumber_ = 0;
+  uint8_t dragging_ = 0;
+  int32_t startClock_ = 0;
+  XiString savedStatusText_;
+  std::vector<XinWindow*> harnessWindows_;
+  uint8_t replayErrorRecorded_ = 0;
+  int32_t failedEvents_ = 0;
+  XiBrTestSuiteTables tables_;
+  std::vector<StoredCommand> storedCommands_; //!< the menu-command events of this recording, oldest first
+};

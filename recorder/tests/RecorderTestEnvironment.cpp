@@ -1,0 +1,30 @@
+// The recorder's tests run inside one QApplication, made only when tests run (listing them needs
+// nothing of Qt). Without a display named they run offscreen.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class RecorderQtEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { application_.reset(); }
+
+private:
+  int argc_ = 1;
+  char name_[16] = "recorder_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+[[maybe_unused]] ::testing::Environment* const recorderEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RecorderQtEnvironment);
+
+} // namespace
