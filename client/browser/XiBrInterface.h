@@ -264,6 +264,8 @@ public:
   //! A list's column was moved or removed: offered to the sets until one takes it.
   void SyncColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed);
   void SyncColumnRemoved(const XiBrListImp& list, int32_t columnId);
+  //! A column was added to a created list: the other lists of its set show theirs at that position again.
+  void SyncColumnAdded(const XiBrListImp& list, int32_t columnId);
   //! The list's columns changed: its sets resync at the next pending work (once per list).
   void RequestSync(XiBrListImp& list);
   //! Resyncs the sets of the lists that asked for it, each set once.

@@ -65,6 +65,10 @@ void XiBrInterfaceImp::SyncColumnRemoved(const XiBrListImp& list, int32_t column
   OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnColumnRemoved(list, columnId); });
 }
 
+void XiBrInterfaceImp::SyncColumnAdded(const XiBrListImp& list, int32_t columnId) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnColumnAdded(list, columnId); });
+}
+
 void XiBrInterfaceImp::RequestSync(XiBrListImp& list) {
   if (std::find(pendingSyncs_.begin(), pendingSyncs_.end(), &list) == pendingSyncs_.end())
     pendingSyncs_.push_back(&list);

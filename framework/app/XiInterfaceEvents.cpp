@@ -416,11 +416,14 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
     return;
   }
   case XIE_SELECT: {
+    // The record a row click reads: select, double click, range (shift), add (control), the clicked column.
     XiRowSelectEvent select;
-    select.word = event.object.list.row;
+    select.word = event.object.list.column;
     if (const LM_CALLBACK_RECORD* callback = event.object.list.callback) {
       select.flag1 = uint8_t(callback->v.select.selected != 0); // for a heading: the click selects it
       select.flag2 = uint8_t(callback->v.select.dbl_click != 0); // a double click on the row, or a key that picks it
+      select.flag3 = uint8_t(callback->v.select.shift != 0);
+      select.flag4 = uint8_t(callback->v.select.control != 0);
     }
     Refuse(event, window.OnRowSelect(ControlOf(object), select));
     return;

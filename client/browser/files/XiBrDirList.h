@@ -30,6 +30,8 @@ class XinChangeNotificationImp;
 class XiBrFileSystemListImp : public XiBrListImp {
   XI_CHAINED_IDENTITY(XiBrFileSystemListImp, XiBrListImp)
 public:
+  //! The arguments name the chosen directory or file: no row's key goes into them.
+  bool KeysAreLinkArguments() const override { return false; }
   //! The table name, read only as the definition's first child.
   static constexpr int32_t kTableNameId = 3340;
 

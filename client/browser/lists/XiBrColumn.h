@@ -82,6 +82,12 @@ public:
   //! The validation actions on a value stored into the row (the row number's), the value before it in the
   //! value variable: false refuses it (the caller stores the previous value back). True without actions.
   bool ValidateValue(int32_t row, const XiValue& previous);
+  //! A click on the row's cell of a column with a value list: the cell takes the list's next value (the
+  //! first after the last, or when none matches), validated. A row nobody edits is written at once (its
+  //! old value back when that fails); an edited row keeps the value for its own saving. True lets the
+  //! click go on (not enabled, no field or no value list); false when it was taken or refused (a
+  //! read-only column, a focus that does not move, a refused value).
+  bool StepValue(int32_t row, const XiBrListRow* record, bool enabled);
   void Bind(XiBrContextImp& context);
   //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
   void Open();

@@ -513,6 +513,9 @@ void XiBrListImp::AddChild(const XiControl& child) {
       column.BindExpressions(*context_, cellRows_.Get());
     if (isOpen_)
       column.Open();
+    // The lists kept in step with this one show their column at that position again.
+    if (XiBrInterfaceImp* itf = GetBrInterface(); itf && isOpen_)
+      itf->SyncColumnAdded(*this, column.GetId());
     return;
   }
   const XiHandle<XiHookImp> hook = child->MakeHook(XiBrHookImp::StaticClassId());
@@ -554,6 +557,14 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
     if (argument->GetSourceExpression() && !argument->Bind(context))
       argument->SetExpression(XiExpr());
   }
+  // The preselection keys are the list's link arguments too: the chosen row's key goes into them.
+  if (!HasLinkArguments() && KeysAreLinkArguments()) {
+    for (const XiResActionArgument& key : preselectionKeys_)
+      AddLinkArgument(key);
+  }
+  // A single-selection list without link arguments chooses its current record.
+  if (GetOption1665() && !HasLinkArguments() && KeysAreLinkArguments())
+    MakeCurrentRecordRow(currentRecordRow_);
   BindSelection(context);
   CheckPreselectionKeys(context);
   // The type-ahead target takes the typed text: it names a variable or a field, else it is dropped.

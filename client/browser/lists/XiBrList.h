@@ -152,6 +152,10 @@ struct XiRowClick {
   static XiRowClick FromBytes(const uint8_t (&bytes)[kSize]) {
     return {bytes[0] != 0, bytes[2] != 0, bytes[3] != 0, bytes[8] != 0};
   }
+  //! The click as the interface layer's row-selection event holds it (the same bytes, in its fields).
+  static XiRowClick FromEvent(const XiRowSelectEvent& event) {
+    return {event.flag1 != 0, event.flag3 != 0, event.flag4 != 0, event.flag5 != 0};
+  }
   bool select = true;
   bool range = false;
   bool add = false;
@@ -430,6 +434,9 @@ public:
   //! Whether the row's key fields hold the preselection keys' values (pairs taken while both last);
   //! a list that never preselects from its arguments answers false.
   virtual bool IsKeyPreselected(const XiDbRowImp& row);
+  //! Whether the preselection keys (3499) are the list's link arguments as well (bound with the list): a
+  //! row entered writes its key into them. A list that reads its arguments its own way answers false.
+  virtual bool KeysAreLinkArguments() const { return true; }
   //! The list's arguments: the preselection keys (3499), in order.
   std::vector<XiResActionArgument>& GetPreselectionKeys() { return preselectionKeys_; }
   //! Whether the current record was made current by a preselection or a scroll to it.
@@ -459,6 +466,11 @@ public:
   //! The focus into the row's cell of the first shown column that is enabled and takes the focus (no
   //! attribute 0x4000); nothing for a negative row or without such a column.
   void FocusFirstCell(int32_t row);
+  //! The list becomes a chooser of its own current record: the link arguments name the columns of a new
+  //! row (one per key field of the view) that is handed out, and, before the list is created, it takes the
+  //! single-selection option. From then on entering a row copies its key into that row, and the record of
+  //! that key shows selected. Nothing without a main table (the row stays as it was).
+  void MakeCurrentRecordRow(XiDbRow& out);
   //! The copy of the position from which range selections extend; empty before the first click.
   const XiDbRowGroup& GetSelectionAnchor() const { return selectionAnchor_; }
 
@@ -563,7 +575,6 @@ public:
   //! The list manager's comparison of two records by their order in the view.
   void OnRowFree(XiRowFreeEvent& event) override;
   bool OnFocusEnter(const XiControl& control) override;
-  bool OnRowSelect(const XiControl& control, XiRowSelectEvent& event) override;
   //! A double click in a cell makes its row current and runs the double-click actions.
   void OnSecondClick(const XiControl& control) override;
   //! A hidden list leaves its view's clients; shown again, it rejoins them and reads the view again.
@@ -846,6 +857,7 @@ private:
   XiDbTable selectionTable_;      //!< table mode: a record per selected record
   XiDbRowGroup selectionAnchor_;
   std::vector<XiResActionArgument> linkArguments_;
+  XiDbRow currentRecordRow_; //!< the row the link arguments write when the list chooses its current record
   XiResActionArgument selectedCountTarget_;
   std::vector<XiResActionArgument> preselectionKeys_;
   XiString selectionName_;
@@ -901,6 +913,8 @@ public:
   explicit XiBrListHookImp(XiBrListImp* list) : XiBrHookImp(list), list_(list) {}
 
   void SetContext(XiBrContextImp& context) override { list_->SetContext(context); }
+  //! The list's view when it bears the name (case counts): a script reaches the view under its own name.
+  XiDbView FindRow(const XiString& name) override { return list_->FindViewByName(name); }
   void Bind(XiBrContextImp& context) override { list_->Bind(context); }
   void Open() override { list_->Open(); }
   bool Command(int32_t command) override { return list_->OnCommand(command); }

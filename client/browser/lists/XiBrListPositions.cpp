@@ -227,7 +227,14 @@ void XiBrListImp::RedrawCurrentRow() {
 // ---- row entry
 
 bool XiBrListImp::OnRowEnter(int32_t row) {
-  SetCurrentRecord(RecordAtRow(row));
+  XiBrListRow* record = RecordAtRow(row);
+  SetCurrentRecord(record);
+  // A chooser writes the entered row's key into its link targets (the new-row line names no record).
+  if (HasLinkArguments() && record && !IsNewRowRecord(record)) {
+    if (IsCreated())
+      SetRowSelected(row, true);
+    (void)ApplyLinkValuesOfRow(row);
+  }
   if (enterRowActions_ && context_)
     (void)enterRowActions_.ExecuteIfSet(*context_, XiValue());
   return true;
@@ -322,12 +329,10 @@ bool XiBrListImp::SaveCurrentRow(int32_t) {
 bool XiBrListImp::SaveRowChanges(XiDbRowGroupImp& group) {
   if (!group.HasChanges())
     return true;
+  // The group is not the current row's (a step of a row nobody edits): the current record stays as it is,
+  // and the stored record reaches the loaded rows through the view's change notice.
   saving_ = 1;
   const bool stored = StoreRowGroup(group, false);
-  if (stored && currentRecord_ && currentRecord_->position) {
-    currentRecord_->position->CopyValuesFrom(group);
-    LoadCurrentRecord();
-  }
   if (XiBrApplication* application = XiBrApplication::Instance())
     application->SyncDatabaseState();
   saving_ = 0;

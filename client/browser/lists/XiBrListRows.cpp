@@ -2,6 +2,7 @@
 // position and for cells, the row records it holds and frees, the current
 // record that follows the focus, and the refill from the view.
 #include "client/browser/lists/XiBrList.h"
+#include "client/browser/lists/XiBrRow.h"
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
@@ -214,7 +215,7 @@ int32_t XiBrListImp::IndexOfRecord(const XiBrAbstractRow& record) {
 // ---- the current record
 
 void XiBrListImp::MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row) {
-  XiListImp::MakeRowControl(out, row);
+  out = row ? XiHandle<XiRowImp>(new XiBrRowImp(*row)) : XiHandle<XiRowImp>();
   if (out)
     out->SetOwner(XiControl(this));
 }
@@ -270,19 +271,6 @@ bool XiBrListImp::OnFocusEnter(const XiControl& control) {
   else if (control && control->IsKindOf(XiRowImp::StaticClassId()))
     (void)OnRowEnter(static_cast<XiRowImp&>(*control).GetRowNumber());
   return XiBrAbstractListImp::OnFocusEnter(control);
-}
-
-bool XiBrListImp::OnRowSelect(const XiControl& control, XiRowSelectEvent& event) {
-  const bool row = control && control->IsKindOf(XiRowImp::StaticClassId());
-  if (row)
-    SetCurrentRowByIndex(static_cast<XiRowImp&>(*control).GetRowNumber());
-  // A double click on a row (the event's second byte) is no selection of its own: the double-click and
-  // default actions run.
-  if (row && event.flag2 != 0) {
-    OnDoubleClick(event.flag5 != 0);
-    return false;
-  }
-  return XiBrAbstractListImp::OnRowSelect(control, event);
 }
 
 void XiBrListImp::OnSecondClick(const XiControl& control) {

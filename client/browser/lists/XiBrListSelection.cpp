@@ -256,6 +256,25 @@ bool XiBrListImp::ApplyLinkValues(const XiDbRowImp& row) {
   return true;
 }
 
+void XiBrListImp::MakeCurrentRecordRow(XiDbRow& out) {
+  const XiDbTable main = GetMainTable();
+  if (!main || !view_)
+    return;
+  const XiDbRow row(new XiDbRowImp());
+  out = row;
+  linkArguments_.clear();
+  XiTypedArrayIter<XiDbIndexField> fields = view_->GetKeyFieldIterator();
+  for (bool more = fields.First(); more; more = fields.Next()) {
+    const XiDbFieldImp& field = *(*fields.CurrentSlot())->GetField();
+    if (!row->AddColumnForField(field, true, true))
+      continue;
+    linkArguments_.emplace_back();
+    linkArguments_.back().SetExpression(row->GetColumn(row->GetColumnCount() - 1).MakeVariableExpression());
+  }
+  if (!IsCreated())
+    SetOption1665(true);
+}
+
 bool XiBrListImp::ApplyLinkValuesOfRow(int32_t row) {
   XiDbRow main;
   return GetRowByIndex(row, main) && main && ApplyLinkValues(*main);

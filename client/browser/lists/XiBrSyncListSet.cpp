@@ -109,7 +109,7 @@ void XiBrSyncListSetImp::FollowFirstColumn(XiBrListImp& first, XiBrListImp& list
   column.SetShown(shown);
   if (!shown) {
     if (const XiControl child = list.FindChildById(column.GetId()))
-      child->Remove();
+      XiBrListImp::RemoveShownColumn(child);
     return;
   }
   const XiHandle<XiBrColumnImp> copy = column.Clone();
@@ -213,7 +213,30 @@ bool XiBrSyncListSetImp::OnColumnMoved(const XiBrListImp& list, int32_t columnId
 }
 
 bool XiBrSyncListSetImp::OnColumnRemoved(const XiBrListImp& list, int32_t columnId) {
-  return ForOtherColumns(list, columnId, [](XiColumnImp& column) { column.Remove(); });
+  // The id goes free with the column: a column shown again later registers under it once more.
+  return ForOtherColumns(list, columnId,
+                         [](XiColumnImp& column) { XiBrListImp::RemoveShownColumn(XiControl(&column)); });
+}
+
+bool XiBrSyncListSetImp::OnColumnAdded(const XiBrListImp& list, int32_t columnId) {
+  if (!syncColumns_)
+    return true;
+  const int32_t at = PositionOf(list.GetId(), columnId);
+  if (at < 0)
+    return false;
+  for (int32_t index = 0; index < ListCount(); ++index) {
+    XiBrListImp& other = *ListAt(index);
+    const int32_t id = IdAt(index, at);
+    if (&other == &list || id == 0 || other.FindChildById(id))
+      continue;
+    const XiHandle<XiBrColumnImp> definition = other.FindColumnById(id);
+    if (!definition)
+      continue;
+    definition->SetShown(true);
+    const XiHandle<XiBrColumnImp> copy = definition->Clone();
+    other.AddChild(XiControl(copy.Get()));
+  }
+  return true;
 }
 
 bool XiBrSyncListSetImp::OnColumnSized(int32_t listId, int32_t columnId, int32_t width) {

@@ -73,6 +73,8 @@ public:
   bool OnColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed);
   //! The other lists' shown columns at the removed column's position leave their lists.
   bool OnColumnRemoved(const XiBrListImp& list, int32_t columnId);
+  //! The other lists' columns at the added column's position, when they are not shown, are shown again.
+  bool OnColumnAdded(const XiBrListImp& list, int32_t columnId);
   //! Every other list whose shown columns reach past the left column scrolls to it.
   bool OnLeftColumnChanged(const XiBrListImp& list, int32_t leftColumn);
 

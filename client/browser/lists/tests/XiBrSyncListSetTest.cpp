@@ -225,6 +225,27 @@ TEST_F(SyncListSetTest, AMovedOrRemovedColumnIsMovedOrRemovedInTheOtherLists) {
   EXPECT_EQ(ShownIds(ListOf(21)), "43,42");
 }
 
+TEST_F(SyncListSetTest, AColumnAddedBackToAnOpenListIsShownAgainInTheOtherLists) {
+  ASSERT_NO_FATAL_FAILURE(OpenThreeColumnSet());
+  const XiControl removed = ListOf(20).FindChildById(32);
+  ASSERT_TRUE(removed);
+  XiBrListImp::RemoveShownColumn(removed);
+  Itf().SyncColumnRemoved(ListOf(20), 32);
+  ASSERT_EQ(ShownIds(ListOf(21)), "41,43");
+  // The user shows the column again (as the list configuration does): a copy of its definition.
+  const XiHandle<XiBrColumnImp> definition = ListOf(20).FindColumnById(32);
+  ASSERT_TRUE(definition);
+  ListOf(20).AddChild(XiControl(definition->Clone().Get()));
+  browsertest::Pump();
+  EXPECT_NE(ShownIds(ListOf(20)).find("32"), std::string::npos);
+  const std::string other = ShownIds(ListOf(21));
+  EXPECT_NE(other.find("42"), std::string::npos) << other;
+  EXPECT_EQ(other.size(), std::string("41,42,43").size()) << other;
+  Itf().RequestSync(ListOf(20));
+  Itf().ProcessPendingSyncs();
+  EXPECT_EQ(Itf().GetPendingSyncCount(), 0) << "the lists agree again: no resync is owed";
+}
+
 TEST_F(SyncListSetTest, ListsKeptInStepAreLinkedToTheListBefore) {
   Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) }") +
                           "SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
