@@ -1,0 +1,820 @@
+#include "editor/resfiles/XiResEditBuffer.h"
+
+#include "core/XiErrorGroup.h"
+#include "editor/resfiles/XiResFileList.h"
+#include "editor/resfiles/XiResParseBuffer.h"
+#include "editor/resfiles/XiResResourceInfo.h"
+#include "resources/nodes/XiResErrorReference.h"
+
+#include <algorithm>
+#include <cctype>
+
+XI_DEFINE_IDENTITY(XiResEditBufferResNodeClientImp)
+XI_DEFINE_IDENTITY(XiResEditBufferImp)
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool SameDefinition(const XiResNodeImp& a, const XiResNodeImp& b) {
+  const XiResBaseProperty& left = a.GetDefinition();
+  const XiResBaseProperty& right = b.GetDefinition();
+  if (left.Get() == right.Get())
+    return true;
+  return left && right && left->GetId() == right->GetId() && left->GetName().Equals(right->GetName());
+}
+
+int32_t Ancestors(const XiResNodeImp* node, const XiResNodeImp* root) {
+  int32_t count = 0;
+  for (const XiResNodeImp* walk = node->GetParentPointer(); walk && walk != root; walk = walk->GetParentPointer())
+    ++count;
+  return count;
+}
+
+XiResNodeImp* TopOf(XiResNodeImp* node) {
+  while (node && node->GetParentPointer())
+    node = node->GetParentPointer();
+  return node;
+}
+
+//! The value as the text form writes it: texts quoted with their quotes and
+//! backslashes escaped, an expression as written.
+std::string ValueText(const XiResNodeImp& node) {
+  if (node.GetExpression())
+    return node.GetText().GetText();
+  if (node.GetKind() != XiResKind::String || !node.GetValue())
+    return node.GetValueText().GetText();
+  const XiString value = node.GetValue().AsString();
+  std::string quoted = "\"";
+  for (const char* c = value.GetText(); *c; ++c) {
+    if (*c == '"' || *c == '\\')
+      quoted += '\\';
+    quoted += *c;
+  }
+  return quoted + "\"";
+}
+
+//! Brings the kept node's value to the fresh one's.
+void TakeValue(XiResNodeImp& kept, const XiResNodeImp& fresh) {
+  if (kept.GetKind() == XiResKind::Composite)
+    return;
+  if (fresh.GetExpression()) {
+    if (!kept.GetExpression() || std::string(kept.GetText().GetText()) != fresh.GetText().GetText())
+      (void)kept.SetExpression(fresh.GetExpression());
+    return;
+  }
+  if (std::string(kept.GetValueText().GetText()) != fresh.GetValueText().GetText())
+    (void)kept.SetValue(fresh.GetValue());
+}
+
+//! Merges the fresh children into the kept node; fresh nodes map to the nodes kept for them.
+void MergeChildren(const XiResNode& kept, const XiResNode& fresh,
+                   std::unordered_map<const XiResNodeImp*, XiResNode>& kept_for) {
+  std::vector<XiResNode> incoming;
+  for (int32_t index = 0; index < fresh->ChildCount(); ++index)
+    incoming.push_back(fresh->ChildAt(index));
+  int32_t cursor = 0;
+  for (const XiResNode& child : incoming) {
+    int32_t match = -1;
+    for (int32_t index = cursor; index < kept->ChildCount(); ++index) {
+      if (SameDefinition(*kept->ChildAt(index), *child)) {
+        match = index;
+        break;
+      }
+    }
+    if (match < 0) {
+      (void)fresh->RemoveChild(child);
+      (void)kept->InsertAt(cursor, child, true);
+      ++cursor;
+      // The new subtree maps to itself.
+      std::vector<XiResNode> walk{child};
+      while (!walk.empty()) {
+        const XiResNode node = walk.back();
+        walk.pop_back();
+        kept_for[node.Get()] = node;
+        for (int32_t index = 0; index < node->ChildCount(); ++index)
+          walk.push_back(node->ChildAt(index));
+      }
+      continue;
+    }
+    while (match > cursor) {
+      (void)kept->RemoveChild(kept->ChildAt(cursor));
+      --match;
+    }
+    const XiResNode same = kept->ChildAt(cursor);
+    TakeValue(*same, *child);
+    kept_for[child.Get()] = same;
+    MergeChildren(same, child, kept_for);
+    ++cursor;
+  }
+  while (kept->ChildCount() > cursor)
+    (void)kept->RemoveChild(kept->ChildAt(kept->ChildCount() - 1));
+}
+
+//! The fresh nodes read from the file, in the order of their text.
+struct FreshNode {
+  XiResNodeImp* node;
+  XiResNodeImp* parent; //!< as read, before the merge moved it
+};
+
+void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order) {
+  for (int32_t index = 0; index < node->ChildCount(); ++index) {
+    const XiResNode child = node->ChildAt(index);
+    const XiResErrorReference& reference = child->GetErrorReference();
+    const bool own = !reference || !reference->IsKindOf(XiResFileReferenceImp::StaticClassId()) ||
+                     static_cast<const XiResFileReferenceImp&>(*reference).GetFileName().Equals(path);
+    if (!own)
+      continue;
+    order.push_back({child.Get(), node.Get()});
+    OwnNodes(child, path, order);
+  }
+}
+
+} // namespace
+
+//! One stretch of text as the tie scan cut it.
+struct XiResEditBufferImp::Span {
+  int32_t start = 0;
+  int32_t end = 0;
+  XiResNode node;
+  XiResNode property;
+  int32_t parseState = 1;
+  int32_t tokenType = kResTokenText;
+  bool startsNode = false;
+  int32_t depth = 0;
+};
+
+namespace {
+
+//! Cuts the text into spans, matching each element's name to the next fresh node of that name under the open block.
+class TieScan {
+public:
+  TieScan(const std::string& text, std::vector<FreshNode> order,
+          const std::unordered_map<const XiResNodeImp*, XiResNode>& kept_for, const XiResNode& fresh,
+          const XiResNode& root)
+      : text_(text), order_(std::move(order)), keptFor_(kept_for) {
+    stack_.push_back(fresh.Get());
+    keptStack_.push_back(root);
+  }
+
+  template <class SpanT>
+  void Run(std::vector<SpanT>& spans, std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
+    const size_t length = text_.size();
+    size_t at = 0;
+    bool lineStart = true;
+    while (at < length) {
+      const size_t start = at;
+      const char c = text_[at];
+      SpanT span;
+      span.node = keptStack_.back();
+      span.depth = static_cast<int32_t>(stack_.size()) - 1;
+      if (IsBlank(c)) {
+        while (at < length && IsBlank(text_[at])) {
+          if (text_[at] == '\n')
+            lineStart = true;
+          ++at;
+        }
+        Add(spans, span, start, at, kResTokenText);
+        continue;
+      }
+      const bool wasLineStart = lineStart;
+      lineStart = false;
+      if (c == '/' && at + 1 < length && text_[at + 1] == '/') {
+        at = text_.find('\n', at);
+        at = at == std::string::npos ? length : at;
+        Add(spans, span, start, at, kResTokenComment);
+      } else if (c == '/' && at + 1 < length && text_[at + 1] == '*') {
+        const size_t close = text_.find("*/", at + 2);
+        at = close == std::string::npos ? length : close + 2;
+        Add(spans, span, start, at, kResTokenComment);
+      } else if (c == '#' && wasLineStart) {
+        while (at < length && text_[at] != '\n')
+          at += text_[at] == '\\' && at + 1 < length ? 2 : 1;
+        Add(spans, span, start, at, kResTokenDirective);
+      } else if (IsNameStart(c)) {
+        at = Element(spans, span, start, extents);
+      } else if (c == '}') {
+        ++at;
+        CloseBlock(spans, span, start, extents);
+      } else {
+        while (at < length && !IsBlank(text_[at]))
+          ++at;
+        Add(spans, span, start, at, kResTokenError);
+      }
+    }
+  }
+
+private:
+  template <class SpanT>
+  void Add(std::vector<SpanT>& spans, SpanT span, size_t start, size_t end, int32_t type) {
+    span.start = static_cast<int32_t>(start);
+    span.end = static_cast<int32_t>(end);
+    span.tokenType = type;
+    spans.push_back(std::move(span));
+  }
+
+  //! The next fresh node of the name under the open block, or null.
+  XiResNodeImp* Match(const std::string& name, bool composite) {
+    XiResNodeImp* parent = stack_.back();
+    if (!parent)
+      return nullptr;
+    for (size_t index = next_; index < order_.size(); ++index) {
+      XiResNodeImp* candidate = order_[index].node;
+      if (order_[index].parent != parent)
+        continue;
+      const bool isComposite = candidate->GetKind() == XiResKind::Composite;
+      if (isComposite != composite ||
+          candidate->GetDefinition()->GetName().CompareText(name.c_str(), 1) != 0)
+        continue;
+      next_ = index + 1;
+      return candidate;
+    }
+    return nullptr;
+  }
+
+  XiResNode Kept(XiResNodeImp* fresh) const {
+    const auto found = keptFor_.find(fresh);
+    return found == keptFor_.end() ? XiResNode() : found->second;
+  }
+
+  //! The position of the ")" closing the value that starts at `at`, or npos.
+  size_t CloseOfValue(size_t at) const {
+    int32_t open = 1;
+    while (at < text_.size()) {
+      const char c = text_[at];
+      if (c == '"' || c == '\'') {
+        for (++at; at < text_.size() && text_[at] != c && text_[at] != '\n'; ++at) {
+          if (text_[at] == '\\')
+            ++at;
+        }
+      } else if (c == '(') {
+        ++open;
+      } else if (c == ')' && --open == 0) {
+        return at;
+      }
+      ++at;
+    }
+    return std::string::npos;
+  }
+
+  template <class SpanT>
+  size_t Element(std::vector<SpanT>& spans, SpanT span, size_t start,
+                 std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
+    size_t at = start;
+    while (at < text_.size() && IsNameChar(text_[at]))
+      ++at;
+    const std::string name = text_.substr(start, at - start);
+    size_t opener = at;
+    while (opener < text_.size() && IsBlank(text_[opener]))
+      ++opener;
+    if (opener >= text_.size() || (text_[opener] != '(' && text_[opener] != '{')) {
+      Add(spans, span, start, at, kResTokenError);
+      return at;
+    }
+    const bool composite = text_[opener] == '{';
+    XiResNodeImp* fresh = Match(name, composite);
+    const XiResNode kept = fresh ? Kept(fresh) : XiResNode();
+    span.property = kept;
+    span.startsNode = true;
+    span.parseState = 1;
+    const int32_t type = kept ? kResTokenText : kResTokenError;
+    if (composite) {
+      Add(spans, span, start, opener + 1, type);
+      stack_.push_back(fresh);
+      keptStack_.push_back(kept ? kept : keptStack_.back());
+      starts_.push_back(static_cast<int32_t>(start));
+      opens_.push_back(static_cast<int32_t>(opener + 1));
+      return opener + 1;
+    }
+    const size_t close = CloseOfValue(opener + 1);
+    const size_t end = close == std::string::npos ? text_.size() : close + 1;
+    Add(spans, span, start, opener + 1, type);
+    span.startsNode = false;
+    span.parseState = 2;
+    if (end > opener + 1)
+      Add(spans, span, opener + 1, end, type);
+    if (kept) {
+      XiResNodeExtent& extent = extents[kept.Get()];
+      extent.start = static_cast<int32_t>(start);
+      extent.openEnd = static_cast<int32_t>(opener + 1);
+      extent.valueEnd = static_cast<int32_t>(close == std::string::npos ? end : close);
+      extent.end = static_cast<int32_t>(end);
+    }
+    return end;
+  }
+
+  template <class SpanT>
+  void CloseBlock(std::vector<SpanT>& spans, SpanT span, size_t start,
+                  std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
+    if (stack_.size() < 2) {
+      Add(spans, span, start, start + 1, kResTokenError);
+      return;
+    }
+    XiResNodeImp* fresh = stack_.back();
+    const XiResNode kept = fresh ? Kept(fresh) : XiResNode();
+    stack_.pop_back();
+    keptStack_.pop_back();
+    span.depth = static_cast<int32_t>(stack_.size()) - 1;
+    Add(spans, span, start, start + 1, fresh ? kResTokenText : kResTokenError);
+    if (kept) {
+      XiResNodeExtent& extent = extents[kept.Get()];
+      extent.start = starts_.back();
+      extent.openEnd = opens_.back();
+      extent.valueEnd = static_cast<int32_t>(start);
+      extent.end = static_cast<int32_t>(start + 1);
+    }
+    starts_.pop_back();
+    opens_.pop_back();
+  }
+
+  const std::string& text_;
+  std::vector<FreshNode> order_;
+  const std::unordered_map<const XiResNodeImp*, XiResNode>& keptFor_;
+  size_t next_ = 0;
+  std::vector<XiResNodeImp*> stack_;  //!< the open blocks' fresh nodes (null: not matched)
+  std::vector<XiResNode> keptStack_;  //!< the nodes their text lies in
+  std::vector<int32_t> starts_;
+  std::vector<int32_t> opens_;
+};
+
+} // namespace
+
+// Descriptors.
+
+uint32_t XiResEditDescriptor::GetForeColor() const {
+  switch (tokenType) {
+  case kResTokenError:
+  case kResTokenDefinition:
+    return 0xFF0000u;
+  case kResTokenText:
+    return kColorNotSet;
+  case kResTokenDirective:
+    return 0x0000FFu;
+  case kResTokenComment:
+    return 0x008000u;
+  case kResTokenSkipped:
+    return 0x808080u;
+  default:
+    return XiEditDescriptor::GetForeColor();
+  }
+}
+
+void XiResEditDescriptor::CopyFrom(const XiEditDescriptor& other) {
+  XiEditDescriptor::CopyFrom(other);
+  const auto* tied = dynamic_cast<const XiResEditDescriptor*>(&other);
+  if (!tied)
+    return;
+  node = tied->node;
+  property = tied->property;
+  parseState = tied->parseState;
+  tokenType = tied->tokenType;
+  startsNode = tied->startsNode;
+  depth = tied->depth;
+}
+
+bool XiResEditDescriptor::IsInside(const XiResNode& ancestor) const {
+  for (const XiResNodeImp* walk = property.Get(); walk; walk = walk->GetParentPointer()) {
+    if (walk == ancestor.Get())
+      return true;
+  }
+  return false;
+}
+
+// The node client.
+
+void XiResEditBufferResNodeClientImp::NodeChanged(const XiResNode& sender, const XiResNodeUpdate& update) {
+  if (buffer_ && update)
+    buffer_->OnNodeChanged(sender, update->GetNode(), update->GetCode(), update->GetCode2());
+}
+
+bool XiResEditBufferResNodeClientImp::IsUpdating() const { return buffer_ && buffer_->IsUpdating(); }
+
+// The buffer.
+
+XiResEditBufferImp::XiResEditBufferImp(XiResFileListImp* list, XiResFileImp* file)
+    : list_(list), file_(file), errorSink_(new XiErrorGroupImp(0)) {}
+
+XiResEditBufferImp::~XiResEditBufferImp() {
+  if (!nodeClient_)
+    return;
+  for (const XiResDescriptorListInfo& resource : resources_) {
+    if (resource.root)
+      resource.root->RemoveClient(XiResNodeClient(nodeClient_.Get()));
+  }
+  nodeClient_->Detach();
+}
+
+int32_t XiResEditBufferImp::CurrentIndex() const {
+  for (int32_t index = 0; index < GetListCount(); ++index) {
+    if (GetList(index) && GetList(index) == GetCurrentList())
+      return index;
+  }
+  return -1;
+}
+
+const XiResDescriptorListInfo* XiResEditBufferImp::GetCurrentResourceList() const {
+  const int32_t index = CurrentIndex();
+  if (index < 0 || index >= static_cast<int32_t>(resources_.size()))
+    return nullptr;
+  return &resources_[static_cast<size_t>(index)];
+}
+
+void XiResEditBufferImp::SelectResourceList(int32_t index, const XiString& name, const XiResNode& root, bool ownFile,
+                                            const XiResVariableContext& context) {
+  if (index < 0 || index >= kMaxLists)
+    return;
+  if (static_cast<int32_t>(resources_.size()) <= index)
+    resources_.resize(static_cast<size_t>(index) + 1);
+  XiResDescriptorListInfo& entry = resources_[static_cast<size_t>(index)];
+  if (!entry.name.Equals(name) || entry.root.Get() != root.Get() || !GetList(index)) {
+    if (entry.root && nodeClient_)
+      entry.root->RemoveClient(XiResNodeClient(nodeClient_.Get()));
+    entry = XiResDescriptorListInfo{name, root, ownFile, context};
+    if (root) {
+      if (!nodeClient_)
+        nodeClient_ = XiHandle<XiResEditBufferResNodeClientImp>(new XiResEditBufferResNodeClientImp(this));
+      root->AddClient(XiResNodeClient(nodeClient_.Get()));
+    }
+  }
+  entry.ownFile = ownFile;
+  entry.context = context;
+  (void)SelectDescriptorList(index, name);
+}
+
+void XiResEditBufferImp::RemoveDescriptorList(int32_t index) {
+  XiEditBufferImp::RemoveDescriptorList(index);
+  if (index < 0 || index >= static_cast<int32_t>(resources_.size()))
+    return;
+  const XiResDescriptorListInfo& entry = resources_[static_cast<size_t>(index)];
+  if (entry.root && nodeClient_)
+    entry.root->RemoveClient(XiResNodeClient(nodeClient_.Get()));
+  resources_.erase(resources_.begin() + index);
+}
+
+XiEditDescriptor* XiResEditBufferImp::NewDescriptor(int32_t offset, int16_t levels) {
+  auto* descriptor = new XiResEditDescriptor(offset, levels);
+  if (const XiResDescriptorListInfo* resource = GetCurrentResourceList())
+    descriptor->node = resource->root;
+  descriptor->tokenType = file_ && file_->GetResourceInfoCount() == 0 ? kResTokenText : kResTokenError;
+  return descriptor;
+}
+
+void XiResEditBufferImp::SetModified(bool flag) {
+  if (flag == IsModified())
+    return;
+  XiEditBufferImp::SetModified(flag);
+  if (file_)
+    file_->NotifyClientsChanged();
+}
+
+void XiResEditBufferImp::SetEditor(XiEditBufferEditor* editor) {
+  XiEditBufferImp::SetEditor(editor);
+  if (editor && file_)
+    SetEditorReadOnly(file_->IsReadOnly());
+}
+
+bool XiResEditBufferImp::Undo() {
+  const bool was = updating_;
+  updating_ = true;
+  const bool done = XiEditBufferImp::Undo();
+  FlushChanges();
+  updating_ = was;
+  return done;
+}
+
+bool XiResEditBufferImp::Redo() {
+  const bool was = updating_;
+  updating_ = true;
+  const bool done = XiEditBufferImp::Redo();
+  FlushChanges();
+  updating_ = was;
+  return done;
+}
+
+void XiResEditBufferImp::FlushChanges() {
+  if (!tiesChanged_ || reparsing_)
+    return;
+  tiesChanged_ = false;
+  const bool was = updating_;
+  updating_ = true;
+  if (file_ && file_->GetResourceInfoCount() > 0) {
+    const XiString current = GetCurrentListName();
+    file_->ReparseAll();
+    (void)file_->SelectResource(current);
+  } else {
+    ReparseText();
+  }
+  updating_ = was;
+}
+
+void XiResEditBufferImp::DescriptorsChanged(XiEditDescriptor*, int32_t, XiEditDescriptor*) {
+  if (reparsing_)
+    return;
+  tiesChanged_ = true;
+  // Undo and redo reparse once their group is applied.
+  if (!updating_)
+    FlushChanges();
+}
+
+void XiResEditBufferImp::ReparseText() {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  if (reparsing_ || !resource || !resource->root || !GetCurrentList())
+    return;
+  reparsing_ = true;
+  const bool suspended = AreNotificationsSuspended();
+  SetNotificationsSuspended(true);
+  const XiResNode root = resource->root;
+  const XiHandle<XiResParseBufferImp> parse(
+      new XiResParseBufferImp(*this, errorSink_, resource->context, XiString(), root));
+  const XiResNode fresh = parse->Parse(root->GetDefinition());
+  // The order and parents as read, before the merge moves new nodes into the kept tree.
+  std::vector<FreshNode> order;
+  OwnNodes(fresh, file_ ? file_->GetFullPath() : XiString(), order);
+  std::unordered_map<const XiResNodeImp*, XiResNode> keptFor;
+  keptFor[fresh.Get()] = root;
+  MergeChildren(root, fresh, keptFor);
+  const std::string text = GetText(0, GetLength());
+  extents_.clear();
+  std::vector<Span> spans;
+  TieScan scan(text, std::move(order), keptFor, fresh, root);
+  scan.Run(spans, extents_);
+  Retie(spans);
+  SetNotificationsSuspended(suspended);
+  tiesChanged_ = false;
+  reparsing_ = false;
+}
+
+void XiResEditBufferImp::Retie(const std::vector<Span>& spans) {
+  XiDescriptorListInfo* list = GetCurrentList();
+  if (!list)
+    return;
+  XiEditDescriptor* descriptor = list->GetFirst();
+  int32_t start = 0;
+  for (const Span& span : spans) {
+    while (descriptor && start < span.end) {
+      XiEditDescriptor* tied = descriptor;
+      const int32_t length = descriptor->GetLength();
+      if (start + length > span.end) {
+        tied = SplitAt(span.end); // the front part, before the span's end
+        if (!tied)
+          break;
+      } else {
+        descriptor = descriptor->GetNext();
+      }
+      auto* res = static_cast<XiResEditDescriptor*>(tied);
+      res->node = span.node;
+      res->property = span.property;
+      res->parseState = span.parseState;
+      res->tokenType = span.tokenType;
+      res->startsNode = span.startsNode && start == span.start;
+      res->depth = span.depth;
+      start += tied->GetLength();
+    }
+  }
+}
+
+XiResEditDescriptor* XiResEditBufferImp::DescriptorAt(int32_t position) {
+  XiDescriptorListInfo* list = GetCurrentList();
+  if (!list || position < 0 || position >= GetLength())
+    return nullptr;
+  int32_t start = 0;
+  for (XiEditDescriptor* walk = list->GetFirst(); walk; walk = walk->GetNext()) {
+    if (position < start + walk->GetLength())
+      return static_cast<XiResEditDescriptor*>(walk);
+    start += walk->GetLength();
+  }
+  return nullptr;
+}
+
+const XiResNodeExtent* XiResEditBufferImp::FindExtent(const XiResNode& node) const {
+  const auto found = extents_.find(node.Get());
+  return found == extents_.end() ? nullptr : &found->second;
+}
+
+void XiResEditBufferImp::BeginReload() {
+  for (const XiResDescriptorListInfo& resource : resources_) {
+    if (!resource.root)
+      continue;
+    resource.root->BeginBatch();
+    while (resource.root->ChildCount() > 0)
+      (void)resource.root->RemoveChild(resource.root->ChildAt(resource.root->ChildCount() - 1));
+  }
+}
+
+void XiResEditBufferImp::EndReload() {
+  // The changes passed on are those of the text just read: none comes back to it.
+  const bool was = updating_;
+  updating_ = true;
+  for (const XiResDescriptorListInfo& resource : resources_) {
+    if (resource.root)
+      resource.root->EndBatch();
+  }
+  updating_ = was;
+}
+
+void XiResEditBufferImp::NotifyFileIncluded(const XiResFile& included) {
+  if (!file_)
+    return;
+  file_->NotifyClientsIncluded(included);
+  const XiString name = GetCurrentListName();
+  for (int32_t index = 0; index < file_->GetResourceInfoCount(); ++index) {
+    XiResResourceInfoImp* info = file_->GetResourceInfo(index);
+    if (info->GetName().Equals(name) && info->GetFile().Get() == file_)
+      info->AddIncludedFile(included);
+  }
+}
+
+// Text helpers.
+
+XiString XiResEditBufferImp::GetAutoIndent(int32_t position) {
+  std::string indent;
+  char last = '\0';
+  for (int32_t at = position - 1; at >= 0; --at) {
+    const char c = GetChar(at);
+    if (c == '\n')
+      break;
+    if (c == ' ' || c == '\t') {
+      indent.insert(indent.begin(), c);
+      continue;
+    }
+    indent.clear();
+    if (last == '\0')
+      last = c;
+  }
+  if (last == '{')
+    indent.append(static_cast<size_t>(XiResFileImp::GetIndentWidth()), ' ');
+  return XiString(indent.c_str());
+}
+
+XiString XiResEditBufferImp::GetIncludeNameAt(int32_t position) {
+  const XiResEditDescriptor* descriptor = DescriptorAt(position);
+  if (!descriptor || descriptor->tokenType != kResTokenDirective)
+    return XiString();
+  int32_t at = position;
+  while (at > 0 && GetChar(at - 1) != '\n')
+    --at;
+  while (at < GetLength() && (GetChar(at) == ' ' || GetChar(at) == '\t'))
+    ++at;
+  if (GetText(at, at + 8) != "#include")
+    return XiString();
+  at += 8;
+  while (at < GetLength() && (GetChar(at) == ' ' || GetChar(at) == '\t'))
+    ++at;
+  if (at >= GetLength() || GetChar(at) != '"')
+    return XiString();
+  std::string name;
+  for (++at; at < GetLength() && GetChar(at) != '"' && GetChar(at) != '\n'; ++at)
+    name += GetChar(at);
+  return XiString(name.c_str());
+}
+
+std::string XiResEditBufferImp::MakeIndent(int32_t level) {
+  return "\n" + std::string(static_cast<size_t>(std::max(level, 0) * XiResFileImp::GetIndentWidth()), ' ');
+}
+
+std::string XiResEditBufferImp::NodeText(const XiResNode& node, int32_t level) {
+  std::string text = MakeIndent(level) + node->GetDefinition()->GetName().GetText();
+  switch (node->GetKind()) {
+  case XiResKind::TextOnly:
+    return text + "()";
+  case XiResKind::Composite:
+    text += " {";
+    for (int32_t index = 0; index < node->ChildCount(); ++index)
+      text += NodeText(node->ChildAt(index), level + 1);
+    return text + MakeIndent(level) + "}";
+  default:
+    return text + "( " + ValueText(*node) + " )";
+  }
+}
+
+void XiResEditBufferImp::ReplaceText(int32_t position, int32_t removed, const std::string& inserted) {
+  const bool suspended = AreNotificationsSuspended();
+  SetNotificationsSuspended(true);
+  BeginChangeGroup();
+  if (removed > 0)
+    (void)Delete(position, removed, true);
+  if (!inserted.empty())
+    (void)InsertText(XiString(inserted.c_str()), position, true);
+  EndChangeGroup();
+  SetNotificationsSuspended(suspended);
+  // The written text is tied at once; the nodes it stands for are the ones kept.
+  ReparseText();
+}
+
+int32_t XiResEditBufferImp::WriteNodeText(const XiResNode& node, int32_t position, int32_t level) {
+  const std::string text = NodeText(node, level);
+  ReplaceText(position, 0, text);
+  return static_cast<int32_t>(text.size());
+}
+
+// Nodes to text.
+
+void XiResEditBufferImp::OnNodeChanged(const XiResNode& sender, const XiResNode& node, int32_t what, int32_t how) {
+  if (updating_ || IsEditorEditing() || reparsing_ || !node)
+    return;
+  if (what == 9) {
+    BeginChangeGroup();
+    return;
+  }
+  if (what == 10) {
+    EndChangeGroup();
+    return;
+  }
+  if (what != 1 && what != 2 && what != 3 && what <= 10)
+    return;
+  XiResNodeImp* top = TopOf(how == 2 ? sender.Get() : node.Get());
+  int32_t index = -1;
+  for (size_t at = 0; at < resources_.size(); ++at) {
+    if (resources_[at].root.Get() == top)
+      index = static_cast<int32_t>(at);
+  }
+  if (index < 0 || (how == 1 && !resources_[static_cast<size_t>(index)].ownFile))
+    return;
+  (void)SelectDescriptorList(index, resources_[static_cast<size_t>(index)].name);
+  updating_ = true;
+  if (how == 1)
+    ApplyNodeAdded(node);
+  else if (how == 2)
+    ApplyNodeRemoved(node);
+  else if (how == 3)
+    ApplyValueChanged(node);
+  updating_ = false;
+}
+
+void XiResEditBufferImp::ApplyNodeAdded(const XiResNode& node) {
+  if (FindExtent(node))
+    return; // its text is there already
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  const XiResNode parent = node->GetParent();
+  if (!resource || !parent)
+    return;
+  const int32_t level = Ancestors(node.Get(), resource->root.Get());
+  const int32_t at = parent->IndexOfChild(node);
+  std::string text = NodeText(node, level);
+  int32_t position = -1;
+  // After the previous sibling that has text, else before the next one, else
+  // at the start of the parent's block (or the end of the resource's text).
+  for (int32_t index = at - 1; index >= 0 && position < 0; --index) {
+    if (const XiResNodeExtent* extent = FindExtent(parent->ChildAt(index)))
+      position = extent->end;
+  }
+  for (int32_t index = at + 1; index < parent->ChildCount() && position < 0; ++index) {
+    if (const XiResNodeExtent* extent = FindExtent(parent->ChildAt(index))) {
+      position = extent->start;
+      text = text.substr(1) + MakeIndent(level);
+    }
+  }
+  if (position < 0) {
+    if (parent.Get() == resource->root.Get()) {
+      position = GetLength();
+      while (position > 0 && IsBlank(GetChar(position - 1)))
+        --position;
+      if (position == 0)
+        text = text.substr(1) + "\n";
+    } else if (const XiResNodeExtent* extent = FindExtent(parent)) {
+      position = extent->openEnd;
+    } else {
+      return;
+    }
+  }
+  ReplaceText(position, 0, text);
+  NotifyClients(0, position, static_cast<int32_t>(text.size()), 0);
+}
+
+void XiResEditBufferImp::ApplyNodeRemoved(const XiResNode& node) {
+  const XiResNodeExtent* extent = FindExtent(node);
+  if (!extent)
+    return;
+  int32_t start = extent->start;
+  const int32_t end = extent->end;
+  while (start > 0 && (GetChar(start - 1) == ' ' || GetChar(start - 1) == '\t'))
+    --start;
+  if (start > 0 && GetChar(start - 1) == '\n')
+    --start;
+  const int32_t length = end - start;
+  ReplaceText(start, length, std::string());
+  NotifyClients(2, start, 0, length);
+}
+
+void XiResEditBufferImp::ApplyValueChanged(const XiResNode& node) {
+  if (node->GetKind() == XiResKind::Composite || node->GetKind() == XiResKind::TextOnly)
+    return;
+  const XiResNodeExtent* extent = FindExtent(node);
+  if (!extent || extent->openEnd > extent->valueEnd || extent->valueEnd > extent->end || extent->end > GetLength())
+    return;
+  const int32_t start = extent->openEnd;
+  const int32_t removed = extent->valueEnd - start;
+  const bool closed = extent->valueEnd < extent->end;
+  const std::string value = ValueText(*node);
+  // The text says so already (a change that came back from this buffer's own parse).
+  std::string old = GetText(start, extent->valueEnd);
+  old.erase(0, old.find_first_not_of(" \t\r\n"));
+  old.erase(old.find_last_not_of(" \t\r\n") + 1);
+  if (old == value)
+    return;
+  const std::string text = " " + value + (closed ? " " : " )\n");
+  ReplaceText(start, removed, text);
+  NotifyClients(1, start, static_cast<int32_t>(text.size()), removed);
+}
