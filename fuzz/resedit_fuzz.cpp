@@ -32,6 +32,7 @@ XiResCompositeProperty Schema() {
   static const XiResCompositeProperty window = [] {
     const XiResCompositeProperty root = fuzzschema::Composite("Window", 100);
     const XiResCompositeProperty button = fuzzschema::Composite("Button", 103);
+    button->SetMultiple(true);
     fuzzschema::AddAll(button, {fuzzschema::Simple("Caption", 104, XiResKind::String),
                                 fuzzschema::Simple("Left", 106, XiResKind::Long)});
     fuzzschema::AddAll(root, {fuzzschema::Simple("Title", 101, XiResKind::String),

@@ -5,9 +5,12 @@
 #include "editor/resfiles/XiResParseBuffer.h"
 #include "editor/resfiles/XiResResourceInfo.h"
 #include "resources/nodes/XiResErrorReference.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 XI_DEFINE_IDENTITY(XiResEditBufferResNodeClientImp)
 XI_DEFINE_IDENTITY(XiResEditBufferImp)
@@ -70,8 +73,10 @@ void TakeValue(XiResNodeImp& kept, const XiResNodeImp& fresh) {
 }
 
 //! Merges the fresh children into the kept node; fresh nodes map to the nodes kept for them.
+//! With halted set the parse stopped at an error: the kept nodes after the last
+//! one read stay, since their text was never read.
 void MergeChildren(const XiResNode& kept, const XiResNode& fresh,
-                   std::unordered_map<const XiResNodeImp*, XiResNode>& kept_for) {
+                   std::unordered_map<const XiResNodeImp*, XiResNode>& kept_for, bool halted) {
   std::vector<XiResNode> incoming;
   for (int32_t index = 0; index < fresh->ChildCount(); ++index)
     incoming.push_back(fresh->ChildAt(index));
@@ -106,10 +111,10 @@ void MergeChildren(const XiResNode& kept, const XiResNode& fresh,
     const XiResNode same = kept->ChildAt(cursor);
     TakeValue(*same, *child);
     kept_for[child.Get()] = same;
-    MergeChildren(same, child, kept_for);
+    MergeChildren(same, child, kept_for, halted);
     ++cursor;
   }
-  while (kept->ChildCount() > cursor)
+  while (!halted && kept->ChildCount() > cursor)
     (void)kept->RemoveChild(kept->ChildAt(kept->ChildCount() - 1));
 }
 
@@ -509,8 +514,17 @@ void XiResEditBufferImp::FlushChanges() {
   updating_ = was;
 }
 
-void XiResEditBufferImp::DescriptorsChanged(XiEditDescriptor*, int32_t, XiEditDescriptor*) {
+void XiResEditBufferImp::DescriptorsChanged(XiEditDescriptor* first, int32_t position, XiEditDescriptor* last) {
   if (reparsing_)
+    return;
+  // A small edit inside one value is taken into that value's node alone.
+  int32_t end = position;
+  for (XiEditDescriptor* walk = first; walk; walk = walk->GetNext()) {
+    end += walk->GetLength();
+    if (walk == last)
+      break;
+  }
+  if (!tiesChanged_ && !updating_ && first && ReparseValue(position, end))
     return;
   tiesChanged_ = true;
   // Undo and redo reparse once their group is applied.
@@ -534,13 +548,15 @@ void XiResEditBufferImp::ReparseText() {
   OwnNodes(fresh, file_ ? file_->GetFullPath() : XiString(), order);
   std::unordered_map<const XiResNodeImp*, XiResNode> keptFor;
   keptFor[fresh.Get()] = root;
-  MergeChildren(root, fresh, keptFor);
-  const std::string text = GetText(0, GetLength());
+  MergeChildren(root, fresh, keptFor, parse->IsHalted());
+  const std::string text = DocumentText();
   extents_.clear();
   std::vector<Span> spans;
   TieScan scan(text, std::move(order), keptFor, fresh, root);
   scan.Run(spans, extents_);
   Retie(spans);
+  tiedText_ = text;
+  tiedList_ = GetCurrentList();
   SetNotificationsSuspended(suspended);
   tiesChanged_ = false;
   reparsing_ = false;
@@ -575,6 +591,16 @@ void XiResEditBufferImp::Retie(const std::vector<Span>& spans) {
   }
 }
 
+std::string XiResEditBufferImp::DocumentText() const {
+  std::string text;
+  const XiDescriptorListInfo* list = GetCurrentList();
+  if (!list)
+    return text;
+  for (const XiEditDescriptor* walk = list->GetFirst(); walk; walk = walk->GetNext())
+    text.append(walk->GetTextPointer(*this), static_cast<size_t>(walk->GetLength()));
+  return text;
+}
+
 XiResEditDescriptor* XiResEditBufferImp::DescriptorAt(int32_t position) {
   XiDescriptorListInfo* list = GetCurrentList();
   if (!list || position < 0 || position >= GetLength())
@@ -588,7 +614,100 @@ XiResEditDescriptor* XiResEditBufferImp::DescriptorAt(int32_t position) {
   return nullptr;
 }
 
+bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  const std::string text = DocumentText();
+  const int32_t length = static_cast<int32_t>(text.size());
+  const int32_t delta = length - static_cast<int32_t>(tiedText_.size());
+  if (!resource || !resource->root || GetCurrentList() != tiedList_ || end - delta < start || end - delta > static_cast<int32_t>(tiedText_.size()))
+    return false;
+  // The edit within the stretch: the text before and after it is what it was.
+  if (end > length)
+    return false;
+  const std::string now = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  const auto old = std::string_view(tiedText_).substr(static_cast<size_t>(start), static_cast<size_t>(end - delta - start));
+  size_t prefix = 0;
+  while (prefix < now.size() && prefix < old.size() && now[prefix] == old[prefix])
+    ++prefix;
+  size_t suffix = 0;
+  while (suffix < now.size() - prefix && suffix < old.size() - prefix &&
+         now[now.size() - 1 - suffix] == old[old.size() - 1 - suffix])
+    ++suffix;
+  end = start + static_cast<int32_t>(now.size() - suffix);
+  start += static_cast<int32_t>(prefix);
+  // A large change is parsed whole.
+  if ((end - start) + (end - delta - start) > length / 20)
+    return false;
+  // The value whose text held the whole edit before it.
+  const XiResNodeImp* owner = nullptr;
+  for (const auto& [node, extent] : extents_) {
+    if (node->GetKind() != XiResKind::Composite && extent.openEnd <= start && end - delta <= extent.valueEnd &&
+        extent.valueEnd < extent.end) {
+      owner = node;
+      break;
+    }
+  }
+  if (!owner || !owner->GetParentPointer())
+    return false;
+  XiResNodeExtent& extent = extents_[owner];
+  const std::string value =
+      text.substr(static_cast<size_t>(extent.openEnd), static_cast<size_t>(extent.valueEnd + delta - extent.openEnd));
+  // Plain tokens, or one text literal without escapes: nothing in it can end the value.
+  const size_t quote = value.find('"');
+  const bool literal = quote != std::string::npos && value.find('"', quote + 1) == value.find_last_of('"') &&
+                       value.find_last_of('"') != quote;
+  for (const char c : value) {
+    if ((c == '"' && !literal) || c == '(' || c == ')' || c == '{' || c == '}' || c == '\\' || c == '\'' ||
+        c == '/' || c == '#' || c == '\n' || c == '\r')
+      return false;
+  }
+  const XiResNode kept(const_cast<XiResNodeImp*>(owner));
+  const std::string element = std::string(kept->GetDefinition()->GetName().GetText()) + "(" + value + ")";
+  const XiError errors(new XiErrorGroupImp(0));
+  const XiResCharStream stream(new XiResStringStreamImp(XiString(element.c_str()), errors));
+  const XiResParse parse(new XiResParseImp(stream, errors, false));
+  XiResNode fresh;
+  if (!parse->ReadNode(kept->GetParent()->GetDefinition(), resource->context, fresh) || !fresh ||
+      errors->GetCode() != 0 || !SameDefinition(*fresh, *kept))
+    return false;
+  const bool was = updating_;
+  updating_ = true;
+  TakeValue(*kept, *fresh);
+  updating_ = was;
+  // The stretch belongs to the value; everything after it moves by the edit.
+  for (auto& [node, other] : extents_) {
+    if (node == owner)
+      continue;
+    for (int32_t* at : {&other.start, &other.openEnd, &other.valueEnd, &other.end}) {
+      if (*at >= extent.valueEnd)
+        *at += delta;
+    }
+  }
+  extent.valueEnd += delta;
+  extent.end += delta;
+  tiedText_ = text;
+  // Every piece of the value's text, the new ones too, belongs to the value.
+  const XiResNode parent = kept->GetParent();
+  const int32_t depth = Ancestors(owner, resource->root.Get());
+  int32_t at = 0;
+  for (XiEditDescriptor* walk = GetCurrentList()->GetFirst(); walk && at < extent.end; walk = walk->GetNext()) {
+    auto* piece = static_cast<XiResEditDescriptor*>(walk);
+    if (at >= extent.openEnd && at + walk->GetLength() <= extent.end && !piece->RefersTo(kept)) {
+      piece->node = parent;
+      piece->property = kept;
+      piece->parseState = 2;
+      piece->tokenType = kResTokenText;
+      piece->startsNode = false;
+      piece->depth = depth;
+    }
+    at += walk->GetLength();
+  }
+  return true;
+}
+
 const XiResNodeExtent* XiResEditBufferImp::FindExtent(const XiResNode& node) const {
+  if (GetCurrentList() != tiedList_)
+    return nullptr;
   const auto found = extents_.find(node.Get());
   return found == extents_.end() ? nullptr : &found->second;
 }

@@ -153,6 +153,9 @@ public:
   const XiResDescriptorListInfo* GetCurrentResourceList() const;
   //! The text stretch of the node in the current list; null when it has none.
   const XiResNodeExtent* FindExtent(const XiResNode& node) const;
+  //! The current list's text as its descriptors spell it (also while an edit is
+  //! being applied, before the buffer's length follows).
+  std::string DocumentText() const;
   //! The descriptor holding the position in the current list; null outside the text.
   XiResEditDescriptor* DescriptorAt(int32_t position);
 
@@ -164,6 +167,8 @@ private:
   void ApplyNodeRemoved(const XiResNode& node);
   void ApplyValueChanged(const XiResNode& node);
   void ReplaceText(int32_t position, int32_t removed, const std::string& inserted);
+  //! Takes an edit that stayed inside one value into its node alone; false when it cannot.
+  bool ReparseValue(int32_t start, int32_t end);
 
   XiResFileListImp* list_;
   XiHandle<XiResEditBufferResNodeClientImp> nodeClient_;
@@ -174,4 +179,6 @@ private:
   XiError errorSink_;
   std::vector<XiResDescriptorListInfo> resources_;
   std::unordered_map<const XiResNodeImp*, XiResNodeExtent> extents_;
+  std::string tiedText_; //!< the text as it was when the extents were recorded
+  const XiDescriptorListInfo* tiedList_ = nullptr; //!< the list they were recorded for
 };

@@ -28,7 +28,7 @@ XiResParseBufferImp::XiResParseBufferImp(XiResEditBufferImp& buffer, const XiErr
 XiResParseBufferImp::Cursor XiResParseBufferImp::OpenCursor(XiResEditBufferImp& buffer) const {
   Cursor cursor;
   cursor.buffer = &buffer;
-  cursor.text = buffer.GetText(0, buffer.GetLength());
+  cursor.text = buffer.DocumentText();
   return cursor;
 }
 

@@ -72,6 +72,7 @@ protected:
     (void)window->AddChild(XiResProperty(new XiResPropertyImp("Width", 102, XiResKind::Long)), false);
     (void)window->AddChild(XiResProperty(new XiResPropertyImp("Height", 105, XiResKind::Long)), false);
     button = XiResCompositeProperty(new XiResCompositePropertyImp("Button", 103));
+    button->SetMultiple(true);
     (void)button->AddChild(XiResProperty(new XiResPropertyImp("Caption", 104, XiResKind::String)), false);
     (void)window->AddChild(button, false);
   }

@@ -49,6 +49,32 @@ TEST_F(XiResEditBufferTest, TypingInAValueKeepsEveryNodeObjectAndTakesTheNewValu
   EXPECT_EQ(Text(*opened.buffer).substr(17, 12), "Width( 210 )");
   ASSERT_TRUE(opened.buffer->Undo());
   EXPECT_EQ(std::string(width->GetValueText().GetText()), "10");
+  // Inside a text literal, and a closing parenthesis that ends the value early.
+  const int32_t inText = opened.buffer->FindExtent(caption)->valueEnd - 3;
+  ASSERT_TRUE(opened.buffer->InsertChar('K', inText));
+  EXPECT_EQ(std::string(caption->GetValueText().GetText()), "\"OKK\"");
+  EXPECT_EQ(Child(buttonNode, "Caption").Get(), caption.Get());
+  const XiResEditDescriptor* typed = opened.buffer->DescriptorAt(inText);
+  EXPECT_TRUE(typed->RefersTo(caption));
+  EXPECT_EQ(typed->tokenType, kResTokenText);
+  ASSERT_TRUE(opened.buffer->InsertChar(')', opened.buffer->FindExtent(width)->openEnd + 1));
+  EXPECT_NE(std::string(Text(*opened.buffer)).find("Width( )10 )"), std::string::npos);
+  // The reading stopped at the error: what it never reached stays as it was.
+  EXPECT_EQ(Child(opened.root, "Button").Get(), buttonNode.Get());
+  EXPECT_EQ(Child(buttonNode, "Caption").Get(), caption.Get());
+}
+
+TEST_F(XiResEditBufferTest, RepeatedElementsAreTiedToTheirOwnNodes) {
+  const OpenedResource opened = Open(Write("main.res", "Button {\n  Caption( \"a\" )\n}\nButton {\n  Caption( \"b\" )\n}\n"
+                                                      "Button {\n  Caption( \"c\" )\n}\n"));
+  ASSERT_EQ(opened.root->ChildCount(), 3);
+  for (int32_t index = 0; index < 3; ++index) {
+    const XiResNode caption = opened.root->ChildAt(index)->ChildAt(0);
+    const XiResNodeExtent* extent = opened.buffer->FindExtent(caption);
+    ASSERT_NE(extent, nullptr);
+    EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end), "Caption( " + std::string(caption->GetValueText().GetText()) + " )");
+    EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end), std::string("Caption( \"") + char('a' + index) + "\" )");
+  }
 }
 
 TEST_F(XiResEditBufferTest, DeletingAPropertysTextRemovesItsNodeAndItsChildren) {
