@@ -250,7 +250,9 @@ bool XiResFileImp::Save(const XiError& sink, bool force) {
       RestartWatch();
       return true;
     }
-    (void)::chmod(fullPath_.GetText(), static_cast<mode_t>(0644));
+    struct stat status {};
+    if (::stat(fullPath_.GetText(), &status) == 0)
+      (void)::chmod(fullPath_.GetText(), status.st_mode | S_IWUSR);
     readOnly_ = ComputeReadOnly();
     buffer_->SetEditorReadOnly(readOnly_);
   }

@@ -169,6 +169,19 @@ TEST_F(XiResFileTest, AnOutsideChangeIsSeenByTheWatchAndKeptFromBeingOverwritten
   EXPECT_FALSE(opened.file->HasExternalChange());
 }
 
+TEST_F(XiResFileTest, AWatchWhoseFileDisappearedIsDroppedAndASaveWritesTheFileAgain) {
+  const std::string path = Write("main.res", "Width( 1 )\n");
+  const OpenedResource opened = Open(path);
+  ASSERT_TRUE(WaitFor([] { return XinChangeNotificationFolderCount() > 0; }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(WaitFor([&] { return !opened.file->IsWatched(); }, 5000));
+  EXPECT_TRUE(opened.file->Save(sink, false));
+  EXPECT_EQ(Read(path), "Width( 1 )\n");
+  EXPECT_TRUE(opened.file->IsWatched());
+  EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(XiResFileTest, AFailedWriteIsReportedAndTheEditsStay) {
   QDir(folder.path()).mkpath("sub");
   const std::string path = Write("sub/main.res", "Width( 1 )\n");
