@@ -789,6 +789,113 @@ XiString XiResEditBufferImp::GetIncludeNameAt(int32_t position) {
   return XiString(name.c_str());
 }
 
+namespace {
+
+//! The classification of a property's text: a name, then its opener and what follows.
+int32_t ClassifyProperty(const std::string& text, const XiResEditDescriptor& descriptor, XiResNode& node) {
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at]))
+    ++at;
+  const size_t nameStart = at;
+  while (at < text.size() && IsNameChar(text[at]))
+    ++at;
+  const bool named = at > nameStart;
+  while (at < text.size() && IsBlank(text[at]))
+    ++at;
+  if (at == text.size()) {
+    node = descriptor.node;
+    return named ? 3 : 1;
+  }
+  if (text[at] == '{') {
+    for (++at; at < text.size() && IsBlank(text[at]); ++at) {
+    }
+    if (at == text.size()) {
+      node = descriptor.property;
+      return 4;
+    }
+    if (text[at] != '}')
+      return 0;
+    node = descriptor.node;
+    return 1;
+  }
+  if (text[at] != '(')
+    return 0;
+  int32_t open = 1;
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '"') {
+      const size_t close = text.find('"', at + 1);
+      if (close == std::string::npos)
+        break;
+      at = close;
+    } else if (text[at] == '(') {
+      ++open;
+    } else if (text[at] == ')' && --open == 0) {
+      node = descriptor.node;
+      return 1;
+    }
+  }
+  node = descriptor.property;
+  return 2;
+}
+
+//! The classification of text outside properties: blanks, line comments and one "}".
+int32_t ClassifyOutside(const std::string& text, const XiResEditDescriptor& descriptor, XiResNode& node) {
+  int32_t closers = 0;
+  size_t at = 0;
+  for (;;) {
+    while (at < text.size() && IsBlank(text[at]))
+      ++at;
+    if (at == text.size())
+      break;
+    if (text.compare(at, 2, "//") == 0) {
+      at = text.find('\n', at);
+      if (at == std::string::npos)
+        return 0;
+      continue;
+    }
+    if (text[at] != '}' || ++closers > 1)
+      return 0;
+    ++at;
+  }
+  node = descriptor.node;
+  return closers ? 1 : 4;
+}
+
+} // namespace
+
+int32_t XiResEditBufferImp::ClassifyAt(int32_t end, int32_t& start, XiResNode& node) {
+  start = 0;
+  node = XiResNode();
+  XiDescriptorListInfo* list = GetCurrentList();
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  if (!list || end <= 0 || end > GetLength()) {
+    node = resource ? resource->root : XiResNode();
+    return 1;
+  }
+  // The descriptor before the position, stepped back over the pieces of the same property.
+  XiResEditDescriptor* found = nullptr;
+  int32_t at = 0;
+  for (XiEditDescriptor* walk = list->GetFirst(); walk; walk = walk->GetNext()) {
+    if (end - 1 < at + walk->GetLength()) {
+      found = static_cast<XiResEditDescriptor*>(walk);
+      break;
+    }
+    at += walk->GetLength();
+  }
+  if (!found)
+    return 0;
+  for (XiEditDescriptor* previous = found->GetPrevious(); previous && previous != list->GetHead();
+       previous = previous->GetPrevious()) {
+    const auto* piece = static_cast<const XiResEditDescriptor*>(previous);
+    if (piece->property.Get() != found->property.Get() || piece->node.Get() != found->node.Get())
+      break;
+    at -= previous->GetLength();
+  }
+  start = at;
+  const std::string text = GetText(start, end);
+  return found->property ? ClassifyProperty(text, *found, node) : ClassifyOutside(text, *found, node);
+}
+
 std::string XiResEditBufferImp::MakeIndent(int32_t level) {
   return "\n" + std::string(static_cast<size_t>(std::max(level, 0) * XiResFileImp::GetIndentWidth()), ' ');
 }

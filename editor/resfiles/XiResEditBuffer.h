@@ -140,6 +140,12 @@ public:
   //! A line break and level indentation steps.
   static std::string MakeIndent(int32_t level);
 
+  //! What the text before the position is, for the choices a resource editor
+  //! offers there: 0 nothing fits, 1 a new property of node, 2 inside the value
+  //! of the property node, 3 a property name being typed under node, 4 inside
+  //! the block of node. start receives where the classified text begins.
+  int32_t ClassifyAt(int32_t end, int32_t& start, XiResNode& node);
+
   void SetUpdating(bool flag) { updating_ = flag; }
   bool IsUpdating() const { return updating_; }
   void SetTiesChanged(bool flag) { tiesChanged_ = flag; }

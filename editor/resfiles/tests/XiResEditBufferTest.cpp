@@ -49,6 +49,8 @@ TEST_F(XiResEditBufferTest, TypingInAValueKeepsEveryNodeObjectAndTakesTheNewValu
   EXPECT_EQ(Text(*opened.buffer).substr(17, 12), "Width( 210 )");
   ASSERT_TRUE(opened.buffer->Undo());
   EXPECT_EQ(std::string(width->GetValueText().GetText()), "10");
+  // The value change the undo made is not written back a second time.
+  EXPECT_EQ(Text(*opened.buffer), kWindowText);
   // Inside a text literal, and a closing parenthesis that ends the value early.
   const int32_t inText = opened.buffer->FindExtent(caption)->valueEnd - 3;
   ASSERT_TRUE(opened.buffer->InsertChar('K', inText));
@@ -85,6 +87,17 @@ TEST_F(XiResEditBufferTest, DeletingAPropertysTextRemovesItsNodeAndItsChildren) 
   EXPECT_EQ(Shape(opened.root), "Title(\"Hello\") Width(10)");
   EXPECT_FALSE(buttonNode->GetParent());
   EXPECT_EQ(opened.buffer->FindExtent(buttonNode), nullptr);
+}
+
+TEST_F(XiResEditBufferTest, DeletingOnlyBlanksBeforeAPropertyKeepsItsNode) {
+  const OpenedResource opened = Open(Write("main.res", "Title( \"a\" )\n\n    Width( 10 )\n"));
+  const XiResNode width = Child(opened.root, "Width");
+  ASSERT_TRUE(opened.buffer->Delete(13, 5, true));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"a\" )\nWidth( 10 )\n");
+  EXPECT_EQ(Child(opened.root, "Width").Get(), width.Get());
+  const XiResEditDescriptor* start = opened.buffer->DescriptorAt(13);
+  EXPECT_TRUE(start->RefersTo(width));
+  EXPECT_TRUE(start->startsNode);
 }
 
 TEST_F(XiResEditBufferTest, ANodeAddedElsewhereIsWrittenAsTextAndOneUndoRemovesBoth) {
@@ -178,6 +191,38 @@ TEST_F(XiResEditBufferTest, MalformedTextIsReportedColouredAndKeptWhole) {
   EXPECT_TRUE(opened.file->Save(sink, false));
   EXPECT_EQ(Read(opened.file->GetFullPath().GetText()), " " + text);
 }
+
+struct ClassifyCase {
+  int32_t end;
+  int32_t kind;
+  const char* node; //!< the node given: "" the root, else a property name
+};
+
+class XiResClassifyTest : public ResFileTest, public ::testing::WithParamInterface<ClassifyCase> {};
+
+TEST_P(XiResClassifyTest, TheTextBeforeThePositionSaysWhatFitsThere) {
+  // 0 "Width( 10 )", 12 "Button {", 23 "Capt" ... "}" at 40
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\nButton {\n  Caption( \"OK\" )\n}\n// x\n"));
+  int32_t start = -1;
+  XiResNode node;
+  EXPECT_EQ(opened.buffer->ClassifyAt(GetParam().end, start, node), GetParam().kind);
+  ASSERT_TRUE(node);
+  const std::string name = node.Get() == opened.root.Get() ? "" : node->GetDefinition()->GetName().GetText();
+  EXPECT_EQ(name, GetParam().node);
+  EXPECT_GE(start, 0);
+}
+
+const ClassifyCase kClassifyCases[] = {
+    {9, 2, "Width"},    // inside the value
+    {11, 1, ""},        // after the value's ")"
+    {20, 4, "Button"},  // after "{"
+    {23, 4, "Button"},  // on the blanks inside the block
+    {27, 3, "Button"},  // "Capt" typed
+    {40, 1, "Button"},  // after the block's "}"
+    {41, 4, ""},        // on the line after it
+};
+
+INSTANTIATE_TEST_SUITE_P(Positions, XiResClassifyTest, ::testing::ValuesIn(kClassifyCases));
 
 struct IndentCase {
   const char* text;
