@@ -25,6 +25,7 @@
 #include "editor/XiEditBuffer.h"
 #include "editor/XiEditDescriptor.h"
 #include "editor/resfiles/XiResFile.h"
+#include "editor/resfiles/XiResTextTies.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeUpdate.h"
 #include "resources/nodes/XiResVariableContext.h"
@@ -36,16 +37,6 @@
 
 class XiResEditBufferImp;
 class XiResFileListImp;
-
-//! Token types of the descriptors.
-enum XiResTokenType : int32_t {
-  kResTokenError = 0,
-  kResTokenText = 1,
-  kResTokenDirective = 2,
-  kResTokenComment = 3,
-  kResTokenSkipped = 4,
-  kResTokenDefinition = 5,
-};
 
 class XiResEditDescriptor : public XiEditDescriptor {
 public:
@@ -75,14 +66,6 @@ struct XiResDescriptorListInfo {
   XiResNode root;
   bool ownFile = true; //!< defined in this file, not only included
   XiResVariableContext context;
-};
-
-//! Where the text of a property lies in the current list.
-struct XiResNodeExtent {
-  int32_t start = 0;      //!< its name
-  int32_t end = 0;        //!< after its ")" or its block's "}"
-  int32_t openEnd = 0;    //!< after its "(" or "{"
-  int32_t valueEnd = 0;   //!< at the ")" that closes a value
 };
 
 class XiResEditBufferResNodeClientImp : public XiResNodeClientImp {
@@ -133,8 +116,6 @@ public:
   //! A parse opened the included file: the file's clients and its infos hear of it.
   void NotifyFileIncluded(const XiResFile& file);
   void OnNodeChanged(const XiResNode& sender, const XiResNode& node, int32_t what, int32_t how);
-  //! Writes the node and its children as text at the position; the length written.
-  int32_t WriteNodeText(const XiResNode& node, int32_t position, int32_t level);
   //! The node's text as written at the level.
   static std::string NodeText(const XiResNode& node, int32_t level);
   //! A line break and level indentation steps.
@@ -166,12 +147,14 @@ public:
   XiResEditDescriptor* DescriptorAt(int32_t position);
 
 private:
-  struct Span;
   int32_t CurrentIndex() const;
-  void Retie(const std::vector<Span>& spans);
-  void ApplyNodeAdded(const XiResNode& node);
-  void ApplyNodeRemoved(const XiResNode& node);
-  void ApplyValueChanged(const XiResNode& node);
+  void Retie(const std::vector<XiResTies::Span>& spans);
+  //! A node added elsewhere: its text with its children's, after its previous sibling.
+  void WriteNodeText(const XiResNode& node);
+  //! A node removed elsewhere: its text and the blanks of its line go.
+  void DeleteNodeText(const XiResNode& node);
+  //! A node given a new value elsewhere: the value between its parentheses is written again.
+  void RewriteValueText(const XiResNode& node);
   void ReplaceText(int32_t position, int32_t removed, const std::string& inserted);
   //! Takes an edit that stayed inside one value into its node alone; false when it cannot.
   bool ReparseValue(int32_t start, int32_t end);
