@@ -9,7 +9,7 @@
 #include "core/XiStringTableList.h"
 #include "host/services/XinFileDialogs.h"
 #include "host/services/XinFiles.h"
-#include "resources/text/XiResIncludeScan.h"
+#include "editor/resfiles/XiResIncludeScan.h"
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResDeclaration.h"
 
@@ -193,9 +193,10 @@ void XiBrApplication::WatchSourceFile(const XiString& path, XiResProjectImp& pro
   AddWatchedFile(XiString(QDir::cleanPath(watchedFolder).toLocal8Bit().constData()),
                  XiString(watchedFile.toLocal8Bit().constData()));
   const XiString full = XiString(QDir(watchedFolder).filePath(watchedFile).toLocal8Bit().constData());
-  const XiResFileList included = XiResScanIncludes(full, project.GetSearchPath(), project.GetErrorSink());
-  for (int32_t index = 0; index < included->Count(); ++index) {
-    SplitPath(included->At(index).ToQString(), folder, watchedFolder, watchedFile);
+  const XiResFileList files(new XiResFileListImp(project.GetSearchPath()));
+  const XiResResourceInfo info = XiResScanIncludes(full, project.GetSearchPath(), project.GetErrorSink(), files);
+  for (int32_t index = 0; info->GetIncludedFile(index); ++index) {
+    SplitPath(info->GetIncludedFile(index)->GetFullPath().ToQString(), folder, watchedFolder, watchedFile);
     AddWatchedFile(XiString(QDir::cleanPath(watchedFolder).toLocal8Bit().constData()),
                    XiString(watchedFile.toLocal8Bit().constData()));
   }

@@ -2,7 +2,7 @@
 // directly or nested, found beside it or along the search path, is listed
 // once under the path it opened by; an include that does not open or that
 // includes a file into itself is reported and the scan goes on.
-#include "resources/text/XiResIncludeScan.h"
+#include "editor/resfiles/XiResIncludeScan.h"
 
 #include "resources/tests/CharStreamTestSupport.h"
 
@@ -24,10 +24,13 @@ class XiResIncludeScanTest : public chartest::FolderStreamTest {
 protected:
   //! The files the scan lists, named relative to the folder.
   Files Scan(const std::string& file, const std::string& searchPath = "") {
-    const XiResFileList list = XiResScanIncludes(XiString(file.c_str()), XiString(searchPath.c_str()), sink);
+    const XiResFileList list(new XiResFileListImp(XiString(searchPath.c_str())));
+    const XiResResourceInfo info = XiResScanIncludes(XiString(file.c_str()), XiString(searchPath.c_str()), sink, list);
     Files files;
-    for (int32_t index = 0; index < list->Count(); ++index)
-      files.push_back(std::filesystem::path(list->At(index).GetText()).lexically_relative(folder).string());
+    for (int32_t index = 0; info->GetIncludedFile(index); ++index)
+      files.push_back(std::filesystem::path(info->GetIncludedFile(index)->GetFullPath().GetText())
+                          .lexically_relative(std::filesystem::canonical(folder))
+                          .string());
     return files;
   }
 };

@@ -1,0 +1,173 @@
+// The edit buffer of a resource source file, keeping its text and the resource
+// nodes parsed from it in step both ways.
+//
+// Text to nodes: after an edit the text is parsed again (XiResParseBufferImp)
+// into a fresh tree, which is merged into the resource's root: a node whose
+// element the text still holds at the same place (same definition, in order
+// among its siblings) is kept, with its value brought up to date, so nodes held
+// elsewhere survive; elements that are new are inserted, and nodes whose text
+// is gone are removed. Then the descriptors are cut at token boundaries and
+// tied to the node and property their text belongs to, with a token type that
+// chooses their colour:
+//   0 error (red)  1 resource text  2 directive (blue)  3 comment (green)
+// and the stretch of text of every property is recorded.
+//
+// Nodes to text: a node client on every resource root hears of nodes added,
+// removed or given a new value elsewhere and writes, deletes or rewrites their
+// text in one change group, so that one undo takes back both. Node changes are
+// ignored while the buffer updates (undo, redo, its own parses and writes, a
+// reparse of the file) and while the editor control makes an edit of its own.
+#pragma once
+
+#include "core/XiError.h"
+#include "core/XiHandle.h"
+#include "core/XiString.h"
+#include "editor/XiEditBuffer.h"
+#include "editor/XiEditDescriptor.h"
+#include "editor/resfiles/XiResFile.h"
+#include "editor/resfiles/XiResTextTies.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResNodeUpdate.h"
+#include "resources/nodes/XiResVariableContext.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class XiResEditBufferImp;
+class XiResFileListImp;
+
+class XiResEditDescriptor : public XiEditDescriptor {
+public:
+  XiResEditDescriptor(int32_t offset, int16_t levels) : XiEditDescriptor(offset, levels) {}
+  ~XiResEditDescriptor() override = default;
+
+  //! By token type: 0 and 5 red, 1 the control's text colour, 2 blue, 3 green, 4 grey.
+  uint32_t GetForeColor() const override;
+  void CopyFrom(const XiEditDescriptor& other) override;
+
+  //! True when the property is the node.
+  bool RefersTo(const XiResNode& node) const { return node && property.Get() == node.Get(); }
+  //! True when the node is the property or one of its ancestors.
+  bool IsInside(const XiResNode& node) const;
+
+  XiResNode node;     //!< the node the text lies in
+  XiResNode property; //!< the property the text belongs to, or empty
+  int32_t parseState = 0; //!< 1 a name and its opener, 2 a value and its closing
+  int32_t tokenType = kResTokenError;
+  bool startsNode = false; //!< the first text of its property
+  int32_t depth = 0;       //!< composite nodes between the text and the root
+};
+
+//! What the buffer keeps for each resource shown from the file, by list index.
+struct XiResDescriptorListInfo {
+  XiString name;
+  XiResNode root;
+  bool ownFile = true; //!< defined in this file, not only included
+  XiResVariableContext context;
+};
+
+class XiResEditBufferResNodeClientImp : public XiResNodeClientImp {
+  XI_ROOT_IDENTITY(XiResEditBufferResNodeClientImp)
+public:
+  explicit XiResEditBufferResNodeClientImp(XiResEditBufferImp* buffer) : XiResNodeClientImp(1), buffer_(buffer) {}
+  void NodeChanged(const XiResNode& sender, const XiResNodeUpdate& update) override;
+  void Detach() override { buffer_ = nullptr; }
+  void NodeDestroyed() override {}
+  bool IsUpdating() const override;
+
+private:
+  XiResEditBufferImp* buffer_;
+};
+
+class XiResEditBufferImp : public XiEditBufferImp {
+  XI_CHAINED_IDENTITY(XiResEditBufferImp, XiEditBufferImp)
+public:
+  XiResEditBufferImp(XiResFileListImp* list, XiResFileImp* file);
+  ~XiResEditBufferImp() override;
+
+  //! The indentation of the line before the position, one step more after a "{".
+  XiString GetAutoIndent(int32_t position) override;
+  //! Gives an attached editor the file's read-only state.
+  void SetEditor(XiEditBufferEditor* editor) override;
+  bool Undo() override;
+  bool Redo() override;
+  //! Parses the text again when an edit left it untied.
+  void FlushChanges() override;
+  void DescriptorsChanged(XiEditDescriptor* first, int32_t position, XiEditDescriptor* last) override;
+  void RemoveDescriptorList(int32_t index) override;
+  XiEditDescriptor* NewDescriptor(int32_t offset, int16_t levels) override;
+  //! Tells the file's clients when the flag changes.
+  void SetModified(bool flag) override;
+
+  //! The list of the resource at index becomes current (made or replaced when
+  //! its name or root differs); its root gets the buffer's node client.
+  void SelectResourceList(int32_t index, const XiString& name, const XiResNode& root, bool ownFile,
+                          const XiResVariableContext& context);
+  //! Parses the current list's text again, merges it into its root and ties the text.
+  void ReparseText();
+  //! Every root stops passing on changes and loses its children.
+  void BeginReload();
+  //! Every root passes on the changes of the reload.
+  void EndReload();
+  //! The quoted file name of the include directive at the position, else "".
+  XiString GetIncludeNameAt(int32_t position);
+  //! A parse opened the included file: the file's clients and its infos hear of it.
+  void NotifyFileIncluded(const XiResFile& file);
+  void OnNodeChanged(const XiResNode& sender, const XiResNode& node, int32_t what, int32_t how);
+  //! The node's text as written at the level.
+  static std::string NodeText(const XiResNode& node, int32_t level);
+  //! A line break and level indentation steps.
+  static std::string MakeIndent(int32_t level);
+
+  //! What the text before the position is, for the choices a resource editor
+  //! offers there: 0 nothing fits, 1 a new property of node, 2 inside the value
+  //! of the property node, 3 a property name being typed under node, 4 inside
+  //! the block of node. start receives where the classified text begins.
+  int32_t ClassifyAt(int32_t end, int32_t& start, XiResNode& node);
+
+  void SetUpdating(bool flag) { updating_ = flag; }
+  bool IsUpdating() const { return updating_; }
+  void SetTiesChanged(bool flag) { tiesChanged_ = flag; }
+  bool AreTiesChanged() const { return tiesChanged_; }
+  XiResFileImp* GetFile() const { return file_; }
+  XiResFileListImp* GetFileList() const { return list_; }
+  //! The file lets go of its buffer.
+  void DetachFile() { file_ = nullptr; }
+  const XiError& GetErrorSink() const { return errorSink_; }
+  //! The resource list of the current descriptor list; null when none.
+  const XiResDescriptorListInfo* GetCurrentResourceList() const;
+  //! The text stretch of the node in the current list; null when it has none.
+  const XiResNodeExtent* FindExtent(const XiResNode& node) const;
+  //! The current list's text as its descriptors spell it (also while an edit is
+  //! being applied, before the buffer's length follows).
+  std::string DocumentText() const;
+  //! The descriptor holding the position in the current list; null outside the text.
+  XiResEditDescriptor* DescriptorAt(int32_t position);
+
+private:
+  int32_t CurrentIndex() const;
+  void Retie(const std::vector<XiResTies::Span>& spans);
+  //! A node added elsewhere: its text with its children's, after its previous sibling.
+  void WriteNodeText(const XiResNode& node);
+  //! A node removed elsewhere: its text and the blanks of its line go.
+  void DeleteNodeText(const XiResNode& node);
+  //! A node given a new value elsewhere: the value between its parentheses is written again.
+  void RewriteValueText(const XiResNode& node);
+  void ReplaceText(int32_t position, int32_t removed, const std::string& inserted);
+  //! Takes an edit that stayed inside one value into its node alone; false when it cannot.
+  bool ReparseValue(int32_t start, int32_t end);
+
+  XiResFileListImp* list_;
+  XiHandle<XiResEditBufferResNodeClientImp> nodeClient_;
+  bool updating_ = false;
+  bool tiesChanged_ = false;
+  bool reparsing_ = false;
+  XiResFileImp* file_;
+  XiError errorSink_;
+  std::vector<XiResDescriptorListInfo> resources_;
+  std::unordered_map<const XiResNodeImp*, XiResNodeExtent> extents_;
+  std::string tiedText_; //!< the text as it was when the extents were recorded
+  const XiDescriptorListInfo* tiedList_ = nullptr; //!< the list they were recorded for
+};

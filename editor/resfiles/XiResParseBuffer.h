@@ -1,0 +1,59 @@
+// The character stream over the text of resource edit buffers: the text-form
+// parser reads a buffer's document through it as it would read a file. An
+// include directive switches reading to the edit buffer of the included file
+// (loaded into a buffer of its own when it has none yet) and back at its end;
+// lines are counted per text, so the including text goes on with its own line
+// numbers. Messages carry the full path of the file being read, its line and
+// the name of the resource being parsed.
+#pragma once
+
+#include "core/XiError.h"
+#include "core/XiString.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResVariableContext.h"
+#include "resources/text/XiResCharStream.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class XiResEditBufferImp;
+
+class XiResParseBufferImp : public XiResCharStreamImp {
+  XI_CHAINED_IDENTITY(XiResParseBufferImp, XiResCharStreamImp)
+public:
+  //! Reads the buffer's whole document; parent is the node included resources go under.
+  XiResParseBufferImp(XiResEditBufferImp& buffer, const XiError& errorSink, const XiResVariableContext& context,
+                      const XiString& sourceName, const XiResNode& parent);
+  ~XiResParseBufferImp() override = default;
+
+  bool IsOpen() const override { return true; }
+  XiString GetSourceName() const override { return sourceName_; }
+  int32_t ReadRawChar() override;
+  //! Resolves the name beside the file being read or along the include path,
+  //! opens its file's buffer and reads it next; false when it resolves to nothing.
+  bool OpenInclude(const XiString& fileName) override;
+  //! Returns to the including text; false in the outermost one.
+  bool ResumeOuterInput() override;
+  XiResErrorReference MakeErrorReference() override;
+
+  //! Parses the whole document into a new tree of the root's definition.
+  XiResNode Parse(const XiResBaseProperty& rootDefinition);
+
+private:
+  //! One text being read: the document of an edit buffer, as it stood when it was opened.
+  struct Cursor {
+    XiResEditBufferImp* buffer = nullptr;
+    std::string text;
+    size_t next = 0;
+    int32_t line = 1;
+    bool newlinePending = false;
+  };
+
+  Cursor OpenCursor(XiResEditBufferImp& buffer) const;
+
+  std::vector<Cursor> cursors_; //!< the outermost first, the one read now last
+  XiResVariableContext context_;
+  XiString sourceName_;
+  XiResNode parent_;
+};

@@ -1,0 +1,81 @@
+// How the text of a resource edit buffer is tied to the nodes parsed from it.
+//
+// A parse of the text gives a fresh tree. Merging it into the resource's root
+// keeps every node whose element the text still holds at the same place (same
+// definition, in order among its siblings), with its value brought up to
+// date; new elements are moved in, and nodes whose text is gone are removed.
+// The tie scan then cuts the text into spans (blanks, comments, directives,
+// element names with their openers, values with their closing, closing
+// braces and text in error) and matches each element's name to the next fresh
+// node of that name under the open block, giving every span its node,
+// property and token type and recording where each property's text lies.
+#pragma once
+
+#include "core/XiString.h"
+#include "resources/nodes/XiResNode.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+//! Token types of the descriptors.
+enum XiResTokenType : int32_t {
+  kResTokenError = 0,
+  kResTokenText = 1,
+  kResTokenDirective = 2,
+  kResTokenComment = 3,
+  kResTokenSkipped = 4,
+  kResTokenDefinition = 5,
+};
+
+//! Where the text of a property lies.
+struct XiResNodeExtent {
+  int32_t start = 0;    //!< its name
+  int32_t end = 0;      //!< after its ")" or its block's "}"
+  int32_t openEnd = 0;  //!< after its "(" or "{"
+  int32_t valueEnd = 0; //!< at the ")" that closes a value, at the "}" of a block
+};
+
+namespace XiResTies {
+
+//! One stretch of text as the tie scan cut it.
+struct Span {
+  int32_t start = 0;
+  int32_t end = 0;
+  XiResNode node;
+  XiResNode property;
+  int32_t parseState = 1;
+  int32_t tokenType = kResTokenText;
+  bool startsNode = false;
+  int32_t depth = 0;
+};
+
+//! A node of the fresh tree with its parent as read, before the merge moved it.
+struct FreshNode {
+  XiResNodeImp* node;
+  XiResNodeImp* parent;
+};
+
+using KeptNodes = std::unordered_map<const XiResNodeImp*, XiResNode>;
+using Extents = std::unordered_map<const XiResNodeImp*, XiResNodeExtent>;
+
+bool IsBlank(char c);
+bool IsNameChar(char c);
+bool SameDefinition(const XiResNodeImp& a, const XiResNodeImp& b);
+//! The value as the text form writes it: texts quoted with their quotes and
+//! backslashes escaped, an expression as written.
+std::string ValueText(const XiResNodeImp& node);
+//! Brings the kept node's value to the fresh one's.
+void TakeValue(XiResNodeImp& kept, const XiResNodeImp& fresh);
+//! Merges the fresh children into the kept node; fresh nodes map to the nodes
+//! kept for them. With halted set the parse stopped at an error: the kept nodes
+//! after the last one read stay, since their text was never read.
+void MergeChildren(const XiResNode& kept, const XiResNode& fresh, KeptNodes& keptFor, bool halted);
+//! The fresh nodes read from the file of the path, in the order of their text.
+void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order);
+//! Cuts the text into spans tied to the kept nodes and records the extents.
+void ScanTies(const std::string& text, std::vector<FreshNode> order, const KeptNodes& keptFor,
+              const XiResNode& fresh, const XiResNode& root, std::vector<Span>& spans, Extents& extents);
+
+} // namespace XiResTies

@@ -1,0 +1,248 @@
+// The resource edit buffer: text edits reparse into the same node objects,
+// node changes made elsewhere write, rewrite or delete their text in one undo
+// group, includes read the included file's buffer, colours follow the token
+// types, and bad text is reported without losing any of it.
+#include "editor/resfiles/tests/ResFileTestSupport.h"
+
+#include "editor/resfiles/XiResIncludeScan.h"
+
+namespace xireseditbuffertest {
+
+using resfiletest::OpenedResource;
+using resfiletest::RecordingFileClient;
+using resfiletest::ResFileTest;
+
+using XiResEditBufferTest = ResFileTest;
+
+constexpr const char* kWindowText = "Title( \"Hello\" )\nWidth( 10 )\nButton {\n  Caption( \"OK\" )\n}\n";
+
+TEST_F(XiResEditBufferTest, OpeningParsesTheTextIntoTheRootAndTiesEveryProperty) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  EXPECT_EQ(Shape(opened.root), "Title(\"Hello\") Width(10) Button{Caption(\"OK\")}");
+  const XiResNode width = Child(opened.root, "Width");
+  const XiResNodeExtent* extent = opened.buffer->FindExtent(width);
+  ASSERT_NE(extent, nullptr);
+  EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end), "Width( 10 )");
+  const XiResEditDescriptor* name = opened.buffer->DescriptorAt(extent->start);
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->RefersTo(width));
+  EXPECT_TRUE(name->startsNode);
+  EXPECT_EQ(name->node.Get(), opened.root.Get());
+  const XiResNode caption = Child(Child(opened.root, "Button"), "Caption");
+  const XiResEditDescriptor* inner = opened.buffer->DescriptorAt(opened.buffer->FindExtent(caption)->start);
+  EXPECT_EQ(inner->depth, 1);
+  EXPECT_TRUE(inner->IsInside(Child(opened.root, "Button")));
+}
+
+TEST_F(XiResEditBufferTest, TypingInAValueKeepsEveryNodeObjectAndTakesTheNewValue) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  const XiResNode width = Child(opened.root, "Width");
+  const XiResNode buttonNode = Child(opened.root, "Button");
+  const XiResNode caption = Child(buttonNode, "Caption");
+  const int32_t at = opened.buffer->FindExtent(width)->openEnd + 1;
+  ASSERT_TRUE(opened.buffer->InsertChar('2', at));
+  EXPECT_EQ(Child(opened.root, "Width").Get(), width.Get());
+  EXPECT_EQ(Child(opened.root, "Button").Get(), buttonNode.Get());
+  EXPECT_EQ(Child(buttonNode, "Caption").Get(), caption.Get());
+  EXPECT_EQ(std::string(width->GetValueText().GetText()), "210");
+  // The text stayed as typed, and undo takes the value back.
+  EXPECT_EQ(Text(*opened.buffer).substr(17, 12), "Width( 210 )");
+  ASSERT_TRUE(opened.buffer->Undo());
+  EXPECT_EQ(std::string(width->GetValueText().GetText()), "10");
+  // The value change the undo made is not written back a second time.
+  EXPECT_EQ(Text(*opened.buffer), kWindowText);
+  // Inside a text literal, and a closing parenthesis that ends the value early.
+  const int32_t inText = opened.buffer->FindExtent(caption)->valueEnd - 3;
+  ASSERT_TRUE(opened.buffer->InsertChar('K', inText));
+  EXPECT_EQ(std::string(caption->GetValueText().GetText()), "\"OKK\"");
+  EXPECT_EQ(Child(buttonNode, "Caption").Get(), caption.Get());
+  const XiResEditDescriptor* typed = opened.buffer->DescriptorAt(inText);
+  EXPECT_TRUE(typed->RefersTo(caption));
+  EXPECT_EQ(typed->tokenType, kResTokenText);
+  ASSERT_TRUE(opened.buffer->InsertChar(')', opened.buffer->FindExtent(width)->openEnd + 1));
+  EXPECT_NE(std::string(Text(*opened.buffer)).find("Width( )10 )"), std::string::npos);
+  // The reading stopped at the error: what it never reached stays as it was.
+  EXPECT_EQ(Child(opened.root, "Button").Get(), buttonNode.Get());
+  EXPECT_EQ(Child(buttonNode, "Caption").Get(), caption.Get());
+}
+
+TEST_F(XiResEditBufferTest, RepeatedElementsAreTiedToTheirOwnNodes) {
+  const OpenedResource opened = Open(Write("main.res", "Button {\n  Caption( \"a\" )\n}\nButton {\n  Caption( \"b\" )\n}\n"
+                                                      "Button {\n  Caption( \"c\" )\n}\n"));
+  ASSERT_EQ(opened.root->ChildCount(), 3);
+  for (int32_t index = 0; index < 3; ++index) {
+    const XiResNode caption = opened.root->ChildAt(index)->ChildAt(0);
+    const XiResNodeExtent* extent = opened.buffer->FindExtent(caption);
+    ASSERT_NE(extent, nullptr);
+    EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end), "Caption( " + std::string(caption->GetValueText().GetText()) + " )");
+    EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end), std::string("Caption( \"") + char('a' + index) + "\" )");
+  }
+}
+
+TEST_F(XiResEditBufferTest, DeletingAPropertysTextRemovesItsNodeAndItsChildren) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  const XiResNode buttonNode = Child(opened.root, "Button");
+  const XiResNodeExtent extent = *opened.buffer->FindExtent(buttonNode);
+  ASSERT_TRUE(opened.buffer->Delete(extent.start, extent.end - extent.start, true));
+  EXPECT_EQ(Shape(opened.root), "Title(\"Hello\") Width(10)");
+  EXPECT_FALSE(buttonNode->GetParent());
+  EXPECT_EQ(opened.buffer->FindExtent(buttonNode), nullptr);
+}
+
+TEST_F(XiResEditBufferTest, DeletingOnlyBlanksBeforeAPropertyKeepsItsNode) {
+  const OpenedResource opened = Open(Write("main.res", "Title( \"a\" )\n\n    Width( 10 )\n"));
+  const XiResNode width = Child(opened.root, "Width");
+  ASSERT_TRUE(opened.buffer->Delete(13, 5, true));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"a\" )\nWidth( 10 )\n");
+  EXPECT_EQ(Child(opened.root, "Width").Get(), width.Get());
+  const XiResEditDescriptor* start = opened.buffer->DescriptorAt(13);
+  EXPECT_TRUE(start->RefersTo(width));
+  EXPECT_TRUE(start->startsNode);
+}
+
+TEST_F(XiResEditBufferTest, ANodeAddedElsewhereIsWrittenAsTextAndOneUndoRemovesBoth) {
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n"));
+  const XiResNode added = XiResNodeImp::Create(button, button->GetPosition(), false);
+  const XiResBaseProperty captionDefinition = button->FindChild(XiString("Caption"), nullptr);
+  const XiResNode child = XiResNodeImp::Create(captionDefinition, captionDefinition->GetPosition(), false);
+  (void)child->SetValue(XiValue::InitFromText("Go"));
+  (void)added->AddChild(child, true);
+  ASSERT_TRUE(opened.root->AddChild(added, true));
+  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\nButton {\n  Caption( \"Go\" )\n}\n");
+  EXPECT_EQ(Child(opened.root, "Button").Get(), added.Get());
+  EXPECT_EQ(Child(added, "Caption").Get(), child.Get());
+  EXPECT_NE(opened.buffer->FindExtent(child), nullptr);
+  ASSERT_TRUE(opened.buffer->Undo());
+  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n");
+  EXPECT_EQ(Shape(opened.root), "Width(10)");
+}
+
+TEST_F(XiResEditBufferTest, ANewValueRewritesOnlyTheValueText) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  const XiResNode width = Child(opened.root, "Width");
+  ASSERT_TRUE(width->SetValue(XiValue::InitFromLong(42)));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"Hello\" )\nWidth( 42 )\nButton {\n  Caption( \"OK\" )\n}\n");
+  (void)Child(Child(opened.root, "Button"), "Caption")->SetValue(XiValue::InitFromText("Say \"yes\""));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"Hello\" )\nWidth( 42 )\nButton {\n  Caption( \"Say \\\"yes\\\"\" )\n}\n");
+  EXPECT_EQ(Child(opened.root, "Width").Get(), width.Get());
+}
+
+TEST_F(XiResEditBufferTest, ANodeRemovedElsewhereLosesItsLines) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  ASSERT_TRUE(opened.root->RemoveChild(Child(opened.root, "Button")));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"Hello\" )\nWidth( 10 )\n");
+  ASSERT_TRUE(opened.root->RemoveChild(Child(opened.root, "Title")));
+  EXPECT_EQ(Text(*opened.buffer), "\nWidth( 10 )\n");
+}
+
+TEST_F(XiResEditBufferTest, NodeChangesDuringTheEditorsOwnEditsDoNotTouchTheText) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  opened.buffer->SetEditorEditing(true);
+  ASSERT_TRUE(Child(opened.root, "Width")->SetValue(XiValue::InitFromLong(5)));
+  opened.buffer->SetEditorEditing(false);
+  EXPECT_EQ(Text(*opened.buffer), kWindowText);
+}
+
+TEST_F(XiResEditBufferTest, AnIncludeReadsTheIncludedFilesBufferAndIsRecorded) {
+  Write("part.res", "Width( 3 )\n");
+  const OpenedResource opened = Open(Write("main.res", "#include \"part.res\"\nTitle( \"x\" )\n"));
+  // Children stand in the order of their definitions.
+  EXPECT_EQ(Shape(opened.root), "Title(\"x\") Width(3)");
+  ASSERT_EQ(opened.info->GetIncludedCount(), 1);
+  const XiResFile part = opened.info->GetIncludedFile(0);
+  EXPECT_EQ(std::string(part->GetFileName().GetText()), "part.res");
+  EXPECT_EQ(part->GetIncludedFrom().Get(), opened.file.Get());
+  ASSERT_TRUE(part->GetEditBuffer());
+  EXPECT_EQ(Text(*part->GetEditBuffer()), "Width( 3 )\n");
+  // The directive is coloured as one, the included node has no text here.
+  EXPECT_EQ(opened.buffer->DescriptorAt(0)->tokenType, kResTokenDirective);
+  EXPECT_EQ(opened.buffer->DescriptorAt(0)->GetForeColor(), 0x0000FFu);
+  EXPECT_EQ(std::string(opened.buffer->GetIncludeNameAt(3).GetText()), "part.res");
+  EXPECT_TRUE(opened.buffer->GetIncludeNameAt(25).IsEmpty());
+  EXPECT_EQ(opened.buffer->FindExtent(Child(opened.root, "Width")), nullptr);
+  // Reparsing without the include drops the file from the info.
+  ASSERT_TRUE(opened.buffer->Delete(0, 20, true));
+  EXPECT_EQ(opened.info->GetIncludedCount(), 0);
+  EXPECT_EQ(part->GetResourceInfoCount(), 0);
+  EXPECT_EQ(Shape(opened.root), "Title(\"x\")");
+}
+
+TEST_F(XiResEditBufferTest, AMissingIncludeIsReportedAndTheRestStillParsed) {
+  const std::string text = "#include \"missing.res\"\nTitle( \"x\" )\n";
+  const OpenedResource opened = Open(Write("main.res", text));
+  EXPECT_EQ(Shape(opened.root), "Title(\"x\")");
+  EXPECT_GE(opened.buffer->GetErrorSink()->GetCode(), 1);
+  EXPECT_EQ(Text(*opened.buffer), text);
+}
+
+TEST_F(XiResEditBufferTest, MalformedTextIsReportedColouredAndKeptWhole) {
+  const std::string text = "Width( 10 )\nBogus( 1 )\n// note\nHeight( \n";
+  const OpenedResource opened = Open(Write("main.res", text));
+  EXPECT_EQ(Text(*opened.buffer), text);
+  EXPECT_EQ(Shape(opened.root).substr(0, 9), "Width(10)");
+  EXPECT_NE(opened.buffer->GetErrorSink()->GetCode(), 0);
+  EXPECT_EQ(opened.buffer->DescriptorAt(12)->tokenType, kResTokenError);
+  EXPECT_EQ(opened.buffer->DescriptorAt(12)->GetForeColor(), 0xFF0000u);
+  EXPECT_EQ(opened.buffer->DescriptorAt(24)->tokenType, kResTokenComment);
+  EXPECT_EQ(opened.buffer->DescriptorAt(24)->GetForeColor(), 0x008000u);
+  EXPECT_EQ(opened.buffer->DescriptorAt(0)->GetForeColor(), XiEditDescriptor::kColorNotSet);
+  // Saving writes the text as it stands.
+  ASSERT_TRUE(opened.buffer->InsertChar(' ', 0));
+  EXPECT_TRUE(opened.file->Save(sink, false));
+  EXPECT_EQ(Read(opened.file->GetFullPath().GetText()), " " + text);
+}
+
+struct ClassifyCase {
+  int32_t end;
+  int32_t kind;
+  const char* node; //!< the node given: "" the root, else a property name
+};
+
+class XiResClassifyTest : public ResFileTest, public ::testing::WithParamInterface<ClassifyCase> {};
+
+TEST_P(XiResClassifyTest, TheTextBeforeThePositionSaysWhatFitsThere) {
+  // 0 "Width( 10 )", 12 "Button {", 23 "Capt" ... "}" at 40
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\nButton {\n  Caption( \"OK\" )\n}\n// x\n"));
+  int32_t start = -1;
+  XiResNode node;
+  EXPECT_EQ(opened.buffer->ClassifyAt(GetParam().end, start, node), GetParam().kind);
+  ASSERT_TRUE(node);
+  const std::string name = node.Get() == opened.root.Get() ? "" : node->GetDefinition()->GetName().GetText();
+  EXPECT_EQ(name, GetParam().node);
+  EXPECT_GE(start, 0);
+}
+
+const ClassifyCase kClassifyCases[] = {
+    {9, 2, "Width"},    // inside the value
+    {11, 1, ""},        // after the value's ")"
+    {20, 4, "Button"},  // after "{"
+    {23, 4, "Button"},  // on the blanks inside the block
+    {27, 3, "Button"},  // "Capt" typed
+    {40, 1, "Button"},  // after the block's "}"
+    {41, 4, ""},        // on the line after it
+};
+
+INSTANTIATE_TEST_SUITE_P(Positions, XiResClassifyTest, ::testing::ValuesIn(kClassifyCases));
+
+struct IndentCase {
+  const char* text;
+  const char* indent;
+};
+
+class XiResAutoIndentTest : public ResFileTest, public ::testing::WithParamInterface<IndentCase> {};
+
+TEST_P(XiResAutoIndentTest, TheLineIndentationOneStepMoreAfterABrace) {
+  const OpenedResource opened = Open(Write("main.res", GetParam().text));
+  EXPECT_EQ(std::string(opened.buffer->GetAutoIndent(opened.buffer->GetLength()).GetText()), GetParam().indent);
+}
+
+const IndentCase kIndentCases[] = {
+    {"  Button {", "    "},
+    {"  Width( 1 )", "  "},
+    {"Width( 1 )", ""},
+    {"Button {\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, XiResAutoIndentTest, ::testing::ValuesIn(kIndentCases));
+
+} // namespace xireseditbuffertest
