@@ -9,6 +9,10 @@
 #include "client/browser/trees/tests/TreeV2Support.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbRow.h"
+#include "framework/app/XiInterface.h"
+#include "host/frame/XIDC.h"
+#include "host/native/XinDraw.h"
+#include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +516,46 @@ TEST_F(XiBrTreeV2RowsTest, TheRepaintListAndUpdateBracketsFollowTheirRules) {
   EXPECT_FALSE(Tree().IsDirty());
   EXPECT_FALSE(Tree().HasInvalidRows());
   EXPECT_TRUE(Tree().CachedRows().empty()) << "rows nothing holds are dropped at the rebuild";
+}
+
+TEST_F(XiBrTreeV2RowsTest, RowsDrawTheirTreeLinesTheFocusFrameAndXorDropMarks) {
+  Open("Node { Text( \"A\" ) Expanded( true ) Node { Text( \"A1\" ) } } Node { Text( \"B\" ) }", "LineColor( 0 ) ");
+  const XiBrTreeDisplayNode a1 = Held(Tree().RowAt(1));
+  ASSERT_TRUE(a1);
+  XIDC* surface = XinWindowDrawContextGet(Tree().GetNativeWindow());
+  ASSERT_NE(surface, nullptr);
+  surface->Surface().fill(Qt::white);
+  XiDrawContext dc(Tree().GetInterface()->GetOwnerWindow());
+  const auto pixel = [&](int32_t h, int32_t v) {
+    XiPoint point;
+    point.Init(h, v);
+    const XiPoint shown = dc.ToWindow(point);
+    return surface->Surface().pixel(shown.h, shown.v) & 0xFFFFFFu;
+  };
+  XiPoint origin;
+  origin.Init(20, 40);
+  const int32_t inner = a1->GetHeight() - 4;
+  const int32_t x0 = origin.h + 15; // one level in
+  a1->Draw(dc, origin, XiBrTreeDisplayNodeImp::kNoDrop);
+  EXPECT_EQ(pixel(origin.h + 5, origin.v + 1), 0U) << "A's level continues down to B";
+  EXPECT_EQ(pixel(x0 + 5, origin.v - 1), 0U) << "the connector from the row above";
+  EXPECT_EQ(pixel(x0 + 5 + 7, origin.v + (inner - 11) / 2 + 5), 0U) << "the branch stub of a box without children";
+  const uint32_t back = Tree().GetBackColor().Value() & 0xFFFFFFu;
+  EXPECT_EQ(pixel(x0 - 1, origin.v), back) << "no focus frame: the frame's place in the back colour";
+  Tree().SetFocusRow(a1);
+  a1->Draw(dc, origin, XiBrTreeDisplayNodeImp::kNoDrop);
+  EXPECT_EQ(pixel(x0 - 1, origin.v), 0x808080U) << "the grey focus frame";
+  Tree().SetFocusRow(XiBrTreeDisplayNode());
+  a1->Draw(dc, origin, XiBrTreeDisplayNodeImp::kNoDrop);
+  EXPECT_EQ(pixel(x0 - 1, origin.v), back) << "the old frame painted over";
+  const int32_t right = Tree().GetRect().right - 3 - static_cast<int32_t>(xi_get_pref(17));
+  const int32_t h = right - 4;
+  const int32_t v = origin.v + inner / 2;
+  EXPECT_EQ(pixel(h, v), 0xFFFFFFU);
+  a1->Draw(dc, origin, XiBrTreeDisplayNodeImp::kDropOnto);
+  EXPECT_NE(pixel(h, v), 0xFFFFFFU) << "the drop mark is xored in";
+  a1->Draw(dc, origin, XiBrTreeDisplayNodeImp::kDropOnto);
+  EXPECT_EQ(pixel(h, v), 0xFFFFFFU) << "and xored out again";
 }
 
 } // namespace XiBrTreeV2RowsTest

@@ -186,9 +186,10 @@ void XiBrTreeDisplayNodeImp::DrawMarks(XiDrawContext& dc, const XiPoint& origin,
   case kDropOnto:
     UseBrush(dc, XiColor(0, 51, 51), 1);
     UsePen(dc, XiColor(XiColor::kWhite), 1);
+    // A filled rectangle: the flat frame of the draw context would leave the inside unmarked.
     dc.SetDrawMode(2);
-    dc.Draw3dRect(XiRect(origin.v - 1, bounds.left + 2, origin.v + innerHeight + 2, right), 0,
-                  XiColor(XiColor::kDefault));
+    dc.DrawPolygon({At(bounds.left + 2, origin.v - 1), At(right, origin.v - 1), At(right, origin.v + innerHeight + 2),
+                    At(bounds.left + 2, origin.v + innerHeight + 2)});
     dc.SetDrawMode(0);
     return;
   case kDropAbove:
