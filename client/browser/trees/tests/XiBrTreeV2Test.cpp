@@ -558,4 +558,103 @@ TEST_F(XiBrTreeV2RowsTest, RowsDrawTheirTreeLinesTheFocusFrameAndXorDropMarks) {
   EXPECT_EQ(pixel(h, v), 0xFFFFFFU) << "and xored out again";
 }
 
+//! Stands for a node with records: count rows below each row of its parent, each with an entry of its own
+//! whose parent is the parent row's entry.
+class RecordsNode : public XiBrTreeScriptNodeV2Imp {
+public:
+  RecordsNode(XiBrTreeV2Imp* tree, XiBrTreeScriptNodeV2Imp* parent, int32_t count, std::string name)
+      : XiBrTreeScriptNodeV2Imp(tree, parent), count_(count), name_(std::move(name)) {}
+  XiBrTreeScriptNodeV2Imp* GetRecordSourceNode() override { return this; }
+  int32_t RowCount(int32_t) override { return count_; }
+  int32_t FirstRow(int32_t parentPosition) override { return parentPosition * count_; }
+  XiBrTreeViewIndex MakeIndex(const XiBrTreeViewIndex& parent, int32_t position) override {
+    return XiBrTreeViewIndex(new XiBrTreeViewIndexImp(this, position, XiDbRowGroup(), parent));
+  }
+  int32_t CountRows(XiBrTreeViewIndexImp& index) override {
+    int32_t rows = 0;
+    for (int32_t at = 0; at < count_; ++at)
+      rows += 1 + CountChildRows(*Record(index, at));
+    return rows;
+  }
+  XiBrTreeDisplayNode GetRowAt(int32_t& remaining, XiBrTreeViewIndexImp& index) override {
+    for (int32_t at = 0; at < count_; ++at) {
+      const XiBrTreeViewIndex entry = Record(index, at);
+      if (--remaining == 0) {
+        if (XiBrTreeDisplayNode row = GetTree()->FindCachedRow(*entry)) {
+          remaining = -1;
+          return row;
+        }
+        return XiBrTreeDisplayNode(new XiBrTreeDisplayNodeImp(*entry));
+      }
+      if (XiBrTreeDisplayNode row = XiBrTreeScriptNodeV2Imp::GetRowAt(remaining, *entry))
+        return row;
+    }
+    return XiBrTreeDisplayNode();
+  }
+  bool LocateRow(XiBrTreeDisplayNodeImp& row, XiBrTreeViewIndexImp& index, int32_t& rowNumber) override {
+    for (int32_t at = 0; at < count_; ++at) {
+      const XiBrTreeViewIndex entry = Record(index, at);
+      if (row.GetNode() == this && row.GetViewIndex().Matches(entry.Get(), true)) {
+        row.SetRowNumber(rowNumber);
+        return true;
+      }
+      ++rowNumber;
+      if (XiBrTreeScriptNodeV2Imp::LocateRow(row, *entry, rowNumber))
+        return true;
+    }
+    return false;
+  }
+  //! The row's label: the node's name and the row's position.
+  static std::string Label(const XiBrTreeViewIndexImp& index) {
+    const auto* node = dynamic_cast<const RecordsNode*>(index.GetNode());
+    return (node ? node->name_ : std::string("?")) + std::to_string(index.GetPosition());
+  }
+
+private:
+  XiBrTreeViewIndex Record(XiBrTreeViewIndexImp& parent, int32_t at) {
+    const XiBrTreeViewIndex held(&parent);
+    return MakeIndex(held, FirstRow(parent.GetPosition()) + at);
+  }
+  int32_t count_;
+  std::string name_;
+};
+
+TEST_F(XiBrTreeV2RowsTest, TheWalkKeepsDisplayOrderWhenARecordNodeHasASiblingAfterIt) {
+  Open("");
+  // Root: Orders (2 records) { Lines (2 records below each order) }, then Totals (1 record) beside Orders.
+  auto* orders = new RecordsNode(&Tree(), &Root(), 2, "O");
+  Root().AddChild(XiBrTreeScriptNodeV2(orders));
+  orders->AddChild(XiBrTreeScriptNodeV2(new RecordsNode(&Tree(), orders, 2, "L")));
+  Root().AddChild(XiBrTreeScriptNodeV2(new RecordsNode(&Tree(), &Root(), 1, "T")));
+  Root().SetLevel(-1);
+  Tree().MarkDirty();
+  Tree().RebuildIfDirty();
+  const auto rows = [&] {
+    std::vector<std::string> labels;
+    for (int32_t number = 0; const XiBrTreeDisplayNode row = Tree().RowAt(number); ++number)
+      labels.push_back(RecordsNode::Label(row->GetViewIndex()));
+    return labels;
+  };
+  const auto walk = [&] {
+    std::vector<std::string> labels;
+    for (XiBrTreeViewIndex entry = Tree().RowAt(0)->GetViewIndex().Clone(false, true); entry; entry = entry->Next())
+      labels.push_back(RecordsNode::Label(*entry));
+    return labels;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"O0", "O1", "T0"}));
+  EXPECT_EQ(walk(), (std::vector<std::string>{"O0", "L0", "L1", "O1", "L2", "L3", "T0"}))
+      << "the sibling after the last record is visited";
+  const XiBrTreeDisplayNode second = Held(Tree().RowAt(1));
+  second->SetExpanded(true, true);
+  EXPECT_EQ(Tree().GetRowCount(), 5);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"O0", "O1", "L2", "L3", "T0"}));
+  for (int32_t number = 0; number < Tree().GetRowCount(); ++number) {
+    const XiBrTreeDisplayNode row(new XiBrTreeDisplayNodeImp(Tree().RowAt(number)->GetViewIndex()));
+    EXPECT_EQ(Tree().RowNumberOf(*row), number) << RecordsNode::Label(row->GetViewIndex());
+  }
+  const XiBrTreeDisplayNode first = Held(Tree().RowAt(0));
+  first->ExpandToDepth(true, 0);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"O0", "L0", "L1", "O1", "L2", "L3", "T0"}));
+}
+
 } // namespace XiBrTreeV2RowsTest

@@ -48,9 +48,10 @@ XiBrTreeDisplayNode XiBrTreeV2Imp::RowAfter(XiBrTreeDisplayNodeImp& prev, int32_
       return XiBrTreeDisplayNode();
     row = CachedOrNewRow(*next);
   } else {
+    // Positions run across all parent rows: the parent's rows of the node end at its first one + its count.
     const XiBrTreeViewIndex& parent = index.GetParent();
     const int32_t position = index.GetPosition() + 1;
-    if (!parent || position >= node->RowCount(parent->GetPosition()))
+    if (!parent || position >= node->FirstRow(parent->GetPosition()) + node->RowCount(parent->GetPosition()))
       return XiBrTreeDisplayNode();
     node->MoveToRow(position);
     if (XiBrTreeScriptNodeV2Imp* parentNode = parent->GetNode())
