@@ -657,4 +657,38 @@ TEST_F(XiBrTreeV2RowsTest, TheWalkKeepsDisplayOrderWhenARecordNodeHasASiblingAft
   EXPECT_EQ(rows(), (std::vector<std::string>{"O0", "L0", "L1", "O1", "L2", "L3", "T0"}));
 }
 
+TEST_F(XiBrTreeV2RowsTest, AConditionBitmapKeepsAPlaceOfWidthZeroWhileNoConditionHolds) {
+  Open("Node { Text( \"A\" ) ConditionBitmap { When( Choice == 1 ) } } Node { Text( \"B\" ) }");
+  const XiBrTreeDisplayNode a = Held(Tree().RowAt(0));
+  const XiBrTreeDisplayNode b = Held(Tree().RowAt(1));
+  ASSERT_EQ(a->Elements().size(), 3U) << "expand box, the bitmap's place, text";
+  EXPECT_EQ(b->Elements().size(), 2U) << "no bitmaps: no place";
+  const XiNodeBitmapElementV2Imp* bitmap = a->GetBitmapElement();
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_FALSE(bitmap->GetBitmap());
+  EXPECT_EQ(bitmap->GetWidth(), 0);
+  EXPECT_FALSE(a->GetNode()->GetBitmap(0)) << "no condition holds and there is no plain bitmap";
+  XiPoint point;
+  point.Init(19, (a->GetHeight() - 4 - a->GetTextElement()->GetHeight()) / 2);
+  EXPECT_EQ(a->ElementAt(point).Get(), a->GetTextElement()) << "the empty place still takes its gap";
+  SetVariable("Choice", "1");
+  EXPECT_FALSE(a->Refresh(Changed("Choice"))) << "the condition's bitmap is empty too: nothing changed";
+  XiDragEvent drag;
+  EXPECT_FALSE(a->GetNode()->QueryDrop(drag, *a)) << "no drop information";
+  EXPECT_EQ(drag.answer, 0);
+}
+
+TEST_F(XiBrTreeV2RowsTest, MakingAnEntryCurrentGivesTheWindowsRowItsRecord) {
+  OpenWindow("Window { TableReference( Shop.Customers ) Tree { Id( 7 ) Node { Text( \"A\" ) } } }", "Paris",
+             treev2test::TreeDefinition());
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Ada");
+  const XiBrTreeViewIndex entry = Entry(0, Records("Grace"), &Child(Root(), 0));
+  entry->MakeCurrent(true);
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Grace");
+  const XiBrTreeDisplayNode row(new XiBrTreeDisplayNodeImp(*Entry(0, Records("Lin"), &Child(Root(), 0))));
+  Tree().SetFocusRow(row);
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Lin") << "a newly focused row makes its records current";
+  EXPECT_EQ(row->GetKeepCount(), 1);
+}
+
 } // namespace XiBrTreeV2RowsTest
