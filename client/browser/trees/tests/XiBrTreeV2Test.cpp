@@ -291,8 +291,10 @@ TEST_F(XiBrTreeV2Test, TheDefinitionKeepsItsDefaultsAndRefusesBadMargins) {
   EXPECT_EQ(tree.Root().GetLevel(), -1) << "the first opening sets the levels";
   EXPECT_EQ(tree.Root().GetInstanceCount(), 1);
   EXPECT_FALSE(tree.Root().GetErrorOrigin());
-  EXPECT_TRUE(tree.GetUpBitmap());
-  EXPECT_TRUE(tree.GetDownBitmap());
+  ASSERT_TRUE(tree.GetUpBitmap());
+  ASSERT_TRUE(tree.GetDownBitmap());
+  EXPECT_GT(tree.GetUpBitmap()->GetWidth(), 0) << "the scroll-up image is found";
+  EXPECT_GT(tree.GetDownBitmap()->GetWidth(), 0);
   EXPECT_EQ(Reported("618 "), 1);
   EXPECT_FALSE(tree.MakeHook(XiBrTreeV2Imp::StaticClassId())) << "another hook kind: the base's answer";
   EXPECT_TRUE(tree.MakeHook(XiBrHookImp::StaticClassId()));
@@ -689,6 +691,29 @@ TEST_F(XiBrTreeV2RowsTest, MakingAnEntryCurrentGivesTheWindowsRowItsRecord) {
   Tree().SetFocusRow(row);
   EXPECT_STREQ(Column("Name").AsString().GetText(), "Lin") << "a newly focused row makes its records current";
   EXPECT_EQ(row->GetKeepCount(), 1);
+}
+
+TEST_F(XiBrTreeV2RowsTest, TheTextTogglesWhenAskedAndItsClickRunsOverItsOwnRowOnly) {
+  Open("Node { Text( Caption ) TextClick { Do( Other = Other + 1 ) } Node { Text( \"In\" ) } }"
+       " Node { Text( \"B\" ) }",
+       "TextClickToggles( true ) ");
+  const XiBrTreeDisplayNode a = Held(Tree().RowAt(0));
+  const XiBrTreeDisplayNode b = Held(Tree().RowAt(1));
+  XiNodeTextElementV2Imp& text = *a->GetTextElement();
+  EXPECT_FALSE(text.MouseDown()) << "the text never asks for a redraw itself";
+  EXPECT_TRUE(a->IsExpanded()) << "the option makes a press on the text toggle";
+  EXPECT_TRUE(text.IsPressed());
+  EXPECT_EQ(Tree().GetCapturedElement().Get(), &text);
+  EXPECT_FALSE(text.MouseUp(b.Get(), XiPoint()));
+  EXPECT_EQ(Variable("Other").AsLong(), 0) << "released over another row";
+  EXPECT_FALSE(text.IsPressed());
+  (void)text.MouseDown();
+  (void)text.MouseUp(a.Get(), XiPoint());
+  EXPECT_EQ(Variable("Other").AsLong(), 1);
+  SetVariable("Caption", "Two");
+  Tree().ReloadRowsOfNode(*a->GetNode());
+  EXPECT_STREQ(text.GetText().GetText(), "Two") << "the node's rows are read again";
+  EXPECT_GE(a->GetKeepCount(), 1);
 }
 
 } // namespace XiBrTreeV2RowsTest

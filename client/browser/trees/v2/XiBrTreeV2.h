@@ -57,6 +57,11 @@ public:
   void RebuildIfDirty();
   void DropUnusedRows();
   void RowExpansionChanged(XiBrTreeDisplayNodeImp& row);
+  //! The cached rows of the node at the record its view stands on read their records again and are refreshed.
+  void RefreshRowsOfGroup(XiBrTreeScriptNodeV2Imp& node);
+  //! Every cached row of the node reads its record again and is refreshed; a row whose record is gone goes stale.
+  void ReloadRowsOfNode(XiBrTreeScriptNodeV2Imp& node);
+  //! Expands the rows above the row.
   void ShowRow(XiBrTreeDisplayNodeImp& row);
   void InvalidateRow(const XiBrTreeDisplayNode& row);
   bool IsRowInvalid(const XiBrTreeDisplayNodeImp& row) const;

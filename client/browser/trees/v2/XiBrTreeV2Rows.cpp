@@ -3,6 +3,7 @@
 // stack of rows whose node actions run.
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
+#include "database/views/XiDbView.h"
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "host/native/XinGeometry.h"
@@ -176,6 +177,42 @@ void XiBrTreeV2Imp::RowExpansionChanged(XiBrTreeDisplayNodeImp& row) {
     }
   }
   InvalidateAll();
+}
+
+void XiBrTreeV2Imp::RefreshRowsOfGroup(XiBrTreeScriptNodeV2Imp& node) {
+  XiDbViewImp* view = node.GetView();
+  const XiDbRowGroup current(node.GetCurrentRows());
+  if (!view || !current)
+    return;
+  bool refreshed = false;
+  const std::vector<XiBrTreeDisplayNode> rows = rows_;
+  for (const XiBrTreeDisplayNode& row : rows) {
+    if (row->GetNode() != &node || !row->GetRows() || view->ComparePositions(row->GetRows(), current) != 0)
+      continue;
+    if (!row->GetViewIndex().ReloadRows(true))
+      continue;
+    node.RefreshRow(*row);
+    refreshed = true;
+  }
+  if (refreshed)
+    InvalidateAll();
+}
+
+void XiBrTreeV2Imp::ReloadRowsOfNode(XiBrTreeScriptNodeV2Imp& node) {
+  bool refreshed = false;
+  const std::vector<XiBrTreeDisplayNode> rows = rows_;
+  for (const XiBrTreeDisplayNode& row : rows) {
+    if (row->GetNode() != &node)
+      continue;
+    if (!row->GetViewIndex().ReloadRows(true)) {
+      row->MarkStale();
+      continue;
+    }
+    node.RefreshRow(*row);
+    refreshed = true;
+  }
+  if (refreshed)
+    InvalidateAll();
 }
 
 void XiBrTreeV2Imp::ShowRow(XiBrTreeDisplayNodeImp& row) {
