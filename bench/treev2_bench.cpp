@@ -4,6 +4,7 @@
 // window's surface, against QPainter::drawText of the same texts on a QImage.
 //
 //   BM_TreeV2ThumbJumps      10 jumps (to 5%, 15%, ... 95%) with every row number forgotten first
+//   BM_TreeV2ThumbJumpsPaneHeld the same with the 40 rows of a pane held in the cache
 //   BM_QTreeViewThumbJumps   the baseline: the vertical bar set to the same rows, the row under the top asked
 //   BM_TreeV2DrawRows        40 rows: texts set (each measured again) and drawn with their elements and lines
 //   BM_QPainterDrawRows      the baseline: the same 40 texts drawn with QPainter::drawText
@@ -60,8 +61,14 @@ struct Tree {
   XiBrTreeV2 tree;
 };
 
-void BM_TreeV2ThumbJumps(benchmark::State& state) {
+//! Jumps with the rows of a pane of 40 rows held in the cache (or none), every row number forgotten first.
+void ThumbJumps(benchmark::State& state, int held) {
   Tree view(kRows);
+  std::vector<XiBrTreeDisplayNode> pane;
+  for (int row = 0; row < held; ++row) {
+    pane.push_back(view.tree->RowAt(row));
+    pane.back()->Keep(1);
+  }
   for (auto _ : state) {
     for (int jump = 0; jump < kJumps; ++jump) {
       view.tree->RenumberRows();
@@ -71,7 +78,12 @@ void BM_TreeV2ThumbJumps(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kJumps);
 }
+
+void BM_TreeV2ThumbJumps(benchmark::State& state) { ThumbJumps(state, 0); }
 BENCHMARK(BM_TreeV2ThumbJumps)->Unit(benchmark::kMillisecond);
+
+void BM_TreeV2ThumbJumpsPaneHeld(benchmark::State& state) { ThumbJumps(state, kDrawn); }
+BENCHMARK(BM_TreeV2ThumbJumpsPaneHeld)->Unit(benchmark::kMillisecond);
 
 //! 100,000 rows whose texts are made when the view asks for them.
 class OnDemandModel : public QAbstractItemModel {
