@@ -65,6 +65,12 @@ TEST_F(XiBrTreeV2Test, RowsAreCountedFoundAndLocatedInDisplayOrder) {
   EXPECT_EQ(Tree().GetRowCount(), 2);
   EXPECT_FALSE(Tree().RowAt(2)) << "past the last row";
   EXPECT_FALSE(Tree().RowAt(-1));
+  EXPECT_EQ(a2->GetKeepCount(), 2);
+  a2->SetExpanded(false, true);
+  EXPECT_FALSE(a2->IsExpansionKept()) << "back to the default: the pin goes";
+  EXPECT_EQ(a2->GetKeepCount(), 1);
+  a2->SetExpanded(false, true);
+  EXPECT_EQ(a2->GetKeepCount(), 1) << "no change, no pin";
 }
 
 TEST_F(XiBrTreeV2Test, RowAtFromTheCacheAgreesWithTheSearchFromTheRoot) {
