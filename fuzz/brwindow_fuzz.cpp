@@ -344,6 +344,22 @@ void AddTree(const XiResCompositeProperty& window, const XiResCompositeProperty&
     node(child);
     holder = child;
   }
+  // The self-drawn tree (3621): its margins, options and colours, and fixed nodes three deep.
+  const XiResCompositeProperty selfDrawn = Composite(window, "TreeTwo", 3621);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short}, {"Right", 1516, XiResKind::Short},
+        {"TopMargin", 1686, XiResKind::Short}, {"LeftMargin", 1687, XiResKind::Short},
+        {"BottomMargin", 1688, XiResKind::Short}, {"RightMargin", 1689, XiResKind::Short},
+        {"BackColor", 1526, XiResKind::Long}, {"BorderColor", 1685, XiResKind::Long},
+        {"TextClickToggles", 1826, XiResKind::Bool}, {"SplitAllowed", 3727, XiResKind::Bool},
+        {"LineColor", 3097, XiResKind::Expression}, {"MultiSelect", 3625, XiResKind::Bool}})
+    Value(selfDrawn, name, id, kind);
+  holder = selfDrawn;
+  for (int depth = 0; depth < 3; ++depth) {
+    const XiResCompositeProperty child = Composite(holder, "Node", 3607);
+    node(child);
+    holder = child;
+  }
 }
 
 //! A business graph: its place, every expression, short, keyword and string property, its view,

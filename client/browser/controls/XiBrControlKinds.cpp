@@ -27,6 +27,7 @@
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/browser/trees/XiBrTree.h"
+#include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "core/XiStartup.h"
 #include "framework/XiResControlRegistration.h"
@@ -60,6 +61,8 @@ void RegisterBrowserControlKinds() {
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   RegisterViewTree(XiRwViewTreeImp::kTypeId);
   XiBrTreeImp::Register();
+  XiBrTreeV2Imp::Register(xi_tree_v2_props::kTreeKeyword);
+  XiBrTreeV2Imp::Register(xi_tree_v2_props::kTreeType);
   XiBrDirListImp::Register();
   XiBrDriveListImp::Register();
   XiBrFileListImp::Register();
