@@ -59,6 +59,7 @@ XiBrTreeImp::~XiBrTreeImp() {
   actingNodes_.clear();
   snapshot_.clear();
   markedNodes_.clear();
+  dropTarget_.Clear();
   pendingRefreshes_.clear();
 }
 
@@ -100,6 +101,7 @@ bool XiBrTreeImp::ReadTreeProperty(XiResNodeReader& reader, const XiResVariableC
     Root().SetDatabaseSubNode(XiBrTreeDatabaseNodeImp::Read(reader, scope, this));
     return true;
   case kMultiSelect: multiSelect_ = reader.GetBool(); return true;
+  case kDragDrop: dropInfo_ = XiHandle<XiBrDropInfoImp>(new XiBrDropInfoImp(reader, scope)); return true;
   case kPopupMenu: popupMenuName_ = reader.GetName(); return true;
   case kNodeToolTips: nodeToolTips_ = reader.GetBool(); return true;
   case kLayoutOption: layoutOption_ = reader.GetBool(); return true;
@@ -125,6 +127,8 @@ void XiBrTreeImp::Bind(XiExprContextImp& context) {
   Root().ConnectContexts();
   Root().Bind(context);
   Root().BindData();
+  if (dropInfo_)
+    dropInfo_->Bind(context);
   XiBrBindArgument(toolTip_, context);
   for (XiResActionArgument& color : colors_)
     XiBrBindArgument(color, context);

@@ -22,6 +22,7 @@
 // the root down. Main thread only.
 #pragma once
 
+#include "client/browser/controls/XiBrDropInfo.h"
 #include "framework/lists/XiHierNode.h"
 #include "framework/lists/XiNodeElements.h"
 #include "framework/resdef/XiResControls.h"
@@ -68,6 +69,7 @@ inline constexpr int32_t kMultiSelect = 3625;
 inline constexpr int32_t kPopupMenu = 3627;
 inline constexpr int32_t kNodeToolTips = 3677;
 inline constexpr int32_t kLayoutOption = 3727;
+inline constexpr int32_t kDragDrop = 3687;
 inline constexpr int32_t kMnemonic = 3935;
 inline constexpr int32_t kColor1 = 3097;
 inline constexpr int32_t kColor2 = 3098;
@@ -139,8 +141,16 @@ public:
   void SelectionChanged() override;
   //! The keyboard's context menu: the focus node's popup menu, else the tree's at its corner.
   bool ShowContextMenu();
-  //! Drags the selected database rows; without a drop information only the drag state is set.
+  //! Drags the selected database rows when the first one's drop information lets it be dragged.
   void StartDrag(const XiMouseEvent& event);
+  //! A drag over a node asks the node's drop information, over empty space the tree's; the
+  //! pointer near the top or the bottom scrolls the tree.
+  bool OnDragOver(XiDragEvent& event) override;
+  void OnDragLeave() override;
+  //! The drop goes to the node the last drag-over accepted, else to the tree's drop information.
+  bool OnDrop(XiDragEvent& event) override;
+  //! The node the last drag-over accepted; empty when none.
+  const XiBrTreeNode& GetDropTarget() const { return dropTarget_; }
   //! Whether no drag runs since the last release.
   bool IsDragIdle() const { return dragIdle_; }
   //! The name of the last popup menu the tree or one of its nodes asked its interface for.
@@ -240,6 +250,12 @@ private:
   XiHierNode pressNode_;
   std::vector<XiBrTreeNode> markedNodes_;
   XiString shownPopupMenu_;
+  //! The selection is taken away while something is dragged over the tree, and given back after.
+  void BeginDropFeedback();
+  void EndDropFeedback();
+  XiHandle<XiBrDropInfoImp> dropInfo_;
+  XiBrTreeNode dropTarget_;
+  bool dropFeedbackShown_ = false;
 };
 using XiBrTree = XiHandle<XiBrTreeImp, XiControl>;
 
@@ -265,6 +281,9 @@ public:
   void SetEnabled(bool enabled) override;
   //! Expanding a node whose children were not read yet reads them.
   void SetExpanded(bool expand) override;
+  //! The activation: off the expand box and the button, the activate actions run; a node with
+  //! children and neither activate nor text-click actions toggles its expansion instead.
+  void DoubleClick(XiHierControlImp& control, XiMouseEvent& event) override;
 
   //! A displayed copy of the node; the abstract node has none.
   virtual XiBrTreeNode Clone() const { return XiBrTreeNode(); }
@@ -379,6 +398,15 @@ public:
   //! Shows the node's popup menu at the point (window coordinates), or 5 pixels into its line; false without one.
   bool ShowPopupMenuAt(const XiPoint& point);
   bool ShowPopupMenu();
+  // ---- drag and drop (drop information 3687)
+  //! Whether the node's row may be dragged: its drop information's drag condition holds.
+  bool IsDragEnabled();
+  //! Whether the drop information accepts what is dragged over the node (the answer is set in the event).
+  bool DragOver(XiDragEvent& event);
+  //! Hands the drop to the drop information with the node's row as the current row; true.
+  bool Drop(XiDragEvent& event);
+  //! 0 when the pointer stood in the upper half of the line at the last drag-over, else 1.
+  int32_t GetDropSide() const { return dropSide_; }
   //! Whether the node was selected at the last selection change.
   bool IsMarked() const { return marked_; }
   void SetMarked(bool marked) { marked_ = marked; }
@@ -432,6 +460,8 @@ private:
   bool mayHaveRows_ = true;
   bool withoutChildren_ = false;
   bool marked_ = false;
+  XiHandle<XiBrDropInfoImp> dropInfo_;
+  int32_t dropSide_ = 0;
   bool databaseOption_ = false;
   //! The definitions that list the node as an instance.
   std::vector<XiBrTreeDatabaseNodeImp*> registeredIn_;

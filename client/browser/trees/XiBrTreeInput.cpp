@@ -3,7 +3,9 @@
 // running is answered at once (a release is kept and replayed after it), and
 // only the operation that entered the guard leaves it, so the refreshes that
 // waited run once it ends.
+#include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/trees/XiBrTree.h"
 #include "client/browser/trees/XiBrTreeDatabaseNode.h"
 #include "framework/app/XiInterface.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr int32_t kDragDistanceSquared = 25;
 //! Where a popup menu opens that no point places: this far right of and below the control's corner.
 constexpr int32_t kMenuOffset = 5;
+//! A drag this close to the top or the bottom of the lines scrolls the tree.
+constexpr int32_t kScrollBand = 16;
 
 XiBrTreeAbstractNodeImp* TreeNodeOf(const XiHierNode& node) {
   return node && node->IsKindOf(XiBrTreeAbstractNodeImp::StaticClassId())
@@ -132,6 +136,22 @@ bool XiBrTreeImp::OnMouseMove(XiMouseEvent& event) {
   return true;
 }
 
+void XiBrTreeAbstractNodeImp::DoubleClick(XiHierControlImp& control, XiMouseEvent& event) {
+  const XiNodeElement element = FindElementAt(control.WindowToContent(event.point));
+  XiHierNodeImp::DoubleClick(control, event);
+  if (element && (element.Get() == LineControl().Get() ||
+                  element->IsKindOf(XiNodeTextButtonElementImp::StaticClassId())))
+    return;
+  RunActionGroup(activate_);
+  if (!HasChildren() || activate_ || textClick_)
+    return;
+  SetExpanded(!IsExpanded());
+  if (XiBrTreeImp* tree = GetTree()) {
+    tree->RecomputeLayout();
+    tree->Invalidate(true);
+  }
+}
+
 // ---- keys
 
 bool XiBrTreeImp::OnChar(const XiControl& target, XiCharEvent& event) {
@@ -234,14 +254,126 @@ void XiBrTreeImp::SelectionChanged() {
   XiResHierControlImp::SelectionChanged();
 }
 
-// ---- drag
+// ---- drag and drop
 
 void XiBrTreeImp::StartDrag(const XiMouseEvent&) {
   std::vector<XiBrTreeNode> selected;
   Root().CollectSelected(selected);
   if (selected.empty() || !selected.front()->GetView())
     return;
-  // The rows are dragged only where a drop information allows it; without one the drag ends here.
   dragIdle_ = false;
   XinWindowMouseRelease();
+  const XiDbRowGroup group = selected.front()->GetView()->GetRowGroup();
+  XiDbTableImp* table = group ? group->GetMainTable() : nullptr;
+  if (!table || !selected.front()->IsDragEnabled())
+    return;
+  XiBrDragRowSet rows{XiDbTable(table)};
+  for (const XiBrTreeNode& node : selected) {
+    auto* row = node->IsKindOf(XiBrTreeDatabaseNodeImp::StaticClassId())
+                    ? static_cast<XiBrTreeDatabaseNodeImp*>(node.Get())
+                    : nullptr;
+    if (row && row->GetRow() && row->GetRow()->GetMainRow())
+      rows.AddRow(*row->GetRow()->GetMainRow());
+  }
+  BeginDropFeedback();
+  dropTarget_.Clear();
+  (void)rows.StartDrag();
+}
+
+void XiBrTreeImp::BeginDropFeedback() {
+  if (dropFeedbackShown_)
+    return;
+  ClearSelection();
+  dropFeedbackShown_ = true;
+  Invalidate(false);
+}
+
+void XiBrTreeImp::EndDropFeedback() {
+  dropTarget_.Clear();
+  if (!dropFeedbackShown_)
+    return;
+  ClearSelection();
+  for (const XiBrTreeNode& node : markedNodes_)
+    node->SetSelected(true, false, false);
+  dropFeedbackShown_ = false;
+  dragIdle_ = true;
+  Invalidate(false);
+}
+
+bool XiBrTreeImp::OnDragOver(XiDragEvent& event) {
+  if (!GetRect().ContainsPoint(event.point))
+    return false;
+  BeginDropFeedback();
+  const XiRect pane = GetPaneRect();
+  if ((event.point.v < pane.top + kScrollBand && GetScrollPos() > 0) ||
+      (event.point.v > pane.bottom - kScrollBand && GetScrollPos() + pane.Height() < GetContentHeight())) {
+    dropTarget_.Clear();
+    AutoScroll(event.point.v);
+  }
+  XiBrTreeAbstractNodeImp* node = TreeNodeOf(Root().FindNodeAtY(event.point.v, true));
+  if (node) {
+    dropTarget_ = node->DragOver(event) ? XiBrTreeNode(node) : XiBrTreeNode();
+    return true;
+  }
+  dropTarget_.Clear();
+  XiBrContextImp* context = GetEvaluationContext();
+  event.answer = dropInfo_ && context && dropInfo_->DragOver(event, *context, true) ? 1 : 0;
+  return true;
+}
+
+void XiBrTreeImp::OnDragLeave() {
+  EndDropFeedback();
+  XiResHierControlImp::OnDragLeave();
+}
+
+bool XiBrTreeImp::OnDrop(XiDragEvent& event) {
+  if (dropTarget_) {
+    (void)dropTarget_->Drop(event);
+  } else if (XiBrContextImp* context = GetEvaluationContext();
+             dropInfo_ && context && GetRect().ContainsPoint(event.point)) {
+    dropInfo_->Drop(event, *context, true);
+  }
+  if (XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode()))
+    focus->PublishRow(true);
+  EndDropFeedback();
+  return true;
+}
+
+bool XiBrTreeAbstractNodeImp::IsDragEnabled() {
+  if (!dropInfo_)
+    return false;
+  const XiExpr condition = dropInfo_->GetDragCondition();
+  XiExprContextImp* context = GetEvaluationContext();
+  if (!condition || !context)
+    return false;
+  const XiValue value = condition->Evaluate(*context);
+  return value && !value->IsNull() && value.AsBool();
+}
+
+bool XiBrTreeAbstractNodeImp::DragOver(XiDragEvent& event) {
+  XiBrTreeImp* tree = GetTree();
+  if (tree) {
+    const XiRect& line = GetLineRect();
+    dropSide_ = tree->WindowToContent(event.point).v > (line.top + line.bottom) / 2 ? 1 : 0;
+  }
+  XiBrContextImp* context = tree ? tree->GetEvaluationContext() : nullptr;
+  if (!dropInfo_ || !context)
+    return false;
+  PublishRow(true);
+  (void)GetEvaluationContext(); // the row's values into the rows the drop's expressions read
+  const bool allowed = IsEnabled() && dropInfo_->DragOver(event, *context, dropSide_ == 0);
+  event.answer = allowed ? 1 : 0;
+  return allowed;
+}
+
+bool XiBrTreeAbstractNodeImp::Drop(XiDragEvent& event) {
+  XiBrTreeImp* tree = GetTree();
+  XiBrContextImp* context = tree ? tree->GetEvaluationContext() : nullptr;
+  if (dropInfo_ && context) {
+    PublishRow(true);
+    (void)GetEvaluationContext();
+    dropInfo_->Drop(event, *context, dropSide_ == 0);
+  }
+  XinWindowMouseRelease();
+  return true;
 }

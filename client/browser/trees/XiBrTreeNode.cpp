@@ -156,6 +156,7 @@ XiBrTreeAbstractNodeImp::XiBrTreeAbstractNodeImp(const XiBrTreeAbstractNodeImp& 
   select_ = definition.select_;
   font_ = definition.font_;
   popupMenu_ = definition.popupMenu_;
+  dropInfo_ = definition.dropInfo_;
   bitmap_ = definition.bitmap_;
   for (auto [target, source] : {std::pair{&text_, &definition.text_}, {&textColor_, &definition.textColor_},
                                 {&backColor_, &definition.backColor_}, {&expanded_, &definition.expanded_},
@@ -210,6 +211,7 @@ bool XiBrTreeAbstractNodeImp::ReadNodeProperty(XiResNodeReader& reader, const Xi
   case kSelect: group = &select_; break;
   case kFont: return ReadResFont(reader, font_);
   case kPopupMenu: popupMenu_ = reader.GetName(); return true;
+  case kDragDrop: dropInfo_ = XiHandle<XiBrDropInfoImp>(new XiBrDropInfoImp(reader, scope)); return true;
   case kConditionBitmap:
     conditionBitmaps_.emplace_back(new XiBrTreeExpressionBitmapImp(reader));
     return true;
@@ -349,6 +351,8 @@ void XiBrTreeAbstractNodeImp::Bind(XiExprContextImp& context) {
     XiBrBindArgument(secondaryText_, context);
   for (XiResActionArgument* argument : {&toolTip_, &key_, &mnemonic_})
     XiBrBindArgument(*argument, context);
+  if (dropInfo_)
+    dropInfo_->Bind(context);
   for (const XiBrTreeExpressionBitmap& bitmap : conditionBitmaps_)
     bitmap->Bind(context);
   for (const XiHierNode& child : Children())

@@ -9,10 +9,12 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/tests/BoundControlsSupport.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/trees/XiBrTree.h"
+#include "client/browser/trees/XiBrTreeClient.h"
 #include "client/browser/trees/XiBrTreeDatabaseNode.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "framework/XiResControlFactory.h"
@@ -45,7 +47,15 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const auto actions = [&](const XiResCompositeProperty& owner, const char* name, int32_t id) {
       (void)composite(owner, name, id)->AddInclude(statements, 0);
     };
+    const auto dragDrop = [&](const XiResCompositeProperty& owner) {
+      const XiResCompositeProperty drop = composite(owner, "DragDrop", 3687);
+      value(drop, "Condition", 3688, XiResKind::Expression);
+      const XiResCompositeProperty target = composite(drop, "Target", 3689);
+      value(target, "Table", 3008, XiResKind::Name);
+      actions(target, "DropActions", 3415);
+    };
     const auto node = [&](const XiResCompositeProperty& owner) {
+      dragDrop(owner);
       actions(owner, "Activate", 3026);
       actions(owner, "TextClick", 3610);
       actions(owner, "Select", 3611);
@@ -77,6 +87,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(tree, name, id, XiResKind::Short);
     value(tree, "MultiSelect", 3625, XiResKind::Bool);
     value(tree, "PopupMenu", 3627, XiResKind::Name);
+    dragDrop(tree);
     XiResCompositeProperty holder = tree;
     for (int32_t depth = 0; depth < 3; ++depth) {
       const XiResCompositeProperty records = composite(holder, "Records", 3608);

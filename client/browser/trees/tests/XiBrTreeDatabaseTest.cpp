@@ -288,4 +288,78 @@ TEST_F(XiBrTreeInputTest, WithOneNodeAtATimeSelectingAnotherDeselectsTheFirst) {
   EXPECT_EQ(std::string(view.GetText()), "P");
 }
 
+
+TEST_F(XiBrTreeInputTest, ADoubleClickTogglesANodeWithoutActionsAndRunsTheActivateActionsOfOneWithThem) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  QTest::mouseDClick(Input(), Qt::LeftButton, {}, OnText(engine));
+  browsertest::Pump();
+  EXPECT_TRUE(engine.IsExpanded());
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  window_->Close(true);
+  window_.Clear();
+  Open(kClickTree);
+  XiBrTreeAbstractNodeImp& withActions = Child(Root(), 0);
+  QTest::mouseDClick(Input(), Qt::LeftButton, {}, OnText(withActions));
+  browsertest::Pump();
+  EXPECT_FALSE(withActions.IsExpanded());
+  EXPECT_GE(Variable("Count"), 10) << "the activate actions ran";
+}
+
+TEST_F(XiBrTreeDatabaseTest, TheTablesClientPassesRowChangesAndTheViewsOnlyItsReReads) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeDatabaseNodeImp& definition = *Root().GetDatabaseSubNode();
+  const XiDbRow wheel = Stored(5);
+  XiBrTreeClientImp viewClient(&definition, XiBrTreeClientImp::Kind::View);
+  viewClient.RowDeleted(*parts_, *wheel);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel") << "a view client drops row changes";
+  XiBrTreeClientImp tableClient(&definition, XiBrTreeClientImp::Kind::Table);
+  tableClient.RowDeleted(*parts_, *wheel);
+  EXPECT_EQ(Texts(Root()), "Engine") << "the table client passes them";
+  viewClient.TableRefreshed(*parts_, nullptr);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel") << "a re-read merges the view's rows again";
+  tableClient.Detach();
+  tableClient.RowDeleted(*parts_, *wheel);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel") << "a detached client reaches nobody";
+}
+
+TEST_F(XiBrTreeInputTest, ADropOnANodeGoesToTheNodeWithItsRowAndOneOnEmptySpaceToTheTree) {
+  AddParts();
+  Open("DragDrop { Target { Table( Shop.Parts ) DropActions { Do( Count = 99 ) } } } "
+       "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) "
+       "DragDrop { Condition( P.Id > 1 ) Target { Table( Shop.Parts ) DropActions { Do( Picked = P.Id ) } } } }");
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  EXPECT_FALSE(engine.IsDragEnabled()) << "the drag condition refuses Engine";
+  EXPECT_TRUE(wheel.IsDragEnabled());
+  XiBrDragRowSet rows{XiDbTable(parts_.Get())};
+  rows.AddRow(*Stored(2));
+  std::vector<uint8_t> container;
+  XiString text;
+  ASSERT_TRUE(rows.MakeMessage(XiError(new XiErrorImp()), container, text));
+  const std::vector<uint8_t> message = XiBrFrameDragData(container);
+  const QPoint over = OnText(wheel);
+  XiDragEvent event;
+  event.point = XiPoint(XinPoint{over.y(), over.x()});
+  event.data = message.data();
+  EXPECT_TRUE(Tree().OnDragOver(event));
+  EXPECT_EQ(event.answer, 1) << ReadReports();
+  EXPECT_EQ(Tree().GetDropTarget().Get(), &wheel);
+  EXPECT_TRUE(Tree().OnDrop(event));
+  EXPECT_EQ(Variable("Picked"), 5) << "the drop actions read the row of the node dropped on";
+  EXPECT_EQ(Variable("Count"), 0);
+  XiDragEvent below;
+  const XiRect pane = Tree().GetPaneRect();
+  below.point = XiPoint(XinPoint{pane.bottom - 30, pane.left + 20});
+  below.data = message.data();
+  EXPECT_TRUE(Tree().OnDragOver(below));
+  EXPECT_EQ(below.answer, 1);
+  EXPECT_FALSE(Tree().GetDropTarget());
+  EXPECT_TRUE(Tree().OnDrop(below));
+  EXPECT_EQ(Variable("Count"), 99) << "the tree's own drop information took it";
+  XiBrDropInfoImp::ClearCurrentDrop();
+}
+
 } // namespace XiBrTreeDatabaseTest
