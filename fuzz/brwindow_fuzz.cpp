@@ -339,7 +339,17 @@ void AddTree(const XiResCompositeProperty& window, const XiResCompositeProperty&
   };
   XiResCompositeProperty holder = tree;
   for (int depth = 0; depth < 3; ++depth) {
-    node(Composite(holder, "Records", 3608));
+    const XiResCompositeProperty records = Composite(holder, "Records", 3608);
+    node(records);
+    // The rows' view and the recursion over the same table.
+    const XiResCompositeProperty rowView = Composite(records, "View", 3152);
+    Value(rowView, "Name", 2011, XiResKind::Name);
+    Value(rowView, "Table", 2033, XiResKind::Name);
+    Value(rowView, "Condition", 2076, XiResKind::Expression);
+    const XiResCompositeProperty recursion = Composite(records, "Recursion", 3897);
+    Value(recursion, "Condition", 3142, XiResKind::Expression);
+    Value(recursion, "Name", 3898, XiResKind::Name);
+    Value(records, "Option", 3625, XiResKind::Bool);
     const XiResCompositeProperty child = Composite(holder, "Node", 3607);
     node(child);
     holder = child;

@@ -1,4 +1,5 @@
 #include "client/browser/trees/XiBrTree.h"
+#include "client/browser/trees/XiBrTreeDatabaseNode.h"
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
@@ -57,6 +58,8 @@ XiBrTreeImp::XiBrTreeImp() : nodeColors_{DefaultNodeColor(0), DefaultNodeColor(1
 XiBrTreeImp::~XiBrTreeImp() {
   actingNodes_.clear();
   snapshot_.clear();
+  markedNodes_.clear();
+  dropTarget_.Clear();
   pendingRefreshes_.clear();
 }
 
@@ -98,6 +101,7 @@ bool XiBrTreeImp::ReadTreeProperty(XiResNodeReader& reader, const XiResVariableC
     Root().SetDatabaseSubNode(XiBrTreeDatabaseNodeImp::Read(reader, scope, this));
     return true;
   case kMultiSelect: multiSelect_ = reader.GetBool(); return true;
+  case kDragDrop: dropInfo_ = XiHandle<XiBrDropInfoImp>(new XiBrDropInfoImp(reader, scope)); return true;
   case kPopupMenu: popupMenuName_ = reader.GetName(); return true;
   case kNodeToolTips: nodeToolTips_ = reader.GetBool(); return true;
   case kLayoutOption: layoutOption_ = reader.GetBool(); return true;
@@ -111,12 +115,6 @@ XiHandle<XiHookImp> XiBrTreeImp::MakeHook(XiClassId hookClass) {
   return XiResHierControlImp::MakeHook(hookClass);
 }
 
-bool XiBrTreeImp::OnChar(const XiControl& target, XiCharEvent& event) {
-  if (event.code == XinKeyTab || event.code == XinKeyBackTab || !GetCurrentNode())
-    return true;
-  return XiResHierControlImp::OnChar(target, event);
-}
-
 XiBrInterfaceImp* XiBrTreeImp::GetBrInterface() { return XiBrInterfaceOf(*this); }
 
 XiBrContextImp* XiBrTreeImp::GetEvaluationContext() { return XiBrContextOf(*this); }
@@ -126,7 +124,11 @@ XiBrContextImp* XiBrTreeImp::GetEvaluationContext() { return XiBrContextOf(*this
 void XiBrTreeImp::Bind(XiExprContextImp& context) {
   if (bound_)
     return;
+  Root().ConnectContexts();
   Root().Bind(context);
+  Root().BindData();
+  if (dropInfo_)
+    dropInfo_->Bind(context);
   XiBrBindArgument(toolTip_, context);
   for (XiResActionArgument& color : colors_)
     XiBrBindArgument(color, context);
@@ -231,8 +233,11 @@ void XiBrTreeImp::SelectByPath(const XiString& path, bool select, bool deep) {
     const XiBrTreeNode selected = FirstSelected();
     if (select && selected && !AreSelectionCompatible(*found.front(), *selected))
       ClearSelection();
+    // The action selects every node the path finds, whatever the user's selection rule.
+    selectingByPath_ = true;
     for (const XiBrTreeNode& node : found)
       node->SetSelected(select, false, true);
+    selectingByPath_ = false;
   }
   SelectionChanged();
 }

@@ -22,14 +22,17 @@
 // the root down. Main thread only.
 #pragma once
 
+#include "client/browser/controls/XiBrDropInfo.h"
 #include "framework/lists/XiHierNode.h"
 #include "framework/lists/XiNodeElements.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
+#include "database/views/XiDbView.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XiBrContextImp;
@@ -66,6 +69,7 @@ inline constexpr int32_t kMultiSelect = 3625;
 inline constexpr int32_t kPopupMenu = 3627;
 inline constexpr int32_t kNodeToolTips = 3677;
 inline constexpr int32_t kLayoutOption = 3727;
+inline constexpr int32_t kDragDrop = 3687;
 inline constexpr int32_t kMnemonic = 3935;
 inline constexpr int32_t kColor1 = 3097;
 inline constexpr int32_t kColor2 = 3098;
@@ -116,9 +120,42 @@ public:
   //! The tree's own properties and node definitions, then the plain ones.
   bool ReadTreeProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
-  //! Tab and Shift+Tab are the interface layer's, and without a current node no key is
-  //! used: both are answered true at once, leaving the anchor and the view alone.
+
+  // ---- input (XiBrTreeInput.cpp)
+  //! Tab and Shift+Tab are the interface layer's, and without a current node no key is used: both
+  //! are answered true at once. The current node's Enter and Space actions come first; a key the
+  //! control leaves unused below an expanded node selects the child it is the mnemonic of.
   bool OnChar(const XiControl& target, XiCharEvent& event) override;
+  //! A press on the expand box or the button keeps the view where it is; busy: answered at once.
+  bool OnMouseDown(XiMouseEvent& event) override;
+  //! A release on the text pressed runs its text-click actions; the right button opens the popup
+  //! menu (the node's, the tree's, the interface's). Busy: kept and replayed after the operation.
+  bool OnMouseUp(XiMouseEvent& event) override;
+  bool OnMouseDouble(XiMouseEvent& event) override;
+  //! With the button held on a node, a move more than 5 pixels from the press starts a drag.
+  bool OnMouseMove(XiMouseEvent& event) override;
+  bool CanSelectTogether(XiHierNodeImp* one, XiHierNodeImp* other) override;
+  //! Whether the node may join the selection; with one node at a time the selected one goes first.
+  bool CanSelectNode(XiHierNodeImp* node) override;
+  //! Nodes newly selected run their selection actions once; the marks follow the selection.
+  void SelectionChanged() override;
+  //! The keyboard's context menu: the focus node's popup menu, else the tree's at its corner.
+  bool ShowContextMenu();
+  //! Drags the selected database rows when the first one's drop information lets it be dragged.
+  void StartDrag(const XiMouseEvent& event);
+  //! A drag over a node asks the node's drop information, over empty space the tree's; the
+  //! pointer near the top or the bottom scrolls the tree.
+  bool OnDragOver(XiDragEvent& event) override;
+  void OnDragLeave() override;
+  //! The drop goes to the node the last drag-over accepted, else to the tree's drop information.
+  bool OnDrop(XiDragEvent& event) override;
+  //! The node the last drag-over accepted; empty when none.
+  const XiBrTreeNode& GetDropTarget() const { return dropTarget_; }
+  //! Whether no drag runs since the last release.
+  bool IsDragIdle() const { return dragIdle_; }
+  //! The name of the last popup menu the tree or one of its nodes asked its interface for.
+  const XiString& LastPopupMenuName() const { return shownPopupMenu_; }
+  void NotePopupMenu(const XiString& name) { shownPopupMenu_ = name; }
 
   // ---- the window's phases
   //! Binds the nodes' expressions and the tree's own once.
@@ -199,6 +236,26 @@ private:
   //! Node colours 1 to 3, then the background.
   XiResActionArgument colors_[4];
   XiColor nodeColors_[3];
+  // Input state.
+  bool ShowPopupAt(const XiPoint& point, XiBrTreeAbstractNodeImp* pressed);
+  void ReplayRelease();
+  std::optional<XiMouseEvent> deferredRelease_;
+  bool selectingByPath_ = false;
+  bool replaying_ = false;
+  bool pressOnNodeElement_ = false;
+  bool pressOnText_ = false;
+  bool pressHeld_ = false;
+  bool dragIdle_ = true;
+  XiPoint pressPoint_;
+  XiHierNode pressNode_;
+  std::vector<XiBrTreeNode> markedNodes_;
+  XiString shownPopupMenu_;
+  //! The selection is taken away while something is dragged over the tree, and given back after.
+  void BeginDropFeedback();
+  void EndDropFeedback();
+  XiHandle<XiBrDropInfoImp> dropInfo_;
+  XiBrTreeNode dropTarget_;
+  bool dropFeedbackShown_ = false;
 };
 using XiBrTree = XiHandle<XiBrTreeImp, XiControl>;
 
@@ -222,6 +279,11 @@ public:
   void RemoveAllChildren() override;
   void SetHidden(bool hide) override;
   void SetEnabled(bool enabled) override;
+  //! Expanding a node whose children were not read yet reads them.
+  void SetExpanded(bool expand) override;
+  //! The activation: off the expand box and the button, the activate actions run; a node with
+  //! children and neither activate nor text-click actions toggles its expansion instead.
+  void DoubleClick(XiHierControlImp& control, XiMouseEvent& event) override;
 
   //! A displayed copy of the node; the abstract node has none.
   virtual XiBrTreeNode Clone() const { return XiBrTreeNode(); }
@@ -235,10 +297,44 @@ public:
   virtual bool RefreshElements(const XiVariableList& changes);
   //! Refreshes the node's children: the line control's flag follows them.
   virtual void Update();
-  //! Reads the children that come from the database; the abstract node only marks itself filled.
-  virtual bool FillChildren(const XiVariableList& changes, bool force);
+  //! Reads or merges the children that come from the database, then refreshes every child's own;
+  //! true when anything changed.
+  bool FillChildren(const XiVariableList& changes, bool force);
   //! The scope the node's expressions are evaluated in: the parent's, the tree's for a top node.
+  //! A database node loads its row (and its ancestors' rows) into the shared rows first.
   virtual XiExprContextImp* GetEvaluationContext();
+
+  // ---- the database rows of the nodes
+  virtual bool IsRecursive() const { return false; }
+  virtual bool IsTopLevel() const { return true; }
+  //! The view and the recursion view of a database node; empty handles here.
+  virtual const XiDbView& GetView() const;
+  virtual const XiDbView& GetRecursionView() const;
+  //! Binds the views of the database nodes below, once after the expressions were bound.
+  virtual void BindData();
+  //! Loads the rows of the node and its ancestors into the rows their expressions are bound to.
+  virtual void BindDataContext(bool force);
+  //! Makes the row of the node (and its ancestors') the current row of its view for the other controls.
+  virtual void PublishRow(bool force);
+  //! Chains the variable scopes of the database rows to their parents' scopes.
+  virtual void ConnectContexts();
+  //! The name of the view of the first selected database node; false when none is selected.
+  virtual bool GetSelectedViewName(XiString& result);
+  //! Takes the node and its whole subtree out of the instance lists of their database definitions.
+  void DetachFromDefinitions();
+  //! The node was registered as an instance of the definition (kept so that either side may go first).
+  void NoteRegistered(XiBrTreeDatabaseNodeImp* definition);
+  void NoteUnregistered(XiBrTreeDatabaseNodeImp* definition);
+  //! Whether a database level below the node, not yet read, has rows (the last count; true when unknown).
+  bool MayHaveRows() const { return mayHaveRows_; }
+  void SetMayHaveRows(bool flag) { mayHaveRows_ = flag; }
+  //! The database definition the node is a displayed row of; null for other nodes.
+  XiBrTreeDatabaseNodeImp* RowDefinition() const;
+  //! The definition whose recursion view gives the node's children: set for a recursive row only.
+  XiBrTreeDatabaseNodeImp* RecursiveDefinition() const;
+  //! A row that repeats an ancestor (or stands too deep): disabled, collapsed and never filled.
+  void ShowWithoutChildren();
+  bool IsShownWithoutChildren() const { return withoutChildren_; }
   virtual void SaveState(XiResElementWriter& writer);
   virtual void RestoreState(XiResNodeReader& reader, int32_t id);
   //! Expanded, selected, key and text of the node, then its children's descriptions.
@@ -291,8 +387,36 @@ public:
   void SetFilled(bool filled) { filled_ = filled; }
   const XiString& GetPopupMenuName() const { return popupMenu_; }
   const std::vector<XiBrTreeExpressionBitmap>& GetConditionBitmaps() const { return conditionBitmaps_; }
+  //! The database option of a database node definition (3625), copied into its rows.
+  bool GetDatabaseOption() const { return databaseOption_; }
+
+  // ---- keys and mnemonics
+  //! Enter runs the activate actions, Space the text-click actions: false when a group ran, else true.
+  bool OnKey(int32_t key);
+  //! The first child whose mnemonic begins with the character becomes the focus node; null when none.
+  XiBrTreeAbstractNodeImp* FindByMnemonic(char key);
+  //! Shows the node's popup menu at the point (window coordinates), or 5 pixels into its line; false without one.
+  bool ShowPopupMenuAt(const XiPoint& point);
+  bool ShowPopupMenu();
+  // ---- drag and drop (drop information 3687)
+  //! Whether the node's row may be dragged: its drop information's drag condition holds.
+  bool IsDragEnabled();
+  //! Whether the drop information accepts what is dragged over the node (the answer is set in the event).
+  bool DragOver(XiDragEvent& event);
+  //! Hands the drop to the drop information with the node's row as the current row; true.
+  bool Drop(XiDragEvent& event);
+  //! 0 when the pointer stood in the upper half of the line at the last drag-over, else 1.
+  int32_t GetDropSide() const { return dropSide_; }
+  //! Whether the node was selected at the last selection change.
+  bool IsMarked() const { return marked_; }
+  void SetMarked(bool marked) { marked_ = marked; }
 
 protected:
+  //! Forgets the expressions that would change the node's expansion and enabling (a repeated row).
+  void DropExpansionExpressions();
+  void SetDatabaseOption(bool flag) { databaseOption_ = flag; }
+  const XiResActionGroup& ActivateActions() const { return activate_; }
+  const XiResActionGroup& TextClickActions() const { return textClick_; }
   //! The bitmap the line shows: the first condition bitmap whose condition holds, else the node's own.
   XiBitmap ChooseBitmap();
   //! Puts the chosen bitmap into the line when its name differs from the one shown; true when it did.
@@ -333,6 +457,14 @@ private:
   std::vector<XiBrTreeExpressionBitmap> conditionBitmaps_;
   std::vector<XiBitmap> furtherBitmaps_;
   bool filled_ = false;
+  bool mayHaveRows_ = true;
+  bool withoutChildren_ = false;
+  bool marked_ = false;
+  XiHandle<XiBrDropInfoImp> dropInfo_;
+  int32_t dropSide_ = 0;
+  bool databaseOption_ = false;
+  //! The definitions that list the node as an instance.
+  std::vector<XiBrTreeDatabaseNodeImp*> registeredIn_;
 };
 
 class XiBrTreeActionNodeImp : public XiBrTreeAbstractNodeImp {
@@ -377,12 +509,4 @@ private:
   XiResActionGroup actions_;
 };
 
-class XiBrTreeDatabaseNodeImp : public XiBrTreeAbstractNodeImp {
-  XI_CHAINED_IDENTITY(XiBrTreeDatabaseNodeImp, XiBrTreeAbstractNodeImp)
-public:
-  XiBrTreeDatabaseNodeImp(XiResNodeReader& reader, XiBrTreeImp* tree) : XiBrTreeAbstractNodeImp(reader, tree, false) {}
-  //! A database node definition read from the resource: its node properties, 618 for others.
-  static XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> Read(XiResNodeReader& reader, const XiResVariableContext& scope,
-                                                            XiBrTreeImp* tree);
-  ~XiBrTreeDatabaseNodeImp() override = default;
-};
+

@@ -1,14 +1,17 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/trees/XiBrTree.h"
+#include "client/browser/trees/XiBrTreeDatabaseNode.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/resdef/XiResProperties.h"
 
+#include <algorithm>
+#include <cctype>
+
 XI_DEFINE_IDENTITY(XiBrTreeAbstractNodeImp)
 XI_DEFINE_IDENTITY(XiBrTreeActionNodeImp)
-XI_DEFINE_IDENTITY(XiBrTreeDatabaseNodeImp)
 XI_DEFINE_IDENTITY(XiBrTreeExpressionBitmapImp)
 
 using namespace xi_tree_props;
@@ -153,6 +156,7 @@ XiBrTreeAbstractNodeImp::XiBrTreeAbstractNodeImp(const XiBrTreeAbstractNodeImp& 
   select_ = definition.select_;
   font_ = definition.font_;
   popupMenu_ = definition.popupMenu_;
+  dropInfo_ = definition.dropInfo_;
   bitmap_ = definition.bitmap_;
   for (auto [target, source] : {std::pair{&text_, &definition.text_}, {&textColor_, &definition.textColor_},
                                 {&backColor_, &definition.backColor_}, {&expanded_, &definition.expanded_},
@@ -171,6 +175,9 @@ XiBrTreeAbstractNodeImp::XiBrTreeAbstractNodeImp(const XiBrTreeAbstractNodeImp& 
 }
 
 XiBrTreeAbstractNodeImp::~XiBrTreeAbstractNodeImp() {
+  const std::vector<XiBrTreeDatabaseNodeImp*> registered = registeredIn_;
+  for (XiBrTreeDatabaseNodeImp* definition : registered)
+    definition->RemoveInstance(*this);
   furtherBitmaps_.clear();
   conditionBitmaps_.clear();
   databaseNode_.Clear();
@@ -204,6 +211,7 @@ bool XiBrTreeAbstractNodeImp::ReadNodeProperty(XiResNodeReader& reader, const Xi
   case kSelect: group = &select_; break;
   case kFont: return ReadResFont(reader, font_);
   case kPopupMenu: popupMenu_ = reader.GetName(); return true;
+  case kDragDrop: dropInfo_ = XiHandle<XiBrDropInfoImp>(new XiBrDropInfoImp(reader, scope)); return true;
   case kConditionBitmap:
     conditionBitmaps_.emplace_back(new XiBrTreeExpressionBitmapImp(reader));
     return true;
@@ -258,7 +266,7 @@ bool XiBrTreeAbstractNodeImp::HasChildren() const {
   for (const XiHierNode& child : Children())
     if (!child->IsHidden())
       return true;
-  return !filled_ && databaseNode_;
+  return !filled_ && mayHaveRows_ && (databaseNode_ || RecursiveDefinition());
 }
 
 void XiBrTreeAbstractNodeImp::UpdateChildFlag() {
@@ -279,12 +287,17 @@ bool XiBrTreeAbstractNodeImp::InsertChildAfter(const XiHierNode& after, const Xi
 }
 
 bool XiBrTreeAbstractNodeImp::RemoveChild(const XiHierNode& node) {
+  if (auto* child = NodeAs<XiBrTreeAbstractNodeImp>(node.Get()); child && IndexOfChild(child) >= 0)
+    child->DetachFromDefinitions();
   const bool removed = XiHierNodeImp::RemoveChild(node);
   UpdateChildFlag();
   return removed;
 }
 
 void XiBrTreeAbstractNodeImp::RemoveAllChildren() {
+  for (const XiHierNode& child : Children())
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      node->DetachFromDefinitions();
   XiHierNodeImp::RemoveAllChildren();
   UpdateChildFlag();
   MarkLayoutDirty();
@@ -294,6 +307,14 @@ void XiBrTreeAbstractNodeImp::SetHidden(bool hide) {
   XiHierNodeImp::SetHidden(hide);
   if (auto* parent = NodeAs<XiBrTreeAbstractNodeImp>(ParentPointer()))
     parent->UpdateChildFlag();
+}
+
+void XiBrTreeAbstractNodeImp::SetExpanded(bool expand) {
+  if (expand == IsExpanded())
+    return;
+  XiHierNodeImp::SetExpanded(expand);
+  if (expand && !filled_)
+    (void)FillChildren(XiVariableList(), false);
 }
 
 void XiBrTreeAbstractNodeImp::SetEnabled(bool enabled) {
@@ -330,6 +351,8 @@ void XiBrTreeAbstractNodeImp::Bind(XiExprContextImp& context) {
     XiBrBindArgument(secondaryText_, context);
   for (XiResActionArgument* argument : {&toolTip_, &key_, &mnemonic_})
     XiBrBindArgument(*argument, context);
+  if (dropInfo_)
+    dropInfo_->Bind(context);
   for (const XiBrTreeExpressionBitmap& bitmap : conditionBitmaps_)
     bitmap->Bind(context);
   for (const XiHierNode& child : Children())
@@ -499,20 +522,175 @@ bool XiBrTreeAbstractNodeImp::GetToolTip(XiString& result) {
 
 // ---- filling
 
-bool XiBrTreeAbstractNodeImp::FillChildren(const XiVariableList&, bool) {
-  const bool was = filled_;
-  filled_ = true;
+XiBrTreeDatabaseNodeImp* XiBrTreeAbstractNodeImp::RowDefinition() const {
+  return const_cast<XiBrTreeDatabaseNodeImp*>(NodeAs<XiBrTreeDatabaseNodeImp>(definition_));
+}
+
+XiBrTreeDatabaseNodeImp* XiBrTreeAbstractNodeImp::RecursiveDefinition() const {
+  return IsRecursive() ? RowDefinition() : nullptr;
+}
+
+bool XiBrTreeAbstractNodeImp::FillChildren(const XiVariableList& changes, bool force) {
+  if (withoutChildren_)
+    return false;
+  bool changed = false;
+  if (databaseNode_) {
+    changed = databaseNode_->RefreshLevel(*this, changes, force);
+  } else if (XiBrTreeDatabaseNodeImp* recursion = RecursiveDefinition()) {
+    changed = recursion->RefreshLevel(*this, changes, force);
+  } else {
+    changed = !filled_;
+    filled_ = true;
+  }
+  const std::vector<XiHierNode> children = Children();
+  for (const XiHierNode& child : children)
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      changed = node->FillChildren(changes, false) || changed;
   UpdateChildFlag();
-  return !was;
+  return changed;
 }
 
 void XiBrTreeAbstractNodeImp::Populate(bool force) {
-  if (!IsExpanded() && !force && !databaseNode_)
-    filled_ = true;
-  for (const XiHierNode& child : Children())
+  if (withoutChildren_)
+    return;
+  XiBrTreeDatabaseNodeImp* recursion = RecursiveDefinition();
+  if (!IsExpanded() && !force) {
+    if (databaseNode_) {
+      databaseNode_->CountRows(*this);
+    } else if (recursion) {
+      recursion->CountRecursiveRows(*this);
+    } else {
+      filled_ = true;
+      for (const XiHierNode& child : Children())
+        if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+          node->Populate(false);
+    }
+    UpdateChildFlag();
+    return;
+  }
+  if (recursion)
+    recursion->FillRecursive(*this);
+  if (databaseNode_)
+    databaseNode_->FillFromDefinition(*this);
+  filled_ = true;
+  const std::vector<XiHierNode> children = Children();
+  for (const XiHierNode& child : children)
     if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
       node->Populate(force);
   UpdateChildFlag();
+}
+
+void XiBrTreeAbstractNodeImp::ShowWithoutChildren() {
+  DropExpansionExpressions();
+  SetEnabled(false);
+  SetExpanded(false);
+  withoutChildren_ = true;
+  filled_ = true;
+  mayHaveRows_ = false;
+  UpdateChildFlag();
+}
+
+void XiBrTreeAbstractNodeImp::DropExpansionExpressions() {
+  expanded_.SetExpression(XiExpr());
+  disabled_.SetExpression(XiExpr());
+}
+
+// ---- the database rows
+
+const XiDbView& XiBrTreeAbstractNodeImp::GetView() const {
+  static const XiDbView none;
+  return none;
+}
+
+const XiDbView& XiBrTreeAbstractNodeImp::GetRecursionView() const { return GetView(); }
+
+void XiBrTreeAbstractNodeImp::BindData() {
+  const std::vector<XiHierNode> children = Children();
+  for (const XiHierNode& child : children)
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      node->BindData();
+  if (databaseNode_)
+    databaseNode_->BindData();
+}
+
+void XiBrTreeAbstractNodeImp::BindDataContext(bool force) {
+  if (auto* parent = NodeAs<XiBrTreeAbstractNodeImp>(ParentPointer()))
+    parent->BindDataContext(force);
+}
+
+void XiBrTreeAbstractNodeImp::PublishRow(bool) {
+  if (auto* parent = NodeAs<XiBrTreeAbstractNodeImp>(ParentPointer()))
+    parent->PublishRow(false);
+}
+
+void XiBrTreeAbstractNodeImp::ConnectContexts() {
+  for (const XiHierNode& child : Children())
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      node->ConnectContexts();
+  if (databaseNode_)
+    databaseNode_->ConnectContexts();
+}
+
+bool XiBrTreeAbstractNodeImp::GetSelectedViewName(XiString& result) {
+  if (!IsRoot() && IsSelected()) {
+    result = XiString();
+    return true;
+  }
+  for (const XiHierNode& child : Children())
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      if (node->GetSelectedViewName(result))
+        return true;
+  return false;
+}
+
+void XiBrTreeAbstractNodeImp::DetachFromDefinitions() {
+  const std::vector<XiBrTreeDatabaseNodeImp*> registered = registeredIn_;
+  for (XiBrTreeDatabaseNodeImp* definition : registered)
+    definition->RemoveInstance(*this);
+  for (const XiHierNode& child : Children())
+    if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
+      node->DetachFromDefinitions();
+}
+
+void XiBrTreeAbstractNodeImp::NoteRegistered(XiBrTreeDatabaseNodeImp* definition) {
+  if (std::find(registeredIn_.begin(), registeredIn_.end(), definition) == registeredIn_.end())
+    registeredIn_.push_back(definition);
+}
+
+void XiBrTreeAbstractNodeImp::NoteUnregistered(XiBrTreeDatabaseNodeImp* definition) {
+  registeredIn_.erase(std::remove(registeredIn_.begin(), registeredIn_.end(), definition), registeredIn_.end());
+}
+
+// ---- keys and mnemonics
+
+bool XiBrTreeAbstractNodeImp::OnKey(int32_t key) {
+  const XiResActionGroup* group = key == 13 ? &activate_ : key == 32 ? &textClick_ : nullptr;
+  if (!group || !*group)
+    return true;
+  RunActionGroup(*group);
+  return false;
+}
+
+XiBrTreeAbstractNodeImp* XiBrTreeAbstractNodeImp::FindByMnemonic(char key) {
+  const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+  for (const XiHierNode& child : Children()) {
+    auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get());
+    if (!node || node->IsHidden())
+      continue;
+    const XiValue value = ValueOf(node->mnemonic_, node->GetEvaluationContext());
+    const XiString text = value ? value.AsString() : XiString();
+    if (text.IsEmpty() || std::toupper(static_cast<unsigned char>(*text.CharAt(0))) != wanted)
+      continue;
+    if (XiBrTreeImp* tree = GetTree()) {
+      const XiNodeElement focus = node->FindTextElement() ? XiNodeElement(node->FindTextElement())
+                                                          : XiNodeElement(node->LineControl().Get());
+      (void)tree->SetFocusElement(child, focus);
+      tree->EnsureVisible(child);
+      tree->Invalidate(false);
+    }
+    return node;
+  }
+  return nullptr;
 }
 
 // ---- the action group
@@ -826,17 +1004,4 @@ void XiBrTreeActionNodeImp::WriteDescription(XiResElementWriter& writer) {
   (void)writer.BeginById(kActionNode);
   XiBrTreeAbstractNodeImp::WriteDescription(writer);
   (void)writer.End(kActionNode);
-}
-
-// ---- the database node
-
-XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> XiBrTreeDatabaseNodeImp::Read(XiResNodeReader& reader,
-                                                                          const XiResVariableContext& scope,
-                                                                          XiBrTreeImp* tree) {
-  const XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> node(new XiBrTreeDatabaseNodeImp(reader, tree));
-  if (reader.IsComposite())
-    while (reader.Next())
-      if (!node->ReadNodeProperty(reader, scope))
-        (void)reader.ReportUnexpectedProperty();
-  return node;
 }

@@ -1,0 +1,379 @@
+// The run-time tree's mouse, keys, selection and drag start. Every mouse
+// operation runs under the busy guard: one that arrives while another is
+// running is answered at once (a release is kept and replayed after it), and
+// only the operation that entered the guard leaves it, so the refreshes that
+// waited run once it ends.
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrDragRows.h"
+#include "client/browser/trees/XiBrTree.h"
+#include "client/browser/trees/XiBrTreeDatabaseNode.h"
+#include "framework/app/XiInterface.h"
+#include "host/contract/XinContract.h"
+#include "host/native/XinFocus.h"
+
+namespace {
+
+//! A drag starts once the pointer is more than 5 pixels from the press (squared distance over 25).
+constexpr int32_t kDragDistanceSquared = 25;
+//! Where a popup menu opens that no point places: this far right of and below the control's corner.
+constexpr int32_t kMenuOffset = 5;
+//! A drag this close to the top or the bottom of the lines scrolls the tree.
+constexpr int32_t kScrollBand = 16;
+
+XiBrTreeAbstractNodeImp* TreeNodeOf(const XiHierNode& node) {
+  return node && node->IsKindOf(XiBrTreeAbstractNodeImp::StaticClassId())
+             ? static_cast<XiBrTreeAbstractNodeImp*>(node.Get())
+             : nullptr;
+}
+
+} // namespace
+
+// ---- the mouse
+
+bool XiBrTreeImp::OnMouseDown(XiMouseEvent& event) {
+  if (!GetRect().ContainsPoint(event.point))
+    return false;
+  if (!EnterBusy())
+    return true; // another operation runs: it keeps the guard
+  const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
+  pressOnNodeElement_ = false;
+  pressOnText_ = false;
+  if (XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node); hit && hit->IsEnabled()) {
+    const XiNodeElement element = hit->FindElementAt(WindowToContent(event.point));
+    const XiNodeElementImp* at = element.Get();
+    pressOnNodeElement_ = at && (at == hit->LineControl().Get() ||
+                                 at->IsKindOf(XiNodeTextButtonElementImp::StaticClassId()));
+    pressOnText_ = at && at == hit->FindTextElement();
+  }
+  pressNode_ = node;
+  pressPoint_ = event.point;
+  pressHeld_ = true;
+  (void)XiResHierControlImp::OnMouseDown(event);
+  LeaveBusy();
+  ReplayRelease();
+  return true;
+}
+
+bool XiBrTreeImp::OnMouseUp(XiMouseEvent& event) {
+  if (IsBusy()) {
+    deferredRelease_ = event;
+    return false;
+  }
+  const bool replayed = replaying_;
+  const XiHierNode pressed = pressNode_;
+  pressHeld_ = false;
+  if (pressOnNodeElement_)
+  if (!EnterBusy())
+    return false;
+  (void)XiResHierControlImp::OnMouseUp(event);
+  if (GetRect().ContainsPoint(event.point)) {
+    const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
+    XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
+    if (hit && pressed.Get() == hit && pressOnText_ && !replayed && event.button == 0 && hit->ParentPointer())
+      hit->OnTextClick();
+    else if (event.button == 1 && dragIdle_)
+      ShowPopupAt(event.point, TreeNodeOf(pressed));
+  }
+  dragIdle_ = true;
+  pressNode_.Clear();
+  LeaveBusy();
+  return true;
+}
+
+void XiBrTreeImp::ReplayRelease() {
+  if (!deferredRelease_)
+    return;
+  XiMouseEvent release = *deferredRelease_;
+  deferredRelease_.reset();
+  replaying_ = true;
+  (void)OnMouseUp(release);
+  replaying_ = false;
+}
+
+bool XiBrTreeImp::OnMouseDouble(XiMouseEvent& event) {
+  if (!GetRect().ContainsPoint(event.point))
+    return false;
+  if (!EnterBusy())
+    return true;
+  const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
+  XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
+  const bool handled = hit && hit->IsEnabled() && XiResHierControlImp::OnMouseDouble(event);
+  LeaveBusy();
+  return handled;
+}
+
+bool XiBrTreeImp::OnMouseMove(XiMouseEvent& event) {
+  if (!GetRect().ContainsPoint(event.point))
+    return false;
+  if (!EnterBusy())
+    return true;
+  const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
+  XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
+  if (hit && !hit->IsEnabled()) {
+    LeaveBusy();
+    return true;
+  }
+  const int32_t dh = event.point.h - pressPoint_.h;
+  const int32_t dv = event.point.v - pressPoint_.v;
+  XiBrTreeAbstractNodeImp* pressed = TreeNodeOf(pressNode_);
+  const bool drags = pressHeld_ && dragIdle_ && pressed && pressed->IsEnabled() && !pressOnNodeElement_ &&
+                     dh * dh + dv * dv > kDragDistanceSquared;
+  if (!drags) {
+    (void)XiResHierControlImp::OnMouseMove(event);
+    LeaveBusy();
+    ReplayRelease();
+    return true;
+  }
+  if (GetFocusNode().Get() != pressed)
+    (void)SetFocusElement(pressNode_, XiNodeElement());
+  pressed->SetSelected(true, false, true);
+  SelectionChanged();
+  LeaveBusy();
+  StartDrag(event);
+  SelectionChanged();
+  ReplayRelease();
+  return true;
+}
+
+void XiBrTreeAbstractNodeImp::DoubleClick(XiHierControlImp& control, XiMouseEvent& event) {
+  const XiNodeElement element = FindElementAt(control.WindowToContent(event.point));
+  XiHierNodeImp::DoubleClick(control, event);
+  if (element && (element.Get() == LineControl().Get() ||
+                  element->IsKindOf(XiNodeTextButtonElementImp::StaticClassId())))
+    return;
+  RunActionGroup(activate_);
+  if (!HasChildren() || activate_ || textClick_)
+    return;
+  SetExpanded(!IsExpanded());
+  if (XiBrTreeImp* tree = GetTree()) {
+    tree->RecomputeLayout();
+    tree->Invalidate(true);
+  }
+}
+
+// ---- keys
+
+bool XiBrTreeImp::OnChar(const XiControl& target, XiCharEvent& event) {
+  if (event.code == XinKeyTab || event.code == XinKeyBackTab || !GetCurrentNode())
+    return true;
+  XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode());
+  if (focus && !focus->OnKey(event.code))
+    return false;
+  const bool unused = XiResHierControlImp::OnChar(target, event);
+  focus = TreeNodeOf(GetCurrentNode());
+  if (unused && focus && focus->IsExpanded() && event.code > 32 && event.code < 127)
+    return focus->FindByMnemonic(static_cast<char>(event.code)) == nullptr;
+  return unused;
+}
+
+// ---- popup menus
+
+bool XiBrTreeImp::ShowPopupAt(const XiPoint& point, XiBrTreeAbstractNodeImp* pressed) {
+  if (pressed)
+    pressed->PublishRow(true);
+  XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode());
+  if (focus) {
+    focus->PublishRow(true);
+    if (focus->ShowPopupMenuAt(point))
+      return true;
+  }
+  XiBrInterfaceImp* itf = GetBrInterface();
+  if (!itf)
+    return false;
+  const XiString& name = !popupMenuName_.IsEmpty() ? popupMenuName_ : itf->GetPopupMenuName();
+  if (name.IsEmpty())
+    return false;
+  shownPopupMenu_ = name;
+  return itf->ShowPopupMenu(name, point, GetId());
+}
+
+bool XiBrTreeImp::ShowContextMenu() {
+  if (XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode()); focus && focus->ShowPopupMenu())
+    return false;
+  XiBrInterfaceImp* itf = GetBrInterface();
+  if (popupMenuName_.IsEmpty() || !itf)
+    return false;
+  const XiRect rect = GetRect();
+  shownPopupMenu_ = popupMenuName_;
+  (void)itf->ShowPopupMenu(popupMenuName_, XiPoint(XinPoint{rect.top + kMenuOffset, rect.left + kMenuOffset}), GetId());
+  return true;
+}
+
+bool XiBrTreeAbstractNodeImp::ShowPopupMenu() {
+  const XiRect line = GetLineRect();
+  XiBrTreeImp* tree = GetTree();
+  if (!tree)
+    return false;
+  const XiRect rect = tree->GetRect();
+  return ShowPopupMenuAt(XiPoint(XinPoint{line.top + rect.top + 5, line.left + rect.left + 5}));
+}
+
+bool XiBrTreeAbstractNodeImp::ShowPopupMenuAt(const XiPoint& point) {
+  XiBrTreeImp* tree = GetTree();
+  XiBrInterfaceImp* itf = tree ? tree->GetBrInterface() : nullptr;
+  if (popupMenu_.IsEmpty() || !itf)
+    return false;
+  tree->NotePopupMenu(popupMenu_);
+  (void)itf->ShowPopupMenu(popupMenu_, point, tree->GetId());
+  return true;
+}
+
+// ---- selection
+
+bool XiBrTreeImp::CanSelectTogether(XiHierNodeImp* one, XiHierNodeImp* other) {
+  XiBrTreeAbstractNodeImp* first = TreeNodeOf(XiHierNode(one));
+  XiBrTreeAbstractNodeImp* second = TreeNodeOf(XiHierNode(other));
+  return first && second && AreSelectionCompatible(*first, *second);
+}
+
+bool XiBrTreeImp::CanSelectNode(XiHierNodeImp* node) {
+  const XiBrTreeNode selected = FirstSelected();
+  XiBrTreeAbstractNodeImp* candidate = TreeNodeOf(XiHierNode(node));
+  if (selectingByPath_ || !selected || !candidate || selected.Get() == candidate)
+    return true;
+  if (multiSelect_)
+    return AreSelectionCompatible(*candidate, *selected);
+  selected->SetSelected(false, true, true);
+  return true;
+}
+
+void XiBrTreeImp::SelectionChanged() {
+  std::vector<XiBrTreeNode> selected;
+  Root().CollectSelected(selected);
+  for (const XiBrTreeNode& node : selected)
+    if (!node->IsMarked())
+      node->OnSelected();
+  for (const XiBrTreeNode& node : markedNodes_)
+    node->SetMarked(false);
+  markedNodes_.clear();
+  for (const XiBrTreeNode& node : selected) {
+    node->SetMarked(true);
+    markedNodes_.push_back(node);
+  }
+  XiResHierControlImp::SelectionChanged();
+}
+
+// ---- drag and drop
+
+void XiBrTreeImp::StartDrag(const XiMouseEvent&) {
+  std::vector<XiBrTreeNode> selected;
+  Root().CollectSelected(selected);
+  if (selected.empty() || !selected.front()->GetView())
+    return;
+  dragIdle_ = false;
+  XinWindowMouseRelease();
+  const XiDbRowGroup group = selected.front()->GetView()->GetRowGroup();
+  XiDbTableImp* table = group ? group->GetMainTable() : nullptr;
+  if (!table || !selected.front()->IsDragEnabled())
+    return;
+  XiBrDragRowSet rows{XiDbTable(table)};
+  for (const XiBrTreeNode& node : selected) {
+    auto* row = node->IsKindOf(XiBrTreeDatabaseNodeImp::StaticClassId())
+                    ? static_cast<XiBrTreeDatabaseNodeImp*>(node.Get())
+                    : nullptr;
+    if (row && row->GetRow() && row->GetRow()->GetMainRow())
+      rows.AddRow(*row->GetRow()->GetMainRow());
+  }
+  BeginDropFeedback();
+  dropTarget_.Clear();
+  (void)rows.StartDrag();
+}
+
+void XiBrTreeImp::BeginDropFeedback() {
+  if (dropFeedbackShown_)
+    return;
+  ClearSelection();
+  dropFeedbackShown_ = true;
+  Invalidate(false);
+}
+
+void XiBrTreeImp::EndDropFeedback() {
+  dropTarget_.Clear();
+  if (!dropFeedbackShown_)
+    return;
+  ClearSelection();
+  for (const XiBrTreeNode& node : markedNodes_)
+    node->SetSelected(true, false, false);
+  dropFeedbackShown_ = false;
+  dragIdle_ = true;
+  Invalidate(false);
+}
+
+bool XiBrTreeImp::OnDragOver(XiDragEvent& event) {
+  if (!GetRect().ContainsPoint(event.point))
+    return false;
+  BeginDropFeedback();
+  const XiRect pane = GetPaneRect();
+  if ((event.point.v < pane.top + kScrollBand && GetScrollPos() > 0) ||
+      (event.point.v > pane.bottom - kScrollBand && GetScrollPos() + pane.Height() < GetContentHeight())) {
+    dropTarget_.Clear();
+    AutoScroll(event.point.v);
+  }
+  XiBrTreeAbstractNodeImp* node = TreeNodeOf(Root().FindNodeAtY(event.point.v, true));
+  if (node) {
+    dropTarget_ = node->DragOver(event) ? XiBrTreeNode(node) : XiBrTreeNode();
+    return true;
+  }
+  dropTarget_.Clear();
+  XiBrContextImp* context = GetEvaluationContext();
+  event.answer = dropInfo_ && context && dropInfo_->DragOver(event, *context, true) ? 1 : 0;
+  return true;
+}
+
+void XiBrTreeImp::OnDragLeave() {
+  EndDropFeedback();
+  XiResHierControlImp::OnDragLeave();
+}
+
+bool XiBrTreeImp::OnDrop(XiDragEvent& event) {
+  if (dropTarget_) {
+    (void)dropTarget_->Drop(event);
+  } else if (XiBrContextImp* context = GetEvaluationContext();
+             dropInfo_ && context && GetRect().ContainsPoint(event.point)) {
+    dropInfo_->Drop(event, *context, true);
+  }
+  if (XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode()))
+    focus->PublishRow(true);
+  EndDropFeedback();
+  return true;
+}
+
+bool XiBrTreeAbstractNodeImp::IsDragEnabled() {
+  if (!dropInfo_)
+    return false;
+  const XiExpr condition = dropInfo_->GetDragCondition();
+  XiExprContextImp* context = GetEvaluationContext();
+  if (!condition || !context)
+    return false;
+  const XiValue value = condition->Evaluate(*context);
+  return value && !value->IsNull() && value.AsBool();
+}
+
+bool XiBrTreeAbstractNodeImp::DragOver(XiDragEvent& event) {
+  XiBrTreeImp* tree = GetTree();
+  if (tree) {
+    const XiRect& line = GetLineRect();
+    dropSide_ = tree->WindowToContent(event.point).v > (line.top + line.bottom) / 2 ? 1 : 0;
+  }
+  XiBrContextImp* context = tree ? tree->GetEvaluationContext() : nullptr;
+  if (!dropInfo_ || !context)
+    return false;
+  PublishRow(true);
+  (void)GetEvaluationContext(); // the row's values into the rows the drop's expressions read
+  const bool allowed = IsEnabled() && dropInfo_->DragOver(event, *context, dropSide_ == 0);
+  event.answer = allowed ? 1 : 0;
+  return allowed;
+}
+
+bool XiBrTreeAbstractNodeImp::Drop(XiDragEvent& event) {
+  XiBrTreeImp* tree = GetTree();
+  XiBrContextImp* context = tree ? tree->GetEvaluationContext() : nullptr;
+  if (dropInfo_ && context) {
+    PublishRow(true);
+    (void)GetEvaluationContext();
+    dropInfo_->Drop(event, *context, dropSide_ == 0);
+  }
+  XinWindowMouseRelease();
+  return true;
+}

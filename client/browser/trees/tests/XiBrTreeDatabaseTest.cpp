@@ -1,0 +1,365 @@
+// The tree's database nodes over a file database: one node per row of the
+// view in view order, read only when the owner is expanded (a collapsed owner
+// only learns whether it has rows), recursive levels over a table whose rows
+// name their parent, cut at a repeated row and at the depth limit, and the
+// changes of the table (inserted, changed, moved, deleted rows) merged into
+// the shown levels, the unchanged nodes keeping their expansion; then the
+// tree's input over such rows through real presses, releases and keys.
+#include "client/browser/trees/tests/TreeDbTestSupport.h"
+
+namespace XiBrTreeDatabaseTest {
+
+using treedbtest::TreeDbFixture;
+
+//! Top-level parts sorted by name, their children through the recursion condition.
+const char* const kPartsTree = "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) "
+                               "SortOrder { Field( Name ) } } Recursion { Condition( Kids.Parent == P.Id ) "
+                               "Name( Kids ) } Text( P.Name ) }";
+
+class XiBrTreeDatabaseTest : public TreeDbFixture {
+protected:
+  void AddParts() {
+    Insert(1, 0, "Engine");
+    Insert(2, 1, "Piston");
+    Insert(3, 1, "Valve");
+    Insert(4, 2, "Ring");
+    Insert(5, 0, "Wheel");
+  }
+  static bool Box(const XiBrTreeAbstractNodeImp& node) { return node.LineControl()->HasChildren(); }
+};
+
+TEST_F(XiBrTreeDatabaseTest, AFlatLevelShowsOneNodePerRowInViewOrder) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) SortOrder { Field( Name ) } } Text( P.Name ) "
+       "Key( P.Id ) }");
+  EXPECT_EQ(Texts(Root()), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  EXPECT_EQ(Tree().FindFirstByPath(XiString("3"), false).Get(), &Child(Root(), 3)) << "the key is the path step";
+  for (const XiHierNode& child : Root().Children())
+    EXPECT_FALSE(Box(static_cast<XiBrTreeAbstractNodeImp&>(*child))) << "no level below";
+}
+
+TEST_F(XiBrTreeDatabaseTest, ACollapsedOwnerCountsItsRowsAndReadsThemWhenExpanded) {
+  AddParts();
+  Open(kPartsTree);
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  EXPECT_TRUE(Box(engine)) << "Engine has parts";
+  EXPECT_FALSE(Box(wheel)) << "Wheel has none: no expand box, no rows read";
+  EXPECT_TRUE(engine.Children().empty());
+  EXPECT_FALSE(engine.IsFilled());
+  engine.SetExpanded(true);
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  EXPECT_TRUE(Box(Child(engine, 0))) << "Piston holds Ring";
+  EXPECT_FALSE(Box(Child(engine, 1)));
+  const XiHierNode piston = engine.Children().front();
+  engine.SetExpanded(false);
+  engine.SetExpanded(true);
+  EXPECT_EQ(engine.Children().front().Get(), piston.Get()) << "expanding again reads nothing again";
+  EXPECT_EQ(TextOf(*Find("Engine/Piston/Ring")), "Ring") << "a path search reads the levels it passes";
+}
+
+TEST_F(XiBrTreeDatabaseTest, ARowRepeatingAnAncestorIsShownOnceMoreDisabledAndWithoutChildren) {
+  Insert(6, 7, "Loop A");
+  Insert(7, 6, "Loop B");
+  Insert(8, 8, "Self");
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Id == 6 || P.Id == 8 ) } "
+       "Recursion { Condition( Kids.Parent == P.Id ) Name( Kids ) } Text( P.Name ) Expanded( true ) }");
+  ASSERT_EQ(Texts(Root()), "Loop A,Self") << ReadReports();
+  Tree().ExpandByPath(XiString(), 1000, true, false);
+  XiBrTreeAbstractNodeImp* repeated = Find("Loop A/Loop B/Loop A");
+  ASSERT_TRUE(repeated);
+  EXPECT_FALSE(repeated->IsEnabled());
+  EXPECT_FALSE(repeated->IsExpanded()) << "its expanded expression was dropped";
+  EXPECT_TRUE(repeated->Children().empty());
+  EXPECT_FALSE(Box(*repeated));
+  EXPECT_TRUE(Find("Loop A/Loop B")->IsEnabled());
+  XiBrTreeAbstractNodeImp* self = Find("Self/Self");
+  ASSERT_TRUE(self);
+  EXPECT_FALSE(self->IsEnabled());
+  EXPECT_TRUE(self->Children().empty());
+}
+
+TEST_F(XiBrTreeDatabaseTest, ALongChainEndsAtTheDepthLimit) {
+  for (int32_t id = 101; id <= 200; ++id)
+    Insert(id, id - 1, ("Link " + std::to_string(id)).c_str());
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Id == 101 ) } "
+       "Recursion { Condition( Kids.Parent == P.Id ) Name( Kids ) } Text( P.Name ) }");
+  Tree().ExpandByPath(XiString(), 1000, true, false);
+  int32_t levels = 0;
+  const XiBrTreeAbstractNodeImp* node = &Root();
+  while (!node->Children().empty()) {
+    node = &Child(*node, 0);
+    ++levels;
+  }
+  EXPECT_EQ(levels, XiBrTreeDatabaseNodeImp::kMaxRecursionDepth + 1);
+  EXPECT_FALSE(node->IsEnabled()) << "the last row shown stands at the limit";
+  EXPECT_EQ(TextOf(*node), "Link " + std::to_string(101 + XiBrTreeDatabaseNodeImp::kMaxRecursionDepth));
+}
+
+TEST_F(XiBrTreeDatabaseTest, InsertedAndDeletedRowsChangeExactlyTheirNodes) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  XiBrTreeAbstractNodeImp& piston = Child(engine, 0);
+  piston.SetExpanded(true);
+  ASSERT_EQ(Texts(piston), "Ring");
+  const XiHierNode valve = engine.Children().at(1);
+  Insert(9, 1, "Bearing");
+  EXPECT_EQ(Texts(engine), "Bearing,Piston,Valve") << "inserted at the row's place";
+  EXPECT_EQ(engine.Children().at(1).Get(), &piston) << "the other nodes stay";
+  EXPECT_TRUE(piston.IsExpanded());
+  EXPECT_EQ(Texts(piston), "Ring");
+  Insert(10, 0, "Axle");
+  EXPECT_EQ(Texts(Root()), "Axle,Engine,Wheel");
+  Delete(3);
+  EXPECT_EQ(Texts(engine), "Bearing,Piston");
+  EXPECT_EQ(valve->ParentPointer(), nullptr);
+  Delete(10);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel");
+}
+
+TEST_F(XiBrTreeDatabaseTest, AChangedRowIsShownAgainAndAMovedRowChangesItsPlace) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Piston,Valve");
+  Update(2, 1, "Zeta");
+  EXPECT_EQ(Texts(engine), "Valve,Zeta") << "the new name sorts last";
+  Update(3, 5, "Valve");
+  EXPECT_EQ(Texts(engine), "Zeta") << "moved to another parent";
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  EXPECT_FALSE(wheel.IsFilled()) << "a level never read is only recounted";
+  EXPECT_TRUE(Box(wheel));
+  wheel.SetExpanded(true);
+  EXPECT_EQ(Texts(wheel), "Valve");
+}
+
+TEST_F(XiBrTreeDatabaseTest, ACollapsedLevelNeverReadOnlyRecountsItsRows) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  ASSERT_FALSE(Box(wheel));
+  Insert(11, 5, "Spoke");
+  EXPECT_TRUE(Box(wheel)) << "the row is counted";
+  EXPECT_TRUE(wheel.Children().empty());
+  EXPECT_FALSE(wheel.IsFilled());
+  Delete(11);
+  EXPECT_FALSE(Box(wheel));
+}
+
+TEST_F(XiBrTreeDatabaseTest, RemovedNodesLeaveTheirDefinitionsAndTheTreeGoesCleanly) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  const XiBrTreeDatabaseNodeImp& definition = *Root().GetDatabaseSubNode();
+  const int32_t before = definition.InstanceCount();
+  const XiHierNode piston = engine.Children().front();
+  ASSERT_TRUE(engine.RemoveChild(piston));
+  EXPECT_LT(definition.InstanceCount(), before) << "the removed row is no instance any more";
+  Insert(12, 2, "Gasket"); // its level is gone: nothing follows it
+  EXPECT_TRUE(piston->Children().empty());
+}
+
+TEST_F(XiBrTreeDatabaseTest, AMissingViewLeavesTheNodeEmptyAndAMisplacedRecursionIsReported) {
+  AddParts();
+  Open("Records { Text( \"none\" ) } Node { Text( \"Fixed\" ) }");
+  EXPECT_EQ(Texts(Root()), "Fixed");
+  window_->Close(true);
+  window_.Clear();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) } Records { Text( \"x\" ) } Recursion { Name( Kids ) "
+       "Bogus( 1 ) } Text( P.Name ) }");
+  const std::string reports = ReadReports();
+  EXPECT_NE(reports.find("101 "), std::string::npos) << reports;
+  EXPECT_NE(reports.find("Bogus"), std::string::npos) << reports;
+  EXPECT_EQ(Root().Children().size(), 5U);
+}
+
+// ---- input over the rows: real presses, releases, moves and keys on the offscreen window
+
+const char* const kClickTree = "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) "
+                               "SortOrder { Field( Name ) } } Recursion { Condition( Kids.Parent == P.Id ) "
+                               "Name( Kids ) } Text( P.Name ) Mnemonic( P.Name ) "
+                               "TextClick { Do( Count = Count + 1 ) } Select { Do( Picks = Picks + 1 ) "
+                               "Do( Picked = P.Id ) } Activate { Do( Count = Count + 10 ) } }";
+
+class XiBrTreeInputTest : public XiBrTreeDatabaseTest {};
+
+TEST_F(XiBrTreeInputTest, AClickOnTheTextRunsItsActionsAndSelectingAgainRunsTheSelectionOnce) {
+  AddParts();
+  Open(kClickTree);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  Click(wheel);
+  EXPECT_EQ(Variable("Count"), 1) << ReadReports();
+  EXPECT_EQ(Variable("Picks"), 1);
+  EXPECT_EQ(Variable("Picked"), 5) << "the actions see the row of the node";
+  Click(wheel);
+  EXPECT_EQ(Variable("Count"), 2);
+  EXPECT_EQ(Variable("Picks"), 1) << "selected already";
+  Click(Child(Root(), 0));
+  EXPECT_EQ(Variable("Picks"), 2);
+  EXPECT_EQ(Variable("Picked"), 1);
+  EXPECT_FALSE(wheel.IsSelected());
+}
+
+TEST_F(XiBrTreeInputTest, EnterRunsTheActivateActionsAndAMnemonicMovesTheFocusToTheChild) {
+  AddParts();
+  Open(kClickTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  Click(engine);
+  ASSERT_EQ(Tree().GetCurrentNode().Get(), &engine);
+  QTest::keyClick(Input(), Qt::Key_Return);
+  browsertest::Pump();
+  EXPECT_EQ(Variable("Count"), 11) << "the click's 1, then Enter's 10";
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Piston,Valve");
+  QTest::keyClick(Input(), Qt::Key_V);
+  browsertest::Pump();
+  EXPECT_EQ(Tree().GetFocusNode().Get(), &Child(engine, 1));
+}
+
+TEST_F(XiBrTreeInputTest, TheRightButtonOpensTheNodesPopupMenuElseTheTrees) {
+  AddParts();
+  Open("PopupMenu( TreeMenu ) Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } "
+       "Text( P.Name ) } Node { Text( \"Fixed\" ) }");
+  Click(Child(Root(), 0), Qt::RightButton);
+  EXPECT_EQ(Tree().LastPopupMenuName().GetText(), std::string("TreeMenu"));
+  window_->Close(true);
+  window_.Clear();
+  Open("PopupMenu( TreeMenu ) Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } "
+       "Text( P.Name ) PopupMenu( RowMenu ) }");
+  Click(Child(Root(), 0), Qt::RightButton);
+  EXPECT_EQ(Tree().LastPopupMenuName().GetText(), std::string("RowMenu"));
+}
+
+TEST_F(XiBrTreeInputTest, ADragStartsOnlyMoreThanFivePixelsFromThePress) {
+  AddParts();
+  Open(kClickTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  const QPoint press = OnText(engine);
+  QTest::mousePress(Input(), Qt::LeftButton, {}, press);
+  browsertest::Pump();
+  XiMouseEvent move;
+  move.point = XiPoint(XinPoint{press.y() + 4, press.x() + 3});
+  EXPECT_TRUE(Tree().OnMouseMove(move));
+  EXPECT_TRUE(Tree().IsDragIdle()) << "a distance of 5 starts nothing";
+  move.point = XiPoint(XinPoint{press.y() + 1, press.x() + 5});
+  EXPECT_TRUE(Tree().OnMouseMove(move));
+  EXPECT_FALSE(Tree().IsDragIdle()) << "the selected rows are dragged";
+  EXPECT_TRUE(engine.IsSelected());
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, press);
+  browsertest::Pump();
+  EXPECT_TRUE(Tree().IsDragIdle());
+}
+
+TEST_F(XiBrTreeInputTest, InputWhileBusyLeavesTheOuterGuardAndTheWaitingRefreshesAlone) {
+  AddParts();
+  Open(kClickTree);
+  XiBrTreeImp& tree = Tree();
+  ASSERT_TRUE(tree.EnterBusy());
+  XiVariableList changes;
+  changes.Append(XiVariable(application_->GetContext()->FindVariable(XiString("Count")).Get()));
+  tree.Refresh(changes);
+  const QPoint point = OnText(Child(Root(), 1));
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, point);
+  browsertest::Pump();
+  EXPECT_TRUE(tree.IsBusy()) << "only the operation that entered leaves";
+  EXPECT_EQ(tree.PendingRefreshCount(), 1U);
+  EXPECT_EQ(Variable("Count"), 0);
+  tree.LeaveBusy();
+  EXPECT_EQ(tree.PendingRefreshCount(), 0U);
+}
+
+TEST_F(XiBrTreeInputTest, WithOneNodeAtATimeSelectingAnotherDeselectsTheFirst) {
+  AddParts();
+  Open("MultiSelect( 0 ) Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } "
+       "Text( P.Name ) }");
+  XiBrTreeAbstractNodeImp& first = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& second = Child(Root(), 1);
+  Click(first);
+  Click(second, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_FALSE(first.IsSelected());
+  EXPECT_TRUE(second.IsSelected());
+  XiString view;
+  EXPECT_TRUE(Root().GetSelectedViewName(view));
+  EXPECT_EQ(std::string(view.GetText()), "P");
+}
+
+
+TEST_F(XiBrTreeInputTest, ADoubleClickTogglesANodeWithoutActionsAndRunsTheActivateActionsOfOneWithThem) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  QTest::mouseDClick(Input(), Qt::LeftButton, {}, OnText(engine));
+  browsertest::Pump();
+  EXPECT_TRUE(engine.IsExpanded());
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  window_->Close(true);
+  window_.Clear();
+  Open(kClickTree);
+  XiBrTreeAbstractNodeImp& withActions = Child(Root(), 0);
+  QTest::mouseDClick(Input(), Qt::LeftButton, {}, OnText(withActions));
+  browsertest::Pump();
+  EXPECT_FALSE(withActions.IsExpanded());
+  EXPECT_GE(Variable("Count"), 10) << "the activate actions ran";
+}
+
+TEST_F(XiBrTreeDatabaseTest, TheTablesClientPassesRowChangesAndTheViewsOnlyItsReReads) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeDatabaseNodeImp& definition = *Root().GetDatabaseSubNode();
+  const XiDbRow wheel = Stored(5);
+  XiBrTreeClientImp viewClient(&definition, XiBrTreeClientImp::Kind::View);
+  viewClient.RowDeleted(*parts_, *wheel);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel") << "a view client drops row changes";
+  XiBrTreeClientImp tableClient(&definition, XiBrTreeClientImp::Kind::Table);
+  tableClient.RowDeleted(*parts_, *wheel);
+  EXPECT_EQ(Texts(Root()), "Engine") << "the table client passes them";
+  viewClient.TableRefreshed(*parts_, nullptr);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel") << "a re-read merges the view's rows again";
+  tableClient.Detach();
+  tableClient.RowDeleted(*parts_, *wheel);
+  EXPECT_EQ(Texts(Root()), "Engine,Wheel") << "a detached client reaches nobody";
+}
+
+TEST_F(XiBrTreeInputTest, ADropOnANodeGoesToTheNodeWithItsRowAndOneOnEmptySpaceToTheTree) {
+  AddParts();
+  Open("DragDrop { Target { Table( Shop.Parts ) DropActions { Do( Count = 99 ) } } } "
+       "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) "
+       "DragDrop { Condition( P.Id > 1 ) Target { Table( Shop.Parts ) DropActions { Do( Picked = P.Id ) } } } }");
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  EXPECT_FALSE(engine.IsDragEnabled()) << "the drag condition refuses Engine";
+  EXPECT_TRUE(wheel.IsDragEnabled());
+  XiBrDragRowSet rows{XiDbTable(parts_.Get())};
+  rows.AddRow(*Stored(2));
+  std::vector<uint8_t> container;
+  XiString text;
+  ASSERT_TRUE(rows.MakeMessage(XiError(new XiErrorImp()), container, text));
+  const std::vector<uint8_t> message = XiBrFrameDragData(container);
+  const QPoint over = OnText(wheel);
+  XiDragEvent event;
+  event.point = XiPoint(XinPoint{over.y(), over.x()});
+  event.data = message.data();
+  EXPECT_TRUE(Tree().OnDragOver(event));
+  EXPECT_EQ(event.answer, 1) << ReadReports();
+  EXPECT_EQ(Tree().GetDropTarget().Get(), &wheel);
+  EXPECT_TRUE(Tree().OnDrop(event));
+  EXPECT_EQ(Variable("Picked"), 5) << "the drop actions read the row of the node dropped on";
+  EXPECT_EQ(Variable("Count"), 0);
+  XiDragEvent below;
+  const XiRect pane = Tree().GetPaneRect();
+  below.point = XiPoint(XinPoint{pane.bottom - 30, pane.left + 20});
+  below.data = message.data();
+  EXPECT_TRUE(Tree().OnDragOver(below));
+  EXPECT_EQ(below.answer, 1);
+  EXPECT_FALSE(Tree().GetDropTarget());
+  EXPECT_TRUE(Tree().OnDrop(below));
+  EXPECT_EQ(Variable("Count"), 99) << "the tree's own drop information took it";
+  XiBrDropInfoImp::ClearCurrentDrop();
+}
+
+} // namespace XiBrTreeDatabaseTest
