@@ -4,7 +4,8 @@
 // - 100 Page Downs from the first line, each laying the view out again;
 // - laying out the view at its last page once;
 // against a memchr scan of the 10 MB for their newlines, the least any walk
-// from the start of the text costs.
+// from the start of the text costs. The view finds its top line and the caret's
+// line from the buffer's index of line feeds, so none of them walks the text.
 #include "editor/XiTextEditorCore.h"
 #include "editor/XiTextEditorKeys.h"
 
@@ -64,7 +65,6 @@ void BM_ControlEnd(benchmark::State& state) {
     editor.Key(XinKeyEnd, true);
     benchmark::DoNotOptimize(editor.core.view.caretPos);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
 }
 BENCHMARK(BM_ControlEnd)->Unit(benchmark::kMillisecond);
 

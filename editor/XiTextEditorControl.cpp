@@ -167,7 +167,7 @@ void XiTextEditorControlImp::SetBottom(int32_t y) {
   }
   const XiRect before = GetRect();
   core_.SetBottom(y);
-  InvalidateArea(XinRect{std::min(before.bottom, y) - core_.view.bottomMargin - BarHeight() - 1, r.left,
+  core_.Invalidate(XinRect{std::min(before.bottom, y) - core_.view.bottomMargin - BarHeight() - 1, r.left,
                          std::max(before.bottom, y), core_.right});
   PlaceScrollBars();
   XiSelfDrawnImp::SetRect(GetRect().OffsetBack(XiPoint(XinPoint{core_.originV, 0})), false);
@@ -188,7 +188,7 @@ void XiTextEditorControlImp::SetRight(int32_t x) {
   const XiRect before = GetRect();
   core_.right = x;
   core_.metricsStale = true;
-  InvalidateArea(XinRect{r.top, std::min(before.right, x) - core_.view.rightMargin - BarWidth() - 2, core_.bottom,
+  core_.Invalidate(XinRect{r.top, std::min(before.right, x) - core_.view.rightMargin - BarWidth() - 2, core_.bottom,
                          std::max(before.right, x)});
   PlaceScrollBars();
   UpdateHorizontalScrollBar();
@@ -220,8 +220,7 @@ void XiTextEditorControlImp::InvalidateContentRect(const XiRect& rect) {
   const int32_t v = text.top - core_.GetTopLine() * core_.view.lineHeight;
   const XinRect moved{std::max(rect.top + v, text.top), std::max(rect.left + h, text.left),
                       std::min(rect.bottom + v, text.bottom), std::min(rect.right + h, text.right)};
-  if (moved.top < moved.bottom && moved.left < moved.right)
-    InvalidateArea(moved);
+  core_.Invalidate(moved);
 }
 
 void XiTextEditorControlImp::CalcSize(const XiHandle<XiWindowImp>&) {
@@ -560,6 +559,7 @@ void XiTextEditorControlImp::AttachXiObject(XI_OBJ* object) {
               shown);
   core_.hScrollHeight = horizontalBar_ ? h : 0;
   core_.Relayout();
+  PlaceScrollBars();
   core_.ShowStatus();
   if (XinWindow* native = GetNativeWindow(); native && XinActiveWindowGet() == native)
     core_.SetCaretAllowed(true);
@@ -667,7 +667,7 @@ void XiTextEditorControlImp::PlaceScrollBars() {
       MoveBar(lowerBar_, XinRect{top + 6 + upperHeight, core_.right - w - 1, limit, core_.right - 1});
   }
   // The column of the bars, where the splitter box and the bars' old places were.
-  InvalidateArea(XinRect{r.top, core_.right - w - 2, core_.bottom, core_.right});
+  core_.Invalidate(XinRect{r.top, core_.right - w - 2, core_.bottom, core_.right});
   core_.activePane = active;
   MoveBar(horizontalBar_, XinRect{core_.bottom - h - 1, r.left + 1, core_.bottom - 1, core_.right - w - 1});
 }

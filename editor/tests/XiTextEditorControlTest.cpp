@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace xitexteditorcontroltest {
 
@@ -345,6 +346,10 @@ TEST_F(TextEditorControlTest, TheSplitterDragSplitsThePanes) {
   const XinRect box = Core().splitterRect;
   ASSERT_GT(box.bottom, box.top);
   const QPoint press((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  QTest::mouseMove(Input(), CellPoint(2, 2));
+  EXPECT_EQ(Native()->cursor.shape(), Qt::IBeamCursor) << "over the text";
+  QTest::mouseMove(Input(), press);
+  EXPECT_EQ(Native()->cursor.shape(), Qt::SizeVerCursor) << "over the splitter";
   QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, press);
   EXPECT_TRUE(Core().splitDragging);
   QTest::mouseMove(Input(), QPoint(press.x(), 110));
@@ -361,6 +366,25 @@ TEST_F(TextEditorControlTest, TheSplitterDragSplitsThePanes) {
   EXPECT_TRUE(editor_->OnNativeControl(down));
   EXPECT_EQ(Core().lowerTopLine, 1);
   EXPECT_EQ(Core().upperTopLine, 0);
+}
+
+TEST_F(TextEditorControlTest, AContentRectangleIsPaintedAtItsPlaceInTheTextArea) {
+  Make();
+  Lines(50);
+  std::vector<XinRect> areas;
+  Core().onInvalidate = [&](const XinRect& area) { areas.push_back(area); };
+  Core().SetTopLine(2);
+  Core().Relayout();
+  const XiTextEditorView& view = Core().view;
+  const int32_t lh = view.lineHeight;
+  const int32_t cw = view.charWidth;
+  editor_->InvalidateContentRect(XiRect(2 * lh, 0, 3 * lh, 5 * cw)); // line 2, now the first row
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_TRUE(XiRect(areas[0]).Equals(
+      XiRect(view.textRect.top, view.textRect.left, view.textRect.top + lh, view.textRect.left + 5 * cw)));
+  areas.clear();
+  editor_->InvalidateContentRect(XiRect(0, 0, lh, 5 * cw)); // line 0, above the pane
+  EXPECT_TRUE(areas.empty());
 }
 
 TEST_F(TextEditorControlTest, TheSplitterTrackIsDrawnInvertedAndErasedByASecondDraw) {

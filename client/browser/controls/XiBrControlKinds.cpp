@@ -29,6 +29,7 @@
 #include "client/browser/trees/XiBrTree.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "core/XiStartup.h"
+#include "editor/XiTextEditorControl.h"
 #include "framework/XiResControlRegistration.h"
 
 void RegisterBrowserControlKinds() {
@@ -68,6 +69,7 @@ void RegisterBrowserControlKinds() {
   XiBrEditingListImp::Register();
   if (!HasListColumnMaker(XiBrEditingImportColumnImp::kTypeId))
     XiBrEditingImportColumnImp::RegisterMaker();
+  XiTextEditorControlImp::Register();
 }
 
 // The client's stage runs before the framework's.
