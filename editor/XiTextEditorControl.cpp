@@ -58,11 +58,13 @@ XiTextEditorControlImp::XiTextEditorControlImp(const XiRect& rect) {
       XinWindowStatusTextSet(native, text.c_str());
   };
   core_.onInvalidate = [this](const XinRect& area) { InvalidateArea(area); };
+  core_.onScroll = [this](const XinRect& area, int32_t dx, int32_t dy) { ScrollArea(area, dx, dy); };
 }
 
 XiTextEditorControlImp::~XiTextEditorControlImp() {
   core_.onStatus = nullptr;
   core_.onInvalidate = nullptr;
+  core_.onScroll = nullptr;
 }
 
 XiControl& XiTextEditorControlImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
@@ -130,6 +132,18 @@ void XiTextEditorControlImp::InvalidateArea(const XinRect& area) {
   const XiDrawContext context(Window());
   const XiRect shown = context.ToWindow(XiRect(area));
   XinWindowRectInvalidate(native, &shown);
+}
+
+void XiTextEditorControlImp::ScrollArea(const XinRect& area, int32_t dx, int32_t dy) {
+  XinWindow* native = GetNativeWindow();
+  if (!native)
+    return;
+  // What is pending is painted first, so that it moves with the rest.
+  XinWindowUpdate(native);
+  XiDrawContext context(Window());
+  context.ScrollRect(XiRect(area), dx, dy);
+  // Scrolling takes the native caret away: it is put back by the next placement.
+  placedCaret_ = XinRect{-1, -1, -1, -1};
 }
 
 void XiTextEditorControlImp::SetColor(int32_t index, XiColor color) {

@@ -130,6 +130,8 @@ private:
   void RefreshMetrics();
   XiHandle<XiWindowImp> Window();
   void InvalidateArea(const XinRect& area);
+  //! Moves the pixels of the area in the window's surface and paints the strip they uncover.
+  void ScrollArea(const XinRect& area, int32_t dx, int32_t dy);
   //! Places the native caret where the editor shows it, or hides it.
   void PlaceCaret();
   //! What every event does last: the caret, and the bars when the content changed.

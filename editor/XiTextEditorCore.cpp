@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <fstream>
 #include <sstream>
@@ -304,7 +305,8 @@ void XiTextEditorCore::ScrollVertical(int32_t kind, int32_t line) {
     return;
   const int32_t wanted = kind == 4 ? line : GetTopLine() + lines[kind];
   const int32_t top = std::clamp(wanted, 0, buffer->CountNewlines());
-  if (top == GetTopLine())
+  const int32_t before = GetTopLine();
+  if (top == before)
     return;
   SetTopLine(top);
   Relayout();
@@ -312,7 +314,17 @@ void XiTextEditorCore::ScrollVertical(int32_t kind, int32_t line) {
   view.MoveCaretToPosition(*buffer, view.caretPos);
   view.goalColumn = goal;
   ShowStatus();
-  RepaintAll();
+  ScrollTextArea(0, (before - top) * view.lineHeight);
+}
+
+void XiTextEditorCore::ScrollTextArea(int32_t dx, int32_t dy) {
+  const XinRect& area = view.textRect;
+  if (!onScroll || std::abs(dx) >= area.right - area.left || std::abs(dy) >= area.bottom - area.top) {
+    RepaintAll();
+    return;
+  }
+  ++repaintCount;
+  onScroll(area, dx, dy);
 }
 
 int32_t XiTextEditorCore::VisibleColumns() const {
@@ -336,9 +348,11 @@ void XiTextEditorCore::ScrollHorizontal(int32_t kind, int32_t column) {
   wanted = std::max(0, wanted);
   if (wanted == leftColumn)
     return;
+  const int32_t before = leftColumn;
   leftColumn = wanted;
   CaretOff();
-  RepaintAll();
+  Relayout();
+  ScrollTextArea((before - wanted) * view.charWidth, 0);
 }
 
 void XiTextEditorCore::CenterCaretLine() {

@@ -128,6 +128,9 @@ public:
 
   //! Asks for the rectangle to be painted again (onInvalidate when set).
   void Invalidate(const XinRect& area);
+  //! Moves the text area's pixels by (dx, dy) through onScroll, which paints the
+  //! uncovered strip; without it, or by a whole area or more, repaints the control.
+  void ScrollTextArea(int32_t dx, int32_t dy);
   //! The text area's rows first to last of the active pane; -1 keeps the area's top (first)
   //! or bottom (last).
   void InvalidateRows(int32_t first, int32_t last);
@@ -177,6 +180,8 @@ public:
   std::function<void()> onBeep;
   //! Called with every area to paint again; may be empty.
   std::function<void(const XinRect&)> onInvalidate;
+  //! Called to move the pixels of an area by (dx, dy) and paint what they uncover; may be empty.
+  std::function<void(const XinRect&, int32_t, int32_t)> onScroll;
   //! When the window is resized, the bottom (right edge) follows its height (width).
   bool followHeight = false;
   bool followWidth = false;

@@ -244,6 +244,31 @@ TEST_F(TextEditorControlTest, TheVerticalBarCountsTheLinesAndScrollsThePane) {
   EXPECT_STREQ(XinWindowStatusTextGet(Native()), "Line 1, Col 0") << "the caret stays on line 1";
 }
 
+TEST_F(TextEditorControlTest, ScrollingMovesThePixelsAndPaintsWhatTheyUncover) {
+  Make();
+  std::string text;
+  for (int32_t line = 0; line < 60; ++line)
+    text += std::string(size_t(line % 7 + 1), char('a' + line % 26)) + "\t|" + std::string(size_t(line % 5), 'X') + "\n";
+  text += std::string(200, 'w');
+  Load(text);
+  Focus();
+  Surface();
+  const int32_t requests = Core().repaintCount;
+  for (int32_t action : {2, 2, 4, 1}) {
+    XiControlEvent event = BarEvent(editor_->GetUpperBarId(), 8, action);
+    EXPECT_TRUE(editor_->OnNativeControl(event));
+  }
+  XiControlEvent right = BarEvent(editor_->GetHorizontalBarId(), 7, 2);
+  EXPECT_TRUE(editor_->OnNativeControl(right));
+  EXPECT_EQ(Core().repaintCount, requests + 5) << "each scroll asked once";
+  const QImage scrolled = Surface();
+  Core().RepaintAll();
+  const QImage painted = Surface();
+  const XinRect& area = Core().view.textRect;
+  const QRect inside(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  EXPECT_TRUE(scrolled.copy(inside) == painted.copy(inside)) << "the moved pixels are those a whole paint gives";
+}
+
 TEST_F(TextEditorControlTest, AShortTextSetsTheBarToAHundred) {
   Make();
   Load("one\ntwo\n");
