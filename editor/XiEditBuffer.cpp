@@ -437,6 +437,9 @@ bool XiEditBufferImp::InsertBytes(const char* bytes, int32_t count, int32_t posi
   const int32_t offset = addUsed_;
   std::memcpy(addBuffer_.get() + offset, bytes, static_cast<size_t>(count));
   addUsed_ += count;
+  for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(bytes + count - at))));
+       ++at)
+    addedNewlines_.push_back(offset + static_cast<int32_t>(at - bytes));
   if (record)
     Record(XiEditChangeImp::Operation::Insert, position, count, XiEditKind::Added, offset);
   for (const auto& list : lists_) {
@@ -668,15 +671,60 @@ std::string XiEditBufferImp::GetText(int32_t from, int32_t to) {
   return text;
 }
 
-int32_t XiEditBufferImp::CountNewlines() const {
-  if (!HasCurrentList())
+std::pair<const int32_t*, const int32_t*> XiEditBufferImp::NewlinesOf(XiEditKind kind, int32_t offset,
+                                                                      int32_t length) const {
+  const std::vector<int32_t>& all = kind == XiEditKind::Stored ? storedNewlines_ : addedNewlines_;
+  const int32_t* first = std::lower_bound(all.data(), all.data() + all.size(), offset);
+  const int32_t* last = std::lower_bound(first, all.data() + all.size(), offset + length);
+  return {first, last};
+}
+
+int32_t XiEditBufferImp::CountNewlines() const { return CountNewlinesBetween(0, length_); }
+
+int32_t XiEditBufferImp::CountNewlinesBetween(int32_t from, int32_t to) const {
+  from = std::clamp(from, 0, length_);
+  to = std::clamp(to, 0, length_);
+  if (!HasCurrentList() || from >= to)
     return 0;
   int32_t count = 0;
-  for (const XiEditDescriptor* descriptor = current_->GetFirst(); descriptor; descriptor = descriptor->GetNext()) {
-    const char* text = TextOf(descriptor->kind_) + descriptor->offset_;
-    count += static_cast<int32_t>(std::count(text, text + descriptor->length_, '\n'));
+  int32_t start = 0;
+  for (const XiEditDescriptor* descriptor = current_->GetFirst(); descriptor && start < to;
+       descriptor = descriptor->GetNext()) {
+    const int32_t end = start + descriptor->length_;
+    if (end > from) {
+      const int32_t cutFront = std::max(0, from - start);
+      const int32_t cutBack = std::max(0, end - to);
+      const auto [first, last] =
+          NewlinesOf(descriptor->kind_, descriptor->offset_ + cutFront, descriptor->length_ - cutFront - cutBack);
+      count += static_cast<int32_t>(last - first);
+    }
+    start = end;
   }
   return count;
+}
+
+bool XiEditBufferImp::FindLineStart(int32_t line, int32_t* start) const {
+  *start = 0;
+  if (line <= 0)
+    return true;
+  if (!HasCurrentList()) {
+    *start = length_;
+    return false;
+  }
+  int32_t seen = 0;
+  int32_t pieceStart = 0;
+  for (const XiEditDescriptor* descriptor = current_->GetFirst(); descriptor; descriptor = descriptor->GetNext()) {
+    const auto [first, last] = NewlinesOf(descriptor->kind_, descriptor->offset_, descriptor->length_);
+    const int32_t count = static_cast<int32_t>(last - first);
+    if (seen + count >= line) {
+      *start = pieceStart + first[line - seen - 1] - descriptor->offset_ + 1;
+      return true;
+    }
+    seen += count;
+    pieceStart += descriptor->length_;
+  }
+  *start = length_;
+  return false;
 }
 
 // Files.
@@ -737,6 +785,11 @@ bool XiEditBufferImp::LoadBytes(std::unique_ptr<char[]> bytes, int32_t count, bo
   ++generation_;
   EnsureCurrentList();
   addUsed_ = 0;
+  addedNewlines_.clear();
+  storedNewlines_.clear();
+  for (const char* at = bytes.get(); (at = static_cast<const char*>(std::memchr(at, '\n', size_t(bytes.get() + count - at))));
+       ++at)
+    storedNewlines_.push_back(static_cast<int32_t>(at - bytes.get()));
   if (addCapacity_ != kAddStep) {
     addBuffer_ = std::make_unique_for_overwrite<char[]>(kAddStep);
     addCapacity_ = kAddStep;

@@ -32,6 +32,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 //! The skip list's levels: 1 with chance 1/2, 2 with 1/4, ... at most 16. A
@@ -111,6 +112,11 @@ public:
   std::string GetText(int32_t from, int32_t to);
   //! The number of line feeds (0 without a current list).
   int32_t CountNewlines() const;
+  //! The line feeds at the positions from `from` up to `to` (both clamped to the document).
+  int32_t CountNewlinesBetween(int32_t from, int32_t to) const;
+  //! The start of the line (0-based) and true; a line past the last gives false and the
+  //! length. Neither reads the text: the line feeds are found in the texts' indexes.
+  bool FindLineStart(int32_t line, int32_t* start) const;
 
   //! The edits. Each records its change into the open change group; without one
   //! the edit is a group of its own. False (nothing changed) without a current
@@ -222,6 +228,8 @@ private:
   void Record(XiEditChangeImp::Operation operation, int32_t position, int32_t length, XiEditKind kind,
               int32_t offset);
   bool LoadBytes(std::unique_ptr<char[]> bytes, int32_t count, bool notify);
+  //! The offsets in the stored text or the add buffer of the line feeds of a stretch.
+  std::pair<const int32_t*, const int32_t*> NewlinesOf(XiEditKind kind, int32_t offset, int32_t length) const;
 
   // Undo.
   void UndoGroup(const XiEditChangeGroupImp& group);
@@ -229,6 +237,12 @@ private:
   void RefreshEditor(int32_t caret);
 
   std::unique_ptr<char[]> storedText_;
+  // The offsets of the line feeds of the stored text and of the add buffer, in
+  // order. Neither text ever changes a byte, so they only grow (the add buffer's
+  // as bytes are added): any stretch's line feeds are counted and found by two
+  // binary searches, without reading it.
+  std::vector<int32_t> storedNewlines_;
+  std::vector<int32_t> addedNewlines_;
   int32_t addCapacity_ = kAddStep;
   std::unique_ptr<char[]> addBuffer_;
   bool notificationsSuspended_ = false;

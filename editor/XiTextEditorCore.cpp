@@ -6,6 +6,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -32,7 +34,7 @@ void XiTextEditorCore::RecomputeLayout() {
 }
 
 void XiTextEditorCore::MoveCaretTo(int32_t position) {
-  view.selAnchor = view.selStart = view.selEnd = -1;
+  ClearSelection();
   Relayout();
   view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
   KeepCaretVisible();
@@ -41,7 +43,23 @@ void XiTextEditorCore::MoveCaretTo(int32_t position) {
 
 void XiTextEditorCore::RepaintAll() {
   contentDirty = true;
+  Invalidate(GetRect());
+}
+
+void XiTextEditorCore::Invalidate(const XinRect& area) {
   ++repaintCount;
+  if (onInvalidate && area.top < area.bottom && area.left < area.right)
+    onInvalidate(area);
+}
+
+void XiTextEditorCore::InvalidateRows(int32_t first, int32_t last) {
+  XinRect area = view.textRect;
+  const int32_t lineHeight = std::max(1, view.lineHeight);
+  if (first >= 0)
+    area.top = std::max(area.top, view.textRect.top + first * lineHeight);
+  if (last >= 0)
+    area.bottom = std::min(area.bottom, view.textRect.top + (last + 1) * lineHeight);
+  Invalidate(area);
 }
 
 void XiTextEditorCore::SetReadOnly(bool flag) {
@@ -224,13 +242,31 @@ void XiTextEditorCore::SetSelection(int32_t anchor, int32_t position) {
     ClearSelection();
     return;
   }
+  const int32_t oldStart = view.selStart;
+  const int32_t oldEnd = view.selEnd;
   view.selStart = std::min(view.selAnchor, position);
   view.selEnd = std::max(view.selAnchor, position);
-  ++repaintCount;
+  if (oldStart == view.selStart && oldEnd == view.selEnd)
+    return;
+  // Only the rows whose selection changed are painted again: between the old and
+  // the new start, and between the old and the new end.
+  int32_t low = oldStart < 0 ? view.selStart : std::numeric_limits<int32_t>::max();
+  int32_t high = oldStart < 0 ? view.selEnd : -1;
+  if (oldStart >= 0 && oldStart != view.selStart) {
+    low = std::min(oldStart, view.selStart);
+    high = std::max(oldStart, view.selStart);
+  }
+  if (oldStart >= 0 && oldEnd != view.selEnd) {
+    low = std::min({low, oldEnd, view.selEnd});
+    high = std::max({high, oldEnd, view.selEnd});
+  }
+  InvalidateRows(view.RowOfPosition(low), view.RowOfPosition(high));
 }
 
 void XiTextEditorCore::ClearSelection() {
-  if (view.selAnchor >= 0 || view.selStart >= 0)
+  if (view.selStart >= 0)
+    InvalidateRows(view.RowOfPosition(view.selStart), view.RowOfPosition(view.selEnd));
+  else if (view.selAnchor >= 0)
     ++repaintCount;
   view.selAnchor = view.selStart = view.selEnd = -1;
 }
@@ -262,13 +298,15 @@ void XiTextEditorCore::Beep() {
     XinBeep();
 }
 
-void XiTextEditorCore::ScrollVertical(int32_t kind) {
+void XiTextEditorCore::ScrollVertical(int32_t kind, int32_t line) {
   const int32_t page = VisibleRows();
-  const int32_t lines[] = {-1, 1, -page, page};
-  if (kind < 0 || kind > 3)
+  const int32_t lines[] = {-1, 1, -page, page, 0};
+  if (kind < 0 || kind > 4)
     return;
-  const int32_t top = std::clamp(GetTopLine() + lines[kind], 0, buffer->CountNewlines());
-  if (top == GetTopLine())
+  const int32_t wanted = kind == 4 ? line : GetTopLine() + lines[kind];
+  const int32_t top = std::clamp(wanted, 0, buffer->CountNewlines());
+  const int32_t before = GetTopLine();
+  if (top == before)
     return;
   SetTopLine(top);
   Relayout();
@@ -276,17 +314,88 @@ void XiTextEditorCore::ScrollVertical(int32_t kind) {
   view.MoveCaretToPosition(*buffer, view.caretPos);
   view.goalColumn = goal;
   ShowStatus();
+  ScrollTextArea(0, (before - top) * view.lineHeight);
+}
+
+void XiTextEditorCore::ScrollTextArea(int32_t dx, int32_t dy) {
+  const XinRect& area = view.textRect;
+  if (!onScroll || std::abs(dx) >= area.right - area.left || std::abs(dy) >= area.bottom - area.top) {
+    RepaintAll();
+    return;
+  }
+  ++repaintCount;
+  onScroll(area, dx, dy);
+}
+
+int32_t XiTextEditorCore::VisibleColumns() const {
+  const XinRect r = GetRect();
+  const int32_t width = r.right - r.left - (view.leftMargin + view.rightMargin + kScrollBarWidth);
+  return std::max(0, width / std::max(1, metrics.charWidth));
+}
+
+void XiTextEditorCore::ScrollHorizontal(int32_t kind, int32_t column) {
+  const int32_t visible = VisibleColumns();
+  const int32_t last = std::max(0, contentColumns - visible);
+  int32_t wanted = leftColumn;
+  switch (kind) {
+  case 0: wanted = std::max(0, leftColumn - 1); break;
+  case 1: wanted = leftColumn + visible < contentColumns ? leftColumn + 1 : std::min(leftColumn, last); break;
+  case 2: wanted = std::max(0, leftColumn - (visible - 3)); break;
+  case 3: wanted = std::min(leftColumn + (visible - 3), last); break;
+  case 4: wanted = std::clamp(column, 0, last); break;
+  default: return;
+  }
+  wanted = std::max(0, wanted);
+  if (wanted == leftColumn)
+    return;
+  const int32_t before = leftColumn;
+  leftColumn = wanted;
+  CaretOff();
+  Relayout();
+  ScrollTextArea((before - wanted) * view.charWidth, 0);
+}
+
+void XiTextEditorCore::CenterCaretLine() {
+  const int32_t visible = VisibleRows();
+  const int32_t row = view.caretRow;
+  if (row >= 0 && row < visible)
+    return;
+  const int32_t top = GetTopLine();
+  int32_t newTop = top + row - visible / 2;
+  if (row < 0)
+    newTop = std::max(0, newTop);
+  SetTopLine(newTop);
+  view.caretRow = row - (newTop - top);
+  ShowStatus();
+  Relayout();
   RepaintAll();
 }
 
-void XiTextEditorCore::ScrollHorizontal(int32_t kind) {
-  const int32_t page = std::max(1, (view.textRect.right - view.textRect.left) / std::max(1, view.charWidth));
-  const int32_t columnSteps[] = {-1, 1, -page, page};
-  if (kind < 0 || kind > 3)
-    return;
-  const int32_t column = std::clamp(leftColumn + columnSteps[kind], 0, std::max(0, contentColumns));
-  if (column == leftColumn)
-    return;
-  leftColumn = column;
-  RepaintAll();
+XiTextEditorBar XiTextEditorCore::VerticalBar(int32_t pane) {
+  const int32_t active = activePane;
+  activePane = pane;
+  const XinRect text = GetTextRect();
+  const int32_t lineHeight = std::max(1, metrics.leading + metrics.ascent + metrics.descent);
+  const int32_t visible = std::max(0, (text.bottom - text.top) / lineHeight);
+  const int32_t lines = contentHeight / lineHeight;
+  const int32_t before = GetTopLine();
+  if (GetTopLine() >= lines)
+    SetTopLine(std::max(0, lines - visible));
+  XiTextEditorBar bar{lines, visible, GetTopLine()};
+  if (lines < visible) {
+    SetTopLine(0);
+    bar = XiTextEditorBar{100, 100, 0};
+  }
+  const bool moved = GetTopLine() != before;
+  activePane = active;
+  if (moved) {
+    if (pane == activePane)
+      Relayout();
+    RepaintAll();
+  }
+  return bar;
+}
+
+XiTextEditorBar XiTextEditorCore::HorizontalBar() const {
+  return XiTextEditorBar{contentColumns, VisibleColumns(), leftColumn};
 }

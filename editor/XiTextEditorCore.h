@@ -20,6 +20,13 @@
 #include <functional>
 #include <string>
 
+//! A scroll bar's settings: range 0 to maximum, the page and the thumb's position.
+struct XiTextEditorBar {
+  int32_t maximum = 0;
+  int32_t page = 0;
+  int32_t position = 0;
+};
+
 class XiTextEditorCore : public XiEditBufferEditor {
 public:
   //! activePane values.
@@ -101,11 +108,32 @@ public:
   void Beep();
 
   //! Scrolls the active pane: kind 0 a line up, 1 a line down, 2 a page up, 3 a
-  //! page down; the first line stays between 0 and the last line. The caret keeps
-  //! its place in the text.
-  void ScrollVertical(int32_t kind);
-  //! The same for the columns of both panes, up to contentColumns.
-  void ScrollHorizontal(int32_t kind);
+  //! page down, 4 to the line; the first line stays between 0 and the last line.
+  //! The caret keeps its place in the text.
+  void ScrollVertical(int32_t kind, int32_t line = 0);
+  //! The same for the columns of both panes (kind 4 to the column): pages of the
+  //! visible columns less 3, the left column at most contentColumns less them.
+  void ScrollHorizontal(int32_t kind, int32_t column = 0);
+  //! The columns of the text area (the width less the margins and the bar, in "X" widths).
+  int32_t VisibleColumns() const;
+  //! When the caret's row lies outside the active pane, scrolls so that it stands
+  //! in the middle (never above line 0) and repaints the whole control.
+  void CenterCaretLine();
+  //! The pane's vertical bar: range 0 to the lines + 4 with the visible rows as
+  //! page and the top line as position, or 0 to 100 with page 100 when the text is
+  //! shorter than the pane. A top line past the range is pulled back first.
+  XiTextEditorBar VerticalBar(int32_t pane);
+  //! The horizontal bar: range 0 to contentColumns, page the visible columns, position leftColumn.
+  XiTextEditorBar HorizontalBar() const;
+
+  //! Asks for the rectangle to be painted again (onInvalidate when set).
+  void Invalidate(const XinRect& area);
+  //! Moves the text area's pixels by (dx, dy) through onScroll, which paints the
+  //! uncovered strip; without it, or by a whole area or more, repaints the control.
+  void ScrollTextArea(int32_t dx, int32_t dy);
+  //! The text area's rows first to last of the active pane; -1 keeps the area's top (first)
+  //! or bottom (last).
+  void InvalidateRows(int32_t first, int32_t last);
 
   XiTextEditorView view;
   XiEditBuffer buffer;
@@ -150,6 +178,16 @@ public:
   std::function<void(const std::string&)> onStatus;
   //! Called in place of the system beep when set.
   std::function<void()> onBeep;
+  //! Called with every area to paint again; may be empty.
+  std::function<void(const XinRect&)> onInvalidate;
+  //! Called to move the pixels of an area by (dx, dy) and paint what they uncover; may be empty.
+  std::function<void(const XinRect&, int32_t, int32_t)> onScroll;
+  //! When the window is resized, the bottom (right edge) follows its height (width).
+  bool followHeight = false;
+  bool followWidth = false;
+  //! The offset between the editor's rectangle and its window's scrolled origin.
+  int32_t originH = 0;
+  int32_t originV = 0;
 
 private:
   void Attach(const XiEditBuffer& newBuffer);

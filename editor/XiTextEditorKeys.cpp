@@ -111,6 +111,12 @@ private:
       editor_.Beep();
       return;
     }
+    const int32_t firstRow = view_.selStart >= 0 ? std::min(view_.caretRow, view_.RowOfPosition(view_.selStart))
+                                                 : view_.caretRow;
+    const int32_t lastRow = std::max(view_.caretRow, view_.RowOfPosition(view_.selEnd));
+    const int32_t lines = buffer_.CountNewlines();
+    const int32_t top = editor_.GetTopLine();
+    const int32_t left = editor_.leftColumn;
     {
       EditBracket bracket(buffer_);
       body();
@@ -118,6 +124,23 @@ private:
     editor_.UpdateContentMetrics();
     editor_.PlaceCaret(target_, -1);
     editor_.CaretOn();
+    RepaintTouchedRows(firstRow, lastRow, lines, top, left);
+  }
+
+  //! An edit that kept the lines and the scroll repaints the rows it touched; one
+  //! that added or removed lines, everything below the first of them; one that
+  //! scrolled, the whole control.
+  void RepaintTouchedRows(int32_t firstRow, int32_t lastRow, int32_t lines, int32_t top, int32_t left) {
+    if (editor_.GetTopLine() != top || editor_.leftColumn != left) {
+      editor_.RepaintAll();
+      return;
+    }
+    const int32_t first = firstRow < 0 ? -1 : std::min(firstRow, view_.caretRow);
+    if (buffer_.CountNewlines() != lines || lastRow < 0) {
+      editor_.InvalidateRows(first, -1);
+      return;
+    }
+    editor_.InvalidateRows(first, std::max(lastRow, view_.caretRow));
   }
 
   void Right() {

@@ -117,6 +117,8 @@ bool MouseMove(XiTextEditorCore& editor, const MouseEvent& event) {
   editor.Relayout();
   const Hit hit = HitAt(editor, event.point);
   int32_t position = hit.position;
+  // Keys may have shortened the text since the press.
+  editor.dragAnchor = std::min(editor.dragAnchor, editor.buffer->GetLength());
   int32_t other = editor.dragAnchor;
   if (event.control)
     ToWordEdges(*editor.buffer, &other, &position, editor.dragAnchor);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QRegion>
 
 #include <algorithm>
 #include <vector>
@@ -165,7 +166,15 @@ private:
   size_t pieceIndex_ = 0;
 };
 
-void PaintSplitter(QPainter& painter, XiTextEditorCore& editor, const XinRect& r) {
+//! Back to the painter's clip as it came (none, or the area to paint).
+void RestoreClip(QPainter& painter, bool clipped, const QRegion& area) {
+  if (clipped)
+    painter.setClipRegion(area);
+  else
+    painter.setClipping(false);
+}
+
+void PaintSplitter(QPainter& painter, XiTextEditorCore& editor, const XinRect& r, bool clipped) {
   const int32_t w = XiTextEditorCore::kScrollBarWidth;
   const int32_t top = r.top + editor.splitPos + 1;
   const int32_t bottom = r.top + editor.splitPos + 7;
@@ -173,7 +182,7 @@ void PaintSplitter(QPainter& painter, XiTextEditorCore& editor, const XinRect& r
                                         : RectOf(top, r.right - w - 1, bottom, r.right - 1);
   editor.splitterRect = XinRect{bar.top(), bar.left(), bar.top() + bar.height(), bar.left() + bar.width()};
   const QPalette palette = QGuiApplication::palette();
-  painter.setClipRect(bar);
+  painter.setClipRect(bar, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
   painter.fillRect(bar, palette.color(QPalette::Button));
   painter.setPen(palette.color(QPalette::Light));
   painter.drawLine(bar.topLeft(), bar.topRight());
@@ -201,7 +210,7 @@ XinRect CaretRect(const XiTextEditorView& view, int32_t leftColumn) {
   return caret;
 }
 
-void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font) {
+void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font, bool drawCaret) {
   const bool caretWasOn = editor.view.caretShown;
   editor.CaretOff();
   editor.metrics = MetricsOf(font);
@@ -212,7 +221,10 @@ void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font) {
   const XinRect r = editor.GetRect();
   const int32_t w = XiTextEditorCore::kScrollBarWidth;
   painter.save();
-  painter.setClipRect(RectOf(r.top, r.left, r.bottom, r.right));
+  // Inside a paint the painter's clip is the area to paint: the editor's own clips narrow it.
+  const bool clipped = painter.hasClipping();
+  const QRegion area = painter.clipRegion();
+  painter.setClipRect(RectOf(r.top, r.left, r.bottom, r.right), clipped ? Qt::IntersectClip : Qt::ReplaceClip);
   const QColor back = ColorOf(editor.view.backgroundColor);
   painter.fillRect(RectOf(r.top, r.left, r.bottom - editor.hScrollHeight, r.right - w), back);
   if (editor.hScrollHeight > 0)
@@ -222,16 +234,19 @@ void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font) {
   painter.drawRect(QRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1));
 
   const XinRect& text = editor.view.textRect;
-  painter.setClipRect(RectOf(text.top, text.left, text.bottom, text.right));
+  RestoreClip(painter, clipped, area);
+  painter.setClipRect(RectOf(text.top, text.left, text.bottom, text.right), clipped ? Qt::IntersectClip : Qt::ReplaceClip);
   RowPainter(painter, editor, font).PaintRows();
 
   editor.splitterRect = XinRect{-1, -1, -1, -1};
-  if (editor.splitAllowed)
-    PaintSplitter(painter, editor, r);
-  painter.setClipping(false);
+  if (editor.splitAllowed) {
+    RestoreClip(painter, clipped, area);
+    PaintSplitter(painter, editor, r, clipped);
+  }
+  RestoreClip(painter, clipped, area);
   if (caretWasOn)
     editor.CaretOn();
-  if (editor.IsCaretVisible()) {
+  if (drawCaret && editor.IsCaretVisible()) {
     const XinRect caret = CaretRect(editor.view, editor.leftColumn);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(RectOf(caret.top, caret.left, caret.bottom, caret.right), Qt::white);

@@ -25,7 +25,8 @@ constexpr int32_t kCaretWidth = 2;
 XiTextMetrics MetricsOf(const QFont& font);
 //! The caret's rectangle, cut to the text area; empty when it lies outside.
 XinRect CaretRect(const XiTextEditorView& view, int32_t leftColumn);
-//! Paints the whole editor and lays its rows out again.
-void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font);
+//! Paints the whole editor (inside the painter's clip, when it has one) and lays
+//! its rows out again; the caret is drawn too unless the window shows its own.
+void Paint(QPainter& painter, XiTextEditorCore& editor, const QFont& font, bool drawCaret = true);
 
 } // namespace xitexteditor

@@ -127,6 +127,10 @@ void GoToLine(XiTextEditorCore& editor, int32_t line) {
   int32_t start = 0;
   if (!XiFindLineStart(*editor.buffer, std::max(0, line), &start))
     (void)XiFindLineStart(*editor.buffer, editor.buffer->CountNewlines(), &start);
+  // A line outside the pane comes into its middle.
+  editor.Relayout();
+  editor.view.MoveCaretToPosition(*editor.buffer, start);
+  editor.CenterCaretLine();
   editor.MoveCaretTo(start);
 }
 

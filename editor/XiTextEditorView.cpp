@@ -28,27 +28,7 @@ void ForEachPiece(XiEditBufferImp& buffer, Visit visit) {
 } // namespace
 
 bool XiFindLineStart(XiEditBufferImp& buffer, int32_t line, int32_t* start) {
-  *start = 0;
-  if (line <= 0)
-    return true;
-  int32_t seen = 0;
-  bool found = false;
-  ForEachPiece(buffer, [&](const char* text, int32_t length, int32_t pieceStart) {
-    const int32_t count = static_cast<int32_t>(std::count(text, text + length, '\n'));
-    if (seen + count < line) {
-      seen += count;
-      return true;
-    }
-    const char* at = text;
-    for (int32_t left = line - seen; left > 0; --left)
-      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(text + length - at))) + 1;
-    *start = pieceStart + static_cast<int32_t>(at - text);
-    found = true;
-    return false;
-  });
-  if (!found)
-    *start = buffer.GetLength();
-  return found;
+  return buffer.FindLineStart(line, start);
 }
 
 void XiTextEditorView::ReserveLineStarts(int32_t count) {
@@ -181,22 +161,16 @@ void XiTextEditorView::MoveCaretToPosition(XiEditBufferImp& buffer, int32_t posi
     caretColumn = ColumnBackFrom(buffer, position);
   } else if (position < lineStarts[0]) {
     // Every newline from the position up to the top row's start is a row further up.
-    caretRow = 0;
-    for (int32_t p = position; p < lineStarts[0] && p < buffer.GetLength(); ++p) {
-      if (buffer.GetChar(p) == '\n')
-        --caretRow;
-    }
+    caretRow = -buffer.CountNewlinesBetween(position, lineStarts[0]);
     caretColumn = ColumnBackFrom(buffer, position);
   } else {
-    caretRow = lineStartCount - 1;
+    // Every newline from the closing entry up to the position is a row further down; the
+    // column counts from the last of them (or from the closing entry).
+    const int32_t last = lineStarts[static_cast<size_t>(lineStartCount - 1)];
+    caretRow = lineStartCount - 1 + buffer.CountNewlinesBetween(last, position);
     caretColumn = 0;
-    for (int32_t p = lineStarts[static_cast<size_t>(lineStartCount - 1)]; p < position; ++p) {
+    for (int32_t p = position - 1; p >= last && buffer.GetChar(p) != '\n'; --p)
       ++caretColumn;
-      if (buffer.GetChar(p) == '\n') {
-        ++caretRow;
-        caretColumn = 0;
-      }
-    }
   }
   goalColumn = caretColumn;
 }

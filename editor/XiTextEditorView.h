@@ -9,9 +9,9 @@
 //               the first row at or below the text area's bottom
 //
 // Columns count characters, a tab counting one. The layout finds the top
-// line's start by counting the newlines of the pieces above it a whole piece
-// at a time (no character reads), then lays out only from there; the table is
-// the one a walk from position 0 gives.
+// line's start in the buffer's index of line feeds (no character reads), then
+// lays out only from there; the table is the one a walk from position 0 gives.
+// A caret above or below the visible rows finds its row the same way.
 #pragma once
 
 #include "host/contract/XinContract.h"
@@ -105,6 +105,5 @@ struct XiTextEditorView {
 };
 
 //! The start of the line (0-based) and whether the text has it: a line past the
-//! last one gives false and the length. The pieces above it are counted whole,
-//! and only the piece holding the line is searched for its start.
+//! last one gives false and the length (XiEditBufferImp::FindLineStart).
 bool XiFindLineStart(XiEditBufferImp& buffer, int32_t line, int32_t* start);

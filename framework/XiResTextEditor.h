@@ -49,9 +49,11 @@ public:
   //! editor nor the common control properties take.
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& typedOwner);
 
-private:
+protected:
   //! Reads the children of the element (600 when it is not composite).
   void ReadDefinition(XiResNodeReader& reader, const XiHandle<XiImp>& typedOwner);
+
+private:
   //! A margin of 0 or more is stored; a negative one reports 729 and keeps the margin.
   void ReadMargin(XiResNodeReader& reader, void (XiTextEditorImp::*set)(int32_t));
 };

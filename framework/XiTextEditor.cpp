@@ -1,7 +1,6 @@
 #include "framework/XiTextEditor.h"
 
 #include "host/native/XinSystem.h"
-#include "xi/XiObject.h"
 
 XI_DEFINE_IDENTITY(XiTextEditorImp)
 
@@ -12,7 +11,7 @@ constexpr int32_t kSystemWindowColor = 1;
 } // namespace
 
 XiTextEditorImp::XiTextEditorImp(const XinRect& rectangle)
-    : XiControlImp(xi_add_self_drawn_def(nullptr, 0, &rectangle, XI_ATR_FOCUSABLE)), rectangle_(rectangle),
+    : XiSelfDrawnImp(0, XiRect(rectangle)), rectangle_(rectangle),
       textBackColor_(static_cast<XiColor>(XinColorSystemGet(kSystemWindowColor))) {
   XiFont::GetDefault(&font_);
 }

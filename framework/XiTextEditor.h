@@ -1,6 +1,6 @@
 // The text editor control, as far as its resource-defined kind sets it up:
-// the settings a definition gives, with their defaults. Drawing, editing and
-// the size computation of the editor are not built yet.
+// the settings a definition gives, with their defaults. The live editor
+// (editor/XiTextEditorControl.h) draws and edits on top of them.
 //
 //   text background colour   the system window colour (system colour 1)
 //   frame colour             0x80000000
@@ -10,12 +10,12 @@
 //   font                     the default font
 #pragma once
 
-#include "framework/control/XiControl.h"
+#include "framework/controls/XiSelfDrawn.h"
 
 #include <cstdint>
 
-class XiTextEditorImp : public XiControlImp {
-  XI_CHAINED_IDENTITY(XiTextEditorImp, XiControlImp)
+class XiTextEditorImp : public XiSelfDrawnImp {
+  XI_CHAINED_IDENTITY(XiTextEditorImp, XiSelfDrawnImp)
 public:
   //! The editor with its defaults at the rectangle.
   explicit XiTextEditorImp(const XinRect& rectangle);

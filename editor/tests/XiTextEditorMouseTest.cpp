@@ -34,6 +34,16 @@ TEST_F(TextEditorMouseTest, APressPlacesTheCaretAndShiftExtendsFromIt) {
   EXPECT_FALSE(xitexteditor::MouseDown(editor, MouseEvent{XinPoint{500, 500}}));
 }
 
+TEST_F(TextEditorMouseTest, ADragOverATextShortenedSinceThePressSelectsInsideIt) {
+  Load("alpha beta gamma");
+  ASSERT_TRUE(xitexteditor::MouseDown(editor, At(0, 14)));
+  ASSERT_TRUE(editor.buffer->Delete(4, 10, true)); // "alphma": the press lay past the end
+  EXPECT_TRUE(xitexteditor::MouseMove(editor, At(0, 2)));
+  EXPECT_EQ(editor.view.selStart, 2);
+  EXPECT_EQ(editor.view.selEnd, 6);
+  EXPECT_EQ(Selected(), "phma");
+}
+
 TEST_F(TextEditorMouseTest, DraggingSelectsAndControlGoesByWords) {
   Load("alpha beta gamma");
   ASSERT_TRUE(xitexteditor::MouseDown(editor, At(0, 1)));

@@ -363,6 +363,23 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
     frame->setWindowTitle(text);
 }
 
+void XinWindowStatusTextSet(XinWindow* window, const char* text) {
+  if (!window || IsScreen(window))
+    return;
+  window->status_text = text ? text : "";
+  CMainFrame* frame = Frame();
+  if (!frame)
+    return;
+  // The frame keeps the message shown, as for the status texts of mouse moves.
+  std::strncpy(frame->status_message, window->status_text.c_str(), sizeof frame->status_message - 1);
+  frame->status_message[sizeof frame->status_message - 1] = 0;
+  frame->SetStatusText(frame->status_message);
+}
+
+const char* XinWindowStatusTextGet(XinWindow* window) {
+  return window ? window->status_text.c_str() : "";
+}
+
 void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t on_tab) {
   if (!window || window->kind != XinNativeKind::MdiChild || (!on_window && !on_tab))
     return;

@@ -28,6 +28,10 @@ void XinWindowMinSizeSet(XinWindow* window, XinPoint size);
 //! The title in the shared message buffer (at most 99 characters).
 const char* XinWindowTitleGet(XinWindow* window);
 void XinWindowTitleSet(XinWindow* window, const char* title);
+//! Keeps the text with the window and shows it in the main frame's status bar.
+void XinWindowStatusTextSet(XinWindow* window, const char* text);
+//! The text last kept with the window; "" without one.
+const char* XinWindowStatusTextGet(XinWindow* window);
 void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t on_tab);
 void XinAppWindowStateSet(int32_t state);
 void XinWindowPointsTranslate(XinWindow* from, XinWindow* to, XinPoint* points, int32_t count);

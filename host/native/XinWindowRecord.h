@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class XIDC;
 class XinWCore;
@@ -59,6 +60,7 @@ struct XinWindow {
   QString pending_title;
   QString second_text;
   QString title;
+  std::string status_text;                     //!< the status text a control keeps with the window
   int32_t printing = 0;
   int32_t print_abort = 0;
   XinPrintJob* print_job = nullptr;            //!< a print window's job

@@ -28,9 +28,9 @@
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
 #include "dbrules/XiDbInfoActions.h"
+#include "editor/XiTextEditorControl.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
-#include "framework/XiResTextEditor.h"
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/files/XiFsFtpFile.h"
 #include "framework/print/XiResPrint.h"
@@ -177,7 +177,7 @@ const ControlKindCase kControlKinds[] = {
     {"Icon", List::Main, 1631, &XiResIconImp::StaticClassId},
     {"Animation", List::Main, 1767, &XiResAnimationImp::StaticClassId},
     {"FolderTabs", List::Main, 1770, &XiResFolderTabsImp::StaticClassId},
-    {"TextEditor", List::Main, 1838, &XiResTextEditorImp::StaticClassId},
+    {"TextEditor", List::Main, 1838, &XiTextEditorControlImp::StaticClassId},
     {"HorizontalBox", List::Main, 1884, &XiResBoxImp::StaticClassId},
     {"VerticalBox", List::Main, 1885, &XiResBoxImp::StaticClassId},
     {"SpaceHolder", List::Main, 1896, &XiResSpaceHolderImp::StaticClassId},

@@ -30,6 +30,7 @@
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "core/XiStartup.h"
+#include "editor/XiTextEditorControl.h"
 #include "framework/XiResControlRegistration.h"
 
 void RegisterBrowserControlKinds() {
@@ -71,6 +72,7 @@ void RegisterBrowserControlKinds() {
   XiBrEditingListImp::Register();
   if (!HasListColumnMaker(XiBrEditingImportColumnImp::kTypeId))
     XiBrEditingImportColumnImp::RegisterMaker();
+  XiTextEditorControlImp::Register();
 }
 
 // The client's stage runs before the framework's.
