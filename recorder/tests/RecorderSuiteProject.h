@@ -29,7 +29,8 @@ constexpr const char* kStrings = "String {\n Id( 500 )\n Text( \"Property\" )\n}
                                  "String {\n Id( 3144 )\n Text( \"Recording\" )\n}\n"
                                  "String {\n Id( 3145 )\n Text( \"Recording paused\" )\n}\n";
 
-// The schema language (tables with fields, a key that may number itself) and the window states.
+// The schema language (tables with fields, a key that may number itself, foreign keys) and the
+// window states.
 constexpr const char* kDefinition =
     "Version( \"1.0\" )\n"
     "Property {\n Name( DatabaseSchema )\n Id( 2192 )\n Type( Composite )\n"
@@ -50,6 +51,11 @@ constexpr const char* kDefinition =
     "  Property {\n   Name( Key )\n   Id( 2041 )\n   Type( Composite )\n"
     "   Property {\n    Name( Field )\n    Id( 2026 )\n    Type( Word )\n    Multiple( True )\n   }\n"
     "   Property {\n    Name( Sequential )\n    Id( 2029 )\n    Type( Boolean )\n   }\n"
+    "  }\n"
+    "  Property {\n   Name( ForeignKey )\n   Id( 2042 )\n   Type( Composite )\n   Multiple( True )\n"
+    "   Property {\n    Name( Name )\n    Id( 2011 )\n    Type( Word )\n   }\n"
+    "   Property {\n    Name( Table )\n    Id( 2033 )\n    Type( Word )\n   }\n"
+    "   Property {\n    Name( Field )\n    Id( 2026 )\n    Type( Word )\n    Multiple( True )\n   }\n"
     "  }\n"
     " }\n"
     "}\n"
@@ -80,7 +86,8 @@ constexpr const char* kDefinition =
 
 //! The fields of a table of the suite's schema, each "name:domain".
 inline std::string SchemaTable(const char* name, const std::vector<std::string>& fields,
-                               const std::vector<std::string>& key, bool sequential = false) {
+                               const std::vector<std::string>& key, bool sequential = false,
+                               const std::string& more = std::string()) {
   std::string text = "Table {\n Name( " + std::string(name) + " )\n";
   for (const std::string& field : fields) {
     const size_t colon = field.find(':');
@@ -91,7 +98,7 @@ inline std::string SchemaTable(const char* name, const std::vector<std::string>&
     text += "  Field( " + field + " )\n";
   if (sequential)
     text += "  Sequential( True )\n";
-  return text + " }\n}\n";
+  return text + " }\n" + more + "}\n";
 }
 
 //! The columns of TestSubItem, each a text or a number as the project declares them.
@@ -135,7 +142,11 @@ inline std::string SuiteSchema(const std::vector<std::string>& leaveOut = {}) {
                         fields("TestCycleSubItem", {"TestCycleID:Label", "TestClassID:Label", "TestItemID:Label",
                                                     "BuildID:Label", "TestSubItemSequenceNbr:Number",
                                                     "TestStatus:Label", "ApplicationID:Label"}),
-                        {"TestCycleID", "TestClassID", "TestItemID", "BuildID", "TestSubItemSequenceNbr"});
+                        {"TestCycleID", "TestClassID", "TestItemID", "BuildID", "TestSubItemSequenceNbr"}, false,
+                        left("TestSubItem") ? std::string()
+                                            : " ForeignKey {\n  Name( TestCycleSubItem2TestSubItem )\n"
+                                              "  Table( TestSubItem )\n  Field( TestClassID )\n"
+                                              "  Field( TestItemID )\n  Field( TestSubItemSequenceNbr )\n }\n");
   if (!left("ReplayError"))
     text += SchemaTable("ReplayError",
                         {"Id:Number", "ErrorType:Number", "Message:Label", "SavedFile:Label", "NewFile:Label",

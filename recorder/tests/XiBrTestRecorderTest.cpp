@@ -65,6 +65,7 @@ TEST_F(RecorderTest, TheSuitesTablesAndColumnsAreFoundAndTheDataFolderIsMade) {
     EXPECT_EQ(table->FirstMissingColumn(), nullptr) << table->Name();
   }
   EXPECT_TRUE(tables.schemas);
+  EXPECT_TRUE(tables.cycles.Table()->FindForeignKey(XiString("TestCycleSubItem2TestSubItem")));
   EXPECT_EQ(tables.events.Column(T::kChosenColor), 30);
   EXPECT_EQ(tables.cycles.Column(T::kCycleTestStatus), 5);
   EXPECT_EQ(tables.replayErrors.Column(T::kErrorType), 1); // behind the table's own key
@@ -597,9 +598,11 @@ TEST_F(RecorderTest, ACycleRowThatCannotBeStoredTakesItsEventRowBack) {
     ASSERT_TRUE(cycles.Set(*leftover, column, text));
   ASSERT_TRUE(cycles.Set(*leftover, T::kCycleSequenceNbr, 20));
   XiDbDatabaseImp& database = *SuiteDatabase();
+  cycles.Table()->SetCheckForeignKeys(false); // an orphan, as a crash may leave one
   ASSERT_TRUE(database.BeginTransaction(false));
   ASSERT_TRUE(cycles.Table()->InsertRow(*leftover, true));
   ASSERT_TRUE(database.CommitTransaction(true));
+  cycles.Table()->SetCheckForeignKeys(true);
 
   ASSERT_TRUE(Begin(1));
   recorder_->RecordNativeEvent(XinMainWindowGet(), Native(XinEventClose));   // 20: refused
