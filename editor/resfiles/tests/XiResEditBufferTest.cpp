@@ -167,6 +167,16 @@ TEST_F(XiResEditBufferTest, AnIncludeReadsTheIncludedFilesBufferAndIsRecorded) {
   EXPECT_EQ(Shape(opened.root), "Title(\"x\")");
 }
 
+TEST_F(XiResEditBufferTest, LinesAreCountedPerFileAcrossAnInclude) {
+  Write("part.res", "Width( 3 )\n\n\n");
+  const OpenedResource opened = Open(Write("main.res", "#include \"part.res\"\nBogus( 1 )\n"));
+  const auto& errors = static_cast<const XiErrorGroupImp&>(*opened.buffer->GetErrorSink());
+  ASSERT_GE(errors.EntryCount(), 1);
+  const std::string message = errors.EntryAt(0)->GetMessage().GetText();
+  EXPECT_NE(message.find("line 2 of file " + opened.file->GetFullPath().ToQString().toStdString()), std::string::npos)
+      << message;
+}
+
 TEST_F(XiResEditBufferTest, AMissingIncludeIsReportedAndTheRestStillParsed) {
   const std::string text = "#include \"missing.res\"\nTitle( \"x\" )\n";
   const OpenedResource opened = Open(Write("main.res", text));
