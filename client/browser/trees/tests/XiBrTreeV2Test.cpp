@@ -327,6 +327,14 @@ TEST_F(XiBrTreeV2Test, BothKeywordsBuildTheSelfDrawnTree) {
              "Paris", treev2test::TreeDefinition());
   EXPECT_EQ(ControlOf<XiBrTreeV2Imp>(7).Root().ChildCount(), 1);
   EXPECT_EQ(ControlOf<XiBrTreeV2Imp>(8).Root().ChildCount(), 1);
+  EXPECT_EQ(Reported("#3130"), 0);
+}
+
+TEST_F(XiBrTreeV2Test, AWindowWithTheFramingOptionReportsTheTreeAndStillBuildsIt) {
+  OpenWindow("Window { Framing { } Tree { Id( 7 ) Node { Text( \"A\" ) } } }", "Paris",
+             treev2test::TreeDefinition());
+  EXPECT_EQ(Reported("#3130"), 1);
+  EXPECT_EQ(Rows(), (Texts{"A"}));
 }
 
 //! A node of another class whose errors are kept.
