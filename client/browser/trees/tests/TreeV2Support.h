@@ -15,7 +15,8 @@
 
 namespace treev2test {
 
-//! Window with Tree (3621) and OtherTree (3108): Node (3607) nested three deep with every node property.
+//! Window with Framing (1594), Tree (3621) and OtherTree (3108): Node (3607) nested four deep with every node
+//! property.
 inline const XiResCompositeProperty& TreeDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -66,6 +67,7 @@ inline const XiResCompositeProperty& TreeDefinition() {
     };
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = controlstest::AddWindowDefinition(top);
+    (void)composite(window, "Framing", 1594);
     tree(window, "Tree", 3621);
     tree(window, "OtherTree", 3108);
     return top;

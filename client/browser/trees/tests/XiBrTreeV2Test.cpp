@@ -327,6 +327,14 @@ TEST_F(XiBrTreeV2Test, BothKeywordsBuildTheSelfDrawnTree) {
              "Paris", treev2test::TreeDefinition());
   EXPECT_EQ(ControlOf<XiBrTreeV2Imp>(7).Root().ChildCount(), 1);
   EXPECT_EQ(ControlOf<XiBrTreeV2Imp>(8).Root().ChildCount(), 1);
+  EXPECT_EQ(Reported("#3130"), 0);
+}
+
+TEST_F(XiBrTreeV2Test, AWindowWithTheFramingOptionReportsTheTreeAndStillBuildsIt) {
+  OpenWindow("Window { Framing { } Tree { Id( 7 ) Node { Text( \"A\" ) } } }", "Paris",
+             treev2test::TreeDefinition());
+  EXPECT_EQ(Reported("#3130"), 1);
+  EXPECT_EQ(Rows(), (Texts{"A"}));
 }
 
 //! A node of another class whose errors are kept.
@@ -348,6 +356,20 @@ TEST_F(XiBrTreeV2Test, ChildrenOfMixedKindsAreReportedThroughTheFirstThatDiffers
   EXPECT_EQ(sink->GetCode(), 101);
   EXPECT_NE(std::string(sink->GetMessage().GetText()).find("#3094"), std::string::npos);
   EXPECT_EQ(Rows(), (Texts{"A", "B"})) << "the tree is shown all the same";
+}
+
+TEST_F(XiBrTreeV2Test, TheNextLevelOfADefinitionSharesItsExpressionsAndStandsOneLevelDeeper) {
+  Open("Node { Text( Caption ) Key( \"k\" ) PopupMenu( Menu ) Activate { Do( Choice = 3 ) } Node { Text( \"In\" ) } }");
+  XiBrTreeScriptNodeV2Imp& definition = Child(Root(), 0);
+  const XiBrTreeScriptNodeV2 level(new XiBrTreeScriptNodeV2Imp(definition));
+  EXPECT_EQ(level->GetLevel(), definition.GetLevel() + 1);
+  EXPECT_EQ(level->GetParent(), nullptr);
+  EXPECT_EQ(level->ChildCount(), 0);
+  EXPECT_FALSE(level->GetErrorOrigin());
+  EXPECT_STREQ(level->GetPopupMenuName().GetText(), "Menu");
+  EXPECT_EQ(level->GetFont().GetImp(), definition.GetFont().GetImp()) << "the font is shared";
+  level->Bind();
+  EXPECT_STREQ(level->GetText().GetText(), "One") << "the expression as read, bound again";
 }
 
 } // namespace XiBrTreeV2Test
