@@ -5,14 +5,16 @@
 //                           the window's phases bind it, open it (the nodes
 //                           are populated and their lines built) and refresh
 //                           it; refreshes that arrive while a mouse operation
-//                           is busy wait and run, in order, when it ends
+//                           is busy wait and run, in order, when it ends; its
+//                           mouse, keys, popup menus, selection rule and drag
+//                           and drop live in XiBrTreeInput.cpp
 //   XiBrTreeAbstractNodeImp a node: its definition (expressions, action
 //                           groups, bitmaps and condition bitmaps), its line
 //                           (the expand box first), its path and state
 //   XiBrTreeActionNodeImp   a fixed node (3607), optionally with a push
 //                           button of its own on its line (block 3115)
 //   XiBrTreeDatabaseNodeImp the node definition below which one node per
-//                           database row is shown (3608)
+//                           database row is shown (3608; XiBrTreeDatabaseNode.h)
 //   XiBrTreeExpressionBitmapImp a bitmap with a condition: a node shows the
 //                           first whose condition holds, else its own bitmap
 //
@@ -137,7 +139,8 @@ public:
   bool CanSelectTogether(XiHierNodeImp* one, XiHierNodeImp* other) override;
   //! Whether the node may join the selection; with one node at a time the selected one goes first.
   bool CanSelectNode(XiHierNodeImp* node) override;
-  //! Nodes newly selected run their selection actions once; the marks follow the selection.
+  //! Nodes newly selected run their selection actions once; the marks follow the selection; the
+  //! current node's row becomes its view's current row.
   void SelectionChanged() override;
   //! The keyboard's context menu: the focus node's popup menu, else the tree's at its corner.
   bool ShowContextMenu();
