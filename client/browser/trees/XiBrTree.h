@@ -310,9 +310,8 @@ public:
   // ---- the database rows of the nodes
   virtual bool IsRecursive() const { return false; }
   virtual bool IsTopLevel() const { return true; }
-  //! The view and the recursion view of a database node; empty handles here.
+  //! The view of a database node; an empty handle here.
   virtual const XiDbView& GetView() const;
-  virtual const XiDbView& GetRecursionView() const;
   //! Binds the views of the database nodes below, once after the expressions were bound.
   virtual void BindData();
   //! Loads the rows of the node and its ancestors into the rows their expressions are bound to.
@@ -337,7 +336,6 @@ public:
   XiBrTreeDatabaseNodeImp* RecursiveDefinition() const;
   //! A row that repeats an ancestor (or stands too deep): disabled, collapsed and never filled.
   void ShowWithoutChildren();
-  bool IsShownWithoutChildren() const { return withoutChildren_; }
   virtual void SaveState(XiResElementWriter& writer);
   virtual void RestoreState(XiResNodeReader& reader, int32_t id);
   //! Expanded, selected, key and text of the node, then its children's descriptions.
@@ -408,8 +406,6 @@ public:
   bool DragOver(XiDragEvent& event);
   //! Hands the drop to the drop information with the node's row as the current row; true.
   bool Drop(XiDragEvent& event);
-  //! 0 when the pointer stood in the upper half of the line at the last drag-over, else 1.
-  int32_t GetDropSide() const { return dropSide_; }
   //! Whether the node was selected at the last selection change.
   bool IsMarked() const { return marked_; }
   void SetMarked(bool marked) { marked_ = marked; }
