@@ -5,14 +5,16 @@
 //                           the window's phases bind it, open it (the nodes
 //                           are populated and their lines built) and refresh
 //                           it; refreshes that arrive while a mouse operation
-//                           is busy wait and run, in order, when it ends
+//                           is busy wait and run, in order, when it ends; its
+//                           mouse, keys, popup menus, selection rule and drag
+//                           and drop live in XiBrTreeInput.cpp
 //   XiBrTreeAbstractNodeImp a node: its definition (expressions, action
 //                           groups, bitmaps and condition bitmaps), its line
 //                           (the expand box first), its path and state
 //   XiBrTreeActionNodeImp   a fixed node (3607), optionally with a push
 //                           button of its own on its line (block 3115)
 //   XiBrTreeDatabaseNodeImp the node definition below which one node per
-//                           database row is shown (3608)
+//                           database row is shown (3608; XiBrTreeDatabaseNode.h)
 //   XiBrTreeExpressionBitmapImp a bitmap with a condition: a node shows the
 //                           first whose condition holds, else its own bitmap
 //
@@ -137,7 +139,8 @@ public:
   bool CanSelectTogether(XiHierNodeImp* one, XiHierNodeImp* other) override;
   //! Whether the node may join the selection; with one node at a time the selected one goes first.
   bool CanSelectNode(XiHierNodeImp* node) override;
-  //! Nodes newly selected run their selection actions once; the marks follow the selection.
+  //! Nodes newly selected run their selection actions once; the marks follow the selection; the
+  //! current node's row becomes its view's current row.
   void SelectionChanged() override;
   //! The keyboard's context menu: the focus node's popup menu, else the tree's at its corner.
   bool ShowContextMenu();
@@ -307,9 +310,8 @@ public:
   // ---- the database rows of the nodes
   virtual bool IsRecursive() const { return false; }
   virtual bool IsTopLevel() const { return true; }
-  //! The view and the recursion view of a database node; empty handles here.
+  //! The view of a database node; an empty handle here.
   virtual const XiDbView& GetView() const;
-  virtual const XiDbView& GetRecursionView() const;
   //! Binds the views of the database nodes below, once after the expressions were bound.
   virtual void BindData();
   //! Loads the rows of the node and its ancestors into the rows their expressions are bound to.
@@ -334,7 +336,6 @@ public:
   XiBrTreeDatabaseNodeImp* RecursiveDefinition() const;
   //! A row that repeats an ancestor (or stands too deep): disabled, collapsed and never filled.
   void ShowWithoutChildren();
-  bool IsShownWithoutChildren() const { return withoutChildren_; }
   virtual void SaveState(XiResElementWriter& writer);
   virtual void RestoreState(XiResNodeReader& reader, int32_t id);
   //! Expanded, selected, key and text of the node, then its children's descriptions.
@@ -405,8 +406,6 @@ public:
   bool DragOver(XiDragEvent& event);
   //! Hands the drop to the drop information with the node's row as the current row; true.
   bool Drop(XiDragEvent& event);
-  //! 0 when the pointer stood in the upper half of the line at the last drag-over, else 1.
-  int32_t GetDropSide() const { return dropSide_; }
   //! Whether the node was selected at the last selection change.
   bool IsMarked() const { return marked_; }
   void SetMarked(bool marked) { marked_ = marked; }

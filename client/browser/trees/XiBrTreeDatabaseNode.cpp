@@ -407,20 +407,6 @@ void XiBrTreeDatabaseNodeImp::CutRecursionCycle(XiBrTreeDatabaseNodeImp& node) {
   node.ShowWithoutChildren();
 }
 
-void XiBrTreeDatabaseNodeImp::InsertInRowOrder(XiBrTreeAbstractNodeImp& owner, const XiHierNode& child) {
-  XiDbViewImp* view = ViewBelow(owner);
-  XiBrTreeDatabaseNodeImp* inserted = RowOf(owner, child);
-  const std::vector<XiHierNode>& children = owner.Children();
-  for (size_t index = children.size(); index-- > 0;) {
-    XiBrTreeDatabaseNodeImp* sibling = RowOf(owner, children[index]);
-    if (!sibling || !view || !inserted || view->ComparePositions(sibling->row_, inserted->row_) < 0) {
-      (void)owner.InsertChildAfter(children[index], child);
-      return;
-    }
-  }
-  (void)owner.InsertChildAfter(XiHierNode(), child);
-}
-
 int32_t XiBrTreeDatabaseNodeImp::MergeInto(XiBrTreeAbstractNodeImp& owner) {
   const bool recursiveOwner = IsRecursiveRow(owner);
   XiDbViewImp* view = ViewBelow(owner);
@@ -512,14 +498,6 @@ bool XiBrTreeDatabaseNodeImp::RowBelongs(bool recursiveInstance, const XiDbRowIm
   XiDbRowGroup group = CopyOf(view->GetRowGroup());
   group->SetMainRowValues(row);
   return view->MatchesCondition(*group);
-}
-
-bool XiBrTreeDatabaseNodeImp::IsSameRow(XiDbTableImp& table, const XiDbRowImp& row) const {
-  const XiDbKey key = table.GetPrimaryKey();
-  const XiDbRow mine = row_ ? row_->GetMainRow() : XiDbRow();
-  if (!key || !mine)
-    return false;
-  return mine->CompareBySortOrder(key->GetFields(), row) == 0;
 }
 
 void XiBrTreeDatabaseNodeImp::InsertRowChild(XiBrTreeAbstractNodeImp& instance, const XiDbRowImp& row) {

@@ -55,7 +55,6 @@ public:
   XiExprContextImp* GetEvaluationContext() override;
   bool GetSelectedViewName(XiString& result) override;
   const XiDbView& GetView() const override { return view_; }
-  const XiDbView& GetRecursionView() const override { return recursionView_; }
   void BindData() override;
   void BindDataContext(bool force) override;
   void PublishRow(bool force) override;
@@ -96,11 +95,8 @@ public:
   //! Whether the row belongs below an instance whose data context is bound: the recursion condition
   //! for a recursive instance, else the view's condition.
   bool RowBelongs(bool recursiveInstance, const XiDbRowImp& row);
-  //! Whether the row and the node's row agree over the table's primary key.
-  bool IsSameRow(XiDbTableImp& table, const XiDbRowImp& row) const;
 
   const XiDbRowGroup& GetRow() const { return row_; }
-  const XiString& GetRecursionName() const { return recursionName_; }
 
 private:
   //! Whether the owner is a row of this definition below which the recursion view's rows stand.
@@ -113,8 +109,6 @@ private:
   XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> NewRow(bool topLevel, const XiDbRowGroupImp& values);
   //! A new displayed row, not yet placed.
   XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> NewCopy(bool topLevel) const;
-  //! Inserts the child after the last child whose row comes before it in the view (first when none).
-  void InsertInRowOrder(XiBrTreeAbstractNodeImp& owner, const XiHierNode& child);
   //! A row repeating an ancestor's row, or standing too deep, gets no children and is disabled.
   void CutRecursionCycle(XiBrTreeDatabaseNodeImp& node);
   //! The row group of the view's layout holding the row's values (read positions are compared on it).

@@ -251,6 +251,9 @@ void XiBrTreeImp::SelectionChanged() {
     node->SetMarked(true);
     markedNodes_.push_back(node);
   }
+  // The current row node's row becomes its view's current row: the window's other controls show it.
+  if (XiBrTreeAbstractNodeImp* current = TreeNodeOf(GetCurrentNode()))
+    current->PublishRow(true);
   XiResHierControlImp::SelectionChanged();
 }
 

@@ -602,8 +602,6 @@ const XiDbView& XiBrTreeAbstractNodeImp::GetView() const {
   return none;
 }
 
-const XiDbView& XiBrTreeAbstractNodeImp::GetRecursionView() const { return GetView(); }
-
 void XiBrTreeAbstractNodeImp::BindData() {
   const std::vector<XiHierNode> children = Children();
   for (const XiHierNode& child : children)

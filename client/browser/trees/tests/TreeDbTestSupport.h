@@ -94,6 +94,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       node(records);
       const XiResCompositeProperty fixed = composite(holder, "Node", 3607);
       value(fixed, "Text", 3000, XiResKind::Expression);
+      actions(fixed, "Activate", 3026);
       holder = records;
     }
     return top;

@@ -362,4 +362,18 @@ TEST_F(XiBrTreeInputTest, ADropOnANodeGoesToTheNodeWithItsRowAndOneOnEmptySpaceT
   XiBrDropInfoImp::ClearCurrentDrop();
 }
 
+TEST_F(XiBrTreeInputTest, TheSelectedRowBecomesTheCurrentRowOfItsViewInTheWindow) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) } "
+       "Node { Text( \"Current\" ) Activate { Do( Picked = P.Id ) } }");
+  ASSERT_EQ(Texts(Root()), "Current,Engine,Wheel") << "the fixed node was read first";
+  XiBrTreeAbstractNodeImp& current = Child(Root(), 0);
+  Click(Child(Root(), 2));
+  current.OnActivated(); // a fixed node reads the window's row of the view
+  EXPECT_EQ(Variable("Picked"), 5) << ReadReports();
+  Click(Child(Root(), 1));
+  current.OnActivated();
+  EXPECT_EQ(Variable("Picked"), 1);
+}
+
 } // namespace XiBrTreeDatabaseTest
