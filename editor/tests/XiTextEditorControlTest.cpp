@@ -3,6 +3,7 @@
 // buffer, the caret and the status text and repaint the window; the three
 // native scroll bars, their actions and their places; the edges with their
 // minimums; the resource kind's maker; and the Edit commands' menu state.
+#include "editor/XiTextEditorCommands.h"
 #include "editor/XiTextEditorControl.h"
 
 #include "framework/app/XiInterface.h"
