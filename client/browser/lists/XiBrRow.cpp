@@ -24,26 +24,25 @@ bool XiBrRowImp::OnRowSelect(const XiControl& control, XiRowSelectEvent& event) 
 }
 
 bool XiBrRowImp::OnClick(const XiRowSelectEvent& event) {
+  XiBrListImp* list = List();
+  if (!list)
+    return true;
   // The list's actions may close the window: the list and this row stay until the click is handled.
   const XiControl self(this);
-  XiBrListImp* list = List();
   const XiControl keepList(list);
   const int32_t row = std::max(0, GetRowNumber());
   const XiControl column = list->GetChild(event.word);
-  bool answer = true;
-  bool focus = true;
-  if (column && column->IsKindOf(XiBrAbstractColumnImp::StaticClassId()) &&
-      !static_cast<XiBrAbstractColumnImp&>(*column).StepValue(row, list->RecordAtRow(row), event.flag5 != 0)) {
-    answer = false;
-    focus = false;
-  }
-  if (focus && !list->FocusRow(row))
+  // The clicked column may take the click (a value stepped, or refused): the focus then stays where it is.
+  const bool taken = column && column->IsKindOf(XiBrAbstractColumnImp::StaticClassId()) &&
+                     !static_cast<XiBrAbstractColumnImp&>(*column).StepValue(row, list->RecordAtRow(row),
+                                                                             event.flag5 != 0);
+  if (!taken && !list->FocusRow(row))
     return false;
   if (event.flag2 != 0) {
     list->OnDoubleClick(event.flag5 != 0);
     return false;
   }
-  if (!answer)
+  if (taken)
     return false;
   // A list that keeps no selection of its own leaves the click's marks to the list manager: the rows the
   // user marks there are those the list's clipboard copies.
