@@ -760,6 +760,7 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_flag_2 = lm->drop_targets;
     out->list_flags_3[4] = lm->mouse.drag_to_lists;
     out->list_flags_3[6] = lm->mouse.drag_out;
+    out->list_option_4 = lm->fixed_columns;
   }
   def->user_data = list->user_data;
   def->user_data2 = list->user_data2;

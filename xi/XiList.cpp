@@ -121,6 +121,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.mouse.drag_to_lists = in->list_flags_3[4];
   setup.mouse.drag_out = in->list_flags_3[6];
   setup.partner_list = in->partner_list;
+  setup.fixed_columns = in->list_option_4; // the leading columns that never scroll
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row
   if (data->scrolls_horizontally)
@@ -150,6 +151,10 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   }
   xi_child_insert(list, -1);
   xi_create_children(def, list, 1);
+  if (LM_RECORD* lm = data->lm; lm && lm->fixed_columns > lm->nbr_columns) {
+    lm->fixed_columns = lm->nbr_columns; // no more fixed columns than there are columns
+    lm_columns_layout(lm);
+  }
   if (data->vertical_scroll_bar && data->lm) {
     XinRect rect{};
     xi_list_vscroll_rect(list, &rect);

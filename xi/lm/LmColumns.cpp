@@ -135,8 +135,16 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   const XiFont font = record->font ? *record->font : XiFont();
   XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
   const bool wasFixed = from < lm->fixed_columns;
+  // The edit under way is suspended for the whole move: its text stays with the focus record, and the
+  // focus goes with the column it is in, so that the text is never resumed in a neighbour's cell.
+  const bool editing = lm_edit_state(lm) == LM_EDIT_LIVE;
+  lm_stop_edit(lm);
+  XI_OBJ* focus = lm_focus_cell_obj(lm);
+  const bool focusHere = focus && focus->v.cell.column == from;
   if (!lm_delete_column(lm, from, 0)) {
     xi_bitmap_destroy(bitmap);
+    if (editing)
+      lm_start_edit(lm, 1);
     return;
   }
   xi_child_remove(column);
@@ -151,6 +159,10 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   if (position < lm->fixed_columns || (position == lm->fixed_columns && fixed && (wasFixed || position > 0)))
     ++lm->fixed_columns;
   lm_columns_layout(lm);
+  if (focusHere)
+    focus->v.cell.column = position;
+  if (editing)
+    lm_start_edit(lm, 1);
   Invalidate(lm);
 }
 

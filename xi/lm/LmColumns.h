@@ -11,6 +11,7 @@
 struct LM_RECORD;
 
 //! Moves an XI column to a new position with all its settings; fixed flag: the move may make it fixed.
+//! The focus, when in the column, goes with it, and the edit under way goes on there.
 void lm_move_column(struct XI_OBJ* column, int32_t position, int16_t fixed);
 void lm_set_column_width(LM_RECORD* lm, int32_t column, int32_t width);
 void lm_set_column_width_chars(LM_RECORD* lm, int32_t column, int32_t chars);

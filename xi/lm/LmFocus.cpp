@@ -447,6 +447,17 @@ void lm_stop_edit(LM_RECORD* lm) {
   txt_deactivate(editor, 1);
 }
 
+void lm_focus_forget_text(LM_RECORD* lm) {
+  LM_FOCUS_RECORD* focus = lm->focus_record;
+  if (!focus)
+    return;
+  XiTreeFree(focus->text);
+  focus->text = nullptr;
+  focus->sel_start = focus->sel_end = 0;
+  focus->anchor = -1;
+  focus->scroll_position = -1;
+}
+
 void lm_update_edit_text(LM_RECORD* lm, int16_t stopped, const char* text, int32_t row, int32_t column,
                          int16_t not_shown) {
   int32_t r = 0, c = 0;

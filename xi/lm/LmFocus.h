@@ -78,6 +78,9 @@ XI_TEXT* lm_focus_editor(LM_RECORD* lm);
 
 void lm_start_edit(LM_RECORD* lm, int16_t redraw);
 void lm_stop_edit(LM_RECORD* lm);
+//! The suspended edit's saved text belonged to a cell that is gone: a resumed edit starts from its
+//! cell's own text, the caret at its start.
+void lm_focus_forget_text(LM_RECORD* lm);
 void lm_update_edit_text(LM_RECORD* lm, int16_t stopped, const char* text, int32_t row, int32_t column,
                          int16_t not_shown);
 void lm_get_edit_sel(LM_RECORD* lm, int32_t* start, int32_t* end);

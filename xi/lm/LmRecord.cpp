@@ -4,6 +4,7 @@
 #include "host/native/XinGeometry.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiErrors.h"
+#include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmColumns.h"
@@ -235,6 +236,10 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   LM_COLUMN_RECORD* record = lm->columns[column];
   const bool editing = lm_edit_state(lm) == LM_EDIT_LIVE;
   lm_stop_edit(lm);
+  // The focus goes on to the neighbour's cell; the text edited in this column goes with the column.
+  const XI_OBJ* focus = editing ? lm_focus_cell_obj(lm) : nullptr;
+  if (focus && focus->v.cell.column == column)
+    lm_focus_forget_text(lm);
   lm->rows->DeleteColumn(column);
   delete record->font;
   xi_bitmap_destroy(record->bitmap);

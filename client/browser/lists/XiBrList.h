@@ -628,8 +628,11 @@ public:
   //! Removes the shown columns whose ids are not among the ids.
   void KeepShownColumns(const std::vector<int32_t>& ids);
   //! Moves the shown columns of the created list into the order of the ids; the fixed columns stay as
-  //! many as they were. True when a column moved.
+  //! many as they were. True when a column moved. Before creation nothing moves: the order is kept and
+  //! the list takes it once it is created.
   bool OrderShownColumns(const std::vector<int32_t>& ids);
+  //! Once created, the list takes the column order a layout read before its creation gave.
+  void AttachXiObject(XI_OBJ* object) override;
   //! Removes a shown column; its id is free again, so that the column can be shown again under it.
   static void RemoveShownColumn(const XiControl& column);
   //! Writes the state: 3121 { 1050 the id, 2145 the view (its sort order, filter and rows, which of them
@@ -842,6 +845,8 @@ private:
   XiString rowName_;
   XiHandle<XiBrListClientImp> listClient_;
   std::vector<XiHandle<XiBrColumnImp>> columnDefinitions_;
+  //! The ids of the shown columns in the order a layout read before creation gave (empty: none).
+  std::vector<int32_t> pendingColumnOrder_;
   XiResActionGroup enterRowActions_;
   XiResActionGroup leaveRowActions_;
   XiResActionGroup changedRowActions_;

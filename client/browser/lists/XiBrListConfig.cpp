@@ -234,8 +234,11 @@ void XiBrListImp::KeepShownColumns(const std::vector<int32_t>& ids) {
 }
 
 bool XiBrListImp::OrderShownColumns(const std::vector<int32_t>& ids) {
-  if (!GetXiObject())
+  if (!GetXiObject()) {
+    // The shown copies take their ids from the definitions by place while the list is created.
+    pendingColumnOrder_ = ids;
     return false;
+  }
   const int32_t fixed = GetFixedColumns();
   bool moved = false;
   int32_t position = 0;
@@ -254,6 +257,15 @@ bool XiBrListImp::OrderShownColumns(const std::vector<int32_t>& ids) {
   if (GetFixedColumns() != fixed)
     SetFixedColumns(fixed);
   return moved;
+}
+
+void XiBrListImp::AttachXiObject(XI_OBJ* object) {
+  XiBrAbstractListImp::AttachXiObject(object);
+  if (!object || pendingColumnOrder_.empty())
+    return;
+  const std::vector<int32_t> ids = std::move(pendingColumnOrder_);
+  pendingColumnOrder_.clear();
+  (void)OrderShownColumns(ids);
 }
 
 void XiBrListImp::RemoveShownColumn(const XiControl& column) {

@@ -15,6 +15,7 @@
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionServer.h"
 #include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
@@ -259,6 +260,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterActionMaker(XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make);
   RegisterActionMaker(XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade);
   RegisterActionMaker(XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make);
+  RegisterActionMaker(XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -274,9 +276,10 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 2);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -289,8 +292,8 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 10);
-  for (int32_t index = 0; index < 10; ++index) {
+  ASSERT_EQ(menu->ActionCount(), 11);
+  for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }

@@ -129,6 +129,117 @@ TEST_F(XiBrBrowseRecordsTest, AColumnListOfAnotherKindIsReportedAndNothingIsFill
   EXPECT_EQ(listtest::Records(XiDbTable(customers_.Get())).size(), 3U);
 }
 
+//! The record actions over Visits (Id, Day a date, Seen a date and time): the date picture of FillCol.
+class XiBrBrowseDatesTest : public XiBrBrowseRecordsTest {
+protected:
+  void AddTables() override {
+    XiBrBrowseRecordsTest::AddTables();
+    visits_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
+        *shop_, "Visits", {{"Id", XiTypeCode::LongInt}, {"Day", XiTypeCode::Date}, {"Seen", XiTypeCode::DateTime}});
+  }
+  void SetUp() override {
+    XiBrBrowseRecordsTest::SetUp();
+    days_ = XiDbView(new XiDbViewImp(*visits_));
+    days_->SetName(XiString("Days"));
+    ASSERT_TRUE(days_->Bind(XiResVariableContext(application_->GetContext().Get())));
+    application_->GetContext()->AddViewEntry(days_);
+    stay_ = XiDbRowGroup(new XiDbRowGroupImp(XiDbAccessRow(new XiDbAccessRowImp(XiString("Stay"), visits_.Get()))));
+    application_->GetContext()->DeclareVariable(stay_, XiDbView(), nullptr, XiError(), XiResAction());
+    result_ = XiDbAccessRow(new XiDbAccessRowImp(XiString("BrowserResult"), visits_.Get()));
+    application_->GetContext()->DeclareVariable(XiDbRowGroup(new XiDbRowGroupImp(result_)), XiDbView(), nullptr,
+                                                XiError(), XiResAction());
+    // The record to copy: visit 7 on Christmas Eve, seen at half past ten.
+    SetValues(stay_->AccessRowAt(0)->GetRow(),
+              {dbtest::Long(7), MomentOf(XiTypeCode::Date, 2026, 12, 24, 0, 0),
+               MomentOf(XiTypeCode::DateTime, 2026, 12, 24, 10, 30)});
+  }
+  void TearDown() override {
+    stay_.Clear();
+    days_.Clear();
+    XiBrBrowseRecordsTest::TearDown();
+    visits_.Clear();
+  }
+  static XiValue MomentOf(XiTypeCode code, int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute) {
+    XiValue value = XiValue::InitOfType(XiValueTypeImp::InitOfCode(code));
+    value->CopyFrom(*XiValue::InitFromDateTime(XiDateTime::InitFromParts(year, month, day, hour, minute, 0, 0)));
+    return value;
+  }
+  XiExprContextImp& OpenDays() {
+    EXPECT_TRUE(Run("BrowserWindow { Name( Browse ) Source( Days ) }")) << Reported();
+    window_ = OpenWindowNamed("Browse");
+    EXPECT_NE(window_, nullptr);
+    return window_->GetContext();
+  }
+
+  XiHandle<XiDbCDM2TableImp> visits_;
+  XiDbView days_;
+  XiDbRowGroup stay_;
+};
+
+//! A FillCol statement's date picture and the values it leaves in the column list (Id, Day, Seen).
+struct DateCase {
+  const char* name;
+  const char* format; //!< the DateFormat property, or "" for none
+  const char* day;
+  const char* seen;
+};
+
+const DateCase kDateCases[] = {
+    {"APictureWritesDatesAndTimesByIt", "DateFormat( \"DD.MM.YYYY\" )", "24.12.2026", "24.12.2026"},
+    {"APictureWithTheTimeOfDay", "DateFormat( \"YYYY-MM-DD HH:mm\" )", "2026-12-24 00:00", "2026-12-24 10:30"},
+    {"AnEmptyPictureCopiesTheValues", "DateFormat( \"\" )", "", ""},
+    {"APictureThatDoesNotBindIsDropped", "DateFormat( Nowhere )", "", ""},
+};
+
+class XiBrBrowseDateFormatTest : public XiBrBrowseDatesTest, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(XiBrBrowseDateFormatTest, FillColWritesDatesThroughItsPicture) {
+  XiExprContextImp& context = OpenDays();
+  (void)RunIn("BrowserFillCol { Source( Stay ) }", context);
+  const Rows plain = Values();
+  ASSERT_EQ(plain.size(), 3U);
+  (void)RunIn(std::string("BrowserFillCol { Source( Stay ) ") + GetParam().format + " }", context);
+  const Rows values = Values();
+  ASSERT_EQ(values.size(), 3U);
+  EXPECT_EQ(values[0], "7");
+  // Without a picture the values are copied as values, as a FillCol without one copies them.
+  EXPECT_EQ(values[1], *GetParam().day ? GetParam().day : plain[1]);
+  EXPECT_EQ(values[2], *GetParam().seen ? GetParam().seen : plain[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, XiBrBrowseDateFormatTest, ::testing::ValuesIn(kDateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrBrowseDatesTest, ANullDateIsCopiedAsNullThroughAPicture) {
+  XiExprContextImp& context = OpenDays();
+  stay_->AccessRowAt(0)->GetRow()->ColumnAt(1)->GetValue()->SetNull(true);
+  (void)RunIn("BrowserFillCol { Source( Stay ) DateFormat( \"DD.MM.YYYY\" ) }", context);
+  EXPECT_EQ(Values(), (Rows{"7", "null", "24.12.2026"}));
+}
+
+TEST_F(XiBrBrowseDatesTest, InsertAndUpdateReadTheDatesFilledByThePictureBack) {
+  XiExprContextImp& context = OpenDays();
+  (void)RunIn("BrowserFillCol { Source( Stay ) DateFormat( \"YYYY-MM-DD\" ) }", context);
+  EXPECT_EQ(Values(), (Rows{"7", "2026-12-24", "2026-12-24"}));
+  EXPECT_TRUE(RunIn("BrowserInsert { }", context)) << Reported() << Shown();
+  const std::string christmasEve = MomentOf(XiTypeCode::Date, 2026, 12, 24, 0, 0).AsString().GetText();
+  EXPECT_EQ(listtest::Records(XiDbTable(visits_.Get())), Rows{"7/" + christmasEve + "/null"})
+      << "the day reads back; a text without the time of day is no date and time";
+  // Through the picture the values convert by, the day and the time of day both read back.
+  for (const XiDbRow& row : {result_->GetSavedRow(), result_->GetRow()}) {
+    SetValues(row, {dbtest::Long(7), MomentOf(XiTypeCode::Date, 2026, 12, 24, 0, 0)});
+    row->ColumnAt(2)->GetValue()->SetNull(true);
+  }
+  SetValues(stay_->AccessRowAt(0)->GetRow(),
+            {dbtest::Long(7), MomentOf(XiTypeCode::Date, 2027, 1, 2, 0, 0), MomentOf(XiTypeCode::DateTime, 2027, 1, 2, 8, 15)});
+  (void)RunIn("BrowserFillCol { Source( Stay ) DateFormat( \"YYYY-MM-DD HH:mm:ss.SSS\" ) }", context);
+  EXPECT_EQ(Values(), (Rows{"7", "2027-01-02 00:00:00.000", "2027-01-02 08:15:00.000"}));
+  EXPECT_TRUE(RunIn("BrowserUpdate { }", context)) << Reported() << Shown();
+  const std::string day = MomentOf(XiTypeCode::Date, 2027, 1, 2, 0, 0).AsString().GetText();
+  const std::string seen = MomentOf(XiTypeCode::DateTime, 2027, 1, 2, 8, 15).AsString().GetText();
+  EXPECT_EQ(listtest::Records(XiDbTable(visits_.Get())), Rows{"7/" + day + "/" + seen});
+}
+
 } // namespace
 
 } // namespace xibrbrowserecordstest

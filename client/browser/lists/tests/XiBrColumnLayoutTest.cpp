@@ -7,6 +7,8 @@
 #include "framework/resdef/XiResProperties.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "xi/XiFont.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/te/TxtRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -246,8 +248,99 @@ TEST_F(XiBrColumnLayoutTest, AColumnShownAgainTakesItsSavedPlaceAndTheFixedColum
   for (int32_t column = 0; column < Lm()->nbr_columns; ++column)
     managed += (column ? " " : "") + std::to_string(Lm()->columns[column]->cid);
   EXPECT_EQ(managed, "21 22 23") << "the list manager holds the saved order";
-  ASSERT_EQ(Shown().size(), 2u);
-  EXPECT_EQ(Shown()[1], "Bob|Zug|2");
+  ASSERT_TRUE(lm_is_focus_row(Lm(), 0)) << "the first row holds the focus";
+  EXPECT_EQ(Shown(), (Rows{"Ann|Bern|1", "Bob|Zug|2"})) << "the focus row's cells too";
+}
+
+TEST_F(XiBrColumnLayoutTest, AMovedColumnTakesTheFocusAndTheTextBeingEditedWithIt) {
+  Open(kList);
+  ASSERT_NE(Lm(), nullptr);
+  // Narrow enough for both to show whole: the edit goes on in the moved column.
+  Column(21).SetWidth(64);
+  Column(22).SetWidth(64);
+  int32_t row = -1, column = -1;
+  ASSERT_TRUE(lm_focus_cell_get(Lm(), &row, &column, nullptr));
+  ASSERT_EQ(column, 0) << "the name column has the focus";
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  txt_set_text(lm_focus_editor(Lm()), "Annie");
+  static_cast<XiColumnImp&>(Column(21)).MoveTo(1, false);
+  EXPECT_EQ(ShownIds(), "22 21");
+  ASSERT_TRUE(lm_focus_cell_get(Lm(), &row, &column, nullptr));
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 1) << "the focus goes with its column";
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "Annie") << "the edit goes on where it was";
+  char text[64];
+  EXPECT_STREQ(lm_get_text(Lm(), text, sizeof text, 0, 0, 0), "Bern") << "the neighbour keeps its own text";
+  EXPECT_EQ(Shown()[1], "Zug|Bob");
+}
+
+TEST_F(XiBrColumnLayoutTest, ARemovedFocusColumnLeavesTheNeighbourItsOwnText) {
+  Open(kList);
+  ASSERT_NE(Lm(), nullptr);
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  XiBrListImp::RemoveShownColumn(List().FindChildById(21));
+  ASSERT_EQ(ShownIds(), "22");
+  EXPECT_EQ(Shown(), (Rows{"Bern", "Zug"}));
+  XI_TEXT* editor = lm_focus_editor(Lm());
+  ASSERT_NE(editor, nullptr) << "the focus stays in the list";
+  EXPECT_STREQ(editor->text, "Bern") << "the edit starts afresh in the cell that took the focus";
+}
+
+TEST_F(XiBrColumnLayoutTest, ALayoutReadBeforeTheListIsCreatedGivesTheCreatedListItsOrder) {
+  Open(kList + std::string(" Column { Id( 23 ) Value( Customers.Id ) }"));
+  static_cast<XiColumnImp&>(Column(23)).MoveTo(0, false);
+  ASSERT_EQ(ShownIds(), "23 21 22");
+  List().SetFixedColumns(1);
+  XiResNodeWriter written = NewTree();
+  List().WriteConfig(written);
+  (void)window_->Close(true);
+  browsertest::Pump();
+  // A window of the same list, read and not yet opened, takes the layout; its list is created in it.
+  Build("Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) Top( 8 ) "
+        "Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+        std::string(kList) + " Column { Id( 23 ) Value( Customers.Id ) } } }");
+  ASSERT_EQ(List().GetXiObject(), nullptr);
+  EXPECT_EQ(ReadBack(written), "");
+  EXPECT_EQ(ShownIds(), "21 22 23") << "nothing moves before the list is created";
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  ASSERT_NE(Lm(), nullptr);
+  EXPECT_EQ(ShownIds(), "23 21 22");
+  std::string managed;
+  for (int32_t column = 0; column < Lm()->nbr_columns; ++column)
+    managed += (column ? " " : "") + std::to_string(Lm()->columns[column]->cid);
+  EXPECT_EQ(managed, "23 21 22");
+  EXPECT_EQ(Lm()->fixed_columns, 1) << "the layout's fixed column is the created list's";
+  EXPECT_EQ(Shown(), (Rows{"1|Ann|Bern", "2|Bob|Zug"}));
+}
+
+TEST_F(XiBrColumnLayoutTest, FixedColumnsGivenBeforeCreationStayWhileTheListScrollsAcross) {
+  Build("Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) Top( 8 ) "
+        "Left( 8 ) Bottom( 300 ) Right( 200 ) " +
+        std::string(kList) + " Column { Id( 23 ) Value( Customers.Id ) } } }");
+  ASSERT_EQ(List().GetXiObject(), nullptr);
+  List().SetFixedColumns(1);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm, nullptr);
+  ASSERT_EQ(lm->fixed_columns, 1) << "the definition's fixed columns reach the list manager";
+  for (const int32_t id : {21, 22, 23})
+    Column(id).SetWidth(160); // wider together than the list
+  ASSERT_TRUE(lm_hscroll_needed(lm));
+  XinRect fixedBefore{}, scrollingBefore{};
+  ASSERT_NE(lm_get_rect(lm, 2, 0, &fixedBefore), nullptr);
+  ASSERT_NE(lm_get_rect(lm, 2, 2, &scrollingBefore), nullptr);
+  List().SetLeftColumn(2);
+  EXPECT_EQ(lm->fixed_columns, 1);
+  EXPECT_EQ(lm->first_visible_column, 2);
+  XinRect fixedAfter{}, scrollingAfter{};
+  ASSERT_NE(lm_get_rect(lm, 2, 0, &fixedAfter), nullptr);
+  ASSERT_NE(lm_get_rect(lm, 2, 2, &scrollingAfter), nullptr);
+  EXPECT_EQ(fixedAfter.left, fixedBefore.left) << "the fixed column stays in place";
+  EXPECT_LT(scrollingAfter.left, scrollingBefore.left) << "the scrolling columns move left";
+  EXPECT_GE(scrollingAfter.left, fixedAfter.right - 4) << "the first scrolling column shown follows the fixed one";
 }
 
 } // namespace XiBrColumnLayoutTest
