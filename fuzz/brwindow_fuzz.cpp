@@ -100,6 +100,10 @@
 #include "client/browser/actions/XiBrActionListSort.h"
 #include "client/browser/actions/XiBrActionRows.h"
 #include "client/browser/actions/XiBrActionTextScan.h"
+#include "client/browser/actions/XiBrActionListSearch.h"
+#include "client/browser/actions/XiBrActionConfig.h"
+#include "client/browser/actions/XiBrActionColors.h"
+#include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/controls/XiBrActiveX.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrImage.h"
@@ -1083,6 +1087,51 @@ void AddRowActions(const XiResCompositeProperty& statements) {
   Value(focus, "Column", XiBrActionListFocusImp::kColumnId, XiResKind::Expression);
 }
 
+//! The list search, row selection and selection actions.
+void AddListActions(const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty search = Composite(statements, "ListFocusSearch", XiBrActionListFocusSearchImp::kId);
+  Value(search, "List", XiBrListArgument::kListId, XiResKind::Short);
+  for (const auto& [name, id] : {std::pair{"Column", XiBrActionListFocusSearchImp::kSearchColumnId},
+                                 {"FocusColumn", XiBrActionListFocusSearchImp::kFocusColumnId},
+                                 {"Exact", XiBrActionListFocusSearchImp::kExactId},
+                                 {"Mode", XiBrActionListFocusSearchImp::kModeId},
+                                 {"Text", XiBrActionListFocusSearchImp::kTextId}})
+    Value(search, name, id, XiResKind::Expression);
+  const XiResCompositeProperty select = Composite(statements, "ListRowSelect", XiBrActionListRowSelectImp::kId);
+  Value(select, "List", XiBrListArgument::kListId, XiResKind::Short);
+  Value(select, "Row", XiBrActionListRowSelectImp::kRowId, XiResKind::Name);
+  Value(select, "Select", XiBrActionListRowSelectImp::kSelectId, XiResKind::Expression);
+  const XiResCompositeProperty fill = Composite(statements, "ListSelectionFill", XiBrActionListSelectionFillImp::kId);
+  Value(fill, "List", XiBrListArgument::kListId, XiResKind::Short);
+  const XiResKeywordProperty from(new XiResKeywordPropertyImp("From", XiBrActionListSelectionFillImp::kModeId));
+  for (const auto& [keyword, number] : {std::pair{"FirstRow", XiBrActionListSelectionFillImp::kFirstRowKeyword},
+                                        {"LastRow", XiBrActionListSelectionFillImp::kLastRowKeyword},
+                                        {"LastColumn", XiBrActionListSelectionFillImp::kLastColumnKeyword},
+                                        {"FirstColumn", XiBrActionListSelectionFillImp::kFirstColumnKeyword}})
+    (void)from->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  (void)fill->AddChild(from, true);
+  Value(statements, "ListSelectAllRows", XiBrActionListSelectAllRowsImp::kId, XiResKind::Short);
+  const XiResCompositeProperty columnList = Composite(statements, "ConfigList", XiBrActionConfigListImp::kId);
+  Value(columnList, "List", XiBrListArgument::kListId, XiResKind::Short);
+  Value(columnList, "Fixed", XiBrActionConfigListImp::kFixedColumnsId, XiResKind::Expression);
+  Value(columnList, "RemoveAll", XiBrActionConfigListImp::kRemoveAllId, XiResKind::Bool);
+  const XiResCompositeProperty entry = Composite(columnList, "Column", XiBrConfigListColumn::kEntryId);
+  for (const auto& [name, id, kind] : {std::tuple{"Id", XiBrConfigListColumn::kColumnId, XiResKind::Expression},
+                                       {"Width", XiBrConfigListColumn::kWidthId, XiResKind::Short},
+                                       {"A", XiBrConfigListColumn::kSwitchAId, XiResKind::Bool},
+                                       {"B", XiBrConfigListColumn::kSwitchBId, XiResKind::Bool},
+                                       {"Hide", XiBrConfigListColumn::kHideId, XiResKind::Expression},
+                                       {"Position", XiBrConfigListColumn::kPositionId, XiResKind::Expression}})
+    Value(entry, name, id, kind);
+  const XiResCompositeProperty color = Composite(statements, "SetColor", XiBrActionSetColorImp::kId);
+  Value(color, "Control", XiBrActionSetColorImp::kControlId, XiResKind::Expression);
+  for (const auto& [property, part] : XiBrActionSetColorImp::kParts)
+    Value(color, ("Color" + std::to_string(part)).c_str(), property, XiResKind::Expression);
+  Value(statements, "SetMenuBar", XiBrActionSetMenuBarImp::kId, XiResKind::Name);
+  Value(statements, "ShowWinName", XiBrActionShowWinImp::kNameId, XiResKind::Bool);
+  Value(statements, "ShowWinFile", XiBrActionShowWinImp::kFileId, XiResKind::Bool);
+}
+
 void AddBrowseActions(const XiResCompositeProperty& statements) {
   for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
                                  {"SearchWindow", XiBrActionSearchWindowImp::kId}}) {
@@ -1200,6 +1249,7 @@ const XiResCompositeProperty& Schema() {
     AddBrowseActions(statements);
     AddFrameActions(statements);
     AddRowActions(statements);
+    AddListActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);

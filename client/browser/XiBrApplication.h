@@ -252,6 +252,9 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
+  //! One title switch at a time: titles set from now on carry the window's name, or its file's.
+  void SetShowWindowName(bool on) { showWindowNames = on ? 1 : 0; }
+  void SetShowWindowFile(bool on) { showWindowFiles = on ? 1 : 0; }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.

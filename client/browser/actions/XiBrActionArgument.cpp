@@ -110,6 +110,21 @@ void XiBrListArgument::BindControl(XiBrInterfaceImp* itf, XiClassId classId, int
   }
 }
 
+XiBrListImp* XiBrListArgument::FindRunningList(XiExprContextImp& context) const {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  if (!itf || !list_)
+    return nullptr;
+  if (id_ >= 0) {
+    const XiControl found = itf->FindControl(id_);
+    return found && found->IsKindOf(XiBrListImp::StaticClassId()) ? static_cast<XiBrListImp*>(found.Get()) : nullptr;
+  }
+  // Only addresses are compared: the bound list is reached only while the window still holds it.
+  bool held = itf->GetOpeningActionList() == list_;
+  for (int32_t index = 0; index < itf->ChildCount() && !held; ++index)
+    held = itf->GetChild(index).Get() == list_;
+  return held && list_->IsKindOf(XiBrListImp::StaticClassId()) ? static_cast<XiBrListImp*>(list_) : nullptr;
+}
+
 void XiBrListArgument::Report(int32_t messageId) const {
   XiString text;
   ReportError(GetString(text, messageId, static_cast<int>(id_)));

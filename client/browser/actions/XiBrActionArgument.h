@@ -22,6 +22,8 @@
 #include <vector>
 
 class XiBrInterfaceImp;
+class XiBrListImp;
+class XiExprContextImp;
 
 //! An expression argument whose value is the id of a control.
 class XiBrValueArgument : public XiResActionArgument {
@@ -74,6 +76,10 @@ public:
   //! Finds the list of the class in the interface (see the source file).
   void BindControl(XiBrInterfaceImp* itf, XiClassId classId, int32_t messageId);
   XiControlImp* GetList() const { return list_; }
+  //! The browser list of the window running in the context: the list of the id found there again, else the
+  //! bound list while that window still holds it (as its opener's list or as one of its own); null once the
+  //! window it was bound in has gone, so that a copy outliving its window reaches nothing.
+  XiBrListImp* FindRunningList(XiExprContextImp& context) const;
   int32_t GetId() const { return id_; }
   bool GetDefault() const { return default_ != 0; }
   void ReportError(const XiString& text) const;

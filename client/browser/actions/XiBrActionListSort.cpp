@@ -14,6 +14,7 @@
 
 XI_DEFINE_IDENTITY(XiBrActionChangeSortImp)
 XI_DEFINE_IDENTITY(XiBrActionListFocusImp)
+XI_DEFINE_IDENTITY(XiBrActionDebugHeadingsImp)
 
 namespace brlistsort {
 
@@ -285,5 +286,32 @@ XiResActionStatus XiBrActionListFocusImp::Execute(XiExprContextImp& context, con
     answer = list->FocusCell(position, column);
   }
   StoreBooleanResult(result, answer);
+  return XiResActionStatus::Normal;
+}
+
+// ---- DebugHeadings
+
+XiResAction XiBrActionDebugHeadingsImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  return XiResAction(new XiBrActionDebugHeadingsImp(reader));
+}
+
+void XiBrActionDebugHeadingsImp::Bind(XiExprContextImp& context) {
+  list_.Bind(XiBrContextImp::FindForContext(&context).Get());
+}
+
+XiResActionStatus XiBrActionDebugHeadingsImp::Execute(XiExprContextImp& context, const XiValue&) {
+  XiBrListImp* list = list_.FindRunningList(context);
+  const XiDbRowGroup group = list ? list->GetRowGroup() : XiDbRowGroup();
+  if (!group)
+    return XiResActionStatus::Normal;
+  XiControlIterImp columns{XiControl(list)};
+  for (bool more = columns.First(); more; more = columns.Next()) {
+    XiControlImp* control = columns.Current();
+    if (!control || !control->IsKindOf(XiBrColumnImp::StaticClassId()))
+      continue;
+    auto& column = static_cast<XiBrColumnImp&>(*control);
+    if (column.IsBoundToField())
+      column.SetText(XiBrColumnImp::QualifiedFieldName(*column.GetFieldPosition(), *group));
+  }
   return XiResActionStatus::Normal;
 }

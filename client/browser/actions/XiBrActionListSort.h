@@ -1,11 +1,14 @@
 // The actions on the data behind a list: ChangeSort gives a current row's view
 // a new sort order, from a fixed list of columns or from a text computed when
 // it runs ("col[ DESC],row.col,..."); ListFocus moves a list's focus to the
-// row of a record and to a column.
+// row of a record and to a column; DebugHeadings shows, in the heading of each
+// column of a list that shows a field, the field's name ("Row.Field"), and is
+// made only by code (it registers under no id).
 //
 //   ChangeSort (3311)  3350 (or 3152) the view's name; 3052 the columns (3002 ascending,
 //                      3044 descending, by name); 3765 the sort text
 //   ListFocus  (3353)  3166 the list's id, 3344 the row, 3171 the column's id; Boolean result
+//   DebugHeadings      the list's id as the element's value
 //
 // A sort text with a name that names no column is reported (2029 with the
 // name) and leaves the view's order as it was. ListFocus finds its list and
@@ -119,4 +122,19 @@ private:
   XiError columnReference_;
   int32_t columnId_ = -1;
   XiResActionArgument columnExpression_;
+};
+
+class XiBrActionDebugHeadingsImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiBrActionDebugHeadingsImp, XiResActionImp)
+public:
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override { return XiResAction(new XiBrActionDebugHeadingsImp(*this)); }
+
+private:
+  explicit XiBrActionDebugHeadingsImp(XiResNodeReader& reader) { list_.ReadFromNode(reader); }
+  XiBrActionDebugHeadingsImp(const XiBrActionDebugHeadingsImp& other) : XiResActionImp(other), list_(other.list_) {}
+
+  XiBrListArgument list_;
 };

@@ -38,6 +38,10 @@
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
+#include "client/browser/actions/XiBrActionListSearch.h"
+#include "client/browser/actions/XiBrActionConfig.h"
+#include "client/browser/actions/XiBrActionColors.h"
+#include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionPrint.h"
@@ -312,6 +316,16 @@ void RegisterBrowserActions() {
       {XiBrActionCompareRowsImp::kId, &XiBrActionCompareRowsImp::Make},
       {XiBrActionChangeSortImp::kId, &XiBrActionChangeSortImp::Make},
       {XiBrActionListFocusImp::kId, &XiBrActionListFocusImp::Make},
+      {XiBrActionListFocusSearchImp::kId, &XiBrActionListFocusSearchImp::Make},
+      {XiBrActionListRowSelectImp::kId, &XiBrActionListRowSelectImp::Make},
+      {XiBrActionListRowSelectImp::kSecondId, &XiBrActionListRowSelectImp::Make},
+      {XiBrActionListSelectionFillImp::kId, &XiBrActionListSelectionFillImp::Make},
+      {XiBrActionListSelectAllRowsImp::kId, &XiBrActionListSelectAllRowsImp::Make},
+      {XiBrActionConfigListImp::kId, &XiBrActionConfigListImp::Make},
+      {XiBrActionSetColorImp::kId, &XiBrActionSetColorImp::Make},
+      {XiBrActionSetMenuBarImp::kId, &XiBrActionSetMenuBarImp::Make},
+      {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},
+      {XiBrActionShowWinImp::kFileId, &XiBrActionShowWinImp::MakeFile},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

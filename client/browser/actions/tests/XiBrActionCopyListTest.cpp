@@ -5,6 +5,7 @@
 // list is reported when bound and leaves the clipboard alone.
 #include "client/browser/actions/XiBrActionRows.h"
 
+#include "client/browser/controls/XiBrField.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
@@ -86,6 +87,24 @@ TEST_F(XiBrActionCopyListTest, AnIdOfNoListIsReportedAndTheClipboardStays) {
   ASSERT_EQ(ReadErrors().size(), 2U) << Reported();
   EXPECT_EQ(ReadErrors()[0].code, 101);
   EXPECT_EQ(Clipboard(), "before");
+}
+
+TEST_F(XiBrActionCopyListTest, NothingIsCopiedWhileTheFocusFieldRefusesToBeLeft) {
+  Insert(1, "Ada", "London");
+  AddVariable("count", XiValue::InitFromLong(7));
+  Open(kColumns, "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) Value( count ) }");
+  auto& field = static_cast<XiBrFieldImp&>(*window_->GetInterface()->FindControl(30));
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  field.SetText(XiString("lots")); // no number
+  field.OnChanged(XiControl(&field));
+  PutClipboard("before");
+  Run("CopyList( 20 )");
+  EXPECT_EQ(Clipboard(), "before");
+  field.SetText(XiString("8"));
+  field.OnChanged(XiControl(&field));
+  Run("CopyList( 20 )");
+  EXPECT_EQ(Clipboard(), "Ada\tLondon\t\n") << "once the field takes its text the list is copied";
 }
 
 } // namespace XiBrActionCopyListTest

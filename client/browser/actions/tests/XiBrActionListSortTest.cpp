@@ -10,6 +10,9 @@
 
 namespace XiBrActionListSortTest {
 
+//! DebugHeadings registers under no id: the test's statements give it one of their own.
+constexpr int32_t kDebugHeadingsTestId = 39001;
+
 const XiResCompositeProperty& Statements() {
   static const XiResCompositeProperty root = [] {
     const auto value = &browsertest::AddValueProperty;
@@ -26,6 +29,7 @@ const XiResCompositeProperty& Statements() {
     value(focus, "List", XiBrListArgument::kListId, XiResKind::Short);
     value(focus, "Row", XiBrActionListFocusImp::kRowId, XiResKind::Name);
     value(focus, "Column", XiBrActionListFocusImp::kColumnId, XiResKind::Expression);
+    value(top, "DebugHeadings", kDebugHeadingsTestId, XiResKind::Short);
     return top;
   }();
   return root;
@@ -48,9 +52,10 @@ protected:
     reader_ = ParseText(Statements(), text.c_str());
     EXPECT_TRUE(reader_->Next()) << text;
     const XiResVariableContext scope(&Context());
-    const XiResAction action = reader_->GetPropertyId() == XiBrActionChangeSortImp::kId
-                                   ? XiBrActionChangeSortImp::Make(*reader_, scope)
-                                   : XiBrActionListFocusImp::Make(*reader_, scope);
+    const int32_t id = reader_->GetPropertyId();
+    const XiResAction action = id == XiBrActionChangeSortImp::kId ? XiBrActionChangeSortImp::Make(*reader_, scope)
+                               : id == kDebugHeadingsTestId   ? XiBrActionDebugHeadingsImp::Make(*reader_, scope)
+                                                              : XiBrActionListFocusImp::Make(*reader_, scope);
     EXPECT_TRUE(action) << text;
     if (action)
       action->Bind(Context());
@@ -155,6 +160,20 @@ TEST_F(XiBrActionListSortTest, ListFocusReportsIdsOfNoColumnAndFindsNothingOnceT
   window_.Clear();
   XiBrContextImp& context = *application_->GetContext();
   EXPECT_FALSE(RunMade(focus, &context)) << "the closed window's list is not reached";
+}
+
+TEST_F(XiBrActionListSortTest, DebugHeadingsNameTheFieldOfEachColumnThatShowsOne) {
+  Insert(1, "Ada", "London");
+  Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) Text( \"Who\" ) } "
+       "Column { Id( 42 ) Value( Customers.City ) } Column { Id( 43 ) Value( 6 * 7 ) Text( \"Sum\" ) }");
+  Run("DebugHeadings( 20 )");
+  auto heading = [this](int32_t id) { return std::string(List().FindControl(id)->GetText().GetText()); };
+  EXPECT_EQ(heading(41), "Customers.Name");
+  EXPECT_EQ(heading(42), "Customers.City");
+  EXPECT_EQ(heading(43), "Sum") << "a column of an expression keeps its heading";
+  Run("DebugHeadings( 30 )");
+  ASSERT_EQ(ReadErrors().size(), 1u) << "a field is no list: " << Reported();
+  EXPECT_EQ(ReadErrors()[0].code, 101);
 }
 
 } // namespace XiBrActionListSortTest

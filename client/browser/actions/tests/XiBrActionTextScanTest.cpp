@@ -186,6 +186,15 @@ TEST_F(XiBrActionTextScanTest, FormatLaysTheValueIntoATemplateOrAPicture) {
   EXPECT_EQ(Format("Template( \"AA\" )"), "(null)") << "no value gives a null";
 }
 
+TEST_F(XiBrActionTextScanTest, FormatReportsADefinitionThatFailsToBind) {
+  Text("a", "Blaise");
+  ASSERT_TRUE(ReadErrors().empty());
+  (void)Format("Value( a ) Template( nowhere )");
+  ASSERT_FALSE(ReadErrors().empty()) << "the template names nothing";
+  EXPECT_EQ(ReadErrors().back().code, 101);
+  EXPECT_NE(ReadErrors().back().message.find("nowhere"), std::string::npos) << ReadErrors().back().message;
+}
+
 TEST_F(XiBrActionTextScanTest, FormatGivesTheEmptyTextForANullWhenNullsAreBlank) {
   const bool before = XiDbValidateDefImp::GetNullAsEmpty();
   XiDbValidateDefImp::SetNullAsEmpty(true);
