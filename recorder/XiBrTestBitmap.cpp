@@ -1,6 +1,7 @@
 #include "recorder/XiBrTestBitmap.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -105,4 +106,25 @@ void XiBrTestBitmap::SetPixel(uint32_t value, uint8_t* pixels, int32_t row, int3
   uint8_t* at = line + static_cast<ptrdiff_t>(column) * size;
   for (int32_t index = 0; index < size; ++index)
     at[index] = static_cast<uint8_t>(value >> (8 * index));
+}
+
+int64_t XiBrTestBitmap::MarkDifferences(const XiBrTestBitmap& saved, XiBrTestBitmap& taken, uint32_t red,
+                                        uint32_t green) {
+  const int32_t bits = saved.BitCount();
+  const int32_t stride = RowStride(saved.Width(), bits);
+  const int32_t rows = std::abs(saved.Height());
+  int64_t differing = 0;
+  for (int32_t row = 0; row < rows; ++row) {
+    // Most rows of two screenshots are alike: those need no pixel walk.
+    const ptrdiff_t start = static_cast<ptrdiff_t>(row) * stride;
+    if (std::memcmp(saved.Pixels() + start, taken.Pixels() + start, static_cast<size_t>(stride)) == 0)
+      continue;
+    for (int32_t column = 0; column < saved.Width(); ++column) {
+      if (GetPixel(saved.Pixels(), row, column, stride, bits) == GetPixel(taken.Pixels(), row, column, stride, bits))
+        continue;
+      SetPixel(differing % 2 == 0 ? red : green, taken.Pixels(), row, column, stride, bits);
+      ++differing;
+    }
+  }
+  return differing;
 }

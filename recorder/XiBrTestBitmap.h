@@ -26,6 +26,10 @@ public:
   static void SetPixel(uint32_t value, uint8_t* pixels, int32_t row, int32_t column, int32_t stride,
                        int32_t bitCount);
 
+  //! Marks each pixel of the new image that differs from the saved one (of the same size and bit
+  //! count), row by row, red for the first and then green and red in turn; answers how many differ.
+  static int64_t MarkDifferences(const XiBrTestBitmap& saved, XiBrTestBitmap& taken, uint32_t red, uint32_t green);
+
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int32_t BitCount() const { return bitCount_; }

@@ -143,19 +143,7 @@ void XiBrTestRecorderImp::CompareBitmapFiles(const XiString& savedFile, const Xi
       green = static_cast<uint32_t>(greenEntry >= 0 ? greenEntry : taken.ColourCount() - 1);
     }
   }
-  const int32_t stride = XiBrTestBitmap::RowStride(saved.Width(), bits);
-  const int32_t rows = std::abs(saved.Height());
-  bool marksRed = true;
-  bool differs = false;
-  for (int32_t row = 0; row < rows; ++row)
-    for (int32_t column = 0; column < saved.Width(); ++column) {
-      if (XiBrTestBitmap::GetPixel(saved.Pixels(), row, column, stride, bits) ==
-          XiBrTestBitmap::GetPixel(taken.Pixels(), row, column, stride, bits))
-        continue;
-      XiBrTestBitmap::SetPixel(marksRed ? red : green, taken.Pixels(), row, column, stride, bits);
-      marksRed = !marksRed;
-      differs = true;
-    }
+  const bool differs = XiBrTestBitmap::MarkDifferences(saved, taken, red, green) > 0;
   if (!differs) {
     (void)QFile::remove(newFile.ToQString());
     return;

@@ -374,6 +374,10 @@ int32_t XiBrTestRecorderImp::ReproduceRow(XinEvent& native, XinWindow* target, c
     deliver = true;
     break;
   }
+  case kEventFile:
+    ReplayFileCheckpoint(tables_.events.GetText(CurrentRow(), Tables::kFileName),
+                         tables_.events.GetText(CurrentRow(), Tables::kCopyFileName));
+    break;
   case kEventScreenImage:
     CompareScreenImage(tables_.events.GetText(CurrentRow(), Tables::kFileName), keyMode,
                        framework ? framework->GetTitle() : XiString());
@@ -408,8 +412,10 @@ bool XiBrTestRecorderImp::NextDialogEvent() {
       XinWindowRaise(window);
       XinWindowFocusSet(window);
     }
-    if (!FetchRow())
+    if (!FetchRow()) {
+      pendingRow_ = 0; // the activation is played: nothing is left pending
       return false;
+    }
   }
 }
 

@@ -154,6 +154,11 @@ public:
   //! are alike, else the differing pixels are marked in a copy that the ReplayError row names.
   void CompareBitmapFiles(const XiString& savedFile, const XiString& newFile);
 
+  // ---- checkpoints played back (XiBrTestCheckpointReplay.cpp)
+  //! The application's file compared with its saved copy, line by line as bytes; a file that
+  //! cannot be opened or a difference (with the number of lines read up to it) is reported.
+  void ReplayFileCheckpoint(const XiString& fileName, const XiString& copyName);
+
   // ---- ReplayError rows
   void RecordReplayError(const XiString& message);
   void RecordFileReplayError(const XiString& message, const XiString& savedFile, const XiString& newFile);

@@ -425,3 +425,83 @@ TEST_F(PlaybackTest, AttendedAMismatchedQuestionIsShownForReal) {
 }
 
 } // namespace recorderplaybacktest
+
+namespace recorderplaybacktest {
+
+// ---- the file checkpoint
+
+class FileCheckpointTest : public recordertest::RecorderTest {
+protected:
+  std::vector<std::pair<int32_t, std::string>> Errors() const {
+    std::vector<std::pair<int32_t, std::string>> errors;
+    const XiBrTestTable& table = recorder_->GetTables().replayErrors;
+    for (const XiDbRow& row : Records(table))
+      errors.emplace_back(table.GetNumber(*row, T::kErrorType), table.GetText(*row, T::kMessage).GetText());
+    return errors;
+  }
+};
+
+TEST_F(FileCheckpointTest, FilesAreComparedLineByLineAsBytes) {
+  StartSuite();
+  struct Case {
+    const char* name;
+    std::string file, copy;
+    const char* line; //!< the line number the difference names; null: no difference
+  };
+  const std::string longLine(2500, 'x');
+  const std::vector<Case> cases = {
+      {"same", "a\nb\n", "a\nb\n", nullptr},
+      {"copyLonger", "a\nb\n", "a\nb\nc\n", "line 2."},
+      {"fileLonger", "a\nb\nc", "a\nb\n", "line 2."},
+      {"firstLine", "a\nb\n", "z\nb\n", "line 1."},
+      {"softHyphen", "a\xC2\xAD\n", "a\n", "line 1."},
+      {"composed", "e\xCC\x81\n", "\xC3\xA9\n", "line 1."},
+      {"longLinesAlike", longLine + "\n", longLine + "\n", nullptr},
+      {"longLineDiffersInItsTail", longLine + "a\n", longLine + "b\n", "line 1."},
+      {"empty", "", "", nullptr},
+  };
+  size_t expected = 0;
+  for (const Case& entry : cases) {
+    Write(std::string(entry.name) + ".txt", entry.file);
+    Write(std::string(entry.name) + ".copy", entry.copy);
+    recorder_->ReplayFileCheckpoint(XiString(Path(std::string(entry.name) + ".txt").c_str()),
+                                    XiString(Path(std::string(entry.name) + ".copy").c_str()));
+    const auto errors = Errors();
+    if (!entry.line) {
+      EXPECT_EQ(errors.size(), expected) << entry.name;
+      continue;
+    }
+    ASSERT_EQ(errors.size(), ++expected) << entry.name;
+    EXPECT_EQ(errors.back().first, R::kErrorFiles) << entry.name;
+    EXPECT_NE(errors.back().second.find(entry.line), std::string::npos) << entry.name << ": " << errors.back().second;
+  }
+}
+
+TEST_F(FileCheckpointTest, AFileOrCopyThatCannotBeOpenedIsReported) {
+  StartSuite();
+  Write("kept.txt", "a\n");
+  recorder_->ReplayFileCheckpoint(XiString(Path("gone.txt").c_str()), XiString(Path("kept.txt").c_str()));
+  recorder_->ReplayFileCheckpoint(XiString(Path("kept.txt").c_str()), XiString(Path("lost.txt").c_str()));
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 2U);
+  EXPECT_EQ(errors[0].first, R::kErrorMessage);
+  EXPECT_NE(errors[0].second.find("gone.txt"), std::string::npos);
+  EXPECT_NE(errors[1].second.find("lost.txt"), std::string::npos);
+}
+
+TEST_F(FileCheckpointTest, APlayedFileCheckpointFindsTheFileChangedSinceTheRecording) {
+  StartSuite();
+  Write("orders.txt", "one\ntwo\n");
+  ASSERT_TRUE(Begin(1));
+  recorder_->CheckpointFile(XiString(Path("orders.txt").c_str()));
+  recorder_->EndRecording();
+  ASSERT_EQ(EventTypes().back(), R::kEventFile);
+  EXPECT_FALSE(recorder_->StartPlayback(*Cycles().front()));
+  Write("orders.txt", "one\nthree\n");
+  EXPECT_TRUE(recorder_->StartPlayback(*Cycles().front()));
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].second.find("line 2."), std::string::npos) << errors[0].second;
+}
+
+} // namespace recorderplaybacktest
