@@ -17,9 +17,12 @@
 
 #include "client/browser/XiBrTestController.h"
 #include "core/XiString.h"
+#include "framework/app/XiWindow.h"
 #include "recorder/XiBrTestSuiteTables.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class XiBrApplication;
@@ -112,6 +115,50 @@ public:
   //! cannot be read or written.
   static bool CopyFileContents(const XiString& source, const XiString& target);
 
+  // ---- playback (XiBrTestPlayback.cpp)
+  //! The status text while a test plays back.
+  static constexpr int32_t kMsgPlayingBack = 3146;
+  static constexpr const char* kQuitQuestion = "Allow the recorded sequence to quit the application?";
+  //! Plays the test cycle of the TestCycleSubItem row's five keys (TestItemID, TestCycleID, TestClassID,
+  //! ApplicationID, BuildID) in the order of its sequence numbers, the ReplayError table emptied
+  //! first; the controller is idle afterwards. True when a ReplayError row was written.
+  bool StartPlayback(const XiDbRowImp& cycle);
+  //! The rows of the cycle's events become the playback cursor, on its first row; false (no cursor)
+  //! when the cycle has none. StartPlayback opens and closes it around its loop.
+  bool OpenPlayback(const XiDbRowImp& cycle);
+  void ClosePlayback();
+  bool HasPlayback() const { return cursorOpen_ != 0; }
+  //! Plays the rows from the cursor on: a null window starts at the current row; a window (a modal
+  //! one opened by a replayed event) starts after it and returns at the row that closes it.
+  void PlayEvents(XiWindowImp* window);
+  //! True when the pending row, after replaying the window activations before it, is a dialog.
+  bool NextDialogEvent();
+  int16_t ReplayAsk(const char* first, const char* second, const char* third, const char* text) override;
+  void ReplayErrorBox(const char* text) override;
+  void ReplayNote(const char* text) override;
+  int16_t ReplayFileDialog(const char* title, XinFileSpec* file, int16_t save) override;
+  int16_t ReplayFolderDialog(const char* title, XinFileSpec* file) override;
+  char* ReplayPrompt(const char* message, char* buffer, int32_t size) override;
+  bool ReplayColorDialog(int32_t initial, int32_t* out) override;
+  //! Unattended, nothing asks the user during playback: a dialog that its recorded row does not
+  //! answer and the quit question of a closed main window become ReplayError rows instead.
+  void SetUnattended(bool unattended) { unattended_ = unattended ? 1 : 0; }
+  //! The rows of the last playback skipped because their window was not open.
+  int32_t GetSkippedRowCount() const { return skippedRows_; }
+
+  // ---- comparisons (XiBrTestComparison.cpp)
+  //! A new screenshot of the area (0 the main window, 1 the active window, 2 the screen) compared
+  //! with the saved bitmap; every difference and failure becomes a ReplayError row.
+  void CompareScreenImage(const XiString& savedFile, int32_t area, const XiString& title);
+  //! The comparison of the saved and the new bitmap file: the same new file is removed when they
+  //! are alike, else the differing pixels are marked in a copy that the ReplayError row names.
+  void CompareBitmapFiles(const XiString& savedFile, const XiString& newFile);
+
+  // ---- checkpoints played back (XiBrTestCheckpointReplay.cpp)
+  //! The application's file compared with its saved copy, line by line as bytes; a file that
+  //! cannot be opened or a difference (with the number of lines read up to it) is reported.
+  void ReplayFileCheckpoint(const XiString& fileName, const XiString& copyName);
+
   // ---- ReplayError rows
   void RecordReplayError(const XiString& message);
   void RecordFileReplayError(const XiString& message, const XiString& savedFile, const XiString& newFile);
@@ -164,6 +211,34 @@ private:
   //! file: with one element per window (all windows), or the window's state at its root.
   bool WriteWindowState(const XiString& file, const char* definitionName, XiWindowImp* only) const;
 
+  // ---- playback
+  const XiDbRowImp& CurrentRow() const { return *playbackRows_[cursor_]; }
+  int32_t CurrentNumber(int32_t column) const;
+  //! The cursor on the next row; false when there is none.
+  bool FetchRow();
+  //! The row's window: the main window for "TaskWindow" -1, else the open framework window of the
+  //! name and instance; null when none is open.
+  XinWindow* RowWindow(const XiDbRowImp& row, XiWindow& framework) const;
+  //! The pending row when it is a dialog of the kind whose request columns match (null for an
+  //! absent text, which matches only a null column); the row stays pending.
+  bool MatchDialog(int32_t kind, std::initializer_list<std::pair<int32_t, const char*>> texts) const;
+  //! Consumes the matched dialog row: its EventKey.
+  int32_t TakeDialog();
+  //! False when the dialog may be shown; unattended, the mismatch is reported instead.
+  bool RefuseRealDialog(const char* what);
+  //! Sleeps until the start clock's milliseconds reach the time.
+  void WaitFor(int32_t eventTime) const;
+  //! Step 7 of the loop: reproduces the row, filling the native event when it must be delivered.
+  //! Returns 1 to deliver, 0 for nothing more, 2 when the row closed the loop's own window.
+  int32_t ReproduceRow(XinEvent& native, XinWindow* target, const XiWindow& framework, XiWindowImp* loopWindow);
+  void ReproduceMouse(XinEvent& native, bool& deliver);
+  void ReproduceClose(const XiWindow& framework, XiWindowImp* loopWindow, bool& ownWindowClosed);
+  void ReproduceSize(XinWindow* target);
+  //! Empties the ReplayError table.
+  void ClearReplayErrors();
+  //! The TimingMode of the argument row's test (0 without a TestItem row).
+  int32_t FindTimingMode(const XiDbRowImp& cycle) const;
+
   XiBrApplication& application_;
   int32_t mode_ = 0;
   int32_t nextSequenceNumber_ = 0;
@@ -175,4 +250,10 @@ private:
   int32_t failedEvents_ = 0;
   XiBrTestSuiteTables tables_;
   std::vector<StoredCommand> storedCommands_; //!< the menu-command events of this recording, oldest first
+  std::vector<XiDbRow> playbackRows_; //!< the TestSubItem rows of the cycle being played, in order
+  size_t cursor_ = 0;
+  uint8_t cursorOpen_ = 0;
+  uint8_t pendingRow_ = 0;
+  uint8_t unattended_ = 0;
+  int32_t skippedRows_ = 0;
 };

@@ -463,7 +463,7 @@ int16_t XiBrApplication::Ask(const char* first, const char* second, const char* 
   va_end(arguments);
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    return controller.PlayAsk(text.c_str());
+    return controller.ReplayAsk(first, second, third, text.c_str());
   if (controller.IsRecording())
     return controller.RecordAsk(first, second, third, text.c_str());
   return XiApplication::Ask(first, second, third, "%s", text.c_str());
@@ -476,7 +476,7 @@ void XiBrApplication::ShowError(const char* format, ...) {
   va_end(arguments);
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    controller.PlayError(text.c_str());
+    controller.ReplayErrorBox(text.c_str());
   else if (controller.IsRecording())
     controller.RecordError(text.c_str());
   else
@@ -490,7 +490,7 @@ void XiBrApplication::ShowNote(const char* format, ...) {
   va_end(arguments);
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    controller.PlayNote(text.c_str());
+    controller.ReplayNote(text.c_str());
   else if (controller.IsRecording())
     controller.RecordNote(text.c_str());
   else
@@ -500,7 +500,7 @@ void XiBrApplication::ShowNote(const char* format, ...) {
 int16_t XiBrApplication::ChooseFile(const char* title, XinFileSpec* file, int16_t save) {
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    return controller.PlayFile(file);
+    return controller.ReplayFileDialog(title, file, save);
   if (controller.IsRecording())
     return controller.RecordFile(title, file, save);
   return XiApplication::ChooseFile(title, file, save);
@@ -509,7 +509,7 @@ int16_t XiBrApplication::ChooseFile(const char* title, XinFileSpec* file, int16_
 int16_t XiBrApplication::ChooseFolder(const char* title, XinFileSpec* file) {
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    return controller.PlayFolder(file);
+    return controller.ReplayFolderDialog(title, file);
   if (controller.IsRecording())
     return controller.RecordFolder(title, file);
   return XiApplication::ChooseFolder(title, file);
@@ -518,7 +518,7 @@ int16_t XiBrApplication::ChooseFolder(const char* title, XinFileSpec* file) {
 char* XiBrApplication::Prompt(const char* message, char* buffer, int32_t size) {
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    return controller.PlayPrompt(buffer, size);
+    return controller.ReplayPrompt(message, buffer, size);
   if (controller.IsRecording())
     return controller.RecordPrompt(message, buffer, size);
   return XiApplication::Prompt(message, buffer, size);
@@ -527,7 +527,7 @@ char* XiBrApplication::Prompt(const char* message, char* buffer, int32_t size) {
 bool XiBrApplication::ChooseColor(int32_t color, int32_t* out) {
   XiBrTestControllerImp& controller = *GetTestController();
   if (controller.IsPlayingBack())
-    return controller.PlayColour(out);
+    return controller.ReplayColorDialog(color, out);
   if (controller.IsRecording())
     return controller.RecordColour(color, out);
   return XiApplication::ChooseColor(color, out);

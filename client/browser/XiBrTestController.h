@@ -96,6 +96,18 @@ public:
   char* PlayPrompt(char* buffer, int32_t size);
   bool PlayColour(int32_t* out);
 
+  // Playing back with the whole request: the application's dialog hooks call these; the in-memory
+  // controller answers by kind as above, the recorder matches the request with its recorded rows.
+  virtual int16_t ReplayAsk(const char* first, const char* second, const char* third, const char* text) {
+    return PlayAsk(text);
+  }
+  virtual void ReplayErrorBox(const char* text) { PlayError(text); }
+  virtual void ReplayNote(const char* text) { PlayNote(text); }
+  virtual int16_t ReplayFileDialog(const char* title, XinFileSpec* file, int16_t save) { return PlayFile(file); }
+  virtual int16_t ReplayFolderDialog(const char* title, XinFileSpec* file) { return PlayFolder(file); }
+  virtual char* ReplayPrompt(const char* message, char* buffer, int32_t size) { return PlayPrompt(buffer, size); }
+  virtual bool ReplayColorDialog(int32_t initial, int32_t* out) { return PlayColour(out); }
+
   //! One native event of a window, as it was handed over.
   struct NativeEvent {
     XinWindow* window = nullptr;

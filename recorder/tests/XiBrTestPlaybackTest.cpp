@@ -1,0 +1,507 @@
+// Playback of recorded cycles: real input recorded on an offscreen browser
+// window reaches the window again in the same order, rows of the main window
+// become the native events they stand for, rows of closed windows are counted
+// and stepped over, the closed main window asks (or, unattended, reports),
+// the timing mode waits, and the dialogs of a playback are answered from the
+// recorded dialog rows when the whole request matches.
+#include "recorder/tests/RecorderTestSupport.h"
+
+#include "host/native/XinHostState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+#include <tuple>
+
+namespace recorderplaybacktest {
+
+using T = XiBrTestSuiteTables;
+using R = XiBrTestRecorderImp;
+
+//! One native event as a window got it: its type and the fields the playback fills.
+struct Seen {
+  int32_t state;
+  int32_t type;
+  int32_t a, b, c;
+  bool operator==(const Seen& other) const {
+    return std::tie(type, a, b, c) == std::tie(other.type, other.a, other.b, other.c);
+  }
+};
+std::vector<Seen> g_seen;
+
+//! The recorder that also notes every native event the application hands it, in every state.
+class SpyRecorder : public XiBrTestRecorderImp {
+public:
+  using XiBrTestRecorderImp::XiBrTestRecorderImp;
+  void RecordNativeEvent(XinWindow* window, const XinEvent& event) override {
+    Seen seen{GetState(), event.type, 0, 0, 0};
+    switch (event.type) {
+    case XinEventMouseDown:
+    case XinEventMouseUp:
+    case XinEventMouseMove:
+      seen = Seen{GetState(), event.type, event.mouse.h, event.mouse.v, event.mouse.shift};
+      break;
+    case XinEventChar:
+    case XinEventKey:
+      seen = Seen{GetState(), event.type, event.key.key, event.key.control, event.key.shift};
+      break;
+    case XinEventMouseWheel:
+      seen = Seen{GetState(), event.type, event.wheel.delta,
+                  event.wheel.left_down | (event.wheel.middle_down << 1) | (event.wheel.right_down << 2), event.wheel.x};
+      break;
+    default:
+      return XiBrTestRecorderImp::RecordNativeEvent(window, event);
+    }
+    g_seen.push_back(seen);
+    XiBrTestRecorderImp::RecordNativeEvent(window, event);
+  }
+};
+
+XiBrTestController MakeSpy(XiBrApplication& application) { return XiBrTestController(new SpyRecorder(application)); }
+
+void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    action(dialog);
+  });
+  timer->start();
+}
+
+class PlaybackTest : public recordertest::RecorderTest {
+protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    g_seen.clear();
+    (void)XiBrTestControllerImp::SetMaker(&MakeSpy);
+  }
+  void TearDown() override {
+    XiBrTestRecorderImp::Register();
+    RecorderTest::TearDown();
+  }
+
+  //! A row of the recording on the main window, its columns set, stored with its cycle row.
+  void AddRow(int32_t type, std::initializer_list<std::pair<int32_t, int32_t>> numbers,
+              std::initializer_list<std::pair<int32_t, const char*>> texts = {}, XinWindow* window = nullptr) {
+    const R::EventRows rows = recorder_->PrepareEventRows(window ? window : XinMainWindowGet(), false);
+    const XiBrTestTable& events = recorder_->GetTables().events;
+    ASSERT_TRUE(events.Set(*rows.event, T::kEventType, type));
+    for (const auto& [column, number] : numbers)
+      ASSERT_TRUE(events.Set(*rows.event, column, number));
+    for (const auto& [column, text] : texts)
+      ASSERT_TRUE(events.Set(*rows.event, column, text));
+    ASSERT_TRUE(recorder_->InsertEventRows(rows));
+  }
+  void AddDialog(int32_t kind, int32_t key, std::initializer_list<std::pair<int32_t, const char*>> texts) {
+    AddRow(R::kEventDialog, {{T::kEventMouseType, kind}, {T::kEventKey, key}}, texts);
+  }
+  //! The TestItem row of the recorded test with the timing mode.
+  void SetTimingMode(int32_t mode) {
+    const XiBrTestTable& items = recorder_->GetTables().testItems;
+    XiDbRowImp& row = *items.Row();
+    row.Clear();
+    ASSERT_TRUE(items.Set(row, T::kItemTestClassID, "Class"));
+    ASSERT_TRUE(items.Set(row, T::kItemTestItemID, "Item"));
+    ASSERT_TRUE(items.Set(row, T::kItemApplicationID, "App"));
+    ASSERT_TRUE(items.Set(row, T::kItemTimingMode, mode));
+    XiDbDatabaseImp* database = items.Database();
+    ASSERT_TRUE(database->BeginTransaction(false));
+    ASSERT_TRUE(items.Table()->InsertRow(row, true));
+    ASSERT_TRUE(database->CommitTransaction(true));
+  }
+  //! The argument row of the recorded cycle.
+  XiDbRow CycleRow() const {
+    const std::vector<XiDbRow> cycles = Cycles();
+    EXPECT_FALSE(cycles.empty());
+    return cycles.empty() ? XiDbRow() : cycles.front();
+  }
+  size_t ReplayErrorCount() const { return Records(recorder_->GetTables().replayErrors).size(); }
+  std::vector<std::string> ReplayMessages() const {
+    std::vector<std::string> messages;
+    const XiBrTestTable& table = recorder_->GetTables().replayErrors;
+    for (const XiDbRow& row : Records(table))
+      messages.emplace_back(table.GetText(*row, T::kMessage).GetText());
+    return messages;
+  }
+  std::vector<Seen> SeenIn(int32_t state) const {
+    std::vector<Seen> seen;
+    for (const Seen& entry : g_seen)
+      if (entry.state == state)
+        seen.push_back(entry);
+    return seen;
+  }
+  //! Ready to answer dialogs from the recorded cycle without running the loop.
+  void OpenForDialogs(bool unattended = true) {
+    recorder_->EndRecording();
+    ASSERT_TRUE(recorder_->OpenPlayback(*CycleRow()));
+    recorder_->SetState(R::kPlayingBack);
+    recorder_->SetUnattended(unattended);
+  }
+};
+
+// ---- the loop
+
+TEST_F(PlaybackTest, RealInputRecordedOnABrowserWindowReachesItAgainInTheSameOrder) {
+  StartSuite();
+  XiBrWindowImp& window = OpenWindow("Orders");
+  QWidget* input = XinInputWidget(window.GetNativeWindow());
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(Begin(1));
+  QTest::mousePress(input, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 30));
+  QTest::mouseRelease(input, Qt::LeftButton, Qt::ShiftModifier, QPoint(22, 31));
+  input->setFocus();
+  QTest::keyClick(input, Qt::Key_A);
+  QTest::keyClick(input, Qt::Key_B, Qt::ShiftModifier);
+  browsertest::Pump();
+  recorder_->EndRecording();
+  // Moves are not recorded in this timing mode.
+  std::vector<Seen> recorded = SeenIn(R::kRecording);
+  std::erase_if(recorded, [](const Seen& seen) { return seen.type == XinEventMouseMove; });
+  ASSERT_GE(recorded.size(), 4U);
+  const size_t rows = Events().size();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_EQ(SeenIn(R::kPlayingBack), recorded);
+  EXPECT_EQ(recorder_->GetState(), R::kIdle);
+  EXPECT_EQ(recorder_->GetSkippedRowCount(), 0);
+  EXPECT_EQ(ReplayErrorCount(), 0U);
+  EXPECT_EQ(Events().size(), rows); // playing records nothing
+  EXPECT_FALSE(recorder_->HasPlayback());
+}
+
+TEST_F(PlaybackTest, RowsOfTheMainWindowBecomeTheirNativeEvents) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventMouse, {{T::kEventMouseType, R::kMouseWheel},
+                          {T::kEventMouseButton, 5},
+                          {T::kEventMouseDelta, -120},
+                          {T::kEventMouseX, 40},
+                          {T::kEventMouseY, 50}});
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'q'}, {T::kEventKeyMode, 3}});
+  AddRow(R::kEventKey, {{T::kEventKey, 300}, {T::kEventKeyMode, 2}});
+  AddRow(R::kEventMouse, {{T::kEventMouseType, 999}}); // an unknown mouse type delivers nothing
+  AddRow(R::kEventPause, {{T::kPauseLength, 0}});
+  recorder_->EndRecording();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_EQ(SeenIn(R::kPlayingBack), (std::vector<Seen>{{R::kPlayingBack, XinEventMouseWheel, -120, 5, 40},
+                                                        {R::kPlayingBack, XinEventChar, 'q', 1, 1},
+                                                        {R::kPlayingBack, XinEventKey, 300, 1, 0}}));
+}
+
+TEST_F(PlaybackTest, AnEmptyCycleOrAMissingKeyPlaysNothingAndTheReplayErrorsAreEmptied) {
+  StartSuite();
+  recorder_->RecordReplayError(XiString("from before"));
+  ASSERT_EQ(ReplayErrorCount(), 1U);
+  const XiBrTestTable& cycles = recorder_->GetTables().cycles;
+  XiDbRow argument = cycles.NewRowLike(*cycles.Row());
+  for (int32_t column : {T::kCycleTestItemID, T::kCycleTestCycleID, T::kCycleTestClassID, T::kCycleApplicationID,
+                         T::kCycleBuildID})
+    ASSERT_TRUE(cycles.Set(*argument, column, "None"));
+  EXPECT_FALSE(recorder_->StartPlayback(*argument));
+  EXPECT_EQ(ReplayErrorCount(), 0U);
+  EXPECT_EQ(recorder_->GetState(), R::kIdle);
+  // The recorded cycle, asked for without its build, matches no row.
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'x'}});
+  recorder_->EndRecording();
+  XiDbRow partial = cycles.NewRowLike(*CycleRow());
+  partial->Clear();
+  for (int32_t column : {T::kCycleTestItemID, T::kCycleTestCycleID, T::kCycleTestClassID, T::kCycleApplicationID})
+    ASSERT_TRUE(cycles.Set(*partial, column, cycles.GetText(*CycleRow(), column)));
+  EXPECT_FALSE(recorder_->OpenPlayback(*partial));
+  EXPECT_FALSE(recorder_->StartPlayback(*partial));
+  EXPECT_TRUE(SeenIn(R::kPlayingBack).empty());
+}
+
+TEST_F(PlaybackTest, RowsOfAWindowThatIsNotOpenAreSkippedAndCounted) {
+  StartSuite();
+  XiBrWindowImp& window = OpenWindow("Orders");
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'a'}}, {}, window.GetNativeWindow());
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'b'}});
+  recorder_->EndRecording();
+  ASSERT_TRUE(window.Close(true));
+  browsertest::Pump();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_EQ(recorder_->GetSkippedRowCount(), 1);
+  EXPECT_EQ(SeenIn(R::kPlayingBack), (std::vector<Seen>{{R::kPlayingBack, XinEventChar, 'b', 0, 0}}));
+}
+
+TEST_F(PlaybackTest, TheClosedMainWindowAsksQuitOrResumeAndResumeGoesOn) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventCloseRequest, {});
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'z'}});
+  recorder_->EndRecording();
+  std::string question;
+  OnNextModal([&question](QWidget* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == "Resume") {
+        question = "Resume";
+        button->click();
+      }
+  });
+  XinHost().exit_requested = 0;
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_EQ(question, "Resume");
+  EXPECT_EQ(XinHost().exit_requested, 0);
+  EXPECT_EQ(SeenIn(R::kPlayingBack).size(), 1U);
+  // Unattended, nothing asks: the close is reported and the playback goes on.
+  g_seen.clear();
+  recorder_->SetUnattended(true);
+  EXPECT_TRUE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_EQ(ReplayErrorCount(), 1U);
+  EXPECT_EQ(SeenIn(R::kPlayingBack).size(), 1U);
+  // The next playback starts with an empty ReplayError table.
+  recorder_->SetUnattended(false);
+  OnNextModal([](QWidget* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text() == "Resume")
+        button->click();
+  });
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_EQ(ReplayErrorCount(), 0U);
+}
+
+TEST_F(PlaybackTest, RealTimeWaitsForTheRecordedTimeAndAPastTimePlaysAtOnce) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'a'}, {T::kEventTime, 0}});
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'b'}, {T::kEventTime, 300}});
+  recorder_->EndRecording();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_LT(clock.elapsed(), 250); // no TestItem row: no waiting
+  SetTimingMode(3);
+  clock.restart();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_GE(clock.elapsed(), 290);
+  EXPECT_EQ(SeenIn(R::kPlayingBack).size(), 4U);
+}
+
+TEST_F(PlaybackTest, APlaybackStartedWhileRecordingLeavesTheControllerIdle) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventCharacter, {{T::kEventKey, 'a'}});
+  const XiDbRow cycle = CycleRow();
+  const size_t rows = Events().size();
+  EXPECT_FALSE(recorder_->StartPlayback(*cycle));
+  EXPECT_EQ(recorder_->GetState(), R::kIdle);
+  EXPECT_EQ(Events().size(), rows);
+}
+
+// ---- dialogs
+
+TEST_F(PlaybackTest, RecordedDialogsAnswerTheSameRequestsWithoutShowing) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventActivated, {});
+  AddDialog(R::kDialogAsk, 2, {{T::kDialogTitle, "Save it?"}, {T::kFileName, "Yes"}, {T::kCopyFileName, "No"},
+                              {T::kFinalFileName, "Later"}});
+  AddRow(R::kEventDialog, {{T::kEventMouseType, R::kDialogFile}, {T::kEventKey, 0}, {T::kEventControlScrollAction, 1}},
+         {{T::kDialogTitle, "Export"}, {T::kDatabaseName, "/data/"}, {T::kFileName, "orders"},
+          {T::kFileType, "csv"}, {T::kFinalFileName, "/data/orders.csv"}});
+  AddDialog(R::kDialogFolder, 0, {{T::kDialogTitle, "Where"}, {T::kDatabaseName, "/data/"}, {T::kFileName, ""},
+                                  {T::kFinalFileName, "/data/out/"}});
+  AddDialog(R::kDialogNote, 0, {{T::kDialogTitle, "3 rows saved"}});
+  AddRow(R::kEventDialog, {{T::kEventMouseType, R::kDialogPrompt}, {T::kEventKey, 16}, {T::kEventControlScrollAction, 1}},
+         {{T::kDialogTitle, "Name?"}, {T::kFileName, "a long answer that is cut"}});
+  AddRow(R::kEventDialog, {{T::kEventMouseType, R::kDialogColour}, {T::kEventKey, 1}, {T::kChosenColor, 0x123456}});
+  AddDialog(R::kDialogError, 0, {{T::kDialogTitle, "Disk full"}});
+  OpenForDialogs();
+  EXPECT_EQ(application_->Ask("Yes", "No", "Later", "Save %s?", "it"), 2);
+  XinFileSpec file{};
+  file.extension = "csv";
+  std::strcpy(file.directory, "/data/");
+  std::strcpy(file.name, "orders");
+  EXPECT_EQ(application_->ChooseFile("Export", &file, 1), 0);
+  EXPECT_STREQ(file.name, "/data/orders.csv");
+  XinFileSpec folder{};
+  std::strcpy(folder.directory, "/data/");
+  EXPECT_EQ(application_->ChooseFolder("Where", &folder), 0);
+  EXPECT_STREQ(folder.directory, "/data/out/");
+  application_->ShowNote("%d rows saved", 3);
+  char buffer[16] = {};
+  EXPECT_EQ(application_->Prompt("Name?", buffer, 16), buffer);
+  EXPECT_STREQ(buffer, "a long answer t");
+  int32_t colour = 0;
+  EXPECT_TRUE(application_->ChooseColor(0, &colour));
+  EXPECT_EQ(colour, 0x123456);
+  application_->ShowError("%s", "Disk full");
+  EXPECT_EQ(ReplayErrorCount(), 0U);
+  EXPECT_FALSE(recorder_->NextDialogEvent()); // every row used
+}
+
+//! The file request of the recorded cycle below, in its mode.
+XinFileSpec OrdersFile() {
+  XinFileSpec file{};
+  std::strcpy(file.directory, "/data/");
+  std::strcpy(file.name, "orders");
+  return file;
+}
+
+struct MismatchCase {
+  const char* name;
+  std::function<void(XiBrApplication&)> mismatch; //!< a request that differs from the pending row
+  std::function<bool(XiBrApplication&)> match;    //!< the recorded request: true when the recorded answer came
+};
+
+bool AskMatches(XiBrApplication& application) { return application.Ask("Yes", "No", nullptr, "Save it?") == 1; }
+bool FileMatches(XiBrApplication& application) {
+  XinFileSpec file = OrdersFile();
+  return AskMatches(application) && application.ChooseFile(nullptr, &file, 0) == 0 &&
+         std::strcmp(file.name, "/data/orders.csv") == 0;
+}
+
+class DialogMismatchTest : public PlaybackTest, public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(DialogMismatchTest, ADifferentRequestIsReportedUnattendedAndTheRowStaysPending) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddDialog(R::kDialogAsk, 1, {{T::kDialogTitle, "Save it?"}, {T::kFileName, "Yes"}, {T::kCopyFileName, "No"}});
+  AddRow(R::kEventDialog, {{T::kEventMouseType, R::kDialogFile}, {T::kEventKey, 0}, {T::kEventControlScrollAction, 0}},
+         {{T::kDatabaseName, "/data/"}, {T::kFileName, "orders"}, {T::kFinalFileName, "/data/orders.csv"}});
+  OpenForDialogs();
+  GetParam().mismatch(*application_);
+  EXPECT_EQ(ReplayErrorCount(), 1U);
+  EXPECT_TRUE(GetParam().match(*application_));
+  EXPECT_EQ(ReplayErrorCount(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, DialogMismatchTest,
+    ::testing::Values(
+        MismatchCase{"AnotherButtonLabel",
+                     [](XiBrApplication& application) { (void)application.Ask("Yes", "Cancel", nullptr, "Save it?"); },
+                     AskMatches},
+        MismatchCase{"AnotherText",
+                     [](XiBrApplication& application) { (void)application.Ask("Yes", "No", nullptr, "Save that?"); },
+                     AskMatches},
+        MismatchCase{"AThirdButton",
+                     [](XiBrApplication& application) { (void)application.Ask("Yes", "No", "", "Save it?"); },
+                     AskMatches},
+        MismatchCase{"ANoteInsteadOfAQuestion", [](XiBrApplication& application) { application.ShowNote("Save it?"); },
+                     AskMatches},
+        MismatchCase{"AnEmptyTitleWhereNoneWasGiven",
+                     [](XiBrApplication& application) {
+                       XinFileSpec file = OrdersFile();
+                       (void)application.ChooseFile("", &file, 0);
+                     },
+                     FileMatches},
+        MismatchCase{"AnotherMode",
+                     [](XiBrApplication& application) {
+                       XinFileSpec file = OrdersFile();
+                       (void)application.ChooseFile(nullptr, &file, 1);
+                     },
+                     FileMatches},
+        MismatchCase{"AnotherFolder",
+                     [](XiBrApplication& application) {
+                       XinFileSpec file = OrdersFile();
+                       std::strcpy(file.directory, "/other/");
+                       (void)application.ChooseFile(nullptr, &file, 0);
+                     },
+                     FileMatches}),
+    [](const ::testing::TestParamInfo<MismatchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackTest, AttendedAMismatchedQuestionIsShownForReal) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  AddDialog(R::kDialogAsk, 0, {{T::kDialogTitle, "Save it?"}, {T::kFileName, "Yes"}, {T::kCopyFileName, "No"}});
+  OpenForDialogs(false);
+  OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("1003"))->click(); });
+  EXPECT_EQ(application_->Ask("Yes", "Never", nullptr, "Save it?"), 1);
+  EXPECT_EQ(ReplayErrorCount(), 0U);
+  EXPECT_EQ(application_->Ask("Yes", "No", nullptr, "Save it?"), 0); // still pending: answered now
+}
+
+} // namespace recorderplaybacktest
+
+namespace recorderplaybacktest {
+
+// ---- the file checkpoint
+
+class FileCheckpointTest : public recordertest::RecorderTest {
+protected:
+  std::vector<std::pair<int32_t, std::string>> Errors() const {
+    std::vector<std::pair<int32_t, std::string>> errors;
+    const XiBrTestTable& table = recorder_->GetTables().replayErrors;
+    for (const XiDbRow& row : Records(table))
+      errors.emplace_back(table.GetNumber(*row, T::kErrorType), table.GetText(*row, T::kMessage).GetText());
+    return errors;
+  }
+};
+
+TEST_F(FileCheckpointTest, FilesAreComparedLineByLineAsBytes) {
+  StartSuite();
+  struct Case {
+    const char* name;
+    std::string file, copy;
+    const char* line; //!< the line number the difference names; null: no difference
+  };
+  const std::string longLine(2500, 'x');
+  const std::vector<Case> cases = {
+      {"same", "a\nb\n", "a\nb\n", nullptr},
+      {"copyLonger", "a\nb\n", "a\nb\nc\n", "line 2."},
+      {"fileLonger", "a\nb\nc", "a\nb\n", "line 2."},
+      {"firstLine", "a\nb\n", "z\nb\n", "line 1."},
+      {"softHyphen", "a\xC2\xAD\n", "a\n", "line 1."},
+      {"composed", "e\xCC\x81\n", "\xC3\xA9\n", "line 1."},
+      {"longLinesAlike", longLine + "\n", longLine + "\n", nullptr},
+      {"longLineDiffersInItsTail", longLine + "a\n", longLine + "b\n", "line 1."},
+      {"empty", "", "", nullptr},
+  };
+  size_t expected = 0;
+  for (const Case& entry : cases) {
+    Write(std::string(entry.name) + ".txt", entry.file);
+    Write(std::string(entry.name) + ".copy", entry.copy);
+    recorder_->ReplayFileCheckpoint(XiString(Path(std::string(entry.name) + ".txt").c_str()),
+                                    XiString(Path(std::string(entry.name) + ".copy").c_str()));
+    const auto errors = Errors();
+    if (!entry.line) {
+      EXPECT_EQ(errors.size(), expected) << entry.name;
+      continue;
+    }
+    ASSERT_EQ(errors.size(), ++expected) << entry.name;
+    EXPECT_EQ(errors.back().first, R::kErrorFiles) << entry.name;
+    EXPECT_NE(errors.back().second.find(entry.line), std::string::npos) << entry.name << ": " << errors.back().second;
+  }
+}
+
+TEST_F(FileCheckpointTest, AFileOrCopyThatCannotBeOpenedIsReported) {
+  StartSuite();
+  Write("kept.txt", "a\n");
+  recorder_->ReplayFileCheckpoint(XiString(Path("gone.txt").c_str()), XiString(Path("kept.txt").c_str()));
+  recorder_->ReplayFileCheckpoint(XiString(Path("kept.txt").c_str()), XiString(Path("lost.txt").c_str()));
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 2U);
+  EXPECT_EQ(errors[0].first, R::kErrorMessage);
+  EXPECT_NE(errors[0].second.find("gone.txt"), std::string::npos);
+  EXPECT_NE(errors[1].second.find("lost.txt"), std::string::npos);
+}
+
+TEST_F(FileCheckpointTest, APlayedFileCheckpointFindsTheFileChangedSinceTheRecording) {
+  StartSuite();
+  Write("orders.txt", "one\ntwo\n");
+  ASSERT_TRUE(Begin(1));
+  recorder_->CheckpointFile(XiString(Path("orders.txt").c_str()));
+  recorder_->EndRecording();
+  ASSERT_EQ(EventTypes().back(), R::kEventFile);
+  EXPECT_FALSE(recorder_->StartPlayback(*Cycles().front()));
+  Write("orders.txt", "one\nthree\n");
+  EXPECT_TRUE(recorder_->StartPlayback(*Cycles().front()));
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].second.find("line 2."), std::string::npos) << errors[0].second;
+}
+
+} // namespace recorderplaybacktest
