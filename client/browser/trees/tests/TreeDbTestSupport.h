@@ -52,6 +52,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(drop, "Condition", 3688, XiResKind::Expression);
       const XiResCompositeProperty target = composite(drop, "Target", 3689);
       value(target, "Table", 3008, XiResKind::Name);
+      value(target, "Position", 3691, XiResKind::Expression);
       actions(target, "DropActions", 3415);
     };
     const auto node = [&](const XiResCompositeProperty& owner) {
