@@ -155,6 +155,13 @@ public:
   void OnDragLeave() override;
   //! The drop goes to the node the last drag-over accepted, else to the tree's drop information.
   bool OnDrop(XiDragEvent& event) override;
+  //! The lines' tool tips follow the new size when the nodes show their cut-off texts (3677).
+  void SetRect(const XiRect& rect, bool redraw) override;
+  void OnSize(XiSizeEvent& event) override;
+  bool WantsLineTooltips() override { return nodeToolTips_; }
+  //! Every shown line cut off by the right edge takes its full text as its tool tip, then the
+  //! control places the lines' tool tips again.
+  void RefitNodeToolTips();
   //! The node the last drag-over accepted; empty when none.
   const XiBrTreeNode& GetDropTarget() const { return dropTarget_; }
   //! Whether no drag runs since the last release.
@@ -301,6 +308,10 @@ public:
   //! sibling), across to its box, down from its own box to its children, and the columns of
   //! ancestors whose later siblings lie below.
   void DrawConnectors();
+  //! A line that the control's width cuts off (its elements up to the text, 4 pixels apart, reach past
+  //! the right edge) takes its full text as its tool tip; one that fits has none. Recursive: the
+  //! same below an expanded node.
+  void RefitToolTips(bool recursive);
 
   //! A displayed copy of the node; the abstract node has none.
   virtual XiBrTreeNode Clone() const { return XiBrTreeNode(); }

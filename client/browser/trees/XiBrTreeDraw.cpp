@@ -159,6 +159,45 @@ void XiBrTreeAbstractNodeImp::DrawConnectorsIn(XiDrawContext& context, const XiR
       Line(context, through, line.top, through, line.bottom);
 }
 
+// ---- tool tips of lines cut off
+
+void XiBrTreeAbstractNodeImp::RefitToolTips(bool recursive) {
+  XiBrTreeImp* tree = GetTree();
+  if (!tree)
+    return;
+  if (const XiNodeTextElementImp* text = IsRoot() ? nullptr : FindTextElement()) {
+    int32_t right = GetLineRect().left - 2;
+    for (const XiNodeElement& element : Elements()) {
+      right += element->GetWidth() + kElementGap;
+      if (element.Get() == text)
+        break;
+    }
+    SetTooltipText(right > tree->GetPaneRect().Width() ? text->GetText() : XiString());
+  }
+  if (!recursive || !IsExpanded())
+    return;
+  for (const XiHierNode& child : Children())
+    static_cast<XiBrTreeAbstractNodeImp&>(*child).RefitToolTips(true);
+}
+
+void XiBrTreeImp::RefitNodeToolTips() {
+  if (!nodeToolTips_)
+    return;
+  RecomputeLayout();
+  Root().RefitToolTips(true);
+  UpdateLineTooltips();
+}
+
+void XiBrTreeImp::SetRect(const XiRect& rect, bool redraw) {
+  XiResHierControlImp::SetRect(rect, redraw);
+  RefitNodeToolTips();
+}
+
+void XiBrTreeImp::OnSize(XiSizeEvent& event) {
+  XiResHierControlImp::OnSize(event);
+  RefitNodeToolTips();
+}
+
 // ---- the drop marker
 
 bool XiBrTreeAbstractNodeImp::DropsBetweenLines() const {

@@ -63,7 +63,6 @@ bool XiBrTreeImp::OnMouseUp(XiMouseEvent& event) {
   const bool replayed = replaying_;
   const XiHierNode pressed = pressNode_;
   pressHeld_ = false;
-  if (pressOnNodeElement_)
   if (!EnterBusy())
     return false;
   (void)XiResHierControlImp::OnMouseUp(event);
@@ -110,6 +109,9 @@ bool XiBrTreeImp::OnMouseMove(XiMouseEvent& event) {
     return true;
   const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
   XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
+  // The control's tool tip follows the node under the pointer when the node has one.
+  if (XiString tip = GetToolTip(); hit && hit->GetToolTip(tip))
+    SetToolTip(tip);
   if (hit && !hit->IsEnabled()) {
     LeaveBusy();
     return true;

@@ -486,6 +486,32 @@ TEST_F(XiBrTreeInputTest, TheDropMarkerIsAnInvertedLineOnTheSideOfTheLineOrTheNo
   XiBrDropInfoImp::ClearCurrentDrop();
 }
 
+TEST_F(XiBrTreeInputTest, CutOffLinesTakeTheirTextAsToolTipAndAMoveShowsTheNodesOwnToolTip) {
+  AddParts();
+  const std::string name(90, 'W');
+  Insert(6, 0, name.c_str());
+  Insert(7, 0, "A part of middle length");
+  Open("NodeToolTips( 1 ) Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } "
+       "Text( P.Name ) ToolTip( P.Id ) }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel," + name + ",A part of middle length") << ReadReports();
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  XiBrTreeAbstractNodeImp& longest = Child(Root(), 2);
+  XiBrTreeAbstractNodeImp& middle = Child(Root(), 3);
+  const XiRect wide = Tree().GetRect();
+  Tree().SetRect(XiRect(wide.top, wide.left, wide.bottom, wide.left + 16), true);
+  EXPECT_STREQ(middle.GetTooltipText().GetText(), "A part of middle length") << "cut off by the narrow tree";
+  EXPECT_STREQ(longest.GetTooltipText().GetText(), name.c_str());
+  Tree().SetRect(wide, true);
+  EXPECT_STREQ(middle.GetTooltipText().GetText(), "") << "a line that fits has no tool tip";
+  EXPECT_STREQ(engine.GetTooltipText().GetText(), "");
+  EXPECT_STREQ(longest.GetTooltipText().GetText(), name.c_str()) << "still cut off";
+  EXPECT_GT(Tree().LineTooltipCount(), 0);
+  QTest::mouseMove(Input(), OnText(wheel));
+  browsertest::Pump();
+  EXPECT_STREQ(Tree().GetToolTip().GetText(), "5") << "the node under the pointer gives the control its tool tip";
+}
+
 TEST_F(XiBrTreeInputTest, TheSelectedRowBecomesTheCurrentRowOfItsViewInTheWindow) {
   AddParts();
   Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) } "
