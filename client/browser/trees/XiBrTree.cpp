@@ -8,6 +8,7 @@
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/resdef/XiResWindow.h"
 #include "host/contract/XinContract.h"
 #include "host/native/XinSystem.h"
 
@@ -19,6 +20,8 @@ using namespace xi_tree_props;
 
 namespace {
 
+//! The interface option that a tree in the interface is reported against.
+constexpr int32_t kInterfaceOption = 1594;
 constexpr int32_t kStateElement = 3170;
 constexpr int32_t kDescription = 3621;
 constexpr int32_t kId = 1050;
@@ -49,6 +52,15 @@ void SkipEntry(XiResNodeReader& reader) {
 
 XiColor DefaultNodeColor(size_t index) { return XiColor(index == 2 ? kGrey : kNoColor); }
 
+//! Reports the tree when the interface being built has option 1594 set; the tree is built all the same.
+void CheckInterfaceOption(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
+  const XiResInterfaceImp* owner = ResInterfaceOf(itf);
+  if (!owner || !owner->GetOption(kInterfaceOption))
+    return;
+  XiString text;
+  (void)reader.ReportError(GetString(text, kMsgInterfaceOption));
+}
+
 } // namespace
 
 XiBrTreeImp::XiBrTreeImp() : nodeColors_{DefaultNodeColor(0), DefaultNodeColor(1), DefaultNodeColor(2)} {
@@ -67,6 +79,7 @@ void XiBrTreeImp::Register(int32_t controlTypeId) { RegisterResClassFactory(cont
 
 XiControl& XiBrTreeImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                              const XiHandle<XiImp>& itf) {
+  CheckInterfaceOption(reader, itf);
   const XiResVariableContext scope = XiBrInterfaceImp::ReadingScopeFor(itf);
   auto* made = new XiBrTreeImp();
   made->layoutOption_ = true;

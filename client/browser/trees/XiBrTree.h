@@ -41,6 +41,7 @@ class XiBrContextImp;
 class XiBrInterfaceImp;
 class XiBrTreeAbstractNodeImp;
 class XiBrTreeDatabaseNodeImp;
+class XiDrawContext;
 class XiResElementWriter;
 
 using XiBrTreeNode = XiHandle<XiBrTreeAbstractNodeImp, XiHierNode>;
@@ -79,6 +80,8 @@ inline constexpr int32_t kColor3 = 3099;
 inline constexpr int32_t kBackground = 3423;
 //! Mixed child kinds, or an action node after a database node (code 101).
 inline constexpr int32_t kMsgMixedKinds = 3094;
+//! A tree in an interface whose option 1594 is set (code 101; the tree is built all the same).
+inline constexpr int32_t kMsgInterfaceOption = 3130;
 } // namespace xi_tree_props
 
 class XiBrTreeExpressionBitmapImp : public XiImp {
@@ -152,6 +155,13 @@ public:
   void OnDragLeave() override;
   //! The drop goes to the node the last drag-over accepted, else to the tree's drop information.
   bool OnDrop(XiDragEvent& event) override;
+  //! The lines' tool tips follow the new size when the nodes show their cut-off texts (3677).
+  void SetRect(const XiRect& rect, bool redraw) override;
+  void OnSize(XiSizeEvent& event) override;
+  bool WantsLineTooltips() override { return nodeToolTips_; }
+  //! Every shown line cut off by the right edge takes its full text as its tool tip, then the
+  //! control places the lines' tool tips again.
+  void RefitNodeToolTips();
   //! The node the last drag-over accepted; empty when none.
   const XiBrTreeNode& GetDropTarget() const { return dropTarget_; }
   //! Whether no drag runs since the last release.
@@ -256,6 +266,8 @@ private:
   //! The selection is taken away while something is dragged over the tree, and given back after.
   void BeginDropFeedback();
   void EndDropFeedback();
+  //! The drop target takes its marker away and is forgotten.
+  void ForgetDropTarget();
   XiHandle<XiBrDropInfoImp> dropInfo_;
   XiBrTreeNode dropTarget_;
   bool dropFeedbackShown_ = false;
@@ -287,6 +299,19 @@ public:
   //! The activation: off the expand box and the button, the activate actions run; a node with
   //! children and neither activate nor text-click actions toggles its expansion instead.
   void DoubleClick(XiHierControlImp& control, XiMouseEvent& event) override;
+  //! The line, then the connector lines that lie in it.
+  void DrawLine(XiHierControlImp& control) override;
+  //! The lines; the root then draws the connectors of every line down to the last one shown.
+  bool DrawSubtree(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info) override;
+  //! The parts of the connector lines in the node's line, in the line colour of the node's state
+  //! (focus, disabled, normal): from the parent's column down to the node (and on to a later
+  //! sibling), across to its box, down from its own box to its children, and the columns of
+  //! ancestors whose later siblings lie below.
+  void DrawConnectors();
+  //! A line that the control's width cuts off (its elements up to the text, 4 pixels apart, reach past
+  //! the right edge) takes its full text as its tool tip; one that fits has none. Recursive: the
+  //! same below an expanded node.
+  void RefitToolTips(bool recursive);
 
   //! A displayed copy of the node; the abstract node has none.
   virtual XiBrTreeNode Clone() const { return XiBrTreeNode(); }
@@ -406,11 +431,25 @@ public:
   bool DragOver(XiDragEvent& event);
   //! Hands the drop to the drop information with the node's row as the current row; true.
   bool Drop(XiDragEvent& event);
+  //! Shows where a drop would go. Between lines: an inverted line at the top (side 0) or the bottom
+  //! (side 1) of the node's line, from one indent in to the right of the lines; the line drawn on the
+  //! other side goes first, and one that stands already stays. Onto the node: the node shows selected.
+  void DrawDropMarker(bool betweenLines);
+  //! Takes the drop marker away: the line is inverted back, or the node shown selected is deselected.
+  void EraseDropMarker();
+  //! Whether a drop on the node goes between lines: a target of its drop information takes the position.
+  bool DropsBetweenLines() const;
+  //! The side whose insertion line stands (0 top, 1 bottom); -1 when none is drawn.
+  int32_t GetDropMarkerSide() const { return markerSide_; }
   //! Whether the node was selected at the last selection change.
   bool IsMarked() const { return marked_; }
   void SetMarked(bool marked) { marked_ = marked; }
 
 protected:
+  //! The connectors of the shown lines above content position `below`; false once a line reaches it.
+  bool DrawShownConnectors(int32_t below);
+  XiColor ConnectorColor(const XiBrTreeImp& tree) const;
+  void DrawConnectorsIn(XiDrawContext& context, const XiRect& line) const;
   //! Forgets the expressions that would change the node's expansion and enabling (a repeated row).
   void DropExpansionExpressions();
   void SetDatabaseOption(bool flag) { databaseOption_ = flag; }
@@ -461,6 +500,7 @@ private:
   bool marked_ = false;
   XiHandle<XiBrDropInfoImp> dropInfo_;
   int32_t dropSide_ = 0;
+  int32_t markerSide_ = -1;
   bool databaseOption_ = false;
   //! The definitions that list the node as an instance.
   std::vector<XiBrTreeDatabaseNodeImp*> registeredIn_;

@@ -63,7 +63,6 @@ bool XiBrTreeImp::OnMouseUp(XiMouseEvent& event) {
   const bool replayed = replaying_;
   const XiHierNode pressed = pressNode_;
   pressHeld_ = false;
-  if (pressOnNodeElement_)
   if (!EnterBusy())
     return false;
   (void)XiResHierControlImp::OnMouseUp(event);
@@ -110,6 +109,9 @@ bool XiBrTreeImp::OnMouseMove(XiMouseEvent& event) {
     return true;
   const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
   XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
+  // The control's tool tip follows the node under the pointer when the node has one.
+  if (XiString tip = GetToolTip(); hit && hit->GetToolTip(tip))
+    SetToolTip(tip);
   if (hit && !hit->IsEnabled()) {
     LeaveBusy();
     return true;
@@ -286,13 +288,20 @@ void XiBrTreeImp::StartDrag(const XiMouseEvent&) {
 void XiBrTreeImp::BeginDropFeedback() {
   if (dropFeedbackShown_)
     return;
+  // Deselecting redraws the lines at once; a repaint of the whole control queued here would come
+  // after the first drop marker and wipe it, and erasing it would then draw it.
   ClearSelection();
   dropFeedbackShown_ = true;
-  Invalidate(false);
+}
+
+void XiBrTreeImp::ForgetDropTarget() {
+  if (dropTarget_)
+    dropTarget_->EraseDropMarker();
+  dropTarget_.Clear();
 }
 
 void XiBrTreeImp::EndDropFeedback() {
-  dropTarget_.Clear();
+  ForgetDropTarget();
   if (!dropFeedbackShown_)
     return;
   ClearSelection();
@@ -310,15 +319,22 @@ bool XiBrTreeImp::OnDragOver(XiDragEvent& event) {
   const XiRect pane = GetPaneRect();
   if ((event.point.v < pane.top + kScrollBand && GetScrollPos() > 0) ||
       (event.point.v > pane.bottom - kScrollBand && GetScrollPos() + pane.Height() < GetContentHeight())) {
-    dropTarget_.Clear();
+    ForgetDropTarget();
     AutoScroll(event.point.v);
   }
   XiBrTreeAbstractNodeImp* node = TreeNodeOf(Root().FindNodeAtY(event.point.v, true));
   if (node) {
-    dropTarget_ = node->DragOver(event) ? XiBrTreeNode(node) : XiBrTreeNode();
+    if (!node->DragOver(event)) {
+      ForgetDropTarget();
+      return true;
+    }
+    if (dropTarget_.Get() != node)
+      ForgetDropTarget();
+    node->DrawDropMarker(node->DropsBetweenLines());
+    dropTarget_ = XiBrTreeNode(node);
     return true;
   }
-  dropTarget_.Clear();
+  ForgetDropTarget();
   XiBrContextImp* context = GetEvaluationContext();
   event.answer = dropInfo_ && context && dropInfo_->DragOver(event, *context, true) ? 1 : 0;
   return true;

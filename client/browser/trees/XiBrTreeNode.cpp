@@ -315,6 +315,8 @@ void XiBrTreeAbstractNodeImp::SetExpanded(bool expand) {
   XiHierNodeImp::SetExpanded(expand);
   if (expand && !filled_)
     (void)FillChildren(XiVariableList(), false);
+  if (expand && GetTree() && GetTree()->HasNodeToolTips())
+    RefitToolTips(true);
 }
 
 void XiBrTreeAbstractNodeImp::SetEnabled(bool enabled) {

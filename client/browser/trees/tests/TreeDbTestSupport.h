@@ -52,6 +52,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(drop, "Condition", 3688, XiResKind::Expression);
       const XiResCompositeProperty target = composite(drop, "Target", 3689);
       value(target, "Table", 3008, XiResKind::Name);
+      value(target, "Position", 3691, XiResKind::Expression);
       actions(target, "DropActions", 3415);
     };
     const auto node = [&](const XiResCompositeProperty& owner) {
@@ -65,6 +66,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(owner, "Expanded", 3609, XiResKind::Expression);
       value(owner, "Disabled", 3014, XiResKind::Expression);
       value(owner, "Mnemonic", 3935, XiResKind::Expression);
+      value(owner, "ToolTip", 3597, XiResKind::Expression);
       value(owner, "Option", 3625, XiResKind::Bool);
       const XiResCompositeProperty view = composite(owner, "View", 3152);
       value(view, "Name", 2011, XiResKind::Name);
@@ -87,6 +89,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(tree, name, id, XiResKind::Short);
     value(tree, "MultiSelect", 3625, XiResKind::Bool);
     value(tree, "PopupMenu", 3627, XiResKind::Name);
+    value(tree, "NodeToolTips", 3677, XiResKind::Bool);
     dragDrop(tree);
     XiResCompositeProperty holder = tree;
     for (int32_t depth = 0; depth < 3; ++depth) {

@@ -6,6 +6,9 @@
 // the shown levels, the unchanged nodes keeping their expansion; then the
 // tree's input over such rows through real presses, releases and keys.
 #include "client/browser/trees/tests/TreeDbTestSupport.h"
+#include "framework/control/XiDrawContext.h"
+#include "host/frame/XIDC.h"
+#include "host/native/XinDraw.h"
 
 namespace XiBrTreeDatabaseTest {
 
@@ -26,6 +29,31 @@ protected:
     Insert(5, 0, "Wheel");
   }
   static bool Box(const XiBrTreeAbstractNodeImp& node) { return node.LineControl()->HasChildren(); }
+  //! The framed drag data of the part's row, as a drag from a list of Parts carries it.
+  std::vector<uint8_t> DragMessage(int32_t id) {
+    XiBrDragRowSet rows{XiDbTable(parts_.Get())};
+    rows.AddRow(*Stored(id));
+    std::vector<uint8_t> container;
+    XiString text;
+    EXPECT_TRUE(rows.MakeMessage(XiError(new XiErrorImp()), container, text));
+    return XiBrFrameDragData(container);
+  }
+  //! The node's line in window coordinates.
+  XiRect LineInWindow(const XiBrTreeAbstractNodeImp& node) const {
+    return node.GetLineRect().OffsetBack(Tree().WindowToContent(XiPoint()));
+  }
+  //! The colour of the window's pixel at the point (window coordinates), as the window holds it.
+  uint32_t Pixel(int32_t h, int32_t v) const {
+    XIDC* surface = XinWindowDrawContextGet(Tree().GetNativeWindow());
+    EXPECT_NE(surface, nullptr);
+    if (!surface)
+      return 0;
+    const XiDrawContext dc(Tree().GetWindow());
+    XiPoint point;
+    point.Init(h, v);
+    const XiPoint shown = dc.ToWindow(point);
+    return surface->Surface().pixel(shown.h, shown.v) & 0xFFFFFFu;
+  }
 };
 
 TEST_F(XiBrTreeDatabaseTest, AFlatLevelShowsOneNodePerRowInViewOrder) {
@@ -307,6 +335,51 @@ TEST_F(XiBrTreeInputTest, ADoubleClickTogglesANodeWithoutActionsAndRunsTheActiva
   EXPECT_GE(Variable("Count"), 10) << "the activate actions ran";
 }
 
+TEST_F(XiBrTreeDatabaseTest, ConnectorLinesJoinEachNodeToItsParentAndItsLaterSiblings) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  XiBrTreeAbstractNodeImp& piston = Child(engine, 0);
+  XiBrTreeAbstractNodeImp& valve = Child(engine, 1);
+  piston.SetExpanded(true);
+  XiBrTreeAbstractNodeImp& ring = Child(piston, 0);
+  ASSERT_EQ(TextOf(ring), "Ring");
+  Tree().RecomputeLayout();
+  // Each line draws the connectors that cross it, whatever else is drawn around it.
+  const auto draw = [&] {
+    for (XiBrTreeAbstractNodeImp* node : {&engine, &piston, &ring, &valve})
+      node->DrawLine(Tree());
+  };
+  draw();
+  const XiRect e = LineInWindow(engine);
+  const XiRect p = LineInWindow(piston);
+  const XiRect v = LineInWindow(valve);
+  const XiRect r = LineInWindow(ring);
+  const int32_t column = p.left + XiHierNodeImp::kElementStart + 6 - XiHierNodeImp::kIndent; // Engine's box
+  const auto middle = [](const XiRect& line) { return (line.top + line.bottom) / 2; };
+  EXPECT_EQ(Pixel(e.left + XiHierNodeImp::kElementStart + 6, e.bottom - 1), 0U) << "down from Engine's box";
+  EXPECT_EQ(Pixel(column, p.top), 0U);
+  EXPECT_EQ(Pixel(column, p.bottom - 1), 0U) << "on past Piston to Valve";
+  EXPECT_EQ(Pixel(column + 4, middle(p)), 0U) << "across to Piston's box";
+  EXPECT_EQ(Pixel(column, r.top + 1), 0U) << "Engine's column passes through Ring's line to Valve";
+  EXPECT_EQ(Pixel(column + XiHierNodeImp::kIndent, r.top), 0U) << "Ring hangs from Piston";
+  EXPECT_EQ(Pixel(column, v.top), 0U);
+  EXPECT_NE(Pixel(column, v.bottom - 1), 0U) << "Valve is the last: the column ends in its middle";
+  EXPECT_NE(Pixel(column + 4, middle(v) - 3), 0U) << "the stub is a single line";
+  // The focus node's connectors take the focus colour when its line is drawn again.
+  Tree().SetExpandBoxColors(XiColor(0x0000FFu), XiColor(0x00FF00u), XiColor(0x808080u));
+  Click(valve);
+  ASSERT_EQ(Tree().CurrentNodePointer(), &valve);
+  draw();
+  EXPECT_EQ(Pixel(column, v.top), 0x00FF00U);
+  EXPECT_EQ(Pixel(column + 4, middle(v)), 0x00FF00U);
+  piston.SetEnabled(false);
+  draw();
+  EXPECT_EQ(Pixel(column + 4, middle(p)), 0x808080U) << "a disabled node's connectors are grey";
+  EXPECT_EQ(Pixel(column, v.top), 0x00FF00U) << "the focus node keeps its colour";
+}
+
 TEST_F(XiBrTreeDatabaseTest, TheTablesClientPassesRowChangesAndTheViewsOnlyItsReReads) {
   AddParts();
   Open(kPartsTree);
@@ -360,6 +433,83 @@ TEST_F(XiBrTreeInputTest, ADropOnANodeGoesToTheNodeWithItsRowAndOneOnEmptySpaceT
   EXPECT_TRUE(Tree().OnDrop(below));
   EXPECT_EQ(Variable("Count"), 99) << "the tree's own drop information took it";
   XiBrDropInfoImp::ClearCurrentDrop();
+}
+
+TEST_F(XiBrTreeInputTest, TheDropMarkerIsAnInvertedLineOnTheSideOfTheLineOrTheNodeShownSelected) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) "
+       "DragDrop { Target { Table( Shop.Parts ) Position( Picks ) DropActions { Do( Picked = P.Id ) } } } }");
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  ASSERT_TRUE(engine.DropsBetweenLines()) << "its target takes the position";
+  const std::vector<uint8_t> message = DragMessage(2);
+  const XiRect first = LineInWindow(engine);
+  const XiRect second = LineInWindow(wheel);
+  const int32_t h = Tree().GetPaneRect().right - 3;
+  const uint32_t top = Pixel(h, first.top);
+  const uint32_t bottom = Pixel(h, first.bottom - 1);
+  const uint32_t next = Pixel(h, second.top);
+  EXPECT_EQ(Pixel(first.left + XiHierNodeImp::kIndent - 2, first.top), top) << "the line starts one indent in";
+  const auto over = [&](const XiRect& line, int32_t v) {
+    XiDragEvent event;
+    event.point = XiPoint(XinPoint{v, line.left + 20});
+    event.data = message.data();
+    EXPECT_TRUE(Tree().OnDragOver(event));
+    return event.answer;
+  };
+  EXPECT_EQ(over(first, first.top + 1), 1) << ReadReports();
+  EXPECT_EQ(engine.GetDropMarkerSide(), 0);
+  browsertest::Pump();
+  EXPECT_EQ(Pixel(h, first.top), top ^ 0xFFFFFFu) << "the line at the top, still there after the window painted";
+  EXPECT_EQ(Pixel(first.left + XiHierNodeImp::kIndent - 2, first.top), top) << "left of the line: untouched";
+  (void)over(first, first.bottom - 2);
+  EXPECT_EQ(engine.GetDropMarkerSide(), 1);
+  EXPECT_EQ(Pixel(h, first.top), top) << "the other side's line went";
+  EXPECT_EQ(Pixel(h, first.bottom - 1), bottom ^ 0xFFFFFFu);
+  (void)over(first, first.bottom - 3);
+  EXPECT_EQ(Pixel(h, first.bottom - 1), bottom ^ 0xFFFFFFu) << "a line standing already is not drawn again";
+  (void)over(second, second.top + 1);
+  EXPECT_EQ(Tree().GetDropTarget().Get(), &wheel);
+  EXPECT_EQ(engine.GetDropMarkerSide(), -1);
+  EXPECT_EQ(Pixel(h, first.bottom - 1), bottom) << "the previous target erased its line";
+  EXPECT_EQ(Pixel(h, second.top), next ^ 0xFFFFFFu);
+  Tree().OnDragLeave();
+  EXPECT_EQ(wheel.GetDropMarkerSide(), -1);
+  EXPECT_FALSE(Tree().GetDropTarget());
+  EXPECT_EQ(Pixel(h, second.top), next) << "leaving takes the marker away";
+  // A drop onto the node itself: the node shows selected, and unselected again when the marker goes.
+  engine.DrawDropMarker(false);
+  EXPECT_TRUE(engine.IsSelected());
+  EXPECT_EQ(engine.GetDropMarkerSide(), -1);
+  engine.EraseDropMarker();
+  EXPECT_FALSE(engine.IsSelected());
+  XiBrDropInfoImp::ClearCurrentDrop();
+}
+
+TEST_F(XiBrTreeInputTest, CutOffLinesTakeTheirTextAsToolTipAndAMoveShowsTheNodesOwnToolTip) {
+  AddParts();
+  const std::string name(90, 'W');
+  Insert(6, 0, name.c_str());
+  Insert(7, 0, "A part of middle length");
+  Open("NodeToolTips( 1 ) Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } "
+       "Text( P.Name ) ToolTip( P.Id ) }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel," + name + ",A part of middle length") << ReadReports();
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  XiBrTreeAbstractNodeImp& longest = Child(Root(), 2);
+  XiBrTreeAbstractNodeImp& middle = Child(Root(), 3);
+  const XiRect wide = Tree().GetRect();
+  Tree().SetRect(XiRect(wide.top, wide.left, wide.bottom, wide.left + 16), true);
+  EXPECT_STREQ(middle.GetTooltipText().GetText(), "A part of middle length") << "cut off by the narrow tree";
+  EXPECT_STREQ(longest.GetTooltipText().GetText(), name.c_str());
+  Tree().SetRect(wide, true);
+  EXPECT_STREQ(middle.GetTooltipText().GetText(), "") << "a line that fits has no tool tip";
+  EXPECT_STREQ(engine.GetTooltipText().GetText(), "");
+  EXPECT_STREQ(longest.GetTooltipText().GetText(), name.c_str()) << "still cut off";
+  EXPECT_GT(Tree().LineTooltipCount(), 0);
+  QTest::mouseMove(Input(), OnText(wheel));
+  browsertest::Pump();
+  EXPECT_STREQ(Tree().GetToolTip().GetText(), "5") << "the node under the pointer gives the control its tool tip";
 }
 
 TEST_F(XiBrTreeInputTest, TheSelectedRowBecomesTheCurrentRowOfItsViewInTheWindow) {

@@ -13,7 +13,7 @@
 
 namespace XiBrTreeReadTest {
 
-//! Window with Tree (3106): Node (3607) nested two deep, Records (3608).
+//! Window with Framing (1594) and Tree (3106): Node (3607) nested two deep, Records (3608).
 const XiResCompositeProperty& TreeDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -45,6 +45,7 @@ const XiResCompositeProperty& TreeDefinition() {
     };
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = controlstest::AddWindowDefinition(top);
+    (void)composite(window, "Framing", 1594);
     const XiResCompositeProperty tree = composite(window, "Tree", 3106);
     value(tree, "Id", 1050, XiResKind::Short);
     value(tree, "Top", 1513, XiResKind::Short);
@@ -100,8 +101,8 @@ protected:
     XiBrTreeImp::Register();
     RegisterControlKinds();
   }
-  void Open(const std::string& nodes, const std::string& options = "") {
-    OpenWindow("Window { Tree { Id( 7 ) Top( 0 ) Left( 0 ) Bottom( 200 ) Right( 300 ) " + options + nodes + " } }",
+  void Open(const std::string& nodes, const std::string& options = "", const std::string& window = "") {
+    OpenWindow("Window { " + window + "Tree { Id( 7 ) Top( 0 ) Left( 0 ) Bottom( 200 ) Right( 300 ) " + options + nodes + " } }",
                "Paris", TreeDefinition());
   }
   XiBrTreeImp& Tree() const { return ControlOf<XiBrTreeImp>(7); }
@@ -335,6 +336,7 @@ TEST_F(XiBrTreeReadTest, MixedChildKindsAreReportedAndTheTreeIsStillBuilt) {
   XiBrTreeImp& tree = Tree();
   EXPECT_EQ(Containing("3094"), 3) << "two late nodes in the tree, one in a node";
   EXPECT_EQ(Reported("618 "), 2);
+  EXPECT_EQ(Containing("#3130"), 0) << "a window without the option does not report its tree";
   ASSERT_EQ(Root().Children().size(), 3U) << "the tree's own late nodes stay";
   EXPECT_TRUE(Root().GetDatabaseSubNode());
   XiBrTreeAbstractNodeImp& parent = Child(Root(), 2);
@@ -343,6 +345,13 @@ TEST_F(XiBrTreeReadTest, MixedChildKindsAreReportedAndTheTreeIsStillBuilt) {
   EXPECT_TRUE(parent.GetDatabaseSubNode());
   EXPECT_FALSE(tree.IsMultiSelect());
   EXPECT_STREQ(tree.GetPopupMenuName().GetText(), "Menu");
+}
+
+TEST_F(XiBrTreeReadTest, AWindowWithTheFramingOptionReportsTheTreeAndStillBuildsIt) {
+  Open("Node { Text( \"A\" ) } Node { Text( \"B\" ) }", "", "Framing { } ");
+  EXPECT_EQ(Containing("#3130"), 1) << "reported with code 101";
+  ASSERT_EQ(Root().Children().size(), 2U);
+  EXPECT_EQ(TextOf(Child(Root(), 1)), "B");
 }
 
 TEST_F(XiBrTreeReadTest, NullColoursFallBackToNoColour) {
