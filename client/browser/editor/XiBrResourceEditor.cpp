@@ -300,6 +300,28 @@ void XiBrResourceEditorImp::AdjustToBufferChange(int32_t position, int32_t inser
   core.RepaintAll();
 }
 
+bool XiBrResourceEditorImp::ShowPopupMenu() {
+  XiBrInterfaceImp* itf = XiBrInterfaceOf(*this);
+  if (!itf)
+    return false;
+  if (popupMenuName_.IsEmpty())
+    return itf->ShowPopupMenu();
+  XiTextEditorCore& core = Core();
+  core.KeepCaretVisible();
+  core.CaretOn();
+  const XiPoint point(core.view.PointBelowCaret(core.leftColumn));
+  (void)itf->ShowPopupMenu(popupMenuName_, point, GetId());
+  return true;
+}
+
+void XiBrResourceEditorImp::OnContextClick(XiPointEvent& event) {
+  if (popupMenuName_.IsEmpty()) {
+    XiTextEditorControlImp::OnContextClick(event);
+    return;
+  }
+  (void)ShowPopupMenu();
+}
+
 XiBrResourceEditorImp::HelpFunction XiBrResourceEditorImp::SetHelpShow(HelpFunction show) {
   HelpFunction former = std::move(HelpShow());
   HelpShow() = std::move(show);

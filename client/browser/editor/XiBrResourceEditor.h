@@ -87,6 +87,10 @@ public:
   virtual void UpdateFromResource();
   //! Writes the caption into the interface's "res_name" when it has one.
   void UpdateTitleVariable();
+  //! Without a pop-up menu of its own the interface's menu; with one, that menu below the caret line.
+  bool ShowPopupMenu() override;
+  //! A context click shows the editor's pop-up menu when it names one, else goes on to the interface.
+  void OnContextClick(XiPointEvent& event) override;
   //! The help keyword of the node under the caret or the selection; "Resource Editor" off any node.
   XiString GetHelpKeyword();
   //! Opens the help file at the keyword; true (handled).

@@ -264,6 +264,29 @@ TEST_F(XiBrResourceEditorTest, AResourceNoLongerInItsFileIsShownReadOnly) {
   EXPECT_EQ(editor.Core().buffer.Get(), &Buffer());
 }
 
+TEST_F(XiBrResourceEditorTest, AContextClickShowsTheNamedMenuBelowTheCaretLine) {
+  OpenResource("Title( \"x\" )\nWidth( 3 )\n");
+  XiBrResourceEditorImp& editor = OpenEditor();
+  editor.Core().MoveCaretTo(15);
+  const XinPoint below = editor.Core().view.PointBelowCaret(editor.Core().leftColumn);
+  XiPointEvent event;
+  editor.OnContextClick(event);
+  EXPECT_EQ(itf_->menus, std::vector<std::string>{"EditMenu " + std::to_string(below.h) + "," +
+                                                  std::to_string(below.v) + " " + std::to_string(kEditorId)});
+}
+
+TEST_F(XiBrResourceEditorTest, WithoutAMenuOfItsOwnTheClickGoesOnToTheInterface) {
+  OpenResource("Title( \"x\" )\n");
+  Read("Window { ResourceEditor { Id( 50 ) Top( 1 ) Left( 1 ) Bottom( 10 ) Right( 40 ) } }", EditorWindowDefinition());
+  XiBrResourceEditorImp& editor = ControlOf<XiBrResourceEditorImp>(kEditorId);
+  XiPointEvent event;
+  event.point.h = 7;
+  event.point.v = 9;
+  editor.OnContextClick(event);
+  EXPECT_TRUE(editor.ShowPopupMenu());
+  EXPECT_EQ(itf_->menus, (std::vector<std::string>{"own menu 7,9", "own key menu"}));
+}
+
 TEST_F(XiBrResourceEditorTest, HelpOffAnyNodeOpensTheEditorsTopic) {
   OpenResource("");
   XiBrResourceEditorImp& editor = OpenEditor();
