@@ -10,6 +10,7 @@
 #include "host/services/XinHelp.h"
 
 #include <algorithm>
+#include <string>
 
 XI_DEFINE_IDENTITY(XiBrResourceEditorEditBufferClientImp)
 XI_DEFINE_IDENTITY(XiBrResourceEditorFileClientImp)
@@ -320,6 +321,106 @@ void XiBrResourceEditorImp::OnContextClick(XiPointEvent& event) {
     return;
   }
   (void)ShowPopupMenu();
+}
+
+bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& marked) {
+  XiTextEditorCore& core = Core();
+  if (core.readOnly || !core.buffer || !resourceFile_ || !resourceFile_->GetEditBuffer())
+    return false;
+  XiResEditBufferImp& buffer = *resourceFile_->GetEditBuffer();
+  buffer.FlushChanges();
+  choiceAnchor_ = core.view.caretPos;
+  offeredDefinitions_.RemoveAll();
+  const int32_t caret = core.view.caretPos;
+  const bool inNode = static_cast<bool>(NodeOf(DescriptorAt(buffer, caret > 0 ? caret - 1 : 0)));
+  int32_t start = 0;
+  XiResNode node;
+  const int32_t kind = buffer.ClassifyAt(caret, start, node);
+  const bool namePosition = kind == 1 || kind == 4;
+  const bool valuePosition = inNode && kind == 2;
+  if ((!namePosition && !valuePosition) || !node || !node->GetDefinition())
+    return false;
+  const XiResBaseProperty& definition = node->GetDefinition();
+  if (namePosition) {
+    XiResPropertyList children(10);
+    definition->CollectChildren(children);
+    for (int32_t index = 0; index < children.Count(); ++index) {
+      const XiResBaseProperty& child = *children.SlotAt(index);
+      if (!child || child->IsHidden())
+        continue;
+      bool present = false;
+      for (int32_t at = 0; at < node->ChildCount() && !present; ++at)
+        present = node->ChildAt(at)->GetDefinition().Get() == child.Get();
+      if (present && !child->IsMultiple())
+        continue;
+      (child->IsRequired() ? marked : names).Append(child->GetName());
+      offeredDefinitions_.Append(child);
+    }
+    return true;
+  }
+  switch (definition->GetKind()) {
+  case XiResKind::Keyword: definition->CollectKeywordNames(names); return true;
+  case XiResKind::Bool:
+    names.Append(XiString("True"));
+    names.Append(XiString("False"));
+    return true;
+  default: return false;
+  }
+}
+
+void XiBrResourceEditorImp::InsertChoice(const XiString& chosen) {
+  XiTextEditorCore& core = Core();
+  if (!core.buffer || !resourceFile_ || !resourceFile_->GetEditBuffer())
+    return;
+  XiResEditBufferImp& buffer = *resourceFile_->GetEditBuffer();
+  buffer.SetUpdating(true);
+  buffer.BeginChangeGroup();
+  if (core.view.caretPos > choiceAnchor_)
+    (void)buffer.Delete(choiceAnchor_, core.view.caretPos - choiceAnchor_, true);
+  std::string text = chosen.GetText();
+  size_t caretOffset = text.size();
+  XiResBaseProperty offered;
+  for (int32_t index = 0; index < offeredDefinitions_.Count() && !offered; ++index)
+    if ((*offeredDefinitions_.SlotAt(index))->GetName().Compare(chosen) == 0)
+      offered = *offeredDefinitions_.SlotAt(index);
+  if (offered && offered->GetKind() == XiResKind::Composite) {
+    // The indentation of the line the name starts, as the block's lines repeat it.
+    std::string indent;
+    bool lineStart = true;
+    for (int32_t at = choiceAnchor_ - 1; at >= 0; --at) {
+      const char character = buffer.GetChar(at);
+      if (character != ' ' && character != '\t' && character != '\n' && character != '\r') {
+        lineStart = false;
+        break;
+      }
+      indent.insert(indent.begin(), character);
+      if (character == '\n')
+        break;
+    }
+    if (lineStart && (indent.empty() || indent.front() != '\n'))
+      indent.insert(indent.begin(), '\n');
+    text += " {" + indent;
+    if (lineStart)
+      text += std::string(static_cast<size_t>(XiResFileImp::GetIndentWidth()), ' ');
+    caretOffset = text.size();
+    text += indent + "}";
+  } else if (offered && offered->GetKind() == XiResKind::TextOnly) {
+    text += "()";
+    caretOffset = text.size();
+  } else if (offered) {
+    text += "( ";
+    caretOffset = text.size();
+    text += " )";
+  }
+  offeredDefinitions_.RemoveAll();
+  (void)buffer.InsertText(XiString(text.c_str()), choiceAnchor_, true);
+  buffer.EndChangeGroup();
+  core.Relayout();
+  core.view.MoveCaretToPosition(*core.buffer, choiceAnchor_ + static_cast<int32_t>(caretOffset));
+  core.ShowStatus();
+  core.CaretOn();
+  core.RepaintAll();
+  buffer.SetUpdating(false);
 }
 
 XiBrResourceEditorImp::HelpFunction XiBrResourceEditorImp::SetHelpShow(HelpFunction show) {

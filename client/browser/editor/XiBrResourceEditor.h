@@ -100,6 +100,14 @@ public:
   using HelpFunction = std::function<int32_t(XinWindow*, const char*)>;
   static HelpFunction SetHelpShow(HelpFunction show);
 
+  //! The words that fit at the caret: property names the element still takes (names; the
+  //! required ones in marked), or the keywords or "True" and "False" of the value under the
+  //! caret (names). False when nothing fits there or the editor is read-only.
+  bool CollectChoices(XiStringArray& names, XiStringArray& marked);
+  //! Replaces what was typed since the choices were collected by the chosen word, with the
+  //! punctuation the text form needs, as one undo step; the caret lands where the value goes.
+  void InsertChoice(const XiString& chosen);
+
   //! Keeps the caret and selection on the same text after the buffer changed at the position.
   void AdjustToBufferChange(int32_t position, int32_t inserted, int32_t deleted);
 
@@ -127,6 +135,9 @@ private:
   XiString relativeFileName_;
   XiString requestedResourceName_;
   XiString popupMenuName_;
+  //! Where the caret stood when the choices were collected, and the property names offered.
+  int32_t choiceAnchor_ = 0;
+  XiResPropertyList offeredDefinitions_{10};
   XiHandle<XiBrResourceEditorEditBufferClientImp> bufferClient_;
   XiHandle<XiBrResourceEditorFileClientImp> fileClient_;
 };

@@ -61,6 +61,7 @@ protected:
     schema_ = XiResCompositeProperty(new XiResCompositePropertyImp("Window", 100));
     (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Title", 101, XiResKind::String)), false);
     (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Width", 102, XiResKind::Long)), false);
+    (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Visible", 103, XiResKind::Bool)), false);
     const XiResCompositeProperty action(new XiResCompositePropertyImp("OpenListAction", 110));
     (void)action->AddChild(XiResProperty(new XiResPropertyImp("ListId", 111, XiResKind::Long)), false);
     (void)action->AddChild(XiResProperty(new XiResPropertyImp("Target", 112, XiResKind::String)), false);
@@ -286,6 +287,79 @@ TEST_F(XiBrResourceEditorTest, WithoutAMenuOfItsOwnTheClickGoesOnToTheInterface)
   EXPECT_TRUE(editor.ShowPopupMenu());
   EXPECT_EQ(itf_->menus, (std::vector<std::string>{"own menu 7,9", "own key menu"}));
 }
+
+//! The entries of a string array, in order.
+std::vector<std::string> Entries(const XiStringArray& array) {
+  std::vector<std::string> entries;
+  for (int32_t index = 0; index < array.Count(); ++index)
+    entries.push_back(array.SlotAt(index)->GetText());
+  return entries;
+}
+
+TEST_F(XiBrResourceEditorTest, AtANewLineTheChoicesAreThePropertiesNotYetPresent) {
+  const std::string text = "Title( \"x\" )\n";
+  OpenResource(text);
+  XiBrResourceEditorImp& editor = OpenEditor();
+  editor.Core().MoveCaretTo(int32_t(text.size()));
+  XiStringArray names(10), marked(10);
+  ASSERT_TRUE(editor.CollectChoices(names, marked));
+  EXPECT_EQ(Entries(names), (std::vector<std::string>{"Button", "OpenListAction", "Visible", "Width"})); // no Title: it is there
+  EXPECT_TRUE(Entries(marked).empty());
+}
+
+TEST_F(XiBrResourceEditorTest, InsideABooleanValueTheChoicesAreTrueAndFalse) {
+  const std::string text = "Visible( True )\n";
+  OpenResource(text);
+  XiBrResourceEditorImp& editor = OpenEditor();
+  editor.Core().MoveCaretTo(int32_t(text.find("True")));
+  XiStringArray names(10), marked(10);
+  ASSERT_TRUE(editor.CollectChoices(names, marked));
+  EXPECT_EQ(Entries(names), (std::vector<std::string>{"True", "False"}));
+}
+
+TEST_F(XiBrResourceEditorTest, AReadOnlyEditorOffersNothing) {
+  OpenResource("Title( \"x\" )\n");
+  XiBrResourceEditorImp& editor = OpenEditor();
+  editor.SetReadOnly(true);
+  XiStringArray names(10), marked(10);
+  EXPECT_FALSE(editor.CollectChoices(names, marked));
+}
+
+struct InsertCase {
+  const char* name;
+  const char* typed;  // typed after the choices were collected
+  const char* chosen;
+  const char* result; // the text after the leading "Title( \"x\" )\n    ", | for the caret
+};
+
+const InsertCase kInsertCases[] = {
+    {"ACompositeOpensAnIndentedBlock", "", "Button", "Button {\n      |\n    }"},
+    {"AValuePropertyGetsItsParentheses", "", "Width", "Width( | )"},
+    {"TheTypedLettersAreReplaced", "Wi", "Width", "Width( | )"},
+};
+
+class XiBrResourceEditorInsertTest : public XiBrResourceEditorTest, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(XiBrResourceEditorInsertTest, TheChoiceIsInsertedWithItsPunctuation) {
+  const InsertCase& c = GetParam();
+  const std::string lead = "Title( \"x\" )\n    ";
+  OpenResource(lead);
+  XiBrResourceEditorImp& editor = OpenEditor();
+  editor.Core().MoveCaretTo(int32_t(lead.size()));
+  XiStringArray names(10), marked(10);
+  ASSERT_TRUE(editor.CollectChoices(names, marked));
+  ASSERT_TRUE(Buffer().InsertText(XiString(c.typed), int32_t(lead.size()), true));
+  editor.Core().MoveCaretTo(int32_t(lead.size() + std::string(c.typed).size()));
+  editor.InsertChoice(XiString(c.chosen));
+  std::string expected = lead + c.result;
+  const size_t caret = expected.find('|');
+  expected.erase(caret, 1);
+  EXPECT_EQ(Text(), expected);
+  EXPECT_EQ(editor.Core().view.caretPos, int32_t(caret));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrResourceEditorInsertTest, ::testing::ValuesIn(kInsertCases),
+                         [](const ::testing::TestParamInfo<InsertCase>& info) { return info.param.name; });
 
 TEST_F(XiBrResourceEditorTest, HelpOffAnyNodeOpensTheEditorsTopic) {
   OpenResource("");
