@@ -731,3 +731,9 @@ bool XiTextEditorControlImp::LoadFile(const XiString& path) {
   AfterEvent();
   return true;
 }
+
+XiString XiTextEditorControlImp::UnsavedFileName() {
+  if (core_.fileName.IsEmpty() || !core_.buffer || !core_.buffer->IsModified() || !core_.buffer->GetAskToSave())
+    return XiString();
+  return core_.fileName;
+}

@@ -40,7 +40,7 @@ public:
   //! Reads the file into the buffer and repaints; false, changing nothing, when it cannot be read.
   bool LoadFile(const XiString& path);
   //! Writes the buffer to the file it was loaded from.
-  bool SaveFile() { return core_.SaveFile(); }
+  bool SaveFile() override { return core_.SaveFile(); }
   void SetSplitAllowed(bool flag);
   void SetReadOnly(bool flag) { core_.SetReadOnly(flag); }
 
@@ -120,6 +120,9 @@ public:
                          const XiHandle<XiImp>& typedOwner);
   //! Registers the maker under the kind's id.
   static void Register();
+
+protected:
+  XiString UnsavedFileName() override;
 
 private:
   //! The resource settings and the XI rectangle into the editor's state.

@@ -1,6 +1,7 @@
 #include "framework/XiResTextEditor.h"
 
 #include "core/XiStringTableList.h"
+#include "host/services/XinDialogs.h"
 
 XI_DEFINE_IDENTITY(XiResTextEditorImp)
 
@@ -54,6 +55,32 @@ bool XiResTextEditorImp::ReadProperty(XiResNodeReader& reader, const XiHandle<Xi
   case kBottomFollowsId: SetBottomFollowsWindow(reader.GetBool()); return true;
   case kRightFollowsId: SetRightFollowsWindow(reader.GetBool()); return true;
   default: return ReadResControlProperties(reader, XiControl(this));
+  }
+}
+
+bool XiResTextEditorImp::CanClose(bool force) {
+  if (force)
+    return true;
+  const XiString name = UnsavedFileName();
+  if (name.IsEmpty())
+    return true;
+  XiString question, save, discard, cancel;
+  (void)GetStringDefault(question, kMessageSaveQuestion, "Save the changes to \"%s\"?", name.GetText());
+  (void)GetStringDefault(save, kMessageSaveButton, "Save");
+  (void)GetStringDefault(discard, kMessageDiscardButton, "Discard");
+  (void)GetStringDefault(cancel, kMessageCancelButton, "Cancel");
+  // The question may hold a per cent sign of the file name: shown as it is.
+  switch (XinDialogAsk(save.GetText(), discard.GetText(), cancel.GetText(), "%s", question.GetText())) {
+  case 0: {
+    if (SaveFile())
+      return true;
+    XiString failed;
+    (void)GetStringDefault(failed, kMessageSaveFailed, "Could not save \"%s\".", name.GetText());
+    XinDialogError("%s", failed.GetText());
+    return false;
+  }
+  case 1: RevertFile(); return true;
+  default: return false;
   }
 }
 

@@ -12,6 +12,11 @@
 // as unexpected (618) when they do not take it either. A definition that is
 // not composite (600) still gives an editor with its defaults. The last of a
 // property given twice wins.
+//
+// Before its window closes, an editor with unsaved changes to a file asks
+// whether to save them (745, with the buttons 777 save, 756 discard and 749
+// cancel). The window closes only after a save that worked (746 when it did
+// not) or a chosen discard.
 #pragma once
 
 #include "framework/XiResControlFactory.h"
@@ -37,6 +42,12 @@ public:
   static constexpr int32_t kRightFollowsId = 1691;
   //! A negative margin.
   static constexpr int32_t kMessageNegativeMargin = 729;
+  //! The close question, its three buttons and the failed save.
+  static constexpr int32_t kMessageSaveQuestion = 745;
+  static constexpr int32_t kMessageSaveFailed = 746;
+  static constexpr int32_t kMessageSaveButton = 777;
+  static constexpr int32_t kMessageDiscardButton = 756;
+  static constexpr int32_t kMessageCancelButton = 749;
 
   //! The editor with its defaults and an all-zero rectangle; reads nothing.
   XiResTextEditorImp();
@@ -49,7 +60,18 @@ public:
   //! editor nor the common control properties take.
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& typedOwner);
 
+  //! Asks to save unsaved changes before the window closes; a forced close asks nothing.
+  bool CanClose(bool force) override;
+  //! Writes the edited file; the editor without a live part has none and answers false.
+  virtual bool SaveFile() { return false; }
+  //! Drops the unsaved changes when the user chose not to save them; nothing here.
+  virtual void RevertFile() {}
+
 protected:
+  //! The file whose unsaved changes a close asks about: empty without a file
+  //! or a buffer, when nothing changed, or when the buffer is not to be asked about.
+  virtual XiString UnsavedFileName() { return XiString(); }
+
   //! Reads the children of the element (600 when it is not composite).
   void ReadDefinition(XiResNodeReader& reader, const XiHandle<XiImp>& typedOwner);
 

@@ -29,6 +29,7 @@
 #include "client/browser/trees/XiBrTree.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/wizard/XiRwViewTree.h"
+#include "client/browser/editor/XiBrResourceEditor.h"
 #include "core/XiStartup.h"
 #include "editor/XiTextEditorControl.h"
 #include "framework/XiResControlRegistration.h"
@@ -52,6 +53,7 @@ void RegisterBrowserControlKinds() {
   XiBrTextImp::Register(XiBrTextImp::kTypeId);
   XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
   XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
+  XiBrResourceEditorImp::Register(XiBrResourceEditorImp::kTypeId);
   XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
   XiBrBoxImp::RegisterSet();
   XiBrBoxImp::RegisterClear();
