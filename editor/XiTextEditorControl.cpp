@@ -106,6 +106,10 @@ XiRect XiTextEditorControlImp::GetRect() {
   return XiRect(r.top, r.left, core_.bottom, core_.right);
 }
 
+XiString XiTextEditorControlImp::GetText() {
+  return XiString(core_.buffer->GetText(0, core_.buffer->GetLength()).c_str());
+}
+
 QFont XiTextEditorControlImp::WindowFont() {
   XiFont font = GetFont();
   if (!font)
