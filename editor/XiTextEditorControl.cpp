@@ -431,6 +431,10 @@ bool XiTextEditorControlImp::OnMouseDown(XiMouseEvent& event) {
     return false;
   if (!SetFocus(kFocusByMouse))
     return false;
+  // The keyboard comes to the editor through its window's input widget: a native control
+  // of the window (a button) that had it would keep the keys the editor's click took.
+  if (XinWindow* native = GetNativeWindow())
+    XinWindowFocusSet(native);
   SyncRect();
   if (core_.metricsStale)
     RefreshMetrics();

@@ -618,14 +618,24 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesOpenAWindowWhoseTextEditorTak
   const XiControl close = notes->GetInterface()->FindControl(51);
   ASSERT_TRUE(close) << "the window has no Close button";
   EXPECT_LE(rect.bottom, close->GetRect().top) << "the editor covers the Close button";
-  ASSERT_TRUE(editor.SetFocus(0));
+  // With the Close button holding the keyboard, a click into the editor takes it: a space typed
+  // then is the editor's, and does not press the button.
+  XI_OBJ* button = close->GetXiObject();
+  ASSERT_TRUE(button && button->v.btn->native) << "the Close button is not a native one";
+  XinWindowFocusSet(button->v.btn->native);
   browsertest::Pump();
   QWidget* input = XinInputWidget(notes->GetNativeWindow());
   ASSERT_NE(input, nullptr);
-  QTest::keyClicks(input, "Call Ada");
-  QTest::keyClick(input, Qt::Key_Return);
-  QTest::keyClicks(input, "at ten");
+  ASSERT_NE(input->window()->focusWidget(), input);
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint((rect.left + rect.right) / 2, rect.top + 5));
   browsertest::Pump();
+  ASSERT_EQ(input->window()->focusWidget(), input) << "the click left the keyboard with the button";
+  QWidget* keys = input->window()->focusWidget();
+  QTest::keyClicks(keys, "Call Ada");
+  QTest::keyClick(keys, Qt::Key_Return);
+  QTest::keyClicks(keys, "at ten");
+  browsertest::Pump();
+  ASSERT_TRUE(XiWindowImp::FindByTitle(XiString("Notes"))) << "a typed space pressed the Close button";
   EXPECT_STREQ(editor.GetText().GetText(), "Call Ada\nat ten") << "the typed keys did not reach the editor";
   EXPECT_STREQ(XinWindowStatusTextGet(notes->GetNativeWindow()), "Line 2, Col 6");
   (void)notes->Close(true);
