@@ -106,6 +106,10 @@ XiRect XiTextEditorControlImp::GetRect() {
   return XiRect(r.top, r.left, core_.bottom, core_.right);
 }
 
+XiString XiTextEditorControlImp::GetText() {
+  return XiString(core_.buffer->GetText(0, core_.buffer->GetLength()).c_str());
+}
+
 QFont XiTextEditorControlImp::WindowFont() {
   XiFont font = GetFont();
   if (!font)
@@ -427,6 +431,10 @@ bool XiTextEditorControlImp::OnMouseDown(XiMouseEvent& event) {
     return false;
   if (!SetFocus(kFocusByMouse))
     return false;
+  // The keyboard comes to the editor through its window's input widget: a native control
+  // of the window (a button) that had it would keep the keys the editor's click took.
+  if (XinWindow* native = GetNativeWindow())
+    XinWindowFocusSet(native);
   SyncRect();
   if (core_.metricsStale)
     RefreshMetrics();

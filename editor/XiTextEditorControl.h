@@ -50,6 +50,8 @@ public:
   //! The XI rectangle with the editor's own bottom and right.
   XiRect GetRect() override;
   XiRect GetOuterRect() override { return GetRect(); }
+  //! The buffer's whole text.
+  XiString GetText() override;
   //! Colour 1 is the text area's background; others change nothing.
   void SetColor(int32_t index, XiColor color) override;
   void SetRect(const XiRect& rect, bool redraw) override;

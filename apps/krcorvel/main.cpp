@@ -142,13 +142,14 @@ bool IsHiddenItem(XiControlImp& control) {
   return !control.HasAttribute(XI_ATR_VISIBLE);
 }
 
-//! Every control of the tree the user can see: "control <id> <rectangle> <text>", a list's rows and
-//! a graph's points.
+//! Every control of the tree the user can see: "control <id> <rectangle> <text>" (the text's line
+//! breaks written as "\n", as a text editor's text has them), a list's rows and a graph's points.
 void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) {
   if (!IsHiddenItem(control))
     out += QStringLiteral("control %1 %2 %3\n")
                .arg(control.GetId())
-               .arg(OnScreen(window, control.GetRect()), QString::fromLocal8Bit(control.GetText().GetText()));
+               .arg(OnScreen(window, control.GetRect()),
+                    QString::fromLocal8Bit(control.GetText().GetText()).replace(QLatin1Char('\n'), QLatin1String("\\n")));
   DescribeRows(window, control, out);
   DescribeGraph(window, control, out);
   XiControlIterImp children{XiHandle<XiControlImp>(&control)};

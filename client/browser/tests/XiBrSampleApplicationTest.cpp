@@ -37,6 +37,7 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "framework/print/tests/PrintTestSupport.h"
+#include "editor/XiTextEditorControl.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptVariable.h"
@@ -46,6 +47,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinWCore.h"
 #include "host/menus/XinMenuBar.h"
+#include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
@@ -68,6 +70,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -276,10 +279,11 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 3);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 4);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[3].text, "&Notes");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -292,7 +296,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 11);
+  ASSERT_EQ(menu->ActionCount(), 12);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
@@ -591,6 +595,55 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusFilesShowTheWorkingFoldersFoldersA
   EXPECT_EQ(std::find(shownFiles.begin(), shownFiles.end(), "letters"), shownFiles.end()) << "folders are no files";
   (void)files->Close(true);
   browsertest::Pump();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesOpenAWindowWhoseTextEditorTakesTypedKeys) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Notes"));
+  ASSERT_NE(item, nullptr) << "View > Notes is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow notes = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("Notes")));
+  ASSERT_TRUE(notes) << "the notes window did not open";
+  const XiControl control = notes->GetInterface()->FindControl(50);
+  ASSERT_TRUE(control && control->IsKindOf(XiTextEditorControlImp::StaticClassId())) << "no live text editor";
+  auto& editor = static_cast<XiTextEditorControlImp&>(*control);
+  EXPECT_TRUE(editor.IsCreated());
+  // The editor stands above the Close button, with room for its text.
+  const XiRect rect = editor.GetRect();
+  EXPECT_GT(rect.bottom, rect.top + 40);
+  EXPECT_GT(rect.right, rect.left + 100);
+  const XiControl close = notes->GetInterface()->FindControl(51);
+  ASSERT_TRUE(close) << "the window has no Close button";
+  EXPECT_LE(rect.bottom, close->GetRect().top) << "the editor covers the Close button";
+  // With the Close button holding the keyboard, a click into the editor takes it: a space typed
+  // then is the editor's, and does not press the button.
+  XI_OBJ* button = close->GetXiObject();
+  ASSERT_TRUE(button && button->v.btn->native) << "the Close button is not a native one";
+  XinWindowFocusSet(button->v.btn->native);
+  browsertest::Pump();
+  QWidget* input = XinInputWidget(notes->GetNativeWindow());
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(input->window()->focusWidget(), input);
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint((rect.left + rect.right) / 2, rect.top + 5));
+  browsertest::Pump();
+  ASSERT_EQ(input->window()->focusWidget(), input) << "the click left the keyboard with the button";
+  QWidget* keys = input->window()->focusWidget();
+  QTest::keyClicks(keys, "Call Ada");
+  QTest::keyClick(keys, Qt::Key_Return);
+  QTest::keyClicks(keys, "at ten");
+  browsertest::Pump();
+  ASSERT_TRUE(XiWindowImp::FindByTitle(XiString("Notes"))) << "a typed space pressed the Close button";
+  EXPECT_STREQ(editor.GetText().GetText(), "Call Ada\nat ten") << "the typed keys did not reach the editor";
+  EXPECT_STREQ(XinWindowStatusTextGet(notes->GetNativeWindow()), "Line 2, Col 6");
+  (void)notes->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
 }
 
 TEST_F(XiBrSampleApplicationTest, TheViewMenuOpensTheGraphOfTheOrdersQuantities) {
