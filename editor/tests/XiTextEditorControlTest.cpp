@@ -317,6 +317,22 @@ TEST_F(TextEditorControlTest, EdgesKeepTheirMinimumsAndMoveTheBars) {
   EXPECT_EQ(BarRect(editor_->GetUpperBar()).right, 279);
 }
 
+TEST_F(TextEditorControlTest, AWindowNarrowerThanTheEditorIsWidenedToHoldIt) {
+  Make();
+  XinRect client{};
+  XinWindowRectGet(Native(), &client);
+  const int32_t wider = client.right - client.left + 120;
+  editor_->SetRight(wider);
+  XiFrameworkTestHost::Pump();
+  XinWindowRectGet(Native(), &client);
+  EXPECT_GE(client.right - client.left, wider);
+  EXPECT_EQ(editor_->GetRect().right, wider);
+  const int32_t width = client.right - client.left;
+  editor_->SetRight(200);
+  XinWindowRectGet(Native(), &client);
+  EXPECT_EQ(client.right - client.left, width) << "a narrower editor leaves the window as it is";
+}
+
 TEST_F(TextEditorControlTest, WindowKindsFourAndFiveKeepNoMinimumRight) {
   Make(4);
   Core().keepMinimumRight = true;
