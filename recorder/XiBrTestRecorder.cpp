@@ -437,8 +437,7 @@ void XiBrTestRecorderImp::RecordNote(const char* text) {
   AddEvent(kept);
 }
 
-int16_t XiBrTestRecorderImp::RecordFile(const char* title, XinFileSpec* file, int16_t save) {
-  const EventRows rows = PrepareDialog(kDialogFile);
+void XiBrTestRecorderImp::SetFileRequest(const EventRows& rows, const char* title, const XinFileSpec* file) const {
   if (file) {
     if (file->default_extension)
       SetEvent(rows, Tables::kCopyFileName, file->default_extension);
@@ -451,48 +450,40 @@ int16_t XiBrTestRecorderImp::RecordFile(const char* title, XinFileSpec* file, in
   }
   if (title)
     SetEvent(rows, Tables::kDialogTitle, title);
+}
+
+void XiBrTestRecorderImp::AddFileEvent(Dialog dialog, const char* title, const XinFileSpec* file, int16_t answer) {
+  Event kept;
+  kept.dialog = dialog;
+  kept.text = title ? title : "";
+  kept.answer = answer;
+  if (file)
+    kept.file = *file;
+  AddEvent(kept);
+}
+
+int16_t XiBrTestRecorderImp::RecordFile(const char* title, XinFileSpec* file, int16_t save) {
+  const EventRows rows = PrepareDialog(kDialogFile);
+  SetFileRequest(rows, title, file);
   SetEvent(rows, Tables::kEventControlScrollAction, save);
   const int16_t result = XinDialogFile(title, file, save);
   if (file)
     SetEvent(rows, Tables::kFinalFileName, file->name);
   SetEvent(rows, Tables::kEventKey, result);
   StoreDialog(rows);
-  Event kept;
-  kept.dialog = Dialog::File;
-  kept.text = title ? title : "";
-  kept.answer = result;
-  if (file)
-    kept.file = *file;
-  AddEvent(kept);
+  AddFileEvent(Dialog::File, title, file, result);
   return result;
 }
 
 int16_t XiBrTestRecorderImp::RecordFolder(const char* title, XinFileSpec* file) {
   const EventRows rows = PrepareDialog(kDialogFolder);
-  if (file) {
-    if (file->default_extension)
-      SetEvent(rows, Tables::kCopyFileName, file->default_extension);
-    SetEvent(rows, Tables::kDatabaseName, file->directory);
-    SetEvent(rows, Tables::kFileName, file->name);
-    if (file->filter)
-      SetEvent(rows, Tables::kFileFilter, file->filter);
-    if (file->extension)
-      SetEvent(rows, Tables::kFileType, file->extension);
-  }
-  if (title)
-    SetEvent(rows, Tables::kDialogTitle, title);
+  SetFileRequest(rows, title, file);
   const int16_t result = XinDialogFolder(title, file);
   if (file)
     SetEvent(rows, Tables::kFinalFileName, file->directory);
   SetEvent(rows, Tables::kEventKey, result);
   StoreDialog(rows);
-  Event kept;
-  kept.dialog = Dialog::Folder;
-  kept.text = title ? title : "";
-  kept.answer = result;
-  if (file)
-    kept.file = *file;
-  AddEvent(kept);
+  AddFileEvent(Dialog::Folder, title, file, result);
   return result;
 }
 

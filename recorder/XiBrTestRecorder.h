@@ -203,6 +203,10 @@ private:
   EventRows PrepareDialog(int32_t kind);
   //! Stores the rows of a dialog when the recording still runs.
   void StoreDialog(const EventRows& rows);
+  //! The request of a file or folder dialog: its title and the file description given to it.
+  void SetFileRequest(const EventRows& rows, const char* title, const XinFileSpec* file) const;
+  //! Keeps a file or folder dialog's answer as an event of the in-memory controller.
+  void AddFileEvent(Dialog dialog, const char* title, const XinFileSpec* file, int16_t answer);
   void WriteReplayError(int32_t type, const XiString& message, const XiString& savedFile, const XiString& newFile,
                         const XiString& differenceFile, int32_t height, int32_t width, bool image);
   //! A new empty file of the prefix and extension in the data folder; empty when none could be made.

@@ -1,7 +1,7 @@
-// The client tests run inside one QApplication (the application object's
-// framework base sets up interface preferences from the palette), made only
-// when tests run, so that listing them needs nothing of Qt. Without a display
-// named they run offscreen.
+// The client's tests (and the recorder's, which build this unit too) run
+// inside one QApplication (the application object's framework base sets up
+// interface preferences from the palette), made only when tests run, so that
+// listing them needs nothing of Qt. Without a display named they run offscreen.
 #include <QApplication>
 
 #include <gtest/gtest.h>
