@@ -236,6 +236,11 @@ TEST_F(XiBrTreeDatabaseV2Test, AChangedRecordInPlaceIsShownAgainAndAMovedOneRebu
   EXPECT_FALSE(V2().IsDirty()) << "the order did not change";
   EXPECT_EQ(TextOf(V2().RowAt(1)), "Tyre");
   EXPECT_EQ(TextOf(V2().RowAt(0)), "Engine") << "the other row keeps its record";
+  Update(5, 1, "Tyre");
+  EXPECT_TRUE(V2().IsDirty()) << "the record left the view's condition at the same place in its order";
+  EXPECT_EQ(Rows(), "Engine");
+  Update(1, 0, "Motor");
+  EXPECT_EQ(Rows(), "Motor");
 }
 
 TEST_F(XiBrTreeDatabaseV2Test, ATableRereadReloadsTheRows) {

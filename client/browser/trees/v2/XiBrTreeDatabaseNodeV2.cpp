@@ -476,7 +476,10 @@ void XiBrTreeDatabaseNodeV2Imp::OnRecordChanged(XiDbTableImp&, XiDbRowImp& oldRo
   const XiDbRowGroup stale = RowsCopyV2(view_->GetRowGroup().Get());
   fresh->SetMainRowValues(newRow);
   stale->SetMainRowValues(oldRow);
-  if (view_->ComparePositions(stale, fresh) != 0) {
+  // A record that enters or leaves the view's condition changes the rows even when its place in the
+  // order stays the same.
+  const bool moved = view_->ComparePositions(stale, fresh) != 0;
+  if (moved || !view_->MatchesCondition(*fresh) || !view_->MatchesCondition(*stale)) {
     GetTree()->MarkDirty();
     return;
   }
