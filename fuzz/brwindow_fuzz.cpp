@@ -374,6 +374,21 @@ void AddTree(const XiResCompositeProperty& window, const XiResCompositeProperty&
     node(child);
     holder = child;
   }
+  // The self-drawn tree's record entries: their view, option and recursion, two deep.
+  holder = selfDrawn;
+  for (int depth = 0; depth < 2; ++depth) {
+    const XiResCompositeProperty records = Composite(holder, "Records", 3608);
+    node(records);
+    const XiResCompositeProperty rowView = Composite(records, "View", 3152);
+    Value(rowView, "Name", 2011, XiResKind::Name);
+    Value(rowView, "Table", 2033, XiResKind::Name);
+    Value(rowView, "Condition", 2076, XiResKind::Expression);
+    const XiResCompositeProperty recursion = Composite(records, "Recursion", 3897);
+    Value(recursion, "Condition", 3142, XiResKind::Expression);
+    Value(recursion, "Name", 3898, XiResKind::Name);
+    Value(records, "Option", 3625, XiResKind::Bool);
+    holder = records;
+  }
 }
 
 //! A business graph: its place, every expression, short, keyword and string property, its view,

@@ -2,6 +2,7 @@
 
 #include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/trees/v2/XiBrTreeActionNodeV2.h"
+#include "client/browser/trees/v2/XiBrTreeDatabaseNodeV2.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
 #include "core/XiStringTableList.h"
@@ -116,6 +117,9 @@ bool XiBrTreeScriptNodeV2Imp::ReadProperty(XiResNodeReader& reader, const XiResV
   }
   case kActionNode:
     AddChild(XiBrTreeScriptNodeV2(new XiBrTreeActionNodeV2Imp(reader, context, tree_, this)));
+    return true;
+  case kDatabaseNode:
+    AddChild(XiBrTreeScriptNodeV2(new XiBrTreeDatabaseNodeV2Imp(reader, context, tree_, this)));
     return true;
   case kConditionBitmap: conditionBitmaps_.emplace_back(new XiBrTreeExpressionBitmapImp(reader)); return true;
   case kPopupMenu: popupMenuName_ = reader.GetName(); return true;

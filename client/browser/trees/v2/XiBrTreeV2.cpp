@@ -5,6 +5,7 @@
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/trees/v2/XiBrTreeActionNodeV2.h"
+#include "client/browser/trees/v2/XiBrTreeDatabaseNodeV2.h"
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
 #include "core/XiStringTableList.h"
 #include "framework/XiResControlFactory.h"
@@ -140,6 +141,10 @@ bool XiBrTreeV2Imp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>&
   case xi_tree_props::kActionNode:
     rootNode_->AddChild(
         XiBrTreeScriptNodeV2(new XiBrTreeActionNodeV2Imp(reader, scope, this, rootNode_.Get())));
+    return true;
+  case xi_tree_props::kDatabaseNode:
+    rootNode_->AddChild(
+        XiBrTreeScriptNodeV2(new XiBrTreeDatabaseNodeV2Imp(reader, scope, this, rootNode_.Get())));
     return true;
   case xi_tree_props::kMultiSelect: multiSelect_ = reader.GetBool(); return true;
   case xi_tree_props::kPopupMenu: popupMenuName_ = reader.GetName(); return true;

@@ -1,0 +1,274 @@
+// The self-drawn tree's record entries over a file database: one row per
+// record below each parent row, numbered through the row ends; recursive
+// levels over a table whose records name their parent, cut at the depth limit
+// when the records form a cycle; the drag state; and the changes of the table
+// (inserted, changed, deleted records, re-reads) reaching the rows.
+#include "client/browser/trees/tests/TreeDbTestSupport.h"
+#include "client/browser/trees/v2/XiBrTreeDatabaseNodeV2.h"
+#include "client/browser/trees/v2/XiBrTreeV2.h"
+#include "client/browser/trees/v2/XiBrTreeViewIndex.h"
+
+namespace XiBrTreeDatabaseV2Test {
+
+//! Window (4000) with a Tree (3621) whose Records (3608) nest three deep, each with a fixed Node (3607).
+const XiResCompositeProperty& TreeDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const auto node = [&](const XiResCompositeProperty& owner) {
+      for (const auto& [name, id] : {std::pair{"Text", 3000}, {"Key", 3024}, {"Expanded", 3609}, {"Disabled", 3014}})
+        value(owner, name, id, XiResKind::Expression);
+      value(owner, "Option", 3625, XiResKind::Bool);
+      value(composite(owner, "DragDrop", 3687), "Condition", 3688, XiResKind::Expression);
+      const XiResCompositeProperty view = composite(owner, "View", 3152);
+      value(view, "Name", 2011, XiResKind::Name);
+      value(view, "Table", 2033, XiResKind::Name);
+      value(view, "Condition", 2076, XiResKind::Expression);
+      value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
+      const XiResCompositeProperty recursion = composite(owner, "Recursion", 3897);
+      value(recursion, "Condition", 3142, XiResKind::Expression);
+      value(recursion, "Name", 3898, XiResKind::Name);
+      value(recursion, "Bogus", 1999, XiResKind::Short);
+    };
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = composite(top, "Window", 4000);
+    value(window, "Title", 1572, XiResKind::String);
+    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      value(window, name, id, XiResKind::Short);
+    const XiResCompositeProperty tree = composite(window, "Tree", 3621);
+    for (const auto& [name, id] :
+         {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      value(tree, name, id, XiResKind::Short);
+    XiResCompositeProperty holder = tree;
+    for (int32_t depth = 0; depth < 3; ++depth) {
+      const XiResCompositeProperty records = composite(holder, "Records", 3608);
+      node(records);
+      value(composite(holder, "Node", 3607), "Text", 3000, XiResKind::Expression);
+      holder = records;
+    }
+    return top;
+  }();
+  return root;
+}
+
+//! Top-level parts by name, their parts by name below them.
+const char* const kTwoLevels =
+    "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+    "Text( P.Name ) Expanded( true ) Records { View { Name( C ) Table( Shop.Parts ) Condition( C.Parent == P.Id ) "
+    "SortOrder { Field( Name ) } } Text( C.Name ) } }";
+
+//! Top-level parts by name, every level below through the recursion condition.
+const char* const kRecursive =
+    "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+    "Recursion { Condition( P.Parent == Up.Id ) Name( Up ) } Text( P.Name ) Expanded( true ) }";
+
+class XiBrTreeDatabaseV2Test : public treedbtest::TreeDbFixture {
+protected:
+  void SetUp() override {
+    TreeDbFixture::SetUp();
+    XiBrTreeV2Imp::Register(xi_tree_v2_props::kTreeKeyword);
+  }
+  void AddParts() {
+    Insert(1, 0, "Engine");
+    Insert(2, 1, "Piston");
+    Insert(3, 1, "Valve");
+    Insert(4, 2, "Ring");
+    Insert(5, 0, "Wheel");
+  }
+  void OpenTree(const std::string& nodes) {
+    const std::string text = "Window { Title( \"Parts\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) Tree { "
+                             "Id( 30 ) Top( 0 ) Left( 0 ) Bottom( 300 ) Right( 400 ) " +
+                             nodes + " } }";
+    reader_ = ParseText(TreeDefinition(), text.c_str());
+    ASSERT_TRUE(reader_->Next());
+    window_ = XiBrInterfaceImp::BuildWindow(*reader_);
+    ASSERT_TRUE(window_);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+    browsertest::Pump();
+    V2().RebuildIfDirty();
+  }
+  XiBrTreeV2Imp& V2() const {
+    const XiControl control = window_->GetInterface()->FindControl(30);
+    EXPECT_TRUE(control && control->IsKindOf(XiBrTreeV2Imp::StaticClassId()));
+    return static_cast<XiBrTreeV2Imp&>(*control);
+  }
+  static XiBrTreeDatabaseNodeV2Imp& Records(XiBrTreeScriptNodeV2Imp& parent, int32_t index = 0) {
+    const XiBrTreeScriptNodeV2 child = parent.ChildAt(index);
+    EXPECT_TRUE(child && child->IsKindOf(XiBrTreeDatabaseNodeV2Imp::StaticClassId()));
+    return static_cast<XiBrTreeDatabaseNodeV2Imp&>(*child);
+  }
+  static std::string TextOf(const XiBrTreeDisplayNode& row) {
+    const XiNodeTextElementV2Imp* text = row ? row->GetTextElement() : nullptr;
+    return text ? text->GetText().GetText() : "(none)";
+  }
+  //! The texts of the rows from row 0 on, joined by ",".
+  std::string Rows() {
+    V2().RebuildIfDirty();
+    std::string texts;
+    for (int32_t number = 0; number < 1000; ++number) {
+      const XiBrTreeDisplayNode row = V2().RowAt(number);
+      if (!row)
+        break;
+      texts += (texts.empty() ? "" : ",") + TextOf(row);
+    }
+    return texts;
+  }
+  XiBrTreeDisplayNode RowOf(const std::string& text) {
+    for (int32_t number = 0; number < 1000; ++number) {
+      const XiBrTreeDisplayNode row = V2().RowAt(number);
+      if (!row || TextOf(row) == text)
+        return row;
+    }
+    return XiBrTreeDisplayNode();
+  }
+};
+
+TEST_F(XiBrTreeDatabaseV2Test, ANodeBelowTheRootHasOneGroupOfTheViewsRecords) {
+  AddParts();
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) SortOrder { Field( Name ) } } Text( P.Name ) "
+           "Option( true ) }");
+  EXPECT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& node = Records(V2().Root());
+  EXPECT_EQ(node.GroupCount(), 1);
+  EXPECT_EQ(node.FirstRow(0), 0);
+  EXPECT_EQ(node.RowCount(0), 5);
+  EXPECT_EQ(node.GetInstanceCount(), 5);
+  EXPECT_TRUE(node.GetDatabaseOption());
+  EXPECT_FALSE(node.HasJoinedRows());
+  EXPECT_FALSE(node.IsRecursive());
+  EXPECT_EQ(node.GetRecordSourceNode(), &node);
+  node.MoveToRow(3);
+  EXPECT_EQ(node.GetCurrentPosition(), 3);
+  EXPECT_TRUE(node.FindRowPosition(0, node.GetCurrentRows()) == 3) << "Valve is the fourth record";
+  node.MoveToRow(7);
+  EXPECT_EQ(node.GetCurrentPosition(), 3) << "a row past the end changes nothing";
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, EachParentRowHasItsGroupOfRowsNumberedThroughTheRowEnds) {
+  AddParts();
+  Insert(6, 0, "Axle"); // a top-level part without parts below it
+  Insert(7, 5, "Spoke");
+  OpenTree(kTwoLevels);
+  EXPECT_EQ(Rows(), "Axle,Engine,Piston,Valve,Wheel,Spoke") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& top = Records(V2().Root());
+  XiBrTreeDatabaseNodeV2Imp& below = Records(top);
+  ASSERT_EQ(below.GroupCount(), 3);
+  const std::vector<std::pair<int32_t, int32_t>> groups = {{0, 0}, {0, 2}, {2, 1}};
+  for (int32_t group = 0; group < 3; ++group) {
+    EXPECT_EQ(below.FirstRow(group), groups[static_cast<size_t>(group)].first) << group;
+    EXPECT_EQ(below.RowCount(group), groups[static_cast<size_t>(group)].second) << group;
+  }
+  EXPECT_FALSE(top.HasChildrenAt(0)) << "Axle has no parts";
+  EXPECT_TRUE(top.HasChildrenAt(1));
+  EXPECT_EQ(below.GetInstanceCount(), 3);
+  const XiBrTreeDisplayNode valve = RowOf("Valve");
+  ASSERT_TRUE(valve);
+  EXPECT_FALSE(below.HasNextRow(valve->GetViewIndex())) << "the last part of Engine, though Wheel has parts";
+  EXPECT_TRUE(below.HasNextRow(RowOf("Piston")->GetViewIndex()));
+  below.MoveToRow(2);
+  EXPECT_EQ(below.GetCurrentPosition(), 2);
+  EXPECT_EQ(top.GetCurrentPosition(), 2) << "the parent follows to Wheel";
+  EXPECT_EQ(below.FindRowPosition(2, below.GetCurrentRows()), 2);
+  below.MoveToRow(0);
+  EXPECT_EQ(below.FindRowPosition(1, below.GetCurrentRows()), 0) << "Piston, the first part of Engine";
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, ARecursiveNodeRepeatsItselfBelowItsRows) {
+  AddParts();
+  OpenTree(kRecursive);
+  EXPECT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& definition = Records(V2().Root());
+  EXPECT_TRUE(definition.IsRecursive());
+  EXPECT_TRUE(definition.IsRecursionDefinition());
+  ASSERT_EQ(definition.ChildCount(), 1);
+  XiBrTreeDatabaseNodeV2Imp& level = Records(definition);
+  EXPECT_FALSE(level.IsRecursionDefinition());
+  EXPECT_EQ(level.GetLevel(), definition.GetLevel() + 1);
+  const XiDbRowGroupImp* rows = definition.GetCurrentRows();
+  ASSERT_TRUE(rows && rows->AccessRowCount() > 0);
+  EXPECT_STREQ(rows->AccessRowAt(0)->GetName().GetText(), "P") << "the recursion name was lent only while binding";
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, RecordsFormingACycleStopAtTheDepthLimit) {
+  Insert(6, 7, "Loop A");
+  Insert(7, 6, "Loop B");
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Id == 6 ) } Recursion { Condition( "
+           "P.Parent == Up.Id ) Name( Up ) } Text( P.Name ) Expanded( true ) }");
+  std::string expected;
+  for (int32_t depth = 0; depth <= XiBrTreeDatabaseNodeV2Imp::kMaxRecursionDepth; ++depth)
+    expected += std::string(expected.empty() ? "" : ",") + (depth % 2 == 0 ? "Loop A" : "Loop B");
+  EXPECT_EQ(Rows(), expected) << ReadReports();
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, TheDragStateIsTakenOnceForALiteralConditionElsePerRow) {
+  AddParts();
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) SortOrder { Field( Id ) } } Text( P.Name ) "
+           "DragDrop { Condition( true ) } } Records { View { Name( Q ) Table( Shop.Parts ) Condition( Q.Parent "
+           "== 0 ) SortOrder { Field( Id ) } } Text( Q.Name ) DragDrop { Condition( Q.Id == 5 ) } }");
+  XiBrTreeDatabaseNodeV2Imp& every = Records(V2().Root(), 0);
+  XiBrTreeDatabaseNodeV2Imp& some = Records(V2().Root(), 1);
+  EXPECT_EQ(every.GetDragState(), 1) << ReadReports();
+  EXPECT_EQ(some.GetDragState(), -1);
+  EXPECT_EQ(Rows(), "Engine,Piston,Valve,Ring,Wheel,Engine,Wheel");
+  EXPECT_TRUE(every.CanDrag(*V2().RowAt(0)));
+  EXPECT_FALSE(some.CanDrag(*V2().RowAt(5)));
+  EXPECT_TRUE(some.CanDrag(*V2().RowAt(6)));
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, InsertedAndDeletedRecordsRebuildTheRows) {
+  AddParts();
+  OpenTree(kTwoLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel") << ReadReports();
+  Insert(8, 5, "Hub");
+  EXPECT_TRUE(V2().IsDirty());
+  EXPECT_EQ(Rows(), "Engine,Piston,Valve,Wheel,Hub");
+  Delete(2);
+  EXPECT_TRUE(V2().IsDirty());
+  EXPECT_EQ(Rows(), "Engine,Valve,Wheel,Hub");
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, AChangedRecordInPlaceIsShownAgainAndAMovedOneRebuilds) {
+  AddParts();
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Id ) } "
+           "} Text( P.Name ) }");
+  ASSERT_EQ(Rows(), "Engine,Wheel") << ReadReports();
+  Update(5, 0, "Tyre");
+  EXPECT_FALSE(V2().IsDirty()) << "the order did not change";
+  EXPECT_EQ(TextOf(V2().RowAt(1)), "Tyre");
+  EXPECT_EQ(TextOf(V2().RowAt(0)), "Engine") << "the other row keeps its record";
+  Update(5, 1, "Tyre");
+  EXPECT_TRUE(V2().IsDirty()) << "the record left the view's condition at the same place in its order";
+  EXPECT_EQ(Rows(), "Engine");
+  Update(1, 0, "Motor");
+  EXPECT_EQ(Rows(), "Motor");
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, ATableRereadReloadsTheRows) {
+  AddParts();
+  OpenTree(kTwoLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& top = Records(V2().Root());
+  for (XiDbRowImp* row : {static_cast<XiDbRowImp*>(nullptr), top.GetCurrentRows()->GetMainRow().Get()}) {
+    XiBrTreeClientV2Imp client(&top);
+    client.TableRefreshed(*parts_, row); // deferred or not, the same
+    client.Detach();
+    EXPECT_TRUE(V2().IsDirty());
+    EXPECT_EQ(Rows(), "Engine,Piston,Valve,Wheel");
+  }
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, ANodeWithoutAViewShowsNoRowsAndBadRecursionIsReported) {
+  AddParts();
+  OpenTree("Records { Text( \"none\" ) Records { View { Name( P ) Table( Shop.Parts ) } Text( P.Name ) } "
+           "Recursion { Name( Up ) Bogus( 1 ) } }");
+  EXPECT_EQ(Rows(), "") << ReadReports();
+  EXPECT_EQ(Records(V2().Root()).GetInstanceCount(), 0);
+  const std::string reports = ReadReports();
+  EXPECT_NE(reports.find("3094"), std::string::npos) << reports;
+  size_t unexpected = 0;
+  for (size_t at = reports.find("618"); at != std::string::npos; at = reports.find("618", at + 1))
+    ++unexpected;
+  EXPECT_GE(unexpected, 2u) << reports;
+}
+
+} // namespace XiBrTreeDatabaseV2Test
