@@ -282,31 +282,31 @@ XiBrTreeDatabaseNodeImp* XiBrTreeDatabaseNodeImp::RowOf(const XiBrTreeAbstractNo
   return row;
 }
 
-void XiBrTreeDatabaseNodeImp::CountRows(XiBrTreeAbstractNodeImp& owner) {
+namespace {
+
+//! Marks the owner unfilled and tells it whether the view, read again in its data context, has rows.
+void NoteWhetherRowsExist(XiBrTreeAbstractNodeImp& owner, const XiDbView& view) {
   owner.SetFilled(false);
   owner.BindDataContext(true);
   bool any = false;
-  if (view_) {
-    view_->Refresh();
+  if (view) {
+    view->Refresh();
     XiDbRowGroup probe;
-    any = view_->First(probe);
+    any = view->First(probe);
   }
   owner.SetMayHaveRows(any);
   owner.UpdateChildFlag();
+}
+
+} // namespace
+
+void XiBrTreeDatabaseNodeImp::CountRows(XiBrTreeAbstractNodeImp& owner) {
+  NoteWhetherRowsExist(owner, view_);
   AddInstance(owner);
 }
 
 void XiBrTreeDatabaseNodeImp::CountRecursiveRows(XiBrTreeAbstractNodeImp& owner) {
-  owner.SetFilled(false);
-  owner.BindDataContext(true);
-  bool any = false;
-  if (recursionView_) {
-    recursionView_->Refresh();
-    XiDbRowGroup probe;
-    any = recursionView_->First(probe);
-  }
-  owner.SetMayHaveRows(any);
-  owner.UpdateChildFlag();
+  NoteWhetherRowsExist(owner, recursionView_);
 }
 
 XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> XiBrTreeDatabaseNodeImp::NewRow(bool topLevel,
