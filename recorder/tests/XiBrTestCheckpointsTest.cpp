@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -136,9 +137,10 @@ TEST_F(CheckpointTest, AWindowCheckpointSavesTheActiveBrowserWindowOnly) {
   XiBrWindowImp& window = OpenWindow("Orders");
   ASSERT_TRUE(Begin(1));
   XinWindowFocusSet(window.GetNativeWindow());
-  browsertest::Pump();
-  if (XinActiveWindowGet() != window.GetNativeWindow())
-    GTEST_SKIP() << "the offscreen host gave the window no focus";
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    browsertest::Pump();
+    return XinActiveWindowGet() == window.GetNativeWindow();
+  })) << "the window did not become the active one";
   Command(R::kTagWindowCheckpoint);
   recorder_->CheckpointWindow();
   const std::vector<XiDbRow> rows = EventsOf(R::kEventWindow);
