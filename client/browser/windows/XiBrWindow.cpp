@@ -566,6 +566,13 @@ bool XiBrWindowImp::OnMove(XiMoveEvent& event) {
   return true;
 }
 
+void XiBrWindowImp::OnDockShow(bool shown) {
+  const XiBrWindow keep(this);
+  XiResWindowImp::OnDockShow(shown);
+  if (!IsClosed())
+    BrInterface().RunHideGroup(shown);
+}
+
 void XiBrWindowImp::OnXiEvent(XI_EVENT& event) {
   const XiBrWindow keep(this);
   XiResWindowImp::OnXiEvent(event);

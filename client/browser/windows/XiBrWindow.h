@@ -126,6 +126,8 @@ public:
   bool OnWindowChar(XiCharEvent& event) override;
   bool OnSize(XiSizeEvent& event) override;
   bool OnMove(XiMoveEvent& event) override;
+  //! A docked window being hidden runs its interface's hide group.
+  void OnDockShow(bool shown) override;
   void OnXiEvent(XI_EVENT& event) override;
   bool ReadProperty(XiResNodeReader& reader) override;
 

@@ -137,6 +137,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     holding(window, "CloseActions", 3271);
     holding(window, "Resized", 3670);
     holding(window, "Moved", 3735);
+    holding(window, "OnHide", 3953);
+    const XiResKeywordProperty dockSide(new XiResKeywordPropertyImp("DockSide", 1774));
+    for (const auto& [name, id] : {std::pair{"Top", 1513}, std::pair{"Left", 1514}})
+      (void)dockSide->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
+    (void)window->AddChild(dockSide, false);
     const XiResCompositeProperty key = composite(window, "KeyHandler", 3732);
     const XiResCompositeProperty keys = composite(key, "Keys", 3788);
     value(keys, "Code", 3737, XiResKind::Short);

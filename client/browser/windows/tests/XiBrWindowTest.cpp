@@ -3,14 +3,17 @@
 // declared modifiers (a key typed through Qt reaches them), a key script that
 // returns false leaves the key to the window, user events go to the first
 // handler of their id, the resize and move scripts run after the controls,
-// menu properties are refused where the window may have no menus, and the
-// window's name is the one it was opened under.
+// menu properties are refused where the window may have no menus, the
+// window's name is the one it was opened under, and a docked window runs
+// its hide script each time it is hidden.
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
+#include "host/frame/XinHostWindows.h"
 #include "host/native/XinFocus.h"
 #include "xi/XiEvent.h"
 #include "xi/XiQuery.h"
 
+#include <QDockWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -225,6 +228,26 @@ TEST_F(XiBrWindowTest, APlainWindowTakesNoMenuSetAndTheNameItWasOpenedUnder) {
   EXPECT_FALSE(window->GetMenuSet());
   EXPECT_STREQ(window->GetTitle().GetText(), "Orders");
   EXPECT_EQ(XiWindowImp::FindByTitle(XiString("ORDERS")).Get(), window.Get());
+}
+
+TEST_F(XiBrWindowTest, ADockedWindowRunsItsHideScriptWhenHiddenAndNotWhenShown) {
+  const XiBrWindow window =
+      OpenWindow("Docked", "Window { Kind( Plain ) DockSide( Left ) OnHide { Do( Seen = Seen + 1 ) } }");
+  ASSERT_TRUE(window->IsCreated());
+  QWidget* widget = XinHostFrameOf(window->GetNativeWindow());
+  while (widget && !qobject_cast<QDockWidget*>(widget))
+    widget = widget->parentWidget();
+  auto* dock = qobject_cast<QDockWidget*>(widget);
+  ASSERT_NE(dock, nullptr) << "a window with a dock side is docked";
+  dock->hide();
+  browsertest::Pump();
+  EXPECT_EQ(Number("Seen"), 1);
+  dock->show();
+  browsertest::Pump();
+  EXPECT_EQ(Number("Seen"), 1) << "showing the window again runs nothing";
+  dock->hide();
+  browsertest::Pump();
+  EXPECT_EQ(Number("Seen"), 2);
 }
 
 } // namespace
