@@ -24,3 +24,8 @@ void* XinSharedLibraryFind(void* library, const std::string& name) {
     return nullptr;
   return dlsym(library, name.c_str());
 }
+
+void XinSharedLibraryRelease(void* library) {
+  if (library)
+    (void)dlclose(library);
+}

@@ -1,34 +1,97 @@
 #include "client/browser/XiBrPdfPrinter.h"
 
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrErrorScope.h"
+#include "client/browser/windows/XiBrInternalWindow.h"
 #include "core/XiStringTableList.h"
-#include "host/services/XinFileDialogs.h"
 #include "host/services/XinFiles.h"
+#include "platform/XinSharedLibrary.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>
 
-#include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr int32_t kUnavailableCode = 106;
 constexpr int32_t kUnavailableMessage = 3280;
-constexpr const char* kPdfFilter = "PDF files (*.pdf)|*.pdf||";
+constexpr const char* kSetupWindowName = "PDFPrinterSetup";
+constexpr const char* kOrientationVariable = "orientation";
+constexpr const char* kOutputFileVariable = "output_file";
+constexpr int32_t kLandscapeAnswer = 2;
+constexpr int32_t kConfigureOptions = 3;
+
+//! The interface library's entry points; the driver handle is pointer-sized.
+struct DriverEntries {
+  intptr_t (*driverInit)(const char* printer) = nullptr;
+  void (*driverEnd)(intptr_t driver) = nullptr;
+  void* setDefaultDirectory = nullptr;
+  void (*setDefaultFileName)(intptr_t driver, const char* file) = nullptr;
+  void (*setFileNameOptions)(intptr_t driver, int32_t options) = nullptr;
+  void (*setOrientation)(intptr_t driver, int32_t orientation) = nullptr;
+  void (*setDefaultConfig)(intptr_t driver) = nullptr;
+};
 
 struct PdfPrinterState {
-  bool loaded = false;
+  bool loaded = false;    //!< the driver runs: the library's, or the program's own writer
+  void* library = nullptr; //!< the interface library; null for the program's own writer
+  DriverEntries entries;
+  intptr_t driver = 0;
   XiString name{kXiBrPdfPrinterName};
-  XiString outputFile;
+  XiString outputFile; //!< where the configured jobs are written
   int32_t landscape = 0;
+  int32_t landscapeAnswer = 0;
+  bool confirmed = false;
+  XiString outputAnswer;
   std::vector<XiString> registered;
 };
 
 PdfPrinterState& State() {
   static PdfPrinterState state;
   return state;
+}
+
+template <typename Entry> bool Find(void* library, const char* name, Entry* entry) {
+  *entry = reinterpret_cast<Entry>(XinSharedLibraryFind(library, name));
+  return *entry != nullptr;
+}
+
+//! Every entry point of the library, or false when one is missing.
+bool FindEntries(void* library, DriverEntries* entries) {
+  return Find(library, "DriverInit", &entries->driverInit) && Find(library, "DriverEnd", &entries->driverEnd) &&
+         Find(library, "SetDefaultDirectory", &entries->setDefaultDirectory) &&
+         Find(library, "SetDefaultFileName", &entries->setDefaultFileName) &&
+         Find(library, "SetFileNameOptions", &entries->setFileNameOptions) &&
+         Find(library, "SetOrientation", &entries->setOrientation) &&
+         Find(library, "SetDefaultConfig", &entries->setDefaultConfig);
+}
+
+void ReleaseLibrary(PdfPrinterState& state) {
+  XinSharedLibraryRelease(state.library);
+  state.library = nullptr;
+  state.entries = DriverEntries{};
+  state.driver = 0;
+}
+
+//! Loads the library of the setting and starts its driver; false, nothing left loaded, when either fails.
+bool LoadLibrary(PdfPrinterState& state, const std::string& path) {
+  if (path.front() != '/')
+    return false; // only a library named by its absolute path is loaded
+  state.library = XinSharedLibraryLoad(path);
+  if (!state.library)
+    return false;
+  if (!FindEntries(state.library, &state.entries)) {
+    ReleaseLibrary(state);
+    return false;
+  }
+  state.driver = state.entries.driverInit(state.name.GetText());
+  if (state.driver == 0) {
+    ReleaseLibrary(state);
+    return false;
+  }
+  return true;
 }
 
 //! The file unchanged when it names a folder or drive, else a file of the current folder.
@@ -53,55 +116,124 @@ XinPrintJob* PdfJob(const std::string& file, int32_t landscape) {
   return job;
 }
 
+void ReportUnavailable(const XiError& sink) {
+  if (!sink)
+    return;
+  XiString text;
+  (void)sink->Report(kUnavailableCode, GetString(text, kUnavailableMessage, State().name.GetText()));
+}
+
+//! Opens the set-up window and waits for its close; false when the window cannot be read.
+bool AskInSetupWindow(XiBrApplication& application) {
+  const XiResProject project = application.FindProjectForName(XiString());
+  const XiResource reader =
+      project ? project->GetResource(XiString(kSetupWindowName), XiBrWindowImp::kElementId,
+                                     XiString(XiBrWindowImp::kTypeName), true)
+              : XiResource();
+  if (!reader || reader->GetErrorSink()->HasError())
+    return false;
+  const XiHandle<XiBrInternalWindowImp> window(new XiBrInternalWindowImp(XiWindow(), XiString(kSetupWindowName)));
+  window->ReadWindow(*reader);
+  window->SetCallback(0, &XiBrPdfSetupAnswer);
+  window->AddVariable(XiString(kOrientationVariable), XiValue::InitFromLong(1));
+  window->AddVariable(XiString(kOutputFileVariable), XiValue::InitFromText(""));
+  State().landscapeAnswer = 0;
+  State().confirmed = false;
+  window->BrInterface().UpdateContext(true);
+  window->SetVariables();
+  (void)window->OpenWindow(); // a modal window: the user has closed it when this returns
+  return true;
+}
+
 } // namespace
 
 bool XiBrPdfDriverLoad() {
-  State().loaded = true;
+  PdfPrinterState& state = State();
+  if (state.loaded)
+    return true;
+  const char* setting = std::getenv(kXiBrPdfDriverSetting);
+  if (setting && *setting && !LoadLibrary(state, setting))
+    return false;
+  state.loaded = true;
   return true;
 }
 
 void XiBrPdfDriverUnload() {
-  if (!State().loaded)
+  PdfPrinterState& state = State();
+  if (!state.loaded)
     return;
-  XiBrPdfDriverReset();
-  State().loaded = false;
+  if (state.library && state.driver != 0)
+    state.entries.driverEnd(state.driver);
+  ReleaseLibrary(state);
+  state.outputFile = XiString();
+  state.landscape = 0;
+  state.loaded = false;
 }
 
 bool XiBrPdfDriverLoaded() { return State().loaded; }
 
 XinPrintJob* XiBrPdfDriverConfigure(const XiString& file, int32_t landscape, const XiError& sink) {
-  XinPrintJob* job = XiBrPdfDriverLoad() ? PdfJob(FullPath(file), landscape) : nullptr;
-  if (!job) {
-    XiString text;
-    if (sink)
-      (void)sink->Report(kUnavailableCode, GetString(text, kUnavailableMessage, State().name.GetText()));
+  if (!XiBrPdfDriverLoad()) {
+    ReportUnavailable(sink);
     return nullptr;
   }
-  State().outputFile = XiString(FullPath(file).c_str());
-  State().landscape = landscape ? 1 : 0;
+  PdfPrinterState& state = State();
+  const std::string path = FullPath(file);
+  if (state.library) {
+    state.entries.setOrientation(state.driver, landscape ? 2 : 1);
+    state.entries.setDefaultFileName(state.driver, path.c_str());
+    state.entries.setFileNameOptions(state.driver, kConfigureOptions);
+    state.entries.setDefaultConfig(state.driver);
+  }
+  XinPrintJob* job = PdfJob(path, landscape);
+  if (!job) {
+    ReportUnavailable(sink);
+    return nullptr;
+  }
+  state.outputFile = XiString(path.c_str());
+  state.landscape = landscape ? 1 : 0;
   return job;
 }
 
 void XiBrPdfDriverReset() {
-  State().outputFile = XiString();
-  State().landscape = 0;
+  PdfPrinterState& state = State();
+  if (state.library && state.driver != 0) {
+    state.entries.setFileNameOptions(state.driver, 0);
+    state.entries.setDefaultFileName(state.driver, "");
+    state.entries.setDefaultConfig(state.driver);
+  }
+  state.outputFile = XiString();
+  state.landscape = 0;
 }
 
 XinPrintJob* XiBrPdfSetupRun(XinPrintRecord* record) {
-  (void)XiBrPdfDriverLoad();
-  if (!State().outputFile.IsEmpty())
-    return PdfJob(State().outputFile.GetText(), State().landscape);
   XiBrApplication* application = XiBrApplication::Instance();
-  XinFileSpec file{};
-  file.filter = kPdfFilter;
-  file.default_extension = "pdf";
-  (void)XinDirectoryCurrentGet(file.directory);
-  if (!application || application->ChooseFile("", &file, 1) != kXinDialogChosen) {
-    if (record)
-      record->status = 1;
+  if (!application)
     return nullptr;
+  PdfPrinterState& state = State();
+  {
+    const XiBrErrorScope scope(application);
+    const bool asked = AskInSetupWindow(*application);
+    (void)application->FlushCollectedErrors();
+    if (!asked)
+      state.confirmed = false;
   }
-  return PdfJob(file.name, record ? record->landscape : 0);
+  const XiString output = state.outputAnswer;
+  state.outputAnswer = XiString();
+  if (state.confirmed && !output.IsEmpty())
+    return XiBrPdfDriverConfigure(output, state.landscapeAnswer, application->GetNormalErrorSink());
+  if (record)
+    record->status = 1;
+  return nullptr;
+}
+
+void XiBrPdfSetupAnswer(intptr_t, const XiString& name, const XiValue& value) {
+  PdfPrinterState& state = State();
+  if (name.EqualsText(kOrientationVariable))
+    state.landscapeAnswer = value.AsLong() == kLandscapeAnswer ? 1 : 0;
+  else if (name.EqualsText(kOutputFileVariable))
+    state.outputAnswer = value.AsString();
+  state.confirmed = true;
 }
 
 const XiString& XiBrPdfOutputFile() { return State().outputFile; }

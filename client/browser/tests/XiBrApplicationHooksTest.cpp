@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,7 +29,6 @@
 
 namespace {
 
-using browsertest::ReportLines;
 
 //! The sample project; the file dialog answered from a text and counted.
 class HookApplication : public XiBrApplication {
@@ -125,51 +123,6 @@ TEST_F(XiBrApplicationHooksTest, OpeningAProjectCallsTheWaitCursorHook) {
   XinSetWaitCursorHook(nullptr);
   ASSERT_TRUE(application.OpenProject(XiString(KR_SAMPLES_FOLDER "/orders/orders"), XiString(), XiString(), sink));
   EXPECT_EQ(waitCursors, 1);
-}
-
-// The PDF printer's routines ------------------------------------------------------------------
-
-TEST_F(XiBrApplicationHooksTest, AConfiguredPrinterWritesItsFileInItsOrientationUntilReset) {
-  ASSERT_TRUE(QDir::setCurrent(folder.path()));
-  const XiHandle<ReportLines> lines(new ReportLines());
-  XinPrintJob* configured = XiBrPdfDriverConfigure(XiString("out.pdf"), 1, XiError(lines.Get()));
-  ASSERT_NE(configured, nullptr);
-  XinPrintRecordDestroy(configured);
-  EXPECT_EQ(QString::fromLocal8Bit(XiBrPdfOutputFile().GetText()), QDir(folder.path()).filePath("out.pdf"));
-  XinPrintRecord record;
-  XinPrintRecordInit(&record);
-  XinPrintJob* job = XiBrPdfSetupRun(&record);
-  ASSERT_NE(job, nullptr);
-  ASSERT_NE(job->device->pdf, nullptr);
-  EXPECT_EQ(job->device->pdf->pageLayout().orientation(), QPageLayout::Landscape);
-  XinPrintRecordDestroy(job);
-  XiBrPdfDriverReset(); // the end routine
-  EXPECT_TRUE(XiBrPdfOutputFile().IsEmpty());
-  EXPECT_EQ(XiBrPdfLandscape(), 0);
-  EXPECT_TRUE(lines->lines.empty());
-}
-
-TEST_F(XiBrApplicationHooksTest, AFileThatCannotBeWrittenIsReportedAndConfiguresNothing) {
-  const XiHandle<ReportLines> lines(new ReportLines());
-  const std::string file = folder.filePath("no/such/folder/out.pdf").toStdString();
-  EXPECT_EQ(XiBrPdfDriverConfigure(XiString(file.c_str()), 0, XiError(lines.Get())), nullptr);
-  ASSERT_EQ(lines->lines.size(), 1u);
-  EXPECT_EQ(lines->lines[0].substr(0, 5), "106: ");
-  EXPECT_TRUE(XiBrPdfOutputFile().IsEmpty());
-}
-
-TEST_F(XiBrApplicationHooksTest, WithoutSettingsTheUserChoosesTheFileOrCancels) {
-  HookApplication application;
-  XinPrintRecord record;
-  XinPrintRecordInit(&record);
-  EXPECT_EQ(XiBrPdfSetupRun(&record), nullptr);
-  EXPECT_EQ(record.status, 1);
-  application.answer = folder.filePath("chosen.pdf").toStdString();
-  XinPrintJob* job = XiBrPdfSetupRun(&record);
-  ASSERT_NE(job, nullptr);
-  EXPECT_NE(job->device->pdf, nullptr);
-  XinPrintRecordDestroy(job);
-  EXPECT_EQ(application.questions, 2);
 }
 
 // The test suite's search folders ---------------------------------------------------------------

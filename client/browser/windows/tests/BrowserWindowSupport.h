@@ -138,6 +138,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
     holding(window, "Resized", 3670);
     holding(window, "Moved", 3735);
     holding(window, "OnHide", 3953);
+    const XiResCompositeProperty variable = composite(window, "Variable", 1003);
+    value(variable, "Name", 1004, XiResKind::Name);
+    value(variable, "TypeName", 1040, XiResKind::Name);
     const XiResKeywordProperty dockSide(new XiResKeywordPropertyImp("DockSide", 1774));
     for (const auto& [name, id] : {std::pair{"Top", 1513}, std::pair{"Left", 1514}})
       (void)dockSide->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
