@@ -168,7 +168,9 @@ TEST_F(NodeTreeTest, TheKeyTableNamesTheKeyOnlyWhereTheDefinitionHasIt) {
 }
 
 // The index must answer what the plain scan answers for every child of both trees.
-TEST(XiBrTestNodeIndexTest, FindsWhatTheScanFinds) {
+using XiBrTestNodeIndexTest = NodeTreeTest;
+
+TEST_F(XiBrTestNodeIndexTest, FindsWhatTheScanFinds) {
   constexpr int32_t kItem = 2026;
   constexpr int32_t kAlias = 2027;
   std::vector<XiResNode> trees{
@@ -204,7 +206,7 @@ TEST(XiBrTestNodeIndexTest, FindsWhatTheScanFinds) {
   EXPECT_GT(matches, 10);
 }
 
-TEST(XiBrTestNodeIndexTest, TheScanTakesTheFirstOfTheFirstRunOnly) {
+TEST_F(XiBrTestNodeIndexTest, TheScanTakesTheFirstOfTheFirstRunOnly) {
   constexpr int32_t kItem = 2026;
   constexpr int32_t kAlias = 2027;
   const XiResNode parent =

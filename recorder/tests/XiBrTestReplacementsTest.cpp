@@ -163,4 +163,32 @@ TEST_F(ReplacementTest, ATreeThatCannotBeWrittenIsReportedAndKeptForAnotherSave)
   EXPECT_STREQ(reread->FindChildById(1572)->GetValue()->ToString().GetText(), "new");
 }
 
+TEST_F(ReplacementTest, APlaybackDropsTheRecordsAndTreesOfTheLastOneAndItsNumbersNameNothingAfter) {
+  StartSuite();
+  const XiResNode saved = SavedTree("state.win", "Caption( \"old\" )\nItem( \"gone\" )\n");
+  ASSERT_TRUE(saved);
+  recorder_->CompareNodes(saved, ParseTree("Caption( \"new\" )\n"), XiString(), XiString(Path("state.win").c_str()));
+  const std::vector<int32_t> records = Records();
+  ASSERT_EQ(records.size(), 2U);
+  recorder_->ReplaceNode(records[0]);
+  ASSERT_EQ(recorder_->GetReplacements().size(), 1U);
+  const XiBrTestTable& cycles = recorder_->GetTables().cycles;
+  const XiDbRow none = cycles.NewRowLike(*cycles.Row());
+  for (int32_t column : {XiBrTestSuiteTables::kCycleTestItemID, XiBrTestSuiteTables::kCycleTestCycleID,
+                         XiBrTestSuiteTables::kCycleTestClassID, XiBrTestSuiteTables::kCycleApplicationID,
+                         XiBrTestSuiteTables::kCycleBuildID})
+    ASSERT_TRUE(cycles.Set(*none, column, "None"));
+  EXPECT_FALSE(recorder_->StartPlayback(*none));
+  EXPECT_EQ(recorder_->GetNodeInfoCount(), 0);
+  EXPECT_TRUE(recorder_->GetReplacements().empty());
+  // A new difference takes a number of its own: the old row's number stays unknown.
+  recorder_->CompareNodes(saved, ParseTree("Caption( \"newer\" )\nItem( \"gone\" )\n"), XiString(),
+                          XiString(Path("state.win").c_str()));
+  ASSERT_EQ(Records().size(), 1U);
+  EXPECT_EQ(recorder_->FindNodeInfo(records[1]), nullptr);
+  EXPECT_NE(Records()[0], records[1]);
+  recorder_->SaveReplacements(true);
+  EXPECT_EQ(Contents("state.win"), "Caption( \"old\" )\nItem( \"gone\" )\n");
+}
+
 } // namespace
