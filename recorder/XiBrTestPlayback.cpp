@@ -151,6 +151,7 @@ bool XiBrTestRecorderImp::StartPlayback(const XiDbRowImp& cycle) {
   const XiString status(XinStatusBarTextGet());
   ShowStatusMessage(kMsgPlayingBack);
   ClearReplayErrors();
+  ClearNodeInfos();
   mode_ = FindTimingMode(cycle);
   if (OpenPlayback(cycle)) {
     startClock_ = ClockNow();

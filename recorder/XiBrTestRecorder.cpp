@@ -527,7 +527,7 @@ bool XiBrTestRecorderImp::RecordColour(int32_t initial, int32_t* out) {
 
 void XiBrTestRecorderImp::WriteReplayError(int32_t type, const XiString& message, const XiString& savedFile,
                                            const XiString& newFile, const XiString& differenceFile, int32_t height,
-                                           int32_t width, bool image) {
+                                           int32_t width, bool image, int32_t nodeInfo) {
   replayErrorRecorded_ = 1;
   const XiBrTestTable& table = tables_.replayErrors;
   XiDbDatabaseImp* database = table.Database();
@@ -541,6 +541,8 @@ void XiBrTestRecorderImp::WriteReplayError(int32_t type, const XiString& message
     (void)table.Set(row, Tables::kSavedFile, savedFile);
     (void)table.Set(row, Tables::kNewFile, newFile);
   }
+  if (type == kErrorNodes)
+    (void)table.Set(row, Tables::kNodeInfo, nodeInfo);
   if (image) {
     (void)table.Set(row, Tables::kDiffFile, differenceFile);
     (void)table.Set(row, Tables::kBitmapHeight, height);

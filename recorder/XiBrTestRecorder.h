@@ -16,16 +16,23 @@
 #pragma once
 
 #include "client/browser/XiBrTestController.h"
+#include "client/browser/XiBrTestNodeDifference.h"
 #include "core/XiString.h"
 #include "framework/app/XiWindow.h"
 #include "recorder/XiBrTestSuiteTables.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <utility>
 #include <vector>
 
 class XiBrApplication;
+
+//! One difference between a saved node tree and the current one, and a saved tree changed by
+//! accepted differences with the file it is written back to.
+using XiBrTestNodeInfo = XiBrTestNodeDifference;
+using XiBrTestReplacement = XiBrTestChangedTree;
 
 class XiBrTestRecorderImp : public XiBrTestControllerImp {
   XI_CHAINED_IDENTITY(XiBrTestRecorderImp, XiBrTestControllerImp)
@@ -154,6 +161,43 @@ public:
   //! are alike, else the differing pixels are marked in a copy that the ReplayError row names.
   void CompareBitmapFiles(const XiString& savedFile, const XiString& newFile);
 
+  // ---- node trees compared (XiBrTestNodeComparison.cpp)
+  //! Node ids of a list row as a window shows it, its selection mark and its first cell value.
+  static constexpr int32_t kListRowId = 3842;
+  static constexpr int32_t kRowSelectedId = 3638;
+  static constexpr int32_t kRowValueId = 1028;
+  //! Compares the children of two nodes that stand for the same thing, recursing into composites;
+  //! every difference becomes a ReplayError row of type 110 and a node-difference record. The path
+  //! names where the nodes lie (empty at the top), the source file the file of the saved tree.
+  void CompareNodes(const XiResNode& saved, const XiResNode& current, const XiString& path,
+                    const XiString& sourceFile);
+  //! Compares two list rows (3842): their selection, then their values up to the first difference.
+  void CompareListRow(const XiResNode& saved, const XiResNode& current, const XiString& sourceFile);
+  //! The key property of a node kind (the definition's child of the kind's key id), or empty.
+  static XiResBaseProperty KeyPropertyFor(const XiResBaseProperty& definition);
+  //! The child of the other parent that stands for the node: within the first run of children of
+  //! the node's property, the first with the node's key text (a key id other than 0), value (a
+  //! value-keyed definition) or simply the first; empty when none.
+  static XiResNode FindMatchingNode(const XiResNode& otherParent, const XiResNode& node, int32_t keyId);
+  //! Writes the ReplayError row (type 110) of the difference and keeps its record in the list.
+  void RecordNodeError(const XiString& message, const XiBrTestNodeInfo& info);
+  //! The record that a ReplayError row's NodeInfo names; null when the list holds none of it.
+  const XiBrTestNodeInfo* FindNodeInfo(int32_t id) const;
+  int32_t GetNodeInfoCount() const { return static_cast<int32_t>(nodeInfos_.size()); }
+  //! Empties the node-difference list and the replacements, as a playback starts.
+  void ClearNodeInfos();
+
+  // ---- accepted differences (XiBrTestReplacements.cpp)
+  //! The message that refuses a record the list does not hold.
+  static constexpr int32_t kMsgUnknownDifference = 3142;
+  //! Applies the record to its saved tree and notes the tree for SaveReplacements; the record
+  //! leaves the list. A record not in the list is reported (a note, or unattended a ReplayError).
+  void ReplaceNode(int32_t id);
+  //! With the flag, writes every changed tree back to its file in the text form; a tree that
+  //! cannot be written is reported and stays for a later save. Without it the trees are dropped.
+  void SaveReplacements(bool write);
+  const std::vector<XiBrTestReplacement>& GetReplacements() const { return replacements_; }
+
   // ---- checkpoints played back (XiBrTestCheckpointReplay.cpp)
   //! The application's file compared with its saved copy, line by line as bytes; a file that
   //! cannot be opened or a difference (with the number of lines read up to it) is reported.
@@ -208,7 +252,8 @@ private:
   //! Keeps a file or folder dialog's answer as an event of the in-memory controller.
   void AddFileEvent(Dialog dialog, const char* title, const XinFileSpec* file, int16_t answer);
   void WriteReplayError(int32_t type, const XiString& message, const XiString& savedFile, const XiString& newFile,
-                        const XiString& differenceFile, int32_t height, int32_t width, bool image);
+                        const XiString& differenceFile, int32_t height, int32_t width, bool image,
+                        int32_t nodeInfo = 0);
   //! A new empty file of the prefix and extension in the data folder; empty when none could be made.
   XiString MakeCheckpointFile(const char* prefix, const char* extension = ".tmp") const;
   //! Writes the tree of the named definition of the main project's script definition into the
@@ -260,4 +305,7 @@ private:
   uint8_t pendingRow_ = 0;
   uint8_t unattended_ = 0;
   int32_t skippedRows_ = 0;
+  std::map<int32_t, XiBrTestNodeInfo> nodeInfos_; //!< by identity, which grows: the order found
+  int32_t nextNodeInfo_ = 1;                       //!< never reused, so a stale row names nothing
+  std::vector<XiBrTestReplacement> replacements_;  //!< one per file, in the order first changed
 };

@@ -33,7 +33,9 @@ void XiBrTestNodeDifference::Apply() const {
   if (expectedChild) {
     if (!actualParent)
       (void)expectedParent->RemoveChild(expectedChild);
-    else if (actualChild && expectedChild->GetValue() && actualChild->GetValue())
+    else if (actualChild && expectedChild->GetValue() && actualChild->GetValue() &&
+             !expectedChild->SetValue(actualChild->GetValue()))
+      // SetValue also drops the source text a read node keeps, which its writing would prefer to the value.
       expectedChild->GetValue()->CopyFrom(*actualChild->GetValue());
     return;
   }
