@@ -112,6 +112,8 @@ public:
   void SetTitle(const XiString& text);
   //! The title expression's value as the title; nothing without one.
   void EvaluateTitle();
+  //! The window's own copy and accept definitions, in order, within its context.
+  void ApplyCopyDefinitions();
   //! Detail buttons register here while they live; SetDetailButtons passes a detail window's
   //! state to those of its name (compared exactly).
   void RegisterDetailButton(XiBrDetailButton& button);

@@ -4,6 +4,7 @@
 // recorder's description, the window's messages and its pop-up menus.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrCopyDefinition.h"
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrTestController.h"
@@ -94,12 +95,20 @@ void XiBrInterfaceImp::Bind() {
 void XiBrInterfaceImp::Open() {
   const XiBrInterface keep(this);
   EvaluateTitle();
+  ApplyCopyDefinitions();
   // An abort stops the opening only when it closed the window.
   if (RunGroup(kOpen) == XiResActionStatus::Abort &&
       (IsTornDown() || (GetXiObject() && xi_itf_closing_is(GetXiObject()))))
     return;
   WalkControls()->Open();
   (void)RunGroup(kAfterOpen); // the last step: whatever it answers, the opening is over
+}
+
+void XiBrInterfaceImp::ApplyCopyDefinitions() {
+  for (const std::unique_ptr<XiBrDefineCopy>& definition : copyDefinitions_) {
+    bool accept = false; // the window's own definitions leave no accepting to an opener
+    definition->Apply(*context_, *context_, accept);
+  }
 }
 
 bool XiBrInterfaceImp::QueryClose(bool force) {

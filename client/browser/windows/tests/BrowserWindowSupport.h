@@ -138,6 +138,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     holding(window, "Resized", 3670);
     holding(window, "Moved", 3735);
     holding(window, "OnHide", 3953);
+    holding(window, "OnOpen", 3074);
+    const XiResCompositeProperty copyField = composite(window, "CopyField", 3154);
+    value(copyField, "Source", 3150, XiResKind::Expression);
+    value(copyField, "Target", 3151, XiResKind::Expression);
+    value(copyField, "Once", 3489, XiResKind::Bool);
     const XiResCompositeProperty variable = composite(window, "Variable", 1003);
     value(variable, "Name", 1004, XiResKind::Name);
     value(variable, "TypeName", 1040, XiResKind::Name);

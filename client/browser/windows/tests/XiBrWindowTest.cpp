@@ -4,7 +4,8 @@
 // returns false leaves the key to the window, user events go to the first
 // handler of their id, the resize and move scripts run after the controls,
 // menu properties are refused where the window may have no menus, the
-// window's name is the one it was opened under, and a docked window runs
+// window's name is the one it was opened under, the window's own copy
+// definitions apply before its open actions run, and a docked window runs
 // its hide script each time it is hidden.
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
@@ -228,6 +229,18 @@ TEST_F(XiBrWindowTest, APlainWindowTakesNoMenuSetAndTheNameItWasOpenedUnder) {
   EXPECT_FALSE(window->GetMenuSet());
   EXPECT_STREQ(window->GetTitle().GetText(), "Orders");
   EXPECT_EQ(XiWindowImp::FindByTitle(XiString("ORDERS")).Get(), window.Get());
+}
+
+TEST_F(XiBrWindowTest, TheWindowsOwnCopyDefinitionsApplyBeforeItsOpenActions) {
+  AddVariable("Copied", XiValue::InitFromLong(0));
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(4), application_->GetContext()->FindVariable(XiString("Count"))->GetValue()));
+  const XiBrWindow window = OpenWindow("Copying", "Window { CopyField { Source( Count + 5 ) Target( Seen ) } "
+                                                  "CopyField { Source( Count * 2 ) Target( Copied ) Once( True ) } "
+                                                  "OnOpen { Do( Shifted = Seen + Copied ) } }");
+  ASSERT_TRUE(window->IsCreated());
+  EXPECT_EQ(Number("Seen"), 9);
+  EXPECT_EQ(Number("Copied"), 8);
+  EXPECT_EQ(Number("Shifted"), 17) << "the open actions see the copied values";
 }
 
 TEST_F(XiBrWindowTest, ADockedWindowRunsItsHideScriptWhenHiddenAndNotWhenShown) {
