@@ -818,8 +818,13 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
     }
   }
   if (position < 0) {
+    // A block a value list opens and closes again is written out; one that
+    // stays open after the list takes the node after it.
     const XiResNodeExtent* block = FindExtent(parent);
-    if (block && block->shared && WriteIntoList(node, parent, true, true, level))
+    const XiResEditDescriptor* opener = block && block->shared ? DescriptorAt(block->openEnd - 1) : nullptr;
+    int32_t depth = 1;
+    if (opener && opener->RefersTo(parent) && opener->ClosesWithin(parent, depth) &&
+        WriteIntoList(node, parent, true, true, level))
       return;
     if (parent.Get() == resource->root.Get()) {
       position = GetLength();

@@ -172,6 +172,31 @@ TEST_F(XiResValueListTest, ANodeAddedBetweenListElementsKeepsTheirOrder) {
   EXPECT_EQ(Shape(opened.root), "Title(\"x\") Height(3)");
 }
 
+TEST_F(XiResValueListTest, AChildOfABlockAListOpensFollowsTheListOrIsWrittenIntoIt) {
+  const OpenedResource opened = Open(Write("main.res", "#define OPEN Button {\n"
+                                                      "#define EMPTY Button { }\n"
+                                                      "OPEN\n}\nEMPTY\n"));
+  const XiResBaseProperty captionDefinition = button->FindChild(XiString("Caption"), nullptr);
+  const auto caption = [&captionDefinition](const char* text) {
+    const XiResNode child = XiResNodeImp::Create(captionDefinition, captionDefinition->GetPosition(), false);
+    (void)child->SetValue(XiValue::InitFromText(text));
+    return child;
+  };
+  // The block stays open after the list: the use stays, the child follows it.
+  const XiResNode first = caption("n");
+  ASSERT_TRUE(opened.root->ChildAt(0)->AddChild(first, true));
+  EXPECT_EQ(Text(*opened.buffer), "#define OPEN Button {\n#define EMPTY Button { }\n"
+                                  "OPEN\n  Caption( \"n\" )\n}\nEMPTY\n");
+  // The list closes the block again: it is written out with the child inside.
+  const XiResNode second = caption("m");
+  ASSERT_TRUE(opened.root->ChildAt(1)->AddChild(second, true));
+  EXPECT_EQ(Text(*opened.buffer), "#define OPEN Button {\n#define EMPTY Button { }\n"
+                                  "OPEN\n  Caption( \"n\" )\n}\n Button {\n  Caption( \"m\" ) }\n");
+  EXPECT_EQ(Shape(opened.root), "Button{Caption(\"n\")} Button{Caption(\"m\")}");
+  EXPECT_EQ(opened.root->ChildAt(0)->ChildAt(0).Get(), first.Get());
+  EXPECT_EQ(opened.root->ChildAt(1)->ChildAt(0).Get(), second.Get());
+}
+
 TEST_F(XiResValueListTest, AValueReadAloneUsesTheSymbolsOfItsList) {
   const OpenedResource opened = Open(Write("main.res", "#define W 10\n#define w 5\nWidth( W )\nHeight( w )\n"));
   EXPECT_EQ(Shape(opened.root), "Width(10) Height(5)");
