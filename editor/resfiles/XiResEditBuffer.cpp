@@ -67,14 +67,101 @@ void XiResEditDescriptor::CopyFrom(const XiEditDescriptor& other) {
   tokenType = tied->tokenType;
   startsNode = tied->startsNode;
   depth = tied->depth;
+  listProperties.insert(listProperties.end(), tied->listProperties.begin(), tied->listProperties.end());
 }
 
-bool XiResEditDescriptor::IsInside(const XiResNode& ancestor) const {
-  for (const XiResNodeImp* walk = property.Get(); walk; walk = walk->GetParentPointer()) {
-    if (walk == ancestor.Get())
+bool XiResEditDescriptor::RefersTo(const XiResNode& n) const {
+  if (!n)
+    return false;
+  return property.Get() == n.Get() ||
+         std::any_of(listProperties.begin(), listProperties.end(),
+                     [&n](const XiResNode& entry) { return entry.Get() == n.Get(); });
+}
+
+namespace {
+bool IsWithin(const XiResNodeImp* node, const XiResNodeImp* ancestor) {
+  for (; node && ancestor; node = node->GetParentPointer()) {
+    if (node == ancestor)
       return true;
   }
   return false;
+}
+} // namespace
+
+bool XiResEditDescriptor::IsInside(const XiResNode& ancestor) const {
+  if (IsWithin(property.Get(), ancestor.Get()))
+    return true;
+  return std::any_of(listProperties.begin(), listProperties.end(),
+                     [&ancestor](const XiResNode& entry) { return IsWithin(entry.Get(), ancestor.Get()); });
+}
+
+XiResNode XiResEditDescriptor::OpenNodeAtEnd() const {
+  XiResNode open = node;
+  const auto follow = [&open](const XiResNode& entry) {
+    if (!entry) {
+      if (open && open->GetParent())
+        open = open->GetParent();
+      return;
+    }
+    open = entry->GetKind() == XiResKind::Composite ? entry : entry->GetParent();
+  };
+  // The first text of an element opens it; without a property it closes a block.
+  if (startsNode && (property || tokenType == kResTokenText))
+    follow(property);
+  for (const XiResNode& entry : listProperties)
+    follow(entry);
+  return open;
+}
+
+bool XiResEditDescriptor::CountList(size_t index, int32_t& count) const {
+  for (; index < listProperties.size(); ++index) {
+    const XiResNode& entry = listProperties[index];
+    if (!entry) {
+      if (--count <= 0)
+        return true;
+    } else if (entry->GetKind() == XiResKind::Composite) {
+      ++count;
+    }
+  }
+  return count <= 0;
+}
+
+int32_t XiResEditDescriptor::DepthAfter(const XiResNode& n) const {
+  size_t from = 0;
+  if (!n || property.Get() != n.Get()) {
+    const auto found = std::find_if(listProperties.begin(), listProperties.end(),
+                                    [&n](const XiResNode& entry) { return n && entry.Get() == n.Get(); });
+    if (found == listProperties.end())
+      return 1;
+    from = static_cast<size_t>(found - listProperties.begin()) + 1;
+  }
+  int32_t count = 1;
+  (void)CountList(from, count);
+  return std::max(count, 0);
+}
+
+bool XiResEditDescriptor::ClosesWithin(const XiResNode& n, int32_t& count) const {
+  if (n && property.Get() == n.Get())
+    return CountList(0, count);
+  for (size_t index = 0; index < listProperties.size(); ++index) {
+    if (n && listProperties[index].Get() == n.Get())
+      return CountList(index + 1, count);
+  }
+  if (property && property->GetKind() == XiResKind::Composite && startsNode)
+    ++count;
+  else if (!property && startsNode && tokenType == kResTokenText && --count <= 0)
+    return true;
+  return CountList(0, count);
+}
+
+void XiResEditDescriptor::UpdateDepth(int32_t& count) const {
+  if (!startsNode || tokenType != kResTokenText)
+    return;
+  if (!property)
+    --count;
+  else if (property->GetKind() == XiResKind::Composite)
+    ++count;
+  (void)CountList(0, count);
 }
 
 // The node client.
@@ -138,8 +225,35 @@ void XiResEditBufferImp::SelectResourceList(int32_t index, const XiString& name,
   (void)SelectDescriptorList(index, name);
 }
 
+bool XiResEditBufferImp::SelectDescriptorList(int32_t index, const XiString& name) {
+  if (!XiEditBufferImp::SelectDescriptorList(index, name))
+    return false;
+  if (static_cast<int32_t>(symbolTables_.size()) <= index)
+    symbolTables_.resize(static_cast<size_t>(index) + 1);
+  for (XiResSymbolTable& table : symbolTables_) {
+    if (!table)
+      table = XiResSymbolTable(new XiResSymbolTableImp(XiString()));
+  }
+  XiResSymbolTable& table = symbolTables_[static_cast<size_t>(index)];
+  if (table->GetName().Compare(name) != 0)
+    table = XiResSymbolTable(new XiResSymbolTableImp(name));
+  currentSymbols_ = table;
+  return true;
+}
+
+XiResSymbolTable XiResEditBufferImp::GetSymbolTable(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(symbolTables_.size()))
+    return XiResSymbolTable();
+  return symbolTables_[static_cast<size_t>(index)];
+}
+
 void XiResEditBufferImp::RemoveDescriptorList(int32_t index) {
   XiEditBufferImp::RemoveDescriptorList(index);
+  if (index >= 0 && index < static_cast<int32_t>(symbolTables_.size())) {
+    if (symbolTables_[static_cast<size_t>(index)].Get() == currentSymbols_.Get())
+      currentSymbols_ = XiResSymbolTable();
+    symbolTables_.erase(symbolTables_.begin() + index);
+  }
   if (index < 0 || index >= static_cast<int32_t>(resources_.size()))
     return;
   const XiResDescriptorListInfo& entry = resources_[static_cast<size_t>(index)];
@@ -232,7 +346,17 @@ void XiResEditBufferImp::ReparseText() {
   const XiResNode root = resource->root;
   const XiHandle<XiResParseBufferImp> parse(
       new XiResParseBufferImp(*this, errorSink_, resource->context, XiString(), root));
+  // The whole text is read from its start: symbols it no longer defines must not linger.
+  const XiResSymbolTable symbols(new XiResSymbolTableImp(GetCurrentListName()));
+  parse->SetSymbols(symbols);
   const XiResNode fresh = parse->Parse(root->GetDefinition());
+  const int32_t index = CurrentIndex();
+  if (index >= 0) {
+    if (static_cast<int32_t>(symbolTables_.size()) <= index)
+      symbolTables_.resize(static_cast<size_t>(index) + 1);
+    symbolTables_[static_cast<size_t>(index)] = symbols;
+  }
+  currentSymbols_ = symbols;
   // The order and parents as read, before the merge moves new nodes into the kept tree.
   std::vector<FreshNode> order;
   OwnNodes(fresh, file_ ? file_->GetFullPath() : XiString(), order);
@@ -241,8 +365,9 @@ void XiResEditBufferImp::ReparseText() {
   MergeChildren(root, fresh, keptFor, parse->IsHalted());
   const std::string text = DocumentText();
   extents_.clear();
+  uses_.clear();
   std::vector<Span> spans;
-  ScanTies(text, std::move(order), keptFor, fresh, root, spans, extents_);
+  ScanTies(text, std::move(order), keptFor, fresh, root, parse->GetValueLists(), spans, extents_, uses_);
   Retie(spans);
   tiedText_ = text;
   tiedList_ = GetCurrentList();
@@ -275,6 +400,7 @@ void XiResEditBufferImp::Retie(const std::vector<Span>& spans) {
       res->tokenType = span.tokenType;
       res->startsNode = span.startsNode && start == span.start;
       res->depth = span.depth;
+      res->listProperties = span.listProperties;
       start += tied->GetLength();
     }
   }
@@ -354,6 +480,7 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
   const std::string element = std::string(kept->GetDefinition()->GetName().GetText()) + "(" + value + ")";
   const XiError errors(new XiErrorGroupImp(0));
   const XiResCharStream stream(new XiResStringStreamImp(XiString(element.c_str()), errors));
+  stream->SetSymbols(currentSymbols_); // the value may use the symbols the text defined
   const XiResParse parse(new XiResParseImp(stream, errors, false));
   XiResNode fresh;
   if (!parse->ReadNode(kept->GetParent()->GetDefinition(), resource->context, fresh) || !fresh ||
@@ -374,6 +501,12 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
   }
   extent.valueEnd += delta;
   extent.end += delta;
+  for (ListUse& use : uses_) {
+    if (use.start >= extent.valueEnd - delta) {
+      use.start += delta;
+      use.end += delta;
+    }
+  }
   tiedText_ = text;
   // Every piece of the value's text, the new ones too, belongs to the value.
   const XiResNode parent = kept->GetParent();
@@ -665,17 +798,34 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
   int32_t position = -1;
   // After the previous sibling that has text, else before the next one, else
   // at the start of the parent's block (or the end of the resource's text).
+  // Next to an element of a value list the list is written out first, so that
+  // the text keeps the order of the nodes.
   for (int32_t index = at - 1; index >= 0 && position < 0; --index) {
-    if (const XiResNodeExtent* extent = FindExtent(parent->ChildAt(index)))
+    const XiResNode sibling = parent->ChildAt(index);
+    if (const XiResNodeExtent* extent = FindExtent(sibling)) {
+      if (extent->shared && WriteIntoList(node, sibling, true, false, level))
+        return;
       position = extent->end;
+    }
   }
   for (int32_t index = at + 1; index < parent->ChildCount() && position < 0; ++index) {
-    if (const XiResNodeExtent* extent = FindExtent(parent->ChildAt(index))) {
+    const XiResNode sibling = parent->ChildAt(index);
+    if (const XiResNodeExtent* extent = FindExtent(sibling)) {
+      if (extent->shared && WriteIntoList(node, sibling, false, false, level))
+        return;
       position = extent->start;
       text = text.substr(1) + MakeIndent(level);
     }
   }
   if (position < 0) {
+    // A block a value list opens and closes again is written out; one that
+    // stays open after the list takes the node after it.
+    const XiResNodeExtent* block = FindExtent(parent);
+    const XiResEditDescriptor* opener = block && block->shared ? DescriptorAt(block->openEnd - 1) : nullptr;
+    int32_t depth = 1;
+    if (opener && opener->RefersTo(parent) && opener->ClosesWithin(parent, depth) &&
+        WriteIntoList(node, parent, true, true, level))
+      return;
     if (parent.Get() == resource->root.Get()) {
       position = GetLength();
       while (position > 0 && IsBlank(GetChar(position - 1)))
@@ -696,6 +846,10 @@ void XiResEditBufferImp::DeleteNodeText(const XiResNode& node) {
   const XiResNodeExtent* extent = FindExtent(node);
   if (!extent)
     return;
+  if (extent->shared || ListUseAt(extent->start, false) || ListUseAt(extent->end - 1, false)) {
+    DeleteSharedText(node, *extent);
+    return;
+  }
   int32_t start = extent->start;
   const int32_t end = extent->end;
   while (start > 0 && (GetChar(start - 1) == ' ' || GetChar(start - 1) == '\t'))
@@ -711,6 +865,11 @@ void XiResEditBufferImp::RewriteValueText(const XiResNode& node) {
   if (node->GetKind() == XiResKind::Composite || node->GetKind() == XiResKind::TextOnly)
     return;
   const XiResNodeExtent* extent = FindExtent(node);
+  if (extent && extent->shared) {
+    // Its value is written with the list's other elements.
+    (void)RegenerateText(extent->start);
+    return;
+  }
   if (!extent || extent->openEnd > extent->valueEnd || extent->valueEnd > extent->end || extent->end > GetLength())
     return;
   const int32_t start = extent->openEnd;
@@ -726,4 +885,136 @@ void XiResEditBufferImp::RewriteValueText(const XiResNode& node) {
   const std::string text = " " + value + (closed ? " " : " )\n");
   ReplaceText(start, removed, text);
   NotifyClients(1, start, static_cast<int32_t>(text.size()), removed);
+}
+
+// Value lists.
+
+const ListUse* XiResEditBufferImp::ListUseAt(int32_t position, bool atEnd) const {
+  if (GetCurrentList() != tiedList_)
+    return nullptr;
+  for (const ListUse& use : uses_) {
+    if (use.start <= position && (position < use.end || (atEnd && position == use.end)))
+      return &use;
+  }
+  return nullptr;
+}
+
+namespace {
+
+//! One element's piece of a value list's text and the node it holds, opens or closes.
+struct ListPiece {
+  std::string text;
+  XiResNode owner;
+  bool close = false;
+};
+
+std::vector<ListPiece> ListPieces(const ListUse& use) {
+  std::vector<ListPiece> pieces;
+  std::vector<XiResNode> open;
+  XiResNode outer = use.node;
+  for (const XiResNode& entry : use.entries) {
+    ListPiece piece;
+    if (!entry) {
+      piece.text = " }";
+      piece.close = true;
+      if (!open.empty()) {
+        piece.owner = open.back();
+        open.pop_back();
+      } else {
+        piece.owner = outer;
+        outer = outer ? outer->GetParent() : XiResNode();
+      }
+      pieces.push_back(std::move(piece));
+      continue;
+    }
+    const std::string name = entry->GetDefinition()->GetName().GetText();
+    piece.owner = entry;
+    if (entry->GetKind() == XiResKind::Composite) {
+      piece.text = " " + name + " {";
+      open.push_back(entry);
+    } else if (entry->GetKind() == XiResKind::TextOnly) {
+      piece.text = " " + name + "()";
+    } else {
+      piece.text = " " + name + "( " + ValueText(*entry) + " )";
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+} // namespace
+
+bool XiResEditBufferImp::ListText(const ListUse& use, const ListEdit& edit, std::string& text) {
+  const std::vector<ListPiece> pieces = ListPieces(use);
+  bool placed = edit.text.empty();
+  int32_t anchor = -1;
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const ListPiece& piece = pieces[index];
+    if (piece.owner.Get() == edit.after && (!edit.afterOpener || !piece.close))
+      anchor = static_cast<int32_t>(index);
+  }
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const ListPiece& piece = pieces[index];
+    if (!placed && edit.before && piece.owner.Get() == edit.before && !piece.close) {
+      text += edit.text;
+      placed = true;
+    }
+    if (!edit.without || !IsWithin(piece.owner.Get(), edit.without))
+      text += piece.text;
+    if (!placed && static_cast<int32_t>(index) == anchor) {
+      text += edit.text;
+      placed = true;
+    }
+  }
+  return placed;
+}
+
+bool XiResEditBufferImp::RegenerateText(int32_t position) {
+  const ListUse* found = ListUseAt(position, false);
+  if (!found)
+    return false;
+  const ListUse use = *found;
+  std::string text;
+  (void)ListText(use, ListEdit(), text);
+  const int32_t removed = use.end - use.start;
+  ReplaceText(use.start, removed, text);
+  NotifyClients(1, use.start, static_cast<int32_t>(text.size()), removed);
+  return true;
+}
+
+void XiResEditBufferImp::DeleteSharedText(const XiResNode& node, const XiResNodeExtent& extent) {
+  // The lists at both ends of the node's text lose the pieces within the node;
+  // the text between them is the node's own.
+  const ListUse* first = ListUseAt(extent.start, false);
+  const ListUse* last = ListUseAt(extent.end - 1, false);
+  const int32_t start = first ? first->start : extent.start;
+  const int32_t end = last ? last->end : extent.end;
+  ListEdit edit;
+  edit.without = node.Get();
+  std::string text;
+  if (first)
+    (void)ListText(*first, edit, text);
+  if (last && last != first)
+    (void)ListText(*last, edit, text);
+  ReplaceText(start, end - start, text);
+  NotifyClients(2, start, static_cast<int32_t>(text.size()), end - start);
+}
+
+bool XiResEditBufferImp::WriteIntoList(const XiResNode& node, const XiResNode& anchor, bool after, bool opener,
+                                       int32_t level) {
+  ListEdit edit;
+  edit.text = NodeText(node, level);
+  (after ? edit.after : edit.before) = anchor.Get();
+  edit.afterOpener = opener;
+  for (const ListUse& held : uses_) {
+    std::string text;
+    if (!ListText(held, edit, text))
+      continue;
+    const ListUse use = held;
+    const int32_t removed = use.end - use.start;
+    ReplaceText(use.start, removed, text);
+    NotifyClients(0, use.start, static_cast<int32_t>(text.size()), removed);
+    return true;
+  }
+  return false;
 }

@@ -29,6 +29,7 @@
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeUpdate.h"
 #include "resources/nodes/XiResVariableContext.h"
+#include "resources/text/XiResSymbolTable.h"
 
 #include <cstdint>
 #include <string>
@@ -47,10 +48,20 @@ public:
   uint32_t GetForeColor() const override;
   void CopyFrom(const XiEditDescriptor& other) override;
 
-  //! True when the property is the node.
-  bool RefersTo(const XiResNode& node) const { return node && property.Get() == node.Get(); }
-  //! True when the node is the property or one of its ancestors.
+  //! True when the property or one of the list properties is the node.
+  bool RefersTo(const XiResNode& node) const;
+  //! True when the node is the property, a list property or an ancestor of one.
   bool IsInside(const XiResNode& node) const;
+  //! The node still open after this text: the blocks its value list opens and closes followed.
+  XiResNode OpenNodeAtEnd() const;
+  //! The blocks still open after the place of n in this text, counting from 1;
+  //! 1 when n is neither the property nor a list property.
+  int32_t DepthAfter(const XiResNode& n) const;
+  //! Counts the blocks this text opens and closes on depth (after n when n is
+  //! the property or a list property, else all of them); true once it reaches 0.
+  bool ClosesWithin(const XiResNode& n, int32_t& depth) const;
+  //! The depth after this text, for the first text of an element.
+  void UpdateDepth(int32_t& depth) const;
 
   XiResNode node;     //!< the node the text lies in
   XiResNode property; //!< the property the text belongs to, or empty
@@ -58,7 +69,15 @@ public:
   int32_t tokenType = kResTokenError;
   bool startsNode = false; //!< the first text of its property
   int32_t depth = 0;       //!< composite nodes between the text and the root
+  //! The elements of a value list after the first (the property); an empty
+  //! handle where the list closes a block.
+  std::vector<XiResNode> listProperties;
+
+private:
+  //! Counts the list properties from index on; true once depth reaches 0.
+  bool CountList(size_t index, int32_t& depth) const;
 };
+
 
 //! What the buffer keeps for each resource shown from the file, by list index.
 struct XiResDescriptorListInfo {
@@ -89,6 +108,9 @@ public:
 
   //! The indentation of the line before the position, one step more after a "{".
   XiString GetAutoIndent(int32_t position) override;
+  //! The list of index becomes current, and with it the symbol table of index
+  //! (made, or replaced when its name is not the list's).
+  bool SelectDescriptorList(int32_t index, const XiString& name) override;
   //! Gives an attached editor the file's read-only state.
   void SetEditor(XiEditBufferEditor* editor) override;
   bool Undo() override;
@@ -106,7 +128,18 @@ public:
   void SelectResourceList(int32_t index, const XiString& name, const XiResNode& root, bool ownFile,
                           const XiResVariableContext& context);
   //! Parses the current list's text again, merges it into its root and ties the text.
+  //! The parse starts from an empty symbol table named after the list, which
+  //! then holds the list's symbols for the parses of single values.
   void ReparseText();
+  //! The symbol table of the current list; empty before its first parse.
+  const XiResSymbolTable& GetCurrentSymbolTable() const { return currentSymbols_; }
+  //! The symbol table of the list at index; empty when it has none.
+  XiResSymbolTable GetSymbolTable(int32_t index) const;
+  //! The value lists of the current list's text as last tied.
+  const XiResTies::ListUses& GetListUses() const { return uses_; }
+  //! Replaces the text of the value list at the position by the text of its
+  //! elements as they are now; false when no value list lies there.
+  bool RegenerateText(int32_t position);
   //! Every root stops passing on changes and loses its children.
   void BeginReload();
   //! Every root passes on the changes of the reload.
@@ -148,6 +181,9 @@ public:
 
 private:
   int32_t CurrentIndex() const;
+  //! The value list whose span holds the position (its end counted in when atEnd is set), or null.
+  const XiResTies::ListUse* ListUseAt(int32_t position, bool atEnd) const;
+
   void Retie(const std::vector<XiResTies::Span>& spans);
   //! A node added elsewhere: its text with its children's, after its previous sibling.
   void WriteNodeText(const XiResNode& node);
@@ -156,6 +192,22 @@ private:
   //! A node given a new value elsewhere: the value between its parentheses is written again.
   void RewriteValueText(const XiResNode& node);
   void ReplaceText(int32_t position, int32_t removed, const std::string& inserted);
+  //! The text of a value list's elements; the pieces owned by nodes within
+  //! without (when set) are left out, and the text of node goes in after the
+  //! piece after (before the piece before when that is set instead).
+  struct ListEdit {
+    const XiResNodeImp* without = nullptr;
+    const XiResNodeImp* after = nullptr;
+    bool afterOpener = false; //!< after the piece that opens after, not the one that ends it
+    const XiResNodeImp* before = nullptr;
+    std::string text;
+  };
+  static bool ListText(const XiResTies::ListUse& use, const ListEdit& edit, std::string& text);
+  //! A node removed elsewhere whose text shares value lists with other elements.
+  void DeleteSharedText(const XiResNode& node, const XiResNodeExtent& extent);
+  //! A node added elsewhere next to an element of a value list: the list is
+  //! written out with the node's text in its place; false when no list holds the anchor.
+  bool WriteIntoList(const XiResNode& node, const XiResNode& anchor, bool after, bool opener, int32_t level);
   //! Takes an edit that stayed inside one value into its node alone; false when it cannot.
   bool ReparseValue(int32_t start, int32_t end);
 
@@ -168,6 +220,9 @@ private:
   XiError errorSink_;
   std::vector<XiResDescriptorListInfo> resources_;
   std::unordered_map<const XiResNodeImp*, XiResNodeExtent> extents_;
+  XiResTies::ListUses uses_;
+  std::vector<XiResSymbolTable> symbolTables_; //!< by list index
+  XiResSymbolTable currentSymbols_;
   std::string tiedText_; //!< the text as it was when the extents were recorded
   const XiDescriptorListInfo* tiedList_ = nullptr; //!< the list they were recorded for
 };

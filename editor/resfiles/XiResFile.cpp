@@ -6,6 +6,7 @@
 #include "editor/resfiles/XiResResourceInfo.h"
 #include "host/services/XinChangeNotification.h"
 #include "host/services/XinDialogs.h"
+#include "platform/XinHost.h"
 
 #include <QSaveFile>
 
@@ -333,6 +334,7 @@ void XiResFileImp::NotifyRefreshed() {
 }
 
 void XiResFileImp::ReparseAll() {
+  XinBeginWaitCursor(); // a file with many resources takes a while
   for (XiResResourceInfoImp* info : std::vector<XiResResourceInfoImp*>(infos_))
     info->Reparse();
   if (buffer_ && buffer_->GetEditor())

@@ -89,9 +89,55 @@ XiResErrorReference XiResParseBufferImp::MakeErrorReference() {
                                                        cursors_.front().buffer->GetCurrentListName()));
 }
 
+void XiResParseBufferImp::OnMacroExpanded() {
+  // Only uses in the text being edited form lists; an included text is tied in its own buffer.
+  if (inList_ || cursors_.size() != 1 || expressionDepth_ > 0)
+    return;
+  inList_ = true;
+  valueOpen_ = false;
+  XiResTies::ValueList list;
+  list.position = static_cast<int32_t>(cursors_.back().next);
+  lists_.push_back(std::move(list));
+}
+
+void XiResParseBufferImp::OnPropertyStarted(const XiResNode& node) {
+  if (!inList_ || expressionDepth_ > 0 || !node)
+    return;
+  XiResTies::ValueList& list = lists_.back();
+  const bool composite = node->GetKind() == XiResKind::Composite;
+  list.entries.push_back({node->GetDefinition()->GetName().GetText(), composite, false});
+  // A call statement arrives whole; a value follows every other property.
+  valueOpen_ = !composite && !node->GetExpression();
+}
+
+void XiResParseBufferImp::OnTokenStart() {
+  // A value the list began goes on in the text: the list is no whole elements.
+  if (inList_ && valueOpen_)
+    lists_.back().partial = true;
+  inList_ = false;
+  valueOpen_ = false;
+}
+
+void XiResParseBufferImp::OnPropertyFinished() {
+  if (!inList_ || expressionDepth_ > 0)
+    return;
+  // A value that began in the text and ends in the list leaves the list partial.
+  if (!valueOpen_)
+    lists_.back().partial = true;
+  valueOpen_ = false;
+}
+
+void XiResParseBufferImp::OnCompositeClosed() {
+  if (inList_ && expressionDepth_ == 0)
+    lists_.back().entries.push_back({std::string(), false, true});
+}
+
 XiResNode XiResParseBufferImp::Parse(const XiResBaseProperty& rootDefinition) {
   const XiResCharStream stream(this);
   const XiResStream parse(new XiResParseImp(stream, GetErrorSink(), false));
   const XiResource resource(new XiResourceImp(parse, rootDefinition, context_, GetErrorSink(), nullptr, false, true));
+  OnTokenStart(); // a list open at the end of the text ends with it
+  // The symbols stay for later parses of the same text, each of which may define them once more.
+  GetSymbols()->UnlockAll();
   return resource->GetRoot();
 }

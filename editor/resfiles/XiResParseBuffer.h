@@ -5,12 +5,18 @@
 // lines are counted per text, so the including text goes on with its own line
 // numbers. Messages carry the full path of the file being read, its line and
 // the name of the resource being parsed.
+//
+// The elements that one use of a preprocessor symbol produces in the text
+// being edited form a value list: the stream records, for each use, where
+// reading stood and the elements in their order, so that the tie scan can
+// give the use's text to all of them.
 #pragma once
 
 #include "core/XiError.h"
 #include "core/XiString.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResVariableContext.h"
+#include "editor/resfiles/XiResTextTies.h"
 #include "resources/text/XiResCharStream.h"
 
 #include <cstdint>
@@ -36,6 +42,18 @@ public:
   //! Returns to the including text; false in the outermost one.
   bool ResumeOuterInput() override;
   XiResErrorReference MakeErrorReference() override;
+  void OnPropertyStarted(const XiResNode& node) override;
+  void OnCompositeClosed() override;
+  void OnPropertyFinished() override;
+  void OnExpressionStart() override { ++expressionDepth_; }
+  void OnExpressionEnd() override { --expressionDepth_; }
+  //! A symbol's use expanded: a value list starts unless one is open.
+  void OnMacroExpanded() override;
+  //! Reading goes on in the text: the open value list ends.
+  void OnTokenStart() override;
+
+  //! The value lists of the text being edited, in the order of their text.
+  const std::vector<XiResTies::ValueList>& GetValueLists() const { return lists_; }
 
   //! Parses the whole document into a new tree of the root's definition.
   XiResNode Parse(const XiResBaseProperty& rootDefinition);
@@ -56,4 +74,8 @@ private:
   XiResVariableContext context_;
   XiString sourceName_;
   XiResNode parent_;
+  std::vector<XiResTies::ValueList> lists_;
+  bool inList_ = false;
+  bool valueOpen_ = false; //!< a value the open list began is being read
+  int32_t expressionDepth_ = 0;
 };

@@ -109,8 +109,8 @@ class TieScan {
 public:
   TieScan(const std::string& text, std::vector<FreshNode> order,
           const std::unordered_map<const XiResNodeImp*, XiResNode>& kept_for, const XiResNode& fresh,
-          const XiResNode& root)
-      : text_(text), order_(std::move(order)), keptFor_(kept_for) {
+          const XiResNode& root, const std::vector<ValueList>& lists, ListUses& uses)
+      : text_(text), order_(std::move(order)), keptFor_(kept_for), lists_(lists), uses_(uses) {
     stack_.push_back(fresh.Get());
     keptStack_.push_back(root);
   }
@@ -150,7 +150,7 @@ public:
           at += text_[at] == '\\' && at + 1 < length ? 2 : 1;
         Add(spans, span, start, at, kResTokenDirective);
       } else if (IsNameStartChar(c)) {
-        at = Element(spans, span, start, extents);
+        at = NameOrList(spans, span, start, extents);
       } else if (c == '}') {
         ++at;
         CloseBlock(spans, span, start, extents);
@@ -215,6 +215,112 @@ private:
     return std::string::npos;
   }
 
+  //! The value list read where reading stood at end (just after it, or one
+  //! character on: the character the reader looked ahead at), or null.
+  const ValueList* ListAt(size_t end) {
+    while (nextList_ < lists_.size() && lists_[nextList_].position < static_cast<int32_t>(end))
+      ++nextList_;
+    if (nextList_ >= lists_.size() || lists_[nextList_].position > static_cast<int32_t>(end) + 1)
+      return nullptr;
+    const ValueList& list = lists_[nextList_];
+    if (list.partial || list.entries.empty())
+      return nullptr;
+    ++nextList_;
+    return &list;
+  }
+
+  //! A name that is the use of a value list (with its arguments when it takes
+  //! some), else an element.
+  template <class SpanT>
+  size_t NameOrList(std::vector<SpanT>& spans, SpanT span, size_t start,
+                    std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
+    size_t nameEnd = start;
+    while (nameEnd < text_.size() && IsNameChar(text_[nameEnd]))
+      ++nameEnd;
+    if (const ValueList* list = ListAt(nameEnd))
+      return UseList(spans, span, start, nameEnd, *list, extents);
+    size_t opener = nameEnd;
+    while (opener < text_.size() && IsBlank(text_[opener]))
+      ++opener;
+    if (opener < text_.size() && text_[opener] == '(') {
+      const size_t close = CloseOfValue(opener + 1);
+      if (close != std::string::npos) {
+        if (const ValueList* list = ListAt(close + 1))
+          return UseList(spans, span, start, close + 1, *list, extents);
+      }
+    }
+    return Element(spans, span, start, extents);
+  }
+
+  //! The span of a value list: its first element is its property, the others
+  //! (an empty handle where a block closes) its list properties.
+  template <class SpanT>
+  size_t UseList(std::vector<SpanT>& spans, SpanT span, size_t start, size_t end, const ValueList& list,
+                 std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
+    ListUse use{static_cast<int32_t>(start), static_cast<int32_t>(end), span.node, {}};
+    bool tied = true;
+    for (const ValueListEntry& entry : list.entries) {
+      if (entry.close) {
+        tied = CloseInList(start, end, extents) && tied;
+        use.entries.emplace_back();
+        continue;
+      }
+      XiResNodeImp* fresh = Match(entry.name, entry.composite);
+      const XiResNode kept = fresh ? Kept(fresh) : XiResNode();
+      tied = tied && kept;
+      if (entry.composite) {
+        OpenBlock(fresh, kept, start, end, true);
+      } else if (kept) {
+        XiResNodeExtent& extent = extents[kept.Get()];
+        extent.start = static_cast<int32_t>(start);
+        extent.openEnd = extent.valueEnd = extent.end = static_cast<int32_t>(end);
+        extent.shared = true;
+      }
+      use.entries.push_back(kept);
+    }
+    span.property = use.entries.front();
+    span.listProperties.assign(use.entries.begin() + 1, use.entries.end());
+    span.startsNode = true;
+    span.parseState = 1;
+    Add(spans, span, start, end, tied ? kResTokenText : kResTokenError);
+    uses_.push_back(std::move(use));
+    return end;
+  }
+
+  void OpenBlock(XiResNodeImp* fresh, const XiResNode& kept, size_t start, size_t openEnd, bool inList) {
+    stack_.push_back(fresh);
+    keptStack_.push_back(kept ? kept : keptStack_.back());
+    starts_.push_back(static_cast<int32_t>(start));
+    opens_.push_back(static_cast<int32_t>(openEnd));
+    openedInList_.push_back(inList);
+  }
+
+  //! Closes the open block at the list's end; false when none was open or it was not tied.
+  bool CloseInList(size_t start, size_t end, std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
+    if (stack_.size() < 2)
+      return false;
+    XiResNodeImp* fresh = stack_.back();
+    const XiResNode kept = fresh ? Kept(fresh) : XiResNode();
+    if (kept) {
+      XiResNodeExtent& extent = extents[kept.Get()];
+      extent.start = starts_.back();
+      extent.openEnd = opens_.back();
+      extent.valueEnd = static_cast<int32_t>(start);
+      extent.end = static_cast<int32_t>(end);
+      extent.shared = true;
+    }
+    PopBlock();
+    return kept.IsSet();
+  }
+
+  void PopBlock() {
+    stack_.pop_back();
+    keptStack_.pop_back();
+    starts_.pop_back();
+    opens_.pop_back();
+    openedInList_.pop_back();
+  }
+
   template <class SpanT>
   size_t Element(std::vector<SpanT>& spans, SpanT span, size_t start,
                  std::unordered_map<const XiResNodeImp*, XiResNodeExtent>& extents) {
@@ -238,10 +344,7 @@ private:
     const int32_t type = kept ? kResTokenText : kResTokenError;
     if (composite) {
       Add(spans, span, start, opener + 1, type);
-      stack_.push_back(fresh);
-      keptStack_.push_back(kept ? kept : keptStack_.back());
-      starts_.push_back(static_cast<int32_t>(start));
-      opens_.push_back(static_cast<int32_t>(opener + 1));
+      OpenBlock(fresh, kept, start, opener + 1, false);
       return opener + 1;
     }
     const size_t close = CloseOfValue(opener + 1);
@@ -270,36 +373,43 @@ private:
     }
     XiResNodeImp* fresh = stack_.back();
     const XiResNode kept = fresh ? Kept(fresh) : XiResNode();
-    stack_.pop_back();
-    keptStack_.pop_back();
+    const bool openedInList = openedInList_.back();
+    const int32_t blockStart = starts_.back();
+    const int32_t blockOpenEnd = opens_.back();
+    PopBlock();
     span.depth = static_cast<int32_t>(stack_.size()) - 1;
+    span.startsNode = true; // a closing brace starts the text that closes its block
     Add(spans, span, start, start + 1, fresh ? kResTokenText : kResTokenError);
     if (kept) {
       XiResNodeExtent& extent = extents[kept.Get()];
-      extent.start = starts_.back();
-      extent.openEnd = opens_.back();
+      extent.start = blockStart;
+      extent.openEnd = blockOpenEnd;
       extent.valueEnd = static_cast<int32_t>(start);
       extent.end = static_cast<int32_t>(start + 1);
+      extent.shared = openedInList;
     }
-    starts_.pop_back();
-    opens_.pop_back();
   }
 
   const std::string& text_;
   std::vector<FreshNode> order_;
   const std::unordered_map<const XiResNodeImp*, XiResNode>& keptFor_;
   size_t next_ = 0;
+  const std::vector<ValueList>& lists_;
+  size_t nextList_ = 0;
+  ListUses& uses_;
   std::vector<XiResNodeImp*> stack_;  //!< the open blocks' fresh nodes (null: not matched)
   std::vector<XiResNode> keptStack_;  //!< the nodes their text lies in
   std::vector<int32_t> starts_;
   std::vector<int32_t> opens_;
+  std::vector<bool> openedInList_;
 };
 
 } // namespace
 
 void ScanTies(const std::string& text, std::vector<FreshNode> order, const KeptNodes& keptFor,
-              const XiResNode& fresh, const XiResNode& root, std::vector<Span>& spans, Extents& extents) {
-  TieScan scan(text, std::move(order), keptFor, fresh, root);
+              const XiResNode& fresh, const XiResNode& root, const std::vector<ValueList>& lists,
+              std::vector<Span>& spans, Extents& extents, ListUses& uses) {
+  TieScan scan(text, std::move(order), keptFor, fresh, root, lists, uses);
   scan.Run(spans, extents);
 }
 

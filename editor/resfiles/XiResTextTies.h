@@ -9,6 +9,11 @@
 // braces and text in error) and matches each element's name to the next fresh
 // node of that name under the open block, giving every span its node,
 // property and token type and recording where each property's text lies.
+//
+// A symbol of the preprocessor may stand for several elements: the use of
+// such a symbol is a value list. Its span is tied to the first element as its
+// property and to the others as its list properties, an empty entry where the
+// list closes a block; the elements' text lies in the span they share.
 #pragma once
 
 #include "core/XiString.h"
@@ -35,9 +40,34 @@ struct XiResNodeExtent {
   int32_t end = 0;      //!< after its ")" or its block's "}"
   int32_t openEnd = 0;  //!< after its "(" or "{"
   int32_t valueEnd = 0; //!< at the ")" that closes a value, at the "}" of a block
+  bool shared = false;  //!< some of its text lies in a value list it shares with other elements
 };
 
 namespace XiResTies {
+
+//! An element a value list produced, as the parser read it.
+struct ValueListEntry {
+  std::string name;
+  bool composite = false;
+  bool close = false; //!< the list closed a block here
+};
+
+//! The elements one use of a symbol produced, read where reading stood after the use.
+struct ValueList {
+  int32_t position = 0;
+  std::vector<ValueListEntry> entries;
+  bool partial = false; //!< a value began or ended outside the use
+};
+
+//! The span of a value list in the text and the nodes it stands for, in order
+//! (an empty handle where it closes a block).
+struct ListUse {
+  int32_t start = 0;
+  int32_t end = 0;
+  XiResNode node; //!< the block open where the list begins
+  std::vector<XiResNode> entries;
+};
+using ListUses = std::vector<ListUse>;
 
 //! One stretch of text as the tie scan cut it.
 struct Span {
@@ -49,6 +79,7 @@ struct Span {
   int32_t tokenType = kResTokenText;
   bool startsNode = false;
   int32_t depth = 0;
+  std::vector<XiResNode> listProperties; //!< the elements of a value list after the first
 };
 
 //! A node of the fresh tree with its parent as read, before the merge moved it.
@@ -75,7 +106,9 @@ void MergeChildren(const XiResNode& kept, const XiResNode& fresh, KeptNodes& kep
 //! The fresh nodes read from the file of the path, in the order of their text.
 void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order);
 //! Cuts the text into spans tied to the kept nodes and records the extents.
+//! The value lists are those the parse recorded, in the order of their text.
 void ScanTies(const std::string& text, std::vector<FreshNode> order, const KeptNodes& keptFor,
-              const XiResNode& fresh, const XiResNode& root, std::vector<Span>& spans, Extents& extents);
+              const XiResNode& fresh, const XiResNode& root, const std::vector<ValueList>& lists,
+              std::vector<Span>& spans, Extents& extents, ListUses& uses);
 
 } // namespace XiResTies

@@ -192,6 +192,11 @@ public:
   bool ElifDirective();
   bool IncludeDirective(bool& failed);
   const XiResSymbolTable& GetSymbols() const { return symbols_; }
+  //! Reads and defines the symbols in the table from now on (an empty handle keeps the one held).
+  void SetSymbols(const XiResSymbolTable& table) {
+    if (table)
+      symbols_ = table;
+  }
 
   // Operations of the text-form parser, defined with it.
   bool ReadPropertyValue(const XiResNode& node, const XiResVariableContext& context,
