@@ -1,9 +1,12 @@
-// A modal browser window that a replayed event opens hands itself over to
-// the playback as it is created: the rows after the one that opened it drive
-// it, the row that closes it ends that nested run, and the outer run goes on
-// with the row after that one.
+// Rows that act on a browser window itself during playback: a modal browser
+// window that a replayed event opens hands itself over to the playback as it
+// is created (the rows after the one that opened it drive it, the row that
+// closes it ends that nested run, and the outer run goes on with the row after
+// that one), and a folder-tab row selects its tab in the window's folder tabs.
 #include "recorder/tests/RecorderTestSupport.h"
 
+#include "client/browser/controls/XiBrFolderTabs.h"
+#include "host/menus/XinTabs.h"
 #include "host/native/XinGeometry.h"
 
 #include <QTimer>
@@ -121,13 +124,14 @@ TEST_F(ModalPlaybackTest, TheRowsAfterTheOneThatOpenedAModalWindowDriveItUntilTh
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (dialog && !dialog->IsClosed()) {
+    const XiWindow open = XiWindowImp::FindByTitleN(XiString("Dialog"), 1);
+    if (open && !open->IsClosed()) {
       closedByTheTest = true;
-      (void)dialog->Close(true);
+      (void)open->Close(true);
     }
   });
   g_openDialog = [&] {
-    guard.start(5000);
+    guard.start(3000);
     dialog = OpenModal("Dialog");
   };
   EXPECT_FALSE(recorder_->StartPlayback(*Cycles().front()));
@@ -157,6 +161,52 @@ TEST_F(ModalPlaybackTest, AModalWindowOpenedWhileNothingPlaysBackIsNotHandedOver
   EXPECT_TRUE(closed); // the modal loop ran until the timer closed it
   EXPECT_TRUE(g_typed.empty());
   recorder_->ClosePlayback();
+}
+
+TEST_F(ModalPlaybackTest, AFolderTabRowSelectsItsTabAndOneNamingAnotherControlDoesNothing) {
+  XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
+  StartSuite();
+  static const XiResCompositeProperty definition = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = browsertest::AddCompositeProperty(top, "Window", 4000);
+    browsertest::AddValueProperty(window, "Title", 1572, XiResKind::String);
+    const XiResCompositeProperty tabs = browsertest::AddCompositeProperty(window, "FolderTabs", 1770);
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, std::pair{"Top", 1513}, std::pair{"Left", 1514},
+                                   std::pair{"Bottom", 1515}, std::pair{"Right", 1516}})
+      browsertest::AddValueProperty(tabs, name, id, XiResKind::Short);
+    const XiResCompositeProperty tab = browsertest::AddCompositeProperty(tabs, "Tab", 1769);
+    browsertest::AddValueProperty(tab, "Id", 1050, XiResKind::Short);
+    browsertest::AddValueProperty(tab, "Text", 1065, XiResKind::String);
+    return top;
+  }();
+  const char* text = "Window { Title( \"Tabs\" ) FolderTabs { Id( 50 ) Top( 5 ) Left( 5 ) Bottom( 150 ) Right( 300 )"
+                     " Tab { Id( 51 ) Text( \"A\" ) } Tab { Id( 52 ) Text( \"B\" ) } } }";
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResCharStream chars(new XiResStringStreamImp(text, sink_));
+  const XiResStream stream(new XiResParseImp(chars, sink_, false));
+  const XiResource parsed(new XiResourceImp(stream, definition, scope, sink_, nullptr, true, true));
+  readers_.emplace_back(new XiResourceImp(parsed->GetRoot(), sink_));
+  ASSERT_TRUE(readers_.back()->Next());
+  const XiBrWindow window =
+      XiBrWindowImp::Read(*readers_.back(), XiWindow(), XiString("Tabs"), XiResAction(), XiResAction());
+  windows_.push_back(window);
+  ASSERT_TRUE(window->OpenWindow());
+  browsertest::Pump();
+  const XiControl control = window->GetInterface()->FindControl(50);
+  ASSERT_TRUE(control && control->IsKindOf(XiFolderTabsImp::StaticClassId()));
+  auto& tabs = static_cast<XiFolderTabsImp&>(*control);
+  XinWindow* native = tabs.GetNativeWindow();
+  ASSERT_NE(XinTabControlSelectedGet(native, tabs.GetTabRecord()), 52);
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventFolderTab, "Tabs", 1, {{T::kEventControlID, 99}, {T::kEventControlTabID, 51}});
+  AddRow(R::kEventFolderTab, "Tabs", 1, {{T::kEventControlID, 50}, {T::kEventControlTabID, 52}});
+  AddRow(R::kEventFolderTab, R::kMainWindowName, -1, {{T::kEventControlID, 50}, {T::kEventControlTabID, 51}});
+  recorder_->EndRecording();
+  EXPECT_FALSE(recorder_->StartPlayback(*Cycles().front()));
+  browsertest::Pump();
+  EXPECT_EQ(XinTabControlSelectedGet(native, tabs.GetTabRecord()), 52);
+  EXPECT_EQ(recorder_->GetSkippedRowCount(), 0);
+  EXPECT_TRUE(lines_->lines.empty()) << lines_->lines.front();
 }
 
 } // namespace recordermodaltest
