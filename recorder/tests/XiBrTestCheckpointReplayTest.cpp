@@ -102,19 +102,19 @@ TEST_F(CheckpointReplayTest, TheApplicationStateIsTakenAgainWithoutTheHarnessOrC
   StartSuite();
   OpenWindow("Orders");
   XiBrWindowImp& tools = OpenWindow("Tools");
-  XiBrWindowImp& gone = OpenWindow("Gone");
   recorder_->AddWindow(tools.GetNativeWindow());
   ASSERT_TRUE(Begin(1)); // begins with the state of all windows
   const QString recorded = QString::fromStdString(Text(Events()[0], T::kFileName));
-  EXPECT_EQ(FileText(recorded).count("Window {"), 2) << FileText(recorded).constData();
-  ASSERT_TRUE(gone.Close(true));
+  EXPECT_EQ(FileText(recorded).count("Window {"), 1) << FileText(recorded).constData();
+  XiBrWindowImp& late = OpenWindow("Late");
+  ASSERT_TRUE(late.Close(true));
   browsertest::Pump();
-  // The saved state reads back without an error; what is compared now holds the open window only.
+  // The saved state reads back without an error, and the state taken now is the same: the harness
+  // window (shown again by now) and the closed one are left out.
   EXPECT_FALSE(Play());
   EXPECT_TRUE(ReplayErrors().empty());
   ASSERT_EQ(DataFiles("app").size(), 2);
-  const QByteArray now = FileText(NewStateFile("app", recorded));
-  EXPECT_EQ(now.count("Window {"), 1) << now.constData();
+  EXPECT_EQ(FileText(NewStateFile("app", recorded)), FileText(recorded));
   EXPECT_TRUE(tools.IsVisible()); // shown again once the playback ended
 }
 
