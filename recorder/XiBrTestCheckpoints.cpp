@@ -5,6 +5,7 @@
 // Each file is made new and empty first under a unique name of its prefix;
 // an event's rows are stored only when what it saves was written whole.
 #include "recorder/XiBrTestRecorder.h"
+#include "recorder/XiBrTestRecorderSupport.h"
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
@@ -41,41 +42,13 @@
 #include <string>
 
 using Tables = XiBrTestSuiteTables;
+using recordersupport::CurrentFolder;
+using recordersupport::FindSchemaDatabase;
+using recordersupport::IsFileDatabase;
 
 namespace {
 
 constexpr int32_t kCopyBlock = 8192;
-
-//! While it lives the folder is the current directory; the former one comes back at its end.
-class CurrentFolder {
-public:
-  explicit CurrentFolder(const QString& folder) : former_(QDir::currentPath()) {
-    if (!folder.isEmpty())
-      (void)QDir::setCurrent(folder);
-  }
-  ~CurrentFolder() { (void)QDir::setCurrent(former_); }
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-  QString former_;
-};
-
-bool IsFileDatabase(const XiDbDatabaseImp& database) {
-  return database.IsKindOf(XiDbCDMDatabaseImp::StaticClassId()) ||
-         database.IsKindOf(XiDbCDM2DatabaseImp::StaticClassId());
-}
-
-//! The database of the schema entry of the name (compared exactly); empty when none.
-XiDbDatabase FindSchemaDatabase(XiBrApplication& application, const XiString& name) {
-  XiBrContextImp& context = *application.GetContext();
-  for (int32_t index = 0; index < context.GetDefinitionCount(); ++index) {
-    const XiBrDatabaseDefinition& definition = context.DefinitionAt(index);
-    if (std::strcmp(definition.name.GetText(), name.GetText()) == 0)
-      return definition.database;
-  }
-  return XiDbDatabase();
-}
 
 } // namespace
 
@@ -100,14 +73,13 @@ XiString XiBrTestRecorderImp::MakeCheckpointFile(const char* prefix, const char*
   return XiString();
 }
 
-bool XiBrTestRecorderImp::WriteWindowState(const XiString& file, const char* definitionName,
-                                           XiWindowImp* only) const {
+XiResNode XiBrTestRecorderImp::BuildWindowState(const char* definitionName, XiWindowImp* only) const {
   const XiResProject project = application_.FindProjectForName(XiString());
   const XiResCompositeProperty& schema = project ? project->GetSchema() : XiResCompositeProperty();
   const XiResBaseProperty definition = schema ? schema->FindChild(XiString(definitionName), nullptr)
                                               : XiResBaseProperty();
   if (!definition)
-    return false;
+    return XiResNode();
   XiResNodeWriter writer(definition);
   if (XiBrWindowImp* window = XiBrWindowOf(only)) {
     (void)window->BrInterface().WriteDescription(writer);
@@ -122,11 +94,21 @@ bool XiBrTestRecorderImp::WriteWindowState(const XiString& file, const char* def
       (void)writer.End(kWindowElementId);
     }
   }
+  return writer.GetRoot();
+}
+
+bool XiBrTestRecorderImp::WriteStateFile(const XiString& file, const XiResNode& root) {
   // The writer's own faults are collected here and not reported; only a file not written whole fails.
   const XiErrorGroup errors(new XiErrorGroupImp(0));
   const XiResOutputText output(new XiResOutputTextImp(file, XiError(errors.Get()), XiResOutputTextImp::kCreate));
-  const bool written = writer.GetRoot()->Write(XiResOutput(output.Get()), false, false);
+  const bool written = root->Write(XiResOutput(output.Get()), false, false);
   return output->Finish() && written;
+}
+
+bool XiBrTestRecorderImp::WriteWindowState(const XiString& file, const char* definitionName,
+                                           XiWindowImp* only) const {
+  const XiResNode root = BuildWindowState(definitionName, only);
+  return root && WriteStateFile(file, root);
 }
 
 void XiBrTestRecorderImp::CheckpointAllWindows() {

@@ -12,6 +12,8 @@
 #include "database/model/XiDbRange.h"
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiWindow.h"
+#include "framework/app/XiInterface.h"
+#include "framework/widgets/XiFolderTabs.h"
 #include "host/menus/XinToolBars.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinFocus.h"
@@ -306,6 +308,14 @@ void XiBrTestRecorderImp::ReproduceSize(XinWindow* target) {
   XinWindowRectSet(target, &rect);
 }
 
+void XiBrTestRecorderImp::SelectFolderTab(const XiWindow& framework) {
+  if (!framework || !framework->GetInterface())
+    return;
+  const XiControl control = framework->GetInterface()->FindControl(CurrentNumber(Tables::kEventControlID));
+  if (control && control->IsKindOf(XiFolderTabsImp::StaticClassId()))
+    static_cast<XiFolderTabsImp*>(control.Get())->SelectTab(CurrentNumber(Tables::kEventControlTabID));
+}
+
 int32_t XiBrTestRecorderImp::ReproduceRow(XinEvent& native, XinWindow* target, const XiWindow& framework,
                                          XiWindowImp* loopWindow) {
   bool deliver = false;
@@ -375,6 +385,21 @@ int32_t XiBrTestRecorderImp::ReproduceRow(XinEvent& native, XinWindow* target, c
     deliver = true;
     break;
   }
+  case kEventFolderTab:
+    SelectFolderTab(framework);
+    break;
+  case kEventAllWindows:
+    ReplayApplicationState(tables_.events.GetText(CurrentRow(), Tables::kFileName));
+    break;
+  case kEventWindow:
+    ReplayWindowState(tables_.events.GetText(CurrentRow(), Tables::kFileName), framework.Get(),
+                      tables_.events.GetText(CurrentRow(), Tables::kEventWindow));
+    break;
+  case kEventDatabase:
+    ReplayDatabaseCheckpoint(tables_.events.GetText(CurrentRow(), Tables::kFileName),
+                             tables_.events.GetText(CurrentRow(), Tables::kCopyFileName),
+                             tables_.events.GetText(CurrentRow(), Tables::kDatabaseName));
+    break;
   case kEventFile:
     ReplayFileCheckpoint(tables_.events.GetText(CurrentRow(), Tables::kFileName),
                          tables_.events.GetText(CurrentRow(), Tables::kCopyFileName));

@@ -10,6 +10,8 @@
 #include "host/native/XinGeometry.h"
 #include "host/services/XinDialogs.h"
 #include "host/services/XinTrace.h"
+#include "recorder/XiBrActionCheckpoint.h"
+#include "recorder/XiBrActionTestRecording.h"
 
 #include <QElapsedTimer>
 
@@ -38,7 +40,11 @@ XiBrTestRecorderImp::XiBrTestRecorderImp(XiBrApplication& application) : applica
 
 XiBrTestRecorderImp::~XiBrTestRecorderImp() = default;
 
-void XiBrTestRecorderImp::Register() { (void)SetMaker(&MakeRecorder); }
+void XiBrTestRecorderImp::Register() {
+  (void)SetMaker(&MakeRecorder);
+  RegisterCheckpointActions();
+  RegisterTestActions();
+}
 
 XiBrTestRecorderImp* XiBrTestRecorderImp::Of(XiBrApplication& application) {
   XiBrTestControllerImp* controller = application.GetTestController().Get();

@@ -20,6 +20,7 @@
 #include "core/XiString.h"
 #include "framework/app/XiWindow.h"
 #include "recorder/XiBrTestSuiteTables.h"
+#include "resources/nodes/XiResNode.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -79,7 +80,8 @@ public:
   explicit XiBrTestRecorderImp(XiBrApplication& application);
   ~XiBrTestRecorderImp() override;
 
-  //! Installs the recorder as the maker of the browser's test controllers.
+  //! Installs the recorder as the maker of the browser's test controllers and registers the test
+  //! scripts' recording, playback and checkpoint actions.
   static void Register();
   //! The application's controller when it is a recorder; null otherwise.
   static XiBrTestRecorderImp* Of(XiBrApplication& application);
@@ -137,7 +139,7 @@ public:
   bool HasPlayback() const { return cursorOpen_ != 0; }
   //! Plays the rows from the cursor on: a null window starts at the current row; a window (a modal
   //! one opened by a replayed event) starts after it and returns at the row that closes it.
-  void PlayEvents(XiWindowImp* window);
+  void PlayEvents(XiWindowImp* window) override;
   //! True when the pending row, after replaying the window activations before it, is a dialog.
   bool NextDialogEvent();
   int16_t ReplayAsk(const char* first, const char* second, const char* third, const char* text) override;
@@ -202,6 +204,17 @@ public:
   //! The application's file compared with its saved copy, line by line as bytes; a file that
   //! cannot be opened or a difference (with the number of lines read up to it) is reported.
   void ReplayFileCheckpoint(const XiString& fileName, const XiString& copyName);
+  //! The state of every browser window (harness windows and closed ones left out) written into a
+  //! new "app" file of the data folder and compared with the saved state file.
+  void ReplayApplicationState(const XiString& savedFile);
+  //! The state of the row's window compared likewise ("win" file); a row without a browser window
+  //! (the main window's) is reported instead.
+  void ReplayWindowState(const XiString& savedFile, XiWindowImp* window, const XiString& windowName);
+  //! The saved copy (the bare file-set name in the data folder) put back over the database's file
+  //! set, the database closed around it and opened again as it was. The copy is made beside the
+  //! live set first and only then takes its place, so a failed copy leaves the live set whole; a
+  //! failure is reported.
+  void ReplayDatabaseCheckpoint(const XiString& fileName, const XiString& copyName, const XiString& databaseName);
 
   // ---- ReplayError rows
   void RecordReplayError(const XiString& message);
@@ -259,6 +272,16 @@ private:
   //! Writes the tree of the named definition of the main project's script definition into the
   //! file: with one element per window (all windows), or the window's state at its root.
   bool WriteWindowState(const XiString& file, const char* definitionName, XiWindowImp* only) const;
+  //! That tree; empty when the definition is missing.
+  XiResNode BuildWindowState(const char* definitionName, XiWindowImp* only) const;
+  //! The tree in the text form; false unless the file was written whole.
+  static bool WriteStateFile(const XiString& file, const XiResNode& root);
+  //! The copy's file set put in the place of the target's: made beside it under a new name, the
+  //! target's files moved aside, the copy renamed into place and only then the moved files
+  //! removed; false, with the target's files as they were, when a step fails.
+  static bool ReplaceFileSet(XiDbDatabaseImp& database, const XiString& copy, const XiString& target);
+  //! The current tree written into a new file of the prefix, the saved file read and both compared.
+  void ReplayState(const XiString& savedFile, const char* definitionName, const char* prefix, XiWindowImp* only);
 
   // ---- playback
   const XiDbRowImp& CurrentRow() const { return *playbackRows_[cursor_]; }
@@ -283,6 +306,8 @@ private:
   void ReproduceMouse(XinEvent& native, bool& deliver);
   void ReproduceClose(const XiWindow& framework, XiWindowImp* loopWindow, bool& ownWindowClosed);
   void ReproduceSize(XinWindow* target);
+  //! The recorded tab of the row's folder tabs control in the framework window; nothing without one.
+  void SelectFolderTab(const XiWindow& framework);
   //! Empties the ReplayError table.
   void ClearReplayErrors();
   //! The TimingMode of the argument row's test (0 without a TestItem row).

@@ -108,6 +108,11 @@ public:
   virtual char* ReplayPrompt(const char* message, char* buffer, int32_t size) { return PlayPrompt(buffer, size); }
   virtual bool ReplayColorDialog(int32_t initial, int32_t* out) { return PlayColour(out); }
 
+  //! While a test plays back, a modal window that has just been created hands itself over here,
+  //! so that the rows after the one that opened it drive it until the row that closes it. The
+  //! in-memory controller keeps no rows and does nothing.
+  virtual void PlayEvents(XiWindowImp* window) {}
+
   //! One native event of a window, as it was handed over.
   struct NativeEvent {
     XinWindow* window = nullptr;

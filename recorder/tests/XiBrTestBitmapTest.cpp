@@ -232,10 +232,12 @@ TEST_F(BitmapCompareTest, APlayedScreenImageCheckpointOfAnUnchangedWindowFindsNo
   recorder_->CheckpointScreenImage(0);
   recorder_->EndRecording();
   ASSERT_EQ(EventTypes().back(), R::kEventScreenImage);
-  const size_t files = QDir(recorder_->GetDataFolder().ToQString()).entryList(QDir::Files).size();
+  // The new screenshot goes again (the state that the opening checkpoint takes anew stays).
+  const QStringList images{"*.bmp"};
+  const size_t files = QDir(recorder_->GetDataFolder().ToQString()).entryList(images, QDir::Files).size();
   EXPECT_FALSE(recorder_->StartPlayback(*Cycles().front()));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(QDir(recorder_->GetDataFolder().ToQString()).entryList(QDir::Files).size(), files);
+  EXPECT_EQ(QDir(recorder_->GetDataFolder().ToQString()).entryList(images, QDir::Files).size(), files);
 }
 
 } // namespace recorderbitmaptest

@@ -585,6 +585,11 @@ void XiBrWindowImp::OnXiEvent(XI_EVENT& event) {
   if (!application)
     return;
   application->Refresh();
+  // A modal window made while a test plays back is driven by the playback's next rows from
+  // inside its own creation, before its modal loop takes over.
+  if (code == XinEventCreate && !IsClosed() && GetInterface() && GetInterface()->GetWindowOption() == 3 &&
+      application->GetTestController()->IsPlayingBack())
+    application->GetTestController()->PlayEvents(this);
 }
 
 void XiBrWindowImp::RefreshMenus() {
