@@ -319,7 +319,8 @@ void AddContainerControls(const XiResCompositeProperty& window, const XiResCompo
 //! expression, their two bitmaps and actions.
 void AddShortcutBar(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
   const XiResCompositeProperty bar = Composite(window, "ShortcutBar", XiBrShortcutBarImp::kTypeId);
-  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+  for (const auto& [name, id] :
+       {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
     Value(bar, name, id, XiResKind::Short);
   Value(bar, "Text", 1065, XiResKind::String);
   const XiResCompositeProperty section = Composite(bar, "Section", XiBrShortcutBarImp::kSectionId);
