@@ -107,6 +107,7 @@
 #include "client/browser/controls/XiBrActiveX.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrImage.h"
+#include "client/browser/controls/XiBrShortcutBar.h"
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/XiBrDropInfo.h"
 #include "client/browser/controls/XiBrField.h"
@@ -314,6 +315,28 @@ void AddContainerControls(const XiResCompositeProperty& window, const XiResCompo
 
 //! The run-time tree: its options and colours, fixed nodes three deep with buttons and condition
 //! bitmaps, and database nodes beside them.
+//! The run-time shortcut bar: sections with a title and a colour expression, entries with a text
+//! expression, their two bitmaps and actions.
+void AddShortcutBar(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty bar = Composite(window, "ShortcutBar", XiBrShortcutBarImp::kTypeId);
+  for (const auto& [name, id] :
+       {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    Value(bar, name, id, XiResKind::Short);
+  Value(bar, "Text", 1065, XiResKind::String);
+  const XiResCompositeProperty section = Composite(bar, "Section", XiBrShortcutBarImp::kSectionId);
+  Value(section, "Id", 1050, XiResKind::Short);
+  Value(section, "Text", 1065, XiResKind::String);
+  Value(section, "Hidden", 1510, XiResKind::Bool);
+  Value(section, "Colour", XiBrShortcutBarImp::kColourId, XiResKind::Expression);
+  const XiResCompositeProperty entry = Composite(section, "Entry", XiBrShortcutBarImp::kEntryId);
+  Value(entry, "Id", 1050, XiResKind::Short);
+  Value(entry, "Text", 1065, XiResKind::Expression);
+  Value(entry, "Hidden", 1510, XiResKind::Bool);
+  Value(Composite(entry, "Large", 1772), "File", 1697, XiResKind::String);
+  Value(Composite(entry, "Small", 1771), "File", 1697, XiResKind::String);
+  (void)Composite(entry, "Actions", 3294)->AddInclude(statements, 0);
+}
+
 void AddTree(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
   const XiResCompositeProperty tree = Composite(window, "Tree", 3106);
   for (const auto& [name, id, kind] :
@@ -1446,6 +1469,7 @@ const XiResCompositeProperty& Schema() {
     AddTree(window, statements);
     AddWindowScripts(window, statements);
     AddBrowseLists(window);
+    AddShortcutBar(window, statements);
     // A browse action at the top opens the window that follows it (see RunBrowseWindow).
     for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
                                    {"SearchWindow", XiBrActionSearchWindowImp::kId},
@@ -1937,6 +1961,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ExerciseDragAndDrop(tree);
   ExerciseImagesAndHosts(itf, tree, data, size);
+  // Every entry of a shortcut bar is picked once, as a click on its native item would.
+  for (const XiControl& control : tree) {
+    if (itf.IsTornDown() || !control->IsKindOf(XiBrShortcutBarImp::StaticClassId()))
+      continue;
+    auto& bar = static_cast<XiBrShortcutBarImp&>(*control);
+    std::vector<int32_t> ids;
+    for (int32_t index = 0; index < bar.SectionCount(); ++index)
+      for (const auto& entry : bar.SectionAt(index)->entries)
+        ids.push_back(entry->id);
+    for (const int32_t id : ids)
+      if (!itf.IsTornDown())
+        (void)bar.HandleCommandId(id);
+  }
   // The record lists fill again as their filling options say and apply their change rules.
   for (const XiControl& control : tree) {
     if (!itf.IsTornDown() && xiscript::IsOfExactClass<XiBrListImp>(*control))

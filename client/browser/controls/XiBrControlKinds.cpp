@@ -17,6 +17,7 @@
 #include "client/browser/controls/XiBrQueryField.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
+#include "client/browser/controls/XiBrShortcutBar.h"
 #include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
 #include "client/browser/files/XiBrEditingList.h"
@@ -60,6 +61,7 @@ void RegisterBrowserControlKinds() {
   XiBrLayeredBoxesImp::Register();
   XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
+  XiBrShortcutBarImp::Register(XiBrShortcutBarImp::kTypeId);
   XiBrActiveXImp::Register(XiBrActiveXImp::kTypeId);
   XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   RegisterViewTree(XiRwViewTreeImp::kTypeId);
