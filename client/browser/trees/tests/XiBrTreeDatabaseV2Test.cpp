@@ -29,6 +29,7 @@ const XiResCompositeProperty& TreeDefinition() {
       const XiResCompositeProperty view = composite(owner, "View", 3152);
       value(view, "Name", 2011, XiResKind::Name);
       value(view, "Table", 2033, XiResKind::Name);
+      value(view, "UniqueOrder", XiDbViewImp::kUniqueOrderId, XiResKind::Bool);
       value(view, "Condition", 2076, XiResKind::Expression);
       value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
       const XiResCompositeProperty recursion = composite(owner, "Recursion", 3897);
@@ -276,6 +277,57 @@ TEST_F(XiBrTreeDatabaseV2Test, ANodeWithoutAViewShowsNoRowsAndBadRecursionIsRepo
   for (size_t at = reports.find("618"); at != std::string::npos; at = reports.find("618", at + 1))
     ++unexpected;
   EXPECT_GE(unexpected, 2u) << reports;
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, EachRecursionLevelTakesTheViewsOrderOption) {
+  AddParts();
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) UniqueOrder( false ) "
+           "SortOrder { Field( Name ) } } Recursion { Condition( P.Parent == Up.Id ) Name( Up ) } Text( P.Name ) "
+           "Expanded( true ) }");
+  ASSERT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& definition = Records(V2().Root());
+  ASSERT_TRUE(definition.GetView());
+  EXPECT_FALSE(definition.GetView()->MakesOrderUnique());
+  XiBrTreeDatabaseNodeV2Imp& level = Records(definition);
+  ASSERT_TRUE(level.GetView());
+  EXPECT_FALSE(level.GetView()->MakesOrderUnique()) << "the level's view is made anew over the definition's rows";
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, NoticesThatComeAfterTheWindowClosedChangeNothing) {
+  AddParts();
+  OpenTree(kTwoLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel") << ReadReports();
+  const XiControl held(&V2());
+  auto& tree = static_cast<XiBrTreeV2Imp&>(*held);
+  ASSERT_TRUE(window_->Close(true));
+  browsertest::Pump();
+  Insert(8, 5, "Hub");
+  Update(2, 1, "Rod");
+  Delete(3);
+  EXPECT_FALSE(tree.IsDirty()) << "a closed window's tree is not read again";
+  tree.Draw(tree.GetRect());
+  tree.Refresh(XiVariableList());
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, MakingARecursiveRowsEntryCurrentTakesItsRecordOnlyWhenAskedForAll) {
+  AddParts();
+  OpenTree(kRecursive);
+  ASSERT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  auto* context = static_cast<XiBrContextImp*>(V2().GetEvaluationContext());
+  ASSERT_NE(context, nullptr);
+  const auto windowName = [&] {
+    const XiDbRowGroup rows = context->FindRowGroupByName(XiString("P"));
+    return rows ? std::string(rows->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText())
+                : std::string("(no row)");
+  };
+  RowOf("Wheel")->GetViewIndex().MakeCurrent(true);
+  ASSERT_EQ(windowName(), "Wheel");
+  const XiBrTreeDisplayNode ring = RowOf("Ring");
+  ASSERT_TRUE(ring);
+  ring->GetViewIndex().MakeCurrent(false);
+  EXPECT_EQ(windowName(), "Wheel") << "a recursive level above the row, or the row itself without all, stays";
+  ring->GetViewIndex().MakeCurrent(true);
+  EXPECT_EQ(windowName(), "Ring");
 }
 
 //! Top-level parts by name (no multi-selection), their parts by name below them with multi-selection.

@@ -474,6 +474,19 @@ TEST_F(XiBrTreeViewportTest, TheSplitLineIsDrawnNotXorSoThatTwiceRestoresTheScre
 
 // ---- the phases
 
+TEST_F(XiBrTreeViewportTest, ARefreshRepaintsForAChangedColourExpressionAndRunsNoSelectionOfItsOwn) {
+  Open(FlatRows(3), "LineColor( Choice ) ");
+  DrawAll();
+  EXPECT_EQ(Tree().GetLineColor().Value(), 0U) << "a bound expression gives its value";
+  EXPECT_EQ(Tree().GetFocusBoxColor().Value(), XiColor::kDefault) << "no expression: no colour";
+  Tree().ClearFullRepaint();
+  Tree().Refresh(Changed("Other"));
+  EXPECT_FALSE(Tree().NeedsFullRepaint()) << "nothing the tree shows depends on it";
+  EXPECT_EQ(Tree().GetUpdateDepth(), 0);
+  Tree().Refresh(Changed("Choice"));
+  EXPECT_TRUE(Tree().NeedsFullRepaint()) << "the line colour depends on it";
+}
+
 TEST_F(XiBrTreeViewportTest, ASecondOpenDoesNothingAndTheStatePhasesLeaveTheTreeAlone) {
   Open(FlatRows(3));
   DrawAll();
