@@ -13,6 +13,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
 #include "host/services/XinToolTips.h"
 
 #include <QScrollBar>
@@ -280,6 +281,35 @@ TEST_F(XiBrTreeViewportTest, ShowingARowScrollsItIntoViewFromBelowAndFromAbove) 
   const int32_t first = Pane().GetFirst();
   Tree().ShowRow(*Tree().RowAt(first + 1));
   EXPECT_EQ(Pane().GetFirst(), first) << "a row in full view changes nothing";
+}
+
+TEST_F(XiBrTreeViewportTest, TheScrollButtonsShowOnlyOutsideTheirHiddenState) {
+  Open(FlatRows(3));
+  ASSERT_NE(WhiteSurface(), nullptr);
+  const XiRect pane = Pane().GetRect();
+  const int32_t w = XiBrTreeV2Imp::ScrollBarWidth();
+  const XiColor button = XiBrTreeV2Imp::ScrollButtonBackColor();
+  const XiColor face(static_cast<uint32_t>(XinColorSystemGet(2)));
+  EXPECT_EQ(button.Red(), std::max(0, face.Red() - 60));
+  EXPECT_EQ(button.Green(), std::max(0, face.Green() - 60));
+  EXPECT_EQ(button.Blue(), std::min(255, face.Blue() + 40)) << "darker in red and green, lighter in blue";
+  const uint32_t shown = button.Value() & 0xFFFFFFu;
+  // Pixels of the button's square in the button's colour (its fill, or its image's transparent parts).
+  const auto faced = [&](bool up) {
+    int32_t count = 0;
+    const int32_t top = up ? pane.top : pane.bottom - w;
+    for (int32_t v = top; v < top + w; ++v)
+      for (int32_t h = pane.right - w; h < pane.right; ++h)
+        count += Pixel(h, v) == shown ? 1 : 0;
+    return count;
+  };
+  DrawAll();
+  EXPECT_EQ(faced(true), 0) << "hidden buttons are not drawn";
+  EXPECT_EQ(faced(false), 0);
+  Pane().SetScrollButtons(XiBrTreeViewportImp::kButtonShown, XiBrTreeViewportImp::kButtonActive);
+  DrawAll();
+  EXPECT_GT(faced(true), 0) << "the raised up button";
+  EXPECT_GT(faced(false), 0) << "the sunk down button";
 }
 
 // ---- the window

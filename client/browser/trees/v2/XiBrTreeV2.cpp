@@ -88,12 +88,12 @@ void XiBrTreeV2Imp::InitDefaults() {
 }
 
 XiColor XiBrTreeV2Imp::ScrollButtonBackColor() {
-  const auto face = static_cast<uint32_t>(XinColorSystemGet(kButtonFace));
-  const int32_t red = std::max(0, static_cast<int32_t>(face & 0xFFu) - 60);
-  const int32_t green = std::max(0, static_cast<int32_t>((face >> 8) & 0xFFu) - 60);
-  const int32_t blue = std::min(255, static_cast<int32_t>((face >> 16) & 0xFFu) + 40);
-  return XiColor(static_cast<uint32_t>(red) | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(blue) << 16 |
-                 (face & 0xFF000000u));
+  // System colours hold red in bits 16-23 and blue in the low byte.
+  const XiColor face(static_cast<uint32_t>(XinColorSystemGet(kButtonFace)));
+  const auto red = static_cast<uint32_t>(std::max(0, face.Red() - 60));
+  const auto green = static_cast<uint32_t>(std::max(0, face.Green() - 60));
+  const auto blue = static_cast<uint32_t>(std::min(255, face.Blue() + 40));
+  return XiColor(red << 16 | green << 8 | blue | (face.Value() & 0xFF000000u));
 }
 
 void XiBrTreeV2Imp::Register(int32_t typeId) { RegisterResClassFactory(typeId, &Make); }
