@@ -109,6 +109,19 @@ TEST_F(XiBrTreeViewportTest, AnEmptyTreeDrawsOnlyItsBackgroundAndItsBarCoversNot
   EXPECT_EQ(Pane().GetFirst(), 0) << "paging down an empty list stays at the top";
 }
 
+TEST_F(XiBrTreeViewportTest, TheWindowsOwnPaintDrawsThePaneAndPinsItsRows) {
+  Open(FlatRows(5), "LineColor( 0 ) ");
+  Tree().SetShown(false);
+  Tree().SetShown(true);
+  ASSERT_TRUE(Pane().ShownRows().empty()) << "hiding unpinned the rows";
+  ASSERT_NE(WhiteSurface(), nullptr);
+  Tree().InvalidateAll();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().ShownRows().size() == 5; }, 2000)) << "the paint event drew the pane";
+  const XiPoint stub = StubOf(3);
+  EXPECT_EQ(Pixel(stub.h, stub.v), 0U) << "row 3 is on the window's surface";
+  EXPECT_FALSE(Tree().NeedsFullRepaint());
+}
+
 TEST_F(XiBrTreeViewportTest, AListThatFitsReachesTheBottomAndItsPageIsTheWholeRange) {
   Open(FlatRows(3));
   DrawAll();
