@@ -7,15 +7,21 @@
 #include "client/browser/trees/v2/XiBrTreeDatabaseNodeV2.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
+#include "host/native/XinGeometry.h"
+
+#include <algorithm>
 
 namespace XiBrTreeDatabaseV2Test {
 
 //! Window (4000) with a Tree (3621) whose Records (3608) nest three deep, each with a fixed Node (3607).
 const XiResCompositeProperty& TreeDefinition() {
+  static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
+    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const auto node = [&](const XiResCompositeProperty& owner) {
+      (void)composite(owner, "Select", 3611)->AddInclude(statements, 0);
       for (const auto& [name, id] : {std::pair{"Text", 3000}, {"Key", 3024}, {"Expanded", 3609}, {"Disabled", 3014}})
         value(owner, name, id, XiResKind::Expression);
       value(owner, "Option", 3625, XiResKind::Bool);
@@ -23,6 +29,7 @@ const XiResCompositeProperty& TreeDefinition() {
       const XiResCompositeProperty view = composite(owner, "View", 3152);
       value(view, "Name", 2011, XiResKind::Name);
       value(view, "Table", 2033, XiResKind::Name);
+      value(view, "UniqueOrder", XiDbViewImp::kUniqueOrderId, XiResKind::Bool);
       value(view, "Condition", 2076, XiResKind::Expression);
       value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
       const XiResCompositeProperty recursion = composite(owner, "Recursion", 3897);
@@ -39,6 +46,7 @@ const XiResCompositeProperty& TreeDefinition() {
     for (const auto& [name, id] :
          {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
       value(tree, name, id, XiResKind::Short);
+    value(tree, "MultiSelect", 3625, XiResKind::Bool);
     XiResCompositeProperty holder = tree;
     for (int32_t depth = 0; depth < 3; ++depth) {
       const XiResCompositeProperty records = composite(holder, "Records", 3608);
@@ -269,6 +277,190 @@ TEST_F(XiBrTreeDatabaseV2Test, ANodeWithoutAViewShowsNoRowsAndBadRecursionIsRepo
   for (size_t at = reports.find("618"); at != std::string::npos; at = reports.find("618", at + 1))
     ++unexpected;
   EXPECT_GE(unexpected, 2u) << reports;
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, EachRecursionLevelTakesTheViewsOrderOption) {
+  AddParts();
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) UniqueOrder( false ) "
+           "SortOrder { Field( Name ) } } Recursion { Condition( P.Parent == Up.Id ) Name( Up ) } Text( P.Name ) "
+           "Expanded( true ) }");
+  ASSERT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& definition = Records(V2().Root());
+  ASSERT_TRUE(definition.GetView());
+  EXPECT_FALSE(definition.GetView()->MakesOrderUnique());
+  XiBrTreeDatabaseNodeV2Imp& level = Records(definition);
+  ASSERT_TRUE(level.GetView());
+  EXPECT_FALSE(level.GetView()->MakesOrderUnique()) << "the level's view is made anew over the definition's rows";
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, NoticesThatComeAfterTheWindowClosedChangeNothing) {
+  AddParts();
+  OpenTree(kTwoLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel") << ReadReports();
+  const XiControl held(&V2());
+  auto& tree = static_cast<XiBrTreeV2Imp&>(*held);
+  ASSERT_TRUE(window_->Close(true));
+  browsertest::Pump();
+  Insert(8, 5, "Hub");
+  Update(2, 1, "Rod");
+  Delete(3);
+  EXPECT_FALSE(tree.IsDirty()) << "a closed window's tree is not read again";
+  tree.Draw(tree.GetRect());
+  tree.Refresh(XiVariableList());
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, MakingARecursiveRowsEntryCurrentTakesItsRecordOnlyWhenAskedForAll) {
+  AddParts();
+  OpenTree(kRecursive);
+  ASSERT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  auto* context = static_cast<XiBrContextImp*>(V2().GetEvaluationContext());
+  ASSERT_NE(context, nullptr);
+  const auto windowName = [&] {
+    const XiDbRowGroup rows = context->FindRowGroupByName(XiString("P"));
+    return rows ? std::string(rows->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText())
+                : std::string("(no row)");
+  };
+  RowOf("Wheel")->GetViewIndex().MakeCurrent(true);
+  ASSERT_EQ(windowName(), "Wheel");
+  const XiBrTreeDisplayNode ring = RowOf("Ring");
+  ASSERT_TRUE(ring);
+  ring->GetViewIndex().MakeCurrent(false);
+  EXPECT_EQ(windowName(), "Wheel") << "a recursive level above the row, or the row itself without all, stays";
+  ring->GetViewIndex().MakeCurrent(true);
+  EXPECT_EQ(windowName(), "Ring");
+}
+
+//! Top-level parts by name (no multi-selection), their parts by name below them with multi-selection.
+const char* const kSelectable =
+    "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+    "Text( P.Name ) Expanded( true ) Records { View { Name( C ) Table( Shop.Parts ) Condition( C.Parent == P.Id ) "
+    "SortOrder { Field( Name ) } } Text( C.Name ) Option( true ) Select { Do( Picks = Picks + 1 ) } } }";
+
+class XiBrTreeSelectionV2Test : public XiBrTreeDatabaseV2Test {
+protected:
+  void SetUp() override {
+    XiBrTreeDatabaseV2Test::SetUp();
+    AddParts();
+    Insert(8, 5, "Hub");
+    Insert(9, 5, "Spoke");
+  }
+  void Click(const char* text, bool shift = false, bool control = false) {
+    const XiBrTreeDisplayNode row = RowOf(text);
+    ASSERT_TRUE(row) << text;
+    V2().ClickSelect(row, shift, control, true);
+  }
+  std::string Selected() {
+    std::vector<std::pair<int32_t, std::string>> numbered;
+    std::vector<XiBrTreeDisplayNode> rows;
+    V2().CollectSelectedRows(rows);
+    for (const XiBrTreeDisplayNode& row : rows)
+      numbered.emplace_back(V2().RowNumberOf(*row), TextOf(row));
+    std::sort(numbered.begin(), numbered.end());
+    std::string texts;
+    for (const auto& [number, text] : numbered)
+      texts += (texts.empty() ? "" : ",") + text;
+    return texts;
+  }
+};
+
+TEST_F(XiBrTreeSelectionV2Test, PlainAndControlClicksFollowTheRowsOptionAndAnchorOnlyWhereItIsOn) {
+  OpenTree(kSelectable);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel,Hub,Spoke") << ReadReports();
+  Click("Piston");
+  EXPECT_EQ(Selected(), "Piston");
+  EXPECT_EQ(TextOf(V2().GetAnchorRow()), "Piston");
+  EXPECT_EQ(TextOf(V2().GetFocusRow()), "Piston");
+  Click("Hub", false, true);
+  EXPECT_EQ(Selected(), "Piston,Hub") << "the definition takes control-clicks";
+  Click("Hub");
+  EXPECT_EQ(Selected(), "Hub") << "a plain click on a selected row keeps it and drops the others";
+  Click("Hub", false, true);
+  EXPECT_EQ(Selected(), "") << "a control-click on it unselects it";
+  Click("Valve");
+  Click("Wheel", false, true);
+  EXPECT_EQ(Selected(), "Valve") << "another definition than the first selected row's: no change";
+  EXPECT_EQ(TextOf(V2().GetFocusRow()), "Wheel") << "but the focus moves";
+  Click("Wheel");
+  EXPECT_EQ(Selected(), "Wheel");
+  EXPECT_FALSE(V2().GetAnchorRow()) << "a definition without the option gives no anchor";
+  Click("Spoke", true);
+  EXPECT_EQ(Selected(), "Spoke") << "a shift-click without an anchor is a plain click";
+  EXPECT_EQ(TextOf(V2().GetAnchorRow()), "Spoke");
+}
+
+TEST_F(XiBrTreeSelectionV2Test, ARangeSpansTheAnchorsDefinitionAcrossParentsInEitherDirection) {
+  OpenTree(kSelectable);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel,Hub,Spoke") << ReadReports();
+  for (const auto& [from, to] : {std::pair{"Piston", "Hub"}, std::pair{"Hub", "Piston"}}) {
+    Click(from);
+    Click(to, true);
+    EXPECT_EQ(Selected(), "Piston,Valve,Hub") << from << " to " << to << ": Wheel belongs to the parents";
+    EXPECT_EQ(TextOf(V2().GetAnchorRow()), from) << "the anchor stays";
+  }
+  Click("Wheel", true);
+  EXPECT_EQ(Selected(), "Piston,Valve,Hub") << "the anchor's definition is not the row's: nothing but the focus";
+  EXPECT_EQ(TextOf(V2().GetFocusRow()), "Wheel");
+}
+
+TEST_F(XiBrTreeSelectionV2Test, SelectActionsRunOnceForEachNewlySelectedRow) {
+  OpenTree(kSelectable);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel,Hub,Spoke") << ReadReports();
+  Click("Piston");
+  EXPECT_EQ(Variable("Picks"), 1) << ReadReports();
+  Click("Piston");
+  EXPECT_EQ(Variable("Picks"), 1) << "already selected";
+  Click("Spoke", true);
+  EXPECT_EQ(Variable("Picks"), 4) << "Valve, Hub and Spoke";
+  V2().Refresh(XiVariableList());
+  EXPECT_EQ(Variable("Picks"), 4) << "a refresh that selects nothing runs nothing";
+}
+
+TEST_F(XiBrTreeSelectionV2Test, WithoutMultiSelectionAClickLeavesOnlyTheClickedRow) {
+  OpenTree("MultiSelect( false ) " + std::string(kSelectable));
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel,Hub,Spoke") << ReadReports();
+  Click("Piston");
+  Click("Hub", false, true);
+  EXPECT_EQ(Selected(), "Hub");
+  Click("Piston");
+  Click("Hub", true);
+  EXPECT_EQ(Selected(), "Hub") << "no ranges either";
+}
+
+//! Parts P100 to P219 at the top level, by name: more than the pane shows.
+class XiBrTreePaneV2Test : public XiBrTreeDatabaseV2Test {
+protected:
+  void SetUp() override {
+    XiBrTreeDatabaseV2Test::SetUp();
+    for (int32_t id = 100; id < 220; ++id)
+      Insert(id, 0, ("P" + std::to_string(id)).c_str());
+  }
+};
+
+TEST_F(XiBrTreePaneV2Test, ThePaneKeepsItsFirstRowWhenRecordsAboveItComeAndGo) {
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) SortOrder { Field( Name ) } } Text( P.Name ) }");
+  XiBrTreeV2Imp& tree = V2();
+  tree.Draw(tree.GetRect());
+  XiBrTreeViewportImp& pane = *tree.GetMainPane();
+  ASSERT_TRUE(pane.OnScrollBar(XiBrTreeViewportImp::kThumbDone, 10));
+  tree.Draw(tree.GetRect());
+  ASSERT_EQ(TextOf(pane.GetFirstRow()), "P110") << ReadReports();
+  Insert(1, 0, "A");
+  tree.Draw(tree.GetRect());
+  EXPECT_EQ(pane.GetFirst(), 11);
+  EXPECT_EQ(TextOf(pane.GetFirstRow()), "P110") << "a record above the pane's first row";
+  EXPECT_EQ(TextOf(tree.RowAt(11)), "P110");
+  Delete(1);
+  Delete(101);
+  tree.Draw(tree.GetRect());
+  EXPECT_EQ(pane.GetFirst(), 9);
+  EXPECT_EQ(TextOf(pane.GetFirstRow()), "P110") << "two records above it went";
+  Delete(110);
+  tree.Draw(tree.GetRect());
+  EXPECT_EQ(pane.GetFirst(), 9) << "the first row itself went: the row now at its place is first";
+  EXPECT_EQ(TextOf(pane.GetFirstRow()), "P111");
+  int32_t max = 0;
+  XinScrollBarRangeGet(pane.GetScrollBar(), 1, nullptr, &max);
+  EXPECT_EQ(max, 118 + 1) << "118 records and the one past the end";
 }
 
 } // namespace XiBrTreeDatabaseV2Test

@@ -90,6 +90,8 @@ XiBrTreeDatabaseNodeV2Imp::XiBrTreeDatabaseNodeV2Imp(XiBrTreeDatabaseNodeV2Imp& 
     view_ = XiDbView(new XiDbViewImp(RowsCopyV2(definitionRows_.Get())));
     if (definedSortOrder_)
       view_->SetSortOrder(definedSortOrder_);
+    if (source.view_)
+      view_->SetMakeOrderUnique(source.view_->MakesOrderUnique());
   }
   if (view_ && recursionRows_) {
     if (!recursionName_.IsEmpty())
@@ -450,9 +452,10 @@ bool XiBrTreeDatabaseNodeV2Imp::IsWindowClosed() const {
   XiBrTreeV2Imp* tree = GetTree();
   if (!tree || !tree->IsOpened())
     return true;
+  // A window that has gone with its interface is as closed as one that is closing.
   const XiHandle<XiInterfaceImp> owner = tree->GetInterface();
   const XiWindowImp* window = owner ? owner->OwnerWindow() : nullptr;
-  return window && window->IsClosed();
+  return !window || window->IsClosed();
 }
 
 void XiBrTreeDatabaseNodeV2Imp::OnRecordInserted(XiDbTableImp&, XiDbRowImp&) {

@@ -52,7 +52,7 @@ XiBrTreeDisplayNodeImp::XiBrTreeDisplayNodeImp(XiBrTreeViewIndexImp& index)
   elements_.emplace_back(new XiNodeTextElementV2Imp(this, node));
   if (node.HasButton())
     elements_.emplace_back(new XiNodeButtonElementV2Imp(this, node));
-  XiDrawContext dc;
+  XiDrawContext dc(node.GetWindow());
   for (const XiNodeElementV2& element : elements_)
     element->Measure(dc);
   SetDisabled(node.IsDisabledAt(*viewIndex_), false);

@@ -8,6 +8,8 @@
 #include "core/XiStringTableList.h"
 #include "database/views/XiDbView.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/app/XiInterface.h"
+#include "framework/app/XiWindow.h"
 #include "framework/resdef/XiResProperties.h"
 #include "host/native/XinSystem.h"
 
@@ -217,6 +219,11 @@ bool XiBrTreeScriptNodeV2Imp::LocateRow(XiBrTreeDisplayNodeImp& row, XiBrTreeVie
 }
 
 int32_t XiBrTreeScriptNodeV2Imp::RowCount(int32_t) { return 1; }
+
+XiHandle<XiWindowImp> XiBrTreeScriptNodeV2Imp::GetWindow() const {
+  const XiHandle<XiInterfaceImp> itf = tree_ ? tree_->GetInterface() : XiHandle<XiInterfaceImp>();
+  return itf ? itf->GetOwnerWindow() : XiHandle<XiWindowImp>();
+}
 
 int32_t XiBrTreeScriptNodeV2Imp::FirstRow(int32_t) { return 0; }
 

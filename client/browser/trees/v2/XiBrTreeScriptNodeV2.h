@@ -31,6 +31,7 @@ class XiBrTreeV2Imp;
 class XiBrTreeViewIndexImp;
 class XiDbRowGroupImp;
 class XiDbViewImp;
+class XiWindowImp;
 
 using XiBrTreeScriptNodeV2 = XiHandle<XiBrTreeScriptNodeV2Imp>;
 using XiBrTreeViewIndex = XiHandle<XiBrTreeViewIndexImp>;
@@ -155,6 +156,8 @@ public:
   void Drop(XiDragEvent& event, int32_t kind);
 
   XiBrTreeV2Imp* GetTree() const { return tree_; }
+  //! The window of the tree's interface, on which rows make their draw contexts; empty before it exists.
+  XiHandle<XiWindowImp> GetWindow() const;
   XiBrTreeScriptNodeV2Imp* GetParent() const { return parent_; }
   void SetParent(XiBrTreeScriptNodeV2Imp* parent) { parent_ = parent; }
   const XiFont& GetFont() const { return font_; }

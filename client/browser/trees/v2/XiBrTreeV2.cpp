@@ -12,6 +12,7 @@
 #include "framework/resdef/XiResWindow.h"
 #include "host/native/XinSystem.h"
 #include "xi/XiBitmap.h"
+#include "xi/XiObject.h"
 
 XI_DEFINE_IDENTITY(XiBrTreeV2Imp)
 
@@ -32,6 +33,10 @@ public:
   void Bind(XiBrContextImp&) override { Owner().Bind(); }
   void Open() override { Owner().Open(); }
   void Refresh(const XiVariableList& changes) override { Owner().Refresh(changes); }
+  // The tree keeps no window state and writes no description; it has no child hooks to pass them to.
+  void SaveState(XiResElementWriter&) override {}
+  void RestoreState(XiResNodeReader&, int32_t) override {}
+  void WriteDescription(XiResElementWriter&) override {}
 };
 
 //! A scroll-button image loaded by name (the file lookup ignores case), centred, opaque, silver transparent.
@@ -61,6 +66,10 @@ void XiBrTreeV2Imp::Read(XiResNodeReader& reader, const XiHandle<XiImp>& parent)
 }
 
 XiBrTreeV2Imp::~XiBrTreeV2Imp() {
+  anchorRow_.Clear();
+  activePane_.Clear();
+  secondPane_.Clear();
+  mainPane_.Clear();
   focusRow_.Clear();
   capturedElement_.Clear();
   invalidRows_.clear();
@@ -79,12 +88,12 @@ void XiBrTreeV2Imp::InitDefaults() {
 }
 
 XiColor XiBrTreeV2Imp::ScrollButtonBackColor() {
-  const auto face = static_cast<uint32_t>(XinColorSystemGet(kButtonFace));
-  const int32_t red = std::max(0, static_cast<int32_t>(face & 0xFFu) - 60);
-  const int32_t green = std::max(0, static_cast<int32_t>((face >> 8) & 0xFFu) - 60);
-  const int32_t blue = std::min(255, static_cast<int32_t>((face >> 16) & 0xFFu) + 40);
-  return XiColor(static_cast<uint32_t>(red) | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(blue) << 16 |
-                 (face & 0xFF000000u));
+  // System colours hold red in bits 16-23 and blue in the low byte.
+  const XiColor face(static_cast<uint32_t>(XinColorSystemGet(kButtonFace)));
+  const auto red = static_cast<uint32_t>(std::max(0, face.Red() - 60));
+  const auto green = static_cast<uint32_t>(std::max(0, face.Green() - 60));
+  const auto blue = static_cast<uint32_t>(std::min(255, face.Blue() + 40));
+  return XiColor(red << 16 | green << 8 | blue | (face.Value() & 0xFF000000u));
 }
 
 void XiBrTreeV2Imp::Register(int32_t typeId) { RegisterResClassFactory(typeId, &Make); }
@@ -198,18 +207,26 @@ void XiBrTreeV2Imp::Open() {
     return;
   opened_ = true;
   rootNode_->SetLevel(-1);
-  MarkDirty();
+  SetVisible(IsShown() && HasAttribute(XI_ATR_VISIBLE));
 }
 
 void XiBrTreeV2Imp::Refresh(const XiVariableList& changes) {
-  if (!opened_)
+  XiExprContextImp* context = GetEvaluationContext();
+  if (!opened_ || !context)
     return;
+  SetUpdating(true);
+  std::vector<XiBrTreeDisplayNode> previous;
+  CollectSelectedRows(previous);
   rootNode_->NotifyChange(changes);
   bool repaint = false;
   const std::vector<XiBrTreeDisplayNode> rows = rows_;
   for (const XiBrTreeDisplayNode& row : rows)
     if (row->GetKeepCount() > 0)
       repaint = row->Refresh(changes) || repaint;
+  for (const XiResActionArgument* colour : {&lineColor_, &focusBoxColor_, &disabledBoxColor_})
+    repaint = repaint || (colour->GetExpression() && colour->DependsOn(changes, *context, nullptr) != 0);
   if (repaint)
     InvalidateAll();
+  RunSelectActionsOfNewRows(previous);
+  SetUpdating(false);
 }

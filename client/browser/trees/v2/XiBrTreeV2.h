@@ -10,6 +10,7 @@
 #pragma once
 
 #include "client/browser/trees/v2/XiBrTreeDisplayNode.h"
+#include "client/browser/trees/v2/XiBrTreeViewport.h"
 #include "framework/controls/XiSelfDrawn.h"
 
 #include <vector>
@@ -52,6 +53,7 @@ public:
   //! The row's number in display order, also stored in the row; -1 when it has none.
   int32_t RowNumberOf(XiBrTreeDisplayNodeImp& row);
   void RecountRows();
+  //! Every cached row number becomes -1; the panes keep their first rows.
   void RenumberRows();
   void MarkDirty();
   void RebuildIfDirty();
@@ -78,9 +80,61 @@ public:
   //! A fresh index of the root: position 0, no rows, no parent.
   XiBrTreeViewIndex RootIndex() const;
 
-  // ---- focus
+  // ---- the window: panes, scroll bars, layout and drawing
+  //! The vertical scroll bars' width and the horizontal one's height (interface preferences 17 and 18).
+  static int32_t ScrollBarWidth();
+  static int32_t ScrollBarHeight();
+  //! The window passes raw mouse, resize and drag events to the tree.
+  bool WantsNativeEvents() const override { return true; }
+  //! The tree itself for one of its three window ids, so that the scroll bars' notices reach it.
+  XiControl FindControl(int32_t id) override;
+  //! The tree for one of its window ids, else empty.
+  XiHandle<XiImp> FindPart(int32_t id) override;
+  //! The control's id, then the horizontal and the main pane's scroll-bar ids, the second pane's when it may split.
+  void AssignIds(XiIdListImp& list) override;
+  //! Makes the main pane and the horizontal scroll bar.
+  void AttachXiObject(XI_OBJ* object) override;
+  void SetVisible(bool visible) override;
+  //! Moves the panes and the horizontal bar; nothing before the first opening.
+  void SetRect(const XiRect& rect, bool redraw) override;
+  //! Only stores the layout rectangle: the panes are placed by SetRect and OnSize.
+  void Layout(const XiRect& rect, bool) override { SetLayoutRect(rect); }
+  //! The window's new size: the bottom and right edges follow it when the tree stretches.
+  void OnSize(XiSizeEvent& event) override;
+  //! The panes' vertical scroll bars and the horizontal one (offset 0..300).
+  bool OnNativeControl(XiControlEvent& event) override;
+  //! Border, corner square, splitter and panes.
+  void Draw(const XiRect& update) override;
+  //! The splitter's drag line, drawn not-xor: drawing it twice restores the screen.
+  void DrawSplitLine(int32_t v);
+  // The splitter follows the mouse; rows take no input here.
+  bool OnMouseDown(XiMouseEvent& event) override;
+  bool OnMouseMove(XiMouseEvent& event) override;
+  bool OnMouseUp(XiMouseEvent& event) override;
+  XinWindow* MakeVerticalScrollBar(int32_t id, const XiRect& rect, bool visible);
+  const XiBrTreeViewport& GetMainPane() const { return mainPane_; }
+  const XiBrTreeViewport& GetSecondPane() const { return secondPane_; }
+  const XiBrTreeViewport& GetActivePane() const { return activePane_; }
+  XinWindow* GetHScrollWindow() const { return hScrollWindow_; }
+  int32_t GetHScrollId() const { return hScrollId_; }
+  int32_t GetMainScrollId() const { return mainScrollId_; }
+  int32_t GetSecondScrollId() const { return secondScrollId_; }
+  //! The splitter bar's vertical coordinate; -1 while not split.
+  int32_t GetSplitPosition() const { return splitPosition_; }
+  bool IsSplit() const;
+  bool IsSplitDragging() const { return splitDragging_; }
+  const XiRect& GetSplitterRect() const { return splitterRect_; }
+
+  // ---- selection and focus
   void SetFocusRow(const XiBrTreeDisplayNode& row);
   const XiBrTreeDisplayNode& GetFocusRow() const { return focusRow_; }
+  //! A click on the row with the modifier keys: which rows become selected, the anchor, the focus.
+  void ClickSelect(const XiBrTreeDisplayNode& row, bool shift, bool control, bool setFocus);
+  //! Appends every selected cached row, in cache order.
+  void CollectSelectedRows(std::vector<XiBrTreeDisplayNode>& rows) const;
+  //! Each row selected now that the previous selection did not hold runs its select actions.
+  void RunSelectActionsOfNewRows(const std::vector<XiBrTreeDisplayNode>& previous);
+  const XiBrTreeDisplayNode& GetAnchorRow() const { return anchorRow_; }
 
   // ---- getters
   void GetMargins(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
@@ -124,7 +178,21 @@ private:
   XiBrTreeDisplayNode RowAfter(XiBrTreeDisplayNodeImp& prev, int32_t number);
   //! The cached row of the index, or a new one added to the cache.
   XiBrTreeDisplayNode CachedOrNewRow(XiBrTreeViewIndexImp& index);
+  void ReanchorPanes();
   XiColor ColorOf(XiResActionArgument& argument);
+  bool IsOwnWindowId(int32_t id) const;
+  XiRect HScrollRect(const XiRect& inner) const;
+  void PlacePanes(const XiRect& rect);
+  void PlaceHScrollBar(const XiRect& rect);
+  void InvalidateWindowRect(const XiRect& rect);
+  //! The split box at the top of the scroll-bar column, or the splitter bar while split.
+  XiRect SplitterRect() const;
+  void SetSplitCursor(bool split);
+  void Unsplit();
+  void SplitAt(int32_t v);
+  void SetAnchorRow(const XiBrTreeDisplayNode& row);
+  //! Selects the rows of the row's definition from the anchor to the row in display order.
+  void SelectRange(XiBrTreeDisplayNodeImp& row);
 
   bool opened_ = false;
   bool nodeToolTips_ = false;
@@ -161,5 +229,19 @@ private:
   int32_t hScrollOffset_ = 0;
   bool fullRepaint_ = true;
   bool bound_ = false;
+  XiBrTreeViewport mainPane_;
+  XiBrTreeViewport secondPane_;
+  XiBrTreeViewport activePane_;
+  XinWindow* hScrollWindow_ = nullptr;
+  int32_t hScrollId_ = 0;
+  int32_t mainScrollId_ = 0;
+  int32_t secondScrollId_ = 0;
+  int32_t splitPosition_ = -1;
+  bool splitDragging_ = false;
+  //! Where the drag line is drawn while the splitter is dragged.
+  int32_t dragLine_ = -1;
+  bool splitCursor_ = false;
+  XiRect splitterRect_;
+  XiBrTreeDisplayNode anchorRow_;
 };
 using XiBrTreeV2 = XiHandle<XiBrTreeV2Imp, XiControl>;

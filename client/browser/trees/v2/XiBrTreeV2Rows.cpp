@@ -107,6 +107,14 @@ void XiBrTreeV2Imp::RenumberRows() {
   RecountRows();
   for (const XiBrTreeDisplayNode& row : rows_)
     row->SetRowNumber(-1);
+  ReanchorPanes();
+}
+
+void XiBrTreeV2Imp::ReanchorPanes() {
+  if (mainPane_)
+    mainPane_->Reanchor();
+  if (secondPane_)
+    secondPane_->Reanchor();
 }
 
 void XiBrTreeV2Imp::MarkDirty() {
@@ -123,7 +131,11 @@ void XiBrTreeV2Imp::InvalidateAll() {
   const XiHandle<XiInterfaceImp> itf = GetInterface();
   if (!native || !itf)
     return;
-  const XiRect shown = XiDrawContext(itf->GetOwnerWindow()).ToWindow(GetRect());
+  // The scroll bars paint themselves: the strip at the right and the one at the bottom are left out.
+  XiRect area = GetRect();
+  area.right -= ScrollBarWidth();
+  area.bottom -= ScrollBarHeight();
+  const XiRect shown = XiDrawContext(itf->GetOwnerWindow()).ToWindow(area);
   XinWindowRectInvalidate(native, &shown);
 }
 
@@ -137,6 +149,7 @@ void XiBrTreeV2Imp::RebuildIfDirty() {
   for (const XiBrTreeDisplayNode& row : rows)
     row->Revalidate();
   DropUnusedRows();
+  ReanchorPanes();
   if (focusRow_) {
     if (RowNumberOf(*focusRow_) != -1)
       focusRow_->GetViewIndex().MakeCurrent(true);
@@ -167,6 +180,14 @@ void XiBrTreeV2Imp::RowExpansionChanged(XiBrTreeDisplayNodeImp& row) {
       if (cached->GetRowNumber() > number)
         cached->SetRowNumber(-1);
   RecountRows();
+  if (mainPane_) {
+    mainPane_->FillForward();
+    mainPane_->UpdateScrollBar();
+  }
+  if (splitAllowed_ && IsSplit()) {
+    secondPane_->FillForward();
+    secondPane_->UpdateScrollBar();
+  }
   if (!(row.IsExpanded() && !row.IsDisabled()) && focusRow_) {
     // The focus must not stay inside a closed subtree.
     for (XiBrTreeDisplayNode up = focusRow_->GetParentRow(); up; up = up->GetParentRow()) {
@@ -218,6 +239,10 @@ void XiBrTreeV2Imp::ReloadRowsOfNode(XiBrTreeScriptNodeV2Imp& node) {
 void XiBrTreeV2Imp::ShowRow(XiBrTreeDisplayNodeImp& row) {
   for (XiBrTreeDisplayNode up = row.GetParentRow(); up; up = up->GetParentRow())
     up->SetExpanded(true, true);
+  if (mainPane_)
+    mainPane_->EnsureVisible(XiBrTreeDisplayNode(&row));
+  if (secondPane_)
+    secondPane_->Reanchor();
   InvalidateAll();
 }
 
@@ -233,9 +258,14 @@ bool XiBrTreeV2Imp::IsRowInvalid(const XiBrTreeDisplayNodeImp& row) const {
 }
 
 void XiBrTreeV2Imp::SetUpdating(bool begin) {
+  if (!begin && updateDepth_ == 0)
+    return; // an end without its begin
   updateDepth_ += begin ? 1 : -1;
-  if (updateDepth_ < 0)
-    updateDepth_ = 0;
+  if (!begin && updateDepth_ > 0)
+    return;
+  for (const XiBrTreeViewport& pane : {mainPane_, secondPane_})
+    if (pane)
+      pane->SetUpdateLock(begin);
 }
 
 void XiBrTreeV2Imp::PopEventRow() {
