@@ -231,7 +231,8 @@ TEST_F(PlaybackTest, RowsOfAWindowThatIsNotOpenAreSkippedAndCounted) {
   recorder_->EndRecording();
   ASSERT_TRUE(window.Close(true));
   browsertest::Pump();
-  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  // The application state taken as the recording began held Orders: its absence now is a difference.
+  EXPECT_TRUE(recorder_->StartPlayback(*CycleRow()));
   EXPECT_EQ(recorder_->GetSkippedRowCount(), 1);
   EXPECT_EQ(SeenIn(R::kPlayingBack), (std::vector<Seen>{{R::kPlayingBack, XinEventChar, 'b', 0, 0}}));
 }
