@@ -42,6 +42,7 @@
 #include "client/browser/actions/XiBrActionConfig.h"
 #include "client/browser/actions/XiBrActionColors.h"
 #include "client/browser/actions/XiBrActionDropDownList.h"
+#include "client/browser/actions/XiBrActionWindowConfig.h"
 #include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
@@ -324,6 +325,8 @@ void RegisterBrowserActions() {
       {XiBrActionListSelectAllRowsImp::kId, &XiBrActionListSelectAllRowsImp::Make},
       {XiBrActionConfigListImp::kId, &XiBrActionConfigListImp::Make},
       {XiBrActionDropDownListImp::kId, &XiBrActionDropDownListImp::Make},
+      {XiBrActionReadConfigImp::kId, &XiBrActionReadConfigImp::Make},
+      {XiBrActionWriteConfigImp::kId, &XiBrActionWriteConfigImp::Make},
       {XiBrActionSetColorImp::kId, &XiBrActionSetColorImp::Make},
       {XiBrActionSetMenuBarImp::kId, &XiBrActionSetMenuBarImp::Make},
       {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},
