@@ -2,7 +2,9 @@
 // table of 100,000 records (N the key, M = 7 N), each against the plain work
 // it cannot do with less:
 //
-//   BM_CopyListAction       CopyList: every record's cells as tab-ended text
+//   BM_CopyListAction       CopyList: the records' cells as tab-ended lines, up to
+//                           the clipboard limit of 65,000 characters (some
+//                           4,600 records here)
 //   BM_FirstNextWalk        the baseline: the view walked by First/Next, the
 //                           two values of each record read as text
 //   BM_ListFocusSearchLast  ListFocusSearch for the last record's M, exact
@@ -82,8 +84,8 @@ public:
   //! The statement of the text, made and bound in the window's context; ends the program when it is not.
   XiResAction Make(const std::string& text,
                    XiResAction (*make)(XiResNodeReader&, const XiResVariableContext&)) const {
-    const XiResource reader = resnodebench::ReadText(Statements(), text);
-    if (!reader || !reader->Next()) {
+    const XiResource reader = resnodebench::ReadText(Statements(), text); // on the statement
+    if (!reader) {
       std::fprintf(stderr, "the statement %s was not read\n", text.c_str());
       std::exit(1);
     }
