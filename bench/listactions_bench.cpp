@@ -4,7 +4,7 @@
 //
 //   BM_CopyListAction       CopyList: the records' cells as tab-ended lines, up to
 //                           the clipboard limit of 65,000 characters (some
-//                           4,600 records here)
+//                           5,600 records here)
 //   BM_FirstNextWalk        the baseline: the view walked by First/Next, the
 //                           two values of each record read as text
 //   BM_ListFocusSearchLast  ListFocusSearch for the last record's M, exact
