@@ -2,7 +2,7 @@
 // window that runs it and returns at once (it never writes its result). The
 // window holds one list over the action's data source, with copies of the
 // action's columns; it opens on the row whose key holds the key values, and a
-// pick (a double click or Enter on a row) runs the pick actions, then closes
+// pick (a double click on a row) runs the pick actions, then closes
 // the window.
 //
 //   DropDownList (3596)  3591 the pick actions; the data source: 3008 a table
