@@ -102,6 +102,7 @@
 #include "client/browser/actions/XiBrActionTextScan.h"
 #include "client/browser/actions/XiBrActionListSearch.h"
 #include "client/browser/actions/XiBrActionConfig.h"
+#include "client/browser/actions/XiBrActionDropDownList.h"
 #include "client/browser/actions/XiBrActionColors.h"
 #include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/controls/XiBrActiveX.h"
@@ -1168,6 +1169,17 @@ void AddListActions(const XiResCompositeProperty& statements) {
   Value(statements, "SetMenuBar", XiBrActionSetMenuBarImp::kId, XiResKind::Name);
   Value(statements, "ShowWinName", XiBrActionShowWinImp::kNameId, XiResKind::Bool);
   Value(statements, "ShowWinFile", XiBrActionShowWinImp::kFileId, XiResKind::Bool);
+  const XiResCompositeProperty drop = Composite(statements, "DropDownList", XiBrActionDropDownListImp::kId);
+  Value(drop, "Table", XiBrActionDropDownListImp::kTableId, XiResKind::Name);
+  Value(drop, "HeadingsHidden", XiBrActionDropDownListImp::kHeadingsHiddenId, XiResKind::Bool);
+  const XiResCompositeProperty dropColumn = Composite(drop, "Column", XiBrActionDropDownListImp::kColumnId);
+  Value(dropColumn, "Id", 1050, XiResKind::Short);
+  Value(dropColumn, "Value", 3022, XiResKind::Expression);
+  Value(Composite(drop, "Keys", XiBrActionDropDownListImp::kKeyValuesId), "Value",
+        XiBrActionDropDownListImp::kKeyValueId, XiResKind::Expression);
+  const XiResCompositeProperty dropSearch = Composite(drop, "Search", XiBrActionDropDownListImp::kSearchId);
+  Value(dropSearch, "ById", XiBrActionDropDownListImp::kSearchByIdId, XiResKind::Short);
+  Value(dropSearch, "ByPosition", XiBrActionDropDownListImp::kSearchByPositionId, XiResKind::Short);
 }
 
 void AddBrowseActions(const XiResCompositeProperty& statements) {

@@ -195,6 +195,7 @@ public:
   struct StateOptions {
     uint8_t size = 1;
     uint8_t position = 1;
+    uint8_t controls = 1; //!< the controls' saved states too
   };
   //! Messages of the events (code 101).
   static constexpr int32_t kMsgNoControlOfId = 3017; //!< %d: the saved id

@@ -254,7 +254,7 @@ void XiBrInterfaceImp::RestoreState(XiResNodeReader& reader, const StateOptions&
         ApplyStateRect(current, wanted, options);
       return;
     }
-    if (id != kControlStateId || !reader.ExpectComposite()) {
+    if (id != kControlStateId || !options.controls || !reader.ExpectComposite()) {
       SkipResElement(reader);
       return;
     }

@@ -41,6 +41,8 @@
 #include "client/browser/actions/XiBrActionListSearch.h"
 #include "client/browser/actions/XiBrActionConfig.h"
 #include "client/browser/actions/XiBrActionColors.h"
+#include "client/browser/actions/XiBrActionDropDownList.h"
+#include "client/browser/actions/XiBrActionWindowConfig.h"
 #include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
@@ -322,6 +324,9 @@ void RegisterBrowserActions() {
       {XiBrActionListSelectionFillImp::kId, &XiBrActionListSelectionFillImp::Make},
       {XiBrActionListSelectAllRowsImp::kId, &XiBrActionListSelectAllRowsImp::Make},
       {XiBrActionConfigListImp::kId, &XiBrActionConfigListImp::Make},
+      {XiBrActionDropDownListImp::kId, &XiBrActionDropDownListImp::Make},
+      {XiBrActionReadConfigImp::kId, &XiBrActionReadConfigImp::Make},
+      {XiBrActionWriteConfigImp::kId, &XiBrActionWriteConfigImp::Make},
       {XiBrActionSetColorImp::kId, &XiBrActionSetColorImp::Make},
       {XiBrActionSetMenuBarImp::kId, &XiBrActionSetMenuBarImp::Make},
       {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},

@@ -326,6 +326,16 @@ public:
   void SetDefaultActionsOutsideWindow(bool on) { defaultActionsOutsideWindow_ = on ? 1 : 0; }
   //! The window is closed (its interfaces asked first) after the default actions, unless they closed it.
   void SetCloseWindowAfterDefault(bool on) { closeWindowAfterDefault_ = on ? 1 : 0; }
+  // For a list built in code (the drop-down selection window), in the order they are given:
+  //! An unbound copy of the group becomes the default actions (the pick actions); nothing for an empty one.
+  void SetPickActions(const XiResActionGroup& group);
+  //! The type-ahead column: by id, or by its position counted from 1, known by id once ids are assigned.
+  void SetSearchColumn(int32_t value, bool isId);
+  //! The list's reading ends: its current row is declared in the interface's context (errors to the sink).
+  void AttachToInterface(const XiError& errorSink);
+  //! Appends a copy of the argument to the preselection keys; once there is one per key field of the view
+  //! the list opens on the record whose key holds their values.
+  void AddKeyValue(const XiResActionArgument& argument);
 
   // ---- reactions to database changes (XiBrListChanges.cpp)
   //! A record of the view's tables was inserted: it joins the loaded rows where the view orders it.

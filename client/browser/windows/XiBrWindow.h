@@ -143,6 +143,8 @@ public:
   //! Without the no-menu-bar switch or menus of its own: a clone of the application's menu bar.
   void EnsureMenuSet();
   void SetNoMenuBar(bool on) { noMenuBar_ = on ? 1 : 0; }
+  //! A drop-down (3209, or one built in code): placed at the opener's focus control, in the opener's frame.
+  void PlaceAtOpenersFocus();
   //! The popup menu that serves the next menu command (once); its actions are the window's too.
   void SetPopupMenu(const XiBrMenu& menu);
   //! Offers the event to the user event handlers: the first of the id takes it.
@@ -169,8 +171,6 @@ protected:
   void ReadWindow(XiResNodeReader& reader);
 
 private:
-  //! A drop-down (3209): placed below the opener's focus control, in the opener's frame.
-  void PlaceAtOpenersFocus();
   //! A window that keeps its opener belongs to the opener's native window (a dependent window can be
   //! made only over a document window); nothing when the opener has none or the window is placed already.
   void BelongToOpener();
