@@ -98,6 +98,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
       const XiResCompositeProperty fixed = composite(holder, "Node", 3607);
       value(fixed, "Text", 3000, XiResKind::Expression);
       actions(fixed, "Activate", 3026);
+      const XiResCompositeProperty button = composite(fixed, "Button", 3115);
+      value(button, "Text", 3000, XiResKind::Expression);
+      actions(button, "Actions", 3294);
       holder = records;
     }
     return top;
@@ -230,11 +233,13 @@ protected:
   }
   //! The widget the tree's input reaches, and a point on the node's text in it.
   QWidget* Input() const { return XinInputWidget(Tree().GetNativeWindow()); }
-  QPoint OnText(XiBrTreeAbstractNodeImp& node) const {
+  QPoint OnText(XiBrTreeAbstractNodeImp& node) const { return OnElement(node, node.FindTextElement()); }
+  //! A point on the element of the node's line in the tree's input widget.
+  QPoint OnElement(XiBrTreeAbstractNodeImp& node, const XiNodeElementImp* element) const {
     XiBrTreeImp& tree = Tree();
     tree.RecomputeLayout();
     size_t index = 0;
-    while (index < node.Elements().size() && node.Elements()[index].Get() != node.FindTextElement())
+    while (index < node.Elements().size() && node.Elements()[index].Get() != element)
       ++index;
     const XiRect pane = tree.GetPaneRect();
     const XiRect rect = node.ElementRect(index);
