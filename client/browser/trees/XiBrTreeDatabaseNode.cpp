@@ -1,6 +1,7 @@
 #include "client/browser/trees/XiBrTreeDatabaseNode.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/trees/XiBrTreeClient.h"
 #include "core/XiResElementWriter.h"
@@ -150,9 +151,18 @@ void XiBrTreeDatabaseNodeImp::PublishRow(bool force) {
     viewRowGroup_->CopyValuesFrom(*row_);
     viewRowGroup_->SaveOriginalValues();
     viewRowGroup_->PropagateMainChange();
-    if (XiBrContextImp* context = GetTree() ? GetTree()->GetEvaluationContext() : nullptr)
-      for (int32_t index = 0; index < viewRowGroup_->AccessRowCount(); ++index)
-        context->BroadcastToControls(viewRowGroup_->AccessRowAt(index)->GetName());
+    if (XiBrContextImp* context = GetTree() ? GetTree()->GetEvaluationContext() : nullptr) {
+      // The window's controls that show the view's current row follow it.
+      XiVariableList changes;
+      for (int32_t index = 0; index < viewRowGroup_->AccessRowCount(); ++index) {
+        const XiString& name = viewRowGroup_->AccessRowAt(index)->GetName();
+        context->BroadcastToControls(name);
+        if (const XiResVariable variable = context->FindVariable(name))
+          changes.Append(XiVariable(variable.Get()));
+      }
+      if (XiBrInterfaceImp* itf = GetTree()->GetBrInterface(); itf && changes.Count() > 0)
+        itf->Refresh(changes);
+    }
   }
   XiBrTreeAbstractNodeImp::PublishRow(false);
 }

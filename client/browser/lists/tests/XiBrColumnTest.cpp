@@ -376,8 +376,10 @@ TEST_F(XiBrColumnTest, AColumnsHookBindsOpensAndRefreshesItsColumnAlone) {
   auto* title = new actiontest::TestVariable("Title", TypeOfCode(XiTypeCode::VarString));
   title->SetValue(XiValue::InitFromText("Before"));
   ASSERT_TRUE(application_->GetContext()->AddVariable(XiResVariable(title)));
-  OpenShop("Column { Id( 41 ) Value( Customers.Name ) Text( Title ) Color { Fore( 255 ) } }");
+  OpenShop("Column { Id( 41 ) Value( Customers.Name ) Text( Title ) Color { Fore( 255 ) } Hidden( True ) } "
+           "Column { Id( 42 ) Value( Customers.City ) }");
   ASSERT_EQ(Reported(), "");
+  ASSERT_EQ(List().ChildCount(), 1) << "the first column is not shown";
   // A copy of the column's definition starts unbound: the list has not bound or opened it.
   const XiHandle<XiBrColumnImp> definition = List().FindColumnById(41);
   ASSERT_TRUE(definition);
@@ -396,10 +398,11 @@ TEST_F(XiBrColumnTest, AColumnsHookBindsOpensAndRefreshesItsColumnAlone) {
   changes.Append(XiVariable(title));
   hook->Refresh(changes);
   EXPECT_STREQ(copy->GetHeading().GetText(), "After");
-  EXPECT_STREQ(Shown(0).GetHeading().GetText(), "Before") << "the shown column heard nothing";
+  EXPECT_STREQ(Shown(0).GetHeading().GetText(), "City") << "the shown column heard nothing";
   // Bound in the list's row scope: the copy's colour item holds for the rows.
   List().AddChild(XiControl(copy.Get()));
   browsertest::Pump();
+  ASSERT_EQ(List().ChildCount(), 2);
   EXPECT_EQ(Cell(0, 1).color.Value(), 255u);
   EXPECT_STREQ(Cell(0, 1).text.GetText(), "Ada");
 }
@@ -412,6 +415,9 @@ TEST_F(XiBrColumnTest, ANewDisplayFormatReachesTheColumnsThroughTheWindowsHook) 
   OpenShop("Column { Value( Customers.Id ) } Column { Value( Customers.Name ) }");
   const XiBrHook windowHook = XiBrHookImp::Of(*window_->GetInterface());
   ASSERT_TRUE(windowHook);
+  // No cell is edited: a column makes its editor from its validation for the new format.
+  Shown(0).SetCurrentEditor(XiDbValidate());
+  Shown(1).SetCurrentEditor(XiDbValidate());
   windowHook->ChangeFormat(XiHandle<XiImp>(new XiDbValidateDefPictureImp()));
   EXPECT_FALSE(Shown(0).GetCurrentEditor()) << "a format of another kind changes nothing";
   windowHook->ChangeFormat(XiHandle<XiImp>(new XiDbValidateFormatImp()));

@@ -646,4 +646,21 @@ TEST_F(XiBrTreeDatabaseTest, AFullPaintOfTheTreeDrawsTheConnectorsOfEveryShownLi
   EXPECT_NE(Pixel(column, v.bottom - 1), 0U) << "Valve is the last: the column ends in its middle";
 }
 
+TEST_F(XiBrTreeInputTest, AFieldOfTheWindowShowsTheRowOfTheNodeClicked) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) "
+       "Records { View { Name( Q ) Table( Shop.Parts ) Condition( Q.Parent == P.Id ) } Text( Q.Name ) } }",
+       "Field { Id( 31 ) Top( 310 ) Left( 10 ) Width( 150 ) Value( P.Name ) }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  const XiControl field = window_->GetInterface()->FindControl(31);
+  ASSERT_TRUE(field);
+  Click(Child(Root(), 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Wheel"; }, 2000))
+      << "the field shows \"" << field->GetText().GetText() << "\"" << ReadReports();
+  Click(Child(Root(), 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Engine"; }, 2000));
+  Child(Root(), 0).SetExpanded(true);
+  EXPECT_EQ(Texts(Child(Root(), 0)), "Piston,Valve") << "the level below reads the rows of its parent's row";
+}
+
 } // namespace XiBrTreeDatabaseTest
