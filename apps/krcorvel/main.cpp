@@ -12,6 +12,8 @@
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiControlIter.h"
+#include "framework/lists/XiHierControl.h"
+#include "framework/lists/XiNodeElements.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
@@ -134,6 +136,25 @@ void DescribeGraph(XiWindowImp& window, XiControlImp& control, QString& out) {
   out += QStringLiteral("graph %1 %2 %3\n").arg(control.GetId()).arg(set ? set->GetCount() : 0).arg(colours.size());
 }
 
+//! The shown lines of a hierarchy control below the node, in display order: "node <control id> <depth>
+//! <rectangle> <text>" (the line's first text element).
+void DescribeNodes(XiWindowImp& window, XiHierControlImp& tree, const XiHierNodeImp& node, int32_t depth, QString& out) {
+  for (const XiHierNode& child : node.Children()) {
+    if (!child->IsShown())
+      continue;
+    QString text;
+    for (const XiNodeElement& element : child->Elements())
+      if (element->IsKindOf(XiNodeTextElementImp::StaticClassId())) {
+        text = QString::fromLocal8Bit(static_cast<XiNodeTextElementImp&>(*element).GetText().GetText());
+        break;
+      }
+    const XiRect line = child->GetLineRect().OffsetBack(tree.WindowToContent(XiPoint()));
+    out += QStringLiteral("node %1 %2 %3 %4\n").arg(tree.GetId()).arg(depth).arg(OnScreen(window, line), text);
+    if (child->IsExpanded())
+      DescribeNodes(window, tree, *child, depth + 1, out);
+  }
+}
+
 //! Whether the control is a field, text or button that is hidden (a section not shown holds such).
 bool IsHiddenItem(XiControlImp& control) {
   const XI_OBJ* object = control.GetXiObject();
@@ -152,6 +173,11 @@ void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) 
                     QString::fromLocal8Bit(control.GetText().GetText()).replace(QLatin1Char('\n'), QLatin1String("\\n")));
   DescribeRows(window, control, out);
   DescribeGraph(window, control, out);
+  if (control.IsKindOf(XiHierControlImp::StaticClassId())) {
+    auto& tree = static_cast<XiHierControlImp&>(control);
+    if (const XiHierNode root = tree.GetRoot())
+      DescribeNodes(window, tree, *root, 0, out);
+  }
   XiControlIterImp children{XiHandle<XiControlImp>(&control)};
   for (int32_t index = 0; index < children.Count(); ++index)
     DescribeControls(window, *children.At(index), out);

@@ -424,6 +424,10 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
       select.flag2 = uint8_t(callback->v.select.dbl_click != 0); // a double click on the row, or a key that picks it
       select.flag3 = uint8_t(callback->v.select.shift != 0);
       select.flag4 = uint8_t(callback->v.select.control != 0);
+      // The list manager's last flag, set on a click that the row takes: the clicked column steps its
+      // value only with it. A double click carries it clear, so that it runs the list's default action
+      // (the list manager sets the flag on every click, which would keep a double click from ever doing so).
+      select.flag5 = uint8_t(callback->v.select.flag != 0 && callback->v.select.dbl_click == 0);
     }
     Refuse(event, window.OnRowSelect(ControlOf(object), select));
     return;

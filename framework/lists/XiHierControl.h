@@ -209,7 +209,8 @@ public:
   void FitRightTo(int32_t right);
   void ScrollVertically(int32_t code, int32_t amount);
   void ScrollHorizontally(int32_t code, int32_t amount);
-  void EnsureVisible(const XiHierNode& node);
+  //! Scrolls the pane so that the node's line shows; a kind of control may keep its view still instead.
+  virtual void EnsureVisible(const XiHierNode& node);
   void EnsureVisibleWithChildren(const XiHierNode& node);
   void RevealBranch(XiHierNodeImp& node);
   XiHierNode NextShownNode(const XiHierNode& node, bool descend);

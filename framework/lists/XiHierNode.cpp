@@ -86,6 +86,18 @@ bool XiHierNodeImp::RemoveChild(const XiHierNode& node) {
   return true;
 }
 
+bool XiHierNodeImp::ReorderChildren(const std::vector<XiHierNode>& order) {
+  if (order.size() != children_.size())
+    return false;
+  for (const XiHierNode& node : order)
+    if (!node || IndexOfChild(node.Get()) < 0 ||
+        std::count_if(order.begin(), order.end(), [&](const XiHierNode& other) { return other.Get() == node.Get(); }) != 1)
+      return false;
+  children_ = order;
+  MarkLayoutDirty();
+  return true;
+}
+
 void XiHierNodeImp::RemoveAllChildren() {
   const std::vector<XiHierNode> gone = std::move(children_);
   children_.clear();

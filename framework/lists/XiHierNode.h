@@ -90,6 +90,9 @@ public:
   void SetTooltipText(const XiString& text) { tooltipText_ = text; }
   const std::vector<XiNodeElement>& Elements() const { return elements_; }
   const std::vector<XiHierNode>& Children() const { return children_; }
+  //! Puts the children into the order given, which must hold exactly the same nodes; false (and no
+  //! change) otherwise.
+  bool ReorderChildren(const std::vector<XiHierNode>& order);
   XiNodeElement GetPressedElement() const { return pressedElement_; }
 
   void AddElement(const XiNodeElement& element);

@@ -698,6 +698,11 @@ void XiBrColumnImp::BindFieldByName(const XiDbRowGroup& rowGroup) {
     variableLength_ = 1;
 }
 
+void XiBrColumnImp::Bind(XiBrContextImp& context) {
+  XiBrListImp* list = GetList();
+  BindExpressions(context, list ? list->GetCellRows() : nullptr);
+}
+
 void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows) {
   if (bound_)
     return;

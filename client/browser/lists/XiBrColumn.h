@@ -234,6 +234,8 @@ public:
   //! The write protection of the database of the access row that the value expression names ("Row.Field").
   void UpdateWriteProtection();
 
+  //! Binds the column in the context as its list binds it: its expressions in the list's row scope.
+  void Bind(XiBrContextImp& context);
   //! Finds the field that the value expression names in the row group and takes its settings.
   void BindFieldByName(const XiDbRowGroup& rowGroup);
   //! Binds the value expression in the row scope (its parent the list's context).
@@ -343,4 +345,23 @@ private:
   uint8_t ownFontItem_ = 0;  //!< the last font item is the user's own
   int32_t sortIcons_[3] = {0, 0, 0};  //!< unsorted, ascending, descending
   XiBitmap sortBitmaps_[3];
+};
+
+//! The browser hook of a list column: each window-wide event it answers becomes one call of its column
+//! (binding, opening, refreshing, the saved layout, a new display format, the test description); the
+//! column decides what its parts hear of it.
+class XiBrColumnHookImp final : public XiBrKindHookImp<XiBrColumnImp> {
+  XI_CHAINED_IDENTITY(XiBrColumnHookImp, XiBrHookImp)
+public:
+  explicit XiBrColumnHookImp(XiBrColumnImp* column) : XiBrKindHookImp(column) {}
+
+  void Bind(XiBrContextImp& context) override { Owner().Bind(context); }
+  void Open() override { Owner().Open(); }
+  void Refresh(const XiVariableList& changes) override { Owner().Refresh(changes); }
+  //! The layout holds expressions, which only a node writer takes.
+  void SaveState(XiResElementWriter& writer) override;
+  void RestoreState(XiResNodeReader& reader, int32_t) override { Owner().RestoreState(reader); }
+  //! A format of another kind changes nothing.
+  void ChangeFormat(const XiHandle<XiImp>& format) override;
+  void WriteDescription(XiResElementWriter& writer) override { (void)Owner().WriteDescription(writer); }
 };

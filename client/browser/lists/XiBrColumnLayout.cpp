@@ -222,20 +222,17 @@ void XiBrColumnImp::RestoreFilter(const XiString& text) {
 
 // ---- the column's hook: the window's layout reaches the column through it
 
-namespace {
+XI_DEFINE_IDENTITY(XiBrColumnHookImp)
 
-class XiBrColumnHookImp final : public XiBrKindHookImp<XiBrColumnImp> {
-public:
-  using XiBrKindHookImp::XiBrKindHookImp;
-  void SaveState(XiResElementWriter& writer) override {
-    // The layout holds expressions, which only a node writer takes.
-    if (auto* nodes = dynamic_cast<XiResNodeWriter*>(&writer))
-      Owner().SaveState(*nodes);
-  }
-  void RestoreState(XiResNodeReader& reader, int32_t) override { Owner().RestoreState(reader); }
-};
+void XiBrColumnHookImp::SaveState(XiResElementWriter& writer) {
+  if (auto* nodes = dynamic_cast<XiResNodeWriter*>(&writer))
+    Owner().SaveState(*nodes);
+}
 
-} // namespace
+void XiBrColumnHookImp::ChangeFormat(const XiHandle<XiImp>& format) {
+  if (format && format->IsKindOf(XiDbValidateFormatImp::StaticClassId()))
+    Owner().ChangeFormat(XiDbValidateFormat(static_cast<XiDbValidateFormatImp*>(format.Get())));
+}
 
 XiHandle<XiHookImp> XiBrColumnImp::MakeHook(XiClassId hookClass) {
   if (hookClass == XiBrHookImp::StaticClassId())

@@ -211,6 +211,8 @@ public:
   //! The context in which the list evaluates: its interface's; null before it was given one.
   XiBrContextImp* GetContext() const { return context_; }
   const XiDbRowGroup& GetCurrentRowGroup() const { return currentRowGroup_; }
+  //! The row scope of the columns' expressions (a copy of the view's row group); null before Bind.
+  XiDbRowGroupImp* GetCellRows() const { return cellRows_.Get(); }
   XiBrListRow* GetCurrentRecord() const { return currentRecord_; }
   void SetCurrentRecord(XiBrListRow* record);
   void LoadCurrentRecord();

@@ -235,8 +235,13 @@ bool XiBrListImp::OnRowEnter(int32_t row) {
       SetRowSelected(row, true);
     (void)ApplyLinkValuesOfRow(row);
   }
-  if (enterRowActions_ && context_)
-    (void)enterRowActions_.ExecuteIfSet(*context_, XiValue());
+  if (!enterRowActions_ || !context_)
+    return true;
+  // The actions see the window as the entered row left it: the application's pending work (the window's
+  // refresh, the lists' resyncs) is done first.
+  if (XiBrApplication* application = XiBrApplication::Instance())
+    application->Refresh();
+  (void)enterRowActions_.ExecuteIfSet(*context_, XiValue());
   return true;
 }
 

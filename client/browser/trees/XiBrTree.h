@@ -140,6 +140,13 @@ public:
   //! With the button held on a node, a move more than 5 pixels from the press starts a drag.
   bool OnMouseMove(XiMouseEvent& event) override;
   bool CanSelectTogether(XiHierNodeImp* one, XiHierNodeImp* other) override;
+  //! An element's activation (a button, a toggle) runs with the node on the acting stack and its row
+  //! (and its ancestors' rows) loaded into the rows the window's actions read.
+  void ActivateElement(XiHierNodeImp& node, XiNodeElementImp& element) override;
+  //! Only while the tree follows the focus: paging and presses on a node's box or button leave the view
+  //! where it is.
+  void EnsureVisible(const XiHierNode& node) override;
+  bool IsFocusTracking() const { return focusTracking_; }
   //! Whether the node may join the selection; with one node at a time the selected one goes first.
   bool CanSelectNode(XiHierNodeImp* node) override;
   //! Nodes newly selected run their selection actions once; the marks follow the selection; the
@@ -256,6 +263,7 @@ private:
   bool selectingByPath_ = false;
   bool replaying_ = false;
   bool pressOnNodeElement_ = false;
+  bool focusTracking_ = true;
   bool pressOnText_ = false;
   bool pressHeld_ = false;
   bool dragIdle_ = true;

@@ -1,6 +1,7 @@
 #include "client/browser/trees/XiBrTreeDatabaseNode.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/trees/XiBrTreeClient.h"
 #include "core/XiResElementWriter.h"
@@ -150,9 +151,18 @@ void XiBrTreeDatabaseNodeImp::PublishRow(bool force) {
     viewRowGroup_->CopyValuesFrom(*row_);
     viewRowGroup_->SaveOriginalValues();
     viewRowGroup_->PropagateMainChange();
-    if (XiBrContextImp* context = GetTree() ? GetTree()->GetEvaluationContext() : nullptr)
-      for (int32_t index = 0; index < viewRowGroup_->AccessRowCount(); ++index)
-        context->BroadcastToControls(viewRowGroup_->AccessRowAt(index)->GetName());
+    if (XiBrContextImp* context = GetTree() ? GetTree()->GetEvaluationContext() : nullptr) {
+      // The window's controls that show the view's current row follow it.
+      XiVariableList changes;
+      for (int32_t index = 0; index < viewRowGroup_->AccessRowCount(); ++index) {
+        const XiString& name = viewRowGroup_->AccessRowAt(index)->GetName();
+        context->BroadcastToControls(name);
+        if (const XiResVariable variable = context->FindVariable(name))
+          changes.Append(XiVariable(variable.Get()));
+      }
+      if (XiBrInterfaceImp* itf = GetTree()->GetBrInterface(); itf && changes.Count() > 0)
+        itf->Refresh(changes);
+    }
   }
   XiBrTreeAbstractNodeImp::PublishRow(false);
 }
@@ -643,12 +653,90 @@ void XiBrTreeDatabaseNodeImp::OnRowChanged(XiDbTableImp& table, XiDbRowImp& oldR
   RedrawTree();
 }
 
+bool XiBrTreeDatabaseNodeImp::IsSameRow(const XiDbTableImp& table, const XiDbRowImp& row) const {
+  const XiDbKey key = table.GetPrimaryKey();
+  const XiDbRow mine = row_ ? row_->GetMainRow() : XiDbRow();
+  return key && mine && mine->CompareBySortOrder(key->GetFields(), row) == 0;
+}
+
+void XiBrTreeDatabaseNodeImp::ResyncChildren(XiBrTreeAbstractNodeImp& instance) {
+  const bool recursiveOwner = IsRecursiveRow(instance);
+  if (!instance.IsFilled()) {
+    // An instance never filled only learns whether it has rows.
+    if (recursiveOwner)
+      CountRecursiveRows(instance);
+    else
+      CountRows(instance);
+    return;
+  }
+  XiDbViewImp* view = ViewBelow(instance);
+  XiDbTableImp* table = row_ ? row_->GetMainTable() : nullptr;
+  if (!view || !table)
+    return;
+  instance.BindDataContext(true);
+  view->Refresh();
+  const std::vector<XiHierNode> old = instance.Children();
+  std::vector<bool> taken(old.size(), false);
+  std::vector<XiHierNode> rows; // the level's row children in the view's order
+  std::vector<XiBrTreeDatabaseNodeImp*> kept;
+  std::vector<XiBrTreeDatabaseNodeImp*> fresh;
+  XiDbRowGroup cursor;
+  for (bool more = view->First(cursor); more; more = view->Next(cursor, cursor)) {
+    const XiDbRow values = cursor->GetMainRow();
+    if (!values)
+      continue;
+    size_t index = 0;
+    while (index < old.size() &&
+           (taken[index] || !RowOf(instance, old[index]) || !RowOf(instance, old[index])->IsSameRow(*table, *values)))
+      ++index;
+    if (index < old.size()) {
+      taken[index] = true;
+      XiBrTreeDatabaseNodeImp* child = RowOf(instance, old[index]);
+      child->row_->SetMainRowValues(*values);
+      kept.push_back(child);
+      rows.push_back(old[index]);
+      continue;
+    }
+    const XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> child = NewRow(!recursiveOwner, *cursor);
+    fresh.push_back(child.Get());
+    rows.emplace_back(child.Get());
+  }
+  for (size_t index = 0; index < old.size(); ++index)
+    if (!taken[index] && RowOf(instance, old[index]))
+      (void)instance.RemoveChild(old[index]);
+  for (XiBrTreeDatabaseNodeImp* child : fresh)
+    (void)instance.AddChild(XiHierNode(child));
+  // Children that are no rows of this level keep their places before and after the rows.
+  std::vector<XiHierNode> order;
+  size_t index = 0;
+  for (; index < old.size() && !RowOf(instance, old[index]); ++index)
+    order.push_back(old[index]);
+  order.insert(order.end(), rows.begin(), rows.end());
+  for (; index < old.size(); ++index)
+    if (!RowOf(instance, old[index]))
+      order.push_back(old[index]);
+  (void)instance.ReorderChildren(order);
+  for (XiBrTreeDatabaseNodeImp* child : fresh) {
+    if (recursiveOwner)
+      CutRecursionCycle(*child);
+    child->Populate(false);
+    child->BuildElements();
+  }
+  for (XiBrTreeDatabaseNodeImp* child : kept) {
+    (void)child->FillChildren(XiVariableList(), false);
+    child->UpdateElements();
+    child->MarkChanged();
+  }
+  AddInstance(instance);
+  instance.UpdateChildFlag();
+}
+
 void XiBrTreeDatabaseNodeImp::OnViewChanged(XiDbTableImp&) {
   const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
   for (XiBrTreeAbstractNodeImp* instance : instances) {
     if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
       continue;
-    (void)instance->FillChildren(XiVariableList(), false);
+    ResyncChildren(*instance);
   }
   RedrawTree();
 }

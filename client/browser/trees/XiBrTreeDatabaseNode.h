@@ -95,6 +95,12 @@ public:
   //! Whether the row belongs below an instance whose data context is bound: the recursion condition
   //! for a recursive instance, else the view's condition.
   bool RowBelongs(bool recursiveInstance, const XiDbRowImp& row);
+  //! After the view was read again: each of its rows keeps the child of its primary key (which takes the
+  //! row's values, its expansion and its own children kept) or gets a new one; the children follow the
+  //! view's order and those of rows that are gone are removed.
+  void ResyncChildren(XiBrTreeAbstractNodeImp& instance);
+  //! Whether the copy's row has the row's primary key in the table (false without a key or a row).
+  bool IsSameRow(const XiDbTableImp& table, const XiDbRowImp& row) const;
 
   const XiDbRowGroup& GetRow() const { return row_; }
 

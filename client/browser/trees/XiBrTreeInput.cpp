@@ -49,7 +49,10 @@ bool XiBrTreeImp::OnMouseDown(XiMouseEvent& event) {
   pressNode_ = node;
   pressPoint_ = event.point;
   pressHeld_ = true;
+  // A left press on the expand box or the button leaves the view where it is.
+  focusTracking_ = !(pressOnNodeElement_ && event.button == 0);
   (void)XiResHierControlImp::OnMouseDown(event);
+  focusTracking_ = true;
   LeaveBusy();
   ReplayRelease();
   return true;
@@ -65,7 +68,9 @@ bool XiBrTreeImp::OnMouseUp(XiMouseEvent& event) {
   pressHeld_ = false;
   if (!EnterBusy())
     return false;
+  focusTracking_ = !pressOnNodeElement_;
   (void)XiResHierControlImp::OnMouseUp(event);
+  focusTracking_ = true;
   if (GetRect().ContainsPoint(event.point)) {
     const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
     XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
@@ -97,7 +102,9 @@ bool XiBrTreeImp::OnMouseDouble(XiMouseEvent& event) {
     return true;
   const XiHierNode node = Root().FindNodeAtY(event.point.v, true);
   XiBrTreeAbstractNodeImp* hit = TreeNodeOf(node);
+  focusTracking_ = false;
   const bool handled = hit && hit->IsEnabled() && XiResHierControlImp::OnMouseDouble(event);
+  focusTracking_ = true;
   LeaveBusy();
   return handled;
 }
@@ -162,11 +169,33 @@ bool XiBrTreeImp::OnChar(const XiControl& target, XiCharEvent& event) {
   XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode());
   if (focus && !focus->OnKey(event.code))
     return false;
+  // A page moves the view by a page: the new current line is not scrolled to on top of it.
+  focusTracking_ = event.code != XinKeyPageUp && event.code != XinKeyPageDown;
   const bool unused = XiResHierControlImp::OnChar(target, event);
+  focusTracking_ = true;
   focus = TreeNodeOf(GetCurrentNode());
   if (unused && focus && focus->IsExpanded() && event.code > 32 && event.code < 127)
     return focus->FindByMnemonic(static_cast<char>(event.code)) == nullptr;
   return unused;
+}
+
+void XiBrTreeImp::EnsureVisible(const XiHierNode& node) {
+  if (focusTracking_)
+    XiResHierControlImp::EnsureVisible(node);
+}
+
+void XiBrTreeImp::ActivateElement(XiHierNodeImp& node, XiNodeElementImp& element) {
+  XiBrTreeAbstractNodeImp* acting = TreeNodeOf(XiHierNode(&node));
+  if (!acting) {
+    XiResHierControlImp::ActivateElement(node, element);
+    return;
+  }
+  // The element's actions may remove the node: it stays until they are done.
+  const XiBrTreeNode keep(acting);
+  PushActingNode(keep);
+  acting->BindDataContext(true);
+  XiResHierControlImp::ActivateElement(node, element);
+  PopActingNode();
 }
 
 // ---- popup menus

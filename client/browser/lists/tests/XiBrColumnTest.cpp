@@ -370,6 +370,73 @@ TEST_F(XiBrColumnTest, ARightClickOnACellWithACellMenuMakesItsRowCurrent) {
   EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
 }
 
+// ---- the column's hook
+
+TEST_F(XiBrColumnTest, AColumnsHookBindsOpensAndRefreshesItsColumnAlone) {
+  auto* title = new actiontest::TestVariable("Title", TypeOfCode(XiTypeCode::VarString));
+  title->SetValue(XiValue::InitFromText("Before"));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(XiResVariable(title)));
+  OpenShop("Column { Id( 41 ) Value( Customers.Name ) Text( Title ) Color { Fore( 255 ) } Hidden( True ) } "
+           "Column { Id( 42 ) Value( Customers.City ) }");
+  ASSERT_EQ(Reported(), "");
+  ASSERT_EQ(List().ChildCount(), 1) << "the first column is not shown";
+  // A copy of the column's definition starts unbound: the list has not bound or opened it.
+  const XiHandle<XiBrColumnImp> definition = List().FindColumnById(41);
+  ASSERT_TRUE(definition);
+  const XiHandle<XiBrColumnImp> copy = definition->Clone();
+  ASSERT_FALSE(copy->IsOpened());
+  const XiBrHook hook = XiBrHookImp::Of(*copy);
+  ASSERT_TRUE(hook);
+  EXPECT_TRUE(hook->IsKindOf(XiBrColumnHookImp::StaticClassId()));
+  EXPECT_TRUE(hook->IsKindOf(XiBrHookImp::StaticClassId()));
+  hook->Bind(*List().GetContext());
+  hook->Open();
+  EXPECT_TRUE(copy->IsOpened());
+  EXPECT_STREQ(copy->GetHeading().GetText(), "Before");
+  title->SetValue(XiValue::InitFromText("After"));
+  XiVariableList changes;
+  changes.Append(XiVariable(title));
+  hook->Refresh(changes);
+  EXPECT_STREQ(copy->GetHeading().GetText(), "After");
+  EXPECT_STREQ(Shown(0).GetHeading().GetText(), "City") << "the shown column heard nothing";
+  // Bound in the list's row scope: the copy's colour item holds for the rows.
+  List().AddChild(XiControl(copy.Get()));
+  browsertest::Pump();
+  ASSERT_EQ(List().ChildCount(), 2);
+  EXPECT_EQ(Cell(0, 1).color.Value(), 255u);
+  EXPECT_STREQ(Cell(0, 1).text.GetText(), "Ada");
+}
+
+TEST_F(XiBrColumnTest, ANewDisplayFormatReachesTheColumnsThroughTheWindowsHook) {
+  const XiHandle<XiDbValidateDefPictureImp> picture(new XiDbValidateDefPictureImp());
+  picture->SetText(XiString("ZZ9.99"));
+  auto& domain = static_cast<XiDbDomainImp&>(*customers_->FindField(XiString("Id"))->GetType());
+  domain.SetValidation(XiDbValidateDef(picture.Get()));
+  OpenShop("Column { Value( Customers.Id ) } Column { Value( Customers.Name ) }");
+  const XiBrHook windowHook = XiBrHookImp::Of(*window_->GetInterface());
+  ASSERT_TRUE(windowHook);
+  // No cell is edited: a column makes its editor from its validation for the new format.
+  Shown(0).SetCurrentEditor(XiDbValidate());
+  Shown(1).SetCurrentEditor(XiDbValidate());
+  windowHook->ChangeFormat(XiHandle<XiImp>(new XiDbValidateDefPictureImp()));
+  EXPECT_FALSE(Shown(0).GetCurrentEditor()) << "a format of another kind changes nothing";
+  windowHook->ChangeFormat(XiHandle<XiImp>(new XiDbValidateFormatImp()));
+  EXPECT_TRUE(Shown(0).GetCurrentEditor()) << "the column of the picture's field takes the format";
+  EXPECT_FALSE(Shown(1).GetCurrentEditor()) << "a column without a validation has no editor to format";
+}
+
+TEST_F(XiBrColumnTest, AColumnsHookWritesTheColumnsDescription) {
+  OpenShop("Column { Id( 41 ) Value( Customers.Name ) Text( \"Who\" ) }");
+  runtimetest::LoggingWriter direct;
+  ASSERT_TRUE(Shown(0).WriteDescription(direct));
+  runtimetest::LoggingWriter hooked;
+  const XiBrHook hook = XiBrHookImp::Of(Shown(0));
+  ASSERT_TRUE(hook);
+  hook->WriteDescription(hooked);
+  EXPECT_EQ(hooked.log, direct.log);
+  EXPECT_FALSE(hooked.log.empty());
+}
+
 } // namespace
 
 } // namespace XiBrColumnTest

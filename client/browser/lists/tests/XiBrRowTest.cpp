@@ -254,6 +254,23 @@ TEST_F(RowTest, AStepTheValidationRefusesLeavesTheOldValue) {
   EXPECT_EQ(Tasks(), (Rows{"1/T/1", "2/T/2"}));
 }
 
+TEST_F(RowTest, ARealClickOnACellOfTheValueListStepsItsValue) {
+  FillTasks({1, 2, 3});
+  // The list keeps its selection itself: the list manager tells it of every click. The icons come first.
+  Open("SelectionInTable( True ) Table( Shop.Tasks ) Column { Value( Tasks.State ) ValueIcon { Icon( 101 ) "
+       "Value( 1 ) } ValueIcon { Icon( 102 ) Value( 2 ) } ValueIcon { Icon( 103 ) Value( 3 ) } } "
+       "Column { Value( Tasks.Name ) }");
+  ASSERT_EQ(Reported(), "");
+  Lm()->columns[0]->attrib |= kPickColumn; // the icons take no focus: a press on one is a click on the row
+  Click(1, 0);
+  EXPECT_EQ(List().RowNumberOfRecord(List().GetCurrentRecord()), 1) << "the clicked row is entered";
+  EXPECT_EQ(CurrentState(), 3);
+  Click(1, 0);
+  EXPECT_EQ(CurrentState(), 1) << "after the last value the first";
+  ASSERT_TRUE(List().OnRowLeave(1));
+  EXPECT_EQ(Tasks(), (Rows{"1/T/1", "2/T/1", "3/T/3"}));
+}
+
 } // namespace
 
 } // namespace XiBrRowTest

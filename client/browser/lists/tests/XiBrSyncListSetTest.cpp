@@ -273,6 +273,48 @@ TEST_F(SyncListSetTest, PendingResyncsRunOncePerSetAndAskAgainForAListThatDiffer
   EXPECT_EQ(Itf().GetPendingSyncCount(), 1) << "the list whose columns differ asks again";
 }
 
+//! Stands for the status statement of the enter-row actions: notes how many resyncs its window still owes.
+class PendingProbeImp : public actiontest::StatusActionImp {
+public:
+  PendingProbeImp() : StatusActionImp(XiResActionStatus()) {}
+  static XiResAction Make(XiResNodeReader&, const XiResVariableContext&) { return XiResAction(new PendingProbeImp()); }
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& value) override {
+    const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+    Owed() = itf ? itf->GetPendingSyncCount() : -1;
+    return StatusActionImp::Execute(context, value);
+  }
+  XiResAction Clone() const override { return XiResAction(new PendingProbeImp(*this)); }
+  static int32_t& Owed() {
+    static int32_t owed = -1;
+    return owed;
+  }
+};
+
+TEST_F(SyncListSetTest, EnteringARowDoesThePendingWorkBeforeTheEnterRowActions) {
+  ReplaceActionMaker(actiontest::StatusActionImp::kId, &PendingProbeImp::Make);
+  Insert(1, "Ada", "London");
+  Insert(2, "Blaise", "Clermont");
+  Open(std::string(kFirstColumns) + " EnterRow { Status( 0 ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
+                  "Column { Id( 42 ) Value( Customers.Name ) }") +
+           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  ASSERT_EQ(Reported(), "");
+  static_cast<XiColumnImp&>(*ListOf(20).FindChildById(31)).SetWidth(128);
+  Itf().RequestSync(ListOf(20));
+  ASSERT_EQ(Itf().GetPendingSyncCount(), 1);
+  PendingProbeImp::Owed() = -1;
+  actiontest::StatusActionImp::Executions() = 0;
+  EXPECT_TRUE(ListOf(20).OnRowEnter(1));
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  EXPECT_EQ(PendingProbeImp::Owed(), 0) << "the resync ran before the actions";
+  EXPECT_EQ(WidthOf(21, 41), 128);
+  // Without enter-row actions nothing is done on their behalf.
+  static_cast<XiColumnImp&>(*ListOf(21).FindChildById(41)).SetWidth(96);
+  Itf().RequestSync(ListOf(21));
+  EXPECT_TRUE(ListOf(21).OnRowEnter(1));
+  EXPECT_EQ(Itf().GetPendingSyncCount(), 1);
+}
+
 } // namespace
 
 } // namespace XiBrSyncListSetTest

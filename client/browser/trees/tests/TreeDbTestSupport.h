@@ -83,6 +83,10 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(window, "Title", 1572, XiResKind::String);
     for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
       value(window, name, id, XiResKind::Short);
+    const XiResCompositeProperty field = composite(window, "Field", 3122);
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Width", 1555}})
+      value(field, name, id, XiResKind::Short);
+    value(field, "Value", 3495, XiResKind::Expression);
     const XiResCompositeProperty tree = composite(window, "Tree", 3106);
     for (const auto& [name, id] :
          {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
@@ -98,6 +102,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
       const XiResCompositeProperty fixed = composite(holder, "Node", 3607);
       value(fixed, "Text", 3000, XiResKind::Expression);
       actions(fixed, "Activate", 3026);
+      const XiResCompositeProperty button = composite(fixed, "Button", 3115);
+      value(button, "Text", 3000, XiResKind::Expression);
+      actions(button, "Actions", 3294);
       holder = records;
     }
     return top;
@@ -184,11 +191,11 @@ protected:
   }
 
   //! The window of the tree's nodes, opened (bound and filled).
-  void Open(const std::string& nodes) {
+  void Open(const std::string& nodes, const std::string& more = "") {
     const std::string text =
         "Window { Title( \"Parts\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) Tree { Id( 30 ) Top( 0 ) "
         "Left( 0 ) Bottom( 300 ) Right( 400 ) " +
-        nodes + " } }";
+        nodes + " } " + more + " }";
     reader_ = ParseText(WindowDefinition(), text.c_str());
     ASSERT_TRUE(reader_->Next());
     window_ = XiBrInterfaceImp::BuildWindow(*reader_);
@@ -230,11 +237,13 @@ protected:
   }
   //! The widget the tree's input reaches, and a point on the node's text in it.
   QWidget* Input() const { return XinInputWidget(Tree().GetNativeWindow()); }
-  QPoint OnText(XiBrTreeAbstractNodeImp& node) const {
+  QPoint OnText(XiBrTreeAbstractNodeImp& node) const { return OnElement(node, node.FindTextElement()); }
+  //! A point on the element of the node's line in the tree's input widget.
+  QPoint OnElement(XiBrTreeAbstractNodeImp& node, const XiNodeElementImp* element) const {
     XiBrTreeImp& tree = Tree();
     tree.RecomputeLayout();
     size_t index = 0;
-    while (index < node.Elements().size() && node.Elements()[index].Get() != node.FindTextElement())
+    while (index < node.Elements().size() && node.Elements()[index].Get() != element)
       ++index;
     const XiRect pane = tree.GetPaneRect();
     const XiRect rect = node.ElementRect(index);

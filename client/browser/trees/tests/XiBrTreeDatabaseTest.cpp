@@ -526,4 +526,141 @@ TEST_F(XiBrTreeInputTest, TheSelectedRowBecomesTheCurrentRowOfItsViewInTheWindow
   EXPECT_EQ(Variable("Picked"), 1);
 }
 
+// ---- activation, focus tracking, re-reads by key and the full paint
+
+//! The node's button on its line (fails the test when it has none).
+const XiNodeElementImp* ButtonOf(const XiBrTreeAbstractNodeImp& node) {
+  const auto* action = dynamic_cast<const XiBrTreeActionNodeImp*>(&node);
+  const XiNodeElementImp* button = action ? action->FindButtonElement() : nullptr;
+  EXPECT_NE(button, nullptr) << "no button on the node";
+  return button;
+}
+
+TEST_F(XiBrTreeInputTest, AButtonRunsWithItsNodeActingAndTheRowsOfItsLineLoaded) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+       "Text( P.Name ) Node { Text( \"Pick\" ) Button { Text( \"Go\" ) Actions { Do( Picked = P.Id ) "
+       "Do( Count = Count + 1 ) } } } }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  engine.SetExpanded(true);
+  wheel.SetExpanded(true); // Wheel's line was built last: its row is the one loaded now
+  ASSERT_EQ(Texts(engine), "Pick");
+  XiBrTreeAbstractNodeImp& pick = Child(engine, 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, OnElement(pick, ButtonOf(pick)));
+  browsertest::Pump();
+  EXPECT_EQ(Variable("Count"), 1) << ReadReports();
+  EXPECT_EQ(Variable("Picked"), 1) << "the button's actions read the row of Engine, the line's parent";
+  EXPECT_FALSE(Tree().ActingNode()) << "the node leaves the acting stack after its button";
+  XiBrTreeAbstractNodeImp& wheelPick = Child(wheel, 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, OnElement(wheelPick, ButtonOf(wheelPick)));
+  browsertest::Pump();
+  EXPECT_EQ(Variable("Picked"), 5);
+}
+
+TEST_F(XiBrTreeInputTest, APressOnAButtonLeavesTheViewWhereItIsAndAPressOnTheTextScrollsToTheLine) {
+  std::string nodes;
+  for (int32_t index = 0; index < 40; ++index)
+    nodes += "Node { Text( \"N" + std::to_string(index) + "\" ) Button { Text( \"Go\" ) Actions { Do( Count = Count + 1 ) } } } ";
+  Open(nodes);
+  ASSERT_EQ(Root().Children().size(), 40U) << ReadReports();
+  Tree().RecomputeLayout();
+  const XiRect first = Child(Root(), 0).GetLineRect();
+  const int32_t pitch = first.bottom - first.top;
+  ASSERT_GT(pitch, 8);
+  // The pane ends in the middle of a line.
+  const int32_t rest = (Tree().VisibleHeight() - first.top) % pitch;
+  if (rest < 7 || rest > pitch - 4) {
+    const XiRect rect = Tree().GetRect();
+    Tree().SetRect(XiRect(rect.top, rect.left, rect.bottom - pitch / 2, rect.right), true);
+    Tree().RecomputeLayout();
+  }
+  const int32_t bottom = Tree().GetScrollPos() + Tree().VisibleHeight();
+  XiBrTreeAbstractNodeImp* cut = nullptr;
+  for (const XiHierNode& child : Root().Children())
+    if (child->GetLineRect().top < bottom - 6 && child->GetLineRect().bottom > bottom)
+      cut = static_cast<XiBrTreeAbstractNodeImp*>(child.Get());
+  ASSERT_NE(cut, nullptr) << "no line cut off by the pane's bottom";
+  ASSERT_EQ(Tree().GetScrollPos(), 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, OnElement(*cut, ButtonOf(*cut)));
+  browsertest::Pump();
+  EXPECT_EQ(Variable("Count"), 1) << ReadReports();
+  EXPECT_EQ(Tree().CurrentNodePointer(), cut) << "the press selected the node";
+  EXPECT_EQ(Tree().GetScrollPos(), 0) << "the view stayed where it was";
+  EXPECT_TRUE(Tree().IsFocusTracking());
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, OnText(*cut));
+  browsertest::Pump();
+  EXPECT_GT(Tree().GetScrollPos(), 0) << "the line pressed on its text is scrolled into full view";
+  EXPECT_LE(cut->GetLineRect().bottom, Tree().GetScrollPos() + Tree().VisibleHeight());
+}
+
+TEST_F(XiBrTreeDatabaseTest, AReReadOfTheViewKeepsTheNodesOfTheSameKeysInTheViewsNewOrder) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Piston,Valve");
+  XiBrTreeDatabaseNodeImp& definition = *Root().GetDatabaseSubNode();
+  const XiDbView& view = definition.GetView();
+  ASSERT_TRUE(view);
+  // The view is read again in the other order (its sort turned round) and a new top part appears.
+  const XiDbSortOrder reversed(new XiDbSortOrderImp());
+  reversed->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(view->GetSortOrderRef()->ColumnAt(0)->GetPosition(), true)));
+  view->SetSortOrder(reversed);
+  Insert(8, 0, "Frame");
+  XiBrTreeClientImp viewClient(&definition, XiBrTreeClientImp::Kind::View);
+  viewClient.TableRefreshed(*parts_, nullptr);
+  EXPECT_EQ(Texts(Root()), "Wheel,Frame,Engine");
+  EXPECT_EQ(&Child(Root(), 0), &wheel) << "Wheel's node moved";
+  EXPECT_EQ(&Child(Root(), 2), &engine) << "Engine's node moved, expanded with its parts";
+  EXPECT_TRUE(engine.IsExpanded());
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  auto& frame = static_cast<XiBrTreeDatabaseNodeImp&>(Child(Root(), 1));
+  EXPECT_TRUE(frame.IsSameRow(*parts_, *Stored(8)));
+  EXPECT_FALSE(frame.IsSameRow(*parts_, *Stored(5)));
+  viewClient.Detach();
+}
+
+TEST_F(XiBrTreeDatabaseTest, AFullPaintOfTheTreeDrawsTheConnectorsOfEveryShownLine) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  XiBrTreeAbstractNodeImp& piston = Child(engine, 0);
+  XiBrTreeAbstractNodeImp& valve = Child(engine, 1);
+  Tree().RecomputeLayout();
+  const XiRect p = LineInWindow(piston);
+  const XiRect v = LineInWindow(valve);
+  const int32_t column = p.left + XiHierNodeImp::kElementStart + 6 - XiHierNodeImp::kIndent; // Engine's box
+  XIDC* surface = XinWindowDrawContextGet(Tree().GetNativeWindow());
+  ASSERT_NE(surface, nullptr);
+  surface->Surface().fill(Qt::white);
+  ASSERT_NE(Pixel(column, p.bottom - 1), 0U);
+  // The window paints the control whole: its lines, then the connectors from the root down.
+  Tree().Invalidate(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Pixel(column, p.bottom - 1) == 0U; }, 2000)) << "on past Piston";
+  EXPECT_EQ(Pixel(column, v.top), 0U) << "down to Valve";
+  EXPECT_EQ(Pixel(column + 4, (p.top + p.bottom) / 2), 0U) << "across to Piston's box";
+  EXPECT_NE(Pixel(column, v.bottom - 1), 0U) << "Valve is the last: the column ends in its middle";
+}
+
+TEST_F(XiBrTreeInputTest, AFieldOfTheWindowShowsTheRowOfTheNodeClicked) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) "
+       "Records { View { Name( Q ) Table( Shop.Parts ) Condition( Q.Parent == P.Id ) } Text( Q.Name ) } }",
+       "Field { Id( 31 ) Top( 310 ) Left( 10 ) Width( 150 ) Value( P.Name ) }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  const XiControl field = window_->GetInterface()->FindControl(31);
+  ASSERT_TRUE(field);
+  Click(Child(Root(), 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Wheel"; }, 2000))
+      << "the field shows \"" << field->GetText().GetText() << "\"" << ReadReports();
+  Click(Child(Root(), 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Engine"; }, 2000));
+  Child(Root(), 0).SetExpanded(true);
+  EXPECT_EQ(Texts(Child(Root(), 0)), "Piston,Valve") << "the level below reads the rows of its parent's row";
+}
+
 } // namespace XiBrTreeDatabaseTest
