@@ -204,6 +204,8 @@ public:
   bool IsBoundToField() const override { return bool(fieldPosition_); }
   XiDbColumn GetFieldColumn(const XiBrListRow& row) const override;
   const XiDbArrayPosition& GetFieldPosition() const { return fieldPosition_; }
+  //! The row group in which the field position lies: the list's view's (a column kind may show another's).
+  virtual XiDbRowGroup FieldRowGroup() const;
   void SetFieldPosition(const XiDbArrayPosition& position) { fieldPosition_ = position; }
   const XiResActionArgument& GetValueArgument() const { return valueArgument_; }
   const XiString& GetTitle() const { return title_; }
