@@ -7,13 +7,20 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrDelta.h"
+#include "client/browser/controls/XiBrTypedText.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrListInternal.h"
+#include "client/browser/lists/XiBrSelectedCells.h"
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbField.h"
+#include "database/model/XiDbTextControl.h"
+#include "database/model/XiDbValidateDef.h"
 #include "framework/app/XiInterface.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbMessages.h"
 #include "platform/XinHost.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
@@ -21,6 +28,9 @@
 #include <algorithm>
 
 namespace {
+
+//! The code of the paste's messages.
+constexpr int32_t kPasteErrorCode = 106;
 
 //! The index of the foreign key's field in its owning table; -1 when unknown.
 int32_t ForeignFieldIndex(const XiDbForeignKeyImp& key, int32_t index) {
@@ -36,11 +46,21 @@ void CopyValue(const XiDbRowImp& source, int32_t from, XiDbRowImp& target, int32
   value.CopyFrom(source.ColumnAt(from)->GetValue());
 }
 
+//! A table without a database takes no write: the table's error (made when it holds none) is reported; false.
+bool ReportNoDatabase(XiDbTableImp& table) {
+  if (!table.GetErrorRef()->HasError())
+    table.ReportError(xidb::kCodeRefusedWrite, xidb::Message(xidb::kMsgNoTransaction));
+  ReportTableError(&table);
+  return false;
+}
+
 //! Writes the change in a transaction of the table's database; the table's error is reported when it fails.
 template <class Write>
 bool WriteInTransaction(XiDbTableImp& table, Write write) {
   XiDbDatabaseImp* database = table.GetDatabase();
-  if (!database || !database->BeginTransaction(false)) {
+  if (!database)
+    return ReportNoDatabase(table);
+  if (!database->BeginTransaction(false)) {
     ReportTableError(&table);
     return false;
   }
@@ -290,4 +310,86 @@ void XiBrMatrixListImp::ApplySharedWidth(int32_t width, const XiBrMatrixColumnIm
     if (column != resized)
       column->SetWidth(width);
   }
+}
+
+// ---- pasting
+
+bool XiBrMatrixListImp::ReadCellText(XiBrMatrixColumnImp& column, XiDbRowGroupImp& change, const XiString& text) {
+  const XiDbColumn field = change.GetColumn(*column.GetFieldPosition());
+  const XiValue target = field ? field->GetValue() : XiValue();
+  if (!target)
+    return false;
+  if (text.IsEmpty() && column.EmptyTextStoresNull()) {
+    target->SetNull(true);
+    return true;
+  }
+  XiValue read = XiValue::InitCopy(*target);
+  bool converted = false;
+  if (const XiDbValidateDef& validation = column.GetDisplayValidation()) {
+    XiDbValidate validator;
+    validation->CreateValidator(validator, XiDbTextControl(new XiDbStringControlImp(text)));
+    converted = validator && validator->ValidateText();
+    if (converted)
+      validator->ReadValue(read);
+  } else {
+    converted = StoreTypedText(text, read);
+  }
+  if (!converted || !read) {
+    if (XiBrApplication* application = XiBrApplication::Instance()) {
+      XiString message;
+      (void)GetString(message, kMsgCellNotConverted);
+      (void)application->ReportError(kPasteErrorCode,
+                                     XiString((std::string(message.GetText()) + ": \"" + text.GetText() + "\"").c_str()));
+    }
+    return false;
+  }
+  target->CopyFrom(*read);
+  return true;
+}
+
+void XiBrMatrixListImp::SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowGroupImp& deltas,
+                                           const std::vector<XiString>& cells, XiBrSelectedCells& selection) {
+  const XiDbRow main = group.GetMainRow();
+  if (!cellsTable_ || !main || cells.empty())
+    return;
+  XiDbDatabaseImp* database = cellsTable_->GetDatabase();
+  if (!database) {
+    (void)ReportNoDatabase(*cellsTable_); // nothing of the line is stored
+    return;
+  }
+  const XiDbRowGroup change(new XiDbRowGroupImp(*cellsTable_));
+  change->EnsureSavedRows();
+  const bool begun = database->BeginTransaction(false);
+  size_t cell = 0;
+  selection.ColumnsReset();
+  for (int32_t index = selection.NextColumn(); index >= 0; index = selection.NextColumn()) {
+    const XiString& text = cells[cell];
+    cell = (cell + 1) % cells.size(); // a shorter line repeats over the selected columns
+    const XiControl child = GetChild(index);
+    if (!child || !child->IsKindOf(XiBrMatrixColumnImp::StaticClassId()))
+      continue;
+    auto& column = static_cast<XiBrMatrixColumnImp&>(*child);
+    if (!column.GetFieldPosition() || !column.GetKeyRow() || column.IsReadOnly())
+      continue;
+    const bool exists = bool(LocateCellRecord(*main, *column.GetKeyRow()));
+    if (!exists && (text.IsEmpty() || !rowKey_ || !columnKey_ || HasNullKeyConstant()))
+      continue; // an empty text makes no new record
+    if (!exists)
+      (void)MakeCellRecordTemplate(*main, *column.GetKeyRow());
+    change->SetMainRowValues(*cellsKeyRow_);
+    change->SaveOriginalValues();
+    if (!ReadCellText(column, *change, text) || !change->HasChanges())
+      continue;
+    const XiDbRow saved = change->AccessRowAt(0)->GetSavedRow();
+    const XiDbRow current = change->GetMainRow();
+    if (exists) {
+      const XiDelta delta(new XiBrDeltaRowChangeImp(*change));
+      if (cellsTable_->UpdateRow(*saved, *current))
+        deltas.Add(delta);
+    } else if (cellsTable_->InsertRow(*current, false)) {
+      deltas.Add(XiDelta(new XiBrDeltaRowInsertImp(*change)));
+    }
+  }
+  if (begun)
+    (void)database->CommitTransaction(true);
 }

@@ -200,6 +200,12 @@ public:
   void ClearCellValue(const XiCellImp& cell);
   //! The cell being edited (row, data column), or none.
   void SetEditedCell(int32_t row, const XiBrMatrixColumnImp* column);
+  //! One line of a paste over the row of the group's record: each selected data column's cells record
+  //! takes its text (updated when it exists, inserted when the text is not empty), in a transaction of the
+  //! cells table's database; the changes go into the deltas. A cells table without a database is reported
+  //! and nothing is stored.
+  void SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowGroupImp& deltas, const std::vector<XiString>& cells,
+                          XiBrSelectedCells& selection) override;
   //! With the shared width on, every data column but the resized one takes the width.
   void ApplySharedWidth(int32_t width, const XiBrMatrixColumnImp* resized);
 
@@ -237,6 +243,9 @@ private:
   XiDbIndexImp* CellsIndex() const;
   //! A blank cells record holding the row's primary-key values.
   XiDbRow KeyOnly(const XiDbRowImp& cellsRow) const;
+  //! Reads the text into the column's field of the change rows through the column's validation, else by the
+  //! field's type; false, reported (602), when it does not convert.
+  bool ReadCellText(XiBrMatrixColumnImp& column, XiDbRowGroupImp& change, const XiString& text);
   //! Writes the edited record (update, else insert) in a transaction of the cells table's database.
   bool WriteEditedRecord();
 

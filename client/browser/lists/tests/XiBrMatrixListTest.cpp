@@ -575,3 +575,70 @@ TEST_F(XiBrMatrixConfigTest, UnexpectedElementsAreReportedAndTheRestApplied) {
 }
 
 } // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- pasting and failed stores
+
+class XiBrMatrixPasteTest : public XiBrMatrixListTest {
+protected:
+  void SetUp() override {
+    XiBrMatrixListTest::SetUp();
+    // What the list reports to the application is kept by the test instead of shown in a box.
+    application_->SetErrorSink(readErrors_);
+    Fill();
+    InsertMonth(2, "Feb");
+    OpenMatrix(std::string(kRows) + kColumns + kCells);
+  }
+  void TearDown() override {
+    if (sales_)
+      sales_->SetDatabase(shop_.Get());
+    application_->SetErrorSink(XiError());
+    XiBrMatrixListTest::TearDown();
+  }
+  //! Selects only the loaded row (every column of it).
+  void SelectRow(int32_t selected) {
+    for (int32_t row = 0; row < Matrix().GetRowCount(); ++row)
+      Matrix().SetRowSelected(row, row == selected);
+  }
+};
+
+TEST_F(XiBrMatrixPasteTest, ALineRepeatsOverTheSelectedColumns) {
+  SelectRow(1);
+  // Four columns: the row heading takes the first text and keeps its own.
+  Matrix().PasteText(XiString("5\t6"));
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/10", "2/1/2026/6", "2/2/2026/5", "2/3/2026/6"})) << Reported();
+  EXPECT_EQ(Shown(), (Rows{"Ada|10||", "Blaise|6|5|6"}));
+}
+
+TEST_F(XiBrMatrixPasteTest, AnEmptyTextMakesNoRecordAndEmptiesAStoredOne) {
+  SelectRow(0);
+  Matrix().PasteText(XiString("x\t\t\t"));
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/null"})) << Reported();
+}
+
+TEST_F(XiBrMatrixPasteTest, ACellsTableWithoutADatabaseIsReportedAndTakesNothing) {
+  SelectRow(1);
+  sales_->SetDatabase(nullptr);
+  Matrix().PasteText(XiString("5\t6"));
+  sales_->SetDatabase(shop_.Get());
+  EXPECT_NE(Reported().find("204"), std::string::npos) << Reported();
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/10"}));
+}
+
+TEST_F(XiBrMatrixPasteTest, AFailedStoreKeepsTheFocusAndTheTypedText) {
+  Enter(1, 2);
+  Type("42");
+  sales_->SetDatabase(nullptr);
+  (void)Matrix().FocusCell(0, 2);
+  browsertest::Pump();
+  EXPECT_TRUE(FocusIsCell(1, 2)) << "the focus stays in the cell whose store failed";
+  EXPECT_NE(Reported().find("204"), std::string::npos) << Reported();
+  sales_->SetDatabase(shop_.Get());
+  char text[64];
+  EXPECT_STREQ(lm_get_text(Lm(), text, sizeof text, 1, 2, 0), "42");
+  Enter(0, 2);
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/10", "2/2/2026/42"})) << "stored once it can be";
+}
+
+} // namespace XiBrMatrixListTest
