@@ -74,6 +74,8 @@ public:
   explicit XiBrMatrixListHookImp(XiBrMatrixListImp* list);
   void SaveState(XiResElementWriter& writer) override;
   void RestoreState(XiResNodeReader& reader, int32_t options) override;
+  //! A change of the window's values: the browser list's reaction, then the matrix list's own.
+  void Refresh(const XiVariableList& changes) override;
 
 private:
   XiBrMatrixListImp* matrix_;
@@ -165,6 +167,10 @@ public:
   //! After the columns view was read again: the columns of records still there stay, new ones come, the
   //! rest go.
   void ResyncColumns();
+  //! The window's values changed: the row-heading title, a columns view whose condition reads them (read
+  //! again, the columns following), the data columns' headings and the cells of a cells condition that reads
+  //! them follow. The condition's constants stay as the list opened with them.
+  void OnMatrixContextChanged(const XiVariableList& changes);
   //! The data columns, in the order the list shows them.
   std::vector<XiBrMatrixColumnImp*> DataColumns() const;
 

@@ -31,6 +31,12 @@ void XiBrMatrixListHookImp::RestoreState(XiResNodeReader& reader, int32_t) {
   matrix_->ReadConfigEntries(reader, XiBrListImp::ConfigOptions{true});
 }
 
+void XiBrMatrixListHookImp::Refresh(const XiVariableList& changes) {
+  XiBrListHookImp::Refresh(changes);
+  if (matrix_->IsOpen())
+    matrix_->OnMatrixContextChanged(changes);
+}
+
 XiHandle<XiHookImp> XiBrMatrixListImp::MakeHook(XiClassId hookClass) {
   if (hookClass == XiBrHookImp::StaticClassId())
     return XiHandle<XiHookImp>(new XiBrMatrixListHookImp(this));

@@ -299,3 +299,25 @@ void XiBrMatrixListImp::ResyncColumns() {
   for (const XiHandle<XiBrMatrixColumnImp>& column : left)
     DeleteDataColumn(*column);
 }
+
+void XiBrMatrixListImp::OnMatrixContextChanged(const XiVariableList& changes) {
+  XiExprContextImp* context = EvaluationContext();
+  if (!context)
+    return;
+  if (rowTitle_.GetExpression() && rowColumn_ && rowTitle_.DependsOn(changes, *context, nullptr) != 0) {
+    const XiValue title = rowTitle_.Evaluate(*context, false);
+    rowColumn_->SetText(title ? title.AsString() : XiString());
+  }
+  if (columnsView_ && columnsRecord_ && columnsView_->RefreshIfAffected(changes, *context)) {
+    ResyncColumns();
+  } else if (columnTemplate_ && columnsRecord_ &&
+             columnTemplate_->HeadingDependsOn(changes, columnsRecord_->GetContext())) {
+    for (XiBrMatrixColumnImp* column : DataColumns()) {
+      columnsRecord_->SetMainRowValues(*column->GetKeyRow());
+      ShowHeading(*column);
+    }
+  }
+  if (cellsCondition_.GetExpression() && cellsRowGroup_ &&
+      cellsCondition_.DependsOn(changes, cellsRowGroup_->GetContext(), nullptr) != 0)
+    RequestAllCells();
+}

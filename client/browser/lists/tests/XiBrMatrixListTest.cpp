@@ -642,3 +642,28 @@ TEST_F(XiBrMatrixPasteTest, AFailedStoreKeepsTheFocusAndTheTypedText) {
 }
 
 } // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- changes of the window's values
+
+TEST_F(XiBrMatrixListTest, TheHeadingsAndTheTitleFollowTheVariablesTheyRead) {
+  Fill();
+  const XiResVariable suffix(new XiResScriptVariableImp(XiString("Suffix"), XiValue::InitFromText("!")));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(suffix, true));
+  OpenMatrix(std::string("RowTitle( \"Who\" + Suffix ) ") + kRows +
+             "Columns { Table( Shop.Months ) Own { Heading( Months.Name + Suffix ) } } " + kCells);
+  EXPECT_EQ(Headings(), "Who!|Jan!|Mar!");
+  const XiBrMatrixColumnImp* march = Matrix().DataColumns()[1];
+  XiValue value = suffix->GetValue();
+  value.CopyFrom(XiValue::InitFromText("?"));
+  XiVariableList changes;
+  changes.Append(XiVariable(suffix.Get()));
+  static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).Refresh(changes);
+  browsertest::Pump();
+  EXPECT_EQ(Headings(), "Who?|Jan?|Mar?");
+  EXPECT_EQ(Matrix().DataColumns()[1], march) << "the columns stay";
+  EXPECT_EQ(Shown(), (Rows{"Ada|10|", "Blaise||"}));
+}
+
+} // namespace XiBrMatrixListTest
