@@ -21,6 +21,7 @@
 #include "framework/app/XiInterface.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbMessages.h"
+#include "host/native/XinApp.h"
 #include "platform/XinHost.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
@@ -392,4 +393,44 @@ void XiBrMatrixListImp::SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowG
   }
   if (begun)
     (void)database->CommitTransaction(true);
+}
+
+// ---- the focus for a row heading's menu
+
+bool XiBrMatrixListImp::FocusDataCellInRow(int32_t row) {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  LM_RECORD* lm = ListManagerOf(*this);
+  if (!itf || !lm)
+    return false;
+  const XiControl focus = itf->GetFocusControl();
+  const auto* cell = focus && focus->IsKindOf(XiCellImp::StaticClassId()) ? static_cast<const XiCellImp*>(focus.Get())
+                                                                           : nullptr;
+  if (cell && cell->GetListHandle().Get() != this)
+    cell = nullptr;
+  if (cell && cell->GetRowNumber() == row)
+    return true;
+  const auto takesFocus = [this](int32_t index) {
+    const XiControl child = GetChild(index);
+    return child && child->IsKindOf(XiBrMatrixColumnImp::StaticClassId()) && child->IsEnabled() &&
+           !child->HasAttribute(kListNoFocusColumn);
+  };
+  int32_t target = cell && takesFocus(cell->GetColumnNumber()) ? cell->GetColumnNumber() : -1;
+  int32_t first = 0, last = -1;
+  lm_get_visible_columns(lm, &first, &last);
+  const int32_t fixed = GetFixedColumns();
+  for (int32_t index = 0; target < 0 && index < ChildCount(); ++index) {
+    if ((index < fixed || (index >= first && index <= last)) && takesFocus(index))
+      target = index;
+  }
+  if (target < 0) {
+    XiString text;
+    if (XiBrApplication* application = XiBrApplication::Instance())
+      (void)application->ReportError(kPasteErrorCode, GetString(text, kMsgNoFocusColumn));
+    return false;
+  }
+  if (!FocusCell(row, target)) {
+    XinBeep();
+    return false;
+  }
+  return true;
 }

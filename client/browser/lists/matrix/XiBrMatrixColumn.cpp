@@ -220,6 +220,20 @@ XiDbColumn XiBrMatrixRowColumnImp::GetFieldColumn(const XiBrListRow& row) const 
   return position && row.position ? row.position->GetColumn(*position) : XiDbColumn();
 }
 
+void XiBrMatrixRowColumnImp::OnContextClick(XiPointEvent& event) {
+  XiBrListImp* list = GetList();
+  auto* matrix = list && list->IsKindOf(XiBrMatrixListImp::StaticClassId()) ? static_cast<XiBrMatrixListImp*>(list)
+                                                                            : nullptr;
+  int32_t index = 0;
+  while (matrix && index < matrix->ChildCount() && matrix->GetChild(index).Get() != this)
+    ++index;
+  // The heading, and the room below the rows, are the browser column's.
+  const int32_t row = matrix && !GetCellMenuName().IsEmpty() ? matrix->RowAtPoint(index, event.point) : -1;
+  if (row >= 0 && !matrix->FocusDataCellInRow(row))
+    return;
+  XiBrColumnImp::OnContextClick(event);
+}
+
 // ---- the data cell
 
 XiBrMatrixColumnImp* XiBrMatrixCellImp::DataColumn() const {

@@ -99,6 +99,9 @@ public:
   XiBrColumnImp* MakeEmpty() const override { return new XiBrMatrixRowColumnImp(); }
   //! The row's own record, also for the current row.
   XiDbColumn GetFieldColumn(const XiBrListRow& row) const override;
+  //! On a row heading with a cell menu the focus goes into a data cell of that row first (its column the
+  //! focus cell's, else the first data column in view that takes the focus); then the menu.
+  void OnContextClick(XiPointEvent& event) override;
 };
 
 //! The in-place cell of a data column.

@@ -212,6 +212,12 @@ public:
   //! and nothing is stored.
   void SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowGroupImp& deltas, const std::vector<XiString>& cells,
                           XiBrSelectedCells& selection) override;
+  //! Message (code 106): no data column in view takes the focus.
+  static constexpr int32_t kMsgNoFocusColumn = 3121;
+  //! The focus into a data cell of the loaded row, unless a cell of that row has it: the focus cell's
+  //! column, else the first data column in view that takes the focus. False (with 3121 when there is no
+  //! such column, with a beep when the cell refuses) when the focus did not get there.
+  bool FocusDataCellInRow(int32_t row);
   //! With the shared width on, every data column but the resized one takes the width.
   void ApplySharedWidth(int32_t width, const XiBrMatrixColumnImp* resized);
 

@@ -24,6 +24,7 @@ public:
     case 2091: return XiString("2091");
     case 3134: return XiString("3134 %s");
     case 3135: return XiString("3135");
+    case 3121: return XiString("3121");
     default: return XiString();
     }
   }
@@ -49,6 +50,7 @@ const XiResCompositeProperty& MatrixDefinition() {
     const XiResCompositeProperty rowOwn = composite(rows, "Own", 3619);
     value(rowOwn, "Value", 3022, XiResKind::Expression);
     value(rowOwn, "Text", 1065, XiResKind::Expression);
+    value(rowOwn, "CellMenu", 3641, XiResKind::Name);
     const XiResCompositeProperty columns = composite(matrix, "Columns", 3617);
     value(columns, "Table", 2033, XiResKind::Name);
     const XiResCompositeProperty columnOwn = composite(columns, "Own", 3619);
@@ -664,6 +666,52 @@ TEST_F(XiBrMatrixListTest, TheHeadingsAndTheTitleFollowTheVariablesTheyRead) {
   EXPECT_EQ(Headings(), "Who?|Jan?|Mar?");
   EXPECT_EQ(Matrix().DataColumns()[1], march) << "the columns stay";
   EXPECT_EQ(Shown(), (Rows{"Ada|10|", "Blaise||"}));
+}
+
+} // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- the row headings' menu
+
+class XiBrMatrixRowMenuTest : public XiBrMatrixListTest {
+protected:
+  void SetUp() override {
+    XiBrMatrixListTest::SetUp();
+    application_->SetErrorSink(readErrors_);
+  }
+  void TearDown() override {
+    application_->SetErrorSink(XiError());
+    XiBrMatrixListTest::TearDown();
+  }
+  //! A context click in the middle of the row heading of the loaded row.
+  void ClickRowHeading(int32_t row) {
+    XinRect rect{};
+    (void)lm_get_cell_rect(&rect, Lm(), row, 0, 0, 1);
+    XiPointEvent event;
+    event.point.h = int16_t((rect.left + rect.right) / 2);
+    event.point.v = int16_t((rect.top + rect.bottom) / 2);
+    Matrix().GetRowColumn()->OnContextClick(event);
+    browsertest::Pump();
+  }
+  static constexpr const char* kMenuRows =
+      "Rows { Table( Shop.Customers ) Own { Value( Customers.Name ) CellMenu( RowMenu ) } } ";
+};
+
+TEST_F(XiBrMatrixRowMenuTest, AClickedRowHeadingTakesTheFocusIntoTheSameDataColumnOfItsRow) {
+  Fill();
+  OpenMatrix(std::string(kMenuRows) + kColumns + kCells);
+  Enter(1, 2);
+  ClickRowHeading(0);
+  EXPECT_TRUE(FocusIsCell(0, 2)) << "the focus cell's column, in the clicked row";
+  EXPECT_EQ(Reported(), "");
+}
+
+TEST_F(XiBrMatrixRowMenuTest, WithoutAFocusableDataColumnTheClickIsReported) {
+  Insert(1, "Ada", "London");
+  OpenMatrix(std::string(kMenuRows) + kColumns + kCells);
+  ClickRowHeading(0);
+  EXPECT_NE(Reported().find("3121"), std::string::npos) << Reported();
 }
 
 } // namespace XiBrMatrixListTest
