@@ -87,7 +87,7 @@ public:
   //! old value back when that fails); an edited row keeps the value for its own saving. True lets the
   //! click go on (not enabled, no field or no value list); false when it was taken or refused (a
   //! read-only column, a focus that does not move, a refused value).
-  bool StepValue(int32_t row, const XiBrListRow* record, bool enabled);
+  virtual bool StepValue(int32_t row, const XiBrListRow* record, bool enabled);
   void Bind(XiBrContextImp& context);
   //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
   void Open();

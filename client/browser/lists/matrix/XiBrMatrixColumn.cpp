@@ -12,6 +12,8 @@
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiBrMatrixColumnImp)
 XI_DEFINE_IDENTITY(XiBrMatrixRowColumnImp)
 XI_DEFINE_IDENTITY(XiBrMatrixCellImp)
@@ -131,6 +133,36 @@ void XiBrMatrixColumnImp::StoreValue(const XiBrListRow&, const XiValue& value) {
     XiValue target = column->GetValue();
     target.CopyFrom(value);
   }
+}
+
+bool XiBrMatrixColumnImp::StepValue(int32_t row, const XiBrListRow* record, bool enabled) {
+  XiBrMatrixListImp* list = GetMatrixList();
+  if (!enabled || !IsBoundToField() || valueList_.empty() || !list || !list->GetCellsEditRows())
+    return true;
+  if (HasAttribute(kReadOnlyAttribute) || !record || !record->position || !keyRow_)
+    return false;
+  const XiDbRow main = record->position->GetMainRow();
+  if (!main)
+    return false;
+  // The cell's record (or the blank one of its key) becomes the edited record.
+  if (!list->LocateCellRecord(*main, *keyRow_))
+    (void)list->MakeCellRecordTemplate(*main, *keyRow_);
+  list->MakeCellRecordCurrent();
+  const XiDbColumn field = list->GetCellsEditRows()->GetColumn(*GetFieldPosition());
+  if (!field)
+    return false;
+  const XiValue old = XiValue::InitCopy(*field->GetValue());
+  const auto match = std::find_if(valueList_.begin(), valueList_.end(),
+                                  [&](const XiHandle<XiBrCellIconImp>& item) { return item->Matches(old); });
+  const auto next = match == valueList_.end() || match + 1 == valueList_.end() ? valueList_.begin() : match + 1;
+  if (!(*next)->GetValue())
+    return false;
+  StoreValue(*record, XiValue::InitCopy(*(*next)->GetValue()));
+  if (!list->StoreCellRecord())
+    StoreValue(*record, old);
+  list->RunCellStoredActions();
+  (void)row;
+  return false;
 }
 
 XiDbColumn XiBrMatrixColumnImp::GetCurrentValueColumn() const {

@@ -59,6 +59,11 @@ public:
   XiDbColumn GetFieldColumn(const XiBrListRow& row) const override;
   //! The value goes into the edited cells record.
   void StoreValue(const XiBrListRow& row, const XiValue& value) override;
+  //! A click on a data cell of a column with a value list: the cell's record takes the list's next value
+  //! (the first after the last, or when none matches) and is stored at once (the value before it back in
+  //! the edited record when that fails); the cell-stored actions run either way. True (nothing done) when
+  //! not enabled, without a field or a value list; false otherwise.
+  bool StepValue(int32_t row, const XiBrListRow* record, bool enabled) override;
   //! The column of the cells' field in the list's cells row group.
   XiDbColumn GetCurrentValueColumn() const;
   void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) override;

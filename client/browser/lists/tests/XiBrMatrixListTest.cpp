@@ -67,6 +67,9 @@ const XiResCompositeProperty& MatrixDefinition() {
     const XiResCompositeProperty cell = composite(cells, "Cell", 3123);
     value(cell, "Value", 3022, XiResKind::Expression);
     value(cell, "EmptyIsNull", 3330, XiResKind::Bool);
+    const XiResCompositeProperty icon = composite(cell, "ValueIcon", 3036);
+    value(icon, "Icon", 3027, XiResKind::Short);
+    value(icon, "Value", 3028, XiResKind::Expression);
     value(cell, "Stray", 3999, XiResKind::Short);
     return top;
   }();
@@ -712,6 +715,30 @@ TEST_F(XiBrMatrixRowMenuTest, WithoutAFocusableDataColumnTheClickIsReported) {
   OpenMatrix(std::string(kMenuRows) + kColumns + kCells);
   ClickRowHeading(0);
   EXPECT_NE(Reported().find("3121"), std::string::npos) << Reported();
+}
+
+} // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- value lists
+
+TEST_F(XiBrMatrixListTest, AClickedCellStepsThroughTheValueListAndStoresEachValue) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns +
+             "Cells { Table( Shop.Sales ) RowKey( Buyer ) ColumnKey( Period ) Condition( Sales.Year = 2026 ) "
+             "Cell { Value( Sales.Amount ) ValueIcon { Icon( 1 ) Value( 1 ) } ValueIcon { Icon( 2 ) Value( 2 ) } "
+             "ValueIcon { Icon( 3 ) Value( 3 ) } } } CellStored { Status( 0 ) }");
+  XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
+  actiontest::StatusActionImp::Executions() = 0;
+  Rows amounts;
+  for (int32_t step = 0; step < 4; ++step) {
+    EXPECT_FALSE(march.StepValue(1, Matrix().RecordAtRow(1), true)) << "the click is taken";
+    amounts.push_back(Sales().back());
+  }
+  EXPECT_EQ(amounts, (Rows{"2/3/2026/1", "2/3/2026/2", "2/3/2026/3", "2/3/2026/1"})) << Reported();
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 4) << "the cell-stored actions after every step";
+  EXPECT_TRUE(march.StepValue(1, Matrix().RecordAtRow(1), false)) << "not enabled: nothing done";
 }
 
 } // namespace XiBrMatrixListTest
