@@ -11,6 +11,8 @@
 #include "database/model/XiDbValidateDef.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
+#include "host/native/XinApp.h"
+#include "xi/XiListCalls.h"
 
 #include <algorithm>
 
@@ -175,6 +177,37 @@ void XiBrMatrixColumnImp::MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell
   out = cell ? XiHandle<XiCellImp>(new XiBrMatrixCellImp(*cell)) : XiHandle<XiCellImp>();
   if (out && GetList())
     out->SetOwner(XiControl(GetList()));
+}
+
+void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
+  XiBrMatrixListImp* list = GetMatrixList();
+  XI_OBJ* object = IsCreated() ? GetXiObject() : nullptr;
+  XinRect heading{};
+  if (object)
+    xi_column_heading_rect(object, &heading);
+  const bool onHeading = object && event.point.h >= heading.left && event.point.h <= heading.right &&
+                         event.point.v >= heading.top && event.point.v <= heading.bottom;
+  if (!list || !onHeading || GetHeadingMenuName().IsEmpty()) {
+    XiBrColumnImp::OnContextClick(event);
+    return;
+  }
+  int32_t index = 0;
+  while (index < list->ChildCount() && list->GetChild(index).Get() != this)
+    ++index;
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
+  const auto* cell = focus && focus->IsKindOf(XiCellImp::StaticClassId()) ? static_cast<const XiCellImp*>(focus.Get())
+                                                                           : nullptr;
+  const bool inList = cell && cell->GetListHandle().Get() == list;
+  const bool inColumn = inList && cell->GetColumnNumber() == index;
+  if (!inColumn && IsEnabled() && !HasAttribute(kNoFocusAttribute)) {
+    const int32_t row = inList ? cell->GetRowNumber() : list->GetFocusRow();
+    if (row < 0 || !list->FocusCell(row, index)) {
+      XinBeep();
+      return;
+    }
+  }
+  XiBrColumnImp::OnContextClick(event);
 }
 
 bool XiBrMatrixColumnImp::OnColumnEvent(const XiControl& control, XiColumnEvent& event) {

@@ -67,6 +67,9 @@ public:
   //! The column of the cells' field in the list's cells row group.
   XiDbColumn GetCurrentValueColumn() const;
   void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) override;
+  //! On the heading of a column with a heading menu the focus goes into this column first (the focus cell's
+  //! row, else the list's focus row; a beep, and no menu, when the cell refuses it); then the menu.
+  void OnContextClick(XiPointEvent& event) override;
   //! A data column resized by the user gives its width to the others when the list shares one width.
   bool OnColumnEvent(const XiControl& control, XiColumnEvent& event) override;
 

@@ -57,6 +57,7 @@ const XiResCompositeProperty& MatrixDefinition() {
     value(columnOwn, "Heading", 1065, XiResKind::Expression);
     value(columnOwn, "Tooltip", 1754, XiResKind::Expression);
     value(columnOwn, "ReadOnly", 1548, XiResKind::Expression);
+    value(columnOwn, "HeadingMenu", 3627, XiResKind::Name);
     const XiResCompositeProperty cells = composite(matrix, "Cells", 3618);
     value(cells, "Table", 2033, XiResKind::Name);
     value(cells, "Condition", 3614, XiResKind::Expression);
@@ -739,6 +740,26 @@ TEST_F(XiBrMatrixListTest, AClickedCellStepsThroughTheValueListAndStoresEachValu
   EXPECT_EQ(amounts, (Rows{"2/3/2026/1", "2/3/2026/2", "2/3/2026/3", "2/3/2026/1"})) << Reported();
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 4) << "the cell-stored actions after every step";
   EXPECT_TRUE(march.StepValue(1, Matrix().RecordAtRow(1), false)) << "not enabled: nothing done";
+}
+
+} // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+TEST_F(XiBrMatrixRowMenuTest, AClickedDataColumnHeadingTakesTheFocusIntoThatColumnOfTheFocusRow) {
+  Fill();
+  OpenMatrix(std::string(kRows) + "Columns { Table( Shop.Months ) Own { Heading( Months.Name ) HeadingMenu( Menu ) } } " +
+             kCells);
+  Enter(1, 1);
+  XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
+  XinRect heading{};
+  xi_column_heading_rect(march.GetXiObject(), &heading);
+  XiPointEvent event;
+  event.point.h = int16_t((heading.left + heading.right) / 2);
+  event.point.v = int16_t((heading.top + heading.bottom) / 2);
+  march.OnContextClick(event);
+  browsertest::Pump();
+  EXPECT_TRUE(FocusIsCell(1, 2)) << "the focus row, in the clicked column";
 }
 
 } // namespace XiBrMatrixListTest
