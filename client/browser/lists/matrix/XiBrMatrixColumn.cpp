@@ -137,7 +137,7 @@ void XiBrMatrixColumnImp::StoreValue(const XiBrListRow&, const XiValue& value) {
   }
 }
 
-bool XiBrMatrixColumnImp::StepValue(int32_t row, const XiBrListRow* record, bool enabled) {
+bool XiBrMatrixColumnImp::StepValue(int32_t, const XiBrListRow* record, bool enabled) {
   XiBrMatrixListImp* list = GetMatrixList();
   if (!enabled || !IsBoundToField() || valueList_.empty() || !list || !list->GetCellsEditRows())
     return true;
@@ -163,7 +163,6 @@ bool XiBrMatrixColumnImp::StepValue(int32_t row, const XiBrListRow* record, bool
   if (!list->StoreCellRecord())
     StoreValue(*record, old);
   list->RunCellStoredActions();
-  (void)row;
   return false;
 }
 

@@ -247,7 +247,6 @@ private:
   void ShowHeading(XiBrMatrixColumnImp& column);
   //! The interface's evaluation context; null before the list has one.
   XiExprContextImp* EvaluationContext() const;
-  void NoteChanged();
   void DeleteDataColumn(XiBrMatrixColumnImp& column);
   //! Whether two rows of the columns view's first table hold the same primary key.
   bool SameColumnKey(const XiDbRowImp& a, const XiDbRowImp& b) const;
