@@ -117,6 +117,8 @@
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
+#include "client/browser/lists/matrix/XiBrMatrixColumn.h"
+#include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
@@ -1275,6 +1277,43 @@ void AddBrowseLists(const XiResCompositeProperty& window) {
   }
 }
 
+//! The matrix list: its row-heading column and column template (each with its view and own properties)
+//! and its cells definition.
+void AddMatrixList(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const XiResCompositeProperty matrix = Composite(window, "Matrix", XiBrMatrixListImp::kTypeId);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Bottom", 1515}, {"Right", 1516}, {"Fixed", 1611}})
+    Value(matrix, name, id, XiResKind::Short);
+  Value(matrix, "RowTitle", XiBrMatrixListImp::kRowTitleId, XiResKind::Expression);
+  Value(matrix, "SharedWidth", XiBrMatrixListImp::kSharedWidthId, XiResKind::Bool);
+  (void)Composite(matrix, "CellStored", XiBrMatrixListImp::kCellStoredActionsId)->AddInclude(statements, 0);
+  (void)Composite(matrix, "CellCurrent", XiBrMatrixListImp::kCellCurrentActionsId)->AddInclude(statements, 0);
+  for (const auto& [name, id] : {std::pair{"Rows", XiBrMatrixListImp::kRowColumnId},
+                                 {"Columns", XiBrMatrixListImp::kColumnTemplateId}}) {
+    const XiResCompositeProperty part = Composite(matrix, name, id);
+    Value(part, "Table", XiBrMatrixListImp::kTableNameId, XiResKind::Name);
+    const XiResCompositeProperty view = Composite(part, "View", XiBrMatrixListImp::kViewDefinitionId);
+    Value(view, "Name", 2011, XiResKind::Name);
+    Value(view, "Table", 2033, XiResKind::Name);
+    const XiResCompositeProperty own = Composite(part, "Own", XiBrMatrixColumnImp::kOwnPropertiesId);
+    for (const auto& [property, number] : {std::pair{"Value", 3022}, {"Heading", 1065}, {"Tooltip", 1754}})
+      Value(own, property, number, XiResKind::Expression);
+    const XiResCompositeProperty bitmap = Composite(own, "HeadingBitmap", XiBrMatrixColumnImp::kHeadingBitmapId);
+    Value(bitmap, "Icon", 3027, XiResKind::Short);
+    Value(bitmap, "Condition", 3022, XiResKind::Expression);
+  }
+  const XiResCompositeProperty cells = Composite(matrix, "Cells", XiBrMatrixListImp::kCellsId);
+  Value(cells, "Table", XiBrMatrixListImp::kTableNameId, XiResKind::Name);
+  Value(cells, "Condition", XiBrMatrixListImp::kCellsConditionId, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"RowKey", XiBrMatrixListImp::kRowKeyId},
+                                 {"ColumnKey", XiBrMatrixListImp::kColumnKeyId},
+                                 {"RecordName", XiBrMatrixListImp::kCellsNameId},
+                                 {"KeyName", XiBrMatrixListImp::kCellsKeyNameId}})
+    Value(cells, name, id, XiResKind::Name);
+  const XiResCompositeProperty cell = Composite(cells, "Cell", XiBrMatrixListImp::kCellPropertiesId);
+  Value(cell, "Value", 3022, XiResKind::Expression);
+  Value(cell, "EmptyIsNull", 3330, XiResKind::Bool);
+}
+
 const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -1482,6 +1521,7 @@ const XiResCompositeProperty& Schema() {
     AddWindowScripts(window, statements);
     AddBrowseLists(window);
     AddShortcutBar(window, statements);
+    AddMatrixList(window, statements);
     // A browse action at the top opens the window that follows it (see RunBrowseWindow).
     for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
                                    {"SearchWindow", XiBrActionSearchWindowImp::kId},

@@ -31,6 +31,7 @@
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "client/browser/editor/XiBrResourceEditor.h"
+#include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "core/XiStartup.h"
 #include "editor/XiTextEditorControl.h"
 #include "framework/XiResControlRegistration.h"
@@ -40,6 +41,7 @@ void RegisterBrowserControlKinds() {
   XiBrFieldImp::Register(xi_res_kinds::kField);
   XiBrQueryFieldImp::Register(XiBrQueryFieldImp::kTypeId);
   XiBrListImp::Register(XiBrListImp::kTypeId);
+  XiBrMatrixListImp::Register(XiBrMatrixListImp::kTypeId);
   XiBrBrowserListImp::Register(XiBrBrowserListImp::kTypeId);
   XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
   XiBrColumnListImp::Register(XiBrColumnListImp::kTypeId);

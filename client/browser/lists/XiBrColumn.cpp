@@ -500,9 +500,8 @@ bool XiBrColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCon
   case kValueId: {
     valueArgument_.ReadFrom(reader);
     rowValueArgument_.InitCopy(valueArgument_);
-    XiBrListImp* list = GetList();
-    if (list && list->GetView())
-      BindFieldByName(list->GetRowGroup());
+    if (const XiDbRowGroup group = FieldRowGroup())
+      BindFieldByName(group);
     return true;
   }
   case kTitleId:
@@ -561,10 +560,10 @@ void XiBrColumnImp::ReadTypeName(XiResNodeReader& reader) {
 
 void XiBrColumnImp::ReadValidationDefinition(XiResNodeReader& reader) {
   const int32_t id = reader.GetPropertyId();
-  XiBrListImp* list = GetList();
+  const XiDbRowGroup group = FieldRowGroup();
   XiValueType type;
-  if (fieldPosition_ && list && list->GetRowGroup()) {
-    const XiDbColumn column = list->GetRowGroup()->GetColumn(*fieldPosition_);
+  if (fieldPosition_ && group) {
+    const XiDbColumn column = group->GetColumn(*fieldPosition_);
     if (column && column->GetValue())
       type = column->GetValue()->GetType();
   } else if (ownValue_) {
@@ -629,6 +628,11 @@ XiHandle<XiBrColumnImp> XiBrColumnImp::Clone() {
   if (copy->sortable_ && !copy->fieldPosition_ && copy->sortFields_.empty())
     copy->sortable_ = 0;
   return copy;
+}
+
+XiDbRowGroup XiBrColumnImp::FieldRowGroup() const {
+  XiBrListImp* list = GetList();
+  return list ? list->GetRowGroup() : XiDbRowGroup();
 }
 
 void XiBrColumnImp::StoreValue(const XiBrListRow& row, const XiValue& value) {
@@ -742,9 +746,8 @@ void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* ce
 void XiBrColumnImp::Open() {
   XiBrListImp* list = GetList();
   if (!opened_ && !validation_) {
-    const XiDbColumn current = fieldPosition_ && list && list->GetRowGroup()
-                                   ? list->GetRowGroup()->GetColumn(*fieldPosition_)
-                                   : XiDbColumn();
+    const XiDbRowGroup group = FieldRowGroup();
+    const XiDbColumn current = fieldPosition_ && group ? group->GetColumn(*fieldPosition_) : XiDbColumn();
     const XiDbDomainImp* domain = DomainOf(current ? current->GetValue() : ownValue_);
     if (domain)
       validation_ = domain->GetValidation();
@@ -817,9 +820,9 @@ void XiBrColumnImp::Refresh(const XiVariableList& changes) {
 }
 
 void XiBrColumnImp::ChangeFormat(const XiDbValidateFormat& format) {
-  XiBrListImp* list = GetList();
-  if (fieldPosition_ && !validation_ && list && list->GetRowGroup()) {
-    const XiDbColumn current = list->GetRowGroup()->GetColumn(*fieldPosition_);
+  const XiDbRowGroup group = FieldRowGroup();
+  if (fieldPosition_ && !validation_ && group) {
+    const XiDbColumn current = group->GetColumn(*fieldPosition_);
     if (const XiDbDomainImp* domain = DomainOf(current ? current->GetValue() : XiValue()))
       validation_ = domain->GetValidation();
   }
@@ -827,10 +830,9 @@ void XiBrColumnImp::ChangeFormat(const XiDbValidateFormat& format) {
 }
 
 const XiDbValidateDef& XiBrColumnImp::GetDisplayValidation() {
-  XiBrListImp* list = GetList();
   if (fieldPosition_) {
-    const XiDbColumn current = list && list->GetRowGroup() ? list->GetRowGroup()->GetColumn(*fieldPosition_)
-                                                           : XiDbColumn();
+    const XiDbRowGroup group = FieldRowGroup();
+    const XiDbColumn current = group ? group->GetColumn(*fieldPosition_) : XiDbColumn();
     if (const XiDbDomainImp* domain = DomainOf(current ? current->GetValue() : XiValue()))
       validation_ = domain->GetValidation();
     return validation_;

@@ -87,7 +87,7 @@ public:
   //! old value back when that fails); an edited row keeps the value for its own saving. True lets the
   //! click go on (not enabled, no field or no value list); false when it was taken or refused (a
   //! read-only column, a focus that does not move, a refused value).
-  bool StepValue(int32_t row, const XiBrListRow* record, bool enabled);
+  virtual bool StepValue(int32_t row, const XiBrListRow* record, bool enabled);
   void Bind(XiBrContextImp& context);
   //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
   void Open();
@@ -204,6 +204,8 @@ public:
   bool IsBoundToField() const override { return bool(fieldPosition_); }
   XiDbColumn GetFieldColumn(const XiBrListRow& row) const override;
   const XiDbArrayPosition& GetFieldPosition() const { return fieldPosition_; }
+  //! The row group in which the field position lies: the list's view's (a column kind may show another's).
+  virtual XiDbRowGroup FieldRowGroup() const;
   void SetFieldPosition(const XiDbArrayPosition& position) { fieldPosition_ = position; }
   const XiResActionArgument& GetValueArgument() const { return valueArgument_; }
   const XiString& GetTitle() const { return title_; }
