@@ -56,6 +56,17 @@ XiString RelativeTo(const XiString& path, const XiString& directory) {
   return path.Mid(start, path.GetLength() - 1);
 }
 
+//! The definition of the project's resource of the name; empty when the project has none.
+XiResBaseProperty DefinitionOfResource(XiResProjectImp& project, const XiString& name) {
+  XiResBaseProperty definition;
+  if (project.FindResourceDefinition(name, definition) && definition)
+    return definition;
+  // A project that serves its resources from elsewhere (the client's cache) lists none of its
+  // own: the resource read says what it is.
+  const XiResource resource = project.GetResource(name, 0, XiString(), true);
+  return resource && resource->GetRoot() ? resource->GetRoot()->GetDefinition() : XiResBaseProperty();
+}
+
 XiBrResourceEditorImp::HelpFunction& HelpShow() {
   static XiBrResourceEditorImp::HelpFunction show;
   return show;
@@ -161,8 +172,8 @@ const XiResFile& XiBrResourceEditorImp::GetCurrentResourceFile() { return Curren
 
 bool XiBrResourceEditorImp::OpenCurrentResource(const XiString& path, const XiString& name,
                                                 const XiResProject& project, XiString& why) {
-  XiResBaseProperty definition;
-  if (!project || !project->FindResourceDefinition(name, definition) || !definition) {
+  const XiResBaseProperty definition = project ? DefinitionOfResource(*project, name) : XiResBaseProperty();
+  if (!definition) {
     why = XiString("The project has no resource named ");
     why.Append(name);
     why.AppendText(" to edit.");
@@ -219,8 +230,7 @@ void XiBrResourceEditorImp::AttachToCurrentResource() {
   Core().contentDirty = true;
   if (const XiResProject& project = Current().project) {
     relativeFileName_ = RelativeTo(relativeFileName_, project->GetProjectDirectory());
-    XiResBaseProperty definition;
-    if (project->FindResourceDefinition(requestedResourceName_, definition))
+    if (DefinitionOfResource(*project, requestedResourceName_))
       resourceName_ = requestedResourceName_;
   }
 }
@@ -331,9 +341,14 @@ void XiBrResourceEditorImp::UpdateTitleVariable() {
   XiBrInterfaceImp* itf = XiBrInterfaceOf(*this);
   if (!itf)
     return;
-  const XiResVariable variable = itf->GetContext().FindVariable(XiString("res_name"));
-  if (variable)
-    (void)variable->SetValue(XiValue::InitFromString(GetTitle()));
+  // The variable the interface's context sees: its own, or one of an enclosing scope (the application's).
+  const XiString name("res_name");
+  for (XiResVariableContextImp* scope = &itf->GetContext(); scope; scope = scope->GetParent()) {
+    if (const XiResVariable variable = scope->FindVariable(name)) {
+      (void)variable->SetValue(XiValue::InitFromString(GetTitle()));
+      return;
+    }
+  }
 }
 
 void XiBrResourceEditorImp::AdjustToBufferChange(int32_t position, int32_t inserted, int32_t deleted) {
@@ -788,5 +803,10 @@ bool XiBrResourceEditorImp::OnHelp() {
 
 void XiBrResourceEditorHookImp::Refresh(const XiVariableList& changes) {
   XiBrHookImp::Refresh(changes);
+  static_cast<XiBrResourceEditorImp*>(GetControl())->UpdateFromResource();
+}
+
+void XiBrResourceEditorHookImp::Open() {
+  XiBrHookImp::Open();
   static_cast<XiBrResourceEditorImp*>(GetControl())->UpdateFromResource();
 }

@@ -237,4 +237,6 @@ class XiBrResourceEditorHookImp : public XiBrHookImp {
 public:
   explicit XiBrResourceEditorHookImp(XiBrResourceEditorImp* editor) : XiBrHookImp(editor) {}
   void Refresh(const XiVariableList& changes) override;
+  //! The window opened: the caption is published at once, not at the first change.
+  void Open() override;
 };

@@ -38,6 +38,7 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/print/tests/PrintTestSupport.h"
 #include "editor/XiTextEditorControl.h"
+#include "client/browser/editor/XiBrResourceEditor.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptVariable.h"
@@ -750,6 +751,40 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizo
   EXPECT_EQ(lm->last_visible_column, 1) << "the city column shows whole beside the name";
   ASSERT_TRUE(list->v.list->hscroll && list->v.list->hscroll->host);
   EXPECT_TRUE(list->v.list->hscroll->host->isHidden()) << "the columns fit: no scroll bar";
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesSourceEditsTheNotesWindowsResourceText) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/notes.res"), folder_.filePath(QStringLiteral("notes.res"))));
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  // What the opening reports is kept: a window that cannot be read does not open.
+  const XiErrorGroup shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Notes &source"));
+  ASSERT_NE(item, nullptr) << "View > Notes source is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow source = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("NotesSource")));
+  ASSERT_TRUE(source) << "the resource editor's window did not open: " << Messages(shown);
+  const XiControl control = source->GetInterface()->FindControl(60);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrResourceEditorImp::StaticClassId())) << "no resource editor";
+  auto& editor = static_cast<XiBrResourceEditorImp&>(*control);
+  EXPECT_EQ(std::string(editor.GetText().GetText()).rfind("Title( \"Notes\" )", 0), 0U) << editor.GetText().GetText();
+  EXPECT_STREQ(editor.GetResourceName().GetText(), "Notes");
+  EXPECT_FALSE(editor.Core().readOnly);
+  // The opening published the caption that the Static above the editor shows.
+  const XiResVariable caption = application_->GetContext()->FindVariable(XiString("res_name"));
+  ASSERT_TRUE(caption);
+  EXPECT_TRUE(std::string(caption->GetValue().AsString().GetText()).ends_with("notes.res - Notes"))
+      << caption->GetValue().AsString().GetText();
+  (void)source->Close(true);
+  browsertest::Pump();
+  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  ClearActionMakers();
 }
 
 } // namespace

@@ -102,6 +102,16 @@ TEST_F(XiBrResourceEditorTest, TheCaptionShowsTheModifiedStateUntilTheSave) {
   EXPECT_TRUE(editor.SaveFile()); // nothing modified: nothing to do
 }
 
+TEST_F(XiBrResourceEditorTest, TheCaptionGoesToTheApplicationsVariableWhenTheWindowHasNone) {
+  AddVariable("res_name", XiValue::InitFromText(""));
+  OpenResource("Title( \"x\" )\n");
+  Read(kWindow, EditorWindowDefinition());
+  XiBrResourceEditorImp& editor = ControlOf<XiBrResourceEditorImp>(kEditorId);
+  ASSERT_TRUE(Buffer().InsertText(XiString("Width( 3 )\n"), 0, true));
+  (void)editor;
+  EXPECT_STREQ(Variable("res_name").AsString().GetText(), "res/forms.txt - Main *");
+}
+
 TEST_F(XiBrResourceEditorTest, TheWindowsRefreshUpdatesTheCaptionThroughTheHook) {
   OpenResource("Title( \"x\" )\n");
   XiBrResourceEditorImp& editor = OpenEditor();
