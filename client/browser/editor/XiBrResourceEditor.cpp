@@ -56,15 +56,22 @@ XiString RelativeTo(const XiString& path, const XiString& directory) {
   return path.Mid(start, path.GetLength() - 1);
 }
 
-//! The definition of the project's resource of the name; empty when the project has none.
+//! The schema's definition of the project's resource of the name; empty when the project has none.
 XiResBaseProperty DefinitionOfResource(XiResProjectImp& project, const XiString& name) {
   XiResBaseProperty definition;
-  if (project.FindResourceDefinition(name, definition) && definition)
-    return definition;
-  // A project that serves its resources from elsewhere (the client's cache) lists none of its
-  // own: the resource read says what it is.
-  const XiResource resource = project.GetResource(name, 0, XiString(), true);
-  return resource && resource->GetRoot() ? resource->GetRoot()->GetDefinition() : XiResBaseProperty();
+  if (!project.FindResourceDefinition(name, definition) || !definition) {
+    // A project that serves its resources from elsewhere (the client's cache) lists none of its
+    // own: the resource read says what it is.
+    const XiResource resource = project.GetResource(name, 0, XiString(), true);
+    if (!resource || !resource->GetRoot())
+      return XiResBaseProperty();
+    definition = resource->GetRoot()->GetDefinition();
+  }
+  // A binary project knows a resource's type by its id alone: the schema holds the definition.
+  if (definition && definition->GetName().IsEmpty() && project.GetSchema())
+    if (const XiResBaseProperty named = project.GetSchema()->FindChildById(definition->GetId(), nullptr))
+      return named;
+  return definition;
 }
 
 XiBrResourceEditorImp::HelpFunction& HelpShow() {
@@ -103,6 +110,11 @@ bool IsAncestorOrSelf(const XiResNodeImp* ancestor, const XiResNodeImp* node) {
 }
 
 bool Contains(const XiString& text, const char* part) { return text.Find(part) != nullptr; }
+
+//! Control with S: the keyboard gives the control code 19, a menu's Save the letter.
+bool IsSaveKey(const XiCharEvent& event) {
+  return event.control && !event.shift && !event.alt && (event.code == 19 || event.code == 'S' || event.code == 's');
+}
 
 //! What a key does while the choice list is open.
 enum class KeyRoute { Close, ListOnly, CloseThenEditor, EditorOnly, Both };
@@ -633,6 +645,14 @@ bool XiBrResourceEditorImp::SendKeyToEditor(const XiControl& control, XiCharEven
 
 bool XiBrResourceEditorImp::OnChar(const XiControl& control, XiCharEvent& event) {
   const XiControl keep(this);
+  if (IsSaveKey(event)) {
+    // Saved through the file, which checks the disk and reparses, not by the plain editor's write.
+    CloseChoiceList();
+    if (resourceFile_ && resourceFile_->GetEditBuffer())
+      resourceFile_->GetEditBuffer()->FlushChanges();
+    (void)SaveFile();
+    return false;
+  }
   const UpdatingKey updating(resourceFile_ ? resourceFile_->GetEditBuffer().Get() : nullptr);
   if (!choiceWindow_ && event.code == kChoiceKey)
     OpenChoiceList();

@@ -141,7 +141,8 @@ public:
   //! Whether choices fitted the caret when the pop-up menu last showed.
   bool WasDropDownShown() const { return dropDownShown_; }
 
-  //! Routes the key between the choice list and the text (see above); F8 opens the list.
+  //! Routes the key between the choice list and the text (see above); F8 opens the list;
+  //! Control+S saves through the file.
   bool OnChar(const XiControl& control, XiCharEvent& event) override;
   //! Command 200 opens the choice list; the others are the editor's.
   void OnMenuCommand(const XiControl& control, XiMenuEvent& event) override;

@@ -781,7 +781,18 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesSourceEditsTheNotesWindowsRes
   ASSERT_TRUE(caption);
   EXPECT_TRUE(std::string(caption->GetValue().AsString().GetText()).ends_with("notes.res - Notes"))
       << caption->GetValue().AsString().GetText();
-  (void)source->Close(true);
+  // F8 at the start of the second line opens the sample's choice list with the properties a window still takes.
+  editor.Core().MoveCaretTo(int32_t(std::string(editor.GetText().GetText()).find('\n') + 1));
+  XiCharEvent f8;
+  f8.code = XiBrResourceEditorImp::kChoiceKey;
+  (void)editor.OnChar(control, f8);
+  browsertest::Pump();
+  ASSERT_NE(editor.GetChoiceWindow(), nullptr) << Messages(shown);
+  EXPECT_FALSE(editor.GetChoiceWindow()->GetEntries().empty());
+  editor.CloseChoiceList();
+  // Nothing changed: the window closes as the user closes it, asking nothing.
+  EXPECT_TRUE(source->Close(false));
+  EXPECT_TRUE(application_->questions.empty());
   browsertest::Pump();
   XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
   ClearActionMakers();

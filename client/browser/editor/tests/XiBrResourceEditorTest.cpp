@@ -112,6 +112,20 @@ TEST_F(XiBrResourceEditorTest, TheCaptionGoesToTheApplicationsVariableWhenTheWin
   EXPECT_STREQ(Variable("res_name").AsString().GetText(), "res/forms.txt - Main *");
 }
 
+TEST_F(XiBrResourceEditorTest, ControlSSavesThroughTheFile) {
+  OpenResource("Title( \"x\" )\n");
+  XiBrResourceEditorImp& editor = OpenEditor();
+  ASSERT_TRUE(Buffer().InsertText(XiString("Width( 3 )\n"), 0, true));
+  XiCharEvent save;
+  save.code = 19; // what the keyboard gives for Control+S
+  save.control = 1;
+  EXPECT_FALSE(editor.OnChar(XiControl(&editor), save));
+  EXPECT_EQ(OnDisk(), "Width( 3 )\nTitle( \"x\" )\n");
+  EXPECT_FALSE(Buffer().IsModified());
+  EXPECT_EQ(Title(), "res/forms.txt - Main");
+  EXPECT_EQ(Text(), "Width( 3 )\nTitle( \"x\" )\n"); // nothing typed
+}
+
 TEST_F(XiBrResourceEditorTest, TheWindowsRefreshUpdatesTheCaptionThroughTheHook) {
   OpenResource("Title( \"x\" )\n");
   XiBrResourceEditorImp& editor = OpenEditor();
