@@ -1,4 +1,4 @@
-// Typing into a resource of about 1 MB (12,000 buttons of four properties
+// Typing into a resource of about 1 MB (8,600 buttons of four properties
 // each under one window) in the resource editor, one character typed inside a
 // value and taken back with Backspace, so that the text keeps its size:
 // - with one editor showing the resource;
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kButtons = 12000;
+constexpr int32_t kButtons = 8600;
 constexpr int32_t kRows = 40;
 
 XiResCompositeProperty Schema() {
