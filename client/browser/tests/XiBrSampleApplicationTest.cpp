@@ -38,6 +38,7 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/print/tests/PrintTestSupport.h"
 #include "editor/XiTextEditorControl.h"
+#include "client/browser/editor/XiBrActionEditResource.h"
 #include "client/browser/editor/XiBrResourceEditor.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
@@ -265,6 +266,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterActionMaker(XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade);
   RegisterActionMaker(XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make);
   RegisterActionMaker(XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make);
+  RegisterActionMaker(XiBrActionEditResourceImp::kId, &XiBrActionEditResourceImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -280,11 +282,12 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 4);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 5);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
   EXPECT_STREQ(menu->GetNative()->items[1].children[3].text, "&Notes");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[4].text, "Notes &source");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -297,10 +300,11 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 12);
+  ASSERT_EQ(menu->ActionCount(), 13);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
-    EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
+    // Notes source, the seventh, chooses the resource, then opens the window.
+    EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), index == 6 ? 2 : 1) << index;
   }
   ClearActionMakers();
 }
