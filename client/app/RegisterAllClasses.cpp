@@ -10,6 +10,7 @@
 #include "client/browser/XiBrIntegrityProcess.h"
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/editor/XiBrActionEditResource.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "framework/files/XiFsDiskFile.h"
@@ -66,6 +67,8 @@ void RegisterClientClasses() {
     InstallScriptLayer();
   // The browser's actions, each at its place in id order; its group replaces the script layer's.
   RegisterBrowserActions();
+  // The action that chooses what the resource editor shows.
+  XiBrActionEditResourceImp::Register();
   // The actions that report schema facts of the open databases.
   RegisterDatabaseInfoActions();
   // The spreadsheet that the ad hoc import and export drives as "Excel.Application".

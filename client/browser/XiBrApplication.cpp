@@ -13,6 +13,7 @@
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbExportItem.h"
 #include "client/browser/controls/XiBrDropInfo.h"
+#include "client/browser/editor/XiBrResourceEditor.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
@@ -263,6 +264,8 @@ bool XiBrApplication::ReportErrorObject(const XiError& error) {
 }
 
 void ShutdownBrowserGlobals() {
+  // The resource being edited holds its file and the project: they go before the registries.
+  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
   ReleasePdfPrinterLibrary();
   XiBrPdfPrinterNamesRelease();
   XinSetWaitCursorHook(nullptr);

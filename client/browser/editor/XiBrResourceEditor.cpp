@@ -6,14 +6,23 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiValue.h"
+#include "editor/resfiles/XiResFileList.h"
+#include "editor/resfiles/XiResResourceInfo.h"
 #include "framework/XiResControlFactory.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinFocus.h"
 #include "host/services/XinHelp.h"
+#include "xi/XiEvent.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
 
 XI_DEFINE_IDENTITY(XiBrResourceEditorEditBufferClientImp)
 XI_DEFINE_IDENTITY(XiBrResourceEditorFileClientImp)
+XI_DEFINE_IDENTITY(XiBrResourceEditorNotifyCloseClientImp)
 XI_DEFINE_IDENTITY(XiBrResourceEditorImp)
 XI_DEFINE_IDENTITY(XiBrResourceEditorHookImp)
 
@@ -23,6 +32,9 @@ struct CurrentResource {
   XiResFile file;
   XiString name;
   XiResProject project;
+  //! What a file opened here stands on: its file list and the resource's info.
+  XiResFileList list;
+  XiResResourceInfo info;
 };
 
 CurrentResource& Current() {
@@ -42,6 +54,24 @@ XiString RelativeTo(const XiString& path, const XiString& directory) {
   const char next = *path.CharAt(length);
   const int32_t start = next == '/' || next == '\\' ? length + 1 : length;
   return path.Mid(start, path.GetLength() - 1);
+}
+
+//! The schema's definition of the project's resource of the name; empty when the project has none.
+XiResBaseProperty DefinitionOfResource(XiResProjectImp& project, const XiString& name) {
+  XiResBaseProperty definition;
+  if (!project.FindResourceDefinition(name, definition) || !definition) {
+    // A project that serves its resources from elsewhere (the client's cache) lists none of its
+    // own: the resource read says what it is.
+    const XiResource resource = project.GetResource(name, 0, XiString(), true);
+    if (!resource || !resource->GetRoot())
+      return XiResBaseProperty();
+    definition = resource->GetRoot()->GetDefinition();
+  }
+  // A binary project knows a resource's type by its id alone: the schema holds the definition.
+  if (definition && definition->GetName().IsEmpty() && project.GetSchema())
+    if (const XiResBaseProperty named = project.GetSchema()->FindChildById(definition->GetId(), nullptr))
+      return named;
+  return definition;
 }
 
 XiBrResourceEditorImp::HelpFunction& HelpShow() {
@@ -81,6 +111,52 @@ bool IsAncestorOrSelf(const XiResNodeImp* ancestor, const XiResNodeImp* node) {
 
 bool Contains(const XiString& text, const char* part) { return text.Find(part) != nullptr; }
 
+//! Control with S: the keyboard gives the control code 19, a menu's Save the letter.
+bool IsSaveKey(const XiCharEvent& event) {
+  return event.control && !event.shift && !event.alt && (event.code == 19 || event.code == 'S' || event.code == 's');
+}
+
+//! What a key does while the choice list is open.
+enum class KeyRoute { Close, ListOnly, CloseThenEditor, EditorOnly, Both };
+
+KeyRoute RouteOf(int32_t code) {
+  // Left and Right, like every key the list does not take, close it on their way to the text.
+  constexpr int32_t kEsc = 27, kUp = 301, kDown = 302, kPageUp = 305, kPageDown = 306, kInsert = 312;
+  switch (code) {
+  case kEsc: return KeyRoute::Close;
+  case 10:
+  case 13:
+  case kUp:
+  case kDown:
+  case kPageUp:
+  case kPageDown: return KeyRoute::ListOnly;
+  case kInsert: return KeyRoute::EditorOnly;
+  case XiBrResourceEditorImp::kChoiceKey: return KeyRoute::Both;
+  default: break;
+  }
+  const bool letterOrDigit = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+  return letterOrDigit ? KeyRoute::Both : KeyRoute::CloseThenEditor;
+}
+
+//! Holds the resource buffer's updating flag for the length of a key: the key's own edits
+//! are the editor's, not node changes to reflect.
+class UpdatingKey {
+public:
+  explicit UpdatingKey(XiResEditBufferImp* buffer) : buffer_(buffer) {
+    if (buffer_)
+      buffer_->SetUpdating(true);
+  }
+  ~UpdatingKey() {
+    if (buffer_)
+      buffer_->SetUpdating(false);
+  }
+  UpdatingKey(const UpdatingKey&) = delete;
+  UpdatingKey& operator=(const UpdatingKey&) = delete;
+
+private:
+  XiResEditBufferImp* buffer_;
+};
+
 } // namespace
 
 void XiBrResourceEditorEditBufferClientImp::OnBufferNotify(int32_t, int32_t position, int32_t inserted,
@@ -94,16 +170,50 @@ void XiBrResourceEditorFileClientImp::OnBufferChanged(const XiResEditBuffer*) {
     editor_->UpdateTitleVariable();
 }
 
+void XiBrResourceEditorNotifyCloseClientImp::OnWindowClosed() {
+  if (editor_)
+    editor_->OnChoiceListClosed();
+}
+
 void XiBrResourceEditorImp::SetCurrentResource(const XiResFile& file, const XiString& name,
                                                const XiResProject& project) {
-  Current() = CurrentResource{file, name, project};
+  Current() = CurrentResource{file, name, project, XiResFileList(), XiResResourceInfo()};
 }
 
 const XiResFile& XiBrResourceEditorImp::GetCurrentResourceFile() { return Current().file; }
 
+bool XiBrResourceEditorImp::OpenCurrentResource(const XiString& path, const XiString& name,
+                                                const XiResProject& project, XiString& why) {
+  const XiResBaseProperty definition = project ? DefinitionOfResource(*project, name) : XiResBaseProperty();
+  if (!definition) {
+    why = XiString("The project has no resource named ");
+    why.Append(name);
+    why.AppendText(" to edit.");
+    return false;
+  }
+  const QFileInfo source(path.ToQString());
+  if (!source.isFile() || !source.isReadable()) {
+    why = XiString("The resource's file ");
+    why.Append(path);
+    why.AppendText(" cannot be read.");
+    return false;
+  }
+  const XiString full(source.absoluteFilePath().toLocal8Bit().constData());
+  const XiResFileList list(new XiResFileListImp(XiString()));
+  const XiResResourceInfo info(new XiResResourceInfoImp(name, definition, full, *list));
+  const XiResNode root = XiResNodeImp::Create(definition, 0, true);
+  info->SetRoot(root);
+  const XiResFile file = info->GetFile();
+  file->OpenResource(root, list.Get(), name, XiResVariableContext(), false);
+  info->Reparse();
+  Current() = CurrentResource{file, name, project, list, info};
+  return true;
+}
+
 XiBrResourceEditorImp::XiBrResourceEditorImp() = default;
 
 XiBrResourceEditorImp::~XiBrResourceEditorImp() {
+  CloseChoiceList();
   if (bufferClient_) {
     bufferClient_->Detach();
     if (Core().buffer)
@@ -132,8 +242,7 @@ void XiBrResourceEditorImp::AttachToCurrentResource() {
   Core().contentDirty = true;
   if (const XiResProject& project = Current().project) {
     relativeFileName_ = RelativeTo(relativeFileName_, project->GetProjectDirectory());
-    XiResBaseProperty definition;
-    if (project->FindResourceDefinition(requestedResourceName_, definition))
+    if (DefinitionOfResource(*project, requestedResourceName_))
       resourceName_ = requestedResourceName_;
   }
 }
@@ -244,9 +353,14 @@ void XiBrResourceEditorImp::UpdateTitleVariable() {
   XiBrInterfaceImp* itf = XiBrInterfaceOf(*this);
   if (!itf)
     return;
-  const XiResVariable variable = itf->GetContext().FindVariable(XiString("res_name"));
-  if (variable)
-    (void)variable->SetValue(XiValue::InitFromString(GetTitle()));
+  // The variable the interface's context sees: its own, or one of an enclosing scope (the application's).
+  const XiString name("res_name");
+  for (XiResVariableContextImp* scope = &itf->GetContext(); scope; scope = scope->GetParent()) {
+    if (const XiResVariable variable = scope->FindVariable(name)) {
+      (void)variable->SetValue(XiValue::InitFromString(GetTitle()));
+      return;
+    }
+  }
 }
 
 void XiBrResourceEditorImp::AdjustToBufferChange(int32_t position, int32_t inserted, int32_t deleted) {
@@ -308,6 +422,12 @@ bool XiBrResourceEditorImp::ShowPopupMenu() {
   if (popupMenuName_.IsEmpty())
     return itf->ShowPopupMenu();
   XiTextEditorCore& core = Core();
+  completionText_ = XiString();
+  if (resourceFile_ && resourceFile_->GetEditBuffer())
+    completionText_ = resourceFile_->GetEditBuffer()->GetIncludeNameAt(core.view.caretPos);
+  XiStringArray names(10), marked(10);
+  std::vector<XiBrScopeName> scope;
+  dropDownShown_ = CollectChoices(names, marked, scope) && (names.Count() > 0 || marked.Count() > 0 || !scope.empty());
   core.KeepCaretVisible();
   core.CaretOn();
   const XiPoint point(core.view.PointBelowCaret(core.leftColumn));
@@ -323,13 +443,15 @@ void XiBrResourceEditorImp::OnContextClick(XiPointEvent& event) {
   (void)ShowPopupMenu();
 }
 
-bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& marked) {
+bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& marked,
+                                           std::vector<XiBrScopeName>& scope) {
   XiTextEditorCore& core = Core();
-  if (core.readOnly || !core.buffer || !resourceFile_ || !resourceFile_->GetEditBuffer())
+  if (choiceWindow_ || core.readOnly || !core.buffer || !resourceFile_ || !resourceFile_->GetEditBuffer())
     return false;
   XiResEditBufferImp& buffer = *resourceFile_->GetEditBuffer();
   buffer.FlushChanges();
   choiceAnchor_ = core.view.caretPos;
+  choiceAnchorColumn_ = core.view.caretColumn;
   offeredDefinitions_.RemoveAll();
   const int32_t caret = core.view.caretPos;
   const bool inNode = static_cast<bool>(NodeOf(DescriptorAt(buffer, caret > 0 ? caret - 1 : 0)));
@@ -364,8 +486,233 @@ bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& 
     names.Append(XiString("True"));
     names.Append(XiString("False"));
     return true;
+  case XiResKind::Name:
+  case XiResKind::Expression:
+    // The application adds no name scope of its own: the scopes of the resource are all there is.
+    CollectScopeNames(node, scope);
+    return true;
   default: return false;
   }
+}
+
+void XiBrResourceEditorImp::CollectScopeNames(const XiResNode& node, std::vector<XiBrScopeName>& scope) {
+  for (XiResNode walk = node; walk; walk = walk->GetParent()) {
+    const XiResVariableContext& context = walk->GetScope();
+    if (!context)
+      continue;
+    XiContextContentsList list(10);
+    context->CollectNames(list);
+    for (int32_t index = 0; index < list.Count(); ++index) {
+      const XiContextContents& entry = *list.SlotAt(index);
+      scope.push_back(XiBrScopeName{entry->GetName(), entry->GetKind()});
+    }
+    return;
+  }
+}
+
+XinPoint XiBrResourceEditorImp::ChoiceListPoint() {
+  // From the text area's corner, which holds the margins and the editor's place in its window.
+  const XiTextEditorView& view = Core().view;
+  XinPoint point{view.textRect.top + (view.caretRow + 1) * view.lineHeight + 8,
+                 view.textRect.left + (choiceAnchorColumn_ - Core().leftColumn) * view.charWidth};
+  // A document window's rectangle is in the main window's client pixels.
+  if (XinWindow* native = GetNativeWindow())
+    if (XinWindow* main = XinMainWindowGet())
+      XinWindowPointsTranslate(native, main, &point, 1);
+  return point;
+}
+
+XiHandle<XiBrDDLWindowImp, XiWindow> XiBrResourceEditorImp::MakeChoiceWindow(
+    const XiStringArray& names, const XiStringArray& marked, const std::vector<XiBrScopeName>& scope) {
+  XiBrApplication* application = XiBrApplication::Instance();
+  const XiResProject& project = application->GetMainProject();
+  const XiResource reader =
+      project ? project->GetResource(XiString(kDropDownWindow), XiBrWindowImp::kElementId,
+                                     XiString(XiBrWindowImp::kTypeName), true)
+              : XiResource();
+  if (!reader || reader->GetErrorSink()->HasError() || application->GetCollectedErrors()->HasError())
+    return XiHandle<XiBrDDLWindowImp, XiWindow>();
+  const XiHandle<XiInterfaceImp> owner = GetInterface();
+  const XiWindow parent = owner ? owner->GetOwnerWindow() : XiWindow();
+  const XiHandle<XiBrDDLWindowImp, XiWindow> window(
+      new XiBrDDLWindowImp(parent, XiString(kDropDownWindow), XiResAction(), XiResAction(), XiString()));
+  window->ReadWindow(*reader);
+  XiInterfaceImp& itf = *window->GetInterface();
+  if (XI_INTERFACE_DEF* def = itf.InterfaceDefinition())
+    if (XinWindow* native = GetNativeWindow())
+      def->parent_window = native;
+  const XinPoint point = ChoiceListPoint();
+  XiRect rect = itf.GetRequestedRect();
+  XiPoint offset;
+  offset.Init(point.h, point.v);
+  rect.Offset(offset);
+  itf.SetRequestedRect(rect);
+  if (names.Count() == 0 && marked.Count() == 0) {
+    for (const XiBrScopeName& name : scope)
+      window->AddEntry(name.name, 0, name.number);
+  } else {
+    for (int32_t index = 0; index < names.Count(); ++index)
+      window->AddEntry(*names.SlotAt(index), 0, 0);
+    for (int32_t index = 0; index < marked.Count(); ++index)
+      window->AddEntry(*marked.SlotAt(index), 1, 0);
+  }
+  window->SetSelectionCallback(reinterpret_cast<intptr_t>(this), &OnChoiceSelected);
+  window->BrInterface().UpdateContext(true);
+  return window;
+}
+
+void XiBrResourceEditorImp::OpenChoiceList() {
+  if (choiceWindow_ || Core().readOnly)
+    return;
+  XiStringArray names(10), marked(10);
+  std::vector<XiBrScopeName> scope;
+  if (!CollectChoices(names, marked, scope) || (names.Count() == 0 && marked.Count() == 0 && scope.empty()))
+    return;
+  XiBrApplication* application = XiBrApplication::Instance();
+  if (!application)
+    return;
+  const XiControl keep(this); // the list's window may run scripts of the project
+  const XiBrErrorScope errorScope(application);
+  const XiHandle<XiBrDDLWindowImp, XiWindow> window = MakeChoiceWindow(names, marked, scope);
+  if (!window || !window->OpenWindow()) {
+    XinBeep();
+    if (window)
+      (void)window->Close(true);
+    (void)application->FlushCollectedErrors();
+    offeredDefinitions_.RemoveAll();
+    return;
+  }
+  (void)application->FlushCollectedErrors();
+  choiceWindow_ = XiWindow(window.Get());
+  choiceWindowCloseClient_ =
+      XiHandle<XiBrResourceEditorNotifyCloseClientImp>(new XiBrResourceEditorNotifyCloseClientImp(this));
+  window->AddCloseClient(XiHandle<XiNotifyCloseClientImp>(choiceWindowCloseClient_.Get()));
+  // The keys stay with the editor, which hands the list its own.
+  if (XinWindow* native = GetNativeWindow())
+    XinWindowFocusSet(native);
+  if (XinWindow* main = XinMainWindowGet())
+    XinWindowRaise(main);
+}
+
+XiBrDDLWindowImp* XiBrResourceEditorImp::GetChoiceWindow() const {
+  return choiceWindow_ ? static_cast<XiBrDDLWindowImp*>(choiceWindow_.Get()) : nullptr;
+}
+
+void XiBrResourceEditorImp::CloseChoiceList() {
+  if (!choiceWindow_)
+    return;
+  const XiWindow window = choiceWindow_;
+  choiceWindow_ = XiWindow();
+  if (choiceWindowCloseClient_) {
+    choiceWindowCloseClient_->Detach();
+    window->RemoveCloseClient(XiHandle<XiNotifyCloseClientImp>(choiceWindowCloseClient_.Get()));
+    choiceWindowCloseClient_ = XiHandle<XiBrResourceEditorNotifyCloseClientImp>();
+  }
+  // Closed without a choice: nothing comes back to insert.
+  static_cast<XiBrDDLWindowImp&>(*window).SetSelectionCallback(0, nullptr);
+  (void)window->Close(true);
+  offeredDefinitions_.RemoveAll();
+}
+
+void XiBrResourceEditorImp::OnChoiceListClosed() {
+  choiceWindow_ = XiWindow();
+  choiceWindowCloseClient_ = XiHandle<XiBrResourceEditorNotifyCloseClientImp>();
+  offeredDefinitions_.RemoveAll();
+}
+
+void XiBrResourceEditorImp::OnChoiceSelected(intptr_t context, const XiString& chosen) {
+  if (auto* editor = reinterpret_cast<XiBrResourceEditorImp*>(context))
+    editor->InsertChoice(chosen);
+}
+
+void XiBrResourceEditorImp::SendKeyToList(const XiCharEvent& event) {
+  const XiWindow window = choiceWindow_; // a choice the key makes closes the list
+  XinWindow* native = window ? window->GetNativeWindow() : nullptr;
+  if (!native)
+    return;
+  XinEvent key{};
+  key.type = XinEventChar;
+  key.key.key = static_cast<int16_t>(event.code);
+  key.key.shift = event.shift;
+  key.key.control = event.control;
+  key.key.alt = event.alt;
+  xi_event(native, &key);
+}
+
+bool XiBrResourceEditorImp::SendKeyToEditor(const XiControl& control, XiCharEvent& event) {
+  return XiTextEditorControlImp::OnChar(control, event);
+}
+
+bool XiBrResourceEditorImp::OnChar(const XiControl& control, XiCharEvent& event) {
+  const XiControl keep(this);
+  if (IsSaveKey(event)) {
+    // Saved through the file, which checks the disk and reparses, not by the plain editor's write.
+    CloseChoiceList();
+    if (resourceFile_ && resourceFile_->GetEditBuffer())
+      resourceFile_->GetEditBuffer()->FlushChanges();
+    (void)SaveFile();
+    return false;
+  }
+  const UpdatingKey updating(resourceFile_ ? resourceFile_->GetEditBuffer().Get() : nullptr);
+  if (!choiceWindow_ && event.code == kChoiceKey)
+    OpenChoiceList();
+  if (!choiceWindow_)
+    return SendKeyToEditor(control, event);
+  switch (RouteOf(event.code)) {
+  case KeyRoute::Close:
+    // Taken: the window's own Esc handling (its cancel button) must not see it.
+    CloseChoiceList();
+    return false;
+  case KeyRoute::ListOnly: SendKeyToList(event); return false;
+  case KeyRoute::EditorOnly: return SendKeyToEditor(control, event);
+  case KeyRoute::Both: SendKeyToList(event); return SendKeyToEditor(control, event);
+  case KeyRoute::CloseThenEditor: break;
+  }
+  CloseChoiceList();
+  return SendKeyToEditor(control, event);
+}
+
+void XiBrResourceEditorImp::OnMenuCommand(const XiControl& control, XiMenuEvent& event) {
+  if (event.tag != kChoiceCommand) {
+    XiTextEditorControlImp::OnMenuCommand(control, event);
+    return;
+  }
+  OpenChoiceList();
+  event.handled = 1;
+}
+
+bool XiBrResourceEditorImp::OnMouseUp(XiMouseEvent& event) {
+  CloseChoiceList();
+  return XiTextEditorControlImp::OnMouseUp(event);
+}
+
+bool XiBrResourceEditorImp::OnMouseDown(XiMouseEvent& event) {
+  CloseChoiceList();
+  return XiTextEditorControlImp::OnMouseDown(event);
+}
+
+bool XiBrResourceEditorImp::OnMouseDouble(XiMouseEvent& event) {
+  CloseChoiceList();
+  return XiTextEditorControlImp::OnMouseDouble(event);
+}
+
+bool XiBrResourceEditorImp::OnMouseWheel(XiMouseEvent& event) {
+  const XiWindow window = choiceWindow_;
+  XinWindow* list = window ? window->GetNativeWindow() : nullptr;
+  if (!list)
+    return XiTextEditorControlImp::OnMouseWheel(event);
+  XinPoint point{event.point.v, event.point.h};
+  if (XinWindow* native = GetNativeWindow())
+    XinWindowPointsTranslate(native, XinScreenWindowGet(), &point, 1);
+  XinEvent wheel{};
+  wheel.type = XinEventMouseWheel;
+  wheel.wheel.shift = event.shift;
+  wheel.wheel.control = event.control;
+  wheel.wheel.delta = event.extra;
+  wheel.wheel.y = point.v;
+  wheel.wheel.x = point.h;
+  xi_event(list, &wheel);
+  return true;
 }
 
 void XiBrResourceEditorImp::InsertChoice(const XiString& chosen) {
@@ -374,6 +721,9 @@ void XiBrResourceEditorImp::InsertChoice(const XiString& chosen) {
     return;
   XiResEditBufferImp& buffer = *resourceFile_->GetEditBuffer();
   buffer.SetUpdating(true);
+  // The list's window closes itself after a choice.
+  choiceWindow_ = XiWindow();
+  choiceWindowCloseClient_ = XiHandle<XiBrResourceEditorNotifyCloseClientImp>();
   buffer.BeginChangeGroup();
   if (core.view.caretPos > choiceAnchor_)
     (void)buffer.Delete(choiceAnchor_, core.view.caretPos - choiceAnchor_, true);
@@ -473,5 +823,10 @@ bool XiBrResourceEditorImp::OnHelp() {
 
 void XiBrResourceEditorHookImp::Refresh(const XiVariableList& changes) {
   XiBrHookImp::Refresh(changes);
+  static_cast<XiBrResourceEditorImp*>(GetControl())->UpdateFromResource();
+}
+
+void XiBrResourceEditorHookImp::Open() {
+  XiBrHookImp::Open();
   static_cast<XiBrResourceEditorImp*>(GetControl())->UpdateFromResource();
 }

@@ -12,9 +12,26 @@
 // The file, the resource and the project come from SetCurrentResource, which
 // the application calls before it opens the editor's window; without a file
 // the kind makes no control and reports why.
+//
+// F8 (or the menu command 200) opens a choice list beside the caret: the
+// project's window "EditorDropDown" offering the property names the element
+// still takes, or the values that fit the property under the caret. While it
+// is open the editor keeps the keyboard and routes keys between the list and
+// the text:
+//
+//   Esc                              closes the list; taken, the text unchanged
+//   Enter, Up, Down, Page Up/Down    to the list only
+//   Left, Right                      close the list, then move the caret
+//   Insert                           to the text only; the list stays
+//   F8, letters and digits           to the list (it narrows) and to the text
+//   any other key                    closes the list, then to the text
+//
+// A click in the text closes the list; the wheel scrolls the list. A choice
+// replaces what was typed since the list opened.
 #pragma once
 
 #include "client/browser/controls/XiBrHook.h"
+#include "client/browser/windows/XiBrDDLWindow.h"
 #include "editor/XiTextEditorControl.h"
 #include "editor/resfiles/XiResEditBuffer.h"
 #include "editor/resfiles/XiResFile.h"
@@ -22,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class XiBrResourceEditorImp;
 
@@ -53,16 +71,43 @@ private:
   XiBrResourceEditorImp* editor_;
 };
 
+//! Tells the editor that its choice list closed by itself.
+class XiBrResourceEditorNotifyCloseClientImp : public XiNotifyCloseClientImp {
+  XI_CHAINED_IDENTITY(XiBrResourceEditorNotifyCloseClientImp, XiNotifyCloseClientImp)
+public:
+  explicit XiBrResourceEditorNotifyCloseClientImp(XiBrResourceEditorImp* editor) : editor_(editor) {}
+  void OnWindowClosed() override;
+  void Detach() { editor_ = nullptr; }
+
+private:
+  XiBrResourceEditorImp* editor_;
+};
+
+//! A name a scope of the resource can see, with its kind (1 variable, 2 function).
+struct XiBrScopeName {
+  XiString name;
+  int32_t number = 0;
+};
+
 class XiBrResourceEditorImp : public XiTextEditorControlImp {
   XI_CHAINED_IDENTITY(XiBrResourceEditorImp, XiTextEditorControlImp)
 public:
   static constexpr int32_t kTypeId = 3943;
   static constexpr int32_t kPopupMenuId = 3627;
+  //! The menu command that opens the choice list, and the key that does.
+  static constexpr int32_t kChoiceCommand = 200;
+  static constexpr int32_t kChoiceKey = 338;
+  static constexpr const char* kDropDownWindow = "EditorDropDown";
 
   //! The file and resource the next editor shows and the project that names them;
   //! an empty file makes the kind refuse to make an editor.
   static void SetCurrentResource(const XiResFile& file, const XiString& name, const XiResProject& project);
   static const XiResFile& GetCurrentResourceFile();
+  //! Opens the source file of the project's resource of the name, read as the type the project
+  //! gives it, as the current resource; false, with why, when the file is missing or the project
+  //! knows no such resource (the current resource then stays).
+  static bool OpenCurrentResource(const XiString& path, const XiString& name, const XiResProject& project,
+                                  XiString& why);
 
   //! Attached to nothing: an empty editor of its own.
   XiBrResourceEditorImp();
@@ -91,6 +136,22 @@ public:
   bool ShowPopupMenu() override;
   //! A context click shows the editor's pop-up menu when it names one, else goes on to the interface.
   void OnContextClick(XiPointEvent& event) override;
+  //! The file name an include directive at the caret names when the pop-up menu last showed; else "".
+  const XiString& GetCompletionText() const { return completionText_; }
+  //! Whether choices fitted the caret when the pop-up menu last showed.
+  bool WasDropDownShown() const { return dropDownShown_; }
+
+  //! Routes the key between the choice list and the text (see above); F8 opens the list;
+  //! Control+S saves through the file.
+  bool OnChar(const XiControl& control, XiCharEvent& event) override;
+  //! Command 200 opens the choice list; the others are the editor's.
+  void OnMenuCommand(const XiControl& control, XiMenuEvent& event) override;
+  //! A click in the text closes the choice list first.
+  bool OnMouseUp(XiMouseEvent& event) override;
+  bool OnMouseDown(XiMouseEvent& event) override;
+  bool OnMouseDouble(XiMouseEvent& event) override;
+  //! While the choice list is open the wheel scrolls the list.
+  bool OnMouseWheel(XiMouseEvent& event) override;
   //! The help keyword of the node under the caret or the selection; "Resource Editor" off any node.
   XiString GetHelpKeyword();
   //! Opens the help file at the keyword; true (handled).
@@ -102,11 +163,24 @@ public:
 
   //! The words that fit at the caret: property names the element still takes (names; the
   //! required ones in marked), or the keywords or "True" and "False" of the value under the
-  //! caret (names). False when nothing fits there or the editor is read-only.
-  bool CollectChoices(XiStringArray& names, XiStringArray& marked);
+  //! caret (names), or the names the scopes around a name or expression value see (scope).
+  //! False when nothing fits there, the list is open or the editor is read-only.
+  bool CollectChoices(XiStringArray& names, XiStringArray& marked, std::vector<XiBrScopeName>& scope);
+  //! Collects the choices and shows them in the "EditorDropDown" window below the caret;
+  //! nothing when none fit or the list is open; a beep and the errors shown when the
+  //! window is missing or does not open.
+  void OpenChoiceList();
+  //! Closes the choice list without a choice.
+  void CloseChoiceList();
+  //! The list's window closed by itself: forgets it.
+  void OnChoiceListClosed();
+  //! The open choice list's window; empty when none.
+  XiBrDDLWindowImp* GetChoiceWindow() const;
   //! Replaces what was typed since the choices were collected by the chosen word, with the
   //! punctuation the text form needs, as one undo step; the caret lands where the value goes.
   void InsertChoice(const XiString& chosen);
+  //! The drop-down window's callback: the context is the editor.
+  static void OnChoiceSelected(intptr_t context, const XiString& chosen);
 
   //! Keeps the caret and selection on the same text after the buffer changed at the position.
   void AdjustToBufferChange(int32_t position, int32_t inserted, int32_t deleted);
@@ -129,15 +203,31 @@ private:
   //! Lets go of the shared buffer for an empty one of its own.
   void DetachBuffer();
   void ReadDefinitionOf(XiResNodeReader& reader, const XiHandle<XiImp>& typedOwner);
+  //! The names the first scope from the node upwards sees.
+  static void CollectScopeNames(const XiResNode& node, std::vector<XiBrScopeName>& scope);
+  //! The drop-down window read from the project's resource, filled, placed below the caret; empty when missing.
+  XiHandle<XiBrDDLWindowImp, XiWindow> MakeChoiceWindow(const XiStringArray& names, const XiStringArray& marked,
+                                                         const std::vector<XiBrScopeName>& scope);
+  //! Where the list goes: below the caret line, in the main window's client pixels.
+  XinPoint ChoiceListPoint();
+  //! The key as the list window's own key event.
+  void SendKeyToList(const XiCharEvent& event);
+  bool SendKeyToEditor(const XiControl& control, XiCharEvent& event);
 
   XiResFile resourceFile_;
   XiString resourceName_;
   XiString relativeFileName_;
   XiString requestedResourceName_;
   XiString popupMenuName_;
+  //! The open choice list and the client that hears it close.
+  XiWindow choiceWindow_;
+  XiHandle<XiBrResourceEditorNotifyCloseClientImp> choiceWindowCloseClient_;
   //! Where the caret stood when the choices were collected, and the property names offered.
   int32_t choiceAnchor_ = 0;
+  int32_t choiceAnchorColumn_ = 0;
   XiResPropertyList offeredDefinitions_{10};
+  XiString completionText_;
+  bool dropDownShown_ = false;
   XiHandle<XiBrResourceEditorEditBufferClientImp> bufferClient_;
   XiHandle<XiBrResourceEditorFileClientImp> fileClient_;
 };
@@ -148,4 +238,6 @@ class XiBrResourceEditorHookImp : public XiBrHookImp {
 public:
   explicit XiBrResourceEditorHookImp(XiBrResourceEditorImp* editor) : XiBrHookImp(editor) {}
   void Refresh(const XiVariableList& changes) override;
+  //! The window opened: the caption is published at once, not at the first change.
+  void Open() override;
 };

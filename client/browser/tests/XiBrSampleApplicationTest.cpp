@@ -38,6 +38,8 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/print/tests/PrintTestSupport.h"
 #include "editor/XiTextEditorControl.h"
+#include "client/browser/editor/XiBrActionEditResource.h"
+#include "client/browser/editor/XiBrResourceEditor.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptVariable.h"
@@ -264,6 +266,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   RegisterActionMaker(XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade);
   RegisterActionMaker(XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make);
   RegisterActionMaker(XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make);
+  RegisterActionMaker(XiBrActionEditResourceImp::kId, &XiBrActionEditResourceImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -279,12 +282,13 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 5);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 6);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
   EXPECT_STREQ(menu->GetNative()->items[1].children[3].text, "&Notes");
   EXPECT_STREQ(menu->GetNative()->items[1].children[4].text, "Customer &tree");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[5].text, "Notes &source");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -297,10 +301,11 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 13);
+  ASSERT_EQ(menu->ActionCount(), 14);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
-    EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
+    // Notes source, the eighth, chooses the resource, then opens the window.
+    EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), index == 7 ? 2 : 1) << index;
   }
   ClearActionMakers();
 }
@@ -751,6 +756,51 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizo
   EXPECT_EQ(lm->last_visible_column, 1) << "the city column shows whole beside the name";
   ASSERT_TRUE(list->v.list->hscroll && list->v.list->hscroll->host);
   EXPECT_TRUE(list->v.list->hscroll->host->isHidden()) << "the columns fit: no scroll bar";
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesSourceEditsTheNotesWindowsResourceText) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/notes.res"), folder_.filePath(QStringLiteral("notes.res"))));
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  // What the opening reports is kept: a window that cannot be read does not open.
+  const XiErrorGroup shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Notes &source"));
+  ASSERT_NE(item, nullptr) << "View > Notes source is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow source = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("NotesSource")));
+  ASSERT_TRUE(source) << "the resource editor's window did not open: " << Messages(shown);
+  const XiControl control = source->GetInterface()->FindControl(60);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrResourceEditorImp::StaticClassId())) << "no resource editor";
+  auto& editor = static_cast<XiBrResourceEditorImp&>(*control);
+  EXPECT_EQ(std::string(editor.GetText().GetText()).rfind("Title( \"Notes\" )", 0), 0U) << editor.GetText().GetText();
+  EXPECT_STREQ(editor.GetResourceName().GetText(), "Notes");
+  EXPECT_FALSE(editor.Core().readOnly);
+  // The opening published the caption that the Static above the editor shows.
+  const XiResVariable caption = application_->GetContext()->FindVariable(XiString("res_name"));
+  ASSERT_TRUE(caption);
+  EXPECT_TRUE(std::string(caption->GetValue().AsString().GetText()).ends_with("notes.res - Notes"))
+      << caption->GetValue().AsString().GetText();
+  // F8 at the start of the second line opens the sample's choice list with the properties a window still takes.
+  editor.Core().MoveCaretTo(int32_t(std::string(editor.GetText().GetText()).find('\n') + 1));
+  XiCharEvent f8;
+  f8.code = XiBrResourceEditorImp::kChoiceKey;
+  (void)editor.OnChar(control, f8);
+  browsertest::Pump();
+  ASSERT_NE(editor.GetChoiceWindow(), nullptr) << Messages(shown);
+  EXPECT_FALSE(editor.GetChoiceWindow()->GetEntries().empty());
+  editor.CloseChoiceList();
+  // Nothing changed: the window closes as the user closes it, asking nothing.
+  EXPECT_TRUE(source->Close(false));
+  EXPECT_TRUE(application_->questions.empty());
+  browsertest::Pump();
+  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  ClearActionMakers();
 }
 
 } // namespace

@@ -78,12 +78,13 @@ void XiBrDDLWindowImp::OnCreated() {
     (void)application->FlushCollectedErrors();
 }
 
-bool XiBrDDLWindowImp::Close(bool force) {
-  bool closed = false;
-  if (!XiBrCloseDialogWindow(*this, force, callback_ != nullptr, &closed))
-    return closed;
+void XiBrDDLWindowImp::OnClose() {
+  XiBrWindowImp::OnClose();
+  // Reported before the window goes: a caller that forgets the window when its close
+  // clients hear of the close has taken the choice by then.
+  if (WasForcedClose() || !callback_)
+    return;
   XiValue selection;
   if (XiBrReadWindowValue(*this, XiString(kSelection), &selection))
     callback_(data_, selection.AsString());
-  return true;
 }

@@ -20,6 +20,11 @@ class XiBrDDLWindowImp : public XiBrWindowImp {
   XI_CHAINED_IDENTITY(XiBrDDLWindowImp, XiBrWindowImp)
 public:
   using SelectionCallback = void (*)(intptr_t data, const XiString& text);
+  struct Entry {
+    XiString text;
+    int32_t first = 0;
+    int32_t second = 0;
+  };
   XiBrDDLWindowImp(const XiWindow& parent, const XiString& name, const XiResAction& opening,
                    const XiResAction& closeScript, const XiString& currentValue);
   ~XiBrDDLWindowImp() override;
@@ -28,20 +33,17 @@ public:
 
   //! Fills the first table and "Selection" before the window's own creation handling.
   void OnCreated() override;
-  bool Close(bool force) override;
+  //! A close that goes ahead: unless forced, "Selection" goes to the callback while the window still stands.
+  void OnClose() override;
 
   void AddEntry(const XiString& text, int32_t first, int32_t second);
   void SetSelectionCallback(intptr_t data, SelectionCallback callback);
 
   bool IsFilled() const { return filled_ != 0; }
   bool IsValueListed() const { return valueListed_ != 0; }
+  const std::vector<Entry>& GetEntries() const { return entries_; }
 
 private:
-  struct Entry {
-    XiString text;
-    int32_t first = 0;
-    int32_t second = 0;
-  };
   //! The entry as a row of the table; false when the table refused it.
   static bool InsertRow(XiDbTableImp& table, const Entry& entry);
   //! The entries from the index on as rows of the first table, in one transaction.

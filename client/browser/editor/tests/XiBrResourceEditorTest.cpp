@@ -3,22 +3,10 @@
 // "res_name" relative to the project directory, follows edits made from
 // elsewhere, saves and reverts through the file, and refuses to be made
 // without a current file.
-#include "client/browser/editor/XiBrResourceEditor.h"
-
-#include "client/browser/controls/tests/RunTimeControlsSupport.h"
-#include "core/XiErrorGroup.h"
-#include "editor/resfiles/XiResFileList.h"
-#include "editor/resfiles/XiResResourceInfo.h"
-#include "resources/nodes/XiResSchema.h"
-#include "script/expr/XiExprStartup.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "client/browser/editor/tests/ResourceEditorSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,124 +14,60 @@ namespace xibrresourceeditortest {
 
 namespace {
 
-constexpr int32_t kEditorId = 50;
-
-//! Window (4000) with ResourceEditor (3943).
-const XiResCompositeProperty& EditorWindowDefinition() {
-  static const XiResCompositeProperty root = [] {
-    const auto value = &browsertest::AddValueProperty;
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = controlstest::AddWindowDefinition(top);
-    const XiResCompositeProperty editor = browsertest::AddCompositeProperty(window, "ResourceEditor", 3943);
-    value(editor, "Id", 1050, XiResKind::Short);
-    value(editor, "Top", 1513, XiResKind::Short);
-    value(editor, "Left", 1514, XiResKind::Short);
-    value(editor, "Bottom", 1515, XiResKind::Short);
-    value(editor, "Right", 1516, XiResKind::Short);
-    value(editor, "PopupMenu", 3627, XiResKind::Name);
-    value(editor, "MarginTop", 1686, XiResKind::Short);
-    value(editor, "Bogus", 1999, XiResKind::Short);
-    return top;
-  }();
-  return root;
-}
-
-constexpr const char* kWindow = "Window { ResourceEditor { Id( 50 ) Top( 1 ) Left( 1 ) Bottom( 10 ) Right( 40 )"
-                                " PopupMenu( EditMenu ) MarginTop( 2 ) } }";
-
-class XiBrResourceEditorTest : public runtimetest::RunTimeControlsTest {
-protected:
-  void SetUp() override {
-    RunTimeControlsTest::SetUp();
-    ASSERT_TRUE(folder_.isValid());
-    XiBrResourceEditorImp::Register(XiBrResourceEditorImp::kTypeId);
-    InstallExprNodeMakers();
-    schema_ = XiResCompositeProperty(new XiResCompositePropertyImp("Window", 100));
-    (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Title", 101, XiResKind::String)), false);
-    (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Width", 102, XiResKind::Long)), false);
-    (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Visible", 103, XiResKind::Bool)), false);
-    const XiResCompositeProperty action(new XiResCompositePropertyImp("OpenListAction", 110));
-    (void)action->AddChild(XiResProperty(new XiResPropertyImp("ListId", 111, XiResKind::Long)), false);
-    (void)action->AddChild(XiResProperty(new XiResPropertyImp("Target", 112, XiResKind::String)), false);
-    (void)schema_->AddChild(action, false);
-    const XiResCompositeProperty button(new XiResCompositePropertyImp("Button", 120));
-    (void)button->AddChild(XiResProperty(new XiResPropertyImp("Caption", 121, XiResKind::String)), false);
-    (void)schema_->AddChild(button, false);
-    list_ = XiResFileList(new XiResFileListImp(XiString()));
-    former_ = XiResFileImp::SetAsk([](const XiString&, const XiString&, const XiString&) { return int16_t(0); });
-  }
-  void TearDown() override {
-    RunTimeControlsTest::TearDown();
-    XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
-    info_.Clear();
-    (void)XiResFileImp::SetAsk(former_);
-  }
-
-  //! Writes app/res/forms.txt and opens its resource Main as the current resource.
-  void OpenResource(const std::string& text, bool withProject = true) {
-    ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("app/res")));
-    path_ = folder_.filePath(QStringLiteral("app/res/forms.txt")).toStdString();
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
-    info_ = XiResResourceInfo(new XiResResourceInfoImp(XiString("Main"), schema_, XiString(path_.c_str()), *list_));
-    file_ = info_->GetFile();
-    root_ = XiResNodeImp::Create(schema_, 0, true);
-    info_->SetRoot(root_);
-    file_->OpenResource(root_, list_.Get(), info_->GetName(), XiResVariableContext(), false);
-    info_->Reparse();
-    XiResProject project;
-    if (withProject) {
-      // The directory in upper case: the file is named relative to it all the same.
-      const std::string directory = folder_.filePath(QStringLiteral("app")).toUpper().toStdString();
-      project = XiResProject(new XiResProjectImp(XiString((directory + "/app.krp").c_str()), projectErrors_, XiString(),
-                                                 XiString(), XiString(), XiString()));
-      EXPECT_TRUE(project->AddResourceById(XiString("Main"), XiString("res/forms.txt"), 100, false, XiString(),
-                                           XiString()));
-    }
-    XiBrResourceEditorImp::SetCurrentResource(file_, XiString("Main"), project);
-  }
-  //! The window with the editor, read and opened, with "res_name" in its context.
-  XiBrResourceEditorImp& OpenEditor() {
-    Read(kWindow, EditorWindowDefinition());
-    EXPECT_TRUE(itf_->GetContext().AddVariable(
-        XiResVariable(new XiResScriptVariableImp(XiString("res_name"), XiValue::InitFromText(""))), true));
-    return ControlOf<XiBrResourceEditorImp>(kEditorId);
-  }
-  std::string Title() const {
-    const XiResVariable variable = itf_->GetContext().FindVariable(XiString("res_name"));
-    return variable ? variable->GetValue().AsString().GetText() : "<none>";
-  }
-  //! How many reading errors hold the text.
-  int32_t Reported(const char* part) const {
-    int32_t count = 0;
-    for (const actiontest::Report& report : ReadErrors())
-      count += report.message.find(part) != std::string::npos ? 1 : 0;
-    return count;
-  }
-  XiResEditBufferImp& Buffer() const { return *file_->GetEditBuffer(); }
-  std::string Text() const { return Buffer().GetText(0, Buffer().GetLength()); }
-  std::string OnDisk() const {
-    std::ifstream stream(path_, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-  }
-
-  QTemporaryDir folder_;
-  std::string path_;
-  XiResCompositeProperty schema_;
-  XiResFileList list_;
-  XiResResourceInfo info_;
-  XiResFile file_;
-  XiResNode root_;
-  XiResFileImp::AskFunction former_;
-  XiErrorGroup projectErrors_{new XiErrorGroupImp(0)};
-};
+using resourceeditortest::EditorWindowDefinition;
+using resourceeditortest::Entries;
+using resourceeditortest::kEditorId;
+using resourceeditortest::kWindow;
+using XiBrResourceEditorTest = resourceeditortest::ResourceEditorTest;
 
 TEST_F(XiBrResourceEditorTest, WithoutACurrentFileNoEditorIsMade) {
   Read(kWindow, EditorWindowDefinition());
   EXPECT_FALSE(window->GetInterface()->FindControl(kEditorId));
   EXPECT_EQ(Reported("The resource editor has no resource file"), 1);
 }
+
+TEST_F(XiBrResourceEditorTest, AnOpenedResourceFileBecomesTheCurrentResource) {
+  OpenResource("Title( \"x\" )\n");
+  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  XiString why;
+  ASSERT_TRUE(XiBrResourceEditorImp::OpenCurrentResource(XiString(path_.c_str()), XiString("Main"), project_, why));
+  const XiResFile& opened = XiBrResourceEditorImp::GetCurrentResourceFile();
+  ASSERT_TRUE(opened);
+  EXPECT_NE(opened.Get(), file_.Get()); // a file of its own
+  XiBrResourceEditorImp& editor = OpenEditor();
+  EXPECT_EQ(editor.Core().buffer.Get(), opened->GetEditBuffer().Get());
+  EXPECT_EQ(opened->GetEditBuffer()->GetText(0, opened->GetEditBuffer()->GetLength()), "Title( \"x\" )\n");
+  EXPECT_STREQ(editor.GetResourceName().GetText(), "Main");
+  EXPECT_FALSE(editor.Core().readOnly);
+}
+
+// What is refused as the current resource, which then stays.
+struct OpenCase {
+  const char* name;
+  const char* file; // relative to the resource's folder; null: the resource's own
+  const char* resource;
+  const char* why;
+};
+
+const OpenCase kOpenCases[] = {
+    {"AMissingFile", "gone.txt", "Main", "cannot be read"},
+    {"AResourceTheProjectLacks", nullptr, "Other", "no resource named Other"},
+};
+
+class XiBrResourceEditorOpenTest : public XiBrResourceEditorTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(XiBrResourceEditorOpenTest, NothingIsOpenedAndTheCurrentResourceStays) {
+  const OpenCase& c = GetParam();
+  OpenResource("Title( \"x\" )\n");
+  const std::string path = c.file ? folder_.filePath(QStringLiteral("app/res/")).toStdString() + c.file : path_;
+  XiString why;
+  EXPECT_FALSE(XiBrResourceEditorImp::OpenCurrentResource(XiString(path.c_str()), XiString(c.resource), project_, why));
+  EXPECT_NE(std::string(why.GetText()).find(c.why), std::string::npos) << why.GetText();
+  EXPECT_EQ(XiBrResourceEditorImp::GetCurrentResourceFile().Get(), file_.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrResourceEditorOpenTest, ::testing::ValuesIn(kOpenCases),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST_F(XiBrResourceEditorTest, TheEditorShowsTheSharedBufferAndReadsItsProperties) {
   OpenResource("Title( \"x\" )\n");
@@ -176,6 +100,30 @@ TEST_F(XiBrResourceEditorTest, TheCaptionShowsTheModifiedStateUntilTheSave) {
   EXPECT_EQ(OnDisk(), "Width( 3 )\nTitle( \"x\" )\n");
   EXPECT_EQ(Title(), "res/forms.txt - Main");
   EXPECT_TRUE(editor.SaveFile()); // nothing modified: nothing to do
+}
+
+TEST_F(XiBrResourceEditorTest, TheCaptionGoesToTheApplicationsVariableWhenTheWindowHasNone) {
+  AddVariable("res_name", XiValue::InitFromText(""));
+  OpenResource("Title( \"x\" )\n");
+  Read(kWindow, EditorWindowDefinition());
+  XiBrResourceEditorImp& editor = ControlOf<XiBrResourceEditorImp>(kEditorId);
+  ASSERT_TRUE(Buffer().InsertText(XiString("Width( 3 )\n"), 0, true));
+  (void)editor;
+  EXPECT_STREQ(Variable("res_name").AsString().GetText(), "res/forms.txt - Main *");
+}
+
+TEST_F(XiBrResourceEditorTest, ControlSSavesThroughTheFile) {
+  OpenResource("Title( \"x\" )\n");
+  XiBrResourceEditorImp& editor = OpenEditor();
+  ASSERT_TRUE(Buffer().InsertText(XiString("Width( 3 )\n"), 0, true));
+  XiCharEvent save;
+  save.code = 19; // what the keyboard gives for Control+S
+  save.control = 1;
+  EXPECT_FALSE(editor.OnChar(XiControl(&editor), save));
+  EXPECT_EQ(OnDisk(), "Width( 3 )\nTitle( \"x\" )\n");
+  EXPECT_FALSE(Buffer().IsModified());
+  EXPECT_EQ(Title(), "res/forms.txt - Main");
+  EXPECT_EQ(Text(), "Width( 3 )\nTitle( \"x\" )\n"); // nothing typed
 }
 
 TEST_F(XiBrResourceEditorTest, TheWindowsRefreshUpdatesTheCaptionThroughTheHook) {
@@ -288,21 +236,14 @@ TEST_F(XiBrResourceEditorTest, WithoutAMenuOfItsOwnTheClickGoesOnToTheInterface)
   EXPECT_EQ(itf_->menus, (std::vector<std::string>{"own menu 7,9", "own key menu"}));
 }
 
-//! The entries of a string array, in order.
-std::vector<std::string> Entries(const XiStringArray& array) {
-  std::vector<std::string> entries;
-  for (int32_t index = 0; index < array.Count(); ++index)
-    entries.push_back(array.SlotAt(index)->GetText());
-  return entries;
-}
-
 TEST_F(XiBrResourceEditorTest, AtANewLineTheChoicesAreThePropertiesNotYetPresent) {
   const std::string text = "Title( \"x\" )\n";
   OpenResource(text);
   XiBrResourceEditorImp& editor = OpenEditor();
   editor.Core().MoveCaretTo(int32_t(text.size()));
   XiStringArray names(10), marked(10);
-  ASSERT_TRUE(editor.CollectChoices(names, marked));
+  std::vector<XiBrScopeName> scope;
+  ASSERT_TRUE(editor.CollectChoices(names, marked, scope));
   EXPECT_EQ(Entries(names), (std::vector<std::string>{"Button", "OpenListAction", "Visible", "Width"})); // no Title: it is there
   EXPECT_TRUE(Entries(marked).empty());
 }
@@ -313,7 +254,8 @@ TEST_F(XiBrResourceEditorTest, InsideABooleanValueTheChoicesAreTrueAndFalse) {
   XiBrResourceEditorImp& editor = OpenEditor();
   editor.Core().MoveCaretTo(int32_t(text.find("True")));
   XiStringArray names(10), marked(10);
-  ASSERT_TRUE(editor.CollectChoices(names, marked));
+  std::vector<XiBrScopeName> scope;
+  ASSERT_TRUE(editor.CollectChoices(names, marked, scope));
   EXPECT_EQ(Entries(names), (std::vector<std::string>{"True", "False"}));
 }
 
@@ -322,7 +264,8 @@ TEST_F(XiBrResourceEditorTest, AReadOnlyEditorOffersNothing) {
   XiBrResourceEditorImp& editor = OpenEditor();
   editor.SetReadOnly(true);
   XiStringArray names(10), marked(10);
-  EXPECT_FALSE(editor.CollectChoices(names, marked));
+  std::vector<XiBrScopeName> scope;
+  EXPECT_FALSE(editor.CollectChoices(names, marked, scope));
 }
 
 struct InsertCase {
@@ -347,7 +290,8 @@ TEST_P(XiBrResourceEditorInsertTest, TheChoiceIsInsertedWithItsPunctuation) {
   XiBrResourceEditorImp& editor = OpenEditor();
   editor.Core().MoveCaretTo(int32_t(lead.size()));
   XiStringArray names(10), marked(10);
-  ASSERT_TRUE(editor.CollectChoices(names, marked));
+  std::vector<XiBrScopeName> scope;
+  ASSERT_TRUE(editor.CollectChoices(names, marked, scope));
   ASSERT_TRUE(Buffer().InsertText(XiString(c.typed), int32_t(lead.size()), true));
   editor.Core().MoveCaretTo(int32_t(lead.size() + std::string(c.typed).size()));
   editor.InsertChoice(XiString(c.chosen));
