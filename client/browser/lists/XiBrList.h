@@ -707,6 +707,11 @@ public:
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
 
+protected:
+  //! Reads the text into the column's field of the group: through its validation, else by the field's
+  //! type; false, the cell reported, when the text does not convert.
+  bool StoreCellText(XiBrColumnImp& column, XiDbRowGroupImp& group, const XiString& text);
+
 private:
   //! Shows the row of the record as the current one, or no more; nothing when no held row shows it.
   void Highlight(const XiBrListRow* record, bool shown);
@@ -802,9 +807,6 @@ private:
   XiString ColumnTableHeading(XiBrColumnImp& column) const;
   //! The type-ahead composite (1723).
   void ReadSearchSettings(XiResNodeReader& reader);
-  //! Reads the text into the column's field of the group: through its validation, else by the field's
-  //! type; false, the cell reported, when the text does not convert.
-  bool StoreCellText(XiBrColumnImp& column, XiDbRowGroupImp& group, const XiString& text);
   //! The drag step both drag events share: the row under the pointer into the drop rows; whether
   //! the pointer is in its upper half. False when the list takes no part in the event.
   bool PlaceDrag(const XiDragEvent& event, bool& upperHalf);

@@ -315,39 +315,6 @@ void XiBrMatrixListImp::ApplySharedWidth(int32_t width, const XiBrMatrixColumnIm
 
 // ---- pasting
 
-bool XiBrMatrixListImp::ReadCellText(XiBrMatrixColumnImp& column, XiDbRowGroupImp& change, const XiString& text) {
-  const XiDbColumn field = change.GetColumn(*column.GetFieldPosition());
-  const XiValue target = field ? field->GetValue() : XiValue();
-  if (!target)
-    return false;
-  if (text.IsEmpty() && column.EmptyTextStoresNull()) {
-    target->SetNull(true);
-    return true;
-  }
-  XiValue read = XiValue::InitCopy(*target);
-  bool converted = false;
-  if (const XiDbValidateDef& validation = column.GetDisplayValidation()) {
-    XiDbValidate validator;
-    validation->CreateValidator(validator, XiDbTextControl(new XiDbStringControlImp(text)));
-    converted = validator && validator->ValidateText();
-    if (converted)
-      validator->ReadValue(read);
-  } else {
-    converted = StoreTypedText(text, read);
-  }
-  if (!converted || !read) {
-    if (XiBrApplication* application = XiBrApplication::Instance()) {
-      XiString message;
-      (void)GetString(message, kMsgCellNotConverted);
-      (void)application->ReportError(kPasteErrorCode,
-                                     XiString((std::string(message.GetText()) + ": \"" + text.GetText() + "\"").c_str()));
-    }
-    return false;
-  }
-  target->CopyFrom(*read);
-  return true;
-}
-
 void XiBrMatrixListImp::SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowGroupImp& deltas,
                                            const std::vector<XiString>& cells, XiBrSelectedCells& selection) {
   const XiDbRow main = group.GetMainRow();
@@ -379,7 +346,7 @@ void XiBrMatrixListImp::SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowG
       (void)MakeCellRecordTemplate(*main, *column.GetKeyRow());
     change->SetMainRowValues(*cellsKeyRow_);
     change->SaveOriginalValues();
-    if (!ReadCellText(column, *change, text) || !change->HasChanges())
+    if (!StoreCellText(column, *change, text) || !change->HasChanges())
       continue;
     const XiDbRow saved = change->AccessRowAt(0)->GetSavedRow();
     const XiDbRow current = change->GetMainRow();

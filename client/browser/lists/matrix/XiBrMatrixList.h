@@ -254,9 +254,6 @@ private:
   XiDbIndexImp* CellsIndex() const;
   //! A blank cells record holding the row's primary-key values.
   XiDbRow KeyOnly(const XiDbRowImp& cellsRow) const;
-  //! Reads the text into the column's field of the change rows through the column's validation, else by the
-  //! field's type; false, reported (602), when it does not convert.
-  bool ReadCellText(XiBrMatrixColumnImp& column, XiDbRowGroupImp& change, const XiString& text);
   //! Writes the edited record (update, else insert) in a transaction of the cells table's database.
   bool WriteEditedRecord();
 

@@ -1,6 +1,7 @@
 #include "client/browser/trees/v2/XiBrTreeDisplayNode.h"
 
 #include "client/browser/trees/v2/XiBrTreeV2.h"
+#include "client/browser/trees/v2/XiBrTreeV2Drawing.h"
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
 #include "xi/XiPrefs.h"
 
@@ -14,17 +15,8 @@ constexpr int32_t kScrollBarWidthPref = 17;
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeySpace = 32;
 
-void UsePen(XiDrawContext& dc, XiColor color, int16_t width) {
-  XiPen pen;
-  pen.Init(color, 1, width);
-  dc.SetPen(pen);
-}
-
-void UseBrush(XiDrawContext& dc, XiColor color, int32_t pattern) {
-  XiBrush brush;
-  brush.Init(color, pattern);
-  dc.SetBrush(brush);
-}
+using brtreev2::UsePen;
+using brtreev2::UseBrush;
 
 XiPoint At(int32_t h, int32_t v) {
   XiPoint point;

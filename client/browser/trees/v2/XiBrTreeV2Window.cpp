@@ -16,6 +16,7 @@
 //          | horizontal bar          | c | <- corner square
 //   R.bottom-------------------------+---+
 #include "client/browser/trees/v2/XiBrTreeV2.h"
+#include "client/browser/trees/v2/XiBrTreeV2Drawing.h"
 #include "client/browser/trees/v2/XiBrTreeViewport.h"
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
@@ -48,17 +49,8 @@ constexpr int32_t kDarkShadow = 5;
 
 XiColor SystemColor(int32_t index) { return XiColor(static_cast<uint32_t>(XinColorSystemGet(index))); }
 
-void UsePen(XiDrawContext& dc, XiColor color, int16_t width, int32_t pattern = 1) {
-  XiPen pen;
-  pen.Init(color, pattern, width);
-  dc.SetPen(pen);
-}
-
-void UseBrush(XiDrawContext& dc, XiColor color, int32_t pattern) {
-  XiBrush brush;
-  brush.Init(color, pattern);
-  dc.SetBrush(brush);
-}
+using brtreev2::UsePen;
+using brtreev2::UseBrush;
 
 bool Meets(const XiRect& a, const XiRect& b) {
   const XiRect common = a.Intersect(b);

@@ -2,6 +2,7 @@
 
 #include "client/browser/trees/v2/XiBrTreeDisplayNode.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
+#include "client/browser/trees/v2/XiBrTreeV2Drawing.h"
 #include "framework/app/XiInterface.h"
 #include "framework/control/XiBitmap.h"
 #include "framework/control/XiDrawContext.h"
@@ -19,17 +20,8 @@ namespace {
 constexpr int32_t kButtonHighlight = 3;
 constexpr int32_t kButtonShadow = 4;
 
-void UsePen(XiDrawContext& dc, XiColor color, int16_t width) {
-  XiPen pen;
-  pen.Init(color, 1, width);
-  dc.SetPen(pen);
-}
-
-void UseBrush(XiDrawContext& dc, XiColor color, int32_t pattern) {
-  XiBrush brush;
-  brush.Init(color, pattern);
-  dc.SetBrush(brush);
-}
+using brtreev2::UsePen;
+using brtreev2::UseBrush;
 
 //! The rectangle filled with the brush and framed with the pen (the draw context's flat frame leaves it hollow).
 void FillRect(XiDrawContext& dc, const XiRect& rect) {
