@@ -264,8 +264,9 @@ bool XiEditBufferImp::Seek(XiDescriptorListInfo& list, int32_t position) {
   XiEditDescriptor::Link* record = list.search_->links_.get();
   XiEditDescriptor* current = list.head_.get();
   for (int16_t level = list.topLevel_; level < kLevels; ++level)
-    record[level] = {current, 0};
+    record[level] = {current, 0, 0};
   int64_t start = 0;
+  int32_t lines = 0;
   for (int16_t level = static_cast<int16_t>(list.topLevel_ - 1); level >= 0; --level) {
     for (;;) {
       XiEditDescriptor* next = current->links_[level].forward;
@@ -275,9 +276,10 @@ bool XiEditBufferImp::Seek(XiDescriptorListInfo& list, int32_t position) {
       if (position < nextStart + next->length_)
         break;
       start = nextStart;
+      lines += current->links_[level].lines;
       current = next;
     }
-    record[level] = {current, static_cast<int32_t>(start)};
+    record[level] = {current, static_cast<int32_t>(start), lines};
   }
   return current->links_[0].forward != nullptr;
 }
@@ -294,13 +296,18 @@ int32_t XiEditBufferImp::LocatedStart(const XiDescriptorListInfo& list) {
 void XiEditBufferImp::InsertAfter(XiDescriptorListInfo& list, XiEditDescriptor& descriptor) {
   ++generation_;
   XiEditDescriptor::Link* record = list.search_->links_.get();
-  for (int16_t level = descriptor.levels_; level < kLevels; ++level)
+  const int32_t own = LinesOf(descriptor);
+  for (int16_t level = descriptor.levels_; level < kLevels; ++level) {
     record[level].forward->links_[level].width += descriptor.length_;
+    record[level].forward->links_[level].lines += own;
+  }
   const int32_t point = record[0].width + record[0].forward->links_[0].width;
+  const int32_t pointLines = record[0].lines + record[0].forward->links_[0].lines;
   for (int16_t level = static_cast<int16_t>(descriptor.levels_ - 1); level >= 0; --level) {
     XiEditDescriptor::Link& before = record[level].forward->links_[level];
-    descriptor.links_[level] = {before.forward, record[level].width + before.width - point + descriptor.length_};
-    before = {&descriptor, point - record[level].width};
+    descriptor.links_[level] = {before.forward, record[level].width + before.width - point + descriptor.length_,
+                                record[level].lines + before.lines - pointLines + own};
+    before = {&descriptor, point - record[level].width, pointLines - record[level].lines};
   }
   descriptor.previous_ = record[0].forward;
   if (XiEditDescriptor* next = descriptor.links_[0].forward)
@@ -311,11 +318,15 @@ void XiEditBufferImp::Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descr
   ++generation_;
   XiEditDescriptor::Link* record = list.search_->links_.get();
   XiEditDescriptor* next = descriptor.links_[0].forward;
-  for (int16_t level = descriptor.levels_; level < kLevels; ++level)
+  const int32_t own = LinesOf(descriptor);
+  for (int16_t level = descriptor.levels_; level < kLevels; ++level) {
     record[level].forward->links_[level].width -= descriptor.length_;
+    record[level].forward->links_[level].lines -= own;
+  }
   for (int16_t level = 0; level < descriptor.levels_; ++level) {
     XiEditDescriptor::Link& before = record[level].forward->links_[level];
     before.width += descriptor.links_[level].width - descriptor.length_;
+    before.lines += descriptor.links_[level].lines - own;
     before.forward = descriptor.links_[level].forward;
     descriptor.links_[level] = {};
   }
@@ -324,16 +335,26 @@ void XiEditBufferImp::Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descr
   descriptor.previous_ = nullptr;
 }
 
-// Growing or shrinking a linked descriptor located by the last Seek: its own
-// widths change, and those of the recorded descriptors whose links pass over it.
-void XiEditBufferImp::Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t by) {
+// Moving the stretch of a linked descriptor located by the last Seek: its own
+// widths and line counts change, and those of the recorded descriptors whose
+// links pass over it.
+void XiEditBufferImp::Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t offset,
+                             int32_t length) {
   ++generation_;
   XiEditDescriptor::Link* record = list.search_->links_.get();
-  descriptor.length_ += by;
-  for (int16_t level = 0; level < descriptor.levels_; ++level)
+  const int32_t by = length - descriptor.length_;
+  const int32_t linesBefore = LinesOf(descriptor);
+  descriptor.offset_ = offset;
+  descriptor.length_ = length;
+  const int32_t lines = LinesOf(descriptor) - linesBefore;
+  for (int16_t level = 0; level < descriptor.levels_; ++level) {
     descriptor.links_[level].width += by;
-  for (int16_t level = descriptor.levels_; level < kLevels; ++level)
+    descriptor.links_[level].lines += lines;
+  }
+  for (int16_t level = descriptor.levels_; level < kLevels; ++level) {
     record[level].forward->links_[level].width += by;
+    record[level].forward->links_[level].lines += lines;
+  }
 }
 
 void XiEditBufferImp::TrimStart(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count) {
@@ -341,12 +362,11 @@ void XiEditBufferImp::TrimStart(XiDescriptorListInfo& list, XiEditDescriptor& de
     descriptor.WillBeEmptied(*this);
     count = descriptor.length_;
   }
-  descriptor.offset_ += count;
-  Resize(list, descriptor, -count);
+  Resize(list, descriptor, descriptor.offset_ + count, descriptor.length_ - count);
 }
 
 void XiEditBufferImp::TrimEnd(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count) {
-  Resize(list, descriptor, -std::min(count, descriptor.length_));
+  Resize(list, descriptor, descriptor.offset_, descriptor.length_ - std::min(count, descriptor.length_));
 }
 
 // The new descriptor takes the front part and is linked before the old one,
@@ -355,8 +375,7 @@ void XiEditBufferImp::Split(XiDescriptorListInfo& list, XiEditDescriptor& descri
                             XiEditDescriptor* front) {
   front->CopyFrom(descriptor);
   front->length_ = at;
-  descriptor.offset_ += at;
-  Resize(list, descriptor, -at);
+  Resize(list, descriptor, descriptor.offset_ + at, descriptor.length_ - at);
   InsertAfter(list, *front);
 }
 
@@ -460,7 +479,7 @@ void XiEditBufferImp::InsertIntoList(XiDescriptorListInfo& list, int32_t positio
   if (!separate && list.runStart_ >= 0 && position == list.runStart_ + run->length_ &&
       run->offset_ + run->length_ == offset) {
     (void)Seek(list, list.runStart_);
-    Resize(list, *run, count);
+    Resize(list, *run, run->offset_, run->length_ + count);
     Changed(run, list.runStart_, run);
     return;
   }
@@ -679,52 +698,80 @@ std::pair<const int32_t*, const int32_t*> XiEditBufferImp::NewlinesOf(XiEditKind
   return {first, last};
 }
 
-int32_t XiEditBufferImp::CountNewlines() const { return CountNewlinesBetween(0, length_); }
+int32_t XiEditBufferImp::LinesOf(const XiEditDescriptor& descriptor) const {
+  const auto [first, last] = NewlinesOf(descriptor.kind_, descriptor.offset_, descriptor.length_);
+  return static_cast<int32_t>(last - first);
+}
+
+int32_t XiEditBufferImp::LinesBefore(const XiDescriptorListInfo& list, int32_t position) const {
+  const XiEditDescriptor* current = list.head_.get();
+  int32_t start = 0;
+  int32_t lines = 0;
+  for (int16_t level = static_cast<int16_t>(list.topLevel_ - 1); level >= 0; --level) {
+    for (const XiEditDescriptor* next = current->links_[level].forward;
+         next && position >= start + current->links_[level].width + next->length_;
+         next = current->links_[level].forward) {
+      start += current->links_[level].width;
+      lines += current->links_[level].lines;
+      current = next;
+    }
+  }
+  // `current` is the last descriptor ending at or before the position; the
+  // next one holds it.
+  lines += current->links_[0].lines;
+  start += current->links_[0].width;
+  if (const XiEditDescriptor* holder = current->links_[0].forward; holder && position > start) {
+    const auto [first, last] = NewlinesOf(holder->kind_, holder->offset_, position - start);
+    lines += static_cast<int32_t>(last - first);
+  }
+  return lines;
+}
+
+int32_t XiEditBufferImp::CountNewlines() const {
+  return HasCurrentList() ? current_->head_->links_[kLevels - 1].lines : 0;
+}
 
 int32_t XiEditBufferImp::CountNewlinesBetween(int32_t from, int32_t to) const {
   from = std::clamp(from, 0, length_);
   to = std::clamp(to, 0, length_);
   if (!HasCurrentList() || from >= to)
     return 0;
-  int32_t count = 0;
-  int32_t start = 0;
-  for (const XiEditDescriptor* descriptor = current_->GetFirst(); descriptor && start < to;
-       descriptor = descriptor->GetNext()) {
-    const int32_t end = start + descriptor->length_;
-    if (end > from) {
-      const int32_t cutFront = std::max(0, from - start);
-      const int32_t cutBack = std::max(0, end - to);
-      const auto [first, last] =
-          NewlinesOf(descriptor->kind_, descriptor->offset_ + cutFront, descriptor->length_ - cutFront - cutBack);
-      count += static_cast<int32_t>(last - first);
-    }
-    start = end;
-  }
-  return count;
+  return LinesBefore(*current_, to) - LinesBefore(*current_, from);
 }
 
+// Walks down the levels to the descriptor holding the line's line feed: at each
+// level it moves on while the line feeds up to the end of the next descriptor
+// stay short of the line (a level-0 link spans just its own descriptor).
 bool XiEditBufferImp::FindLineStart(int32_t line, int32_t* start) const {
   *start = 0;
   if (line <= 0)
     return true;
-  if (!HasCurrentList()) {
+  if (!HasCurrentList() || line > CountNewlines()) {
     *start = length_;
     return false;
   }
-  int32_t seen = 0;
-  int32_t pieceStart = 0;
-  for (const XiEditDescriptor* descriptor = current_->GetFirst(); descriptor; descriptor = descriptor->GetNext()) {
-    const auto [first, last] = NewlinesOf(descriptor->kind_, descriptor->offset_, descriptor->length_);
-    const int32_t count = static_cast<int32_t>(last - first);
-    if (seen + count >= line) {
-      *start = pieceStart + first[line - seen - 1] - descriptor->offset_ + 1;
-      return true;
+  const XiEditDescriptor* current = current_->head_.get();
+  int32_t position = 0;
+  int32_t lines = 0;
+  for (int16_t level = static_cast<int16_t>(current_->topLevel_ - 1); level >= 0; --level) {
+    for (const XiEditDescriptor* next = current->links_[level].forward;
+         next && lines + current->links_[level].lines + next->links_[0].lines < line;
+         next = current->links_[level].forward) {
+      position += current->links_[level].width;
+      lines += current->links_[level].lines;
+      current = next;
     }
-    seen += count;
-    pieceStart += descriptor->length_;
   }
-  *start = length_;
-  return false;
+  position += current->links_[0].width;
+  lines += current->links_[0].lines;
+  const XiEditDescriptor* holder = current->links_[0].forward;
+  if (!holder) {
+    *start = length_;
+    return false;
+  }
+  const auto [first, last] = NewlinesOf(holder->kind_, holder->offset_, holder->length_);
+  *start = position + first[line - lines - 1] - holder->offset_ + 1;
+  return true;
 }
 
 // Files.

@@ -211,7 +211,12 @@ private:
   static int32_t LocatedStart(const XiDescriptorListInfo& list);
   void InsertAfter(XiDescriptorListInfo& list, XiEditDescriptor& descriptor);
   void Unlink(XiDescriptorListInfo& list, XiEditDescriptor& descriptor);
-  void Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t by);
+  void Resize(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t offset, int32_t length);
+  //! The line feeds of the descriptor's stretch.
+  int32_t LinesOf(const XiEditDescriptor& descriptor) const;
+  //! The line feeds before the position (0 <= position <= length), found by a
+  //! walk down the levels that leaves the search record as it is.
+  int32_t LinesBefore(const XiDescriptorListInfo& list, int32_t position) const;
   void TrimStart(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count);
   void TrimEnd(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t count);
   void Split(XiDescriptorListInfo& list, XiEditDescriptor& descriptor, int32_t at, XiEditDescriptor* front);

@@ -11,10 +11,12 @@
 //
 // width[level] of a descriptor is the distance in characters from its own start
 // to the start of forward[level] (the end of the document when that is null), so
-// it includes its own length; the head stands at position 0 with length 0. A
-// walk down the levels finds the descriptor holding a position in expected
-// logarithmic time and leaves, per level, the last descriptor ending at or
-// before it in the list's search record, from which links are made and cut.
+// it includes its own length; the head stands at position 0 with length 0.
+// lines[level] counts the line feeds over the same stretch. A walk down the
+// levels finds the descriptor holding a position, or the one holding a line's
+// line feed, in expected logarithmic time and leaves, per level, the last
+// descriptor ending at or before it in the list's search record, from which
+// links are made and cut.
 #pragma once
 
 #include "core/XiImp.h"
@@ -64,6 +66,8 @@ public:
   XiEditDescriptor* GetForward(int16_t level) const { return links_[level].forward; }
   XiEditDescriptor* GetNext() const { return links_[0].forward; }
   int32_t GetWidth(int16_t level) const { return links_[level].width; }
+  //! The line feeds over the stretch GetWidth(level) measures.
+  int32_t GetLines(int16_t level) const { return links_[level].lines; }
 
   //! The address of the first character: valid until the next insertion, which
   //! may move the add buffer.
@@ -75,9 +79,11 @@ private:
   friend class XiEditBufferImp;
   friend class XiDescriptorListInfo;
 
+  //! In the search record: the descriptor, its start and the line feeds before it.
   struct Link {
     XiEditDescriptor* forward = nullptr;
     int32_t width = 0;
+    int32_t lines = 0;
   };
 
   XiEditKind kind_ = XiEditKind::Added;

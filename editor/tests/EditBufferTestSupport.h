@@ -5,6 +5,7 @@
 
 #include "editor/XiEditBuffer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -101,20 +102,26 @@ inline std::vector<Piece> PiecesOf(const XiDescriptorListInfo& list) {
 }
 
 //! Checks the links of one list against a level-0 walk: the previous pointers,
-//! every level's forward pointer (the next descriptor that has the level) and
-//! width (the distance to its start, or to the end), the head's included, and
-//! that the lengths add up to the buffer's length.
+//! every level's forward pointer (the next descriptor that has the level),
+//! width (the distance to its start, or to the end) and line count (the line
+//! feeds read over that stretch), the head's included, and that the lengths
+//! add up to the buffer's length.
 inline void ExpectSoundLinks(const XiEditBufferImp& buffer, const XiDescriptorListInfo& list) {
   std::vector<const XiEditDescriptor*> order{list.GetHead()};
   std::vector<int64_t> starts{0};
+  std::vector<int64_t> lineStarts{0};
   int64_t position = 0;
+  int64_t lines = 0;
   for (const XiEditDescriptor* walk = list.GetFirst(); walk; walk = walk->GetNext()) {
     ASSERT_EQ(walk->GetPrevious(), order.back()) << "previous pointer";
     ASSERT_GE(walk->GetLength(), 0);
     ASSERT_LE(walk->GetLevels(), list.GetTopLevel());
     order.push_back(walk);
     starts.push_back(position);
+    lineStarts.push_back(lines);
     position += walk->GetLength();
+    const char* text = buffer.TextOf(walk->GetKind()) + walk->GetOffset();
+    lines += std::count(text, text + walk->GetLength(), '\n');
   }
   ASSERT_EQ(position, buffer.GetLength()) << "lengths add up to the buffer's length";
   for (size_t index = 0; index < order.size(); ++index) {
@@ -128,6 +135,8 @@ inline void ExpectSoundLinks(const XiEditBufferImp& buffer, const XiDescriptorLi
       ASSERT_EQ(descriptor->GetForward(level), expected) << "forward at level " << level;
       const int64_t end = next < order.size() ? starts[next] : position;
       ASSERT_EQ(descriptor->GetWidth(level), end - starts[index]) << "width at level " << level;
+      const int64_t endLines = next < order.size() ? lineStarts[next] : lines;
+      ASSERT_EQ(descriptor->GetLines(level), endLines - lineStarts[index]) << "line feeds at level " << level;
     }
   }
 }
