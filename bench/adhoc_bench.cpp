@@ -16,7 +16,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrTestController.h"
-#include "client/browser/actions/XiBrActionAdHocImportExport.h"
+#include "client/browser/actions/files/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"

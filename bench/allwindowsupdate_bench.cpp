@@ -14,7 +14,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/actions/XiBrActionWindowSet.h"
+#include "client/browser/actions/windows/XiBrActionWindowSet.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
 #include "resources/nodes/XiResNode.h"

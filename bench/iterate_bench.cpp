@@ -13,7 +13,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/actions/XiBrActionIterate.h"
-#include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"

@@ -10,8 +10,8 @@
 //             port without STARTTLS), against curl -F to the same port.
 //
 // Figures mean something only in a build without sanitizers.
-#include "client/browser/actions/XiBrEmailKit.h"
-#include "client/browser/actions/XiBrZipKit.h"
+#include "client/browser/actions/files/XiBrEmailKit.h"
+#include "client/browser/actions/files/XiBrZipKit.h"
 
 #include <benchmark/benchmark.h>
 

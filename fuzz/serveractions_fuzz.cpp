@@ -6,7 +6,7 @@
 // answers with them; each reads its reply for a refusal; nothing may crash,
 // hang or leak.
 #include "client/browser/XiBrApplication.h"
-#include "client/browser/actions/XiBrActionServer.h"
+#include "client/browser/actions/system/XiBrActionServer.h"
 #include "fuzz/FuzzReplies.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResExprParser.h"

@@ -1,7 +1,7 @@
 // Reads its input as a zip archive and unpacks it with the zip kit, folder names kept and
 // existing files overwritten, into a folder two levels below a private root. Whatever the
 // archive holds, nothing may appear beside that folder: an entry that climbs out traps.
-#include "client/browser/actions/XiBrZipKit.h"
+#include "client/browser/actions/files/XiBrZipKit.h"
 
 #include <cstddef>
 #include <cstdint>

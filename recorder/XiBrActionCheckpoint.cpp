@@ -1,7 +1,7 @@
 #include "recorder/XiBrActionCheckpoint.h"
 
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "client/browser/actions/XiBrFileActionSupport.h"
+#include "client/browser/actions/files/XiBrFileActionSupport.h"
 #include "recorder/XiBrTestRecorderSupport.h"
 #include "script/actions/XiResActionRegistry.h"
 

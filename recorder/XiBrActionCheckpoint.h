@@ -10,7 +10,7 @@
 //   3822 CheckpointWindowContents               the active window's state
 #pragma once
 
-#include "client/browser/actions/XiBrActionDirectories.h"
+#include "client/browser/actions/files/XiBrActionDirectories.h"
 #include "script/actions/XiResAction.h"
 
 #include <cstdint>

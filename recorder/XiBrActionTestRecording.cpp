@@ -3,7 +3,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "client/browser/actions/XiBrFileActionSupport.h"
+#include "client/browser/actions/files/XiBrFileActionSupport.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"

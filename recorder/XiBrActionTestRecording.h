@@ -14,8 +14,8 @@
 //   3845 TestWindowAdd                   the window the script runs in is a harness window
 #pragma once
 
-#include "client/browser/actions/XiBrActionDirectories.h"
-#include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/files/XiBrActionDirectories.h"
+#include "client/browser/actions/database/XiBrActionRecords.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
 

@@ -4,7 +4,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrCopyDefinition.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"

@@ -4,7 +4,7 @@
 // and applied with it, pushed requests reaching the clients of a table, the
 // presence check, the quit command and a lost link.
 #include "client/app/tests/AppTestSupport.h"
-#include "client/browser/actions/XiBrActionChangeSignals.h"
+#include "client/browser/actions/database/XiBrActionChangeSignals.h"
 
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"

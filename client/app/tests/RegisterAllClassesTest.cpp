@@ -8,7 +8,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrProcessing.h"
-#include "client/browser/actions/XiBrActionGeometry.h"
+#include "client/browser/actions/windows/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/files/XiBrEditingImportItems.h"
 #include "client/browser/files/XiBrEditingList.h"

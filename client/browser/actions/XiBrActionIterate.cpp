@@ -5,7 +5,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "client/browser/actions/XiBrDbActionSupport.h"
+#include "client/browser/actions/database/XiBrDbActionSupport.h"
 #include "client/browser/actions/XiBrRowArgument.h"
 #include "client/browser/application/XiBrProgressBar.h"
 #include "core/XiStringTableList.h"

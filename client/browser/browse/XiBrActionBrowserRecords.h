@@ -18,7 +18,7 @@
 #pragma once
 
 #include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrRowArgument.h"
 #include "script/actions/XiResActionArgument.h"
 

@@ -24,7 +24,7 @@
 #pragma once
 
 #include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/actions/XiBrRowArgument.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"

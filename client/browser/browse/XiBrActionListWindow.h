@@ -19,7 +19,7 @@
 #pragma once
 
 #include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "script/actions/XiResAction.h"
 
 class XiBrActionListWindowImp : public XiBrActionWindowImp {

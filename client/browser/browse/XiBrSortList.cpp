@@ -4,7 +4,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/browse/XiBrBrowseInternal.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDatabase.h"

@@ -1,6 +1,6 @@
 #include "client/browser/windows/XiBrMasterWindow.h"
 
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 

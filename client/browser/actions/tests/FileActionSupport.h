@@ -7,7 +7,7 @@
 
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
-#include "client/browser/actions/XiBrActionPrintFiles.h"
+#include "client/browser/actions/files/XiBrActionPrintFiles.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "framework/console/XiTextWindow.h"

@@ -5,7 +5,7 @@
 // the record in Pick, and the ids stored in Customers.
 #pragma once
 
-#include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "database/model/tests/DbTestSupport.h"

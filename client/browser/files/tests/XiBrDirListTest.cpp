@@ -3,7 +3,7 @@
 // drive, the file list's patterns, dates and shared table, the watch that
 // marks the window's context, and the SetDirectory action telling every open
 // window that the current directory changed.
-#include "client/browser/actions/XiBrActionDirectories.h"
+#include "client/browser/actions/files/XiBrActionDirectories.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "host/services/XinChangeNotification.h"

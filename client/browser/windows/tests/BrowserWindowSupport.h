@@ -6,7 +6,7 @@
 // browser windows, opens them and presses their buttons.
 #pragma once
 
-#include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/windows/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrControlKinds.h"

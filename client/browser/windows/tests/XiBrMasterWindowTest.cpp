@@ -5,7 +5,7 @@
 // mode, and a detail's close script runs in the detail's own context; a
 // Detail action outside a master opens nothing, CloseDetail closes a detail
 // by name, and a detail whose master went finds it gone.
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include <gtest/gtest.h>

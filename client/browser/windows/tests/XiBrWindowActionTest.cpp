@@ -5,7 +5,7 @@
 // be made is reported (3128), an action without a name is refused while
 // reading, the accept script decides an accepted selection in the opener's
 // context, and a clone has groups of its own.
-#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "core/XiErrorGroup.h"
 #include "host/native/XinNativeWindows.h"

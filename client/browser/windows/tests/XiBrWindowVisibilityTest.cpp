@@ -3,7 +3,7 @@
 // name only and keep its content, WindowsVisibleSet sets the named windows or
 // the running one and changes nothing without a value, AllWindowsCloseExcept
 // spares every window of the names and ends with false at the first refusal.
-#include "client/browser/actions/XiBrActionVisibility.h"
+#include "client/browser/actions/windows/XiBrActionVisibility.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include <gtest/gtest.h>

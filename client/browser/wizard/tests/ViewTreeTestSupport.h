@@ -9,7 +9,7 @@
 #pragma once
 
 #include "client/browser/XiBrScope.h"
-#include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/windows/XiBrActionCloseWindow.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "client/browser/wizard/XiRwWizardWindow.h"

@@ -1,0 +1,92 @@
+// ConfigList on a running list over the shop's Customers: it shows the
+// columns of its entries in the order of their positions, hides one and shows
+// it again, reports an id the list does not declare and keeps the fixed
+// columns for a count of -1.
+#include "client/browser/actions/lists/XiBrActionConfig.h"
+
+#include "client/browser/lists/tests/ListTestSupport.h"
+
+namespace XiBrActionConfigTest {
+
+using listtest::Rows;
+
+const XiResCompositeProperty& Statements() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Script", -1));
+    const XiResCompositeProperty list = composite(top, "ConfigList", XiBrActionConfigListImp::kId);
+    value(list, "List", XiBrListArgument::kListId, XiResKind::Short);
+    value(list, "Fixed", XiBrActionConfigListImp::kFixedColumnsId, XiResKind::Expression);
+    value(list, "RemoveAll", XiBrActionConfigListImp::kRemoveAllId, XiResKind::Bool);
+    const XiResCompositeProperty entry = composite(list, "Column", XiBrConfigListColumn::kEntryId);
+    value(entry, "Id", XiBrConfigListColumn::kColumnId, XiResKind::Expression);
+    value(entry, "Width", XiBrConfigListColumn::kWidthId, XiResKind::Short);
+    value(entry, "Hide", XiBrConfigListColumn::kHideId, XiResKind::Expression);
+    value(entry, "Position", XiBrConfigListColumn::kPositionId, XiResKind::Expression);
+    return top;
+  }();
+  return root;
+}
+
+class XiBrActionConfigTest : public listtest::ListTest {
+protected:
+  //! The customers' list of Name (41), City (42) and Id (43), sortable by name and city.
+  void OpenCustomers() {
+    Insert(1, "Bob", "Zug");
+    Insert(2, "Ann", "Bern");
+    Insert(3, "Cy", "Thun");
+    Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) Sortable( TRUE ) } "
+         "Column { Id( 42 ) Value( Customers.City ) Sortable( TRUE ) } Column { Id( 43 ) Value( Customers.Id ) }");
+  }
+  bool Run(const std::string& text) {
+    reader_ = ParseText(Statements(), text.c_str());
+    EXPECT_TRUE(reader_->Next()) << text;
+    auto& context = static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext();
+    const XiResVariableContext scope(&context);
+    const XiResAction action = XiBrActionConfigListImp::Make(*reader_, scope);
+    EXPECT_TRUE(action) << text;
+    if (!action)
+      return false;
+    action->Bind(context);
+    const XiValue result = XiValue::InitFromBool(0);
+    EXPECT_EQ(action->Execute(context, result), XiResActionStatus::Normal);
+    browsertest::Pump();
+    return result.AsBool();
+  }
+  std::string ActionReported() const {
+    std::string text;
+    for (const actiontest::Report& report : ActionErrors())
+      text += std::to_string(report.code) + " " + report.message + "\n";
+    return text;
+  }
+};
+
+TEST_F(XiBrActionConfigTest, ConfigListShowsItsColumnsInTheOrderOfTheirPositions) {
+  OpenCustomers();
+  Run("ConfigList { List( 20 ) RemoveAll( TRUE ) Column { Id( 41 ) Position( 2 ) } Column { Id( 43 ) Position( 0 ) } "
+      "Column { Id( 42 ) Position( 1 ) } }");
+  EXPECT_EQ(Shown(), (Rows{"1|Zug|Bob", "2|Bern|Ann", "3|Thun|Cy"}));
+  EXPECT_EQ(ActionReported(), "");
+}
+
+TEST_F(XiBrActionConfigTest, AHiddenColumnIsShownAgainByAPosition) {
+  OpenCustomers();
+  List().SetFixedColumns(1);
+  Run("ConfigList { List( 20 ) Column { Id( 42 ) Hide( TRUE ) } Fixed( -1 ) }");
+  EXPECT_EQ(Shown(), (Rows{"Bob|1", "Ann|2", "Cy|3"}));
+  EXPECT_EQ(List().GetFixedColumns(), 1) << "a count of -1 leaves the fixed columns";
+  Run("ConfigList { List( 20 ) Column { Id( 42 ) Position( 0 ) } }");
+  EXPECT_EQ(Shown(), (Rows{"Zug|Bob|1", "Bern|Ann|2", "Thun|Cy|3"}));
+  EXPECT_EQ(ActionReported(), "");
+}
+
+TEST_F(XiBrActionConfigTest, AnIdTheListDoesNotDeclareIsReportedAndTheOthersApply) {
+  OpenCustomers();
+  Run("ConfigList { List( 20 ) Column { Id( 77 ) Position( 0 ) } Column { Id( 43 ) Hide( TRUE ) } }");
+  ASSERT_EQ(ActionErrors().size(), 1u) << ActionReported();
+  EXPECT_EQ(ActionErrors()[0].code, 101);
+  EXPECT_EQ(Shown(), (Rows{"Bob|Zug", "Ann|Bern", "Cy|Thun"}));
+}
+
+} // namespace XiBrActionConfigTest
