@@ -12,6 +12,7 @@
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/menus/XiBrEnableRules.h"
+#include "client/browser/windows/XiBrMasterWindow.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "framework/print/XiResPrint.h"
@@ -37,6 +38,7 @@ public:
     itf_->RestoreState(reader, state);
   }
   void RecordLoaded() override { itf_->OnRecordLoaded(); }
+  void Activate(XiBrContextImp&) override { (void)itf_->AcceptSelection(); }
   void WriteDescription(XiResElementWriter& writer) override { (void)itf_->WriteDescription(writer); }
 
 private:
@@ -336,6 +338,29 @@ const XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
 }
 
 } // namespace
+
+bool XiBrInterfaceImp::AcceptSelection() {
+  const XiBrInterface keep(this);
+  XiBrActionWindowImp* opening = openingAction_ && openingAction_->IsKindOf(XiBrActionWindowImp::StaticClassId())
+                                     ? static_cast<XiBrActionWindowImp*>(openingAction_.Get())
+                                     : nullptr;
+  if (opening && !opening->RunAcceptScript())
+    return false;
+  context_->RunAcceptDefinitions();
+  if (!opening)
+    return true;
+  const XiBrWindowImp* window = XiBrWindowOf(GetWindow());
+  XiWindowImp* caller = window ? window->GetParentWindow().Get() : nullptr;
+  if (!caller && window && window->IsKindOf(XiBrDetailWindowImp::StaticClassId()))
+    caller = static_cast<const XiBrDetailWindowImp*>(window)->GetMaster();
+  const XiHandle<XiInterfaceImp> callerInterface = caller ? caller->GetInterface() : XiHandle<XiInterfaceImp>();
+  const XiControl focus = callerInterface ? callerInterface->GetFocusControl() : XiControl();
+  if (!focus || focus->IsKindOf(XiInterfaceImp::StaticClassId()))
+    return true;
+  if (const XiBrHook hook = XiBrHookImp::Of(*focus))
+    hook->Activate(*context_);
+  return true;
+}
 
 XiBrContextImp* XiBrInterfaceImp::GetOpenerContext() const {
   const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
