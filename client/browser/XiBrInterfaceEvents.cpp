@@ -86,8 +86,11 @@ void XiBrInterfaceImp::Bind() {
     print->Prepare(context_.Get(), this);
   bound_ = 1;
   WalkControls()->Bind(*context_);
+  // What binding a set does to its lists (widths, left columns) is not offered to the sets again.
+  syncBusy_ = 1;
   for (const auto& set : syncSets_)
     set->BindColumns(*this);
+  syncBusy_ = 0;
   std::erase_if(syncSets_, [](const auto& set) { return set->ListCount() < 2; });
 }
 
