@@ -331,29 +331,31 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
 namespace {
 
 //! The window-opening action that made the window; null for a window made otherwise.
-const XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
+XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
   return action && action->IsKindOf(XiBrActionWindowImp::StaticClassId())
-             ? static_cast<const XiBrActionWindowImp*>(action.Get())
+             ? static_cast<XiBrActionWindowImp*>(action.Get())
              : nullptr;
+}
+
+//! The interface of the window a browser window was opened from: its opener, else a detail's master.
+XiHandle<XiInterfaceImp> CallerInterface(const XiBrWindowImp* window) {
+  XiWindowImp* caller = window ? window->GetParentWindow().Get() : nullptr;
+  if (!caller && window && window->IsKindOf(XiBrDetailWindowImp::StaticClassId()))
+    caller = static_cast<const XiBrDetailWindowImp*>(window)->GetMaster();
+  return caller ? caller->GetInterface() : XiHandle<XiInterfaceImp>();
 }
 
 } // namespace
 
 bool XiBrInterfaceImp::AcceptSelection() {
   const XiBrInterface keep(this);
-  XiBrActionWindowImp* opening = openingAction_ && openingAction_->IsKindOf(XiBrActionWindowImp::StaticClassId())
-                                     ? static_cast<XiBrActionWindowImp*>(openingAction_.Get())
-                                     : nullptr;
+  XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
   if (opening && !opening->RunAcceptScript())
     return false;
   context_->RunAcceptDefinitions();
   if (!opening)
     return true;
-  const XiBrWindowImp* window = XiBrWindowOf(GetWindow());
-  XiWindowImp* caller = window ? window->GetParentWindow().Get() : nullptr;
-  if (!caller && window && window->IsKindOf(XiBrDetailWindowImp::StaticClassId()))
-    caller = static_cast<const XiBrDetailWindowImp*>(window)->GetMaster();
-  const XiHandle<XiInterfaceImp> callerInterface = caller ? caller->GetInterface() : XiHandle<XiInterfaceImp>();
+  const XiHandle<XiInterfaceImp> callerInterface = CallerInterface(XiBrWindowOf(GetWindow()));
   const XiControl focus = callerInterface ? callerInterface->GetFocusControl() : XiControl();
   if (!focus || focus->IsKindOf(XiInterfaceImp::StaticClassId()))
     return true;

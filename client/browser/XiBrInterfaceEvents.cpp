@@ -422,7 +422,8 @@ bool XiBrInterfaceImp::ShowPopupMenu(const XiString& name, const XiPoint& point,
 
 XiBrMenuImp* XiBrInterfaceImp::CommandMenu() const {
   XiWindowImp* window = GetWindow();
-  if (XiMenuImp* own = window ? XiBrFindWindowMenu(window) : nullptr; own && own->IsKindOf(XiBrMenuImp::StaticClassId()))
+  XiMenuImp* own = window ? XiBrFindWindowMenu(window) : nullptr;
+  if (own && own->IsKindOf(XiBrMenuImp::StaticClassId()))
     return static_cast<XiBrMenuImp*>(own);
   XiBrApplication* application = XiBrApplication::Instance();
   return application && application->GetMenuBar() ? application->GetMenuBar().Get() : nullptr;

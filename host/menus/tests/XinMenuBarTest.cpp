@@ -321,7 +321,8 @@ TEST_F(XinMenuBarTest, APopupCommandThatClosesItsWindowLeavesNoMenuBehind) {
   def.handler = DestroyOnClose;
   XinWindow* document = nullptr;
   ASSERT_TRUE(XinWindowCreate(&document, &def));
-  XinMenu* menu = PopupOf({{"&Close all", kXinCloseAllCommand}}); // the frame's command that closes every document window
+  // The frame's command that closes every document window.
+  XinMenu* menu = PopupOf({{"&Close all", kXinCloseAllCommand}});
   ChooseInNextPopup(0);
   // The menu was a child of the window's widget: it must be gone before the command destroys that.
   EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), kXinCloseAllCommand);

@@ -189,8 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, XiBrInterfacePopupFailureTest, ::testing::Values
 // ---- a window with a menu bar of its own
 
 //! The window's own menu bar: its first item counts, the second (in group 5) counts elsewhere.
-constexpr const char* kOwnMenu = "Item {\n Text( \"&Count\" )\n Actions {\n  Do( count = count + 1 )\n }\n}\n"
-                                 "Item {\n Text( \"&Other\" )\n Group( 5 )\n Actions {\n  Do( other = other + 1 )\n }\n}\n";
+constexpr const char* kOwnMenu =
+    "Item {\n Text( \"&Count\" )\n Actions {\n  Do( count = count + 1 )\n }\n}\n"
+    "Item {\n Text( \"&Other\" )\n Group( 5 )\n Actions {\n  Do( other = other + 1 )\n }\n}\n";
 
 class XiBrWindowMenuBarTest : public XiBrInterfacePopupTest {
 protected:
