@@ -12,6 +12,7 @@
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/menus/XiBrEnableRules.h"
+#include "client/browser/windows/XiBrMasterWindow.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "framework/print/XiResPrint.h"
@@ -37,6 +38,7 @@ public:
     itf_->RestoreState(reader, state);
   }
   void RecordLoaded() override { itf_->OnRecordLoaded(); }
+  void Activate(XiBrContextImp&) override { (void)itf_->AcceptSelection(); }
   void WriteDescription(XiResElementWriter& writer) override { (void)itf_->WriteDescription(writer); }
 
 private:
@@ -329,13 +331,38 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
 namespace {
 
 //! The window-opening action that made the window; null for a window made otherwise.
-const XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
+XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
   return action && action->IsKindOf(XiBrActionWindowImp::StaticClassId())
-             ? static_cast<const XiBrActionWindowImp*>(action.Get())
+             ? static_cast<XiBrActionWindowImp*>(action.Get())
              : nullptr;
 }
 
+//! The interface of the window a browser window was opened from: its opener, else a detail's master.
+XiHandle<XiInterfaceImp> CallerInterface(const XiBrWindowImp* window) {
+  XiWindowImp* caller = window ? window->GetParentWindow().Get() : nullptr;
+  if (!caller && window && window->IsKindOf(XiBrDetailWindowImp::StaticClassId()))
+    caller = static_cast<const XiBrDetailWindowImp*>(window)->GetMaster();
+  return caller ? caller->GetInterface() : XiHandle<XiInterfaceImp>();
+}
+
 } // namespace
+
+bool XiBrInterfaceImp::AcceptSelection() {
+  const XiBrInterface keep(this);
+  XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  if (opening && !opening->RunAcceptScript())
+    return false;
+  context_->RunAcceptDefinitions();
+  if (!opening)
+    return true;
+  const XiHandle<XiInterfaceImp> callerInterface = CallerInterface(XiBrWindowOf(GetWindow()));
+  const XiControl focus = callerInterface ? callerInterface->GetFocusControl() : XiControl();
+  if (!focus || focus->IsKindOf(XiInterfaceImp::StaticClassId()))
+    return true;
+  if (const XiBrHook hook = XiBrHookImp::Of(*focus))
+    hook->Activate(*context_);
+  return true;
+}
 
 XiBrContextImp* XiBrInterfaceImp::GetOpenerContext() const {
   const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);

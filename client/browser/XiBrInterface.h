@@ -84,6 +84,10 @@ public:
   //! other sections of its layer; false when there is none, or when the focus
   //! is in another section of the layer and may not leave it.
   virtual bool ShowSection(const XiString& name);
+  //! Accepts the window's selection into the window that opened it: the opening action's accept
+  //! script decides (false when it refuses), the accept definitions run, and the caller's focus
+  //! control (the opener's, or a detail's master's) takes the accepted value through its hook.
+  bool AcceptSelection();
   //! The evaluation context of the window this one was opened from; null when none opened it.
   virtual XiBrContextImp* GetOpenerContext() const;
   //! The list control of the action that opened the window; null when it has none.
@@ -255,6 +259,9 @@ public:
   //! The pop-up menu resource of the name, read and bound in the context; empty when it is
   //! missing or errors were reported while it was built.
   XiBrPopupMenu ReadPopupMenu(const XiString& name);
+  //! The menu that the window's commands reach: the window's own menu object, else the
+  //! application's menu bar (null without one).
+  XiBrMenuImp* CommandMenu() const;
 
   // ---- synchronised list sets (property 3866)
   //! Binds the sets' lists before the native objects are made (the lists kept in step are linked).

@@ -10,6 +10,8 @@
 #include "client/browser/XiBrTestController.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/lists/XiBrSyncListSet.h"
+#include "client/browser/menus/XiBrMenuRules.h"
+#include "client/browser/windows/XiBrWindow.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
 #include "framework/resdef/XiResProperties.h"
@@ -40,9 +42,6 @@ constexpr int32_t kTitleElement = 1572;
 //! The keyword of each window option (0 to 4) and of each window kind (0 to 6).
 constexpr int32_t kOptionKeywords[] = {1709, 1710, 1579, 1711, 1863};
 constexpr int32_t kKindKeywords[] = {1580, 1520, 1011, 1744, 1587, 1804, 1561};
-//! The first tag of a pop-up menu: 32768 is the native frame's command that closes every
-//! document window, which the chosen command also reaches.
-constexpr int32_t kFirstPopupTag = XiBrMenuImp::kWindowFirstId + 1;
 //! Where the context-menu key shows the window's menu.
 constexpr int32_t kKeyMenuInset = 5;
 
@@ -87,8 +86,11 @@ void XiBrInterfaceImp::Bind() {
     print->Prepare(context_.Get(), this);
   bound_ = 1;
   WalkControls()->Bind(*context_);
+  // What binding a set does to its lists (widths, left columns) is not offered to the sets again.
+  syncBusy_ = 1;
   for (const auto& set : syncSets_)
     set->BindColumns(*this);
+  syncBusy_ = 0;
   std::erase_if(syncSets_, [](const auto& set) { return set->ListCount() < 2; });
 }
 
@@ -357,9 +359,11 @@ XiBrPopupMenu XiBrInterfaceImp::ReadPopupMenu(const XiString& name) {
   const XiResource resource =
       project ? project->GetResource(name, kPopupMenuKind, XiString(kPopupMenuLabel), true) : XiResource();
   if (resource) {
-    // The pop-up's tags follow those of the main window's menu, so that the two never share a command.
-    const XiBrMenu& bar = application->GetMenuBar();
-    const int32_t firstId = std::max(bar ? bar->Ids().TakeNextId() : 0, kFirstPopupTag);
+    // The pop-up's tags follow those of the menu that the window's commands reach, so that the two
+    // never share a command. The next free tag is read, not taken: a pop-up serves one command,
+    // and taking one per pop-up would walk the menu's tags up into the frame's own commands.
+    XiBrMenuImp* commands = CommandMenu();
+    const int32_t firstId = commands ? commands->Ids().NextFree() : XiBrMenuImp::kWindowFirstId;
     menu = XiBrPopupMenu(new XiBrPopupMenuImp(name, *resource, parent, firstId));
     menu->Bind(parent);
   }
@@ -393,14 +397,34 @@ bool XiBrInterfaceImp::ShowPopupMenu(const XiString& name, const XiPoint& point,
   menu->Open(callerId);
   menu->ApplyRulesToMenu();
   popupInUse_ = menu;
+  // A browser window hands the chosen command to its pop-up in use, which holds the window's own
+  // menu actions too.
+  const XiBrWindow browser(XiBrWindowOf(window));
+  if (browser)
+    browser->SetPopupMenu(XiBrMenu(menu.Get()));
   XinPoint at = point;
   XinWindowPointsTranslate(native, XinScreenWindowGet(), &at, 1);
   const int32_t command = XinWindowPopupMenu(native, menu->GetNative(), at);
   popupInUse_.Clear();
+  // A command that did not reach the window (a window without menus of its own sends its commands
+  // to the main window) is run here.
+  const bool served = browser && !browser->GetPopupMenu();
+  if (browser)
+    browser->SetPopupMenu(XiBrMenu());
   if (command != 0 && !IsTornDown()) {
-    (void)menu->RunCommand(command, XiResVariableContext(context_.Get()));
+    if (!served)
+      (void)menu->RunCommand(command, XiResVariableContext(context_.Get()));
     if (application)
       application->Refresh();
   }
   return true;
+}
+
+XiBrMenuImp* XiBrInterfaceImp::CommandMenu() const {
+  XiWindowImp* window = GetWindow();
+  XiMenuImp* own = window ? XiBrFindWindowMenu(window) : nullptr;
+  if (own && own->IsKindOf(XiBrMenuImp::StaticClassId()))
+    return static_cast<XiBrMenuImp*>(own);
+  XiBrApplication* application = XiBrApplication::Instance();
+  return application && application->GetMenuBar() ? application->GetMenuBar().Get() : nullptr;
 }

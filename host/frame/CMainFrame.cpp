@@ -3,6 +3,7 @@
 #include "host/frame/XinHostInput.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/menus/CXinFrameToolbars.h"
+#include "host/menus/XinMenus.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
@@ -341,7 +342,7 @@ void CMainFrame::RouteCommand(int32_t id) {
     core_.OnClose();
     return;
   }
-  if (id == 32768) {
+  if (id == kXinCloseAllCommand) {
     (void)CloseAllChildren(); // the command's answer is not used
     return;
   }

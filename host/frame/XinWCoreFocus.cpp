@@ -6,6 +6,7 @@
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinTabControl.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/XinMenus.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
@@ -315,7 +316,7 @@ int XinWCore::OnCommand(int32_t id) {
   }
   if (const int32_t edit = XinEditCommandOf(id))
     return OnMenuCommand(edit);
-  if (id == 32768) {
+  if (id == kXinCloseAllCommand) {
     return frame && frame->CloseAllChildren() ? 1 : 0;
   }
   if (window_->uses_main_menu) {

@@ -138,7 +138,7 @@ void InitPopup(QMenu* popup) {
     window = XinWindowRecordOf(host);
   // Close All closes documents: greyed while none is active, usable again once one is.
   for (QAction* action : popup->actions())
-    if (!action->menu() && action->data().toInt() == 32768)
+    if (!action->menu() && action->data().toInt() == kXinCloseAllCommand)
       action->setEnabled(window != nullptr);
   if (!window)
     window = XinMainWindowGet();

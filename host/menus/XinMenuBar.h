@@ -44,7 +44,7 @@ struct XinWindowMenuEntry {
 };
 inline constexpr XinWindowMenuEntry kXinWindowMenuEntries[] = {
     {"&Cascade", 57650}, {"Tile &Horizontal", 57651}, {"Tile &Vertical", 57652},
-    {"&Arrange Icons", 57649}, {"Close Al&l", 32768},
+    {"&Arrange Icons", 57649}, {"Close Al&l", kXinCloseAllCommand},
 };
 
 //! Fills the target with the menu bar of the record and sets the accelerator

@@ -46,6 +46,10 @@ struct XinMenu {
 
 //! Command of the MDI window list's place in a menu.
 inline constexpr int32_t kXinWindowMenuCommand = 32100;
+//! The frame's command that closes every document window ("Close All" of the window menu). It
+//! lies in the frame's block beside the other window-menu commands: the applications' menus
+//! number their items from 32768 up, so a number in that range would run an application's item.
+inline constexpr int32_t kXinCloseAllCommand = 57654;
 
 //! A copy of a text in a block of XinMemoryAlloc; null for null.
 char* XinTextDuplicate(const char* text);

@@ -4,6 +4,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/windows/XiBrWindow.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/views/XiDbView.h"
 #include "framework/app/XiWindow.h"
@@ -18,6 +19,8 @@ XI_DEFINE_IDENTITY(XiBrMenuDisableExprImp)
 XI_DEFINE_IDENTITY(XiBrMenuChangeNoRecordImp)
 
 XiMenuImp* XiBrFindWindowMenu(const XiWindowImp* window) {
+  if (window && window->IsKindOf(XiBrWindowImp::StaticClassId()))
+    return static_cast<const XiBrWindowImp*>(window)->GetMenuSet().Get();
   if (!window || !window->GetNativeWindow() || window->GetNativeWindow() != XinMainWindowGet())
     return nullptr;
   XiBrApplication* application = XiBrApplication::Instance();

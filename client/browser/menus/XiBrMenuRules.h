@@ -36,8 +36,9 @@ class XiDbViewImp;
 class XiBrChangeImp;
 using XiBrChange = XiHandle<XiBrChangeImp>;
 
-//! The menu object of a window as the rules find it: the application's main
-//! menu for the main window, else none (null).
+//! The menu object of a window as the rules find it: a browser window's own
+//! menu set (null when it has none), the application's main menu for the main
+//! window, else none (null).
 XiMenuImp* XiBrFindWindowMenu(const XiWindowImp* window);
 
 class XiBrChangeImp : public XiImp {

@@ -9,11 +9,13 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/actions/windows/XiBrActionArrange.h"
-#include "client/browser/actions/windows/XiBrActionBoxes.h"
 #include "client/browser/actions/system/XiBrActionExit.h"
 #include "client/browser/actions/system/XiBrActionReport.h"
 #include "client/browser/actions/system/XiBrActionServer.h"
+#include "client/browser/actions/windows/XiBrActionArrange.h"
+#include "client/browser/actions/windows/XiBrActionBoxes.h"
+#include "client/browser/actions/windows/XiBrActionCloseWindow.h"
+#include "client/browser/actions/windows/XiBrActionFocus.h"
 #include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/controls/XiBrButton.h"
@@ -47,6 +49,7 @@
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
 #include "host/frame/XinWCore.h"
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinFocus.h"
@@ -70,6 +73,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,13 +286,14 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 6);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 7);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
   EXPECT_STREQ(menu->GetNative()->items[1].children[3].text, "&Notes");
   EXPECT_STREQ(menu->GetNative()->items[1].children[4].text, "Customer &tree");
   EXPECT_STREQ(menu->GetNative()->items[1].children[5].text, "Notes &source");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[6].text, "Mar&ker");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -301,7 +306,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 14);
+  ASSERT_EQ(menu->ActionCount(), 15);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     // Notes source, the eighth, chooses the resource, then opens the window.
@@ -800,6 +805,52 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesSourceEditsTheNotesWindowsRes
   EXPECT_TRUE(application_->questions.empty());
   browsertest::Pump();
   XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenusMarkerShowsAMenuBarOfItsOwnWhoseItemsSwitchTheirGroup) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionEnableImp::kEnableId, &XiBrActionEnableImp::MakeEnabling);
+  RegisterActionMaker(XiBrActionEnableImp::kDisableId, &XiBrActionEnableImp::MakeDisabling);
+  RegisterActionMaker(XiBrActionCloseWindowImp::kId, &XiBrActionCloseWindowImp::Make);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QMenuBar* bar = XinHost().main_frame->menuBar();
+  QAction* open = SampleBarEntry(XinMenuShownBy(bar), QStringLiteral("Mar&ker"));
+  ASSERT_NE(open, nullptr) << "View > Marker is not on the frame's bar";
+  open->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow marker = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("Marker")));
+  ASSERT_TRUE(marker) << "the marker window did not open";
+  XinHost().main_frame->MdiClient()->setActiveSubWindow(
+      static_cast<QMdiSubWindow*>(XinHostFrameOf(marker->GetNativeWindow())));
+  browsertest::Pump();
+  // The frame shows the marker's own bar; its first item is the window's command (tag 32768).
+  ASSERT_EQ(XinMenuShownBy(bar), XinWindowPlatformMenuGet(marker->GetNativeWindow()));
+  QAction* mark = SampleBarEntry(XinMenuShownBy(bar), QStringLiteral("&Mark"));
+  QAction* unmark = SampleBarEntry(XinMenuShownBy(bar), QStringLiteral("&Unmark"));
+  ASSERT_TRUE(mark && unmark) << "the marker's bar lacks its items";
+  EXPECT_EQ(mark->data().toInt(), XiBrMenuImp::kWindowFirstId + 1) << "the Marks menu itself takes the first tag";
+  EXPECT_FALSE(unmark->isEnabled()) << "Unmark starts greyed";
+  const auto markText = [&] {
+    const XiControl field = marker->GetInterface()->FindControl(60);
+    return std::string(field ? field->GetText().GetText() : "<no field>");
+  };
+  mark->trigger();
+  browsertest::Pump();
+  EXPECT_EQ(markText(), "Marked");
+  EXPECT_TRUE(unmark->isEnabled()) << "Mark enables the group of Unmark in the window's own menu";
+  EXPECT_FALSE(window_->IsClosed());
+  unmark->trigger();
+  browsertest::Pump();
+  EXPECT_EQ(markText(), "");
+  EXPECT_FALSE(unmark->isEnabled());
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  (void)marker->Close(true);
+  browsertest::Pump();
   ClearActionMakers();
 }
 

@@ -147,6 +147,8 @@ public:
   void PlaceAtOpenersFocus();
   //! The popup menu that serves the next menu command (once); its actions are the window's too.
   void SetPopupMenu(const XiBrMenu& menu);
+  //! The popup menu that serves the next menu command; empty once it served one.
+  const XiBrMenu& GetPopupMenu() const { return popupMenu_; }
   //! Offers the event to the user event handlers: the first of the id takes it.
   void HandleUserEvent(int32_t eventId, const XiString& text);
 

@@ -2,6 +2,7 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/frame/XinWCore.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
@@ -102,7 +103,7 @@ TEST_F(XinMenuBarTest, ChosenItemReachesTheMainWindowAsAMenuCommand) {
   const QList<QAction*> standard = top[2]->menu()->actions();
   ASSERT_EQ(standard.size(), 5);
   EXPECT_EQ(standard[4]->text(), QStringLiteral("Close Al&l"));
-  EXPECT_EQ(standard[4]->data().toInt(), 32768);
+  EXPECT_EQ(standard[4]->data().toInt(), kXinCloseAllCommand);
 }
 
 TEST_F(XinMenuBarTest, DisabledItemIsGreyedAndWorksOnceEnabled) {
@@ -320,10 +321,11 @@ TEST_F(XinMenuBarTest, APopupCommandThatClosesItsWindowLeavesNoMenuBehind) {
   def.handler = DestroyOnClose;
   XinWindow* document = nullptr;
   ASSERT_TRUE(XinWindowCreate(&document, &def));
-  XinMenu* menu = PopupOf({{"&Close all", 32768}}); // the frame's command that closes every document window
+  // The frame's command that closes every document window.
+  XinMenu* menu = PopupOf({{"&Close all", kXinCloseAllCommand}});
   ChooseInNextPopup(0);
   // The menu was a child of the window's widget: it must be gone before the command destroys that.
-  EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), 32768);
+  EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), kXinCloseAllCommand);
   EXPECT_EQ(XinMenuTrackedGet(), nullptr);
   EXPECT_FALSE(XinWindowRecordAlive(document));
   XinMenuFree(menu);
@@ -497,7 +499,7 @@ TEST_F(XinMenuBarTest, CloseAllIsGreyedWhileNoDocumentIsActive) {
   ASSERT_EQ(top.size(), 3);
   QMenu* window = top[2]->menu();
   ASSERT_NE(window, nullptr);
-  QAction* closeAll = ActionOf(window, 32768);
+  QAction* closeAll = ActionOf(window, kXinCloseAllCommand);
   ASSERT_NE(closeAll, nullptr);
   EXPECT_TRUE(closeAll->isEnabled());
   Q_EMIT window->aboutToShow();
@@ -509,4 +511,40 @@ TEST_F(XinMenuBarTest, CloseAllIsGreyedWhileNoDocumentIsActive) {
   XinHost().main_frame->MdiClient()->setActiveSubWindow(static_cast<QMdiSubWindow*>(XinHostFrameOf(document)));
   Q_EMIT window->aboutToShow();
   EXPECT_TRUE(closeAll->isEnabled());
+}
+
+// The applications number their menu items from 32768 up: their first item is a command of
+// theirs, chosen from the bar or sent by a document window, and never the frame's Close All.
+TEST_F(XinMenuBarTest, AnApplicationsFirstItemIsItsOwnCommandAndClosesNoDocument) {
+  constexpr int32_t kFirstApplicationTag = 32768;
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* refresh = XinMenuItemCreate("&Refresh", nullptr);
+  refresh->command = kFirstApplicationTag;
+  refresh->enabled = 1;
+  XinMenuItemInsert(menu, 0, refresh);
+  XinMenuItemFree(refresh);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.handler = DestroyOnClose;
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinHost().main_frame->MdiClient()->setActiveSubWindow(static_cast<QMdiSubWindow*>(XinHostFrameOf(document)));
+  QAction* item = ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kFirstApplicationTag);
+  ASSERT_NE(item, nullptr);
+  XinRecorded().clear();
+  item->trigger();
+  EXPECT_TRUE(XinWindowRecordAlive(document)) << "the item is the application's, not the frame's Close All";
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{kFirstApplicationTag});
+  ASSERT_NE(document->core, nullptr);
+  (void)document->core->OnCommand(kFirstApplicationTag); // as a document's shortcut sends it
+  EXPECT_TRUE(XinWindowRecordAlive(document));
+  // The frame's own Close All still closes the document.
+  const QList<QAction*> top = Bar()->actions();
+  ASSERT_FALSE(top.isEmpty());
+  QAction* closeAll = top.back()->menu() ? ActionOf(top.back()->menu(), kXinCloseAllCommand) : nullptr;
+  ASSERT_NE(closeAll, nullptr);
+  closeAll->trigger();
+  EXPECT_FALSE(XinWindowRecordAlive(document));
 }

@@ -310,15 +310,7 @@ XiResActionStatus XiBrActionAcceptSelImp::Execute(XiExprContextImp& context, con
   return XiResActionStatus::Normal;
 }
 
-bool XiBrAcceptSelection(XiBrInterfaceImp& itf) {
-  const XiBrInterface keep(&itf);
-  const XiResAction& opening = itf.GetOpeningAction();
-  if (opening && opening->IsKindOf(XiBrActionWindowImp::StaticClassId()) &&
-      !static_cast<XiBrActionWindowImp&>(*opening).RunAcceptScript())
-    return false;
-  itf.GetContext().RunAcceptDefinitions();
-  return true;
-}
+bool XiBrAcceptSelection(XiBrInterfaceImp& itf) { return itf.AcceptSelection(); }
 
 // ---- CloseDetail
 

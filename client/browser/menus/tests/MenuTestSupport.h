@@ -9,7 +9,8 @@
 //              Group( n ) Separator { } Item { Text( e ) Actions { ... } } Actions { Do( e ) }
 //   ToolBar    Name( "bar" ) Button { Tag( n ) Bitmap( "file" ) Actions { ... } } (push buttons, in any order)
 //   PopupMenu  as MenuBar, and Value( e ) OnOpen { Do( e ) }
-//   Window     Title( "t" ) Top( n ) Left( n ) Bottom( n ) Right( n ) PopupMenu( name )
+//   Window     Title( "t" ) Top( n ) Left( n ) Bottom( n ) Right( n ) PopupMenu( name ) MenuBar( name )
+//              DisableRule { Group( n ) }
 //              Field { Id( n ) Top( n ) Left( n ) Width( n ) Value( e ) PopupMenu( name ) }
 #pragma once
 
@@ -71,7 +72,8 @@ inline std::string Definition() {
       Composite("Window", 4000,
                 Simple("Title", 1572, "Text") + Simple("Top", 1513, "Short") + Simple("Left", 1514, "Short") +
                     Simple("Bottom", 1515, "Short") + Simple("Right", 1516, "Short") +
-                    Simple("PopupMenu", 3627, "Word") + field,
+                    Simple("PopupMenu", 3627, "Word") + Simple("MenuBar", 3011, "Word") +
+                    Composite("DisableRule", 3014, Simple("Group", 3035, "Short", true)) + field,
                 false);
   return "Version( \"1.0\" )\n" + window +
          Composite("Application", 3594,

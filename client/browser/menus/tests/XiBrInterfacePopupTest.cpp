@@ -11,9 +11,14 @@
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
+#include "client/browser/windows/XiBrWindow.h"
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
 #include "host/menus/XinMenuBar.h"
+#include "host/native/XinHostState.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -81,8 +86,11 @@ protected:
       if (!tracked)
         return; // nothing was shown
       shownEnabled.clear();
-      for (QAction* action : tracked->actions())
+      shownTags.clear();
+      for (QAction* action : tracked->actions()) {
         shownEnabled.push_back(action->isEnabled());
+        shownTags.push_back(action->data().toInt());
+      }
       inUse = static_cast<bool>(Interface().GetPopupMenuInUse());
       if (index < 0) {
         tracked->close();
@@ -96,6 +104,7 @@ protected:
   std::unique_ptr<CROVEDOApp> host_;
   XiResWindow window;
   std::vector<bool> shownEnabled;
+  std::vector<int32_t> shownTags;
   bool inUse = false;
 };
 
@@ -176,5 +185,86 @@ TEST_P(XiBrInterfacePopupFailureTest, ShowsNothingAndIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrInterfacePopupFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// ---- a window with a menu bar of its own
+
+//! The window's own menu bar: its first item counts, the second (in group 5) counts elsewhere.
+constexpr const char* kOwnMenu =
+    "Item {\n Text( \"&Count\" )\n Actions {\n  Do( count = count + 1 )\n }\n}\n"
+    "Item {\n Text( \"&Other\" )\n Group( 5 )\n Actions {\n  Do( other = other + 1 )\n }\n}\n";
+
+class XiBrWindowMenuBarTest : public XiBrInterfacePopupTest {
+protected:
+  //! The window "Orders" with the menu bar "Own" and the window's lines given, opened and active.
+  void OpenWithOwnMenu(const std::string& lines) {
+    Start("Title( \"Menus\" )\n", {{"Context", "PopupMenu", kContextMenu},
+                                   {"Own", "MenuBar", kOwnMenu},
+                                   {"Orders", "Window",
+                                    "Title( \"Orders\" )\nTop( 10 )\nLeft( 10 )\nBottom( 200 )\nRight( 300 )\n"
+                                    "MenuBar( Own )\n" + lines}});
+    for (const char* name : {"caller", "seen", "count", "other"})
+      DeclareGlobal(name, 0);
+    const XiResource resource =
+        application->GetMainProject()->GetResource(XiString("Orders"), 4000, XiString("Window"), true);
+    ASSERT_TRUE(resource);
+    window = XiBrInterfaceImp::BuildWindow(*resource);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window));
+    browsertest::Pump();
+    ASSERT_EQ(application->shown->reports.size(), 0U) << application->shown->reports[0].message;
+    XinHost().main_frame->MdiClient()->setActiveSubWindow(
+        static_cast<QMdiSubWindow*>(XinHostFrameOf(window->GetNativeWindow())));
+    browsertest::Pump();
+  }
+  XiBrWindowImp& Browser() const { return static_cast<XiBrWindowImp&>(*window); }
+  //! The entry of the tag in the menu bar that the window shows.
+  QAction* Shown(int32_t tag) const {
+    QMenu* bar = XinWindowPlatformMenuGet(window->GetNativeWindow());
+    if (!bar)
+      return nullptr;
+    for (QAction* action : bar->actions())
+      if (!action->menu() && action->data().toInt() == tag)
+        return action;
+    return nullptr;
+  }
+};
+
+TEST_F(XiBrWindowMenuBarTest, ItsFirstItemIsTheWindowsOwnCommandAndClosesNoWindow) {
+  OpenWithOwnMenu("");
+  ASSERT_TRUE(Browser().GetMenuSet());
+  ASSERT_EQ(Browser().GetMenuSet()->GetNative()->count, 2);
+  EXPECT_EQ(Browser().GetMenuSet()->GetNative()->items[0].command, XiBrMenuImp::kWindowFirstId);
+  EXPECT_EQ(Browser().GetMenuSet()->GetNative()->items[1].command, XiBrMenuImp::kWindowFirstId + 1);
+  QAction* count = Shown(XiBrMenuImp::kWindowFirstId);
+  ASSERT_NE(count, nullptr);
+  count->trigger(); // as the user chooses it in the frame's bar
+  browsertest::Pump();
+  EXPECT_FALSE(window->IsClosed()) << "the frame took the window's first item for its Close All";
+  EXPECT_EQ(GlobalValue("count"), 1);
+  EXPECT_EQ(GlobalValue("other"), 0);
+}
+
+TEST_F(XiBrWindowMenuBarTest, ARuleOnAMenuGroupGreysTheGroupsItemsInTheWindowsOwnMenu) {
+  OpenWithOwnMenu("DisableRule {\n Group( 5 )\n}\n");
+  ASSERT_TRUE(Browser().GetMenuSet());
+  EXPECT_EQ(Browser().GetMenuSet()->GetNative()->items[0].enabled, 1);
+  EXPECT_EQ(Browser().GetMenuSet()->GetNative()->items[1].enabled, 0) << "the item of group 5 in the menu set";
+  QAction* other = Shown(XiBrMenuImp::kWindowFirstId + 1);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->isEnabled()) << "and in the bar the window shows";
+  ASSERT_NE(Shown(XiBrMenuImp::kWindowFirstId), nullptr);
+  EXPECT_TRUE(Shown(XiBrMenuImp::kWindowFirstId)->isEnabled());
+}
+
+TEST_F(XiBrWindowMenuBarTest, APopupsTagsFollowTheWindowsOwnMenuAndItsCommandRunsOnce) {
+  OpenWithOwnMenu("PopupMenu( Context )\n");
+  AnswerWith(0);
+  EXPECT_TRUE(Interface().ShowPopupMenu());
+  browsertest::Pump();
+  EXPECT_EQ(shownTags, (std::vector<int32_t>{XiBrMenuImp::kWindowFirstId + 2, XiBrMenuImp::kWindowFirstId + 3}));
+  EXPECT_EQ(GlobalValue("count"), 1) << "the pop-up's item ran once";
+  EXPECT_EQ(GlobalValue("other"), 0) << "the window's item of the same tag did not run";
+  EXPECT_FALSE(Browser().GetPopupMenu()) << "the pop-up served its one command";
+  EXPECT_EQ(Browser().GetMenuSet()->Ids().NextFree(), XiBrMenuImp::kWindowFirstId + 2) << "the window's tags stay";
+}
 
 } // namespace XiBrInterfacePopupTest

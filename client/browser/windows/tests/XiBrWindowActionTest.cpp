@@ -6,6 +6,7 @@
 // reading, the accept script decides an accepted selection in the opener's
 // context, and a clone has groups of its own.
 #include "client/browser/actions/windows/XiBrActionWindow.h"
+#include "client/browser/controls/XiBrHook.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "core/XiErrorGroup.h"
 #include "host/native/XinNativeWindows.h"
@@ -196,6 +197,20 @@ TEST_P(XiBrWindowAcceptTest, TheAcceptScriptDecidesInTheOpenersContext) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, XiBrWindowAcceptTest, ::testing::ValuesIn(kAcceptCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrWindowActionTest, TheInterfacesHookAcceptsTheSelectionWhenActivated) {
+  project_->Add("Pick", XiBrWindowImp::kElementId, "Window { Option( Modeless ) }");
+  const XiBrWindow opener = OpenWindow("Opener", "Window { }");
+  ASSERT_TRUE(Run("OpenWindow { Name( Pick ) OnAccept { Do( Seen = Seen + 1 ) } }", opener->GetContext()));
+  XiBrWindowImp* pick = OpenWindowNamed("Pick");
+  ASSERT_NE(pick, nullptr);
+  const XiBrHook hook = XiBrHookImp::Of(pick->BrInterface());
+  ASSERT_TRUE(hook);
+  hook->Activate(pick->GetContext());
+  EXPECT_EQ(Number("Seen"), 1) << "the window's hook hands an activation to the accept";
+  EXPECT_TRUE(pick->BrInterface().AcceptSelection());
+  EXPECT_EQ(Number("Seen"), 2);
+}
 
 //! The window's option and whether definitions that ask for acceptance are refused (3083).
 struct CanAcceptCase {
