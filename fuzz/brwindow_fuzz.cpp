@@ -103,6 +103,7 @@
 #include "client/browser/actions/XiBrActionListSearch.h"
 #include "client/browser/actions/XiBrActionConfig.h"
 #include "client/browser/actions/XiBrActionDropDownList.h"
+#include "client/browser/actions/XiBrActionFormFilter.h"
 #include "client/browser/actions/XiBrActionColors.h"
 #include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/controls/XiBrActiveX.h"
@@ -1182,6 +1183,10 @@ void AddListActions(const XiResCompositeProperty& statements) {
   const XiResCompositeProperty dropSearch = Composite(drop, "Search", XiBrActionDropDownListImp::kSearchId);
   Value(dropSearch, "ById", XiBrActionDropDownListImp::kSearchByIdId, XiResKind::Short);
   Value(dropSearch, "ByPosition", XiBrActionDropDownListImp::kSearchByPositionId, XiResKind::Short);
+  const XiResCompositeProperty formFilter = Composite(statements, "FormFilter", XiBrActionFormFilterImp::kId);
+  Value(formFilter, "Condition", XiBrActionFormFilterImp::kExtraConditionId, XiResKind::Expression);
+  Value(formFilter, "View", XiBrActionFormFilterImp::kViewId, XiResKind::Name);
+  Value(formFilter, "Inherit", XiBrActionFormFilterImp::kInheritId, XiResKind::Bool);
 }
 
 void AddBrowseActions(const XiResCompositeProperty& statements) {

@@ -42,6 +42,7 @@
 #include "client/browser/actions/XiBrActionConfig.h"
 #include "client/browser/actions/XiBrActionColors.h"
 #include "client/browser/actions/XiBrActionDropDownList.h"
+#include "client/browser/actions/XiBrActionFormFilter.h"
 #include "client/browser/actions/XiBrActionWindowConfig.h"
 #include "client/browser/actions/XiBrActionListSelection.h"
 #include "client/browser/actions/XiBrActionDropRecordsIterate.h"
@@ -331,6 +332,7 @@ void RegisterBrowserActions() {
       {XiBrActionSetMenuBarImp::kId, &XiBrActionSetMenuBarImp::Make},
       {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},
       {XiBrActionShowWinImp::kFileId, &XiBrActionShowWinImp::MakeFile},
+      {XiBrActionFormFilterImp::kId, &XiBrActionFormFilterImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
