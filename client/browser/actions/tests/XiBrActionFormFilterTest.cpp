@@ -4,7 +4,8 @@
 // equality, operators and quoted values as typed; fields join with AND in the
 // order of the controls and the extra condition comes last; empty fields give
 // every row again; a condition that does not bind shows no row; a column the
-// view lacks and a text that makes no condition are reported and left out.
+// view lacks and a text that makes no condition are reported and left out;
+// each view's condition is built against its own rows.
 #include "client/browser/actions/XiBrActionFormFilter.h"
 
 #include "client/browser/controls/XiBrQueryField.h"
@@ -194,6 +195,21 @@ TEST_F(XiBrActionFormFilterTest, AColumnTheViewLacksAndATextThatMakesNoCondition
   Run(filter);
   EXPECT_EQ(Shown(), (Names{"Ada", "Blaise", "Carl", "Bob"})) << "no condition is made";
   EXPECT_NE(Errors().find("3052 Clients.City"), std::string::npos) << Errors();
+}
+
+TEST_F(XiBrActionFormFilterTest, EachViewTakesTheConditionOfItsOwnRows) {
+  OpenWindow("List { Id( 21 ) Top( 8 ) Left( 410 ) Bottom( 300 ) Right( 480 ) "
+             "View { Name( Others ) Table( Shop.Customers ) } Column { Value( Others.Name ) } }");
+  const XiResAction filter = Make("FormFilter { View( Clients ) View( Others ) }");
+  EXPECT_EQ(Reported(), "") << "both lists' views are found";
+  sink_->reports.clear();
+  Type(31, "B");
+  Run(filter);
+  EXPECT_EQ(Shown(), (Names{"Blaise", "Bob"}));
+  auto& others = static_cast<XiBrListImp&>(*Interface().FindControl(21));
+  ASSERT_TRUE(others.GetView());
+  EXPECT_FALSE(others.GetView()->GetCondition()) << "the field's column is not one of the second view's rows";
+  EXPECT_NE(Errors().find("3081 Clients.Name in Others"), std::string::npos) << Errors();
 }
 
 } // namespace XiBrActionFormFilterTest
