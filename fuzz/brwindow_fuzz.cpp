@@ -91,20 +91,21 @@
 #include "client/browser/actions/windows/XiBrActionProgressBar.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
-#include "client/browser/actions/system/XiBrActionServer.h"
-#include "client/browser/actions/system/XiBrActionRegistry.h"
-#include "client/browser/actions/windows/XiBrActionSoundWindow.h"
-#include "client/browser/actions/windows/XiBrActionToolBars.h"
-#include "client/browser/actions/system/XiBrActionSystem.h"
-#include "client/browser/actions/database/XiBrActionTransactions.h"
-#include "client/browser/actions/lists/XiBrActionListSort.h"
+#include "client/browser/actions/lists/XiBrActionFormFilter.h"
 #include "client/browser/actions/database/XiBrActionRows.h"
-#include "client/browser/actions/system/XiBrActionTextScan.h"
-#include "client/browser/actions/lists/XiBrActionListSearch.h"
+#include "client/browser/actions/database/XiBrActionTransactions.h"
 #include "client/browser/actions/lists/XiBrActionConfig.h"
 #include "client/browser/actions/lists/XiBrActionDropDownList.h"
-#include "client/browser/actions/windows/XiBrActionColors.h"
+#include "client/browser/actions/lists/XiBrActionListSearch.h"
 #include "client/browser/actions/lists/XiBrActionListSelection.h"
+#include "client/browser/actions/lists/XiBrActionListSort.h"
+#include "client/browser/actions/system/XiBrActionRegistry.h"
+#include "client/browser/actions/system/XiBrActionServer.h"
+#include "client/browser/actions/system/XiBrActionSystem.h"
+#include "client/browser/actions/system/XiBrActionTextScan.h"
+#include "client/browser/actions/windows/XiBrActionColors.h"
+#include "client/browser/actions/windows/XiBrActionSoundWindow.h"
+#include "client/browser/actions/windows/XiBrActionToolBars.h"
 #include "client/browser/controls/XiBrActiveX.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrImage.h"
@@ -1182,6 +1183,10 @@ void AddListActions(const XiResCompositeProperty& statements) {
   const XiResCompositeProperty dropSearch = Composite(drop, "Search", XiBrActionDropDownListImp::kSearchId);
   Value(dropSearch, "ById", XiBrActionDropDownListImp::kSearchByIdId, XiResKind::Short);
   Value(dropSearch, "ByPosition", XiBrActionDropDownListImp::kSearchByPositionId, XiResKind::Short);
+  const XiResCompositeProperty formFilter = Composite(statements, "FormFilter", XiBrActionFormFilterImp::kId);
+  Value(formFilter, "Condition", XiBrActionFormFilterImp::kExtraConditionId, XiResKind::Expression);
+  Value(formFilter, "View", XiBrActionFormFilterImp::kViewId, XiResKind::Name);
+  Value(formFilter, "Inherit", XiBrActionFormFilterImp::kInheritId, XiResKind::Bool);
 }
 
 void AddBrowseActions(const XiResCompositeProperty& statements) {

@@ -450,7 +450,9 @@ void XiBrApplication::OpenFirstWindow() {
   if (!resource)
     return;
   WatchResourceFiles(resource, project);
-  XiResWindow window = XiBrInterfaceImp::BuildWindow(*resource);
+  // Named as the Window action names the windows it opens: by the resource's name (the window's
+  // configuration and its title's suffix go by it).
+  XiResWindow window = XiBrInterfaceImp::BuildWindow(*resource, firstWindowName);
   // The definition leaves the parent empty: the window opens in the main window.
   if (XiBrInterfaceImp::OpenWindow(window))
     firstWindow_ = window;

@@ -430,8 +430,9 @@ void XiBrInterfaceImp::BindAndOpen() {
   }
 }
 
-XiResWindow XiBrInterfaceImp::BuildWindow(XiResNodeReader& reader) {
-  const XiBrWindow window = XiBrWindowImp::Read(reader, XiWindow(), reader.GetSourceName(), XiResAction(), XiResAction());
+XiResWindow XiBrInterfaceImp::BuildWindow(XiResNodeReader& reader, const XiString& name) {
+  const XiBrWindow window = XiBrWindowImp::Read(reader, XiWindow(), name.IsEmpty() ? reader.GetSourceName() : name,
+                                                XiResAction(), XiResAction());
   return XiResWindow(window.Get());
 }
 

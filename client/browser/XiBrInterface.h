@@ -297,8 +297,9 @@ public:
   //! control is read for a browser interface, else the application's, else a plain scope of its own.
   static XiResVariableContext ReadingScopeFor(const XiHandle<XiImp>& itf);
   //! Builds a window from a window resource into a new browser interface:
-  //! the resource read, the context given to the controls and updated.
-  static XiResWindow BuildWindow(XiResNodeReader& reader);
+  //! the resource read, the context given to the controls and updated. The
+  //! window's name is the one given (the resource's name), else the reader's source.
+  static XiResWindow BuildWindow(XiResNodeReader& reader, const XiString& name = XiString());
   //! Creates the built window, then binds and opens its controls; false when the window was not created.
   static bool OpenWindow(const XiResWindow& window);
 

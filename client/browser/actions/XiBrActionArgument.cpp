@@ -156,7 +156,8 @@ void XiBrFilterArgument::Bind(XiExprContextImp& context) {
     const XiString& name = names_[index];
     XiDbView view;
     if (itf) {
-      view = itf->GetContext().FindRowByName(name);
+      // The window's rows first, then its controls: a list answers with its own view.
+      view = itf->FindRow(name);
     } else {
       for (XiBrContext scope = XiBrContextImp::FromContext(&context); scope && !view;
            scope = XiBrContextImp::FromContext(scope->GetParent()))

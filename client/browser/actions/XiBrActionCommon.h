@@ -1,12 +1,15 @@
 // What the browser's action classes share: the Boolean result type, storing a
 // flag into the caller's result value, the binding of an optional argument,
-// reading a composite element's children into arguments by property id, and
-// stepping over the element of an action that reads nothing from it.
+// binding an expression in a row group's scope that lends the script's
+// context as its parent, reading a composite element's children into
+// arguments by property id, and stepping over the element of an action that
+// reads nothing from it.
 #pragma once
 
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "resources/nodes/XiResource.h"
+#include "core/XiResVariableContext.h"
 #include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
@@ -37,6 +40,37 @@ inline void StoreNullResult(const XiValue& result) {
 inline void BindOptionalArgument(XiResActionArgument& argument, XiExprContextImp& context) {
   if (argument.GetSourceExpression() && !argument.Bind(context))
     argument.SetExpression(XiExpr());
+}
+
+//! The scope lends the context as its parent while it lives, and takes its own back after (a scope
+//! that had none keeps the context).
+class LentParent {
+public:
+  LentParent(XiResVariableContextImp& scope, XiExprContextImp& context) : scope_(scope), former_(scope.GetParent()) {
+    if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+      scope_.SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  }
+  ~LentParent() {
+    if (former_)
+      scope_.SetParent(XiResVariableContext(former_));
+  }
+  LentParent(const LentParent&) = delete;
+  LentParent& operator=(const LentParent&) = delete;
+
+private:
+  XiResVariableContextImp& scope_;
+  XiResVariableContextImp* former_;
+};
+
+//! The expression bound in the scope (with the context as its parent meanwhile), what the binding
+//! reports going to the sink; empty when it does not bind.
+inline XiExpr BindInScope(const XiExpr& expression, XiResVariableContextImp& scope, XiExprContextImp& context,
+                          const XiError& sink) {
+  XiResActionArgument argument;
+  argument.SetExpression(expression);
+  argument.SetErrorSink(sink);
+  const LentParent lent(scope, context);
+  return argument.Bind(scope) ? argument.GetExpression() : XiExpr();
 }
 
 //! Each child of a composite element into the argument of its property id; any other child is

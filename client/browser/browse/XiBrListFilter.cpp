@@ -36,33 +36,10 @@ bool IsTextOrDate(XiTypeCode code) {
          code == XiTypeCode::Date || code == XiTypeCode::Time;
 }
 
-//! The scope lends the context as its parent while it lives, and takes its own back after.
-class LentParent {
-public:
-  LentParent(XiResVariableContextImp& scope, XiExprContextImp& context) : scope_(scope), former_(scope.GetParent()) {
-    if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-      scope_.SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
-  }
-  ~LentParent() {
-    if (former_)
-      scope_.SetParent(XiResVariableContext(former_));
-  }
-  LentParent(const LentParent&) = delete;
-  LentParent& operator=(const LentParent&) = delete;
-
-private:
-  XiResVariableContextImp& scope_;
-  XiResVariableContextImp* former_;
-};
-
 //! The expression bound in the scope (with the context as its parent meanwhile); empty when it does not bind.
 XiExpr BindIn(const XiExpr& expression, XiResVariableContextImp& scope, XiExprContextImp& context) {
-  XiResActionArgument argument;
-  argument.SetExpression(expression);
-  if (XiBrApplication* application = XiBrApplication::Instance())
-    argument.SetErrorSink(application->GetCurrentErrorSink());
-  const LentParent lent(scope, context);
-  return argument.Bind(scope) ? argument.GetExpression() : XiExpr();
+  XiBrApplication* application = XiBrApplication::Instance();
+  return BindInScope(expression, scope, context, application ? application->GetCurrentErrorSink() : XiError());
 }
 
 } // namespace

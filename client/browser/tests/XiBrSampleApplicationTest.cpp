@@ -28,6 +28,8 @@
 #include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
+#include "client/browser/windows/XiBrWindow.h"
+#include "resources/project/XiResProject.h"
 
 #include "core/XiStringTableList.h"
 #include "database/access/XiDbRowGroup.h"
@@ -744,13 +746,13 @@ TEST_F(XiBrSampleApplicationTest, TabWalksEveryControlOfTheCustomersWindowTheBut
   ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   XI_OBJ* at = window_->GetInterface()->GetXiObject();
   std::vector<int32_t> walked;
-  for (int step = 0; step < 15 && at; ++step) {
+  for (int step = 0; step < 18 && at; ++step) {
     at = xi_tab_next(at, 0, 9);
     walked.push_back(at ? (at->type == XIT_CELL ? at->parent->cid : at->cid) : -1);
   }
   // The buttons, the field of the section shown (not the hidden one's), the greeting, the customer's
-  // fields, the search field, the customers' list, the orders list, and round again.
-  EXPECT_EQ(walked, (std::vector<int32_t>{5, 13, 14, 15, 16, 17, 18, 9, 6, 7, 12, 10, 8, 11, 5}));
+  // fields, the search field, the city filter, the customers' list, the orders list, and round again.
+  EXPECT_EQ(walked, (std::vector<int32_t>{5, 13, 14, 15, 16, 17, 75, 74, 18, 9, 6, 7, 12, 10, 73, 8, 11, 5}));
 }
 
 TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizontalScrollBar) {
@@ -852,6 +854,79 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusMarkerShowsAMenuBarOfItsOwnWhoseIt
   (void)marker->Close(true);
   browsertest::Pump();
   ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheCityFilterKeepsTheCustomersOfTheCityTypedIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl query = window_->GetInterface()->FindControl(73);
+  const XiControl filter = window_->GetInterface()->FindControl(74);
+  ASSERT_TRUE(query && filter && filter->IsKindOf(XiBrButtonImp::StaticClassId()));
+  query->SetText(XiString("Cl"));
+  filter->OnButton(filter); // its FormFilter action
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(8), "Blaise Pascal") << "the customers of the city that starts so";
+  query->SetText(XiString());
+  filter->OnButton(filter);
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss") << "an empty filter keeps every customer";
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+}
+
+TEST_F(XiBrSampleApplicationTest, ThePickButtonsDropDownListSearchesForTheCustomerPicked) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl pick = window_->GetInterface()->FindControl(75);
+  ASSERT_TRUE(pick && pick->IsKindOf(XiBrButtonImp::StaticClassId()));
+  pick->OnButton(pick); // its DropDownList action
+  browsertest::Pump();
+  XiBrWindowImp* drop = nullptr;
+  for (int32_t n = 1; !drop; ++n) {
+    const XiWindow window = XiWindowImp::FindByTitleN(XiString(), n);
+    if (!window)
+      break;
+    XiBrWindowImp* browser = XiBrWindowOf(window.Get());
+    if (browser && browser->GetParentWindow().Get() == window_.Get() && !browser->IsClosed())
+      drop = browser;
+  }
+  ASSERT_NE(drop, nullptr) << "no drop-down window opened";
+  const XiControl control = drop->GetInterface()->GetChild(0);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrListImp::StaticClassId()));
+  auto& list = static_cast<XiBrListImp&>(*control);
+  list.SetCurrentRowByIndex(2); // the third customer's row
+  browsertest::Pump();
+  list.OnDoubleClick(false); // a double click on a row picks it
+  browsertest::Pump();
+  EXPECT_STREQ(FieldText(10).GetText(), "Carl Gauss") << "the search field shows the customer picked";
+  EXPECT_EQ(ListTexts(8), "Carl Gauss");
+}
+
+TEST_F(XiBrSampleApplicationTest, TheCustomersWindowKeepsItsLayoutInTheWorkingFolderWhenItCloses) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  auto& list = static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(8));
+  list.SetFixedColumns(1);
+  EXPECT_FALSE(QFile::exists(QStringLiteral("layout.krb")));
+  ASSERT_TRUE(window_->Close(false)); // as the user closes it: its close actions run
+  browsertest::Pump();
+  window_.Clear();
+  ASSERT_TRUE(QFile::exists(QStringLiteral("layout.krb"))) << "the layout is written on closing";
+  {
+    const XiError sink(new XiErrorImp());
+    const XiResProject written(new XiResProjectImp(XiString("layout.krb"), sink, XiString(), XiString(),
+                                                   XiResVariableContext(), false, false, false));
+    ASSERT_EQ(written->GetResourceCount(), 1) << sink->GetMessage().GetText();
+    XiString name;
+    bool table = false;
+    (void)written->OpenResourceAt(0, name, table);
+    EXPECT_STREQ(name.GetText(), "Customers") << "the window's resource, under its name";
+  }
+  // Opened again as the application opens its windows: under the window's name.
+  const XiResource resource = application_->GetMainProject()->GetResource(XiString("Customers"), 0, XiString(), true);
+  ASSERT_TRUE(resource);
+  window_ = XiResWindow(XiBrWindowImp::Read(*resource, XiWindow(), XiString("Customers"), XiResAction(), XiResAction()).Get());
+  ASSERT_TRUE(window_ && XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  auto& again = static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(8));
+  EXPECT_EQ(again.GetFixedColumns(), 1) << "the layout is read back on opening"
+                                        << Messages(application_->GetCollectedErrors());
 }
 
 } // namespace

@@ -178,6 +178,9 @@ void XiBrActionDropDownListImp::Bind(XiExprContextImp& context) {
 }
 
 void XiBrActionDropDownListImp::SetUpList(XiBrListImp& list) const {
+  // The view first: each column added then takes its field's width (a column shown without it is a
+  // few pixels wide).
+  list.SetView(view_, origin_);
   bool multiLine = false;
   for (const XiHandle<XiBrColumnImp>& column : columns_) {
     const XiHandle<XiBrColumnImp> copy = column->Clone();
@@ -188,7 +191,6 @@ void XiBrActionDropDownListImp::SetUpList(XiBrListImp& list) const {
     list.SetLinesPerRow(1);
   list.SetVerticalScrollBar(true);
   list.SetHeadingsHidden(headingsHidden_ != 0);
-  list.SetView(view_, origin_);
   list.SetPickActions(pickActions_);
   list.SetHeight(kListHeight);
   list.SetOption1665(true); // a picked row runs the pick actions

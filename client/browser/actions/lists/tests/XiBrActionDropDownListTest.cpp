@@ -200,6 +200,11 @@ TEST_F(XiBrActionDropDownListTest, OpensOverTheFocusOnTheKeyRowAndAPickRunsTheAc
   EXPECT_TRUE(drop->HasNoMenuBar());
   XiBrListImp& list = ListOf(drop);
   EXPECT_EQ(list.ChildCount(), 2) << "the action's two columns are shown";
+  for (int32_t index = 0; index < list.ChildCount(); ++index) {
+    const XiControl shown = list.GetChild(index);
+    ASSERT_TRUE(shown && shown->IsKindOf(XiColumnImp::StaticClassId()));
+    EXPECT_GT(static_cast<XiColumnImp&>(*shown).GetWidth(), 20) << "a shown column takes its field's width";
+  }
   EXPECT_TRUE(list.GetOption1665()) << "a pick runs the pick actions";
   EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentNameOf(list) == "Carl"; }, 2000))
       << "the window opens on the key's row, not on " << CurrentNameOf(list);
