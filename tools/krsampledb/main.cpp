@@ -1,10 +1,11 @@
 // krsampledb PROJECT: makes the file database of a sample application in
-// the current folder and fills its Customers, Orders, Products and Sales tables. The database is made as
+// the current folder and fills its Customers, Orders, Products and Sales
+// tables. The database is made as
 // the application makes it, from the application definition's database
 // element (its location, relative to the working folder) and the schema it
 // names, so that the client opens it without a conversion; the folder should
 // hold no database of that location yet. Every message goes to standard
-// error; the exit code is 0 only when every customer and order was stored.
+// error; the exit code is 0 only when every record was stored.
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
