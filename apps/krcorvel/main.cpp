@@ -99,6 +99,24 @@ QString OnScreen(XiWindowImp& window, XinRect rect) {
   return QStringLiteral("%1 %2 %3 %4").arg(rect.left).arg(rect.top).arg(rect.right).arg(rect.bottom);
 }
 
+//! The row's cells right of its first, in the columns in view: "cell <list id> <row> <column> <rectangle>
+//! <text>".
+void DescribeCells(XiWindowImp& window, XiControlImp& control, int32_t row, QString& out) {
+  LM_RECORD* lm = control.GetXiObject()->v.list->lm;
+  int32_t first = 0, last = -1;
+  lm_get_visible_columns(lm, &first, &last);
+  for (int32_t column = first < 1 ? 1 : first; column <= last && column < lm->nbr_columns; ++column) {
+    XinRect rect{};
+    char text[256];
+    (void)lm_get_cell_rect(&rect, lm, row, column, 0, 1);
+    out += QStringLiteral("cell %1 %2 %3 %4 %5\n")
+               .arg(control.GetId())
+               .arg(row)
+               .arg(column)
+               .arg(OnScreen(window, rect), QString::fromLocal8Bit(lm_get_text(lm, text, sizeof text, row, column, 0)));
+  }
+}
+
 //! The visible rows of a list control: "row <list id> <row> <rectangle> <first cell's text>".
 void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
   XI_OBJ* object = control.GetXiObject();
@@ -117,6 +135,7 @@ void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
                .arg(control.GetId())
                .arg(row)
                .arg(OnScreen(window, rect), QString::fromLocal8Bit(lm_get_text(lm, text, sizeof text, row, 0, 0)));
+    DescribeCells(window, control, row, out);
   }
 }
 

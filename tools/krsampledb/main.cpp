@@ -1,10 +1,11 @@
 // krsampledb PROJECT: makes the file database of a sample application in
-// the current folder and fills its Customers and Orders tables. The database is made as
+// the current folder and fills its Customers, Orders, Products and Sales
+// tables. The database is made as
 // the application makes it, from the application definition's database
 // element (its location, relative to the working folder) and the schema it
 // names, so that the client opens it without a conversion; the folder should
 // hold no database of that location yet. Every message goes to standard
-// error; the exit code is 0 only when every customer and order was stored.
+// error; the exit code is 0 only when every record was stored.
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
@@ -44,6 +45,23 @@ constexpr Order kOrders[] = {
     {4, 3, "Logarithm tables", 2}, {5, 4, "Punched tape", 40},
 };
 
+struct Product {
+  int32_t id;
+  const char* name;
+};
+
+// The products the customers bought, a column each in the sales window.
+constexpr Product kProducts[] = {{1, "Cards"}, {2, "Gears"}, {3, "Rules"}};
+
+struct Sale {
+  int32_t customer;
+  int32_t product;
+  int32_t quantity;
+};
+
+// The quantities sold, by customer and product; the last two customers bought nothing yet.
+constexpr Sale kSales[] = {{1, 1, 200}, {2, 2, 12}, {3, 3, 3}};
+
 class SampleApplication : public XiBrApplication {
 public:
   explicit SampleApplication(const char* project) { projectName = XiString(project); }
@@ -70,6 +88,26 @@ bool Insert(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t id, Set set)
   std::fprintf(stderr, "krsampledb: %s %d is not stored: %s\n", table.GetName().GetText(), id,
                database.GetErrorRef()->GetMessage().GetText());
   return false;
+}
+
+//! The products, then the sales that name them and the customers.
+bool InsertSales(XiDbDatabaseImp& database, XiDbTableImp& products, XiDbTableImp& sales) {
+  for (const Product& product : kProducts) {
+    if (!Insert(database, products, product.id, [&](XiDbRowImp& row) {
+          return SetColumn(row, "Id", XiValue::InitFromLong(product.id)) &&
+                 SetColumn(row, "Name", XiValue::InitFromText(product.name));
+        }))
+      return false;
+  }
+  for (const Sale& sale : kSales) {
+    if (!Insert(database, sales, sale.customer, [&](XiDbRowImp& row) {
+          return SetColumn(row, "CustomerId", XiValue::InitFromLong(sale.customer)) &&
+                 SetColumn(row, "ProductId", XiValue::InitFromLong(sale.product)) &&
+                 SetColumn(row, "Quantity", XiValue::InitFromLong(sale.quantity));
+        }))
+      return false;
+  }
+  return true;
 }
 
 bool InsertAll(XiDbDatabaseImp& database, XiDbTableImp& customers, XiDbTableImp& orders) {
@@ -102,8 +140,10 @@ bool Fill(XiDbDatabaseImp& database, const XiString& location) {
   }
   const XiDbTable customers = database.FindTable(XiString("Customers"));
   const XiDbTable orders = database.FindTable(XiString("Orders"));
-  if (!customers || !orders) {
-    std::fprintf(stderr, "krsampledb: the schema has no table Customers or no table Orders\n");
+  const XiDbTable products = database.FindTable(XiString("Products"));
+  const XiDbTable sales = database.FindTable(XiString("Sales"));
+  if (!customers || !orders || !products || !sales) {
+    std::fprintf(stderr, "krsampledb: the schema lacks one of the tables Customers, Orders, Products and Sales\n");
     return false;
   }
   // One transaction for all of them: the file database writes only within one.
@@ -111,7 +151,7 @@ bool Fill(XiDbDatabaseImp& database, const XiString& location) {
     std::fprintf(stderr, "krsampledb: no transaction: %s\n", database.GetErrorRef()->GetMessage().GetText());
     return false;
   }
-  if (!InsertAll(database, *customers, *orders)) {
+  if (!InsertAll(database, *customers, *orders) || !InsertSales(database, *products, *sales)) {
     (void)database.RollbackTransaction();
     return false;
   }

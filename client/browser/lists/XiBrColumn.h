@@ -81,7 +81,7 @@ public:
   virtual void StoreValue(const XiBrListRow& row, const XiValue& value);
   //! The validation actions on a value stored into the row (the row number's), the value before it in the
   //! value variable: false refuses it (the caller stores the previous value back). True without actions.
-  bool ValidateValue(int32_t row, const XiValue& previous);
+  virtual bool ValidateValue(int32_t row, const XiValue& previous);
   //! A click on the row's cell of a column with a value list: the cell takes the list's next value (the
   //! first after the last, or when none matches), validated. A row nobody edits is written at once (its
   //! old value back when that fails); an edited row keeps the value for its own saving. True lets the
@@ -149,6 +149,9 @@ protected:
   //! The item's icon or bitmap goes to the button with a full button, else to the cell; false without either.
   bool ShowImage(XiCellRequest& request, int32_t iconId, const XiBitmap& bitmap) const;
   void ReadValidationBlock(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! The validation actions in the context, the value before the change in the value variable and a
+  //! Boolean result true: false when they abort, or return with the result false.
+  bool RunValidationActions(XiBrContextImp& context, const XiValue& previous);
   //! The heading, read-only and tool-tip expressions evaluated; with `changes`, only those that depend on them.
   void ShowExpressions(const XiVariableList* changes);
 

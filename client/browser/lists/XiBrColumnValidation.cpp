@@ -40,15 +40,19 @@ bool XiBrAbstractColumnImp::ValidateValue(int32_t row, const XiValue& previous) 
     currentRows->CopyValuesFrom(*record->position);
     currentRows->SaveOriginalValues();
   }
-  XiBrContextImp& context = *list->GetContext();
-  if (hasValueVariable_ && valueVariable_.GetExpression())
-    (void)valueVariable_.EvaluateInto(context, previous);
-  const XiValue result = XiValue::InitFromBool(1);
-  const XiResActionStatus status = validationActions_.ExecuteIfSet(context, result);
+  const bool accepted = RunValidationActions(*list->GetContext(), previous);
   if (kept) {
     currentRows->CopyValuesFrom(*kept);
     currentRows->CopySavedValuesFrom(*kept);
   }
+  return accepted;
+}
+
+bool XiBrAbstractColumnImp::RunValidationActions(XiBrContextImp& context, const XiValue& previous) {
+  if (hasValueVariable_ && valueVariable_.GetExpression())
+    (void)valueVariable_.EvaluateInto(context, previous);
+  const XiValue result = XiValue::InitFromBool(1);
+  const XiResActionStatus status = validationActions_.ExecuteIfSet(context, result);
   return status != XiResActionStatus::Abort && !(status == XiResActionStatus::Return && !result.AsBool());
 }
 

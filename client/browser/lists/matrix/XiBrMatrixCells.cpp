@@ -151,8 +151,13 @@ void XiBrMatrixListImp::OnCellRequest(const XiControl& control, XiCellRequest& r
     row = RecordAtRow(request.row);
   if (!row)
     return;
-  // The column reads its cell's record (one keyed read) when it is asked for the value.
-  static_cast<XiBrMatrixColumnImp&>(*child).FormatCell(request, *row);
+  auto& column = static_cast<XiBrMatrixColumnImp&>(*child);
+  // A column of a field reads its cell's record (one keyed read) when it is asked for the value; an
+  // expression is evaluated on the record located here.
+  const XiDbRow main = row->position ? row->position->GetMainRow() : XiDbRow();
+  if (column.ShowsExpression() && main && column.GetKeyRow() && !LocateCellRecord(*main, *column.GetKeyRow()))
+    (void)MakeCellRecordTemplate(*main, *column.GetKeyRow());
+  column.FormatCell(request, *row);
 }
 
 bool XiBrMatrixListImp::IsEditedCell(int32_t row, const XiBrMatrixColumnImp& column) const {

@@ -5,6 +5,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrCellText.h"
+#include "client/browser/lists/XiBrListInternal.h"
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbField.h"
@@ -13,6 +14,7 @@
 #include "framework/resdef/XiResProperties.h"
 #include "host/native/XinApp.h"
 #include "xi/XiListCalls.h"
+#include "xi/lm/LmCallbacks.h"
 
 #include <algorithm>
 
@@ -97,7 +99,62 @@ XiHandle<XiBrMatrixColumnImp> XiBrMatrixColumnImp::MakeDataColumn(const XiDbRowI
   const XiHandle<XiBrMatrixColumnImp> column(static_cast<XiBrMatrixColumnImp*>(copy.Get()));
   column->keyRow_ = XiDbRowImp::MakeCopyWithValues(row);
   column->headingBitmaps_ = headingBitmaps_;
+  if (!IsBoundToField())
+    column->cellExpression_.InitCopy(GetValueArgument());
   return column;
+}
+
+void XiBrMatrixColumnImp::BindCellExpression() {
+  XiBrMatrixListImp* list = GetMatrixList();
+  if (!cellExpression_.GetSourceExpression() || !list || !list->GetCellsRowGroup())
+    return;
+  if (!cellExpression_.Bind(list->GetCellsRowGroup()->GetContext())) {
+    cellExpression_.SetExpression(XiExpr());
+    return;
+  }
+  // The texts are the expression's: as long as each value's text is.
+  variableLength_ = 1;
+}
+
+void XiBrMatrixColumnImp::FormatCell(XiCellRequest& request, XiBrListRow& row) {
+  XiBrColumnImp::FormatCell(request, row);
+  XiBrMatrixListImp* list = GetMatrixList();
+  if (!IsOpened() || !ShowsExpression() || !list || !list->GetCellsRowGroup())
+    return;
+  const XiValue value = cellExpression_.Evaluate(list->GetCellsRowGroup()->GetContext(), false);
+  if (value)
+    ShowValueText(request, value);
+}
+
+bool XiBrMatrixColumnImp::ValidateValue(int32_t, const XiValue& previous) {
+  XiBrListImp* list = GetList();
+  if (!validationActions_ || !list || !list->GetContext())
+    return true;
+  // The edit is the cells record's: the row's own record stays as it is.
+  return RunValidationActions(*list->GetContext(), previous);
+}
+
+void XiBrMatrixColumnImp::OnContextChanged(const XiVariableList& changes) {
+  XiBrMatrixListImp* list = GetMatrixList();
+  XiBrContextImp* context = list ? list->GetContext() : nullptr;
+  LM_RECORD* lm = list && IsCreated() ? ListManagerOf(*list) : nullptr;
+  if (!ShowsExpression() || !context || !lm || !list->GetCellsEditRows())
+    return;
+  // 2: every cell reads the changed values; 1: only the current record's, the cell being edited.
+  const int32_t reach = cellExpression_.DependsOn(changes, *context, &list->GetCellsEditRows()->GetContext());
+  int32_t index = 0;
+  while (index < list->ChildCount() && list->GetChild(index).Get() != this)
+    ++index;
+  if (reach == 2) {
+    lm_cell_request(lm, LM_COLUMN, index, 0);
+    return;
+  }
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
+  const auto* cell = focus && focus->IsKindOf(XiCellImp::StaticClassId()) ? static_cast<const XiCellImp*>(focus.Get())
+                                                                           : nullptr;
+  if (reach == 1 && cell && cell->GetListHandle().Get() == list && cell->GetColumnNumber() == index)
+    lm_cell_request(lm, LM_CELL, cell->GetRowNumber(), index);
 }
 
 XiBrMatrixListImp* XiBrMatrixColumnImp::GetMatrixList() const {

@@ -14,6 +14,9 @@
 // columns view. Row-heading column (inside 3616): 3619 browser column
 // properties; any other id defines the row view.
 //
+// A 3022 that names no field of the cells table is an expression: the data
+// cells show it evaluated on their cells record (nothing of them is stored).
+//
 // The data cell edits the cells record: entering it makes the record current,
 // leaving it stores the record, and the clear key (335) stores null into the
 // cells' field of a stored record.
@@ -66,6 +69,20 @@ public:
   bool StepValue(int32_t row, const XiBrListRow* record, bool enabled) override;
   //! The column of the cells' field in the list's cells row group.
   XiDbColumn GetCurrentValueColumn() const;
+  //! The browser column's text of a bound field; a data column whose 3022 is an expression shows that
+  //! expression evaluated on the cells record located for the cell (the list locates it first).
+  void FormatCell(XiCellRequest& request, XiBrListRow& row) override;
+  //! Binds the cells' expression in the list's cells row group: the cells record's fields and, through
+  //! its parent, the window's names.
+  void BindCellExpression();
+  bool ShowsExpression() const { return !IsBoundToField() && bool(cellExpression_.GetExpression()); }
+  //! The check actions before an edit of the cell is accepted, in the window's context: the value before
+  //! the edit into the value variable, a Boolean result true; an abort, or a return with the result false,
+  //! refuses the edit. True without check actions.
+  bool ValidateValue(int32_t row, const XiValue& previous) override;
+  //! The window's values changed: the cells whose expression reads them are asked for again (every cell
+  //! of the column, or only the cell being edited when only the current record's value reads them).
+  void OnContextChanged(const XiVariableList& changes);
   void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) override;
   //! On the heading of a column with a heading menu the focus goes into this column first (the focus cell's
   //! row, else the list's focus row; a beep, and no menu, when the cell refuses it); then the menu.
@@ -92,6 +109,7 @@ private:
   XiDbRow keyRow_;
   std::vector<XiHandle<XiBrCellExpressionBitmapImp>> headingBitmaps_;
   XiResActionArgument tooltipExpression_;
+  XiResActionArgument cellExpression_; //!< a data column's 3022 when it names no field
 };
 
 //! The matrix list's first column: a browser column over the row view whose cells take no focus.

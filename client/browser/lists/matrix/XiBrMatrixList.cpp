@@ -106,6 +106,9 @@ bool XiBrMatrixListImp::ReadMatrixProperty(XiResNodeReader& reader, const XiHand
     const XiControl shown = ChildCount() > before ? GetChild(ChildCount() - 1) : XiControl();
     if (shown && shown->IsKindOf(XiBrMatrixRowColumnImp::StaticClassId()))
       rowColumn_ = XiHandle<XiBrMatrixRowColumnImp>(static_cast<XiBrMatrixRowColumnImp*>(shown.Get()));
+    // The shown column's definition takes the second mode (a copy starts from the first).
+    if (rowColumn_)
+      rowColumn_->SetOption1551(2);
     return true;
   }
   case kColumnTemplateId:

@@ -198,6 +198,7 @@ void XiBrMatrixListImp::AddColumnForRecord(const XiDbRowImp& row, bool noPlaceme
     static_cast<XI_COLUMN_DEF*>(definition->v)->sort_number = int16_t((ChildCount() + 1) * 10);
   if (XiBrContextImp* context = GetContext())
     column->BindExpressions(*context, nullptr);
+  column->BindCellExpression();
   AddChild(XiControl(column.Get()));
   if (!noPlacement)
     PlaceColumn(*column);
@@ -318,6 +319,10 @@ void XiBrMatrixListImp::OnMatrixContextChanged(const XiVariableList& changes) {
     }
   }
   if (cellsCondition_.GetExpression() && cellsRowGroup_ &&
-      cellsCondition_.DependsOn(changes, cellsRowGroup_->GetContext(), nullptr) != 0)
+      cellsCondition_.DependsOn(changes, cellsRowGroup_->GetContext(), nullptr) != 0) {
     RequestAllCells();
+    return;
+  }
+  for (XiBrMatrixColumnImp* column : DataColumns())
+    column->OnContextChanged(changes);
 }

@@ -3,13 +3,21 @@
 // the sales (keyed by customer, month and year, with foreign keys onto both)
 // the cells. The definition's faults, the data columns made from the months
 // and kept in step with them, the cells read from and written back to the
-// sales, the clear key and the shared column width.
+// sales, the clear key, the shared column width (also from a column the
+// mouse resizes), the cells' check actions and the cells that show an
+// expression.
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "framework/lists/XiListDefView.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiListCalls.h"
 #include "xi/XiText.h"
+#include "xi/lm/LmMouse.h"
+
+#include <QTest>
 
 namespace XiBrMatrixListTest {
 
@@ -71,6 +79,9 @@ const XiResCompositeProperty& MatrixDefinition() {
     const XiResCompositeProperty icon = composite(cell, "ValueIcon", 3036);
     value(icon, "Icon", 3027, XiResKind::Short);
     value(icon, "Value", 3028, XiResKind::Expression);
+    const XiResCompositeProperty check = composite(cell, "Validation", 3139);
+    (void)composite(check, "Actions", 3294)->AddInclude(statements, 0);
+    value(check, "OldValue", 3500, XiResKind::Expression);
     value(cell, "Stray", 3999, XiResKind::Short);
     return top;
   }();
@@ -760,6 +771,133 @@ TEST_F(XiBrMatrixRowMenuTest, AClickedDataColumnHeadingTakesTheFocusIntoThatColu
   march.OnContextClick(event);
   browsertest::Pump();
   EXPECT_TRUE(FocusIsCell(1, 2)) << "the focus row, in the clicked column";
+}
+
+} // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- the cells' check actions, expressions and a real resize
+
+constexpr const char* kCellsOf = "Cells { Table( Shop.Sales ) RowKey( Buyer ) ColumnKey( Period ) "
+                                 "Condition( Sales.Year = 2026 ) Cell { ";
+
+struct CheckCase {
+  const char* name;
+  int32_t status;   //!< the status the check actions end with
+  bool stored;      //!< whether leaving the cell stores the typed value
+};
+
+const CheckCase kCheckCases[] = {
+    {"AnAbortingCheckKeepsTheFocusAndTheText", 3, false},
+    {"ACheckThatEndsNormallyLetsTheValueBeStored", 0, true},
+};
+
+class XiBrMatrixCheckTest : public XiBrMatrixListTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(XiBrMatrixCheckTest, TheCheckActionsDecideWhetherTheEditIsAccepted) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + kCellsOf + "Value( Sales.Amount ) Validation { Actions { Status( " +
+             std::to_string(GetParam().status) + " ) } } } }");
+  ASSERT_EQ(Reported(), "");
+  Enter(0, 1);
+  SelectAll();
+  Type("11");
+  const bool left = Matrix().FocusCell(1, 1);
+  browsertest::Pump();
+  EXPECT_EQ(left, GetParam().stored);
+  if (GetParam().stored) {
+    EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/11"}));
+    return;
+  }
+  EXPECT_TRUE(FocusIsCell(0, 1)) << "the refused edit keeps the focus";
+  EXPECT_STREQ(window_->GetInterface()->GetFocusControl()->GetText().GetText(), "11");
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/10"})) << "nothing is stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixCheckTest, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrMatrixListTest, AnExpressionColumnShowsItsValueOnEachCellsSale) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + kCellsOf + "Value( Sales.Amount * 2 ) } }");
+  ASSERT_EQ(Reported(), "");
+  ASSERT_FALSE(Matrix().DataColumns().empty());
+  EXPECT_TRUE(Matrix().DataColumns()[0]->ShowsExpression());
+  // A cell without a sale evaluates it on the blank sale.
+  EXPECT_EQ(Shown(), (Rows{"Ada|20|0", "Blaise|0|0"}));
+  InsertSale(2, 3, 2026, 7);
+  EXPECT_EQ(Shown(), (Rows{"Ada|20|0", "Blaise|0|14"})) << "a stored sale asks for its cell again";
+}
+
+TEST_F(XiBrMatrixListTest, AnExpressionReadingAWindowValueAsksForItsCellsAgainWhenItChanges) {
+  Fill();
+  const XiResVariable factor(new XiResScriptVariableImp(XiString("Factor"), XiValue::InitFromLong(2)));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(factor, true));
+  OpenMatrix(std::string(kRows) + kColumns + kCellsOf + "Value( Sales.Amount * Factor ) } }");
+  ASSERT_EQ(Reported(), "");
+  EXPECT_EQ(Shown(), (Rows{"Ada|20|0", "Blaise|0|0"}));
+  XiValue value = factor->GetValue();
+  value.CopyFrom(XiValue::InitFromLong(3));
+  XiVariableList changes;
+  changes.Append(XiVariable(factor.Get()));
+  static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).Refresh(changes);
+  browsertest::Pump();
+  EXPECT_EQ(Shown(), (Rows{"Ada|30|0", "Blaise|0|0"}));
+}
+
+TEST_F(XiBrMatrixListTest, TheRowHeadingColumnIsDefinedInTheSecondMode) {
+  Fill();
+  // Built, not opened: the columns still hold their definitions.
+  Build(MatrixDefinition(), "Window { Matrix { Id( 20 ) " + std::string(kRows) + kColumns + kCells + " } }");
+  ASSERT_TRUE(Matrix().GetRowColumn());
+  const XI_COLUMN_DEF* definition = Matrix().GetRowColumn()->ColumnDef();
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(definition->column_options[2], 0);
+  EXPECT_EQ(definition->column_options[3], 1);
+  ASSERT_TRUE(Matrix().GetColumnTemplate() && Matrix().GetColumnTemplate()->ColumnDef());
+  EXPECT_EQ(Matrix().GetColumnTemplate()->ColumnDef()->column_options[3], 0) << "the data columns keep the first";
+}
+
+TEST_F(XiBrMatrixListTest, AColumnTheUserResizesGivesItsWidthToTheOtherDataColumns) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + kCells + "SharedWidth( True )");
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm, nullptr);
+  lm->mouse.columns_resizable = 1;
+  const std::vector<XiBrMatrixColumnImp*> columns = Matrix().DataColumns();
+  ASSERT_EQ(columns.size(), 2u);
+  // Narrow row headings leave both months in view.
+  Matrix().GetRowColumn()->SetWidth(100);
+  browsertest::Pump();
+  const int32_t headingWidth = Matrix().GetRowColumn()->GetWidth();
+  const int32_t before = columns[0]->GetWidth();
+  XinRect heading{};
+  xi_column_heading_rect(columns[0]->GetXiObject(), &heading);
+  // The list manager takes a point from its left edge (nothing is scrolled yet).
+  const int32_t offset = lm->left;
+  const int32_t v = (heading.top + heading.bottom) / 2;
+  int32_t border = -1;
+  for (int32_t h = heading.right - 8; h <= heading.right + 8 && border < 0; ++h) {
+    XinEvent probe{};
+    probe.type = XinEventMouseDown;
+    probe.mouse.h = int16_t(h - offset);
+    probe.mouse.v = int16_t(v);
+    int32_t column = -1;
+    if (lm_column_border_hit(lm, &probe, &column) && column == 1)
+      border = h;
+  }
+  ASSERT_GE(border, 0) << "no border at January's heading edge " << heading.right;
+  QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
+  ASSERT_NE(input, nullptr);
+  QTest::mousePress(input, Qt::LeftButton, {}, QPoint(border, v));
+  QTest::mouseMove(input, QPoint(border + 20, v));
+  QTest::mouseMove(input, QPoint(border + 40, v));
+  QTest::mouseRelease(input, Qt::LeftButton, {}, QPoint(border + 40, v));
+  browsertest::Pump();
+  EXPECT_GT(columns[0]->GetWidth(), before) << "the drag widens January";
+  EXPECT_EQ(columns[1]->GetWidth(), columns[0]->GetWidth()) << "March takes January's width";
+  EXPECT_EQ(Matrix().GetRowColumn()->GetWidth(), headingWidth) << "the row headings keep theirs";
 }
 
 } // namespace XiBrMatrixListTest
