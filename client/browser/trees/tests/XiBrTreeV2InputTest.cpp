@@ -349,6 +349,32 @@ TEST_F(XiBrTreeV2InputTest, HomeAndEndMoveTheViewAndLeaveTheFocusWhereItIs) {
   EXPECT_TRUE(V2().OnChar(XiControl(&V2()), tab));
 }
 
+TEST_F(XiBrTreeV2InputTest, AClickInTheSecondPaneMakesItTheOneTheKeysMove) {
+  std::string nodes;
+  for (int32_t at = 0; at < 100; ++at)
+    nodes += "Node { Text( \"R" + std::to_string(at) + "\" ) } ";
+  OpenTree(nodes);
+  const XiRect box = V2().GetSplitterRect();
+  const XiRect inner = V2().GetRect().Inflated(-1);
+  const int32_t middle = (inner.top + inner.bottom) / 2;
+  QTest::mousePress(Input(), Qt::LeftButton, {}, QPoint(box.left + 4, box.top + 2));
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, QPoint(box.left + 4, middle));
+  browsertest::Pump();
+  ASSERT_TRUE(V2().IsSplit());
+  Paint();
+  const XiBrTreeViewport& second = V2().GetSecondPane();
+  ASSERT_FALSE(second->ShownRows().empty());
+  const int32_t height = second->ShownRows().front()->GetHeight();
+  Click(QPoint(second->GetRect().left + 30, second->GetRect().top + 6 + 3 * height + height / 2));
+  EXPECT_EQ(Focus(), "R3") << "the row under the click in the lower pane";
+  EXPECT_EQ(V2().GetActivePane().Get(), second.Get());
+  Key(Qt::Key_PageDown);
+  EXPECT_GT(second->GetFirst(), 0) << "the keys move the pane clicked last";
+  EXPECT_EQ(Pane().GetFirst(), 0);
+  Click(On("R1"));
+  EXPECT_EQ(V2().GetActivePane().Get(), &Pane());
+}
+
 TEST_F(XiBrTreeV2InputTest, ADoubleClickAndEnterRunTheActivateActionsAndTheButtonRunsOnRelease) {
   OpenTree("Node { Text( \"Run\" ) Activate { Do( Count = Count + 1 ) } Button { Text( \"Go\" ) "
            "Actions { Do( Picked = Picked + 1 ) } } } Node { Text( \"Open\" ) Node { Text( \"Inside\" ) } }");
