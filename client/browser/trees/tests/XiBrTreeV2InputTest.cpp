@@ -320,6 +320,21 @@ TEST_F(XiBrTreeV2InputTest, TheArrowsSkipDisabledRowsExpandAndGoToTheEnclosingRo
   EXPECT_EQ(Focus(), "A") << "control+left too";
 }
 
+TEST_F(XiBrTreeV2InputTest, ARecordDisabledByItsOwnFieldIsSkippedByTheKeysAndTakesNoClick) {
+  AddParts();
+  Insert(6, 0, "Axle");
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+           "Text( P.Name ) Disabled( P.Id == 1 ) }");
+  ASSERT_TRUE(Shown("Engine")->IsDisabled());
+  EXPECT_FALSE(Shown("Axle")->IsDisabled());
+  Click(On("Axle"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Focus(), "Wheel") << "the disabled record is skipped";
+  Click(On("Engine"));
+  EXPECT_EQ(Focus(), "Wheel");
+  EXPECT_EQ(Selected(), "Wheel");
+}
+
 TEST_F(XiBrTreeV2InputTest, HomeAndEndMoveTheViewAndLeaveTheFocusWhereItIs) {
   std::string nodes;
   for (int32_t at = 0; at < 100; ++at)
