@@ -2,8 +2,10 @@
 // keys and mouse moves on the offscreen window (and drag events handed to the
 // control as the window hands them): clicks select, control-clicks complete on
 // release, right clicks with keys held change nothing, a row's own popup menu
-// stands for the tree's; the arrow keys skip disabled rows, expand and go to
-// the enclosing row, home and end move the view and leave the focus; a double
+// stands for the tree's; the focus row's record reaches the window's field;
+// the arrow keys skip disabled rows (also records disabled by their own
+// fields), expand and go to the enclosing row, home and end move the view and
+// leave the focus, the pane clicked last takes the keys; a double
 // click and Enter activate; the button element runs on release over its row;
 // a drag starts only beyond 5 pixels with the rows that may be dragged; a drag
 // over a row marks it (onto or between rows), a drop runs the row's drop
