@@ -1,5 +1,5 @@
 // The self-drawn tree's input over a file database, driven by real clicks,
-// keys and mouse moves on the offscreen window (and drag events handed to the
+// keys, mouse moves and drags on the offscreen window (and drag events handed to the
 // control as the window hands them): clicks select, control-clicks complete on
 // release, right clicks with keys held change nothing, a row's own popup menu
 // stands for the tree's; the focus row's record reaches the window's field;
@@ -428,13 +428,12 @@ TEST_F(XiBrTreeV2InputTest, ADragStartsOnlyMoreThanFivePixelsFromThePressAndOnly
     QTest::mousePress(Input(), Qt::LeftButton, Qt::ControlModifier, press);
     browsertest::Pump();
     ASSERT_TRUE(V2().GetPressedRow());
-    XiMouseEvent move;
-    move.point = XiPoint(XinPoint{press.y() + 4, press.x() + 3});
-    EXPECT_TRUE(V2().OnMouseMove(move));
+    QTest::mouseMove(Input(), press + QPoint(3, 4));
+    browsertest::Pump();
     EXPECT_TRUE(V2().GetPressedRow()) << "a distance of 5 starts nothing";
     EXPECT_EQ(Selected(), "");
-    move.point = XiPoint(XinPoint{press.y(), press.x() + 6});
-    EXPECT_TRUE(V2().OnMouseMove(move));
+    QTest::mouseMove(Input(), press + QPoint(6, 0));
+    browsertest::Pump();
     const bool dragged = std::string(name) == "Wheel";
     EXPECT_EQ(!V2().GetPressedRow(), dragged) << name << ": the drag takes the pressed row";
     EXPECT_EQ(Selected(), dragged ? "Wheel" : "") << "the dragged row is selected first";
