@@ -7,6 +7,7 @@
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/graphs/XiBrGraph.h"
+#include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "core/XiStartup.h"
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiInterface.h"
@@ -174,6 +175,31 @@ void DescribeNodes(XiWindowImp& window, XiHierControlImp& tree, const XiHierNode
   }
 }
 
+//! The rows a self-drawn tree's main pane showed in its last paint, top down: "trow <control id> <depth>
+//! <rectangle> <selected 1 or 0> <text>".
+void DescribeTreeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
+  if (!control.IsKindOf(XiBrTreeV2Imp::StaticClassId()))
+    return;
+  const auto& tree = static_cast<XiBrTreeV2Imp&>(control);
+  const XiBrTreeViewport& pane = tree.GetMainPane();
+  if (!pane)
+    return;
+  int32_t top = 0, left = 0, bottom = 0, right = 0;
+  tree.GetMargins(top, left, bottom, right);
+  top += pane->GetRect().top;
+  for (const XiBrTreeDisplayNode& row : pane->ShownRows()) {
+    const XiNodeTextElementV2Imp* text = row->GetTextElement();
+    const XiRect band(top, pane->GetRect().left, top + row->GetHeight(), pane->GetRect().right);
+    out += QStringLiteral("trow %1 %2 %3 %4 %5\n")
+               .arg(control.GetId())
+               .arg(row->GetNode()->GetLevel())
+               .arg(OnScreen(window, band))
+               .arg(row->IsSelected() ? 1 : 0)
+               .arg(text ? QString::fromLocal8Bit(text->GetText().GetText()) : QString());
+    top += row->GetHeight();
+  }
+}
+
 //! Whether the control is a field, text or button that is hidden (a section not shown holds such).
 bool IsHiddenItem(XiControlImp& control) {
   const XI_OBJ* object = control.GetXiObject();
@@ -197,6 +223,7 @@ void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) 
     if (const XiHierNode root = tree.GetRoot())
       DescribeNodes(window, tree, *root, 0, out);
   }
+  DescribeTreeRows(window, control, out);
   XiControlIterImp children{XiHandle<XiControlImp>(&control)};
   for (int32_t index = 0; index < children.Count(); ++index)
     DescribeControls(window, *children.At(index), out);

@@ -288,7 +288,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 8);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 9);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
@@ -297,6 +297,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[1].children[5].text, "Notes &source");
   EXPECT_STREQ(menu->GetNative()->items[1].children[6].text, "Mar&ker");
   EXPECT_STREQ(menu->GetNative()->items[1].children[7].text, "Sales &matrix");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[8].text, "Order &explorer");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -309,7 +310,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 16);
+  ASSERT_EQ(menu->ActionCount(), 17);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     // Notes source, the eighth, chooses the resource, then opens the window.

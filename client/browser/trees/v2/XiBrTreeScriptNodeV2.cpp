@@ -297,7 +297,16 @@ void XiBrTreeScriptNodeV2Imp::SetRowDependence(XiResActionArgument& argument, ui
   XiDbRowGroupImp* rows = source ? source->GetCurrentRows() : nullptr;
   if (!rows)
     return;
-  perRow = argument.GetExpression()->RefersToScope(&rows->GetContext()) ? 1 : 0;
+  // The record source declares its rows (P) in its own context: a field of them (P.Id) is a member there.
+  const XiExpr& expression = argument.GetExpression();
+  XiExprContextImp* declaring = source->GetContext();
+  auto* scope = declaring && declaring->IsKindOf(XiResVariableContextImp::StaticClassId())
+                    ? static_cast<XiResVariableContextImp*>(declaring)
+                    : nullptr;
+  perRow = expression->RefersToScope(&rows->GetContext()) ||
+                   (scope && (expression->RefersToScope(scope) || expression->RefersToScopeMember(scope)))
+               ? 1
+               : 0;
 }
 
 void XiBrTreeScriptNodeV2Imp::SetLevel(int16_t level) {

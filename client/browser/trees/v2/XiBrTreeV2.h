@@ -107,10 +107,12 @@ public:
   void Draw(const XiRect& update) override;
   //! The splitter's drag line, drawn not-xor: drawing it twice restores the screen.
   void DrawSplitLine(int32_t v);
-  // The splitter follows the mouse; rows take no input here.
-  bool OnMouseDown(XiMouseEvent& event) override;
-  bool OnMouseMove(XiMouseEvent& event) override;
-  bool OnMouseUp(XiMouseEvent& event) override;
+  //! A press on the splitter starts its drag (true).
+  bool SplitterPress(const XiMouseEvent& event);
+  //! The drag line follows the mouse while dragging, the cursor shows the split over the splitter (true then).
+  bool SplitterMove(const XiMouseEvent& event);
+  //! The release of a splitter drag splits or unsplits the view (true then).
+  bool SplitterRelease(const XiMouseEvent& event);
   XinWindow* MakeVerticalScrollBar(int32_t id, const XiRect& rect, bool visible);
   const XiBrTreeViewport& GetMainPane() const { return mainPane_; }
   const XiBrTreeViewport& GetSecondPane() const { return secondPane_; }
@@ -124,6 +126,24 @@ public:
   bool IsSplit() const;
   bool IsSplitDragging() const { return splitDragging_; }
   const XiRect& GetSplitterRect() const { return splitterRect_; }
+
+  // ---- input: the window's raw mouse and drag events, the keys of the focus, the context-menu request
+  bool OnMouseDown(XiMouseEvent& event) override;
+  bool OnMouseMove(XiMouseEvent& event) override;
+  bool OnMouseUp(XiMouseEvent& event) override;
+  bool OnMouseDouble(XiMouseEvent& event) override;
+  //! The active pane moves the focus row; true lets the default key handling go on.
+  bool OnChar(const XiControl& source, XiCharEvent& event) override;
+  //! The panes, else the tree's own drop information, answer in the event's accept flag; always false.
+  bool OnDragOver(XiDragEvent& event) override;
+  bool OnDrop(XiDragEvent& event) override;
+  void OnDragLeave() override;
+  //! The keyboard's context menu: the focus row's own (answering false), else the tree's (true).
+  bool ShowPopupMenu() override;
+  //! The selected rows that can be dragged leave as a set of their records.
+  void StartDrag();
+  const XiBrTreeDisplayNode& GetPressedRow() const { return pressedRow_; }
+  bool IsRowMenuShown() const { return rowMenuShown_; }
 
   // ---- selection and focus
   void SetFocusRow(const XiBrTreeDisplayNode& row);
@@ -243,5 +263,20 @@ private:
   bool splitCursor_ = false;
   XiRect splitterRect_;
   XiBrTreeDisplayNode anchorRow_;
+
+  //! The row under the point in the main pane, else in the second while split; empty when none.
+  XiBrTreeDisplayNode RowUnder(const XiPoint& point, XiPoint& local) const;
+  //! The event goes to the main pane, and to the second while split when the main one did not take it;
+  //! the pane that took it, or null.
+  template <typename Handle>
+  XiBrTreeViewportImp* ToPanes(Handle handle);
+  void ReleasePressedRow();
+  //! The control shrunk by its border: where the rows take the mouse.
+  XiRect InnerRect();
+
+  XiBrTreeDisplayNode pressedRow_;
+  XiPoint pressPoint_{XinPoint{-1, -1}};
+  bool shiftDown_ = false;
+  bool controlDown_ = false;
 };
 using XiBrTreeV2 = XiHandle<XiBrTreeV2Imp, XiControl>;

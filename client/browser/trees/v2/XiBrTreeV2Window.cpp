@@ -278,7 +278,7 @@ void XiBrTreeV2Imp::SetSplitCursor(bool split) {
   splitCursor_ = split;
 }
 
-bool XiBrTreeV2Imp::OnMouseDown(XiMouseEvent& event) {
+bool XiBrTreeV2Imp::SplitterPress(const XiMouseEvent& event) {
   if (splitterRect_.IsAllZero() || !splitterRect_.ContainsPoint(event.point))
     return false;
   if (XinWindow* native = GetNativeWindow())
@@ -289,7 +289,7 @@ bool XiBrTreeV2Imp::OnMouseDown(XiMouseEvent& event) {
   return true;
 }
 
-bool XiBrTreeV2Imp::OnMouseMove(XiMouseEvent& event) {
+bool XiBrTreeV2Imp::SplitterMove(const XiMouseEvent& event) {
   const bool over = !splitterRect_.IsAllZero() && splitterRect_.ContainsPoint(event.point);
   if (splitDragging_) {
     const XiRect inner = GetRect().Inflated(-1);
@@ -305,10 +305,10 @@ bool XiBrTreeV2Imp::OnMouseMove(XiMouseEvent& event) {
   // The normal shape comes back only when this control had set the split one.
   if (over || splitCursor_)
     SetSplitCursor(over);
-  return false;
+  return over;
 }
 
-bool XiBrTreeV2Imp::OnMouseUp(XiMouseEvent& event) {
+bool XiBrTreeV2Imp::SplitterRelease(const XiMouseEvent& event) {
   if (!splitDragging_)
     return false;
   XinWindowMouseRelease();

@@ -1,6 +1,8 @@
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "database/access/XiDbAccessRow.h"
 #include "database/model/XiDbColumn.h"
@@ -179,6 +181,7 @@ void XiBrTreeViewIndexImp::MakeCurrent(bool all) {
   auto* context = tree ? static_cast<XiBrContextImp*>(tree->GetEvaluationContext()) : nullptr;
   if (!context)
     return;
+  XiVariableList changes;
   for (int32_t index = rows_->AccessRowCount() - 1; index >= 0; --index) {
     const XiDbAccessRow& accessRow = rows_->AccessRowAt(index);
     const XiDbRowGroup target = context->FindRowGroupByName(accessRow->GetName());
@@ -186,5 +189,12 @@ void XiBrTreeViewIndexImp::MakeCurrent(bool all) {
       continue;
     target->AssignMainFrom(*accessRow);
     context->BroadcastToControls(accessRow->GetName());
+    if (const XiResVariable variable = context->FindVariable(accessRow->GetName()))
+      changes.Append(XiVariable(variable.Get()));
+  }
+  // The window's controls that show the rows (a field of Buyer.City) follow them.
+  if (XiBrInterfaceImp* itf = changes.Count() > 0 ? XiBrInterfaceOf(*tree) : nullptr) {
+    const XiBrInterface keep(itf);
+    itf->Refresh(changes);
   }
 }

@@ -295,12 +295,19 @@ void XiBrTreeViewportImp::Draw(XiDrawContext& dc, const XiRect& update) {
       break;
     }
   }
-  const int32_t width = XiBrTreeV2Imp::ScrollBarWidth();
-  const int32_t left = rect_.right - width;
-  DrawScrollButton(dc, XiRect(rect_.top, left, rect_.top + width, rect_.right), upButton_, tree_->GetUpBitmap());
-  DrawScrollButton(dc, XiRect(rect_.bottom - width, left, rect_.bottom, rect_.right), downButton_,
-                   tree_->GetDownBitmap());
+  DrawScrollButton(dc, UpButtonRect(), upButton_, tree_->GetUpBitmap());
+  DrawScrollButton(dc, DownButtonRect(), downButton_, tree_->GetDownBitmap());
   dc.SetClipRect(saved);
+}
+
+XiRect XiBrTreeViewportImp::UpButtonRect() const {
+  const int32_t width = XiBrTreeV2Imp::ScrollBarWidth();
+  return XiRect(rect_.top, rect_.right - width, rect_.top + width, rect_.right);
+}
+
+XiRect XiBrTreeViewportImp::DownButtonRect() const {
+  const int32_t width = XiBrTreeV2Imp::ScrollBarWidth();
+  return XiRect(rect_.bottom - width, rect_.right - width, rect_.bottom, rect_.right);
 }
 
 void XiBrTreeViewportImp::DrawScrollButton(XiDrawContext& dc, const XiRect& square, int32_t state,

@@ -12,6 +12,7 @@
 
 #include "client/browser/trees/v2/XiBrTreeScriptNodeV2.h"
 #include "client/browser/trees/v2/XiNodeElementV2.h"
+#include "framework/control/XiEventRecords.h"
 #include "framework/control/XiGeometry.h"
 
 #include <cstdint>
@@ -61,6 +62,27 @@ public:
   void SetDropMark(const XiBrTreeDisplayNode& row, int32_t mark);
   void SetScrollButtons(int32_t up, int32_t down);
 
+  // ---- input (the tree hands its events on; each answers true when the pointer lies in the pane)
+  //! The element under the pointer first, else the row's selection by the button and the keys held.
+  bool MouseDown(const XiMouseEvent& event);
+  //! The element first; a control-click selects on release; the right button opens the row's own menu.
+  bool MouseUp(const XiMouseEvent& event, bool controlAtPress, bool shiftAtPress);
+  //! The element first, else the row's activate actions.
+  bool DoubleClick(const XiMouseEvent& event);
+  //! The node's tool tip of the row under the pointer becomes the tree's tool tip.
+  bool HoverToolTip(const XiMouseEvent& event);
+  //! Arrows, pages, home and end move the focus or the view (false: used); other keys go to the focus row.
+  bool KeyDown(const XiCharEvent& event, const XiBrTreeDisplayNode& focusRow);
+  //! The drop mark under the pointer and the scroll buttons' automatic scrolling; true over a row or a button.
+  bool DragOver(XiDragEvent& event);
+  //! The row under the pointer takes the drop (true); the marks go in any case.
+  bool Drop(XiDragEvent& event);
+  void DragLeave();
+  int32_t GetDropMark() const { return dropMark_; }
+  const XiBrTreeDisplayNode& GetDropRow() const { return dropRow_; }
+  int32_t GetUpButton() const { return upButton_; }
+  int32_t GetDownButton() const { return downButton_; }
+
   XinWindow* GetScrollBar() const { return scrollBar_; }
   bool IsVisible() const { return visible_ != 0; }
   const XiRect& GetRect() const { return rect_; }
@@ -80,6 +102,19 @@ private:
   void UnpinShownRows();
   void InvalidatePane();
   void DrawScrollButton(XiDrawContext& dc, const XiRect& square, int32_t state, const XiBitmap& bitmap);
+  //! The enabled row under a mouse event in the pane, its element and the point relative to the row.
+  XiBrTreeDisplayNode EnabledRowAt(const XiPoint& point, XiPoint& local, XiNodeElementV2& element) const;
+  //! A key's move: the row selected with the event's keys, the focus on it, the row scrolled into view.
+  void GoTo(const XiBrTreeDisplayNode& row, const XiCharEvent& event);
+  //! The row's own popup menu at the point, the row current meanwhile.
+  void ShowRowMenu(const XiBrTreeDisplayNode& row, const XiPoint& point);
+  //! Where a drop on the row goes: onto it, or between rows by the half of the row under the point.
+  static int32_t DropMarkAt(const XiBrTreeDisplayNodeImp& row, const XiPoint& local, bool between);
+  //! The squares of the two scroll buttons at the pane's right edge.
+  XiRect UpButtonRect() const;
+  XiRect DownButtonRect() const;
+  //! The drop marks are gone: the pane is painted at once.
+  void DrawNow();
 
   XiBrTreeV2Imp* tree_;
   XinWindow* scrollBar_ = nullptr;
@@ -103,5 +138,6 @@ private:
   std::vector<int32_t> toolTipIds_;
   int32_t upButton_ = kButtonHidden;
   int32_t downButton_ = kButtonHidden;
+  int32_t autoScrollTicks_ = 0;
 };
 using XiBrTreeViewport = XiHandle<XiBrTreeViewportImp>;
