@@ -9,14 +9,17 @@
 namespace {
 
 //! Calls visit(text, length, start) for each piece of the current list, in order,
-//! until it returns false.
+//! from the one holding `from` on, until it returns false.
 template <typename Visit>
-void ForEachPiece(XiEditBufferImp& buffer, Visit visit) {
+void ForEachPiece(XiEditBufferImp& buffer, int32_t from, Visit visit) {
   const XiDescriptorListInfo* list = buffer.GetCurrentList();
   if (!list || !list->IsInitialized())
     return;
-  int32_t start = 0;
-  for (const XiEditDescriptor* piece = list->GetFirst(); piece; piece = piece->GetNext()) {
+  // The search record's level 0: the last piece ending at or before `from`, and its start.
+  const XiEditDescriptor* record = buffer.Locate(from);
+  const XiEditDescriptor* before = record->GetForward(0);
+  int32_t start = record->GetWidth(0) + before->GetWidth(0);
+  for (const XiEditDescriptor* piece = before->GetNext(); piece; piece = piece->GetNext()) {
     if (piece->GetLength() == 0)
       continue;
     if (!visit(piece->GetTextPointer(buffer), piece->GetLength(), start))
@@ -106,7 +109,7 @@ bool XiTextEditorView::Layout(XiEditBufferImp& buffer, int32_t topLine, int32_t 
     }
   }
   if (walk) {
-    ForEachPiece(buffer, [&](const char* text, int32_t length, int32_t pieceStart) {
+    ForEachPiece(buffer, from, [&](const char* text, int32_t length, int32_t pieceStart) {
       if (pieceStart + length <= from)
         return true;
       const char* at = text + std::max(0, from - pieceStart);
