@@ -19,6 +19,7 @@
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrShortcutBar.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
@@ -49,6 +50,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinWCore.h"
 #include "host/menus/XinMenuBar.h"
+#include "host/menus/XinShortcutBar.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
@@ -282,13 +284,14 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 6);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 7);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
   EXPECT_STREQ(menu->GetNative()->items[1].children[3].text, "&Notes");
   EXPECT_STREQ(menu->GetNative()->items[1].children[4].text, "Customer &tree");
   EXPECT_STREQ(menu->GetNative()->items[1].children[5].text, "Notes &source");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[6].text, "Short&cuts");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -301,7 +304,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 14);
+  ASSERT_EQ(menu->ActionCount(), 15);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     // Notes source, the eighth, chooses the resource, then opens the window.
@@ -800,6 +803,44 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesSourceEditsTheNotesWindowsRes
   EXPECT_TRUE(application_->questions.empty());
   browsertest::Pump();
   XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheShortcutsWindowsEntriesOpenTheirWindowsOnARealClick) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  // The entries' pictures lie in the working folder, as the sample's run puts them there.
+  for (const char* name : {"shortcut-large.png", "shortcut-small.png"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/") + QLatin1String(name), folder_.filePath(name)));
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddOrder(1, 1, "Slide rule");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Short&cuts"));
+  ASSERT_NE(item, nullptr) << "View > Shortcuts is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow shortcuts = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("Shortcuts")));
+  ASSERT_TRUE(shortcuts) << "the shortcuts window did not open";
+  const XiControl control = shortcuts->GetInterface()->FindControl(70);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrShortcutBarImp::StaticClassId())) << "no shortcut bar";
+  auto& bar = static_cast<XiBrShortcutBarImp&>(*control);
+  ASSERT_EQ(bar.SectionCount(), 1);
+  XinShortcutGroup* group = bar.SectionAt(0)->nativeSection;
+  ASSERT_TRUE(group && group->list) << "the section has no native list";
+  ASSERT_EQ(group->list->count(), 2) << "an entry without its pictures has no native item";
+  EXPECT_EQ(group->list->item(0)->text().toStdString(), "Order quantities");
+  EXPECT_EQ(group->list->item(1)->text().toStdString(), "Customer tree");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group->list->visualItemRect(group->list->item(0)).isValid(); }));
+  QTest::mouseClick(group->list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    group->list->visualItemRect(group->list->item(0)).center());
+  EXPECT_TRUE(QTest::qWaitFor([] { return bool(XiWindowImp::FindByTitle(XiString("OrderGraph"))); }))
+      << "a click on Order quantities did not open the graph";
+  for (const char* title : {"OrderGraph", "Shortcuts"})
+    if (const XiWindow open = XiWindowImp::FindByTitle(XiString(title)))
+      (void)open->Close(true);
+  browsertest::Pump();
   ClearActionMakers();
 }
 
