@@ -69,6 +69,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
@@ -81,6 +82,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -842,6 +844,81 @@ TEST_F(XiBrSampleApplicationTest, TheShortcutsWindowsEntriesOpenTheirWindowsOnAR
       (void)open->Close(true);
   browsertest::Pump();
   ClearActionMakers();
+}
+
+//! Presses the button of the id in the set-up window once it is open (its modal loop runs meanwhile), the file
+//! and the orientation typed first; the presses go to presses.
+void AnswerPdfSetupWhenOpen(QObject* guard, const char* file, int32_t orientation, int32_t button, int32_t* presses,
+                            int32_t waits = 0) {
+  QTimer::singleShot(10, guard, [=] {
+    const XiResWindow setup = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("PDFPrinterSetup")));
+    if (!setup) {
+      if (waits < 300)
+        AnswerPdfSetupWhenOpen(guard, file, orientation, button, presses, waits + 1);
+      return;
+    }
+    // The answers go into the variables, and the fields that show them follow, as typing would leave them.
+    auto& itf = static_cast<XiBrInterfaceImp&>(*setup->GetInterface());
+    XiVariableList changes;
+    for (const auto& [name, value] : {std::pair{"output_file", XiValue::InitFromText(file)},
+                                      {"orientation", XiValue::InitFromLong(orientation)}}) {
+      const XiResVariable variable = itf.GetContext().FindVariable(XiString(name));
+      if (!variable)
+        return;
+      (void)variable->SetValue(value);
+      changes.Append(XiVariable(variable.Get()));
+    }
+    itf.Refresh(changes);
+    const XiControl pressed = setup->GetInterface()->FindControl(button);
+    if (!pressed)
+      return;
+    ++*presses;
+    pressed->OnButton(pressed);
+  });
+}
+
+TEST_F(XiBrSampleApplicationTest, PrintingTheGraphOnThePdfPrinterAsksForTheFileInTheSetUpWindow) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddOrder(1, 1, "Slide rule");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  browsertest::Pump();
+  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
+  ASSERT_TRUE(graphs) << "the graphs window did not open";
+  const XiControl print = graphs->GetInterface()->FindControl(31);
+  ASSERT_TRUE(print) << "the graphs window has no Print button";
+  // The queue of the test server is the default printer, which the sample names its PDF printer.
+  QObject guard;
+  int32_t presses = 0;
+  AnswerPdfSetupWhenOpen(&guard, "graph.pdf", 2, 83, &presses);
+  print->OnButton(print);
+  browsertest::Pump();
+  EXPECT_EQ(presses, 1) << "the set-up window did not open: " << Messages(application_->GetCollectedErrors());
+  const QString pdf = folder_.filePath("graph.pdf");
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << "the graph was not written into the file the set-up window named"
+                                      << QDir(folder_.path()).entryList().join(QLatin1Char(' ')).toStdString()
+                                      << Messages(application_->GetCollectedErrors()) << "|" << application_->questions.size();
+  EXPECT_EQ(print_test::PdfPages(pdf), 1);
+  const std::string info = print_test::Poppler(QStringLiteral("pdfinfo"), {pdf});
+  double width = 0, height = 0;
+  const size_t size = info.find("Page size:");
+  ASSERT_NE(size, std::string::npos) << info;
+  ASSERT_EQ(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height), 2) << info;
+  EXPECT_GT(width, height) << "the page is not landscape: " << info;
+  // Cancel hands nothing back: no file is written.
+  AnswerPdfSetupWhenOpen(&guard, "cancelled.pdf", 1, 84, &presses);
+  print->OnButton(print);
+  browsertest::Pump();
+  EXPECT_EQ(presses, 2);
+  EXPECT_FALSE(QFileInfo::exists(folder_.filePath("cancelled.pdf")));
+  (void)graphs->Close(true);
+  browsertest::Pump();
 }
 
 } // namespace
