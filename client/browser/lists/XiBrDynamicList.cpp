@@ -10,8 +10,8 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/app/XiInterface.h"
 #include "framework/control/XiIdList.h"
-#include "xi/XiDefs.h"
 #include "host/native/XinGeometry.h"
+#include "xi/XiDefs.h"
 
 #include <algorithm>
 

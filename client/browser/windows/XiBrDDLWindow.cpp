@@ -8,6 +8,7 @@
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRow.h"
+#include "xi/XiDefs.h"
 
 XI_DEFINE_IDENTITY(XiBrDDLWindowImp)
 

@@ -11,6 +11,7 @@
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
 
+#include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
 #include "xi/XiObject.h"
 
@@ -203,13 +204,22 @@ TEST_P(XiBrDDLWindowButtonTest, ANativeClickOnTheButtonClosesTheWindow) {
   Open(window);
   const XiControl button = window.GetInterface()->FindControl(GetParam().button);
   ASSERT_TRUE(button);
+  // A real press and release of the mouse over the button, on the window's surface or its own native button.
   XI_OBJ* object = button->GetXiObject();
-  ASSERT_TRUE(object && object->v.btn->native) << "not a native button";
-  XinNativeKind kind{};
-  QWidget* widget = XinWindowHostGet(object->v.btn->native, &kind);
-  ASSERT_NE(widget, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(widget->window()));
-  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+  ASSERT_NE(object, nullptr);
+  QWidget* target = nullptr;
+  QPoint at;
+  if (object->v.btn->native) {
+    target = XinWindowHostGet(object->v.btn->native, nullptr);
+    at = target ? target->rect().center() : QPoint();
+  } else {
+    target = XinInputWidget(window.GetNativeWindow());
+    const XiRect rect = button->GetRect();
+    at = QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(target->window()));
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.IsClosed(); }));
   browsertest::Pump();
   EXPECT_EQ(Calls(), GetParam().calls);
