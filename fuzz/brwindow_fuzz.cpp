@@ -120,6 +120,8 @@
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
+#include "client/browser/lists/XiBrDynamicList.h"
+#include "client/browser/lists/XiBrListV2.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
@@ -1319,6 +1321,31 @@ void AddMatrixList(const XiResCompositeProperty& window, const XiResCompositePro
   Value(cell, "EmptyIsNull", 3330, XiResKind::Bool);
 }
 
+//! The dynamic list (its source, fixed columns, record name and template column) and the second-engine list
+//! (its view and columns with their font items).
+void AddRunTimeLists(const XiResCompositeProperty& window) {
+  const XiResCompositeProperty dynamic = Composite(window, "DynamicList", XiBrDynamicListImp::kTypeId);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Bottom", 1515}, {"Right", 1516}, {"Fixed", 1611}})
+    Value(dynamic, name, id, XiResKind::Short);
+  Value(dynamic, "Source", XiBrDynamicListImp::kSourceId, XiResKind::Expression);
+  Value(dynamic, "RecordName", XiBrDynamicListImp::kRowNameId, XiResKind::Name);
+  const XiResCompositeProperty column = Composite(dynamic, "Column", XiBrColumnImp::kTypeId);
+  Value(column, "Text", 1065, XiResKind::Expression);
+  Value(column, "Width", 1555, XiResKind::Short);
+  const XiResCompositeProperty second = Composite(window, "ListV2", XiBrListV2Imp::kTypeId);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Bottom", 1515}, {"Right", 1516}})
+    Value(second, name, id, XiResKind::Short);
+  const XiResCompositeProperty view = Composite(second, "View", XiBrListV2Imp::kViewId);
+  Value(view, "Name", 2011, XiResKind::Name);
+  Value(view, "Table", 2033, XiResKind::Name);
+  Value(view, "Condition", 2076, XiResKind::Expression);
+  const XiResCompositeProperty secondColumn = Composite(second, "Column", XiBrListV2Imp::kColumnId);
+  Value(secondColumn, "Value", XiBrColumnV2Imp::kValueId, XiResKind::Expression);
+  const XiResCompositeProperty font = Composite(secondColumn, "Font", XiBrColumnV2Imp::kFontItemId);
+  Value(font, "Condition", 3022, XiResKind::Expression);
+  Value(Composite(font, "Definition", XiBrCellFontV2Imp::kFontId), "Size", 1518, XiResKind::Short);
+}
+
 const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -1527,6 +1554,7 @@ const XiResCompositeProperty& Schema() {
     AddBrowseLists(window);
     AddShortcutBar(window, statements);
     AddMatrixList(window, statements);
+    AddRunTimeLists(window);
     // A browse action at the top opens the window that follows it (see RunBrowseWindow).
     for (const auto& [name, id] : {std::pair{"BrowserWindow", XiBrActionBrowserWindowImp::kId},
                                    {"SearchWindow", XiBrActionSearchWindowImp::kId},

@@ -15,7 +15,9 @@
 #include "framework/control/XiControlIter.h"
 #include "framework/lists/XiHierControl.h"
 #include "framework/lists/XiNodeElements.h"
+#include "framework/widgets/XiShortcutBar.h"
 #include "host/frame/CROVEDOApp.h"
+#include "host/menus/XinShortcutBar.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
 #include "recorder/XiBrTestRecorder.h"
@@ -200,6 +202,30 @@ void DescribeTreeRows(XiWindowImp& window, XiControlImp& control, QString& out) 
   }
 }
 
+//! The entries a shortcut bar shows in its open section: "entry <bar id> <rectangle> <text>".
+void DescribeShortcutEntries(XiControlImp& control, QString& out) {
+  if (!control.IsKindOf(XiShortcutBarImp::StaticClassId()))
+    return;
+  auto& bar = static_cast<XiShortcutBarImp&>(control);
+  for (int32_t index = 0; index < bar.SectionCount(); ++index) {
+    XinShortcutGroup* section = bar.SectionAt(index)->nativeSection;
+    CXINShortcutListCtrl* list = section ? section->list.data() : nullptr;
+    if (!list || !list->isVisible())
+      continue;
+    for (int row = 0; row < list->count(); ++row) {
+      const QRect rect = list->visualItemRect(list->item(row));
+      const QPoint corner = list->viewport()->mapToGlobal(rect.topLeft());
+      out += QStringLiteral("entry %1 %2 %3 %4 %5 %6\n")
+                 .arg(control.GetId())
+                 .arg(corner.x())
+                 .arg(corner.y())
+                 .arg(corner.x() + rect.width())
+                 .arg(corner.y() + rect.height())
+                 .arg(list->item(row)->text());
+    }
+  }
+}
+
 //! Whether the control is a field, text or button that is hidden (a section not shown holds such).
 bool IsHiddenItem(XiControlImp& control) {
   const XI_OBJ* object = control.GetXiObject();
@@ -218,6 +244,7 @@ void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) 
                     QString::fromLocal8Bit(control.GetText().GetText()).replace(QLatin1Char('\n'), QLatin1String("\\n")));
   DescribeRows(window, control, out);
   DescribeGraph(window, control, out);
+  DescribeShortcutEntries(control, out);
   if (control.IsKindOf(XiHierControlImp::StaticClassId())) {
     auto& tree = static_cast<XiHierControlImp&>(control);
     if (const XiHierNode root = tree.GetRoot())

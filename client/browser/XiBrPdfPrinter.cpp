@@ -111,8 +111,17 @@ XinPrintJob* PdfJob(const std::string& file, int32_t landscape) {
     XinPrintRecordDestroy(job);
     return nullptr;
   }
-  if (job && landscape)
-    job->device->pdf->setPageOrientation(QPageLayout::Landscape);
+  if (!job || !landscape)
+    return job;
+  // The first page takes the layout the document began with: before anything is drawn, the document
+  // begins again with its pages turned.
+  XinPrintDevice& device = *job->device;
+  (void)device.painter->end();
+  device.pdf->setPageOrientation(QPageLayout::Landscape);
+  if (!device.painter->begin(device.pdf.get())) {
+    XinPrintRecordDestroy(job);
+    return nullptr;
+  }
   return job;
 }
 

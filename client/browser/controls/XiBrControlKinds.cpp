@@ -25,8 +25,10 @@
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrColumnList.h"
+#include "client/browser/lists/XiBrDynamicList.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
+#include "client/browser/lists/XiBrListV2.h"
 #include "client/browser/trees/XiBrTree.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "client/browser/wizard/XiRwViewTree.h"
@@ -42,6 +44,8 @@ void RegisterBrowserControlKinds() {
   XiBrQueryFieldImp::Register(XiBrQueryFieldImp::kTypeId);
   XiBrListImp::Register(XiBrListImp::kTypeId);
   XiBrMatrixListImp::Register(XiBrMatrixListImp::kTypeId);
+  XiBrDynamicListImp::Register(XiBrDynamicListImp::kTypeId);
+  XiBrListV2Imp::Register(XiBrListV2Imp::kTypeId);
   XiBrBrowserListImp::Register(XiBrBrowserListImp::kTypeId);
   XiBrBrowserColumnListImp::Register(XiBrBrowserColumnListImp::kTypeId);
   XiBrColumnListImp::Register(XiBrColumnListImp::kTypeId);

@@ -5,6 +5,7 @@
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiStringTableList.h"
 #include "framework/XiResControlFactory.h"
+#include "host/menus/XinShortcutBar.h"
 
 XI_DEFINE_IDENTITY(XiBrShortcutBarEntryImp)
 XI_DEFINE_IDENTITY(XiBrShortcutBarSectionImp)
@@ -228,6 +229,13 @@ bool XiBrShortcutBarImp::HandleNotification(const QWidget* list) {
     if (SectionAt(index)->IsNativeSource(list))
       return true;
   return false;
+}
+
+bool XiBrShortcutBarImp::OnShortcut(XiShortcutEvent& event) {
+  XinShortcutBar* bar = GetNativeBar();
+  if (!bar || !bar->bar || !GetRect().ContainsPoint(event.point))
+    return false;
+  return HandleNotification(bar->bar->currentWidget());
 }
 
 void XiBrShortcutBarImp::Bind(XiBrContextImp& context) {

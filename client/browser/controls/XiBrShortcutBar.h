@@ -101,6 +101,10 @@ public:
   bool HandleCommandId(int32_t id);
   //! The bar takes the focus; true when the list is the native list of one of its sections.
   bool HandleNotification(const QWidget* list);
+  //! A right click in a section's list: the host names the list only by the option it was made with,
+  //! which the sections share, so the list is the section the bar shows open, when the click lies in the
+  //! bar; that list's notice (HandleNotification) is the answer.
+  bool OnShortcut(XiShortcutEvent& event) override;
 
   // ---- the hook's operations
   void Bind(XiBrContextImp& context);

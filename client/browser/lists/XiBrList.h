@@ -712,6 +712,16 @@ protected:
   //! type; false, the cell reported, when the text does not convert.
   bool StoreCellText(XiBrColumnImp& column, XiDbRowGroupImp& group, const XiString& text);
 
+  // ---- for a list that makes its view and columns while it runs
+  //! The column definitions go (the shown copies stay children until they are removed).
+  void ClearColumnDefinitions() { columnDefinitions_.clear(); }
+  //! Appends a column definition as it stands (no field is looked up for it).
+  void AppendColumnDefinition(const XiHandle<XiBrColumnImp>& column) { columnDefinitions_.push_back(column); }
+  //! The row records kept for reuse go.
+  void DropFreeRecords() { freeRecords_.clear(); }
+  //! The row scope of the columns' expressions becomes the group (empty: none).
+  void SetCellRows(const XiDbRowGroup& rows) { cellRows_ = rows; }
+
 private:
   //! Shows the row of the record as the current one, or no more; nothing when no held row shows it.
   void Highlight(const XiBrListRow* record, bool shown);

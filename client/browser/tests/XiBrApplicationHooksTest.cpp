@@ -92,20 +92,21 @@ TEST_F(XiBrApplicationHooksTest, StartInstallsThePdfPrinterTheWaitCursorAndTheSt
   HookApplication application;
   application.Start(nullptr);
   ASSERT_TRUE(application.GetMainProject());
-  EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Kestravane PDF Generator"}));
+  // The sample's definition names its own PDF printer, which is registered beside the default one.
+  EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Kestravane PDF Generator", "KrPdf"}));
   EXPECT_EQ(XinGetWaitCursorHook(), &XinBeginWaitCursor);
   ASSERT_TRUE(application.GetStartupInterface());
-  EXPECT_STREQ(XiBrPdfPrinterName().GetText(), "Kestravane PDF Generator");
+  EXPECT_STREQ(XiBrPdfPrinterName().GetText(), "KrPdf");
   EXPECT_EQ(xi_get_pref(35), 1);
   EXPECT_EQ(xi_get_pref(11), 1);
 }
 
-TEST_F(XiBrApplicationHooksTest, APdfPrinterOfAnotherNameIsRegisteredAsWell) {
+TEST_F(XiBrApplicationHooksTest, ThePdfPrinterTheDefinitionNamesReplacesAnEarlierName) {
   HookApplication application;
   application.settings_.pdfPrinterName = XiString("Office PDF");
   application.Start(nullptr);
-  EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Kestravane PDF Generator", "Office PDF"}));
-  EXPECT_STREQ(XiBrPdfPrinterName().GetText(), "Office PDF");
+  EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Kestravane PDF Generator", "KrPdf"}));
+  EXPECT_STREQ(XiBrPdfPrinterName().GetText(), "KrPdf");
   XiBrPdfPrinterNamesRelease();
   EXPECT_TRUE(RegisteredNames().empty());
 }

@@ -21,6 +21,7 @@
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrShortcutBar.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
@@ -54,6 +55,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinWCore.h"
 #include "host/menus/XinMenuBar.h"
+#include "host/menus/XinShortcutBar.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
@@ -72,6 +74,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
@@ -85,6 +88,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -288,7 +292,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "&Fetch forms");
   EXPECT_STREQ(menu->GetNative()->items[0].children[1].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
-  ASSERT_EQ(menu->GetNative()->items[1].child_count, 9);
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 10);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
   EXPECT_STREQ(menu->GetNative()->items[1].children[1].text, "&Files");
   EXPECT_STREQ(menu->GetNative()->items[1].children[2].text, "&Browse customers");
@@ -298,6 +302,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[1].children[6].text, "Mar&ker");
   EXPECT_STREQ(menu->GetNative()->items[1].children[7].text, "Sales &matrix");
   EXPECT_STREQ(menu->GetNative()->items[1].children[8].text, "Order &explorer");
+  EXPECT_STREQ(menu->GetNative()->items[1].children[9].text, "Short&cuts");
   EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
   ASSERT_EQ(menu->GetNative()->items[2].child_count, 3);
   EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
@@ -310,7 +315,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   EXPECT_STREQ(menu->GetNative()->items[4].text, "&Help");
   ASSERT_EQ(menu->GetNative()->items[4].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[4].children[0].text, "&About the sample");
-  ASSERT_EQ(menu->ActionCount(), 17);
+  ASSERT_EQ(menu->ActionCount(), 18);
   for (int32_t index = 0; index < menu->ActionCount(); ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     // Notes source, the eighth, chooses the resource, then opens the window.
@@ -929,6 +934,119 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowKeepsItsLayoutInTheWorkingFo
   auto& again = static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(8));
   EXPECT_EQ(again.GetFixedColumns(), 1) << "the layout is read back on opening"
                                         << Messages(application_->GetCollectedErrors());
+}
+
+TEST_F(XiBrSampleApplicationTest, TheShortcutsWindowsEntriesOpenTheirWindowsOnARealClick) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  // The entries' pictures lie in the working folder, as the sample's run puts them there.
+  for (const char* name : {"shortcut-large.png", "shortcut-small.png"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/") + QLatin1String(name), folder_.filePath(name)));
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddOrder(1, 1, "Slide rule");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Short&cuts"));
+  ASSERT_NE(item, nullptr) << "View > Shortcuts is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow shortcuts = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("Shortcuts")));
+  ASSERT_TRUE(shortcuts) << "the shortcuts window did not open";
+  const XiControl control = shortcuts->GetInterface()->FindControl(70);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrShortcutBarImp::StaticClassId())) << "no shortcut bar";
+  auto& bar = static_cast<XiBrShortcutBarImp&>(*control);
+  ASSERT_EQ(bar.SectionCount(), 1);
+  XinShortcutGroup* group = bar.SectionAt(0)->nativeSection;
+  ASSERT_TRUE(group && group->list) << "the section has no native list";
+  ASSERT_EQ(group->list->count(), 2) << "an entry without its pictures has no native item";
+  EXPECT_EQ(group->list->item(0)->text().toStdString(), "Order quantities");
+  EXPECT_EQ(group->list->item(1)->text().toStdString(), "Customer tree");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group->list->visualItemRect(group->list->item(0)).isValid(); }));
+  QTest::mouseClick(group->list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    group->list->visualItemRect(group->list->item(0)).center());
+  EXPECT_TRUE(QTest::qWaitFor([] { return bool(XiWindowImp::FindByTitle(XiString("OrderGraph"))); }))
+      << "a click on Order quantities did not open the graph";
+  for (const char* title : {"OrderGraph", "Shortcuts"})
+    if (const XiWindow open = XiWindowImp::FindByTitle(XiString(title)))
+      (void)open->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
+}
+
+//! Presses the button of the id in the set-up window once it is open (its modal loop runs meanwhile), the file
+//! and the orientation typed first; the presses go to presses.
+void AnswerPdfSetupWhenOpen(QObject* guard, const char* file, int32_t orientation, int32_t button, int32_t* presses,
+                            int32_t waits = 0) {
+  QTimer::singleShot(10, guard, [=] {
+    const XiResWindow setup = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("PDFPrinterSetup")));
+    if (!setup) {
+      if (waits < 300)
+        AnswerPdfSetupWhenOpen(guard, file, orientation, button, presses, waits + 1);
+      return;
+    }
+    // The answers go into the variables, and the fields that show them follow, as typing would leave them.
+    auto& itf = static_cast<XiBrInterfaceImp&>(*setup->GetInterface());
+    XiVariableList changes;
+    for (const auto& [name, value] : {std::pair{"output_file", XiValue::InitFromText(file)},
+                                      {"orientation", XiValue::InitFromLong(orientation)}}) {
+      const XiResVariable variable = itf.GetContext().FindVariable(XiString(name));
+      if (!variable)
+        return;
+      (void)variable->SetValue(value);
+      changes.Append(XiVariable(variable.Get()));
+    }
+    itf.Refresh(changes);
+    const XiControl pressed = setup->GetInterface()->FindControl(button);
+    if (!pressed)
+      return;
+    ++*presses;
+    pressed->OnButton(pressed);
+  });
+}
+
+TEST_F(XiBrSampleApplicationTest, PrintingTheGraphOnThePdfPrinterAsksForTheFileInTheSetUpWindow) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddOrder(1, 1, "Slide rule");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  browsertest::Pump();
+  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
+  ASSERT_TRUE(graphs) << "the graphs window did not open";
+  const XiControl print = graphs->GetInterface()->FindControl(31);
+  ASSERT_TRUE(print) << "the graphs window has no Print button";
+  // The queue of the test server is the default printer, which the sample names its PDF printer.
+  QObject guard;
+  int32_t presses = 0;
+  AnswerPdfSetupWhenOpen(&guard, "graph.pdf", 2, 83, &presses);
+  print->OnButton(print);
+  browsertest::Pump();
+  EXPECT_EQ(presses, 1) << "the set-up window did not open: " << Messages(application_->GetCollectedErrors());
+  const QString pdf = folder_.filePath("graph.pdf");
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << "the graph was not written into the file the set-up window named"
+                                      << QDir(folder_.path()).entryList().join(QLatin1Char(' ')).toStdString()
+                                      << Messages(application_->GetCollectedErrors()) << "|" << application_->questions.size();
+  EXPECT_EQ(print_test::PdfPages(pdf), 1);
+  const std::string info = print_test::Poppler(QStringLiteral("pdfinfo"), {pdf});
+  double width = 0, height = 0;
+  const size_t size = info.find("Page size:");
+  ASSERT_NE(size, std::string::npos) << info;
+  ASSERT_EQ(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &width, &height), 2) << info;
+  EXPECT_GT(width, height) << "the page is not landscape: " << info;
+  // Cancel hands nothing back: no file is written.
+  AnswerPdfSetupWhenOpen(&guard, "cancelled.pdf", 1, 84, &presses);
+  print->OnButton(print);
+  browsertest::Pump();
+  EXPECT_EQ(presses, 2);
+  EXPECT_FALSE(QFileInfo::exists(folder_.filePath("cancelled.pdf")));
+  (void)graphs->Close(true);
+  browsertest::Pump();
 }
 
 } // namespace

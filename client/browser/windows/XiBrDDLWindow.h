@@ -36,6 +36,7 @@ public:
   //! A close that goes ahead: unless forced, "Selection" goes to the callback while the window still stands.
   void OnClose() override;
 
+  //! Appends the entry; one with a first number other than 0 brings the list's column 4 in front.
   void AddEntry(const XiString& text, int32_t first, int32_t second);
   void SetSelectionCallback(intptr_t data, SelectionCallback callback);
 
@@ -44,6 +45,8 @@ public:
   const std::vector<Entry>& GetEntries() const { return entries_; }
 
 private:
+  //! The list (id 100) shows its column of id 4 first, then the columns it showed, when it did not show it.
+  void BringFrontColumnForward();
   //! The entry as a row of the table; false when the table refused it.
   static bool InsertRow(XiDbTableImp& table, const Entry& entry);
   //! The entries from the index on as rows of the first table, in one transaction.

@@ -227,4 +227,23 @@ TEST_F(XiBrShortcutBarTest, ANoticeFromASectionsListIsTheBarsAndTakesTheFocus) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->GetInterface()->GetFocusControl().Get() == &Bar(); }));
 }
 
+TEST_F(XiBrShortcutBarTest, ARightClickInTheOpenSectionsListGivesTheBarTheFocus) {
+  Open("Section { Text( \"A\" ) " + Entry(11, "\"E\"") + "} Section { Text( \"B\" ) " + Entry(12, "\"F\"") + "} ");
+  XinShortcutGroup* group = Section(0).nativeSection;
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->list->count(), 1);
+  group->owner->bar->resize(200, 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group->list->visualItemRect(group->list->item(0)).isValid(); }));
+  // The window itself takes the focus first, so that the click is what gives it to the bar.
+  window->GetInterface()->SetFocusQuiet();
+  browsertest::Pump();
+  ASSERT_NE(window->GetInterface()->GetFocusControl().Get(), &Bar());
+  // A click outside the bar is not its notice.
+  XiShortcutEvent outside{XiPoint(XinPoint{400, 400}), 0, 0};
+  EXPECT_FALSE(Bar().OnShortcut(outside));
+  QTest::mouseClick(group->list->viewport(), Qt::RightButton, Qt::NoModifier,
+                    group->list->visualItemRect(group->list->item(0)).center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->GetInterface()->GetFocusControl().Get() == &Bar(); }));
+}
+
 } // namespace XiBrShortcutBarTest

@@ -11,6 +11,13 @@
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
 
+#include "host/native/XinFocus.h"
+#include "host/native/XinNativeWindows.h"
+#include "xi/XiObject.h"
+
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,10 +43,11 @@ protected:
     Calls().clear();
   }
   //! The window over the current value, with "Selection" and a table of the fields given (none: no table).
-  XiBrDDLWindowImp& Make(const char* current, int32_t fields) {
+  XiBrDDLWindowImp& Make(const char* current, int32_t fields, const std::string& more = "") {
     auto* made = new XiBrDDLWindowImp(XiWindow(), XiString("DropDownList"), XiResAction(), XiResAction(), XiString(current));
     windows_.push_back(XiBrWindow(made));
-    std::string text = "Window { Top( 10 ) Left( 10 ) Bottom( 200 ) Right( 400 ) Field { Id( 6 ) Value( Said ) } }";
+    std::string text =
+        "Window { Top( 10 ) Left( 10 ) Bottom( 200 ) Right( 400 ) Field { Id( 6 ) Value( Said ) } " + more + "}";
     reader_ = ParseText(windowtest::WindowDefinition(), text.c_str());
     EXPECT_TRUE(reader_->Next());
     made->ReadWindow(*reader_);
@@ -168,6 +176,56 @@ TEST_P(XiBrDDLWindowCloseTest, OnlyTheUsersCloseIsHeard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, XiBrDDLWindowCloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A button of the window clicked by a real mouse click on its native button, and what the callback hears.
+struct ButtonCase {
+  const char* name;
+  int32_t button;
+  std::vector<std::string> calls;
+};
+
+const ButtonCase kButtonCases[] = {
+    {"CancelClosesTheWindowAndHandsBackNothing", 7, {}},
+    {"OkClosesTheWindowAndHandsBackTheSelection", 8, {"4 Gamma"}},
+};
+
+class XiBrDDLWindowButtonTest : public XiBrDDLWindowTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(XiBrDDLWindowButtonTest, ANativeClickOnTheButtonClosesTheWindow) {
+  XiBrDDLWindowImp& window =
+      Make("Gamma", 3,
+           "Button { Id( 7 ) Top( 120 ) Left( 10 ) Bottom( 150 ) Right( 110 ) Text( \"Cancel\" ) "
+           "Actions { CancelWindow() } } "
+           "Button { Id( 8 ) Top( 120 ) Left( 130 ) Bottom( 150 ) Right( 230 ) Text( \"OK\" ) "
+           "Actions { CloseWindow() } } ");
+  AddThree(window);
+  window.SetSelectionCallback(4, &NoteSelection);
+  Open(window);
+  const XiControl button = window.GetInterface()->FindControl(GetParam().button);
+  ASSERT_TRUE(button);
+  // A real press and release of the mouse over the button, on the window's surface or its own native button.
+  XI_OBJ* object = button->GetXiObject();
+  ASSERT_NE(object, nullptr);
+  QWidget* target = nullptr;
+  QPoint at;
+  if (object->v.btn->native) {
+    target = XinWindowHostGet(object->v.btn->native, nullptr);
+    at = target ? target->rect().center() : QPoint();
+  } else {
+    target = XinInputWidget(window.GetNativeWindow());
+    const XiRect rect = button->GetRect();
+    at = QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(target->window()));
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.IsClosed(); }));
+  browsertest::Pump();
+  EXPECT_EQ(Calls(), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, XiBrDDLWindowButtonTest, ::testing::ValuesIn(kButtonCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
