@@ -108,6 +108,51 @@ TEST_F(XiBrTreeDatabaseTest, ARowRepeatingAnAncestorIsShownOnceMoreDisabledAndWi
   EXPECT_TRUE(self->Children().empty());
 }
 
+//! Top-level parts sorted by name, and below each a nested level (not a recursion) naming its parent's row.
+const char* const kNestedTree = "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) "
+                                "SortOrder { Field( Name ) } } Text( P.Name ) Records { View { Name( Q ) "
+                                "Table( Shop.Parts ) Condition( Q.Parent == P.Id ) SortOrder { Field( Name ) } } "
+                                "Text( Q.Name ) } }";
+
+TEST_F(XiBrTreeDatabaseTest, ANestedLevelCountsAndReadsTheRowsOfEachNodesOwnParentRow) {
+  AddParts();
+  Insert(6, 0, "Axle");
+  Insert(7, 6, "Hub");
+  Open(kNestedTree, "Field { Id( 31 ) Top( 310 ) Left( 10 ) Width( 150 ) Value( P.Name ) }");
+  ASSERT_EQ(Texts(Root()), "Axle,Engine,Wheel") << ReadReports();
+  XiBrTreeAbstractNodeImp& axle = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 1);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 2);
+  // Nothing was clicked: the window's current part is not the one a node counts for.
+  EXPECT_TRUE(Box(axle)) << "Axle holds Hub";
+  EXPECT_TRUE(Box(engine)) << "Engine holds Piston and Valve";
+  EXPECT_FALSE(Box(wheel)) << "Wheel holds nothing";
+  wheel.SetExpanded(true);
+  EXPECT_EQ(Texts(wheel), "");
+  engine.SetExpanded(true);
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  axle.SetExpanded(true);
+  EXPECT_EQ(Texts(axle), "Hub");
+  // Changes reach the level of the row they belong to, and only that one.
+  Insert(8, 5, "Spoke");
+  EXPECT_EQ(Texts(wheel), "Spoke");
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  EXPECT_EQ(Texts(axle), "Hub");
+  Update(7, 1, "Hub");
+  EXPECT_EQ(Texts(axle), "");
+  EXPECT_EQ(Texts(engine), "Hub,Piston,Valve");
+  Delete(2);
+  EXPECT_EQ(Texts(engine), "Hub,Valve");
+  // The window's field still follows the node the user selects.
+  const XiControl field = window_->GetInterface()->FindControl(31);
+  ASSERT_TRUE(field);
+  Click(wheel);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Wheel"; }, 2000))
+      << "the field shows \"" << field->GetText().GetText() << "\"";
+  EXPECT_EQ(Texts(axle), "") << "publishing a row changes no level";
+  EXPECT_EQ(Texts(engine), "Hub,Valve");
+}
+
 TEST_F(XiBrTreeDatabaseTest, ALongChainEndsAtTheDepthLimit) {
   for (int32_t id = 101; id <= 200; ++id)
     Insert(id, id - 1, ("Link " + std::to_string(id)).c_str());
