@@ -216,7 +216,8 @@ void XiBrTreeDatabaseNodeV2Imp::SetLevel(int16_t level) {
     // the name and give it back afterwards. The bound expressions keep the variable, not its name.
     const XiDbAccessRow aboveRow = above && above->AccessRowCount() > 0 ? above->AccessRowAt(0) : XiDbAccessRow();
     const XiString aboveName = aboveRow ? aboveRow->GetName() : XiString();
-    const XiResVariable aboveVariable = aboveRow ? FirstVariableNamed(parent->GetContext(), aboveName) : XiResVariable();
+    const XiResVariable aboveVariable =
+        aboveRow ? FirstVariableNamed(parent->GetContext(), aboveName) : XiResVariable();
     const bool renamed = aboveRow && !recursionName_.IsEmpty();
     if (renamed) {
       (void)aboveRow->SetName(recursionName_);
@@ -530,15 +531,22 @@ void XiBrTreeDatabaseNodeV2Imp::OnTableReread(XiDbTableImp&) {
 bool XiBrTreeDatabaseNodeV2Imp::FollowsGroups() {
   if (recursive_ || IsHidden() || !view_ || !currentRows_)
     return false;
+  // A level below a level without rows was not counted: its groups are not this node's rows.
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiBrTreeScriptNodeV2 child = ChildAt(index);
-    if (!child->IsKindOf(StaticClassId()) || !static_cast<XiBrTreeDatabaseNodeV2Imp&>(*child).FollowsGroups())
+    if (!child->IsKindOf(StaticClassId()))
+      return false;
+    auto& records = static_cast<XiBrTreeDatabaseNodeV2Imp&>(*child);
+    if (records.GroupCount() != GetInstanceCount() || !records.FollowsGroups())
       return false;
   }
   return true;
 }
 
 bool XiBrTreeDatabaseNodeV2Imp::RecountTouchedGroups(XiDbTableImp& table, const XiDbRowImp& record, bool inserted) {
+  // Rows joined from other tables may depend on the changed one without hearing of it.
+  if (HasJoinedRows())
+    return false;
   if (FirstTable() == &table) {
     if (!FollowsGroups())
       return false;

@@ -84,8 +84,8 @@ public:
   //! After one record of the table was inserted or deleted: when it is this node's first table, only the groups
   //! of the parent rows whose condition the record meets are read again, the row that came or went found
   //! at its place, and the levels below take or lose the groups of that row; then the same below. False when
-  //! a level cannot follow so (a recursive or hidden node, a node that is no database node, counts that
-  //! do not agree): the caller counts every group again.
+  //! a level cannot follow so (a recursive or hidden node, a node that is no database node, rows joined
+  //! from other tables, counts that do not agree): the caller counts every group again.
   bool RecountTouchedGroups(XiDbTableImp& table, const XiDbRowImp& record, bool inserted);
   //! How often the node read one of its groups to count it (every group at a full count).
   int32_t GroupCountReads() const { return groupCountReads_; }
@@ -106,7 +106,8 @@ private:
   void ReadFirst();
   //! The number of rows of the parent's group read from the view (the parent moved there first).
   int32_t ReadGroupCount(int32_t group);
-  //! Whether this node and every node below it are database nodes that are neither recursive nor hidden.
+  //! Whether this node and every node below it are database nodes that are neither recursive nor hidden, each
+  //! level holding a group per row of the level above.
   bool FollowsGroups();
   //! The group's rows read again; the place of the one row that came or went, else the whole group, passed on.
   bool RecountGroup(int32_t group, const XiDbRowGroupImp& record, bool inserted);

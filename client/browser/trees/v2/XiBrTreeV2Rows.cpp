@@ -151,10 +151,11 @@ bool RecountTouchedGroupsBelow(XiBrTreeScriptNodeV2Imp& node, XiDbTableImp& tabl
                                bool inserted) {
   for (int32_t index = 0; index < node.ChildCount(); ++index) {
     XiBrTreeScriptNodeV2Imp& child = *node.ChildAt(index);
-    const bool followed = child.IsKindOf(XiBrTreeDatabaseNodeV2Imp::StaticClassId())
-                              ? static_cast<XiBrTreeDatabaseNodeV2Imp&>(child).RecountTouchedGroups(table, row, inserted)
-                              : RecountTouchedGroupsBelow(child, table, row, inserted);
-    if (!followed)
+    auto* records = child.IsKindOf(XiBrTreeDatabaseNodeV2Imp::StaticClassId())
+                        ? static_cast<XiBrTreeDatabaseNodeV2Imp*>(&child)
+                        : nullptr;
+    if (!(records ? records->RecountTouchedGroups(table, row, inserted)
+                  : RecountTouchedGroupsBelow(child, table, row, inserted)))
       return false;
   }
   return true;
