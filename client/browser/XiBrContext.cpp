@@ -44,9 +44,11 @@ void xibrscope::SkipElement(XiResNodeReader& reader) {
 }
 
 XiBrContextImp::XiBrContextImp(const XiBrContextImp& other) : XiDbContextImp(other), owner_(other.owner_) {
-  for (const auto& row : other.rows_)
+  for (const auto& row : other.rows_) {
     rows_.push_back(std::make_unique<XiBrContextRow>(row->rowGroup, row->view, row->calculated != 0, XiDbClient(),
                                                      XiResAction()));
+    rows_.back()->ownerBinds = row->ownerBinds;
+  }
 }
 
 XiBrContextImp::~XiBrContextImp() {

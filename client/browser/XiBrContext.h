@@ -169,6 +169,9 @@ public:
   //! a current row as a variable (a taken name: 3080 to the sink).
   void DeclareVariable(const XiDbRowGroup& group, const XiDbView& view, XiImp* owner, const XiError& sink,
                        const XiResAction& changeAction);
+  //! As DeclareVariable, for a row whose view its owner binds in a scope of its own (a tree level
+  //! bound below the row of its parent node): binding the context's rows passes over that view.
+  void DeclareOwnerBoundRow(const XiDbRowGroup& group, const XiDbView& view, const XiError& sink);
   void AddAccessRowEntry(const XiDbAccessRow& accessRow, const XiDbView& view, bool calculated,
                          const XiDbClient& client);
   void AddTableRow(XiDbTableImp* table, XiImp* owner);

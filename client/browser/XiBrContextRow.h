@@ -40,4 +40,5 @@ public:
   XiDbClient client;        //!< the calculated row's view client, or empty
   XiResAction changeAction; //!< runs when the modified state flips, or empty
   uint8_t lastModified = 0; //!< the modified state at the last check
+  uint8_t ownerBinds = 0;   //!< the view is bound by its owner in a scope of its own, not here
 };

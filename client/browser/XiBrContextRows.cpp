@@ -72,6 +72,11 @@ void XiBrContextImp::DeclareVariable(const XiDbRowGroup& group, const XiDbView& 
   }
 }
 
+void XiBrContextImp::DeclareOwnerBoundRow(const XiDbRowGroup& group, const XiDbView& view, const XiError& sink) {
+  DeclareVariable(group, view, nullptr, sink, XiResAction());
+  rows_.back()->ownerBinds = 1;
+}
+
 void XiBrContextImp::WatchExpressionRow(XiDbExpressionAccessRowImp& row) {
   if (row.GetClient())
     return; // watched already: a second client would read the row twice per change
@@ -275,7 +280,7 @@ void XiBrContextImp::BindRows() {
     (void)(*views.CurrentSlot())->Bind(self);
   for (const auto& row : rows_) {
     row->Bind(*this);
-    if (row->view)
+    if (row->view && !row->ownerBinds)
       (void)row->view->Bind(self);
     if (row->rowGroup)
       row->rowGroup->Bind(self);

@@ -26,6 +26,7 @@
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/trees/XiBrTree.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
@@ -1050,3 +1051,71 @@ TEST_F(XiBrSampleApplicationTest, PrintingTheGraphOnThePdfPrinterAsksForTheFileI
 }
 
 } // namespace
+
+namespace {
+
+//! The tree's node lines, below the node: "text" for a node without an expand box, "text+" with one.
+std::string TreeLines(const XiHierNodeImp& node) {
+  std::string lines;
+  for (const XiHierNode& child : node.Children()) {
+    const auto& line = static_cast<const XiBrTreeAbstractNodeImp&>(*child);
+    const XiNodeTextElementImp* text = line.FindTextElement();
+    lines += (lines.empty() ? "" : "|") + std::string(text ? text->GetText().GetText() : "?") +
+             (line.LineControl()->HasChildren() ? "+" : "");
+  }
+  return lines;
+}
+
+} // namespace
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenusCustomerTreeShowsEachCustomersOrdersBelowIt) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddOrder(1, 3, "Slide rule");
+  AddOrder(2, 1, "Punched cards");
+  AddOrder(3, 3, "Compass");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Customer &tree"));
+  ASSERT_NE(item, nullptr) << "View > Customer tree is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow trees = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("CustomerTree")));
+  ASSERT_TRUE(trees) << "the tree window did not open";
+  const XiControl control = trees->GetInterface()->FindControl(40);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrTreeImp::StaticClassId()));
+  auto& tree = static_cast<XiBrTreeImp&>(*control);
+  // Before any click each customer shows an expand box exactly when it has orders.
+  EXPECT_EQ(TreeLines(tree.Root()), "Ada Lovelace+|Blaise Pascal|Carl Gauss+");
+  auto& carl = static_cast<XiBrTreeAbstractNodeImp&>(*tree.Root().Children().at(2));
+  carl.SetExpanded(true);
+  EXPECT_EQ(TreeLines(carl), "Slide rule|Compass");
+  auto& blaise = static_cast<XiBrTreeAbstractNodeImp&>(*tree.Root().Children().at(1));
+  blaise.SetExpanded(true);
+  EXPECT_EQ(TreeLines(blaise), "");
+  // A click on a customer shows its city beside the tree.
+  tree.RecomputeLayout();
+  const XiRect pane = tree.GetPaneRect();
+  const XiNodeTextElementImp* text = carl.FindTextElement();
+  ASSERT_NE(text, nullptr);
+  size_t at = 0;
+  while (at < carl.Elements().size() && carl.Elements()[at].Get() != text)
+    ++at;
+  const XiRect onText = carl.ElementRect(at);
+  QTest::mouseClick(XinInputWidget(tree.GetNativeWindow()), Qt::LeftButton, {},
+                    QPoint(pane.left + onText.left + 4 - tree.GetHorizontalScrollPos(),
+                           pane.top + onText.top + 4 - tree.GetScrollPos()));
+  browsertest::Pump();
+  const XiControl city = trees->GetInterface()->FindControl(41);
+  ASSERT_TRUE(city);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(city->GetText().GetText()) == "Brunswick"; }, 2000))
+      << "the city field shows \"" << city->GetText().GetText() << "\"";
+  (void)trees->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
+}

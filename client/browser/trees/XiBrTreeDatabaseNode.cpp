@@ -64,8 +64,11 @@ XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> XiBrTreeDatabaseNodeImp::Read(XiRe
   if (!group || !group->GetMainTable())
     return node; // a missing view: the node stays empty
   node->viewRowGroup_ = CopyOf(group);
+  // The window knows the view by its name and shows its current row, but the node binds it below the
+  // row of its parent node: a nested level's condition names the parent's row, which for each
+  // displayed row is that row's own, not the window's current one.
   if (XiBrContextImp* context = BrowserContextOf(scope))
-    context->DeclareVariable(node->viewRowGroup_, node->view_, nullptr, reader.MakeError(), XiResAction());
+    context->DeclareOwnerBoundRow(node->viewRowGroup_, node->view_, reader.MakeError());
   node->row_ = CopyOf(group);
   if (node->recursive_ && node->recursionView_) {
     if (!node->recursionName_.IsEmpty())

@@ -22,7 +22,9 @@
 #include "framework/app/XiInterface.h"
 #include "host/native/XinFocus.h"
 #include "resources/nodes/XiResSchema.h"
+#include "script/XiResCallAction.h"
 #include "script/XiResClassDef.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "script/tests/ActionTestSupport.h"
 
 #include <QPoint>
@@ -41,7 +43,7 @@ namespace treedbtest {
 inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}});
+    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}, {"Return", XiResActionReturnImp::kId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const auto actions = [&](const XiResCompositeProperty& owner, const char* name, int32_t id) {
@@ -53,7 +55,10 @@ inline const XiResCompositeProperty& WindowDefinition() {
       const XiResCompositeProperty target = composite(drop, "Target", 3689);
       value(target, "Table", 3008, XiResKind::Name);
       value(target, "Position", 3691, XiResKind::Expression);
+      value(target, "DropEffect", 3690, XiResKind::Bool);
+      value(target, "KeyState", 3693, XiResKind::Expression);
       actions(target, "DropActions", 3415);
+      actions(target, "AcceptActions", 3694);
     };
     const auto node = [&](const XiResCompositeProperty& owner) {
       dragDrop(owner);
@@ -127,6 +132,7 @@ protected:
     application_ = std::make_unique<TreeDbApplication>();
     application_->SetErrorSink(appErrors_);
     ActionTest::SetUp();
+    RegisterActionMaker(XiResActionReturnImp::kId, &XiResActionReturnImp::Make);
     XiResScriptClassDefImp::Install();
     ClearResClassFactories();
     ClearListColumnMakers();

@@ -108,6 +108,51 @@ TEST_F(XiBrTreeDatabaseTest, ARowRepeatingAnAncestorIsShownOnceMoreDisabledAndWi
   EXPECT_TRUE(self->Children().empty());
 }
 
+//! Top-level parts sorted by name, and below each a nested level (not a recursion) naming its parent's row.
+const char* const kNestedTree = "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) "
+                                "SortOrder { Field( Name ) } } Text( P.Name ) Records { View { Name( Q ) "
+                                "Table( Shop.Parts ) Condition( Q.Parent == P.Id ) SortOrder { Field( Name ) } } "
+                                "Text( Q.Name ) } }";
+
+TEST_F(XiBrTreeDatabaseTest, ANestedLevelCountsAndReadsTheRowsOfEachNodesOwnParentRow) {
+  AddParts();
+  Insert(6, 0, "Axle");
+  Insert(7, 6, "Hub");
+  Open(kNestedTree, "Field { Id( 31 ) Top( 310 ) Left( 10 ) Width( 150 ) Value( P.Name ) }");
+  ASSERT_EQ(Texts(Root()), "Axle,Engine,Wheel") << ReadReports();
+  XiBrTreeAbstractNodeImp& axle = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 1);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 2);
+  // Nothing was clicked: the window's current part is not the one a node counts for.
+  EXPECT_TRUE(Box(axle)) << "Axle holds Hub";
+  EXPECT_TRUE(Box(engine)) << "Engine holds Piston and Valve";
+  EXPECT_FALSE(Box(wheel)) << "Wheel holds nothing";
+  wheel.SetExpanded(true);
+  EXPECT_EQ(Texts(wheel), "");
+  engine.SetExpanded(true);
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  axle.SetExpanded(true);
+  EXPECT_EQ(Texts(axle), "Hub");
+  // Changes reach the level of the row they belong to, and only that one.
+  Insert(8, 5, "Spoke");
+  EXPECT_EQ(Texts(wheel), "Spoke");
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  EXPECT_EQ(Texts(axle), "Hub");
+  Update(7, 1, "Hub");
+  EXPECT_EQ(Texts(axle), "");
+  EXPECT_EQ(Texts(engine), "Hub,Piston,Valve");
+  Delete(2);
+  EXPECT_EQ(Texts(engine), "Hub,Valve");
+  // The window's field still follows the node the user selects.
+  const XiControl field = window_->GetInterface()->FindControl(31);
+  ASSERT_TRUE(field);
+  Click(wheel);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Wheel"; }, 2000))
+      << "the field shows \"" << field->GetText().GetText() << "\"";
+  EXPECT_EQ(Texts(axle), "") << "publishing a row changes no level";
+  EXPECT_EQ(Texts(engine), "Hub,Valve");
+}
+
 TEST_F(XiBrTreeDatabaseTest, ALongChainEndsAtTheDepthLimit) {
   for (int32_t id = 101; id <= 200; ++id)
     Insert(id, id - 1, ("Link " + std::to_string(id)).c_str());
@@ -661,6 +706,164 @@ TEST_F(XiBrTreeInputTest, AFieldOfTheWindowShowsTheRowOfTheNodeClicked) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == "Engine"; }, 2000));
   Child(Root(), 0).SetExpanded(true);
   EXPECT_EQ(Texts(Child(Root(), 0)), "Piston,Valve") << "the level below reads the rows of its parent's row";
+}
+
+// ---- the drop information of the tree as a whole (3687 on the tree)
+
+//! A drag event at the point (window coordinates) carrying the message; Control held when copy is set.
+XiDragEvent DragAt(int32_t h, int32_t v, const std::vector<uint8_t>& message, bool copy = false) {
+  XiDragEvent event;
+  event.point = XiPoint(XinPoint{v, h});
+  event.data = message.data();
+  event.copy = copy ? 1 : 0;
+  return event;
+}
+
+TEST_F(XiBrTreeInputTest, TheTreesOwnDropInformationTakesWhatIsDraggedOverEmptySpace) {
+  AddParts();
+  Open("DragDrop { Target { Table( Shop.Parts ) DropEffect( 1 ) KeyState( Picks ) "
+       "AcceptActions { Do( Count = Count + 1 ) Return( Picked == 0 ) } DropActions { Do( Picked = 42 ) } } } "
+       "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  const std::vector<uint8_t> parts = DragMessage(2);
+  const XiRect pane = Tree().GetPaneRect();
+  const int32_t h = pane.left + 20;
+  const int32_t empty = pane.bottom - 30;
+  ASSERT_FALSE(Root().FindNodeAtY(empty, true)) << "no node that low";
+  // Over empty space: the tree's target accepts the rows of its table, its accept actions deciding.
+  XiDragEvent over = DragAt(h, empty, parts);
+  EXPECT_TRUE(Tree().OnDragOver(over));
+  EXPECT_EQ(over.answer, 1) << ReadReports();
+  EXPECT_EQ(over.answer2, 1) << "the target's drop effect";
+  EXPECT_EQ(Variable("Count"), 1) << "the accept actions ran";
+  EXPECT_FALSE(Tree().GetDropTarget());
+  EXPECT_TRUE(XiBrDropInfoImp::GetCurrentDropDefinition());
+  // Over a node without drop information nothing accepts, and the tree's information is not asked.
+  const QPoint onEngine = OnText(Child(Root(), 0));
+  XiDragEvent node = DragAt(onEngine.x(), onEngine.y(), parts);
+  EXPECT_TRUE(Tree().OnDragOver(node));
+  EXPECT_EQ(node.answer, 0);
+  EXPECT_EQ(Variable("Count"), 1);
+  // Rows of another table match no target: refused, and no drop is current any more.
+  const XiHandle<XiDbMemoryTableImp> bins(new XiDbMemoryTableImp(XiString("Bins"), nullptr));
+  (void)bins->AddField(dbtest::TypedField({"Id", XiTypeCode::LongInt}), true);
+  XiBrDragRowSet others{XiDbTable(bins.Get())};
+  others.AddRow(*dbtest::Row(*bins, {dbtest::Long(7)}));
+  std::vector<uint8_t> container;
+  XiString text;
+  ASSERT_TRUE(others.MakeMessage(XiError(new XiErrorImp()), container, text));
+  const std::vector<uint8_t> binMessage = XiBrFrameDragData(container);
+  XiDragEvent foreign = DragAt(h, empty, binMessage);
+  EXPECT_TRUE(Tree().OnDragOver(foreign));
+  EXPECT_EQ(foreign.answer, 0);
+  EXPECT_EQ(Variable("Count"), 1) << "no target, no accept actions";
+  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition());
+  XiDragEvent foreignDrop = DragAt(h, empty, binMessage);
+  EXPECT_TRUE(Tree().OnDrop(foreignDrop));
+  EXPECT_EQ(Variable("Picked"), 0) << "a drop no target takes runs nothing";
+  // Outside the control nothing is answered or dropped.
+  const XiRect rect = Tree().GetRect();
+  XiDragEvent outside = DragAt(rect.right + 20, empty, parts);
+  EXPECT_FALSE(Tree().OnDragOver(outside));
+  EXPECT_TRUE(Tree().OnDrop(outside));
+  EXPECT_EQ(Variable("Picked"), 0);
+  // The drop with Control held: the drop actions run, the key state is told, the effect handed back.
+  XiDragEvent drop = DragAt(h, empty, parts, true);
+  EXPECT_TRUE(Tree().OnDrop(drop));
+  EXPECT_EQ(Variable("Picked"), 42);
+  EXPECT_EQ(Variable("Picks"), 1) << "the key state";
+  EXPECT_EQ(drop.answer2, 1);
+  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition()) << "the drop is over";
+  // Now the accept actions answer false.
+  XiDragEvent again = DragAt(h, empty, parts);
+  EXPECT_TRUE(Tree().OnDragOver(again));
+  EXPECT_EQ(again.answer, 0);
+  EXPECT_EQ(Variable("Count"), 2);
+  Tree().OnDragLeave();
+  XiBrDropInfoImp::ClearCurrentDrop();
+}
+
+TEST_F(XiBrTreeInputTest, ATreeWithoutDropInformationRefusesEveryDrag) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) }");
+  const std::vector<uint8_t> parts = DragMessage(2);
+  const XiRect pane = Tree().GetPaneRect();
+  for (const int32_t v : {OnText(Child(Root(), 1)).y(), pane.bottom - 30}) {
+    XiDragEvent over = DragAt(pane.left + 20, v, parts);
+    EXPECT_TRUE(Tree().OnDragOver(over));
+    EXPECT_EQ(over.answer, 0) << "at " << v;
+    EXPECT_FALSE(Tree().GetDropTarget());
+  }
+  XiDragEvent drop = DragAt(pane.left + 20, pane.bottom - 30, parts);
+  EXPECT_TRUE(Tree().OnDrop(drop));
+  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition());
+}
+
+TEST_F(XiBrTreeInputTest, WhileSomethingIsDraggedOverTheTreeItsSelectionWaitsAndTheFocusRowComesBack) {
+  AddParts();
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) } Text( P.Name ) "
+       "DragDrop { Target { Table( Shop.Parts ) DropActions { Do( Picked = P.Id ) } } } }",
+       "Field { Id( 31 ) Top( 310 ) Left( 10 ) Width( 150 ) Value( P.Name ) }");
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  const XiControl field = window_->GetInterface()->FindControl(31);
+  ASSERT_TRUE(field);
+  const auto shows = [&](const char* name) {
+    return QTest::qWaitFor([&] { return std::string(field->GetText().GetText()) == name; }, 2000);
+  };
+  Click(wheel);
+  ASSERT_TRUE(wheel.IsSelected());
+  ASSERT_TRUE(shows("Wheel"));
+  const std::vector<uint8_t> parts = DragMessage(2);
+  const QPoint onEngine = OnText(engine);
+  XiDragEvent over = DragAt(onEngine.x(), onEngine.y(), parts);
+  EXPECT_TRUE(Tree().OnDragOver(over));
+  EXPECT_EQ(over.answer, 1) << ReadReports();
+  EXPECT_FALSE(wheel.IsSelected()) << "the selection is taken away during the drag";
+  EXPECT_EQ(Tree().GetDropTarget().Get(), &engine);
+  EXPECT_TRUE(engine.IsSelected()) << "the drop onto Engine shows it selected";
+  Tree().OnDragLeave();
+  EXPECT_TRUE(wheel.IsSelected()) << "leaving gives the selection back";
+  EXPECT_FALSE(engine.IsSelected());
+  EXPECT_TRUE(Tree().IsDragIdle());
+  XiDragEvent second = DragAt(onEngine.x(), onEngine.y(), parts);
+  EXPECT_TRUE(Tree().OnDragOver(second));
+  EXPECT_TRUE(shows("Engine")) << "the row under the drag is the window's for the drop's expressions";
+  XiDragEvent drop = DragAt(onEngine.x(), onEngine.y(), parts);
+  EXPECT_TRUE(Tree().OnDrop(drop));
+  EXPECT_EQ(Variable("Picked"), 1) << "the drop actions read Engine's row";
+  EXPECT_TRUE(wheel.IsSelected());
+  EXPECT_FALSE(Tree().GetDropTarget());
+  EXPECT_TRUE(shows("Wheel")) << "after the drop the focus node's row is the window's again";
+  XiBrDropInfoImp::ClearCurrentDrop();
+}
+
+TEST_F(XiBrTreeInputTest, ADragNearTheTopOrTheBottomScrollsTheTreeWhereThereIsMoreToShow) {
+  std::string nodes = "DragDrop { Target { Table( Shop.Parts ) } } ";
+  for (int32_t index = 0; index < 60; ++index)
+    nodes += "Node { Text( \"N" + std::to_string(index) + "\" ) } ";
+  Open(nodes);
+  AddParts();
+  Tree().RecomputeLayout();
+  ASSERT_GT(Tree().GetContentHeight(), Tree().GetPaneRect().Height()) << "the nodes need scrolling";
+  const std::vector<uint8_t> parts = DragMessage(2);
+  const XiRect pane = Tree().GetPaneRect();
+  const int32_t h = pane.left + 20;
+  XiDragEvent top = DragAt(h, pane.top + 4, parts);
+  EXPECT_TRUE(Tree().OnDragOver(top));
+  EXPECT_EQ(Tree().GetScrollPos(), 0) << "at the top there is nothing above";
+  XiDragEvent bottom = DragAt(h, pane.bottom - 4, parts);
+  EXPECT_TRUE(Tree().OnDragOver(bottom));
+  const int32_t down = Tree().GetScrollPos();
+  EXPECT_GT(down, 0) << "the bottom band scrolls down";
+  XiDragEvent middle = DragAt(h, (pane.top + pane.bottom) / 2, parts);
+  EXPECT_TRUE(Tree().OnDragOver(middle));
+  EXPECT_EQ(Tree().GetScrollPos(), down) << "the middle scrolls nothing";
+  XiDragEvent up = DragAt(h, pane.top + 4, parts);
+  EXPECT_TRUE(Tree().OnDragOver(up));
+  EXPECT_LT(Tree().GetScrollPos(), down) << "the top band scrolls back up";
+  Tree().OnDragLeave();
+  XiBrDropInfoImp::ClearCurrentDrop();
 }
 
 } // namespace XiBrTreeDatabaseTest

@@ -10,8 +10,21 @@
 #include "host/native/XinGeometry.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace XiBrTreeDatabaseV2Test {
+
+//! The view kind the tests make a view of for that never knows its record count.
+constexpr int32_t kUnknownCountKind = 2226;
+
+//! A record source that cannot tell how many records it holds (as a forward-only server range).
+class UnknownCountViewImp : public XiDbViewImp {
+public:
+  explicit UnknownCountViewImp(const XiDbViewImp& definition) : XiDbViewImp(definition) {}
+  int32_t GetRowCount() override { return -1; }
+};
+
+XiDbView MakeUnknownCountView(XiDbViewImp& definition) { return XiDbView(new UnknownCountViewImp(definition)); }
 
 //! Window (4000) with a Tree (3621) whose Records (3608) nest three deep, each with a fixed Node (3607).
 const XiResCompositeProperty& TreeDefinition() {
@@ -30,6 +43,7 @@ const XiResCompositeProperty& TreeDefinition() {
       value(view, "Name", 2011, XiResKind::Name);
       value(view, "Table", 2033, XiResKind::Name);
       value(view, "UniqueOrder", XiDbViewImp::kUniqueOrderId, XiResKind::Bool);
+      value(view, "UnknownCount", kUnknownCountKind, XiResKind::Bool);
       value(view, "Condition", 2076, XiResKind::Expression);
       value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
       const XiResCompositeProperty recursion = composite(owner, "Recursion", 3897);
@@ -195,6 +209,13 @@ TEST_F(XiBrTreeDatabaseV2Test, ARecursiveNodeRepeatsItselfBelowItsRows) {
   const XiDbRowGroupImp* rows = definition.GetCurrentRows();
   ASSERT_TRUE(rows && rows->AccessRowCount() > 0);
   EXPECT_STREQ(rows->AccessRowAt(0)->GetName().GetText(), "P") << "the recursion name was lent only while binding";
+  // The variable the definition's context holds for that row was lent the name too, and has its own back.
+  auto* context = static_cast<XiResVariableContextImp*>(definition.GetContext());
+  ASSERT_TRUE(context && context->GetVariableCount() > 0);
+  EXPECT_STREQ(context->GetVariableAt(0)->GetName().GetText(), "P");
+  EXPECT_FALSE(context->FindVariable(XiString("Up")));
+  EXPECT_FALSE(level.GetContext()->IsKindOf(XiResVariableContextImp::StaticClassId()) &&
+               static_cast<XiResVariableContextImp*>(level.GetContext())->FindVariable(XiString("Up")));
 }
 
 TEST_F(XiBrTreeDatabaseV2Test, RecordsFormingACycleStopAtTheDepthLimit) {
@@ -233,6 +254,86 @@ TEST_F(XiBrTreeDatabaseV2Test, InsertedAndDeletedRecordsRebuildTheRows) {
   Delete(2);
   EXPECT_TRUE(V2().IsDirty());
   EXPECT_EQ(Rows(), "Engine,Valve,Wheel,Hub");
+}
+
+//! Three levels: top-level parts, their parts, and those parts' parts, each by name.
+const char* const kThreeLevels =
+    "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+    "Text( P.Name ) Expanded( true ) Records { View { Name( C ) Table( Shop.Parts ) Condition( C.Parent == P.Id ) "
+    "SortOrder { Field( Name ) } } Text( C.Name ) Expanded( true ) Records { View { Name( G ) Table( Shop.Parts ) "
+    "Condition( G.Parent == C.Id ) SortOrder { Field( Name ) } } Text( G.Name ) } } }";
+
+//! The number of rows of each group of the node.
+std::vector<int32_t> GroupCounts(XiBrTreeDatabaseNodeV2Imp& node) {
+  std::vector<int32_t> counts;
+  for (int32_t group = 0; group < node.GroupCount(); ++group)
+    counts.push_back(node.RowCount(group));
+  return counts;
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, OneInsertOrDeleteCountsOnlyTheGroupsItTouchesAgain) {
+  AddParts();
+  OpenTree(kThreeLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& top = Records(V2().Root());
+  XiBrTreeDatabaseNodeV2Imp& middle = Records(top);
+  XiBrTreeDatabaseNodeV2Imp& bottom = Records(middle);
+  // The reads each node makes to count its groups while the tree follows one change.
+  const auto reads = [&](const std::function<void()>& change) {
+    const std::vector<int32_t> before{top.GroupCountReads(), middle.GroupCountReads(), bottom.GroupCountReads()};
+    change();
+    EXPECT_TRUE(V2().IsDirty());
+    V2().RebuildIfDirty();
+    return std::vector<int32_t>{top.GroupCountReads() - before[0], middle.GroupCountReads() - before[1],
+                                bottom.GroupCountReads() - before[2]};
+  };
+  // A part of Wheel: only Wheel's group is read, then the one group below the new row.
+  EXPECT_EQ(reads([&] { Insert(8, 5, "Hub"); }), (std::vector<int32_t>{0, 1, 1}));
+  EXPECT_EQ(Rows(), "Engine,Piston,Ring,Valve,Wheel,Hub");
+  // A new top-level part: its level's one group, and the group below its row (it has no parts).
+  EXPECT_EQ(reads([&] { Insert(9, 0, "Axle"); }), (std::vector<int32_t>{1, 1, 0}));
+  EXPECT_EQ(Rows(), "Axle,Engine,Piston,Ring,Valve,Wheel,Hub");
+  // Piston goes: Engine's group is read again, the group below Piston's row goes unread.
+  EXPECT_EQ(reads([&] { Delete(2); }), (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(Rows(), "Axle,Engine,Valve,Wheel,Hub");
+  // The counts are those a full count gives.
+  const std::vector<std::vector<int32_t>> followed{GroupCounts(top), GroupCounts(middle), GroupCounts(bottom)};
+  EXPECT_EQ(reads([&] { V2().MarkDirty(); }), (std::vector<int32_t>{1, 3, 2}));
+  EXPECT_EQ((std::vector<std::vector<int32_t>>{GroupCounts(top), GroupCounts(middle), GroupCounts(bottom)}), followed);
+  EXPECT_EQ(followed[1], (std::vector<int32_t>{0, 1, 1})) << "Axle none, Engine Valve, Wheel Hub";
+  // Two changes before the rows are shown: every group is counted again.
+  EXPECT_EQ(reads([&] {
+              Insert(10, 1, "Bolt");
+              Insert(11, 3, "Nut");
+            }),
+            (std::vector<int32_t>{1, 3, 3}));
+  EXPECT_EQ(Rows(), "Axle,Engine,Bolt,Valve,Nut,Wheel,Hub");
+}
+
+TEST_F(XiBrTreeDatabaseV2Test, ASourceThatCannotCountItsRecordsGivesNoRows) {
+  RegisterViewMaker(kUnknownCountKind, &MakeUnknownCountView);
+  AddParts();
+  // Below a record source: each parent row has a group of no rows.
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } "
+           "} Text( P.Name ) Expanded( true ) Records { View { Name( C ) Table( Shop.Parts ) UnknownCount( true ) "
+           "Condition( C.Parent == P.Id ) } Text( C.Name ) } }");
+  EXPECT_EQ(Rows(), "Engine,Wheel") << ReadReports();
+  XiBrTreeDatabaseNodeV2Imp& top = Records(V2().Root());
+  XiBrTreeDatabaseNodeV2Imp& below = Records(top);
+  EXPECT_EQ(below.GroupCount(), 2);
+  EXPECT_EQ(GroupCounts(below), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(below.GetInstanceCount(), 0);
+  EXPECT_FALSE(top.HasChildrenAt(0)) << "Engine shows no expand box";
+  Insert(8, 1, "Hub");
+  EXPECT_EQ(Rows(), "Engine,Wheel") << "a change counts nothing either";
+  EXPECT_EQ(GroupCounts(below), (std::vector<int32_t>{0, 0}));
+  (void)window_->Close(true);
+  window_.Clear();
+  // Without a source above: no rows at all.
+  OpenTree("Records { View { Name( P ) Table( Shop.Parts ) UnknownCount( true ) } Text( P.Name ) }");
+  EXPECT_EQ(Rows(), "") << ReadReports();
+  EXPECT_EQ(Records(V2().Root()).GetInstanceCount(), 0);
+  ClearViewMakers();
 }
 
 TEST_F(XiBrTreeDatabaseV2Test, AChangedRecordInPlaceIsShownAgainAndAMovedOneRebuilds) {

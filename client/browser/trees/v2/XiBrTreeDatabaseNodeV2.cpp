@@ -49,6 +49,15 @@ XiResVariableContext RowScopeBelowV2(XiBrTreeScriptNodeV2Imp* parent) {
   return ScopeOfV2(parent ? parent->GetContext() : nullptr);
 }
 
+//! The first variable of the context when it has the name (the one a context declares for the first
+//! access row of its rows); empty otherwise.
+XiResVariable FirstVariableNamed(XiExprContextImp* context, const XiString& name) {
+  if (!context || !context->IsKindOf(XiResVariableContextImp::StaticClassId()) || name.IsEmpty())
+    return XiResVariable();
+  const XiResVariable first = static_cast<XiResVariableContextImp*>(context)->GetVariableAt(0);
+  return first && first->GetName().Compare(name, 1) == 0 ? first : XiResVariable();
+}
+
 } // namespace
 
 // ---- construction
@@ -200,26 +209,34 @@ void XiBrTreeDatabaseNodeV2Imp::SetLevel(int16_t level) {
   }
   if (view_ && currentRows_) {
     const bool levelCopy = recursive_ && !recursionDefinition_;
-    XiDbRowGroupImp* above = levelCopy && GetParent() ? GetParent()->GetCurrentRows() : nullptr;
+    XiBrTreeScriptNodeV2Imp* parent = GetParent();
+    XiDbRowGroupImp* above = levelCopy && parent ? parent->GetCurrentRows() : nullptr;
+    // While the level binds, the record above is known by the recursion name: the first access row of
+    // the parent's current rows and the variable the parent's context holds for it (its first) take
+    // the name and give it back afterwards. The bound expressions keep the variable, not its name.
     const XiDbAccessRow aboveRow = above && above->AccessRowCount() > 0 ? above->AccessRowAt(0) : XiDbAccessRow();
     const XiString aboveName = aboveRow ? aboveRow->GetName() : XiString();
-    if (aboveRow && !recursionName_.IsEmpty())
+    const XiResVariable aboveVariable =
+        aboveRow ? FirstVariableNamed(parent->GetContext(), aboveName) : XiResVariable();
+    const bool renamed = aboveRow && !recursionName_.IsEmpty();
+    if (renamed) {
       (void)aboveRow->SetName(recursionName_);
-    (void)view_->Bind(XiResVariableContext(context_.Get()));
-    if (above && recursionCondition_.GetSourceExpression()) {
-      // The level's records are those for which the recursion condition holds with the record above,
-      // whose row is bound live (not a copy) so that each group reads below its own parent record.
-      const XiHandle<XiBrContextImp> upper(new XiBrContextImp());
-      upper->DeclareVariable(XiDbRowGroup(above), XiDbView(), nullptr, GetErrorOrigin(), XiResAction());
-      upper->SetParent(ScopeOfV2(GetParent()->GetContext()));
-      XiExprContextImp& candidates = view_->GetRowGroup()->GetContext();
-      view_->GetRowGroup()->GetContext().SetParent(XiResVariableContext(upper.Get()));
-      if (recursionCondition_.Bind(candidates) && recursionCondition_.GetExpression())
-        view_->SetFilter(recursionCondition_.GetExpression());
+      if (aboveVariable)
+        aboveVariable->SetName(recursionName_);
     }
+    (void)view_->Bind(XiResVariableContext(context_.Get()));
+    // The level's records are those for which the recursion condition holds with the record above:
+    // the candidate is named by the view, the record above (bound live, so that each group reads
+    // below its own parent record) by the recursion name.
+    if (above && recursionCondition_.GetSourceExpression() &&
+        recursionCondition_.Bind(view_->GetRowGroup()->GetContext()) && recursionCondition_.GetExpression())
+      view_->SetFilter(recursionCondition_.GetExpression());
     condition_ = view_->GetCondition();
-    if (aboveRow)
+    if (renamed) {
       (void)aboveRow->SetName(aboveName);
+      if (aboveVariable)
+        aboveVariable->SetName(aboveName);
+    }
   }
   XiBrTreeScriptNodeV2Imp::SetLevel(level);
 }
@@ -249,6 +266,14 @@ void XiBrTreeDatabaseNodeV2Imp::ReadFirst() {
   (void)view_->First(currentRows_);
 }
 
+int32_t XiBrTreeDatabaseNodeV2Imp::ReadGroupCount(int32_t group) {
+  ++groupCountReads_;
+  if (XiBrTreeScriptNodeV2Imp* parent = GetParent())
+    parent->MoveToRow(group);
+  ReadFirst();
+  return std::max(view_->GetRowCount(), 0);
+}
+
 int32_t XiBrTreeDatabaseNodeV2Imp::RecursionDepth() const {
   int32_t depth = 0;
   for (const XiBrTreeScriptNodeV2Imp* node = this; node && node->IsKindOf(StaticClassId());
@@ -273,6 +298,7 @@ void XiBrTreeDatabaseNodeV2Imp::Recount() {
   XiBrTreeScriptNodeV2Imp* source = parent ? parent->GetRecordSourceNode() : nullptr;
   int32_t count = 0;
   if (!source) {
+    ++groupCountReads_;
     (void)view_->First(currentRows_);
     count = view_->GetRowCount();
     rowEnds_.assign(1, std::max(count, 0));
@@ -280,9 +306,7 @@ void XiBrTreeDatabaseNodeV2Imp::Recount() {
     const int32_t groups = parent->GetInstanceCount();
     rowEnds_.assign(static_cast<size_t>(std::max(groups, 0)), -1);
     for (int32_t group = 0; group < groups; ++group) {
-      parent->MoveToRow(group);
-      ReadFirst();
-      count += std::max(view_->GetRowCount(), 0);
+      count += ReadGroupCount(group);
       rowEnds_[static_cast<size_t>(group)] = count;
     }
   }
@@ -458,18 +482,18 @@ bool XiBrTreeDatabaseNodeV2Imp::IsWindowClosed() const {
   return !window || window->IsClosed();
 }
 
-void XiBrTreeDatabaseNodeV2Imp::OnRecordInserted(XiDbTableImp&, XiDbRowImp&) {
+void XiBrTreeDatabaseNodeV2Imp::OnRecordInserted(XiDbTableImp& table, XiDbRowImp& row) {
   if (IsWindowClosed())
     return;
   currentPosition_ = -1;
-  GetTree()->MarkDirty();
+  GetTree()->NoteRecordChange(table, row, true);
 }
 
-void XiBrTreeDatabaseNodeV2Imp::OnRecordDeleted(XiDbTableImp&, XiDbRowImp&) {
+void XiBrTreeDatabaseNodeV2Imp::OnRecordDeleted(XiDbTableImp& table, XiDbRowImp& row) {
   if (IsWindowClosed())
     return;
   currentPosition_ = -1;
-  GetTree()->MarkDirty();
+  GetTree()->NoteRecordChange(table, row, false);
 }
 
 void XiBrTreeDatabaseNodeV2Imp::OnRecordChanged(XiDbTableImp&, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
@@ -500,4 +524,129 @@ void XiBrTreeDatabaseNodeV2Imp::OnTableReread(XiDbTableImp&) {
   currentPosition_ = -1;
   GetTree()->ReloadRowsOfNode(*this);
   GetTree()->MarkDirty();
+}
+
+// ---- recounting only the groups one change touches
+
+bool XiBrTreeDatabaseNodeV2Imp::FollowsGroups() {
+  if (recursive_ || IsHidden() || !view_ || !currentRows_)
+    return false;
+  // A level below a level without rows was not counted: its groups are not this node's rows.
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiBrTreeScriptNodeV2 child = ChildAt(index);
+    if (!child->IsKindOf(StaticClassId()))
+      return false;
+    auto& records = static_cast<XiBrTreeDatabaseNodeV2Imp&>(*child);
+    if (records.GroupCount() != GetInstanceCount() || !records.FollowsGroups())
+      return false;
+  }
+  return true;
+}
+
+bool XiBrTreeDatabaseNodeV2Imp::RecountTouchedGroups(XiDbTableImp& table, const XiDbRowImp& record, bool inserted) {
+  // Rows joined from other tables may depend on the changed one without hearing of it.
+  if (HasJoinedRows())
+    return false;
+  if (FirstTable() == &table) {
+    if (!FollowsGroups())
+      return false;
+    XiBrTreeScriptNodeV2Imp* parent = GetParent();
+    const bool below = parent && parent->GetRecordSourceNode();
+    const int32_t groups = below ? parent->GetInstanceCount() : 1;
+    if (groups != GroupCount())
+      return false;
+    const XiDbRowGroup probe = RowsCopyV2(view_->GetRowGroup().Get());
+    probe->SetMainRowValues(record);
+    for (int32_t group = 0; group < groups; ++group) {
+      if (below)
+        parent->MoveToRow(group);
+      if (view_->MatchesCondition(*probe) && !RecountGroup(group, *probe, inserted))
+        return false;
+    }
+    currentPosition_ = -1;
+  }
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiBrTreeScriptNodeV2 child = ChildAt(index);
+    if (!child->IsKindOf(StaticClassId()) ||
+        !static_cast<XiBrTreeDatabaseNodeV2Imp&>(*child).RecountTouchedGroups(table, record, inserted))
+      return false;
+  }
+  return true;
+}
+
+bool XiBrTreeDatabaseNodeV2Imp::RecountGroup(int32_t group, const XiDbRowGroupImp& record, bool inserted) {
+  const int32_t first = FirstRow(group);
+  const int32_t before = RowCount(group);
+  const int32_t after = ReadGroupCount(group);
+  if (after == before)
+    return true;
+  // One row more or less: it is found at its place and only its groups below change; else the group's whole.
+  int32_t at = first;
+  int32_t removed = before;
+  int32_t added = after;
+  if (after == before + (inserted ? 1 : -1)) {
+    const int32_t place = PlaceOf(record, after);
+    if (place >= 0) {
+      at = first + place;
+      removed = inserted ? 0 : 1;
+      added = inserted ? 1 : 0;
+    }
+  }
+  for (size_t index = static_cast<size_t>(group); index < rowEnds_.size(); ++index)
+    rowEnds_[index] += after - before;
+  SetInstanceCount(GetInstanceCount() + after - before);
+  currentPosition_ = -1;
+  PassRowsDown(at, removed, added);
+  return true;
+}
+
+int32_t XiBrTreeDatabaseNodeV2Imp::PlaceOf(const XiDbRowGroupImp& record, int32_t count) {
+  const XiDbRowGroup wanted = RowsCopyV2(&record);
+  wanted->CopyValuesFrom(record);
+  XiDbRowGroup cursor = RowsCopyV2(view_->GetRowGroup().Get());
+  // The first row that does not come before the record, by halving over the current result.
+  int32_t low = 0;
+  int32_t high = count;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (!view_->GoToIndex(middle, cursor))
+      return -1;
+    const int32_t order = view_->ComparePositions(cursor, wanted);
+    if (order == 2)
+      return -1; // the view cannot order its rows
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+void XiBrTreeDatabaseNodeV2Imp::PassRowsDown(int32_t at, int32_t removed, int32_t added) {
+  for (int32_t index = 0; index < ChildCount(); ++index)
+    static_cast<XiBrTreeDatabaseNodeV2Imp&>(*ChildAt(index)).FollowParentRows(at, removed, added);
+}
+
+void XiBrTreeDatabaseNodeV2Imp::FollowParentRows(int32_t at, int32_t removed, int32_t added) {
+  std::vector<int32_t> counts(rowEnds_.size());
+  for (size_t index = 0; index < rowEnds_.size(); ++index)
+    counts[index] = rowEnds_[index] - (index > 0 ? rowEnds_[index - 1] : 0);
+  const auto from = counts.begin() + at;
+  const int32_t rowsAt = FirstRow(at);
+  const int32_t rowsRemoved = FirstRow(at + removed) - rowsAt;
+  counts.erase(from, from + removed);
+  counts.insert(counts.begin() + at, static_cast<size_t>(added), 0);
+  rowEnds_.assign(counts.size(), 0);
+  // The parent stands on its new rows already: each new group is read below its own parent row.
+  int32_t rowsAdded = 0;
+  for (int32_t group = at; group < at + added; ++group) {
+    counts[static_cast<size_t>(group)] = ReadGroupCount(group);
+    rowsAdded += counts[static_cast<size_t>(group)];
+  }
+  int32_t total = 0;
+  for (size_t index = 0; index < counts.size(); ++index)
+    rowEnds_[index] = total += counts[index];
+  SetInstanceCount(total);
+  currentPosition_ = -1;
+  PassRowsDown(rowsAt, rowsRemoved, rowsAdded);
 }

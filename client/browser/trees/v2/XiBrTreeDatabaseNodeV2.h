@@ -80,6 +80,16 @@ public:
   void OnRecordDeleted(XiDbTableImp& table, XiDbRowImp& row);
   void OnTableReread(XiDbTableImp& table);
 
+  // ---- recounting only the groups one change touches (the tree calls this before it shows the rows)
+  //! After one record of the table was inserted or deleted: when it is this node's first table, only the groups
+  //! of the parent rows whose condition the record meets are read again, the row that came or went found
+  //! at its place, and the levels below take or lose the groups of that row; then the same below. False when
+  //! a level cannot follow so (a recursive or hidden node, a node that is no database node, rows joined
+  //! from other tables, counts that do not agree): the caller counts every group again.
+  bool RecountTouchedGroups(XiDbTableImp& table, const XiDbRowImp& record, bool inserted);
+  //! How often the node read one of its groups to count it (every group at a full count).
+  int32_t GroupCountReads() const { return groupCountReads_; }
+
   int32_t GetCurrentPosition() const { return currentPosition_; }
   int32_t GetDragState() const { return dragState_; }
   bool IsRecursionDefinition() const { return recursionDefinition_ != 0; }
@@ -94,6 +104,19 @@ private:
   int32_t GroupOf(int32_t position) const;
   //! The view read again from its first record into the current rows.
   void ReadFirst();
+  //! The number of rows of the parent's group read from the view (the parent moved there first).
+  int32_t ReadGroupCount(int32_t group);
+  //! Whether this node and every node below it are database nodes that are neither recursive nor hidden, each
+  //! level holding a group per row of the level above.
+  bool FollowsGroups();
+  //! The group's rows read again; the place of the one row that came or went, else the whole group, passed on.
+  bool RecountGroup(int32_t group, const XiDbRowGroupImp& record, bool inserted);
+  //! The row at which the record stands (or stood) in the current result of count rows; -1 when unknown.
+  int32_t PlaceOf(const XiDbRowGroupImp& record, int32_t count);
+  //! The parent's rows [at, at + removed) went and `added` rows came at `at`: their groups go and come.
+  void FollowParentRows(int32_t at, int32_t removed, int32_t added);
+  //! The children follow this node's rows [at, at + removed) replaced by `added` rows.
+  void PassRowsDown(int32_t at, int32_t removed, int32_t added);
   //! The depth of this level below its recursion definition (0 for the definition itself).
   int32_t RecursionDepth() const;
   //! Whether the tree's window is gone, so that changes no longer matter.
@@ -119,6 +142,7 @@ private:
   uint8_t recursionDefinition_ = 0;
   XiDbSortOrder definedSortOrder_;
   XiDbTableImp* registeredTable_ = nullptr;
+  int32_t groupCountReads_ = 0;
 };
 
 //! The change observer a database node registers with its view's first table (inserted, changed and

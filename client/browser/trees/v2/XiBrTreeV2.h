@@ -11,6 +11,7 @@
 
 #include "client/browser/trees/v2/XiBrTreeDisplayNode.h"
 #include "client/browser/trees/v2/XiBrTreeViewport.h"
+#include "database/model/XiDbRow.h"
 #include "framework/controls/XiSelfDrawn.h"
 
 #include <vector>
@@ -55,7 +56,11 @@ public:
   void RecountRows();
   //! Every cached row number becomes -1; the panes keep their first rows.
   void RenumberRows();
+  //! Every group of rows is counted again before the rows are shown.
   void MarkDirty();
+  //! One record of the table was inserted or deleted: before the rows are shown only the groups it touches are
+  //! counted again (any further change before then counts every group).
+  void NoteRecordChange(XiDbTableImp& table, const XiDbRowImp& row, bool inserted);
   void RebuildIfDirty();
   void DropUnusedRows();
   void RowExpansionChanged(XiBrTreeDisplayNodeImp& row);
@@ -236,6 +241,11 @@ private:
   std::vector<XiBrTreeDisplayNode> eventRows_;
   std::vector<XiBrTreeDisplayNode> invalidRows_;
   bool dirty_ = true;
+  bool fullRecount_ = true;
+  //! The one change noted since the last rebuild: its table, a copy of its record, whether it came.
+  XiDbTableImp* changedTable_ = nullptr;
+  XiDbRow changedRecord_;
+  bool changedInserted_ = false;
   int32_t rowCount_ = -1;
   XiNodeElementV2 capturedElement_;
   XiBrTreeDisplayNode focusRow_;

@@ -2,6 +2,7 @@
 // search and numbering, rebuilds, the repaint list, update brackets and the
 // stack of rows whose node actions run.
 #include "client/browser/trees/v2/XiBrTreeV2.h"
+#include "client/browser/trees/v2/XiBrTreeDatabaseNodeV2.h"
 #include "client/browser/trees/v2/XiBrTreeViewIndex.h"
 #include "database/views/XiDbView.h"
 #include "framework/app/XiInterface.h"
@@ -118,11 +119,49 @@ void XiBrTreeV2Imp::ReanchorPanes() {
 }
 
 void XiBrTreeV2Imp::MarkDirty() {
+  fullRecount_ = true;
   if (dirty_)
     return;
   dirty_ = true;
   InvalidateAll();
 }
+
+void XiBrTreeV2Imp::NoteRecordChange(XiDbTableImp& table, const XiDbRowImp& row, bool inserted) {
+  // Every node of the table hears of the same change: it is noted once.
+  if (dirty_ && !fullRecount_ && changedTable_ == &table && changedInserted_ == inserted && changedRecord_ &&
+      XiTreeColumnsEqual(*changedRecord_, row, true))
+    return;
+  if (dirty_) {
+    MarkDirty();
+    return;
+  }
+  changedTable_ = &table;
+  changedRecord_ = XiDbRowImp::MakeForTable(table);
+  changedRecord_->CopyValuesFrom(row);
+  changedInserted_ = inserted;
+  fullRecount_ = false;
+  dirty_ = true;
+  InvalidateAll();
+}
+
+namespace {
+
+//! Each database node below the node follows the change in the groups it touches; false when one cannot.
+bool RecountTouchedGroupsBelow(XiBrTreeScriptNodeV2Imp& node, XiDbTableImp& table, const XiDbRowImp& row,
+                               bool inserted) {
+  for (int32_t index = 0; index < node.ChildCount(); ++index) {
+    XiBrTreeScriptNodeV2Imp& child = *node.ChildAt(index);
+    auto* records = child.IsKindOf(XiBrTreeDatabaseNodeV2Imp::StaticClassId())
+                        ? static_cast<XiBrTreeDatabaseNodeV2Imp*>(&child)
+                        : nullptr;
+    if (!(records ? records->RecountTouchedGroups(table, row, inserted)
+                  : RecountTouchedGroupsBelow(child, table, row, inserted)))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
 
 void XiBrTreeV2Imp::InvalidateAll() {
   fullRepaint_ = true;
@@ -142,7 +181,12 @@ void XiBrTreeV2Imp::InvalidateAll() {
 void XiBrTreeV2Imp::RebuildIfDirty() {
   if (!dirty_)
     return;
-  rootNode_->Recount();
+  if (fullRecount_ || !changedTable_ || !changedRecord_ ||
+      !RecountTouchedGroupsBelow(*rootNode_, *changedTable_, *changedRecord_, changedInserted_))
+    rootNode_->Recount();
+  fullRecount_ = false;
+  changedTable_ = nullptr;
+  changedRecord_.Clear();
   RecountRows();
   dirty_ = false;
   const std::vector<XiBrTreeDisplayNode> rows = rows_;
