@@ -542,7 +542,7 @@ bool XiBrColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCon
   default:
     if (ReadSortImage(reader) || XiBrAbstractColumnImp::ReadProperty(reader, scope))
       return true;
-    return ReadResCommonProperties(reader, XiControl(this));
+    return ApplyProperty(reader); // the framework column's own properties (widths, flags, fonts)
   }
 }
 

@@ -148,6 +148,8 @@ const ReadingCase kReadingCases[] = {
     {"ASortFieldTheViewDoesNotHoldIsReported", "Column { Value( Customers.Name ) SortField( Customers.Age ) }",
      "2028"},
     {"AnUnknownTypeNameIsAnInvalidValue", "Column { Value( Customers.Name ) Type( NoSuchDomain ) }", "602"},
+    {"ACellButtonOnAColumnWhoseCellsTakeNoFocusIsReported",
+     "Column { Value( Customers.Name ) NoFocus( True ) Button { Kind( Plain ) } }", "779"},
 };
 
 TEST_P(XiBrColumnReadingTest, Reported) {
@@ -162,6 +164,13 @@ TEST_P(XiBrColumnReadingTest, Reported) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, XiBrColumnReadingTest, ::testing::ValuesIn(kReadingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrColumnTest, AColumnTakesTheFrameworkColumnsOwnProperties) {
+  OpenShop("Column { Value( Customers.Name ) NoFocus( True ) Width( 12 ) } Column { Value( Customers.City ) }");
+  EXPECT_EQ(Reported(), "") << "no property of the framework column is unexpected";
+  EXPECT_TRUE(Shown(0).HasAttribute(0x4000)) << "its cells take no focus";
+  EXPECT_FALSE(Shown(1).HasAttribute(0x4000));
+}
 
 TEST_F(XiBrColumnTest, ASortFieldOfTheViewMakesASortableColumn) {
   OpenShop("Column { Value( Customers.Id * 2 ) Sortable( True ) SortField( Customers.Name ) } "
