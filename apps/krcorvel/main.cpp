@@ -99,7 +99,8 @@ QString OnScreen(XiWindowImp& window, XinRect rect) {
   return QStringLiteral("%1 %2 %3 %4").arg(rect.left).arg(rect.top).arg(rect.right).arg(rect.bottom);
 }
 
-//! The visible rows of a list control: "row <list id> <row> <rectangle> <first cell's text>".
+//! The visible rows of a list control: "row <list id> <row> <rectangle> <first cell's text>", each followed
+//! by its later cells.
 void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
   XI_OBJ* object = control.GetXiObject();
   if (!object || object->type != XIT_LIST || !object->v.list || !object->v.list->lm)
@@ -117,6 +118,15 @@ void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
                .arg(control.GetId())
                .arg(row)
                .arg(OnScreen(window, rect), QString::fromLocal8Bit(lm_get_text(lm, text, sizeof text, row, 0, 0)));
+    // The row's later cells: "cell <list id> <row> <column> <rectangle> <text>".
+    for (int32_t column = 1; column < lm->nbr_columns; ++column) {
+      (void)lm_get_cell_rect(&rect, lm, row, column, 0, 1);
+      out += QStringLiteral("cell %1 %2 %3 %4 %5\n")
+                 .arg(control.GetId())
+                 .arg(row)
+                 .arg(column)
+                 .arg(OnScreen(window, rect), QString::fromLocal8Bit(lm_get_text(lm, text, sizeof text, row, column, 0)));
+    }
   }
 }
 
