@@ -307,6 +307,9 @@ public:
 private:
   void ReadTypeName(XiResNodeReader& reader);
   void ReadSortField(XiResNodeReader& reader);
+  //! A column without colour items takes one per colour rule of its field's domain, the domain's name in
+  //! the rule's condition standing for the column's value.
+  void AddDomainColourItems();
   void ReadValidationDefinition(XiResNodeReader& reader);
   //! The constant argument's value read as a colour, into the colour; nothing for another argument.
   void ApplyConstantColor(XiResActionArgument& argument, XiColor& color);
