@@ -120,7 +120,8 @@ void DescribeCells(XiWindowImp& window, XiControlImp& control, int32_t row, QStr
   }
 }
 
-//! The visible rows of a list control: "row <list id> <row> <rectangle> <first cell's text>".
+//! The visible rows of a list control: "row <list id> <row> <rectangle> <first cell's text>", each followed
+//! by its later cells in view.
 void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
   XI_OBJ* object = control.GetXiObject();
   if (!object || object->type != XIT_LIST || !object->v.list || !object->v.list->lm)

@@ -27,6 +27,9 @@ class XiResColumnImp : public XiColumnImp {
   XI_CHAINED_IDENTITY(XiResColumnImp, XiColumnImp)
 public:
   XiResColumnImp() : XiColumnImp(0, 0, 0, "") {}
+  //! A column of the id, widths and heading whose properties a resource sets.
+  XiResColumnImp(int32_t id, int32_t width, int32_t secondWidth, const char* heading)
+      : XiColumnImp(id, width, secondWidth, heading) {}
   explicit XiResColumnImp(const XiColumnImp& other) : XiColumnImp(other) {}
   ~XiResColumnImp() override = default;
 

@@ -542,7 +542,7 @@ bool XiBrColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCon
   default:
     if (ReadSortImage(reader) || XiBrAbstractColumnImp::ReadProperty(reader, scope))
       return true;
-    return ReadResCommonProperties(reader, XiControl(this));
+    return ApplyProperty(reader); // the framework column's own properties (widths, flags, fonts)
   }
 }
 
@@ -728,6 +728,8 @@ void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* ce
   for (const XiHandle<XiBrCellExpressionBitmapImp>& bitmap : expressionBitmaps_)
     bitmap->Bind(rows);
   headingActions_.BindIfSet(context);
+  if (colorItems_.empty())
+    AddDomainColourItems();
   // The items are tested per row: the evaluated copies in the row scope, the dependency copies in the
   // current row's.
   for (const XiHandle<XiBrCellColorImp>& item : colorItems_)
@@ -741,6 +743,37 @@ void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* ce
   if (leaveCheck_)
     leaveCheck_->Bind(context);
   XiBrAbstractColumnImp::Bind(context);
+}
+
+void XiBrColumnImp::AddDomainColourItems() {
+  const XiExpr& expression = valueArgument_.GetSourceExpression();
+  const XiDbRowGroup group = fieldPosition_ && expression ? FieldRowGroup() : XiDbRowGroup();
+  const XiDbColumn field = group ? group->GetColumn(*fieldPosition_) : XiDbColumn();
+  XiDbDomainImp* domain = field ? DomainOf(field->GetValue()) : nullptr;
+  if (!domain || domain->GetColorRuleCount() == 0)
+    return;
+  XiStringArray from(1);
+  XiStringArray to(1);
+  from.Append(domain->GetName());
+  to.Append(expression->GetTextInStyle(XiExprStyle::Script));
+  XiTypedArrayIter<XiDbDomainColor> rules = domain->GetColorRules();
+  for (bool more = rules.First(); more; more = rules.Next()) {
+    const XiDbDomainColor& rule = *rules.CurrentSlot();
+    if (!rule || !rule->GetCondition())
+      continue;
+    const XiHandle<XiBrCellColorImp> item(new XiBrCellColorImp());
+    // The condition speaks of the domain: here it means this column's value.
+    const XiExpr condition = rule->GetCondition()->Clone();
+    condition->RenameIdentifiers(from, to);
+    item->SetConditionExpression(condition);
+    if (rule->GetFirstColor())
+      item->SetForegroundExpression(rule->GetFirstColor()->Clone());
+    if (rule->GetSecondColor())
+      item->SetBackgroundExpression(rule->GetSecondColor()->Clone());
+    // A rule that does not bind is dropped; its fault goes to a sink of its own.
+    item->SetErrorInfo(XiError(new XiErrorImp()), XiResErrorReference());
+    colorItems_.push_back(item);
+  }
 }
 
 void XiBrColumnImp::Open() {

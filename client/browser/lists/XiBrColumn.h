@@ -39,6 +39,7 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 #include "framework/lists/XiList.h"
+#include "framework/lists/XiResList.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"
@@ -51,13 +52,13 @@ class XiBrContextImp;
 class XiBrListImp;
 class XiBrListRow;
 
-class XiBrAbstractColumnImp : public XiColumnImp {
-  XI_CHAINED_IDENTITY(XiBrAbstractColumnImp, XiColumnImp)
+class XiBrAbstractColumnImp : public XiResColumnImp {
+  XI_CHAINED_IDENTITY(XiBrAbstractColumnImp, XiResColumnImp)
 public:
   //! Pixels per character of the widths a column works out.
   static constexpr int32_t kPixelsPerCharacter = 8;
 
-  XiBrAbstractColumnImp() : XiColumnImp(0, 0, 2, "") {}
+  XiBrAbstractColumnImp() : XiResColumnImp(0, 0, 2, "") {}
   ~XiBrAbstractColumnImp() override = default;
 
   //! Button kinds of a cell button (0: none).
@@ -309,6 +310,9 @@ public:
 private:
   void ReadTypeName(XiResNodeReader& reader);
   void ReadSortField(XiResNodeReader& reader);
+  //! A column without colour items takes one per colour rule of its field's domain, the domain's name in
+  //! the rule's condition standing for the column's value.
+  void AddDomainColourItems();
   void ReadValidationDefinition(XiResNodeReader& reader);
   //! The constant argument's value read as a colour, into the colour; nothing for another argument.
   void ApplyConstantColor(XiResActionArgument& argument, XiColor& color);

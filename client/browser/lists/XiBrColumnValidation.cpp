@@ -89,9 +89,12 @@ bool XiBrAbstractColumnImp::StepValue(int32_t row, const XiBrListRow* record, bo
   }
   const XiHandle<XiInterfaceImp> itf = GetInterface();
   const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
-  const bool edited = (focus && focus->IsKindOf(XiCellImp::StaticClassId()) &&
-                       static_cast<XiCellImp&>(*focus).GetListHandle().Get() == list) ||
-                      atRow == list->GetCurrentRecord();
+  // The row is being edited only while the focus is in this list, whose leaving of the row stores it. The
+  // current row stepped while the focus is elsewhere is stored at once like any other: no leaving of the
+  // row would store it, and the next row made current would drop the value.
+  const bool edited = focus && ((focus->IsKindOf(XiCellImp::StaticClassId()) &&
+                                 static_cast<XiCellImp&>(*focus).GetListHandle().Get() == list) ||
+                                focus.Get() == list);
   const XiDbColumn field = GetFieldColumn(*atRow);
   if (!field)
     return false;

@@ -365,6 +365,41 @@ bool XiBrListImp::GoToRecord(const XiDbRowGroup& position) {
   return currentRecord_ != nullptr;
 }
 
+namespace {
+
+//! The values of the current row that are not stored yet (a value stepped by a click, a store that failed):
+//! a refill reads the current record again from the view, and these values go back into the current row
+//! when the same record is current after it. They are stored when the row is left.
+class UnsavedCurrentRow {
+public:
+  explicit UnsavedCurrentRow(XiBrListImp& list) : list_(list) {
+    const XiDbRowGroup& current = list.GetCurrentRowGroup();
+    if (!current || !current->HasChanges() || !list.GetCurrentRecord())
+      return;
+    values_ = XiDbRowGroup(new XiDbRowGroupImp(*current));
+    values_->CopyValuesFrom(*current);
+  }
+  ~UnsavedCurrentRow() {
+    const XiDbRowGroup& current = list_.GetCurrentRowGroup();
+    const XiDbTable main = list_.GetMainTable();
+    if (!values_ || !current || !main || !list_.GetCurrentRecord())
+      return;
+    const XiDbRow before = values_->GetMainRow(), now = current->GetMainRow();
+    if (!before || !now || !ListSameRecord(*main, *before, *now))
+      return;
+    current->CopyValuesFrom(*values_);
+    list_.RedrawCurrentRow();
+  }
+  UnsavedCurrentRow(const UnsavedCurrentRow&) = delete;
+  UnsavedCurrentRow& operator=(const UnsavedCurrentRow&) = delete;
+
+private:
+  XiBrListImp& list_;
+  XiDbRowGroup values_;
+};
+
+} // namespace
+
 void XiBrListImp::Refresh() {
   LM_RECORD* lm = ListManagerOf(*this);
   if (!isOpen_ || !lm || refreshing_)
@@ -376,6 +411,7 @@ void XiBrListImp::Refresh() {
     context_->SetRefreshPending();
     return;
   }
+  const UnsavedCurrentRow unsaved(*this);
   refreshing_ = 1;
   int32_t first = 0, last = 0;
   (void)lm_get_visible_rows(lm, &first, &last);

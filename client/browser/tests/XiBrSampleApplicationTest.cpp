@@ -1050,6 +1050,36 @@ TEST_F(XiBrSampleApplicationTest, PrintingTheGraphOnThePdfPrinterAsksForTheFileI
   browsertest::Pump();
 }
 
+TEST_F(XiBrSampleApplicationTest, AClickOnAnOrdersQuantityStepsItThroughItsValueListAndStoresIt) {
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddOrder(1, 1, "Punched cards");
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
+  const XiControl list = window_->GetInterface()->FindControl(11);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  auto quantity = [lm] {
+    char text[64];
+    const char* shown = lm_get_text(lm, text, sizeof text, 0, 1, 0);
+    return std::string(shown ? shown : "<none>");
+  };
+  ASSERT_EQ(quantity(), "1");
+  XinRect cell{};
+  (void)lm_get_cell_rect(&cell, lm, 0, 1, 0, 1);
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  browsertest::Pump();
+  EXPECT_EQ(quantity(), "2") << "the quantities step 1, 2, 5, 10 and on";
+  const XiDbTable orders = Database()->FindTable(XiString("Orders"));
+  ASSERT_TRUE(orders);
+  const XiDbRowGroup group(new XiDbRowGroupImp(*orders));
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  const XiDbRange range = orders->MakeRange(*arguments);
+  const XiDbRow row = XiDbRowImp::MakeForTable(*orders);
+  ASSERT_TRUE(range && range->First(*row)) << "the order is stored";
+  EXPECT_EQ(row->FindColumn(XiString("Quantity"))->GetValue().AsLong(), 2) << "the step is stored at once";
+}
+
 } // namespace
 
 namespace {

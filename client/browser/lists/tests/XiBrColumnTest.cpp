@@ -148,6 +148,8 @@ const ReadingCase kReadingCases[] = {
     {"ASortFieldTheViewDoesNotHoldIsReported", "Column { Value( Customers.Name ) SortField( Customers.Age ) }",
      "2028"},
     {"AnUnknownTypeNameIsAnInvalidValue", "Column { Value( Customers.Name ) Type( NoSuchDomain ) }", "602"},
+    {"ACellButtonOnAColumnWhoseCellsTakeNoFocusIsReported",
+     "Column { Value( Customers.Name ) NoFocus( True ) Button { Kind( Plain ) } }", "779"},
 };
 
 TEST_P(XiBrColumnReadingTest, Reported) {
@@ -162,6 +164,13 @@ TEST_P(XiBrColumnReadingTest, Reported) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, XiBrColumnReadingTest, ::testing::ValuesIn(kReadingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrColumnTest, AColumnTakesTheFrameworkColumnsOwnProperties) {
+  OpenShop("Column { Value( Customers.Name ) NoFocus( True ) Width( 12 ) } Column { Value( Customers.City ) }");
+  EXPECT_EQ(Reported(), "") << "no property of the framework column is unexpected";
+  EXPECT_TRUE(Shown(0).HasAttribute(0x4000)) << "its cells take no focus";
+  EXPECT_FALSE(Shown(1).HasAttribute(0x4000));
+}
 
 TEST_F(XiBrColumnTest, ASortFieldOfTheViewMakesASortableColumn) {
   OpenShop("Column { Value( Customers.Id * 2 ) Sortable( True ) SortField( Customers.Name ) } "
@@ -435,6 +444,68 @@ TEST_F(XiBrColumnTest, AColumnsHookWritesTheColumnsDescription) {
   hook->WriteDescription(hooked);
   EXPECT_EQ(hooked.log, direct.log);
   EXPECT_FALSE(hooked.log.empty());
+}
+
+//! Notes(Id, Mood) whose Mood is of a domain with two colour rules: red on green for "sad", blue for any other text.
+class XiBrColumnDomainColourTest : public XiBrColumnTest {
+protected:
+  void AddTables() override {
+    static const XiResCompositeProperty definition = [] {
+      const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+      const XiResCompositeProperty domain = browsertest::AddCompositeProperty(top, "Domain", 2010);
+      browsertest::AddValueProperty(domain, "Name", 2011, XiResKind::Name);
+      browsertest::AddValueProperty(domain, "Length", 2013, XiResKind::Short);
+      const XiResCompositeProperty rule = browsertest::AddCompositeProperty(domain, "ColourRule", 2233);
+      rule->SetMultiple(true);
+      browsertest::AddValueProperty(rule, "Condition", 2234, XiResKind::Expression);
+      browsertest::AddValueProperty(rule, "Text", 2235, XiResKind::Expression);
+      browsertest::AddValueProperty(rule, "Back", 2236, XiResKind::Expression);
+      return top;
+    }();
+    const XiResource reader = ParseText(definition, "Domain { Name( Mood ) Length( 20 ) ColourRule { Condition( Mood "
+                                                    "== \"sad\" ) Text( 255 ) Back( 65280 ) } ColourRule { "
+                                                    "Condition( Mood != \"\" ) Text( 16711680 ) } }");
+    ASSERT_TRUE(reader->Next());
+    const XiDbDomain mood = XiDbDomainImp::ReadFrom(*reader);
+    ASSERT_TRUE(mood);
+    notes_ = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Notes", shop_.Get()));
+    ASSERT_TRUE(notes_->AddField(dbtest::TypedField({"Id", XiTypeCode::LongInt}), true));
+    ASSERT_TRUE(notes_->AddField(XiDbField(new XiDbFieldImp("Mood", XiValueType(mood.Get()))), true));
+    ASSERT_TRUE(notes_->AddKey(dbtest::PrimaryKey(*notes_, {"Id"})));
+    ASSERT_TRUE(shop_->AddTable(XiDbTable(notes_.Get())));
+  }
+  void TearDown() override {
+    notes_.Clear();
+    XiBrColumnTest::TearDown();
+  }
+  void AddNote(int32_t id, const char* mood) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    const XiDbRow row = dbtest::Row(*notes_, {dbtest::Long(id), dbtest::Text(mood)});
+    ASSERT_TRUE(notes_->InsertRow(*row, false)) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+
+  XiHandle<XiDbCDM2TableImp> notes_;
+};
+
+TEST_F(XiBrColumnDomainColourTest, TheDomainsColourRulesColourTheCellsOfAColumnWithoutItsOwnItems) {
+  AddNote(1, "sad");
+  AddNote(2, "glad");
+  AddNote(3, "");
+  Open("Table( Shop.Notes ) Column { Value( Notes.Mood ) } "
+       "Column { Value( Notes.Id ) Color { Condition( Notes.Id > 0 ) Fore( 99 ) } }");
+  ASSERT_EQ(Reported(), "");
+  EXPECT_EQ(Shown(0).ColorItemCount(), 2) << "one item per rule";
+  const struct {
+    int32_t row;
+    uint32_t text, back;
+  } cases[] = {{0, 255, 65280}, {1, 16711680, 0}, {2, 0, 0}};
+  for (const auto& expected : cases) {
+    const XiCellRequest cell = Cell(expected.row, 0);
+    EXPECT_EQ(cell.color.Value(), expected.text) << "row " << expected.row;
+    EXPECT_EQ(cell.backColor.Value(), expected.back) << "row " << expected.row;
+  }
+  EXPECT_EQ(Shown(1).ColorItemCount(), 1) << "a column of its own items takes no rules";
 }
 
 } // namespace

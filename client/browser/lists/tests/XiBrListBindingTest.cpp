@@ -211,4 +211,17 @@ TEST_F(XiBrListBindingTest, GoingToARecordTheViewDoesNotHoldChangesNothing) {
 
 } // namespace
 
+TEST_F(XiBrListBindingTest, ARecordGoneToWhileTheListIsHiddenIsCurrentWhenItShows) {
+  Insert(3, "Carl", "Brunswick");
+  Open(kColumns);
+  const XiDbRowGroup third(new XiDbRowGroupImp(*List().RecordAtRow(2)->position));
+  List().SetShown(false);
+  (void)List().GoToRecord(third);
+  List().SetShown(true);
+  browsertest::Pump();
+  ASSERT_NE(List().GetCurrentRecord(), nullptr);
+  EXPECT_STREQ(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText(),
+               "Carl");
+}
+
 } // namespace XiBrListBindingTest

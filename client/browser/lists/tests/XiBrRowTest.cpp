@@ -271,6 +271,62 @@ TEST_F(RowTest, ARealClickOnACellOfTheValueListStepsItsValue) {
   EXPECT_EQ(Tasks(), (Rows{"1/T/1", "2/T/1", "3/T/3"}));
 }
 
+//! Tasks with a narrow key column, the stepping column (its cells take no focus) and the wide name column, in a
+//! list that keeps no selection of its own unless the text before it asks for one.
+std::string NarrowStepList(const std::string& before = "") {
+  return before + "Table( Shop.Tasks ) Column { Value( Tasks.Id ) } Column { Value( Tasks.State ) NoFocus( True ) "
+                  "ValueIcon { Icon( 101 ) Value( 1 ) } ValueIcon { Icon( 102 ) Value( 2 ) } ValueIcon { Icon( 103 ) "
+                  "Value( 3 ) } } Column { Value( Tasks.Name ) }";
+}
+
+TEST_F(RowTest, ARealClickOnAValueListColumnAfterOthersStepsItsValue) {
+  FillTasks({1, 2, 3});
+  Open(NarrowStepList("SelectionInTable( True ) "));
+  ASSERT_EQ(Reported(), "") << "the column's cells take no focus as its resource says";
+  Click(1, 1);
+  EXPECT_EQ(List().RowNumberOfRecord(List().GetCurrentRecord()), 1) << "the clicked row is entered";
+  EXPECT_EQ(CurrentState(), 3);
+  Click(2, 1);
+  EXPECT_EQ(List().RowNumberOfRecord(List().GetCurrentRecord()), 2);
+  EXPECT_EQ(CurrentState(), 1) << "after the last value the first";
+  ASSERT_TRUE(List().OnRowLeave(2));
+  EXPECT_EQ(Tasks(), (Rows{"1/T/1", "2/T/3", "3/T/1"})) << "each stepped row was stored when it was left";
+}
+
+TEST_F(RowTest, AListWithoutASelectionOfItsOwnHearsOfEverySingleClickOnAColumnWithoutFocus) {
+  FillTasks({1, 2, 3});
+  Open("Table( Shop.Tasks ) Selected { Status( 0 ) } Column { Value( Tasks.Id ) } "
+       "Column { Value( Tasks.State ) NoFocus( True ) } Column { Value( Tasks.Name ) }");
+  ASSERT_EQ(Reported(), "");
+  ASSERT_EQ(List().GetSelectionMode(), XiBrListImp::SelectionMode::None);
+  const int32_t before = actiontest::StatusActionImp::Executions();
+  Click(1, 1);
+  EXPECT_EQ(List().RowNumberOfRecord(List().GetCurrentRecord()), 1) << "the clicked row is entered";
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), before + 1) << "the list's selection actions ran";
+  EXPECT_TRUE(List().IsRowSelected(1)) << "the list manager keeps the mark";
+  Click(2, 1);
+  EXPECT_EQ(List().RowNumberOfRecord(List().GetCurrentRecord()), 2);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), before + 2);
+}
+
+TEST_F(RowTest, AStepOnTheCurrentRowWhileTheFocusIsOutsideTheListIsStoredAtOnce) {
+  FillTasks({1, 2, 3});
+  Open(NarrowStepList(), "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) Value( Tasks.Name ) }");
+  ASSERT_EQ(Reported(), "");
+  List().SetCurrentRowByIndex(0);
+  const XiControl field = window_->GetInterface()->FindControl(30);
+  ASSERT_TRUE(field);
+  field->SetFocus(3);
+  browsertest::Pump();
+  ASSERT_EQ(window_->GetInterface()->GetFocusControl().Get(), field.Get());
+  Click(0, 1);
+  EXPECT_EQ(CurrentState(), 2);
+  EXPECT_EQ(Tasks(), (Rows{"1/T/2", "2/T/2", "3/T/3"})) << "no row of the list is being edited: the step is stored";
+  Click(1, 0);
+  EXPECT_EQ(List().RowNumberOfRecord(List().GetCurrentRecord()), 1);
+  EXPECT_EQ(Tasks(), (Rows{"1/T/2", "2/T/2", "3/T/3"}));
+}
+
 } // namespace
 
 } // namespace XiBrRowTest
