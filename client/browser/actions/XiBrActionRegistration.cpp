@@ -70,6 +70,9 @@
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/actions/XiBrActionWindowSet.h"
 #include "client/browser/actions/XiBrActionZip.h"
+#include "client/browser/actions/trees/XiBrActionTreeNode.h"
+#include "client/browser/actions/trees/XiBrActionTreeQuery.h"
+#include "client/browser/actions/trees/XiBrActionTreeSelectionIterate.h"
 #include "client/browser/graphs/XiBrGraphActions.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -331,6 +334,17 @@ void RegisterBrowserActions() {
       {XiBrActionSetMenuBarImp::kId, &XiBrActionSetMenuBarImp::Make},
       {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},
       {XiBrActionShowWinImp::kFileId, &XiBrActionShowWinImp::MakeFile},
+      {XiBrActionTreeNodeSelectImp::kId, &XiBrActionTreeNodeSelectImp::Make},
+      {XiBrActionTreeNodeSelectImp::kSecondId, &XiBrActionTreeNodeSelectImp::Make},
+      {XiBrActionTreeNodeHideImp::kHideId, &XiBrActionTreeNodeHideImp::MakeHide},
+      {XiBrActionTreeNodeHideImp::kSecondHideId, &XiBrActionTreeNodeHideImp::MakeHide},
+      {XiBrActionTreeNodeHideImp::kShowId, &XiBrActionTreeNodeHideImp::MakeShow},
+      {XiBrActionTreeStateChangeImp::kId, &XiBrActionTreeStateChangeImp::Make},
+      {XiBrActionTreeSelectedNodeNameImp::kId, &XiBrActionTreeSelectedNodeNameImp::Make},
+      {XiBrActionTreeSelectedViewNameImp::kId, &XiBrActionTreeSelectedViewNameImp::Make},
+      {XiBrActionTreeNodeFindImp::kId, &XiBrActionTreeNodeFindImp::Make},
+      {XiBrActionTreeNodeFocusSetImp::kId, &XiBrActionTreeNodeFocusSetImp::Make},
+      {XiBrActionTreeSelectionIterateImp::kId, &XiBrActionTreeSelectionIterateImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
