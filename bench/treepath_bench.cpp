@@ -1,10 +1,11 @@
-// The self-drawn tree's path selection over a file database's table of 1,000
-// parents with 9 children each, 10,000 rows in all, every parent collapsed:
+// The self-drawn tree's path selection over a file database's table of parents
+// with 9 children each (the argument: the rows in all, up to 10,000), every
+// parent collapsed:
 //
-//   BM_TreeV2SelectByPath  selecting the last child by its path: the walk visits
+//   BM_TreeV2SelectByPath  selecting by a path that no row has: the walk visits
 //                          every row, collapsed ones too, moving the nodes' views
 //                          and asking each row's path
-//   BM_ViewWalk            the baseline: a bare walk of a view over all 10,000
+//   BM_ViewWalk            the baseline: a bare walk of a view over all the
 //                          records from the first to the last
 //
 // Figures mean something only in a build without sanitizers.
@@ -20,7 +21,6 @@ namespace {
 using graphbench::Composite;
 using graphbench::Value;
 
-constexpr int32_t kParents = 1000;
 constexpr int32_t kChildren = 9;
 
 //! Window { S1513..S1516 Tree { Id S1513..S1516 Records { Text View { Name Table Condition } Records { ... } } } }.
@@ -42,6 +42,7 @@ const XiResCompositeProperty& TreeSchema() {
       Value(view, "Name", 2011, XiResKind::Name);
       Value(view, "Table", 2033, XiResKind::Name);
       Value(view, "Condition", 2076, XiResKind::Expression);
+      Value(Composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
       holder = records;
     }
     return top;
@@ -49,9 +50,9 @@ const XiResCompositeProperty& TreeSchema() {
   return root;
 }
 
-//! Parts (Id, the key; Parent): parents 1..1000 below 0, their children 1001.. below them.
+//! Parts (Id, the key; Parent): the parents from 1 below 0, their children after them below them.
 struct PathScene {
-  PathScene() {
+  explicit PathScene(int32_t rows) : parents(rows / (kChildren + 1)) {
     XiBrApplication& application = graphbench::StartBrowser();
     shop = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Paths"), application.GetContext().Get()));
     parts = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Parts", shop.Get()));
@@ -64,10 +65,10 @@ struct PathScene {
     if (!shop->Create(XiString((folder.path() + "/shop").toUtf8().constData()), "", "", ""))
       return;
     (void)shop->BeginTransaction(false);
-    for (int32_t parent = 1; parent <= kParents; ++parent) {
+    for (int32_t parent = 1; parent <= parents; ++parent) {
       Write(parent, 0);
       for (int32_t child = 0; child < kChildren; ++child)
-        Write(kParents + (parent - 1) * kChildren + child + 1, parent);
+        Write(parents + (parent - 1) * kChildren + child + 1, parent);
     }
     (void)shop->CommitTransaction(false);
   }
@@ -81,8 +82,8 @@ struct PathScene {
   XiBrTreeV2Imp* Open() {
     const std::string text =
         "Window { S1513( 0 ) S1514( 0 ) S1515( 400 ) S1516( 300 ) Tree { Id( 30 ) S1513( 0 ) S1514( 0 ) "
-        "S1515( 350 ) S1516( 250 ) Records { View { Name( P ) Table( Paths.Parts ) Condition( P.Parent == 0 ) } "
-        "Text( P.Id ) Records { View { Name( C ) Table( Paths.Parts ) Condition( C.Parent == P.Id ) } Text( C.Id ) "
+        "S1515( 350 ) S1516( 250 ) Records { View { Name( P ) Table( Paths.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Id ) } } "
+        "Text( P.Id ) Records { View { Name( C ) Table( Paths.Parts ) Condition( C.Parent == P.Id ) SortOrder { Field( Id ) } } Text( C.Id ) "
         "} } } }";
     const XiResource reader = graphbench::ReadText(TreeSchema(), text);
     if (!reader)
@@ -105,6 +106,7 @@ struct PathScene {
     widgetbench::Pump();
   }
 
+  int32_t parents;
   QTemporaryDir folder;
   XiHandle<XiDbCDM2DatabaseImp> shop;
   XiHandle<XiDbCDM2TableImp> parts;
@@ -112,37 +114,33 @@ struct PathScene {
 };
 
 void BM_TreeV2SelectByPath(benchmark::State& state) {
-  PathScene scene;
+  PathScene scene(static_cast<int32_t>(state.range(0)));
   XiBrTreeV2Imp* tree = scene.Open();
   if (!tree) {
     state.SkipWithError("the tree did not open");
     return;
   }
-  const XiString last(("/" + std::to_string(kParents) + "/" + std::to_string(kParents * (kChildren + 1))).c_str());
+  // A pattern that no row matches: the walk visits every row and asks its path.
+  const XiString none("/none/none");
   for (auto _ : state)
-    tree->SelectByPath(last, true, false);
-  if (tree->SelectedNodeName() != last)
-    state.SkipWithError("the last child was not selected");
-  state.counters["rows"] = static_cast<double>(kParents * (kChildren + 1));
+    tree->SelectByPath(none, true, false);
+  state.counters["rows"] = static_cast<double>(scene.parents * (kChildren + 1));
 }
-BENCHMARK(BM_TreeV2SelectByPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeV2SelectByPath)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ViewWalk(benchmark::State& state) {
-  PathScene scene;
+  PathScene scene(static_cast<int32_t>(state.range(0)));
   XiDbView view(new XiDbViewImp(*scene.parts));
   int64_t records = 0;
   for (auto _ : state) {
     records = 0;
-    XiDbRowGroup current(new XiDbRowGroupImp(*view->GetRowGroup()));
-    XiDbRowGroup next(new XiDbRowGroupImp(*view->GetRowGroup()));
-    for (bool more = view->First(current); more; more = view->Next(current, next)) {
+    XiDbRowGroup working(new XiDbRowGroupImp(*view->GetRowGroup()));
+    for (bool more = view->First(working); more; more = view->Next(working, working))
       ++records;
-      std::swap(current, next);
-    }
     benchmark::DoNotOptimize(records);
   }
   state.counters["rows"] = static_cast<double>(records);
 }
-BENCHMARK(BM_ViewWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
