@@ -126,7 +126,7 @@ void BM_TreeV2SelectByPath(benchmark::State& state) {
     tree->SelectByPath(none, true, false);
   state.counters["rows"] = static_cast<double>(scene.parents * (kChildren + 1));
 }
-BENCHMARK(BM_TreeV2SelectByPath)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeV2SelectByPath)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(6000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ViewWalk(benchmark::State& state) {
   PathScene scene(static_cast<int32_t>(state.range(0)));
