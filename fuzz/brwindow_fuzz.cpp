@@ -91,11 +91,11 @@
 #include "client/browser/actions/windows/XiBrActionProgressBar.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
-#include "client/browser/actions/lists/XiBrActionFormFilter.h"
 #include "client/browser/actions/database/XiBrActionRows.h"
 #include "client/browser/actions/database/XiBrActionTransactions.h"
 #include "client/browser/actions/lists/XiBrActionConfig.h"
 #include "client/browser/actions/lists/XiBrActionDropDownList.h"
+#include "client/browser/actions/lists/XiBrActionFormFilter.h"
 #include "client/browser/actions/lists/XiBrActionListSearch.h"
 #include "client/browser/actions/lists/XiBrActionListSelection.h"
 #include "client/browser/actions/lists/XiBrActionListSort.h"
@@ -103,6 +103,9 @@
 #include "client/browser/actions/system/XiBrActionServer.h"
 #include "client/browser/actions/system/XiBrActionSystem.h"
 #include "client/browser/actions/system/XiBrActionTextScan.h"
+#include "client/browser/actions/trees/XiBrActionTreeNode.h"
+#include "client/browser/actions/trees/XiBrActionTreeQuery.h"
+#include "client/browser/actions/trees/XiBrActionTreeSelectionIterate.h"
 #include "client/browser/actions/windows/XiBrActionColors.h"
 #include "client/browser/actions/windows/XiBrActionSoundWindow.h"
 #include "client/browser/actions/windows/XiBrActionToolBars.h"
@@ -1346,6 +1349,36 @@ void AddRunTimeLists(const XiResCompositeProperty& window) {
   Value(Composite(font, "Definition", XiBrCellFontV2Imp::kFontId), "Size", 1518, XiResKind::Short);
 }
 
+//! The tree actions: select, hide and show, state change, names, find, focus and the selection walk.
+void AddTreeActions(const XiResCompositeProperty& statements) {
+  const auto tree = [&](const char* name, int32_t id) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    for (const auto& [property, propertyId, kind] :
+         {std::tuple{"Tree", 3170, XiResKind::Expression}, {"Path", 3637, XiResKind::Expression},
+          {"Select", 3638, XiResKind::Expression}, {"Visible", 3164, XiResKind::Expression},
+          {"Expand", 3609, XiResKind::Expression}, {"Depth", 3639, XiResKind::Expression},
+          {"Pattern", 3714, XiResKind::Expression}, {"Start", 3715, XiResKind::Expression},
+          {"Target", 3716, XiResKind::Expression}, {"Below", 3952, XiResKind::Bool},
+          {"Deep", 3966, XiResKind::Bool}, {"Row", 3148, XiResKind::Name}})
+      Value(action, property, propertyId, kind);
+    return action;
+  };
+  for (const auto& [name, id] : {std::pair{"TreeNodeSelect", XiBrActionTreeNodeSelectImp::kId},
+                                 {"TreeNodeSelectToo", XiBrActionTreeNodeSelectImp::kSecondId},
+                                 {"TreeNodeHide", XiBrActionTreeNodeHideImp::kHideId},
+                                 {"TreeNodeHideToo", XiBrActionTreeNodeHideImp::kSecondHideId},
+                                 {"TreeNodeShow", XiBrActionTreeNodeHideImp::kShowId},
+                                 {"TreeStateChange", XiBrActionTreeStateChangeImp::kId},
+                                 {"TreeNodeFind", XiBrActionTreeNodeFindImp::kId},
+                                 {"TreeNodeFocusSet", XiBrActionTreeNodeFocusSetImp::kId}})
+    (void)tree(name, id);
+  Value(statements, "TreeSelectedNodeName", XiBrActionTreeSelectedNodeNameImp::kId, XiResKind::Expression);
+  Value(statements, "TreeSelectedViewName", XiBrActionTreeSelectedViewNameImp::kId, XiResKind::Expression);
+  const XiResCompositeProperty walk = tree("TreeSelectionIterate", XiBrActionTreeSelectionIterateImp::kId);
+  Value(walk, "Progress", 3329, XiResKind::Bool);
+  (void)Composite(walk, "Body", 3294)->AddInclude(statements, 0);
+}
+
 const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -1371,6 +1404,7 @@ const XiResCompositeProperty& Schema() {
     AddFrameActions(statements);
     AddRowActions(statements);
     AddListActions(statements);
+    AddTreeActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);

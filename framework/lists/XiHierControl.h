@@ -168,6 +168,8 @@ public:
   XiHierNodeImp* CurrentNodePointer() const { return currentNode_.Get(); }
   XiHierNode GetAnchorNode() const { return anchorNode_; }
   void SetAnchorNode(const XiHierNode& node) { anchorNode_ = node; }
+  //! The cursor line moves to the node without selecting, scrolling or drawing anything.
+  void SetCurrentNode(const XiHierNode& node) { currentNode_ = node; }
   XiHierNode GetPressedNode() const { return pressedNode_; }
   void SetPressedNode(const XiHierNode& node) { pressedNode_ = node; }
   XiHierNode GetFocusNode() const { return focusNode_; }

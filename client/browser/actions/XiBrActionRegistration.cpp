@@ -60,17 +60,20 @@
 #include "client/browser/actions/windows/XiBrActionProgressBar.h"
 #include "client/browser/actions/windows/XiBrActionWindowConfig.h"
 #include "client/browser/wizard/XiRwWizardActions.h"
+#include "client/browser/actions/database/XiBrActionTransactions.h"
+#include "client/browser/actions/files/XiBrActionZip.h"
 #include "client/browser/actions/system/XiBrActionResourceAdd.h"
 #include "client/browser/actions/system/XiBrActionServer.h"
-#include "client/browser/actions/system/XiBrActionSystemInfo.h"
-#include "client/browser/actions/windows/XiBrActionSoundWindow.h"
 #include "client/browser/actions/system/XiBrActionSystem.h"
+#include "client/browser/actions/system/XiBrActionSystemInfo.h"
+#include "client/browser/actions/trees/XiBrActionTreeNode.h"
+#include "client/browser/actions/trees/XiBrActionTreeQuery.h"
+#include "client/browser/actions/trees/XiBrActionTreeSelectionIterate.h"
+#include "client/browser/actions/windows/XiBrActionSoundWindow.h"
 #include "client/browser/actions/windows/XiBrActionToolBars.h"
-#include "client/browser/actions/database/XiBrActionTransactions.h"
 #include "client/browser/actions/windows/XiBrActionVisibility.h"
 #include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/actions/windows/XiBrActionWindowSet.h"
-#include "client/browser/actions/files/XiBrActionZip.h"
 #include "client/browser/graphs/XiBrGraphActions.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -333,6 +336,17 @@ void RegisterBrowserActions() {
       {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},
       {XiBrActionShowWinImp::kFileId, &XiBrActionShowWinImp::MakeFile},
       {XiBrActionFormFilterImp::kId, &XiBrActionFormFilterImp::Make},
+      {XiBrActionTreeNodeSelectImp::kId, &XiBrActionTreeNodeSelectImp::Make},
+      {XiBrActionTreeNodeSelectImp::kSecondId, &XiBrActionTreeNodeSelectImp::Make},
+      {XiBrActionTreeNodeHideImp::kHideId, &XiBrActionTreeNodeHideImp::MakeHide},
+      {XiBrActionTreeNodeHideImp::kSecondHideId, &XiBrActionTreeNodeHideImp::MakeHide},
+      {XiBrActionTreeNodeHideImp::kShowId, &XiBrActionTreeNodeHideImp::MakeShow},
+      {XiBrActionTreeStateChangeImp::kId, &XiBrActionTreeStateChangeImp::Make},
+      {XiBrActionTreeSelectedNodeNameImp::kId, &XiBrActionTreeSelectedNodeNameImp::Make},
+      {XiBrActionTreeSelectedViewNameImp::kId, &XiBrActionTreeSelectedViewNameImp::Make},
+      {XiBrActionTreeNodeFindImp::kId, &XiBrActionTreeNodeFindImp::Make},
+      {XiBrActionTreeNodeFocusSetImp::kId, &XiBrActionTreeNodeFocusSetImp::Make},
+      {XiBrActionTreeSelectionIterateImp::kId, &XiBrActionTreeSelectionIterateImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

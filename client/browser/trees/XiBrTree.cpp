@@ -284,6 +284,12 @@ XiString XiBrTreeImp::GetSelectedPath() {
 
 XiBrTreeNode XiBrTreeImp::FirstSelected() { return Root().FindSelected(); }
 
+void XiBrTreeImp::SetFocusNode(const XiBrTreeNode& node) {
+  SetCurrentNode(XiHierNode(node.Get()));
+  if (node)
+    node->PublishRow(true);
+}
+
 bool XiBrTreeImp::TakeSelectionSnapshot() {
   snapshot_.clear();
   Root().CollectSelected(snapshot_);

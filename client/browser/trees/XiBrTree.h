@@ -214,6 +214,8 @@ public:
   //! The path with parents of the first selected node; empty when none is selected.
   XiString GetSelectedPath();
   XiBrTreeNode FirstSelected();
+  //! The node becomes the focus node directly (no focus handling runs) and publishes its row; empty clears it.
+  void SetFocusNode(const XiBrTreeNode& node);
   //! Takes the selected nodes, in display order; whether there is at least one.
   bool TakeSelectionSnapshot();
   int32_t SnapshotCount() const { return static_cast<int32_t>(snapshot_.size()); }

@@ -240,10 +240,11 @@ void XiBrTreeDisplayNodeImp::SetExpanded(bool expand, bool record) {
     tree->RowExpansionChanged(*this);
 }
 
-void XiBrTreeDisplayNodeImp::ExpandToDepth(bool expand, int16_t levels) {
-  if (levels == 0) {
+void XiBrTreeDisplayNodeImp::ExpandToDepth(bool expand, uint16_t levels) {
+  // Expanding opens the row itself too: its levels below would not show otherwise.
+  if (levels == 0 || expand) {
     SetExpanded(expand, true);
-    if (IsExpanded())
+    if (levels == 0 && IsExpanded())
       return;
   }
   XiBrTreeV2Imp* tree = node_->GetTree();

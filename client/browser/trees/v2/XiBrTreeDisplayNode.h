@@ -59,7 +59,9 @@ public:
   //! Unplaced, relocated; a row whose record is gone is marked stale, else refreshed.
   void Revalidate();
   void SetExpanded(bool expand, bool record);
-  void ExpandToDepth(bool expand, int16_t levels);
+  //! Expanding opens the row and the rows down to levels below it; collapsing closes the rows from levels
+  //! below it down (the row itself too for 0). The depth is unsigned: 40000 levels reach every row.
+  void ExpandToDepth(bool expand, uint16_t levels);
   void SetDisabled(bool disabled, bool redraw);
   void SetSelected(bool selected);
   void SetFocused(bool focused);

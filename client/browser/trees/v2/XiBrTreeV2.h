@@ -161,6 +161,27 @@ public:
   void RunSelectActionsOfNewRows(const std::vector<XiBrTreeDisplayNode>& previous);
   const XiBrTreeDisplayNode& GetAnchorRow() const { return anchorRow_; }
 
+  // ---- node paths (XiBrTreeV2Path.cpp): "/" before each node's key or text, patterns with "*" and "?"
+  //! Whether the path ends in the pattern, step by step from the end, letter case exact; a pattern that
+  //! runs out before the path matches only when partial is allowed.
+  static bool PathMatches(const XiString& path, const XiString& pattern, bool partial);
+  //! Selects the first row of the pattern (every row of its definition when both allow several), the
+  //! previous selection kept only when it may be selected with them; nothing when no row matches.
+  void SelectByPath(const XiString& pattern, bool ignored, bool partial);
+  //! The first row of the pattern becomes the focus, its ancestors expanded and the row scrolled into view.
+  bool SetFocusByPath(const XiString& pattern, bool partial);
+  //! Every row of the pattern (every top-level row for an empty one) expands or collapses to the depth.
+  void ChangeStateByPath(const XiString& pattern, uint16_t levels, bool expand, bool partial);
+  //! Hides or shows the child definitions the pattern's last step names below the rows of the rest.
+  void HideByPath(const XiString& pattern, bool hide, bool partial);
+  //! The path of the first row of the pattern after the first row of the start path (after none for an
+  //! empty start or "/"); empty when none.
+  XiString FindNode(const XiString& start, const XiString& pattern, bool partial);
+  //! The path of the first selected row in cache order; empty when none.
+  XiString SelectedNodeName();
+  //! The name of the view of the first selected row's node; empty when none or without a view.
+  XiString SelectedViewName();
+
   // ---- getters
   void GetMargins(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
   const XiFont& GetFont() const { return font_; }

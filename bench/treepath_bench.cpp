@@ -1,0 +1,146 @@
+// The self-drawn tree's path selection over a file database's table of parents
+// with 9 children each (the argument: the rows in all, up to 10,000), every
+// parent collapsed:
+//
+//   BM_TreeV2SelectByPath  selecting by a path that no row has: the walk visits
+//                          every row, collapsed ones too, moving the nodes' views
+//                          and asking each row's path
+//   BM_ViewWalk            the baseline: a bare walk of a view over all the
+//                          records from the first to the last
+//
+// Figures mean something only in a build without sanitizers.
+#include "bench/GraphBenchSupport.h"
+#include "client/browser/trees/v2/XiBrTreeV2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using graphbench::Composite;
+using graphbench::Value;
+
+constexpr int32_t kChildren = 9;
+
+//! Window { S1513..S1516 Tree { Id S1513..S1516 Records { Text View { Name Table Condition } Records { ... } } } }.
+const XiResCompositeProperty& TreeSchema() {
+  static const XiResCompositeProperty root = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = Composite(top, "Window", 4000);
+    const XiResCompositeProperty tree = Composite(window, "Tree", 3621);
+    for (int32_t id = 1513; id <= 1516; ++id) {
+      Value(window, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
+      Value(tree, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
+    }
+    Value(tree, "Id", 1050, XiResKind::Short);
+    XiResCompositeProperty holder = tree;
+    for (int32_t depth = 0; depth < 2; ++depth) {
+      const XiResCompositeProperty records = Composite(holder, "Records", 3608);
+      Value(records, "Text", 3000, XiResKind::Expression);
+      const XiResCompositeProperty view = Composite(records, "View", 3152);
+      Value(view, "Name", 2011, XiResKind::Name);
+      Value(view, "Table", 2033, XiResKind::Name);
+      Value(view, "Condition", 2076, XiResKind::Expression);
+      Value(Composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
+      holder = records;
+    }
+    return top;
+  }();
+  return root;
+}
+
+//! Parts (Id, the key; Parent): the parents from 1 below 0, their children after them below them.
+struct PathScene {
+  explicit PathScene(int32_t rows) : parents(rows / (kChildren + 1)) {
+    XiBrApplication& application = graphbench::StartBrowser();
+    shop = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Paths"), application.GetContext().Get()));
+    parts = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Parts", shop.Get()));
+    for (const char* field : {"Id", "Parent"})
+      (void)parts->AddField(graphbench::LongField(field), true);
+    XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(parts->FindField("Id"), false)));
+    (void)parts->AddKey(key);
+    (void)shop->AddTable(XiDbTable(parts.Get()));
+    if (!shop->Create(XiString((folder.path() + "/shop").toUtf8().constData()), "", "", ""))
+      return;
+    (void)shop->BeginTransaction(false);
+    for (int32_t parent = 1; parent <= parents; ++parent) {
+      Write(parent, 0);
+      for (int32_t child = 0; child < kChildren; ++child)
+        Write(parents + (parent - 1) * kChildren + child + 1, parent);
+    }
+    (void)shop->CommitTransaction(false);
+  }
+  void Write(int32_t id, int32_t parent) {
+    const XiDbRow row = XiDbRowImp::MakeForTable(*parts);
+    row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
+    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(parent));
+    (void)parts->InsertRow(*row, false);
+  }
+  //! The tree of the parents with their children below them, opened; null when it failed.
+  XiBrTreeV2Imp* Open() {
+    const std::string text =
+        "Window { S1513( 0 ) S1514( 0 ) S1515( 400 ) S1516( 300 ) Tree { Id( 30 ) S1513( 0 ) S1514( 0 ) "
+        "S1515( 350 ) S1516( 250 ) Records { View { Name( P ) Table( Paths.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Id ) } } "
+        "Text( P.Id ) Records { View { Name( C ) Table( Paths.Parts ) Condition( C.Parent == P.Id ) SortOrder { Field( Id ) } } Text( C.Id ) "
+        "} } } }";
+    const XiResource reader = graphbench::ReadText(TreeSchema(), text);
+    if (!reader)
+      return nullptr;
+    window = XiBrInterfaceImp::BuildWindow(*reader);
+    if (!window || !XiBrInterfaceImp::OpenWindow(window))
+      return nullptr;
+    widgetbench::Pump();
+    const XiControl control = window->GetInterface()->FindControl(30);
+    if (!control || !control->IsKindOf(XiBrTreeV2Imp::StaticClassId()))
+      return nullptr;
+    auto* tree = static_cast<XiBrTreeV2Imp*>(control.Get());
+    tree->RebuildIfDirty();
+    return tree;
+  }
+
+  ~PathScene() {
+    if (window)
+      (void)window->Close(true);
+    widgetbench::Pump();
+  }
+
+  int32_t parents;
+  QTemporaryDir folder;
+  XiHandle<XiDbCDM2DatabaseImp> shop;
+  XiHandle<XiDbCDM2TableImp> parts;
+  XiResWindow window;
+};
+
+void BM_TreeV2SelectByPath(benchmark::State& state) {
+  PathScene scene(static_cast<int32_t>(state.range(0)));
+  XiBrTreeV2Imp* tree = scene.Open();
+  if (!tree) {
+    state.SkipWithError("the tree did not open");
+    return;
+  }
+  // A pattern that no row matches: the walk visits every row and asks its path.
+  const XiString none("/none/none");
+  for (auto _ : state)
+    tree->SelectByPath(none, true, false);
+  state.counters["rows"] = static_cast<double>(scene.parents * (kChildren + 1));
+}
+BENCHMARK(BM_TreeV2SelectByPath)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(6000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ViewWalk(benchmark::State& state) {
+  PathScene scene(static_cast<int32_t>(state.range(0)));
+  XiDbView view(new XiDbViewImp(*scene.parts));
+  int64_t records = 0;
+  for (auto _ : state) {
+    records = 0;
+    XiDbRowGroup working(new XiDbRowGroupImp(*view->GetRowGroup()));
+    for (bool more = view->First(working); more; more = view->Next(working, working))
+      ++records;
+    benchmark::DoNotOptimize(records);
+  }
+  state.counters["rows"] = static_cast<double>(records);
+}
+BENCHMARK(BM_ViewWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
