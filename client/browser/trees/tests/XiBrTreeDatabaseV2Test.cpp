@@ -311,6 +311,8 @@ TEST_F(XiBrTreeDatabaseV2Test, OneInsertOrDeleteCountsOnlyTheGroupsItTouchesAgai
 }
 
 TEST_F(XiBrTreeDatabaseV2Test, ASourceThatCannotCountItsRecordsGivesNoRows) {
+  // The kind is the file list's: a maker an earlier test left registered for it would be found first.
+  ClearViewMakers();
   RegisterViewMaker(kUnknownCountKind, &MakeUnknownCountView);
   AddParts();
   // Below a record source: each parent row has a group of no rows.
