@@ -10,6 +10,7 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbTextControl.h"
 #include "framework/app/XiInterface.h"
+#include "framework/lists/XiListDefView.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
 #include "script/expr/XiExprIdentifier.h"
@@ -214,6 +215,26 @@ void XiBrAbstractColumnImp::SetPixelWidth(int32_t pixels) {
   }
 }
 
+void XiBrAbstractColumnImp::SetWidth(int32_t width) {
+  XiColumnImp::SetWidth(width);
+  // The width just given counts at creation, not a pixel width set before it.
+  if (XI_COLUMN_DEF* definition = IsCreated() ? nullptr : ColumnDef())
+    definition->pixel_width = 0;
+  // Only a column the list shows is the interface's: a definition kept for the list's configuration is not.
+  const XiControl parent = GetParent();
+  if (!parent || !parent->IsKindOf(XiBrListImp::StaticClassId()))
+    return;
+  auto& list = static_cast<XiBrListImp&>(*parent);
+  if (XiBrInterfaceImp* itf = list.GetBrInterface())
+    (void)itf->OnColumnSized(list, GetId(), GetPixelWidth());
+}
+
+int32_t XiBrAbstractColumnImp::GetPixelWidth() {
+  const XiListDefView<XI_COLUMN_DEF> settings(*this, XIT_COLUMN);
+  // A definition given only a width in units counts 8 units a character, as 8 pixels do.
+  return settings->pixel_width ? settings->pixel_width : settings->width;
+}
+
 void XiBrAbstractColumnImp::SetTextLength(int32_t characters) {
   if (IsCreated()) {
     xi_set_buf_size(GetXiObject(), characters);
@@ -242,8 +263,9 @@ bool XiBrAbstractColumnImp::OnColumnEvent(const XiControl& control, XiColumnEven
     return false;
   XiBrListImp* list = GetList();
   XiBrInterfaceImp* itf = list ? list->GetBrInterface() : nullptr;
-  // The event carries the width in the column's units first, in pixels second.
-  return itf ? itf->OnColumnSized(*list, GetId(), event.first) : true;
+  // The event carries the width in the list's width units first (characters where the interface counts
+  // widths so), in pixels second: the interface hears pixels, as from SetWidth.
+  return itf ? itf->OnColumnSized(*list, GetId(), event.second) : true;
 }
 
 void XiBrAbstractColumnImp::CopyBaseFrom(XiBrAbstractColumnImp& other) {
@@ -776,8 +798,26 @@ void XiBrColumnImp::AddDomainColourItems() {
   }
 }
 
+void XiBrColumnImp::MakeOwnValue() {
+  if (ownValue_ || !valueArgument_.GetSourceExpression())
+    return;
+  // The type as bound in the row scope, where the expression's names are known.
+  const XiExpr& bound = rowValueArgument_.GetExpression();
+  const XiExpr& expression = bound ? bound : valueArgument_.GetSourceExpression();
+  XiExprType type = expression->GetTypeCode();
+  if (type == XiExprType::String)
+    type = XiExprType::VarString;
+  // Arrays and objects have no value of their own kind, nor a type that is known only when evaluated.
+  if (!IsValueExprType(type) || type == XiExprType::Array || type == XiExprType::Object)
+    return;
+  const XiDbDomain domain(new XiDbDomainImp(ToTypeCode(type)));
+  ownValue_ = XiValue::InitOfType(XiValueType(domain.Get()));
+}
+
 void XiBrColumnImp::Open() {
   XiBrListImp* list = GetList();
+  if (!opened_)
+    MakeOwnValue();
   if (!opened_ && !validation_) {
     const XiDbRowGroup group = FieldRowGroup();
     const XiDbColumn current = fieldPosition_ && group ? group->GetColumn(*fieldPosition_) : XiDbColumn();

@@ -133,6 +133,11 @@ public:
   bool IsRowNumberColumn() const { return rowNumber_ != 0; }
   //! The width in pixels (also in characters on the column's definition) before the column is created.
   void SetPixelWidth(int32_t pixels);
+  //! The width in the list's width units (8 a character), as the framework column takes it; a column shown
+  //! in a list then tells the list's interface its width in pixels, as a user's resize does.
+  void SetWidth(int32_t width) override;
+  //! The width in pixels: the created column's, else its definition's.
+  int32_t GetPixelWidth();
   void SetTextLength(int32_t characters);
   //! The heading's text, as the column's definition holds it.
   XiString GetHeading();
@@ -246,7 +251,8 @@ public:
   void BindFieldByName(const XiDbRowGroup& rowGroup);
   //! Binds the value expression in the row scope (its parent the list's context).
   void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows);
-  //! Opens the column: its validation (the domain's of its value when it has none of its own) is bound
+  //! Opens the column: an expression column gets its own value of the expression's type when it has no
+  //! type name; its validation (the domain's of its value when it has none of its own) is bound
   //! in the list's context and gives the text length; cells are answered from now on.
   void Open();
   //! The base's refresh; then, when the values of the rows or the cell items depend on the changes, a redraw.
@@ -308,6 +314,8 @@ public:
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
 
 private:
+  //! An expression column without a type of its own takes its expression's: a new domain of that type.
+  void MakeOwnValue();
   void ReadTypeName(XiResNodeReader& reader);
   void ReadSortField(XiResNodeReader& reader);
   //! A column without colour items takes one per colour rule of its field's domain, the domain's name in

@@ -18,6 +18,21 @@ XiColumnImp* ShownColumn(const XiBrListImp& list, int32_t index) {
   return child && child->IsKindOf(XiColumnImp::StaticClassId()) ? static_cast<XiColumnImp*>(child.Get()) : nullptr;
 }
 
+//! The column's width in pixels; the set sizes every column itself, so nobody else is told.
+void SetPixels(XiColumnImp& column, int32_t pixels) {
+  if (column.IsKindOf(XiBrAbstractColumnImp::StaticClassId()))
+    static_cast<XiBrAbstractColumnImp&>(column).SetPixelWidth(pixels);
+  else
+    column.SetPixelWidth(pixels);
+}
+
+//! Gives the column the other's width in pixels (widths in units would round to whole characters).
+void TakePixelWidth(XiColumnImp& column, XiColumnImp& model) {
+  if (!model.IsKindOf(XiBrAbstractColumnImp::StaticClassId()))
+    return column.SetWidth(model.GetWidth());
+  SetPixels(column, static_cast<XiBrAbstractColumnImp&>(model).GetPixelWidth());
+}
+
 } // namespace
 
 XiBrSyncListSetImp::XiBrSyncListSetImp(XiResNodeReader& reader) : errorRef_(reader.MakeError()) {
@@ -96,14 +111,14 @@ void XiBrSyncListSetImp::ResetIds(int32_t columns) {
 void XiBrSyncListSetImp::FollowFirstColumn(XiBrListImp& first, XiBrListImp& list, int32_t position) {
   XiBrColumnImp& model = first.ColumnDefinitionAt(position);
   XiBrColumnImp& column = list.ColumnDefinitionAt(position);
-  const int32_t width = model.GetWidth();
-  column.SetWidth(width);
+  const int32_t width = model.GetPixelWidth();
+  column.SetPixelWidth(width);
   const bool shown = model.IsVisible();
   if (shown == column.IsVisible()) {
     if (!shown)
       return;
     if (const XiControl child = list.FindChildById(column.GetId()); child && child->IsKindOf(XiColumnImp::StaticClassId()))
-      static_cast<XiColumnImp&>(*child).SetWidth(width);
+      SetPixels(static_cast<XiColumnImp&>(*child), width);
     return;
   }
   column.SetShown(shown);
@@ -113,7 +128,7 @@ void XiBrSyncListSetImp::FollowFirstColumn(XiBrListImp& first, XiBrListImp& list
     return;
   }
   const XiHandle<XiBrColumnImp> copy = column.Clone();
-  copy->SetWidth(width);
+  copy->SetPixelWidth(width);
   list.AddChild(XiControl(copy.Get()));
 }
 
@@ -177,7 +192,7 @@ void XiBrSyncListSetImp::Resync(XiBrInterfaceImp& itf) {
       IdAt(index, position) = child ? child->GetId() : 0;
       XiColumnImp* model = index > 0 ? ShownColumn(first, position) : nullptr;
       if (XiColumnImp* column = model ? ShownColumn(list, position) : nullptr)
-        column->SetWidth(model->GetWidth());
+        TakePixelWidth(*column, *model);
     }
     if (index > 0 && list.ChildCount() > left)
       list.SetLeftColumn(left);
@@ -248,7 +263,7 @@ bool XiBrSyncListSetImp::OnColumnSized(int32_t listId, int32_t columnId, int32_t
   for (int32_t index = 0; index < ListCount(); ++index) {
     const XiControl child = ListAt(index)->FindChildById(IdAt(index, position));
     if (child && child->IsKindOf(XiColumnImp::StaticClassId()))
-      static_cast<XiColumnImp&>(*child).SetWidth(width);
+      SetPixels(static_cast<XiColumnImp&>(*child), width);
   }
   return true;
 }

@@ -50,10 +50,14 @@ protected:
     EXPECT_TRUE(control && control->IsKindOf(XiBrListImp::StaticClassId())) << "no list " << id;
     return static_cast<XiBrListImp&>(*control);
   }
-  //! The width of the list's shown column of the id; -1 when it shows none.
+  //! The width in pixels of the list's shown column of the id; -1 when it shows none.
   int32_t WidthOf(int32_t list, int32_t column) const {
     const XiControl child = ListOf(list).FindChildById(column);
-    return child ? static_cast<XiColumnImp&>(*child).GetWidth() : -1;
+    return child ? static_cast<XiBrAbstractColumnImp&>(*child).GetPixelWidth() : -1;
+  }
+  //! Gives the list's shown column of the id a width in pixels without telling the interface.
+  void GiveWidth(int32_t list, int32_t column, int32_t pixels) const {
+    static_cast<XiBrAbstractColumnImp&>(*ListOf(list).FindChildById(column)).SetPixelWidth(pixels);
   }
   //! The column's resize as the interface layer reports it (width in units, then pixels); true when accepted.
   bool Resize(int32_t list, int32_t column, int32_t width) const {
@@ -259,7 +263,7 @@ TEST_F(SyncListSetTest, PendingResyncsRunOncePerSetAndAskAgainForAListThatDiffer
   Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
                                  "Column { Id( 42 ) Value( Customers.Name ) }") +
                           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
-  static_cast<XiColumnImp&>(*ListOf(20).FindChildById(31)).SetWidth(128);
+  GiveWidth(20, 31, 128);
   Itf().RequestSync(ListOf(20));
   Itf().RequestSync(ListOf(20));
   Itf().RequestSync(ListOf(21));
@@ -299,7 +303,7 @@ TEST_F(SyncListSetTest, EnteringARowDoesThePendingWorkBeforeTheEnterRowActions) 
                   "Column { Id( 42 ) Value( Customers.Name ) }") +
            "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
   ASSERT_EQ(Reported(), "");
-  static_cast<XiColumnImp&>(*ListOf(20).FindChildById(31)).SetWidth(128);
+  GiveWidth(20, 31, 128);
   Itf().RequestSync(ListOf(20));
   ASSERT_EQ(Itf().GetPendingSyncCount(), 1);
   PendingProbeImp::Owed() = -1;
@@ -309,7 +313,7 @@ TEST_F(SyncListSetTest, EnteringARowDoesThePendingWorkBeforeTheEnterRowActions) 
   EXPECT_EQ(PendingProbeImp::Owed(), 0) << "the resync ran before the actions";
   EXPECT_EQ(WidthOf(21, 41), 128);
   // Without enter-row actions nothing is done on their behalf.
-  static_cast<XiColumnImp&>(*ListOf(21).FindChildById(41)).SetWidth(96);
+  GiveWidth(21, 41, 96);
   Itf().RequestSync(ListOf(21));
   EXPECT_TRUE(ListOf(21).OnRowEnter(1));
   EXPECT_EQ(Itf().GetPendingSyncCount(), 1);
