@@ -1,8 +1,8 @@
 # kr_module(NAME [DEPS lib...] [TEST_DEPS lib...] [TEST_LAUNCHER command...])
 # One static library per top-level folder, made of the *.cpp files of the
 # folder and of its theme subfolders; its tests are every tests/*.cpp below
-# the folder (the folder's own, each subfolder's and each of their
-# subfolders'), linked into one
+# the folder (the folder's own and those of its subfolders three levels
+# deep), linked into one
 # GoogleTest program. TEST_LAUNCHER runs each test through a command (such as one that
 # gives the test a session bus of its own).
 function(kr_module name)
@@ -25,7 +25,8 @@ function(kr_module name)
   if(KR_BUILD_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
                                       "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/*.cpp"
-                                      "${CMAKE_CURRENT_SOURCE_DIR}/*/*/tests/*.cpp")
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/*/*/tests/*.cpp"
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/*/*/*/tests/*.cpp")
     if(tests)
       add_executable(${name}_tests ${tests} "${PROJECT_SOURCE_DIR}/cmake/KrTestPooledThreads.cpp")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
