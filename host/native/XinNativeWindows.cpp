@@ -209,7 +209,9 @@ bool CreatePopup(XinWindow** out, XinWindowDef* def, const XinRect& client) {
          parent->kind != XinNativeKind::Popup))
       return false;
   }
-  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+  // A window with an owner stays above it, as the window manager keeps a dialog above the window it
+  // belongs to: a plain top-level window would go under the frame each time the frame is activated.
+  Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
   if (def->close_box)
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (!def->no_maximize_box && !def->help_box && def->border != 3)

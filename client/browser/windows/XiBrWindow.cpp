@@ -306,8 +306,11 @@ void XiBrWindowImp::PlaceAtOpenersFocus() {
   if (!focus || !frame)
     return;
   const XiRect rect = focus->GetRect();
+  // The window opens as a pop-up owned by the frame, and a pop-up is placed in screen coordinates:
+  // the frame's own coordinates (those of its window area) would leave out where that area and the
+  // frame stand on the screen.
   XinPoint corners[2] = {{rect.top, rect.left}, {rect.bottom, rect.right}};
-  XinWindowPointsTranslate(native, frame, corners, 2);
+  XinWindowPointsTranslate(native, XinScreenWindowGet(), corners, 2);
   XiInterfaceImp& itf = *GetInterface();
   itf.SetAnchored(true);
   itf.SetRequestedRect(XiRect(corners[0].v, corners[0].h, corners[1].v, corners[1].h));

@@ -6,12 +6,14 @@
 // reading, the accept script decides an accepted selection in the opener's
 // context, and a clone has groups of its own.
 #include "client/browser/actions/windows/XiBrActionWindow.h"
+#include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "core/XiErrorGroup.h"
 #include "host/native/XinNativeWindows.h"
 #include "resources/tests/ResTestSupport.h"
 
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,34 @@ TEST_F(XiBrWindowActionTest, TheInterfacesHookAcceptsTheSelectionWhenActivated) 
   EXPECT_EQ(Number("Seen"), 1) << "the window's hook hands an activation to the accept";
   EXPECT_TRUE(pick->BrInterface().AcceptSelection());
   EXPECT_EQ(Number("Seen"), 2);
+}
+
+TEST_F(XiBrWindowActionTest, AnAcceptedSelectionShowsAtOnceInTheCallersFocusField) {
+  project_->Add("Pick", XiBrWindowImp::kElementId, "Window { Option( Modeless ) }");
+  const XiBrWindow opener =
+      OpenWindow("Opener", "Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.City ) } }");
+  const XiDbAccessRow row = opener->GetContext().FindFieldByName(XiString("Customers"));
+  ASSERT_TRUE(row && row->GetRow());
+  const XiDbColumn city = row->GetRow()->FindColumn(XiString("City"));
+  ASSERT_TRUE(city);
+  city->GetValue().CopyFrom(XiValue::InitFromText("Paris"));
+  const XiControl control = opener->GetInterface()->FindControl(6);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrFieldImp::StaticClassId()));
+  auto& field = static_cast<XiBrFieldImp&>(*control);
+  field.RefreshValue();
+  (void)opener->GetInterface()->MoveFocus(control, 0);
+  browsertest::Pump();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opener->GetInterface()->GetFocusControl().Get() == control.Get(); }, 2000));
+  ASSERT_TRUE(Run("OpenWindow { Name( Pick ) OnAccept { Do( Customers.City = \"Lyon\" ) } }", opener->GetContext()));
+  XiBrWindowImp* pick = OpenWindowNamed("Pick");
+  ASSERT_NE(pick, nullptr);
+  // The selection window works on its caller's row.
+  pick->GetContext().AddAccessRowEntry(row, XiDbView(), false, XiDbClient());
+  EXPECT_STREQ(field.GetText().GetText(), "Paris");
+
+  ASSERT_TRUE(pick->BrInterface().AcceptSelection());
+  EXPECT_STREQ(city->GetValue().AsString().GetText(), "Lyon") << "the accept script ran in the caller's context";
+  EXPECT_STREQ(field.GetText().GetText(), "Lyon") << "the caller's focus field shows the accepted value before any refresh";
 }
 
 //! The window's option and whether definitions that ask for acceptance are refused (3083).

@@ -11,6 +11,7 @@
 
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinFocus.h"
+#include "host/native/XinGeometry.h"
 #include "xi/XiEvent.h"
 #include "xi/XiQuery.h"
 
@@ -187,6 +188,34 @@ TEST_F(XiBrWindowTest, ADropDownOpensBelowItsOpenersFocusControl) {
   EXPECT_FALSE(dropDown->GetInterface()->GetRequestedRect().IsAllZero());
   const XiBrWindow alone = ReadWindow("Alone", "Window { DropDown( True ) }");
   EXPECT_FALSE(alone->GetInterface()->IsAnchored()) << "without an opener's focus control nothing happens";
+}
+
+TEST_F(XiBrWindowTest, ADropDownOpensOnTheScreenRightBelowTheFocusFieldOfAWindowInsideTheFrame) {
+  // The opener stands well inside the frame's window area, and its field well inside the opener.
+  const XiBrWindow opener =
+      OpenWindow("Opener", "Window { Field { Id( 6 ) Top( 60 ) Left( 90 ) Width( 100 ) Value( Said ) } }");
+  XinRect moved{150, 240, 450, 700};
+  XinWindowRectSet(opener->GetNativeWindow(), &moved);
+  const XiControl field = opener->GetInterface()->FindControl(6);
+  ASSERT_TRUE(field);
+  (void)field->SetFocus(0);
+  browsertest::Pump();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opener->GetFocusControl().Get() == field.Get(); }, 2000));
+  const XiRect rect = field->GetRect();
+  XinPoint below{rect.bottom, rect.left};
+  XinWindowPointsTranslate(opener->GetNativeWindow(), XinScreenWindowGet(), &below, 1);
+  XinPoint opened{0, 0};
+  XinWindowPointsTranslate(opener->GetNativeWindow(), XinScreenWindowGet(), &opened, 1);
+  ASSERT_GT(opened.h, 100) << "the opener is away from the frame's left edge";
+
+  const XiBrWindow dropDown = ReadWindow("List", "Window { Option( Modeless ) DropDown( True ) }", XiWindow(opener.Get()));
+  ASSERT_TRUE(dropDown->OpenWindow());
+  browsertest::Pump();
+  ASSERT_NE(dropDown->GetNativeWindow(), nullptr);
+  XinPoint placed{0, 0};
+  XinWindowPointsTranslate(dropDown->GetNativeWindow(), XinScreenWindowGet(), &placed, 1);
+  EXPECT_EQ(placed.h, below.h) << "the drop-down's left edge is the field's";
+  EXPECT_EQ(placed.v, below.v) << "the drop-down starts right below the field";
 }
 
 //! A native event's type and whether the application's update pass follows it.
