@@ -8,10 +8,13 @@
 //   BM_ViewWalk            the baseline: a bare walk of a view over all the
 //                          records from the first to the last
 //
+// Each parent row's children are a query of their own (C.Parent == P.Id): without
+// an index the file database reads the whole table for each, so the walk grows
+// with parents x rows, as the tree's opening count does.
+//
 // Figures mean something only in a build without sanitizers.
 #include "bench/GraphBenchSupport.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
-#include "script/XiResClassDef.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +58,6 @@ const XiResCompositeProperty& TreeSchema() {
 struct PathScene {
   explicit PathScene(int32_t rows) : parents(rows / (kChildren + 1)), database("Paths" + std::to_string(rows)) {
     XiBrApplication& application = graphbench::StartBrowser();
-    // Row objects show their fields as members (P.Id), as the application's start-up installs them.
-    XiResScriptClassDefImp::Install();
     // A database of its own per scene: the window finds its table by the database's name.
     shop = XiHandle<XiDbCDM2DatabaseImp>(
         new XiDbCDM2DatabaseImp(XiString(database.c_str()), application.GetContext().Get()));
