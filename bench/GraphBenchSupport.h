@@ -21,6 +21,7 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResSchema.h"
+#include "script/XiResClassDef.h"
 #include "script/XiResClassRegistration.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprStartup.h"
@@ -53,6 +54,8 @@ inline XiBrApplication& StartBrowser() {
     XinErrorHandlerSet([](int32_t, int32_t, int32_t) -> int16_t { return 0; });
     InstallExprNodeMakers();
     XiResExprParserImp::InstallAsNameResolver();
+    // Row objects show their fields as members (S.Amount), as the application's start-up installs them.
+    XiResScriptClassDefImp::Install();
     InstallScriptLayer();
     auto* made = new XiBrApplication();
     made->SetErrorSink(XiError(new XiErrorImp()));

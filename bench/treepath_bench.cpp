@@ -8,6 +8,10 @@
 //   BM_ViewWalk            the baseline: a bare walk of a view over all the
 //                          records from the first to the last
 //
+// Each parent row's children are a query of their own (C.Parent == P.Id): without
+// an index the file database reads the whole table for each, so the walk grows
+// with parents x rows, as the tree's opening count does.
+//
 // Figures mean something only in a build without sanitizers.
 #include "bench/GraphBenchSupport.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
@@ -52,9 +56,11 @@ const XiResCompositeProperty& TreeSchema() {
 
 //! Parts (Id, the key; Parent): the parents from 1 below 0, their children after them below them.
 struct PathScene {
-  explicit PathScene(int32_t rows) : parents(rows / (kChildren + 1)) {
+  explicit PathScene(int32_t rows) : parents(rows / (kChildren + 1)), database("Paths" + std::to_string(rows)) {
     XiBrApplication& application = graphbench::StartBrowser();
-    shop = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Paths"), application.GetContext().Get()));
+    // A database of its own per scene: the window finds its table by the database's name.
+    shop = XiHandle<XiDbCDM2DatabaseImp>(
+        new XiDbCDM2DatabaseImp(XiString(database.c_str()), application.GetContext().Get()));
     parts = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Parts", shop.Get()));
     for (const char* field : {"Id", "Parent"})
       (void)parts->AddField(graphbench::LongField(field), true);
@@ -81,9 +87,10 @@ struct PathScene {
   //! The tree of the parents with their children below them, opened; null when it failed.
   XiBrTreeV2Imp* Open() {
     const std::string text =
-        "Window { S1513( 0 ) S1514( 0 ) S1515( 400 ) S1516( 300 ) Tree { Id( 30 ) S1513( 0 ) S1514( 0 ) "
-        "S1515( 350 ) S1516( 250 ) Records { View { Name( P ) Table( Paths.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Id ) } } "
-        "Text( P.Id ) Records { View { Name( C ) Table( Paths.Parts ) Condition( C.Parent == P.Id ) SortOrder { Field( Id ) } } Text( C.Id ) "
+        std::string("Window { S1513( 0 ) S1514( 0 ) S1515( 400 ) S1516( 300 ) Tree { Id( 30 ) S1513( 0 ) S1514( 0 ) "
+        "S1515( 350 ) S1516( 250 ) Records { View { Name( P ) Table( ") + database +
+        ".Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Id ) } } Text( P.Id ) Records { View { Name( C ) "
+        "Table( " + database + ".Parts ) Condition( C.Parent == P.Id ) SortOrder { Field( Id ) } } Text( C.Id ) "
         "} } } }";
     const XiResource reader = graphbench::ReadText(TreeSchema(), text);
     if (!reader)
@@ -107,6 +114,7 @@ struct PathScene {
   }
 
   int32_t parents;
+  std::string database;
   QTemporaryDir folder;
   XiHandle<XiDbCDM2DatabaseImp> shop;
   XiHandle<XiDbCDM2TableImp> parts;
