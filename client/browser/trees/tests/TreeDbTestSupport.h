@@ -39,6 +39,26 @@
 
 namespace treedbtest {
 
+//! A window definition (title, rectangle) with a field (id, place, width, value) and a tree control of
+//! the kind (id, rectangle) under the root; the tree control, for the definitions of its nodes.
+inline XiResCompositeProperty AddTreeWindow(const XiResCompositeProperty& top, int32_t treeKind) {
+  const auto value = &browsertest::AddValueProperty;
+  const auto composite = &browsertest::AddCompositeProperty;
+  const XiResCompositeProperty window = composite(top, "Window", 4000);
+  value(window, "Title", 1572, XiResKind::String);
+  for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    value(window, name, id, XiResKind::Short);
+  const XiResCompositeProperty field = composite(window, "Field", 3122);
+  for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Width", 1555}})
+    value(field, name, id, XiResKind::Short);
+  value(field, "Value", 3495, XiResKind::Expression);
+  const XiResCompositeProperty tree = composite(window, "Tree", treeKind);
+  for (const auto& [name, id] :
+       {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+    value(tree, name, id, XiResKind::Short);
+  return tree;
+}
+
 //! The window definition: Window (4000) with a Tree (3106) and nodes nested three deep.
 inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
@@ -84,18 +104,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(recursion, "Bogus", 1999, XiResKind::Short);
     };
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
-      value(window, name, id, XiResKind::Short);
-    const XiResCompositeProperty field = composite(window, "Field", 3122);
-    for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Width", 1555}})
-      value(field, name, id, XiResKind::Short);
-    value(field, "Value", 3495, XiResKind::Expression);
-    const XiResCompositeProperty tree = composite(window, "Tree", 3106);
-    for (const auto& [name, id] :
-         {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
-      value(tree, name, id, XiResKind::Short);
+    const XiResCompositeProperty tree = AddTreeWindow(top, 3106);
     value(tree, "MultiSelect", 3625, XiResKind::Bool);
     value(tree, "PopupMenu", 3627, XiResKind::Name);
     value(tree, "NodeToolTips", 3677, XiResKind::Bool);

@@ -66,18 +66,7 @@ const XiResCompositeProperty& TreeDefinition() {
       return node;
     };
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
-      value(window, name, id, XiResKind::Short);
-    const XiResCompositeProperty field = composite(window, "Field", 3122);
-    for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Width", 1555}})
-      value(field, name, id, XiResKind::Short);
-    value(field, "Value", 3495, XiResKind::Expression);
-    const XiResCompositeProperty tree = composite(window, "Tree", 3621);
-    for (const auto& [name, id] :
-         {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
-      value(tree, name, id, XiResKind::Short);
+    const XiResCompositeProperty tree = treedbtest::AddTreeWindow(top, 3621);
     value(tree, "PopupMenu", 3627, XiResKind::Name);
     dragDrop(tree);
     (void)records(records(tree));
