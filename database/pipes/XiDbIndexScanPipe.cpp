@@ -178,6 +178,10 @@ bool XiDbCDMIndexedFilterPipeImp::Search() {
   if (!store || table_->GetTableNumber() == 0)
     return false;
   cdm::IndexLayer& indexes = store->Indexes();
+  // The bound entries take the key's fields from the selected table: select
+  // this one first, not whichever table the store read last.
+  if (!indexes.SelectTable(table_->GetTableNumber()))
+    return false;
   const auto entryOf = [&](const XiValue& bound, std::vector<uint8_t>& entry, cdm::IndexLayer::Bound& place,
                            bool inclusive) {
     place.inclusive = inclusive || !bound;
@@ -196,8 +200,6 @@ bool XiDbCDMIndexedFilterPipeImp::Search() {
   cdm::IndexLayer::Bound to;
   if (!entryOf(lower, lowerEntry, from, planIndex_->IsLowerInclusive()) ||
       !entryOf(upper, upperEntry, to, planIndex_->IsUpperInclusive()))
-    return false;
-  if (!indexes.SelectTable(table_->GetTableNumber()))
     return false;
   return indexes.CollectBetween(table_->GetTableNumber(), k, from, to, result_) != 0 && result_->count > 0;
 }

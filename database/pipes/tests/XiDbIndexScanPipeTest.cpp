@@ -264,6 +264,61 @@ TEST_F(IndexedFilterPipe, LowerBoundOnlyDeliversAscending) {
   EXPECT_EQ(Read(*above, {{0, 1}, {0, 2}}), "3-a 3-b 3-c 3-d");
 }
 
+// Two tables of different shapes, each with a key of two fields: a bounded
+// walk of one table's key after the store has read the other table builds
+// its bounds from its own key's fields.
+class IndexedFilterAfterAnotherTable : public PipeFixture {
+protected:
+  IndexedFilterAfterAnotherTable() {
+    EXPECT_TRUE(database->Close(true));
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Offices", context.Get()));
+    database->SetVersion("1");
+    orders = MakeTable<XiDbCDM2TableImp>(
+        *database, "Orders", {{"Id", XiTypeCode::LongInt}, {"Status", XiTypeCode::VarString}, {"Day", XiTypeCode::LongInt}});
+    opttest::AddIndex(*orders, "ByStatusDay", {"Status", "Day"});
+    people = MakeTable<XiDbCDM2TableImp>(*database, "People",
+                                         {{"Id", XiTypeCode::LongInt},
+                                          {"Day", XiTypeCode::LongInt},
+                                          {"Note", XiTypeCode::VarString},
+                                          {"Region", XiTypeCode::LongInt},
+                                          {"Name", XiTypeCode::VarString}});
+    opttest::AddIndex(*people, "ByRegionName", {"Region", "Name"});
+    EXPECT_TRUE(database->Create(Location("offices"), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+    EXPECT_TRUE(database->BeginTransaction(false));
+    int32_t id = 1;
+    for (const char* status : {"open", "shut"}) {
+      for (int32_t day = 1; day <= 4; ++day)
+        EXPECT_TRUE(orders->InsertRow(*Row(*orders, {Long(id++), Text(status), Long(day * 100)}), false));
+    }
+    for (int32_t region = 1; region <= 3; ++region) {
+      for (const char* name : {"ann", "bo"})
+        EXPECT_TRUE(people->InsertRow(*Row(*people, {Long(id++), Long(7), Text("x"), Long(region), Text(name)}), false));
+    }
+    EXPECT_TRUE(database->CommitTransaction(true));
+  }
+  XiDbPipe Filter(XiHandle<XiDbCDM2TableImp>& table, const char* index, int32_t first, const XiValue& equal,
+                  int32_t second, const XiValue& above) {
+    plans.push_back(XiDbOptPlanIndex(new XiDbOptPlanIndexImp(Index(*table, index))));
+    EXPECT_TRUE(plans.back()->AddBound(ExprOperatorIndex(XiExprOperator::Equal), *opttest::Pos(0, first), equal));
+    EXPECT_TRUE(plans.back()->AddBound(ExprOperatorIndex(XiExprOperator::Greater), *opttest::Pos(0, second), above));
+    return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(table, 0, plans.back()));
+  }
+
+  XiHandle<XiDbCDM2TableImp> orders;
+  XiHandle<XiDbCDM2TableImp> people;
+  std::vector<XiDbOptPlanIndex> plans;
+};
+
+TEST_F(IndexedFilterAfterAnotherTable, EachBoundedWalkUsesItsOwnTablesKey) {
+  for (int round = 0; round < 2; ++round) {
+    XiDbPipe regions = Filter(people, "ByRegionName", 3, Long(2), 4, Text("ann"));
+    EXPECT_EQ(Read(*regions, {{0, 0}}), "12");
+    XiDbPipe open = Filter(orders, "ByStatusDay", 1, Text("open"), 2, Long(200));
+    EXPECT_EQ(Read(*open, {{0, 0}}), "3 4");
+    EXPECT_EQ(open->GetRecordCount(), 2);
+  }
+}
+
 // A one-sided bound after an equality: the store compares (K, Name) as a
 // whole, so without a test of K on every record the rows of K = 1 below "b"
 // or K = 3 above "b" would come too.
