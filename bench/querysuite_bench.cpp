@@ -267,16 +267,16 @@ Suite& Shared() {
 //! A side's answer: records and the check over one column.
 struct Answer {
   int64_t records = 0;
-  int64_t check = 0;
+  uint64_t check = 0; //!< wraps: a hash, not a figure
   bool operator==(const Answer&) const = default;
 };
 
 void Take(Answer& answer, Check kind, int64_t value) {
   ++answer.records;
   if (kind == kSum)
-    answer.check += value;
+    answer.check += static_cast<uint64_t>(value);
   if (kind == kSequence)
-    answer.check = answer.check * 1000003 + value;
+    answer.check = answer.check * 1000003u + static_cast<uint64_t>(value);
 }
 
 int64_t LongOf(const XiValue& value) { return !value || value->IsNull() ? 0 : value.AsLong(); }
@@ -327,11 +327,11 @@ bool AnswersAgree() {
       if (range == sqlite && sqlite.records > 0)
         continue;
       std::fprintf(stderr,
-                   "querysuite: WRONG ANSWER %s (pass %d): file database %lld records (check %lld), SQLite %lld "
-                   "records (check %lld)\n",
+                   "querysuite: WRONG ANSWER %s (pass %d): file database %lld records (check %llu), SQLite %lld "
+                   "records (check %llu)\n",
                    query.def->name, pass + 1, static_cast<long long>(range.records),
-                   static_cast<long long>(range.check), static_cast<long long>(sqlite.records),
-                   static_cast<long long>(sqlite.check));
+                   static_cast<unsigned long long>(range.check), static_cast<long long>(sqlite.records),
+                   static_cast<unsigned long long>(sqlite.check));
       agree = false;
     }
   }
