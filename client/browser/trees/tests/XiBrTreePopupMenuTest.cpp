@@ -48,14 +48,16 @@ XiResCompositeProperty TreeWindowDefinition(int32_t treeKind) {
   return top;
 }
 
-//! PopupMenu (3627) with its Items (3009): a text and actions.
+//! PopupMenu (3627) with the variable that receives the caller's id (3640) and its Items (3009): a text and
+//! actions.
 const XiResCompositeProperty& MenuDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
     boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}});
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty item =
-        browsertest::AddCompositeProperty(browsertest::AddCompositeProperty(top, "PopupMenu", 3627), "Item", 3009);
+    const XiResCompositeProperty menu = browsertest::AddCompositeProperty(top, "PopupMenu", 3627);
+    browsertest::AddValueProperty(menu, "Value", 3640, XiResKind::Expression);
+    const XiResCompositeProperty item = browsertest::AddCompositeProperty(menu, "Item", 3009);
     browsertest::AddValueProperty(item, "Text", 1065, XiResKind::Expression);
     (void)browsertest::AddCompositeProperty(item, "Actions", 3294)->AddInclude(statements, 0);
     return top;
@@ -112,11 +114,13 @@ protected:
     TreeDbFixture::SetUp();
     XiBrTreeV2Imp::Register(xi_tree_v2_props::kTreeKeyword);
     auto* project = new windowtest::WindowProject(MenuDefinition());
+    ASSERT_TRUE(application_->GetContext()->AddVariable(
+        XiResVariable(new XiResScriptVariableImp(XiString("Caller"), XiValue::InitFromLong(0))), true));
     project->Add("RowMenu", 3627,
-                 "PopupMenu { Item { Text( \"Row\" ) Actions { Do( Picks = Picks + 1 ) } } "
+                 "PopupMenu { Value( Caller ) Item { Text( \"Row\" ) Actions { Do( Picks = Picks + 1 ) } } "
                  "Item { Text( \"Row twice\" ) Actions { Do( Picks = Picks + 2 ) } } }");
-    project->Add("TreeMenu", 3627, "PopupMenu { Item { Text( \"Tree\" ) Actions { Do( Picked = Picked + 1 ) } } }");
-    project->Add("WindowMenu", 3627, "PopupMenu { Item { Text( \"Window\" ) Actions { Do( Count = Count + 1 ) } } }");
+    project->Add("TreeMenu", 3627, "PopupMenu { Value( Caller ) Item { Text( \"Tree\" ) Actions { Do( Picked = Picked + 1 ) } } }");
+    project->Add("WindowMenu", 3627, "PopupMenu { Value( Caller ) Item { Text( \"Window\" ) Actions { Do( Count = Count + 1 ) } } }");
     windowtest::MainProjectSetter::Set(*application_, XiResProject(project));
     Insert(1, 0, "Engine");
     Insert(2, 0, "Wheel");
@@ -212,6 +216,7 @@ TEST_P(BothTreesPopupTest, ARightClickOnARowShowsOnlyItsOwnMenuAndItsChosenItemR
   OpenTree(GetParam());
   EXPECT_EQ(RightClick(OnRow("Wheel"), 1), (Menus{kRowMenu}));
   EXPECT_EQ(Variable("Picks"), 2) << "the item chosen ran once";
+  EXPECT_EQ(Variable("Caller"), 30) << "the menu opened for the tree";
   EXPECT_EQ(Variable("Picked") + Variable("Count"), 0) << "no other menu's item ran";
 }
 
@@ -228,6 +233,7 @@ TEST_P(BothTreesPopupTest, ARightClickBesideTheTreeShowsTheWindowsMenu) {
   OpenTree(GetParam());
   EXPECT_EQ(RightClick(BesideTheTree()), (Menus{kWindowMenu}));
   EXPECT_EQ(Variable("Count"), 1);
+  EXPECT_EQ(Variable("Caller"), window_->GetInterface()->GetId()) << "the menu opened for the window";
   EXPECT_EQ(RightClick(OnRow("Engine"), -1), (Menus{kRowMenu})) << "and the tree's rows still show theirs";
   EXPECT_EQ(Variable("Picks") + Variable("Picked"), 0) << "a menu closed runs nothing";
 }
@@ -237,6 +243,7 @@ TEST_P(BothTreesPopupTest, TheContextMenuKeyShowsTheFocusRowsOwnMenu) {
   Focus("Engine");
   EXPECT_EQ(ContextKey(), (Menus{kRowMenu}));
   EXPECT_EQ(Variable("Picks"), 1);
+  EXPECT_EQ(Variable("Caller"), 30);
   EXPECT_EQ(Variable("Picked") + Variable("Count"), 0);
 }
 
