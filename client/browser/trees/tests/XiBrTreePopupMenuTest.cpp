@@ -113,15 +113,17 @@ protected:
   void SetUp() override {
     TreeDbFixture::SetUp();
     XiBrTreeV2Imp::Register(xi_tree_v2_props::kTreeKeyword);
-    auto* project = new windowtest::WindowProject(MenuDefinition());
     ASSERT_TRUE(application_->GetContext()->AddVariable(
         XiResVariable(new XiResScriptVariableImp(XiString("Caller"), XiValue::InitFromLong(0))), true));
+    const XiHandle<windowtest::WindowProject> project(new windowtest::WindowProject(MenuDefinition()));
     project->Add("RowMenu", 3627,
                  "PopupMenu { Value( Caller ) Item { Text( \"Row\" ) Actions { Do( Picks = Picks + 1 ) } } "
                  "Item { Text( \"Row twice\" ) Actions { Do( Picks = Picks + 2 ) } } }");
-    project->Add("TreeMenu", 3627, "PopupMenu { Value( Caller ) Item { Text( \"Tree\" ) Actions { Do( Picked = Picked + 1 ) } } }");
-    project->Add("WindowMenu", 3627, "PopupMenu { Value( Caller ) Item { Text( \"Window\" ) Actions { Do( Count = Count + 1 ) } } }");
-    windowtest::MainProjectSetter::Set(*application_, XiResProject(project));
+    project->Add("TreeMenu", 3627,
+                 "PopupMenu { Value( Caller ) Item { Text( \"Tree\" ) Actions { Do( Picked = Picked + 1 ) } } }");
+    project->Add("WindowMenu", 3627,
+                 "PopupMenu { Value( Caller ) Item { Text( \"Window\" ) Actions { Do( Count = Count + 1 ) } } }");
+    windowtest::MainProjectSetter::Set(*application_, XiResProject(project.Get()));
     Insert(1, 0, "Engine");
     Insert(2, 0, "Wheel");
     Insert(3, 1, "Piston");
@@ -191,7 +193,7 @@ protected:
     browsertest::Pump();
     return answer.Shown();
   }
-  //! The menus the context-menu key shows on the tree that has the focus.
+  //! The menus the context-menu key (F2, the application's default) shows on the tree that has the focus.
   Menus ContextKey(int32_t choice = 0) {
     const MenuAnswer answer(choice);
     QTest::keyClick(Widget(), Qt::Key_F2);
