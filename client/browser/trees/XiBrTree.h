@@ -152,8 +152,9 @@ public:
   //! Nodes newly selected run their selection actions once; the marks follow the selection; the
   //! current node's row becomes its view's current row.
   void SelectionChanged() override;
-  //! The keyboard's context menu: the focus node's popup menu, else the tree's at its corner.
-  bool ShowContextMenu();
+  //! The keyboard's context menu (the window asks its focus control): the focus node's popup menu, else the
+  //! tree's at its corner; true only for the tree's own.
+  bool ShowPopupMenu() override;
   //! Drags the selected database rows when the first one's drop information lets it be dragged.
   void StartDrag(const XiMouseEvent& event);
   //! A drag over a node asks the node's drop information, over empty space the tree's; the

@@ -219,7 +219,7 @@ bool XiBrTreeImp::ShowPopupAt(const XiPoint& point, XiBrTreeAbstractNodeImp* pre
   return itf->ShowPopupMenu(name, point, GetId());
 }
 
-bool XiBrTreeImp::ShowContextMenu() {
+bool XiBrTreeImp::ShowPopupMenu() {
   if (XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode()); focus && focus->ShowPopupMenu())
     return false;
   XiBrInterfaceImp* itf = GetBrInterface();

@@ -279,6 +279,36 @@ TEST_P(BothTreesTest, AControlThatIsNoTreeIsReportedAndNothingChanges) {
   EXPECT_NE(lines.back().find("3002 77"), std::string::npos) << "an id of no control: " << lines.back();
 }
 
+TEST_P(BothTreesTest, PathsThroughADatabaseLevelSelectFindAndFocusTheRowBelowIt) {
+  const Generation& tree = GetParam();
+  const std::string id = std::to_string(tree.tree);
+  (void)Run(Select(tree.tree, "Path( \"Engine/V*\" )"));
+  EXPECT_EQ(Name("TreeSelectedNodeName", tree.tree), PathOf("Engine/Valve"));
+  EXPECT_EQ(Name("TreeSelectedViewName", tree.tree), tree.tree == kTreeV1 ? "C" : "D");
+  const std::string find = "TreeNodeFind { Tree( " + id + " ) Target( Found ) ";
+  EXPECT_EQ(Run(find + "Start( \"Engine\" ) Pattern( \"P*\" ) Below( true ) }"), "true");
+  EXPECT_EQ(Found(), PathOf("Engine/Piston"));
+  EXPECT_EQ(Run(find + "Start( \"Engine\" ) Pattern( \"V*\" ) }"), tree.tree == kTreeV1 ? "true" : "false")
+      << "the first generation joins the start and the pattern, the second takes the pattern as a whole path";
+  EXPECT_EQ(Found(), tree.tree == kTreeV1 ? "Engine/Valve" : "/Engine/Piston");
+  EXPECT_EQ(Run(find + "Pattern( \"*/Valve\" ) }"), "true");
+  EXPECT_EQ(Found(), PathOf("Engine/Valve"));
+  EXPECT_EQ(Run(find + "Pattern( \"Wheel/*\" ) }"), "false") << "Wheel has no parts below it";
+  EXPECT_EQ(Run("TreeNodeFocusSet { Tree( " + id + " ) Path( \"Engine/Piston\" ) }"), "true");
+  std::string focus;
+  if (tree.tree == kTreeV1) {
+    const XiHierNode current = Tree().GetCurrentNode();
+    focus = current ? TextOf(static_cast<XiBrTreeAbstractNodeImp&>(*current)) : "(none)";
+    EXPECT_TRUE(Find("Engine")->IsExpanded()) << "the row above the focus opened";
+  } else {
+    const XiNodeTextElementV2Imp* text = V2().GetFocusRow() ? V2().GetFocusRow()->GetTextElement() : nullptr;
+    focus = text ? text->GetText().GetText() : "(none)";
+    EXPECT_EQ(RowsV2(), (std::vector<std::string>{"Engine", "Piston", "Valve", "Wheel"}));
+  }
+  EXPECT_EQ(focus, "Piston");
+  EXPECT_EQ(ReadReports(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, BothTreesTest, ::testing::ValuesIn(kGenerations),
                          [](const ::testing::TestParamInfo<Generation>& info) {
                            return std::string(info.param.tree == kTreeV1 ? "Version1" : "Version2");
@@ -326,6 +356,26 @@ TEST_F(TreeActionTest, HideAndShowFollowTheirIdsOrTheVisibleArgument) {
   EXPECT_FALSE(Child(Root(), 0).IsHidden());
   (void)Run("TreeNodeHide { Tree( 30 ) Path( \"Wheel\" ) Visible( true ) }");
   EXPECT_FALSE(wheel.IsHidden());
+  EXPECT_EQ(ReadReports(), "");
+}
+
+TEST_F(TreeActionTest, HidingAPathBelowADatabaseLevelHidesThatNodeOfAVersion1Tree) {
+  XiBrTreeAbstractNodeImp* valve = Find("Engine/Valve");
+  ASSERT_TRUE(valve);
+  (void)Run("TreeNodeHide { Tree( 30 ) Path( \"*/Valve\" ) }");
+  EXPECT_TRUE(valve->IsHidden());
+  EXPECT_FALSE(Find("Engine/Piston")->IsHidden());
+  (void)Run("TreeNodeShow { Tree( 30 ) Path( \"Engine/Valve\" ) }");
+  EXPECT_FALSE(valve->IsHidden());
+  EXPECT_EQ(ReadReports(), "");
+}
+
+TEST_F(TreeActionTest, AVersion2TreeHidesNoDatabaseRows) {
+  (void)Run("TreeStateChange { Tree( 31 ) Expand( true ) }");
+  (void)Run("TreeNodeHide { Tree( 31 ) Path( \"Engine/Valve\" ) } TreeNodeHide { Tree( 31 ) Path( \"Wheel\" ) }");
+  V2().RebuildIfDirty();
+  EXPECT_EQ(RowsV2(), (std::vector<std::string>{"Engine", "Piston", "Valve", "Wheel"}))
+      << "only the tree's fixed nodes are hidden and shown";
   EXPECT_EQ(ReadReports(), "");
 }
 

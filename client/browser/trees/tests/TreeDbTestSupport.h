@@ -39,13 +39,14 @@
 
 namespace treedbtest {
 
-//! A window definition (title, rectangle) with a field (id, place, width, value) and a tree control of
-//! the kind (id, rectangle) under the root; the tree control, for the definitions of its nodes.
+//! A window definition (title, rectangle, popup menu) with a field (id, place, width, value) and a tree
+//! control of the kind (id, rectangle) under the root; the tree control, for the definitions of its nodes.
 inline XiResCompositeProperty AddTreeWindow(const XiResCompositeProperty& top, int32_t treeKind) {
   const auto value = &browsertest::AddValueProperty;
   const auto composite = &browsertest::AddCompositeProperty;
   const XiResCompositeProperty window = composite(top, "Window", 4000);
   value(window, "Title", 1572, XiResKind::String);
+  value(window, "PopupMenu", 3627, XiResKind::Name);
   for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
     value(window, name, id, XiResKind::Short);
   const XiResCompositeProperty field = composite(window, "Field", 3122);

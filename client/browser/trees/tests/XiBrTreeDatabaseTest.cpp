@@ -153,6 +153,90 @@ TEST_F(XiBrTreeDatabaseTest, ANestedLevelCountsAndReadsTheRowsOfEachNodesOwnPare
   EXPECT_EQ(Texts(engine), "Hub,Valve");
 }
 
+//! Three nested levels, each naming its parent's row: Engine { Piston { Ring }, Valve { Spring } },
+//! Wheel { Spoke }, all collapsed.
+const char* const kThreeLevels =
+    "Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+    "Text( P.Name ) Records { View { Name( Q ) Table( Shop.Parts ) Condition( Q.Parent == P.Id ) "
+    "SortOrder { Field( Name ) } } Text( Q.Name ) Records { View { Name( R ) Table( Shop.Parts ) "
+    "Condition( R.Parent == Q.Id ) SortOrder { Field( Name ) } } Text( R.Name ) } } }";
+
+class XiBrTreeNestedPathTest : public XiBrTreeDatabaseTest {
+protected:
+  void SetUp() override {
+    XiBrTreeDatabaseTest::SetUp();
+    AddParts();
+    Insert(6, 3, "Spring");
+    Insert(7, 5, "Spoke");
+    Open(kThreeLevels);
+    ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  }
+  //! The path of the node the path finds, "(none)" when it finds none.
+  std::string Found(const char* path, bool deep = false) {
+    const XiBrTreeNode node = Tree().FindFirstByPath(XiString(path), deep);
+    return node ? node->GetPath(true).GetText() : "(none)";
+  }
+};
+
+struct NestedPathCase {
+  const char* path;
+  bool deep;
+  const char* found;
+};
+
+const NestedPathCase kNestedPathCases[] = {
+    {"Engine/P*/Ring", false, "Engine/Piston/Ring"},
+    {"Engine/Valve/Spring", false, "Engine/Valve/Spring"},
+    {"Engine/Valve/Ring", false, "(none)"},
+    {"*/*/S*", false, "Engine/Valve/Spring"},
+    {"Wheel/Spoke", false, "Wheel/Spoke"},
+    {"Spoke", false, "(none)"},
+    {"Spoke", true, "Wheel/Spoke"},
+    {"Valve/Spring", true, "Engine/Valve/Spring"},
+};
+
+class XiBrTreeNestedPathFindTest : public XiBrTreeNestedPathTest,
+                                   public ::testing::WithParamInterface<NestedPathCase> {};
+
+TEST_P(XiBrTreeNestedPathFindTest, APathThroughTheLevelsFindsTheNodeOfItsOwnParentRow) {
+  EXPECT_EQ(Found(GetParam().path, GetParam().deep), GetParam().found);
+  // The levels the walk read hold the rows of their own parent row.
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Piston,Valve");
+  Child(engine, 0).SetExpanded(true);
+  Child(engine, 1).SetExpanded(true);
+  EXPECT_EQ(Texts(Child(engine, 0)) + "|" + Texts(Child(engine, 1)), "Ring|Spring");
+  EXPECT_EQ(ReadReports(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, XiBrTreeNestedPathFindTest, ::testing::ValuesIn(kNestedPathCases));
+
+TEST_F(XiBrTreeNestedPathTest, SelectingAndHidingByPathReachTheNodesBelowTheLevels) {
+  Tree().SelectByPath(XiString("*/*/Ring"), true, false);
+  EXPECT_STREQ(Tree().GetSelectedPath().GetText(), "Engine/Piston/Ring");
+  Tree().SelectByPath(XiString("Engine/Valve/Spring"), true, false);
+  ASSERT_TRUE(Tree().TakeSelectionSnapshot());
+  const XiBrTreeNode second = Tree().NextSnapshotNode();
+  ASSERT_TRUE(second) << "a row of the same level's definition joins the selection";
+  EXPECT_STREQ(second->GetPath(true).GetText(), "Engine/Valve/Spring");
+  Tree().SelectByPath(XiString("Engine/Valve"), true, false);
+  EXPECT_STREQ(Tree().GetSelectedPath().GetText(), "Engine/Valve");
+  ASSERT_TRUE(Tree().TakeSelectionSnapshot());
+  EXPECT_FALSE(Tree().NextSnapshotNode()) << "a row of another level replaces the selection";
+  Tree().SetHiddenByPath(XiString("Engine/*/Ring"), true, false);
+  XiBrTreeAbstractNodeImp* ring = Find("Engine/Piston/Ring");
+  ASSERT_TRUE(ring);
+  EXPECT_TRUE(ring->IsHidden());
+  EXPECT_FALSE(Find("Engine/Valve/Spring")->IsHidden());
+  Tree().SetHiddenByPath(XiString("Engine/Piston/Ring"), false, false);
+  EXPECT_FALSE(ring->IsHidden());
+  Tree().ExpandByPath(XiString("Engine/Valve"), 0, true, false);
+  EXPECT_TRUE(Find("Engine/Valve")->IsExpanded());
+  EXPECT_FALSE(Find("Engine/Piston")->IsExpanded());
+  EXPECT_EQ(ReadReports(), "");
+}
+
 TEST_F(XiBrTreeDatabaseTest, ALongChainEndsAtTheDepthLimit) {
   for (int32_t id = 101; id <= 200; ++id)
     Insert(id, id - 1, ("Link " + std::to_string(id)).c_str());

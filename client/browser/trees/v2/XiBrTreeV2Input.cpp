@@ -78,8 +78,10 @@ bool XiBrTreeV2Imp::OnMouseDown(XiMouseEvent& event) {
   if (event.button != kLeftButton && (event.shift || event.control))
     return true;
   XiBrTreeViewportImp* pane = ToPanes([&](XiBrTreeViewportImp& each) { return each.MouseDown(event); });
+  // A right press that no pane takes (the corner between the scroll bars) stays the tree's all the same:
+  // its release shows the tree's popup menu, and the window would open its own menu over it on the press.
   if (!pane)
-    return false;
+    return event.button == kRightButton;
   activePane_ = XiBrTreeViewport(pane);
   return true;
 }
