@@ -8,6 +8,7 @@
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptSelectPlacement.h"
 #include "database/pipes/XiDbJoinPipes.h"
 
 namespace {
@@ -445,7 +446,7 @@ XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump) {
     return XiDbPipe();
   XiDbOptSearchSpaceImp space;
   XiDbOptGroup group;
-  (void)space.CopyIn(*root_, group);
+  (void)space.CopyIn(*XiDbOptSelectPlacement::Place(root_), group);
   space.SetRootGroup(group);
   space.Optimize(required_);
   XiDbPipe pipe = space.CreatePlanPipe(*rowGroup_, required_);
