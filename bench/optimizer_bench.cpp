@@ -9,7 +9,8 @@
 // The search: chain and star joins of 2 to 8 tables with one predicate per
 // table (Ti.c7 = constant; every table has an index on c7), optimized for
 // any order. The counters give the tasks run and the memo's groups and
-// multi-expressions at the end. SQLite preparing the same SELECT over the
+// multi-expressions at the end; each search first places the selection's
+// conjuncts on the tables they read, as a range does before its search. SQLite preparing the same SELECT over the
 // same schema (filled and analyzed, so that it plans on real statistics) is
 // the baseline for the time; BM_PlanChoice sets both plans side by side as
 // labels: which index each table is read through and the join order. Build
@@ -20,6 +21,7 @@
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPhysicalOps.h"
+#include "database/optimizer/XiDbOptSelectPlacement.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -203,11 +205,11 @@ sqlite3* SqliteSchema() {
   return db;
 }
 
-//! Copies the query into the space as its root group and searches it for the required
-//! properties; the root group.
-XiDbOptGroup SearchRoot(XiDbOptSearchSpaceImp& space, const XiDbOptExprImp& query, const XiDbOptPhysicalProp& required) {
+//! Places the query's selections as the range does, copies the query into the space as its
+//! root group and searches it for the required properties; the root group.
+XiDbOptGroup SearchRoot(XiDbOptSearchSpaceImp& space, const XiDbOptExpr& query, const XiDbOptPhysicalProp& required) {
   XiDbOptGroup root;
-  (void)space.CopyIn(query, root);
+  (void)space.CopyIn(*XiDbOptSelectPlacement::Place(query), root);
   space.SetRootGroup(root);
   space.Optimize(required);
   return root;
@@ -223,7 +225,7 @@ void Search(benchmark::State& state, bool star) {
   uint32_t expressions = 0;
   for (auto _ : state) {
     XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
-    const XiDbOptGroup root = SearchRoot(*space, *query, anyOrder);
+    const XiDbOptGroup root = SearchRoot(*space, query, anyOrder);
     tasks = space->GetTaskCount();
     groups = space->GroupCount();
     expressions = space->GetExprCount();
@@ -311,7 +313,7 @@ void BM_PlanChoice(benchmark::State& state) {
   std::string ours;
   for (auto _ : state) {
     XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
-    const XiDbOptGroup root = SearchRoot(*space, *BuildSearchQuery(tables, star, rowGroup), anyOrder);
+    const XiDbOptGroup root = SearchRoot(*space, BuildSearchQuery(tables, star, rowGroup), anyOrder);
     ours = PlanText(*root, anyOrder);
   }
   state.SetLabel("ours: " + ours + " | sqlite: " + SqlitePlan(SearchSql(tables, star)));
@@ -330,7 +332,7 @@ void BM_ChainSearchLimited(benchmark::State& state) {
   int64_t tasks = 0;
   for (auto _ : state) {
     XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
-    const XiDbOptGroup root = SearchRoot(*space, *query, anyOrder);
+    const XiDbOptGroup root = SearchRoot(*space, query, anyOrder);
     tasks = space->GetTaskCount();
     plan = PlanText(*root, anyOrder);
     const XiDbOptWinner winner = root->GetWinner(*anyOrder);

@@ -12,11 +12,19 @@
 // an index the file database reads the whole table for each, so the walk grows
 // with parents x rows, as the tree's opening count does.
 //
+//   BM_TreeV2SelectByPathIndexed  the same walk with an index on Parent: each
+//                          group's query reads its children through the index
+//                          range of its parent's Id
+//   BM_SqliteChildren      the baseline for the indexed walk: SQLite reading each
+//                          parent's children by Parent = ? over the same rows
+//                          and index, one statement per parent
+//
 // Figures mean something only in a build without sanitizers.
 #include "bench/GraphBenchSupport.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -56,7 +64,8 @@ const XiResCompositeProperty& TreeSchema() {
 
 //! Parts (Id, the key; Parent): the parents from 1 below 0, their children after them below them.
 struct PathScene {
-  explicit PathScene(int32_t rows) : parents(rows / (kChildren + 1)), database("Paths" + std::to_string(rows)) {
+  PathScene(int32_t rows, bool byParent)
+      : parents(rows / (kChildren + 1)), database("Paths" + std::to_string(rows) + (byParent ? "I" : "")) {
     XiBrApplication& application = graphbench::StartBrowser();
     // A database of its own per scene: the window finds its table by the database's name.
     shop = XiHandle<XiDbCDM2DatabaseImp>(
@@ -67,6 +76,11 @@ struct PathScene {
     XiDbKey key(new XiDbKeyImp("Primary", false));
     key->AddField(XiDbIndexField(new XiDbIndexFieldImp(parts->FindField("Id"), false)));
     (void)parts->AddKey(key);
+    if (byParent) {
+      XiDbIndex index(new XiDbIndexImp("ByParent", false));
+      index->AddField(XiDbIndexField(new XiDbIndexFieldImp(parts->FindField("Parent"), false)));
+      (void)parts->AddIndex(index);
+    }
     (void)shop->AddTable(XiDbTable(parts.Get()));
     if (!shop->Create(XiString((folder.path() + "/shop").toUtf8().constData()), "", "", ""))
       return;
@@ -121,8 +135,8 @@ struct PathScene {
   XiResWindow window;
 };
 
-void BM_TreeV2SelectByPath(benchmark::State& state) {
-  PathScene scene(static_cast<int32_t>(state.range(0)));
+void SelectByPath(benchmark::State& state, bool byParent) {
+  PathScene scene(static_cast<int32_t>(state.range(0)), byParent);
   XiBrTreeV2Imp* tree = scene.Open();
   if (!tree) {
     state.SkipWithError("the tree did not open");
@@ -134,10 +148,56 @@ void BM_TreeV2SelectByPath(benchmark::State& state) {
     tree->SelectByPath(none, true, false);
   state.counters["rows"] = static_cast<double>(scene.parents * (kChildren + 1));
 }
+
+void BM_TreeV2SelectByPath(benchmark::State& state) { SelectByPath(state, false); }
 BENCHMARK(BM_TreeV2SelectByPath)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(6000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void BM_TreeV2SelectByPathIndexed(benchmark::State& state) { SelectByPath(state, true); }
+BENCHMARK(BM_TreeV2SelectByPathIndexed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteChildren(benchmark::State& state) {
+  const int32_t rows = static_cast<int32_t>(state.range(0));
+  const int32_t parents = rows / (kChildren + 1);
+  sqlite3* db = nullptr;
+  (void)sqlite3_open(":memory:", &db);
+  (void)sqlite3_exec(db, "CREATE TABLE Parts (Id INTEGER PRIMARY KEY, Parent INTEGER); "
+                         "CREATE INDEX ByParent ON Parts (Parent); BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  (void)sqlite3_prepare_v2(db, "INSERT INTO Parts VALUES (?, ?)", -1, &insert, nullptr);
+  auto write = [insert](int32_t id, int32_t parent) {
+    (void)sqlite3_bind_int(insert, 1, id);
+    (void)sqlite3_bind_int(insert, 2, parent);
+    (void)sqlite3_step(insert);
+    (void)sqlite3_reset(insert);
+  };
+  for (int32_t parent = 1; parent <= parents; ++parent) {
+    write(parent, 0);
+    for (int32_t child = 0; child < kChildren; ++child)
+      write(parents + (parent - 1) * kChildren + child + 1, parent);
+  }
+  (void)sqlite3_finalize(insert);
+  (void)sqlite3_exec(db, "COMMIT; ANALYZE", nullptr, nullptr, nullptr);
+  int64_t children = 0;
+  for (auto _ : state) {
+    children = 0;
+    for (int32_t parent = 1; parent <= parents; ++parent) {
+      // A statement per group, as the tree opens a range per group.
+      sqlite3_stmt* select = nullptr;
+      (void)sqlite3_prepare_v2(db, "SELECT Id FROM Parts WHERE Parent = ? ORDER BY Id", -1, &select, nullptr);
+      (void)sqlite3_bind_int(select, 1, parent);
+      while (sqlite3_step(select) == SQLITE_ROW)
+        ++children;
+      (void)sqlite3_finalize(select);
+    }
+    benchmark::DoNotOptimize(children);
+  }
+  (void)sqlite3_close(db);
+  state.counters["rows"] = static_cast<double>(children);
+}
+BENCHMARK(BM_SqliteChildren)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_ViewWalk(benchmark::State& state) {
-  PathScene scene(static_cast<int32_t>(state.range(0)));
+  PathScene scene(static_cast<int32_t>(state.range(0)), false);
   XiDbView view(new XiDbViewImp(*scene.parts));
   int64_t records = 0;
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptSelectPlacement.h"
 #include "database/pipes/XiDbJoinPipes.h"
 
 namespace {
@@ -127,17 +128,44 @@ XiDbArrayPosition XiDbCDM2QueryBuilder::ColumnOf(const XiExpr& expression) {
   return XiDbArrayPosition();
 }
 
+int32_t XiDbCDM2QueryBuilder::RowOfObject(const XiExpr& expression) {
+  const XiValue value = expression && !expression->IsConstant() ? expression->Evaluate(rowGroup_->GetContext())
+                                                                 : XiValue();
+  if (!value || value->GetTypeCode() != XiTypeCode::Object || !value->GetObjectValue())
+    return -1;
+  for (int32_t row = 0; row < rowGroup_->AccessRowCount(); ++row) {
+    const XiDbRow& columns = rowGroup_->AccessRowAt(row)->GetRow();
+    const XiValue object = columns ? columns->GetRowObject() : XiValue();
+    if (object && object->GetObjectValue().Get() == value->GetObjectValue().Get())
+      return row;
+  }
+  return -1;
+}
+
 bool XiDbCDM2QueryBuilder::ReadsRow(const XiExpr& expression, int32_t row) {
   if (!expression)
     return false;
   if (const XiDbArrayPosition position = ColumnOf(expression))
     return row < 0 || position->GetRowIndex() == row;
-  // Nodes that are no plain column (calls, for one) may still read a table's columns.
-  for (int32_t index = row < 0 ? 0 : row; index < (row < 0 ? rowGroup_->AccessRowCount() : row + 1); ++index) {
-    const XiDbRow& columns = rowGroup_->AccessRowAt(index)->GetRow();
-    const XiResVariableContext scope = columns ? columns->GetMemberScope() : XiResVariableContext();
-    if (scope && expression->RefersToScopeMember(scope.Get()))
-      return true;
+  if (Code(expression) == Code(XiExprOperator::Member)) {
+    // The member's name is looked up in its object, not among the query's
+    // columns: P.Id of a row outside the query reads no table of it, even
+    // when the query's table has an Id of its own.
+    const XiExpr object = expression->GetOperand(0);
+    if (const int32_t owner = RowOfObject(object); owner >= 0)
+      return row < 0 || owner == row;
+    return ReadsRow(object, row);
+  }
+  const XiExpr first = expression->GetOperand(0);
+  if (!first) {
+    // Leaves that are no plain column (calls, for one) may still read a table's columns.
+    for (int32_t index = row < 0 ? 0 : row; index < (row < 0 ? rowGroup_->AccessRowCount() : row + 1); ++index) {
+      const XiDbRow& columns = rowGroup_->AccessRowAt(index)->GetRow();
+      const XiResVariableContext scope = columns ? columns->GetMemberScope() : XiResVariableContext();
+      if (scope && expression->RefersToScopeMember(scope.Get()))
+        return true;
+    }
+    return false;
   }
   for (int32_t index = 0; XiExpr operand = expression->GetOperand(index); ++index) {
     if (ReadsRow(operand, row))
@@ -418,7 +446,7 @@ XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump) {
     return XiDbPipe();
   XiDbOptSearchSpaceImp space;
   XiDbOptGroup group;
-  (void)space.CopyIn(*root_, group);
+  (void)space.CopyIn(*XiDbOptSelectPlacement::Place(root_), group);
   space.SetRootGroup(group);
   space.Optimize(required_);
   XiDbPipe pipe = space.CreatePlanPipe(*rowGroup_, required_);

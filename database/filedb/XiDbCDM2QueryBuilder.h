@@ -48,6 +48,8 @@ public:
 private:
   //! The position of the table column the expression names, empty when it names none.
   XiDbArrayPosition ColumnOf(const XiExpr& expression);
+  //! The position of the access row whose row object the expression gives, -1 for none.
+  int32_t RowOfObject(const XiExpr& expression);
   bool ReferencesRowGroup(const XiExpr& expression);
   bool ReadsRow(const XiExpr& expression, int32_t row);
   XiExpr PrepareCondition(const XiExpr& expression);

@@ -11,6 +11,9 @@
 #include "database/filedb/XiDbCDM2TableRange.h"
 #include "database/pipes/tests/PipeTestSupport.h"
 #include "database/views/XiDbAggregate.h"
+#include "script/XiResExprParser.h"
+#include "script/actions/XiResActionArgument.h"
+#include "script/expr/XiExprBinary.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,15 @@ const DifferentialQuery kQueries[] = {
     {"JoinBothSides", true,
      [](CDM2SqliteDifferential& t) { return t.Column(1, 1).MakeGreaterOrEqual(t.Number(8)).MakeAnd(t.Column(0, 2).MakeEqual(t.Word("void"))); },
      {}, {{0, 0}, {1, 1}}, "SELECT L.Id, R.K FROM L JOIN R ON L.K = R.Id WHERE R.K >= 8 AND L.Name = 'void'"},
+    {"JoinOuterLeftFilter", true, [](CDM2SqliteDifferential& t) { return t.Column(0, 2).MakeEqual(t.Word("open")); },
+     {}, {{0, 0}, {1, 0}}, "SELECT L.Id, R.Id FROM L LEFT JOIN R ON L.K = R.Id WHERE L.Name = 'open'"},
+    {"JoinFiltersOnEverySide", true,
+     [](CDM2SqliteDifferential& t) {
+       return t.Column(0, 0).MakeLess(t.Number(300)).MakeAnd(t.Column(1, 1).MakeGreater(t.Number(2))).MakeAnd(
+           t.Column(0, 0).MakeGreater(t.Column(1, 0)));
+     },
+     {{0, 0, false}}, {{0, 0}, {1, 1}},
+     "SELECT L.Id, R.K FROM L JOIN R ON L.K = R.Id WHERE L.Id < 300 AND R.K > 2 AND L.Id > R.Id ORDER BY L.Id"},
     {"JoinSortedOnTheParent", true, [](CDM2SqliteDifferential& t) { return t.Column(0, 0).MakeLess(t.Number(200)); },
      {{1, 2, false}, {1, 0, false}, {0, 0, false}}, {{0, 0}},
      "SELECT L.Id FROM L LEFT JOIN R ON L.K = R.Id WHERE L.Id < 200 ORDER BY R.Name COLLATE NOCASE NULLS FIRST, R.Id "
@@ -226,6 +238,33 @@ TEST_P(CDM2SqliteQueries, TheRangeGivesSqlitesRows) {
 
 INSTANTIATE_TEST_SUITE_P(Shop, CDM2SqliteQueries, ::testing::ValuesIn(kQueries),
                          [](const ::testing::TestParamInfo<DifferentialQuery>& info) { return std::string(info.param.name); });
+
+TEST_F(CDM2SqliteDifferential, EachGroupOfAnOuterRowGetsSqlitesRowsForItsValue) {
+  // The tree's per-group query: L's records below each customer, C.K == P.Id
+  // with P a row outside the query; SQLite binds the same value.
+  const XiDbRowGroup outer(new XiDbRowGroupImp(*right));
+  outer->RenameMainRow("P");
+  query->RenameMainRow("C");
+  query->GetContext().SetParent(XiResVariableContext(&outer->GetContext()));
+  XiResActionArgument argument;
+  argument.SetExpression(XiExprBinaryImp::Make(
+      XiExprOperator::Equal,
+      XiExprBinaryImp::Make(XiExprOperator::Member, XiExprFactory::MakeIdentifier("C"), XiExprFactory::MakeIdentifier("K")),
+      XiExprBinaryImp::Make(XiExprOperator::Member, XiExprFactory::MakeIdentifier("P"), XiExprFactory::MakeIdentifier("Id"))));
+  const XiResVariableContext scope(&query->GetContext());
+  ASSERT_TRUE(argument.Bind(query->GetContext(), XiResNameResolver(new XiResExprParserImp(scope, 0))));
+  std::vector<std::optional<int32_t>> values = {std::nullopt, 0, 74, 75};
+  for (int32_t id = 1; id <= kCustomers; ++id)
+    values.push_back(id);
+  for (const std::optional<int32_t>& value : values) {
+    outer->GetMainRow()->ColumnAt(0)->GetVariable()->SetValue(value ? XiValue::InitFromLong(*value)
+                                                                     : filedbtest::NullLong());
+    const XiDbRange range = Range(argument.GetExpression(), Order({{0, 0, false}}));
+    const std::string sql = "SELECT Id FROM L WHERE K " + (value ? "= " + std::to_string(*value) : "IS NULL") +
+                            " ORDER BY Id";
+    EXPECT_EQ(Walk(*range, {{0, 0}}), Sqlite(sql)) << sql;
+  }
+}
 
 TEST_F(CDM2SqliteDifferential, GroupsCountAndSumAsSqliteGroupsIgnoringCase) {
   const XiDbRange all = Grouped(XiExpr());
