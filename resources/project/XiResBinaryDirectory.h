@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
   }
   //! A name or string element's value (empty for another kind).
   XiString Text(const Record& record) const;
+  //! The same value's bytes in the chain's, without a copy.
+  std::string_view TextBytes(const Record& record) const {
+    if (record.kind != XiResKind::Name && record.kind != XiResKind::String)
+      return {};
+    return {reinterpret_cast<const char*>(bytes_.data()) + record.textAt, record.textLength};
+  }
 
   //! The element as the binary stream reads it without schema (nodes of
   //! unnamed definitions of the records' ids and kinds, each with the

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 //! One resource of a project: where its data lies and which definition types it.
@@ -107,6 +108,15 @@ public:
   //! True when an entry's name equals the name, letter case counting.
   bool ContainsExactly(const XiString& name) const;
 
+  //! Brings the index's home slot of the name (its bytes, without a zero
+  //! byte) into the cache: a large directory lists entries whose slots lie
+  //! far apart, and listing each would otherwise wait for memory. Only a
+  //! hint: nothing of the list changes.
+  void PrefetchSlot(std::string_view name) const {
+    if (!slots_.empty())
+      __builtin_prefetch(&slots_[NoCaseHash(name) & (slots_.size() - 1)]);
+  }
+
 private:
   //! One place of the index: the name's hash and the entry's index, or
   //! kEmpty (never used) or kRemoved (used, now free).
@@ -120,6 +130,8 @@ private:
   //! Hashes the name's characters folded as the comparison ignoring case
   //! folds them, so names that compare equal hash equal.
   static uint32_t NoCaseHash(const XiString& name);
+  //! The same hash of the bytes.
+  static uint32_t NoCaseHash(std::string_view name);
   //! Calls visit(slot) for every used slot whose hash is the name's, in probe
   //! order, until visit answers false.
   template <class Visit>
