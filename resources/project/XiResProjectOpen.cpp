@@ -194,7 +194,7 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
   for (const XiResBinaryDirectory::Record& element : directory.Elements())
     listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
   resources_.Reserve(listed);
-  const std::vector<XiResBinaryDirectory::Record>& elements = directory.Elements();
+  const XiResBinaryDirectory::Records& elements = directory.Elements();
   for (size_t index = 0; index < elements.size(); ++index) {
     if (index + kListAhead < elements.size())
       PrefetchEntrySlot(directory, elements[index + kListAhead]);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/XiString.h"
+#include "resources/binary/XiResRetainedBlocks.h"
 #include "resources/nodes/XiResSchema.h"
 
 #include <cstdint>
@@ -147,9 +148,11 @@ private:
   //! (or for twice the count, when larger).
   void Rebuild(size_t count = 0);
 
-  std::vector<ResourceEntry> entries_; //!< list order, then the staged entry when there is one
+  //! List order, then the staged entry when there is one; the list's
+  //! blocks, and the index's, are kept for the next project's list.
+  std::vector<ResourceEntry, XiResRetainedAllocator<ResourceEntry>> entries_;
   const XiString empty_;               //!< the texts of a staged entry, until it is filled
   size_t staged_ = 0;                  //!< 1 while an entry is staged
-  std::vector<Slot> slots_; //!< a power of two of them, or none
+  std::vector<Slot, XiResRetainedAllocator<Slot>> slots_; //!< a power of two of them, or none
   size_t usedSlots_ = 0;    //!< slots holding an entry or removed
 };
