@@ -16,6 +16,7 @@
 #pragma once
 
 #include "resources/binary/XiResBinaryData.h"
+#include "resources/binary/XiResRetainedBlocks.h"
 
 #include <cstdio>
 #include <vector>
@@ -67,7 +68,8 @@ private:
 
   //! A piece of a read-only file: empty until read.
   struct Piece {
-    std::vector<uint8_t> bytes;
+    //! Read over at once, so not cleared first; the block is kept for the next file's pieces.
+    std::vector<uint8_t, XiResRetainedAllocator<uint8_t, false>> bytes;
   };
 
   std::FILE* file_ = nullptr; //!< the open buffered file, null when closed

@@ -28,12 +28,14 @@
 #include "resources/binary/XiResBinaryData.h"
 #include "resources/binary/XiResBinaryRecord.h"
 #include "resources/binary/XiResLittleEndian.h"
+#include "resources/binary/XiResRetainedBlocks.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,14 +64,23 @@ public:
   //! read fails (which the chain reports to the container's sink).
   [[nodiscard]] bool Read(XiResBinaryBlockImp& chain);
 
+  //! Record lists: their blocks are kept for the next project's directory.
+  using Records = std::vector<Record, XiResRetainedAllocator<Record>>;
+
   //! The top-level elements in chain order.
-  const std::vector<Record>& Elements() const { return elements_; }
+  const Records& Elements() const { return elements_; }
   //! Element i of a composite.
   const Record& Field(const Record& composite, uint32_t index) const {
     return fields_[composite.first + index];
   }
   //! A name or string element's value (empty for another kind).
   XiString Text(const Record& record) const;
+  //! The same value's bytes in the chain's, without a copy.
+  std::string_view TextBytes(const Record& record) const {
+    if (record.kind != XiResKind::Name && record.kind != XiResKind::String)
+      return {};
+    return {reinterpret_cast<const char*>(bytes_.data()) + record.textAt, record.textLength};
+  }
 
   //! The element as the binary stream reads it without schema (nodes of
   //! unnamed definitions of the records' ids and kinds, each with the
@@ -147,30 +158,10 @@ private:
   bool ReadComposite(Record& record);
   bool ReadText(Record& record);
 
-  std::vector<Record> elements_;
-  std::vector<Record> fields_;
-  //! Gives the bytes a vector grows by no value: the chain's bytes are read
-  //! over them at once, so a large descriptor is not cleared first.
-  template <class Element>
-  struct UnclearedAllocator : std::allocator<Element> {
-    template <class Other>
-    struct rebind {
-      using other = UnclearedAllocator<Other>;
-    };
-    UnclearedAllocator() = default;
-    template <class Other>
-    UnclearedAllocator(const UnclearedAllocator<Other>&) noexcept {}
-    template <class Other>
-    void construct(Other* place) noexcept {
-      ::new (static_cast<void*>(place)) Other;
-    }
-    template <class Other, class... Arguments>
-    void construct(Other* place, Arguments&&... arguments) {
-      ::new (static_cast<void*>(place)) Other(std::forward<Arguments>(arguments)...);
-    }
-  };
-
-  std::vector<uint8_t, UnclearedAllocator<uint8_t>> bytes_; //!< the chain's bytes
+  Records elements_;
+  Records fields_;
+  //! The chain's bytes, read over at once: not cleared first.
+  std::vector<uint8_t, XiResRetainedAllocator<uint8_t, false>> bytes_;
   std::vector<size_t> blockEnds_; //!< where each block's bytes end in bytes_, in chain order
   size_t at_ = 0;              //!< the next byte to decode
   size_t block_ = 0;           //!< the block the reader would stand on

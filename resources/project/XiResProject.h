@@ -314,6 +314,9 @@ private:
   bool ReadDirectoryEntry(const XiResBinaryDirectory& directory,
                           const XiResBinaryDirectory::Record& element,
                           XiResPlaceholders& placeholders);
+  //! Fetches the index slot of an entry element's name ahead of its listing.
+  void PrefetchEntrySlot(const XiResBinaryDirectory& directory,
+                         const XiResBinaryDirectory::Record& element) const;
   //! The element read as the tree form reads it; false when the walk of the
   //! descriptor would end with it.
   bool ReadDirectoryElement(const XiResBinaryDirectory& directory,

@@ -35,6 +35,10 @@ constexpr int32_t kMissing = 2;
 constexpr bool kCheckRequired = true;
 constexpr bool kReadAsRoot = true;
 
+//! How many directory elements ahead the index slot of an entry's name is
+//! fetched: far enough for memory to answer before the entry is listed.
+constexpr size_t kListAhead = 8;
+
 // Top-level descriptor elements.
 enum DescriptorElement : int32_t {
   kVersion = 18,
@@ -190,12 +194,28 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
   for (const XiResBinaryDirectory::Record& element : directory.Elements())
     listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
   resources_.Reserve(listed);
-  for (const XiResBinaryDirectory::Record& element : directory.Elements()) {
-    if (!ReadDirectoryEntry(directory, element, placeholders) &&
-        !ReadDirectoryElement(directory, element, rootDefinition, reference))
+  const XiResBinaryDirectory::Records& elements = directory.Elements();
+  for (size_t index = 0; index < elements.size(); ++index) {
+    if (index + kListAhead < elements.size())
+      PrefetchEntrySlot(directory, elements[index + kListAhead]);
+    if (!ReadDirectoryEntry(directory, elements[index], placeholders) &&
+        !ReadDirectoryElement(directory, elements[index], rootDefinition, reference))
       break;
   }
   return true;
+}
+
+void XiResProjectImp::PrefetchEntrySlot(const XiResBinaryDirectory& directory,
+                                        const XiResBinaryDirectory::Record& element) const {
+  if ((element.id != kResource && element.id != kStringResource) || element.kind != XiResKind::Composite)
+    return;
+  for (uint32_t index = 0; index < element.count; ++index) {
+    const XiResBinaryDirectory::Record& field = directory.Field(element, index);
+    if (field.id == xidirectory::kName && field.kind == XiResKind::Name) {
+      resources_.PrefetchSlot(directory.TextBytes(field));
+      return;
+    }
+  }
 }
 
 bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,

@@ -29,10 +29,14 @@ const std::array<unsigned char, 256>& CanonicalBytes() {
 } // namespace
 
 uint32_t XiResResourceList::NoCaseHash(const XiString& name) {
+  return NoCaseHash(std::string_view(name.GetText())); // up to the terminator
+}
+
+uint32_t XiResResourceList::NoCaseHash(std::string_view name) {
   const std::array<unsigned char, 256>& canonical = CanonicalBytes();
-  uint64_t hash = 1469598103934665603ull; // FNV-1a over the folded bytes, up to the terminator
-  for (auto c = reinterpret_cast<const unsigned char*>(name.GetText()); *c; ++c)
-    hash = (hash ^ canonical[*c]) * 1099511628211ull;
+  uint64_t hash = 1469598103934665603ull; // FNV-1a over the folded bytes
+  for (const char c : name)
+    hash = (hash ^ canonical[static_cast<unsigned char>(c)]) * 1099511628211ull;
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 

@@ -20,10 +20,12 @@
 #pragma once
 
 #include "core/XiString.h"
+#include "resources/binary/XiResRetainedBlocks.h"
 #include "resources/nodes/XiResSchema.h"
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 //! One resource of a project: where its data lies and which definition types it.
@@ -107,6 +109,15 @@ public:
   //! True when an entry's name equals the name, letter case counting.
   bool ContainsExactly(const XiString& name) const;
 
+  //! Brings the index's home slot of the name (its bytes, without a zero
+  //! byte) into the cache: a large directory lists entries whose slots lie
+  //! far apart, and listing each would otherwise wait for memory. Only a
+  //! hint: nothing of the list changes.
+  void PrefetchSlot(std::string_view name) const {
+    if (!slots_.empty())
+      __builtin_prefetch(&slots_[NoCaseHash(name) & (slots_.size() - 1)]);
+  }
+
 private:
   //! One place of the index: the name's hash and the entry's index, or
   //! kEmpty (never used) or kRemoved (used, now free).
@@ -120,6 +131,8 @@ private:
   //! Hashes the name's characters folded as the comparison ignoring case
   //! folds them, so names that compare equal hash equal.
   static uint32_t NoCaseHash(const XiString& name);
+  //! The same hash of the bytes.
+  static uint32_t NoCaseHash(std::string_view name);
   //! Calls visit(slot) for every used slot whose hash is the name's, in probe
   //! order, until visit answers false.
   template <class Visit>
@@ -135,9 +148,11 @@ private:
   //! (or for twice the count, when larger).
   void Rebuild(size_t count = 0);
 
-  std::vector<ResourceEntry> entries_; //!< list order, then the staged entry when there is one
+  //! List order, then the staged entry when there is one; the list's
+  //! blocks, and the index's, are kept for the next project's list.
+  std::vector<ResourceEntry, XiResRetainedAllocator<ResourceEntry>> entries_;
   const XiString empty_;               //!< the texts of a staged entry, until it is filled
   size_t staged_ = 0;                  //!< 1 while an entry is staged
-  std::vector<Slot> slots_; //!< a power of two of them, or none
+  std::vector<Slot, XiResRetainedAllocator<Slot>> slots_; //!< a power of two of them, or none
   size_t usedSlots_ = 0;    //!< slots holding an entry or removed
 };

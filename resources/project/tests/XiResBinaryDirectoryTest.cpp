@@ -67,6 +67,14 @@ QByteArray Container(const QByteArray& payload, const std::vector<int32_t>& cuts
   return Word(0xB1F1A55A) + Word(0xFFFFFFFF) + Word(12) + blocks;
 }
 
+//! Entries "E0" ... of the count, at offsets from the first given.
+QByteArray Entries(int32_t count, int32_t offset) {
+  QByteArray entries;
+  for (int32_t index = 0; index < count; ++index)
+    entries += Entry(("E" + std::to_string(index)).c_str(), offset + index);
+  return entries;
+}
+
 struct DescriptorCase {
   const char* what;
   QByteArray payload;
@@ -80,6 +88,16 @@ const DescriptorCase kCases[] = {
     {"a comment, a result type and a file name",
      Head(25, 1) + Name(2, "A") + String(46, "note") + Name(47, "None") + String(26, "a.res") + End(), 1},
     {"a second resource of a name", Entry("A", 1) + Entry("a", 2) + Entry("B", 3), 2},
+    // The listing looks ahead at the names of later entries: a repeated name
+    // must be found however far apart, wherever the name stands in its entry.
+    {"a second resource of a name far behind the first",
+     Entry("Form1", 1) + Entries(20, 10) + Entry("FORM1", 2) + Entry("B", 3), 22},
+    {"names of accented letters in either case",
+     Entry("\xC4rger", 1) + Entries(9, 10) + Entry("\xE4rger", 2) + Entry("\xC4RGER", 3), 10},
+    {"a name after the other elements of its entry",
+     Entries(9, 10) + Head(25, 1) + Long(34, 60) + Long(30, 5) + Name(2, "e3") + End(), 9},
+    {"a name stored as a string ahead of the listing",
+     Entries(9, 10) + Head(25, 1) + String(2, "Z") + End() + Entry("Z", 1), 11},
     {"an unexpected element in an entry", Head(25, 1) + Name(2, "A") + Long(99, 1) + End(), 1},
     {"a name stored as a long", Head(25, 1) + Long(2, 5) + End() + Entry("B", 1), 2},
     {"a resource type the schema lacks", Head(25, 1) + Name(1, "Form") + Name(2, "A") + End(), 1},

@@ -434,6 +434,45 @@ TEST_F(XiResProjectFileTest, ResourcesReadInTurnsGiveTheirOwnElements) {
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
+TEST_F(XiResProjectFileTest, ProjectsOpenedOneAfterAnotherReadOnlyTheirOwnBytes) {
+  // The large arrays of an open (the file's pieces, the directory, the list)
+  // reuse the blocks the last open freed: what they read must be this
+  // project's alone, also where an earlier, larger project left more.
+  const auto write = [this](const char* file, const char* prefix, int32_t count) {
+    const XiResProject project = Create(file);
+    for (int32_t index = 0; index < count; ++index) {
+      const XiString name((prefix + std::to_string(index)).c_str());
+      if (!project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()) ||
+          !project->WriteResource(name, TextTree(prefix + std::string(index % 50, 'x')), XiString(), false))
+        return false;
+    }
+    return project->Save();
+  };
+  ASSERT_TRUE(write("large.krb", "Large", 3000));
+  ASSERT_TRUE(write("small.krb", "S", 700));
+  const auto read = [this](const char* file, const std::string& prefix, int32_t count) {
+    const XiResProject project = Open(file, false);
+    if (sink.HasError() || project->GetResourceCount() != count)
+      return std::string("count ") + std::to_string(project->GetResourceCount());
+    for (int32_t index = 0; index < count; ++index) {
+      XiString name;
+      bool table = false;
+      const XiResource resource = project->OpenResourceAt(index, name, table);
+      const std::string expected = prefix + std::string(index % 50, 'x');
+      if (name.Compare(XiString((prefix + std::to_string(index)).c_str()), 0) != 0 ||
+          !resource->Next() || !resource->Next() || expected != resource->GetString().GetText())
+        return "resource " + std::to_string(index);
+    }
+    return std::string();
+  };
+  EXPECT_EQ(read("large", "Large", 3000), "");
+  EXPECT_EQ(read("small", "S", 700), "");
+  EXPECT_EQ(read("large", "Large", 3000), "");
+  const XiResProject held = Open("small", false);
+  EXPECT_EQ(read("large", "Large", 3000), "");
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
 TEST_F(XiResProjectFileTest, ReopenedResourcesOfMixedKindsKeepTheirKinds) {
   const std::vector<int32_t> kinds{60, 61, 60, 62, 61, 60};
   {
