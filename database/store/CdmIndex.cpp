@@ -57,6 +57,15 @@ bool BelowPrefixBound(const char* text, int bytes, const char* prefix, int prefi
   return Collator().compare(TextOf(text, bytes), TextOf(prefix, prefixBytes) + QChar(0xFFFF)) < 0;
 }
 
+//! Appends the record number of an index entry to a result list. A full list doubles its room
+//! first: a long result would otherwise be copied again at every growth of 256 bytes, which makes
+//! collecting a range's million records cost the square of their count.
+bool AppendRecord(CdmVec* result, const uint8_t* entry) {
+  if (result->count == result->capacity && !cdm_vec_reserve(result, 2 * static_cast<int64_t>(result->capacity)))
+    return false;
+  return cdm_vec_append(result, 1, entry) == 1;
+}
+
 } // namespace
 
 int CompareText(const char* a, int aBytes, const char* b, int bBytes) {
@@ -345,7 +354,7 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
     // A prefix scan steps over the texts that begin with the prefix in another
     // letter case or accent, which sort among the matches, and ends only past them.
     if (!match && (op != SearchOp::Prefix || !InPrefixRange(current.data(), entry))) break;
-    if (match && !cdm_vec_append(result, 1, current.data())) return 0;
+    if (match && !AppendRecord(result, current.data())) return 0;
     if (match && single) break;
     const int moved = backwards ? index_.Prev(current.data()) : index_.Next(current.data());
     if (moved != 0) break;
@@ -372,7 +381,7 @@ int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const
       const int r = Compare(current.data(), upper.entry, upper.n);
       if (r > 0 || (r == 0 && !upper.inclusive)) break;
     }
-    if ((!atLower || lower.inclusive) && !cdm_vec_append(result, 1, current.data())) return 0;
+    if ((!atLower || lower.inclusive) && !AppendRecord(result, current.data())) return 0;
     if (index_.Next(current.data()) != 0) break;
   }
   return 1;
