@@ -151,15 +151,22 @@ bool IndexLayer::SelectTable(int16_t table) {
   return selected_;
 }
 
-std::vector<uint8_t> IndexLayer::SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const {
+int IndexLayer::WriteSingleEntry(int16_t table, int field, const CdmVec* value, int32_t record, uint8_t* entry) {
   const int bytes = value ? static_cast<int>(cdm_vec_bytes(value) % 256) : 0;
-  std::vector<uint8_t> entry(static_cast<size_t>(RoundEven(8 + bytes)), 0);
-  PutI32(entry.data(), record);
-  PutI16(entry.data() + 4, table);
+  const int size = RoundEven(8 + bytes);
+  PutI32(entry, record);
+  PutI16(entry + 4, table);
   entry[6] = static_cast<uint8_t>(field);
   entry[7] = static_cast<uint8_t>(bytes);
-  if (bytes > 0) std::memcpy(entry.data() + 8, value->data, static_cast<size_t>(bytes));
-  return entry;
+  if (bytes > 0) std::memcpy(entry + 8, value->data, static_cast<size_t>(bytes));
+  if (size > 8 + bytes) entry[size - 1] = 0;
+  return size;
+}
+
+std::vector<uint8_t> IndexLayer::SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const {
+  std::array<uint8_t, kCompositeEntryBytes> entry;
+  const int size = WriteSingleEntry(table, field, value, record, entry.data());
+  return std::vector<uint8_t>(entry.begin(), entry.begin() + size);
 }
 
 int IndexLayer::WriteCompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record, int n,
