@@ -130,9 +130,11 @@ bool BtreeFile::StepBack(int level) {
 }
 
 int BtreeFile::Next(uint8_t* out) {
-  Entry current;
-  if (!ReadCurrentEntry(0, current.data())) return -1;
-  if (IsEndMarker(current.data()) || !Advance(0)) return -2;
+  // The entry under the cursor is looked at in its node, not copied: only its table tells the end.
+  const PathStep step = path_[0];
+  const uint8_t* node = ReadBlock(0, step.block);
+  if (!node || step.position >= Used(node)) return -1;
+  if (IsEndMarker(Entries(node) + step.position) || !Advance(0)) return -2;
   return ReadCurrentEntry(0, out) ? 0 : -1;
 }
 

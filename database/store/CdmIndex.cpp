@@ -383,7 +383,8 @@ int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const
   if (!index_.ReadCurrent(current.data())) return 1;
   for (;;) {
     if (IsEnd(current.data()) || GetI16(current.data() + 4) != table || current[6] != keyByte) break;
-    const bool atLower = lower.entry && Compare(current.data(), lower.entry, lower.n) == 0;
+    // Only an exclusive lower bound drops the entries equal to it.
+    const bool atLower = lower.entry && !lower.inclusive && Compare(current.data(), lower.entry, lower.n) == 0;
     if (upper.entry) {
       const int r = Compare(current.data(), upper.entry, upper.n);
       if (r > 0 || (r == 0 && !upper.inclusive)) break;
