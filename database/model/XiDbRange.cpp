@@ -22,8 +22,24 @@ XiDbTableChange::LoggedRow::LoggedRow(XiDbTableImp* table, const XiDbRowImp* row
   values_.reserve(static_cast<size_t>(row->GetColumnCount()));
   for (int32_t index = 0; index < row->GetColumnCount(); ++index) {
     const XiValue value = row->ColumnAt(index)->GetValue();
-    values_.push_back(value ? XiValue::InitCopy(*value) : XiValue());
+    LoggedValue& logged = values_.emplace_back();
+    if (value && value->HoldsPlain(XiTypeCode::LongInt)) {
+      logged.plainType = value->GetType();
+      logged.number = value.AsLong();
+    } else if (value) {
+      logged.copy = XiValue::InitCopy(*value);
+    }
   }
+}
+
+XiValue XiDbTableChange::LoggedRow::SourceOf(const LoggedValue& logged) {
+  if (!logged.plainType)
+    return logged.copy;
+  // The copy the number stands for: a value of the logged type holding it.
+  XiValue source = XiValue::InitOfType(logged.plainType);
+  if (!source->StoreScalar(XiTypeCode::LongInt, &logged.number))
+    source = XiValue::InitFromLong(logged.number);
+  return source;
 }
 
 const XiDbRow& XiDbTableChange::LoggedRow::Get() const {
@@ -35,7 +51,11 @@ const XiDbRow& XiDbTableChange::LoggedRow::Get() const {
     const XiValue target = row_->ColumnAt(index)->GetValue();
     if (!target)
       continue;
-    const XiValue& source = values_[static_cast<size_t>(index)];
+    const LoggedValue& logged = values_[static_cast<size_t>(index)];
+    // A LongInt into a LongInt column takes the number as a copy of it would give it.
+    if (logged.plainType && target->StoreScalar(XiTypeCode::LongInt, &logged.number))
+      continue;
+    const XiValue source = SourceOf(logged);
     if (source)
       target->CopyFrom(*source);
     else

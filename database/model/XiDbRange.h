@@ -132,8 +132,18 @@ private:
     const XiDbRow& Get() const;
 
   private:
+    //! One logged value: a copy of it, or, for a LongInt that is not null (most keys and
+    //! numbers), its number and type alone, so that logging it allocates no value.
+    struct LoggedValue {
+      XiValue copy;
+      XiValueType plainType; //!< set for a logged LongInt number
+      int32_t number = 0;
+    };
+    //! The logged value as the copy it stands for; empty when none was logged.
+    static XiValue SourceOf(const LoggedValue& logged);
+
     XiDbRow layout_;
-    std::vector<XiValue> values_;
+    std::vector<LoggedValue> values_;
     mutable XiDbRow row_;
   };
 

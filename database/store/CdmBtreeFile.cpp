@@ -159,10 +159,15 @@ bool BtreeFile::ValidNode(const uint8_t* node, std::vector<int>& starts) const {
 void BtreeFile::CachedNode::KnowStarts() {
   startsKnown = true;
   stride = starts.size() > 1 ? starts[1] : 0;
+  // Entries of one size fill the used bytes exactly: a node that is not filled so (the last leaf,
+  // with its end marker) is told at once, without a walk over its starts.
+  if (stride > 0 && static_cast<size_t>(Used(image.data())) != starts.size() * static_cast<size_t>(stride)) {
+    stride = 0;
+    return;
+  }
   for (size_t index = 0; stride > 0 && index < starts.size(); ++index) {
     if (starts[index] != static_cast<int>(index) * stride) stride = 0;
   }
-  if (stride > 0 && static_cast<size_t>(Used(image.data())) != starts.size() * static_cast<size_t>(stride)) stride = 0;
 }
 
 BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
@@ -309,7 +314,9 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
     const auto at = std::lower_bound(starts.begin(), starts.end(), position);
     for (auto later = at; later != starts.end(); ++later) *later += size;
     starts.insert(at, position);
-    cached->KnowStarts();
+    // An entry of the stride's size at one of its multiples leaves every start at a multiple.
+    const int stride = cached->stride;
+    if (stride <= 0 || size != stride || position % stride != 0) cached->KnowStarts();
   }
   cache_.SetChanged(BlockKey(block), true);
   return 1;

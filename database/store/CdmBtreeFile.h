@@ -179,6 +179,10 @@ private:
   CachedNode* AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
   //! Reads the node at offset from the file into image and checks it, its entry starts going to starts.
   bool LoadNode(int level, uint32_t offset, uint8_t* image, std::vector<int>& starts);
+  //! Find from the cursor the last insertion left, while the tree is as that insertion left it:
+  //! the position when the entry before it is below the searched one and the entry on it is not
+  //! (a run of inserts in key order then searches no node); -1 when the hint cannot tell.
+  int FindAtInsertHint(uint8_t* entry, int components);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
@@ -212,6 +216,8 @@ private:
   //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
+  std::vector<PathStep> insertHint_; //!< the cursor the last insertion left
+  uint64_t insertHintChanges_ = 0;   //!< Changes() when it left it
   uint64_t changes_ = 0;
 };
 

@@ -31,9 +31,29 @@ bool BtreeFile::Descend(bool last) {
   return true;
 }
 
+int BtreeFile::FindAtInsertHint(uint8_t* entry, int components) {
+  if (insertHintChanges_ != changes_ || insertHint_.size() != path_.size() || insertHint_.empty()) return -1;
+  const PathStep leaf = insertHint_[0];
+  CachedNode* cached = CacheFind(leaf.block);
+  if (!cached || leaf.position <= 0) return -1;
+  const uint8_t* node = cached->data();
+  if (leaf.position >= Used(node)) return -1;
+  const int before = LeafBefore(node, leaf.position);
+  if (before < 0 || compare_(entry, Entries(node) + before, components) <= 0) return -1;
+  const int compared = compare_(entry, Entries(node) + leaf.position, components);
+  if (compared > 0) return -1;
+  // Every entry of the tree before this one is below the searched one: the position is the one a
+  // search from the root finds, with the same inner entries above it.
+  path_ = insertHint_;
+  if (compared != 0) return 1;
+  PutU32(entry, GetU32(Entries(node) + leaf.position));
+  return 0;
+}
+
 int BtreeFile::Find(uint8_t* entry, int components) {
   if (!IsOpen()) return -1;
   if (IsEndMarker(entry)) return ToEnd() ? 1 : -1;
+  if (const int hinted = FindAtInsertHint(entry, components); hinted >= 0) return hinted;
   uint32_t offset = Root();
   int result = 1;
   for (int level = LevelCount() - 1; level >= 0; --level) {
@@ -110,9 +130,11 @@ bool BtreeFile::StepBack(int level) {
 }
 
 int BtreeFile::Next(uint8_t* out) {
-  Entry current;
-  if (!ReadCurrentEntry(0, current.data())) return -1;
-  if (IsEndMarker(current.data()) || !Advance(0)) return -2;
+  // The entry under the cursor is looked at in its node, not copied: only its table tells the end.
+  const PathStep step = path_[0];
+  const uint8_t* node = ReadBlock(0, step.block);
+  if (!node || step.position >= Used(node)) return -1;
+  if (IsEndMarker(Entries(node) + step.position) || !Advance(0)) return -2;
   return ReadCurrentEntry(0, out) ? 0 : -1;
 }
 
@@ -125,7 +147,10 @@ int BtreeFile::Insert(const uint8_t* entry) {
   if (!IsOpen() || EntrySize(entry) < 6 || EntrySize(entry) > kMaxEntry) return -1;
   if (InsertAt(0, entry) != 0) return -1;
   // The cursor goes back onto the entry it stood on before the insertion.
-  return Advance(0) ? 0 : -1;
+  if (!Advance(0)) return -1;
+  insertHint_ = path_;
+  insertHintChanges_ = changes_;
+  return 0;
 }
 
 int BtreeFile::SplitRoot(const uint8_t* separator) {

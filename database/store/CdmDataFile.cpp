@@ -311,7 +311,8 @@ int32_t DataFile::StorePart(const uint8_t* part) {
   }
   if (!image) return -1;
   const int slotCount = SlotCount(image, pageSize_);
-  int slot = 1;
+  // The first free slot: a run of parts into one page starts where the part before stopped.
+  int slot = page == slotHintPage_ && changes_ == slotHintChanges_ ? slotHintFrom_ : 1;
   while (slot <= slotCount && Slot(image, slot) != kFreeSlot) ++slot;
   const int used = used_[static_cast<size_t>(page)];
   if (slot > slotCount) {
@@ -327,7 +328,11 @@ int32_t DataFile::StorePart(const uint8_t* part) {
   }
   const int32_t record = page * pageSize_ + slot;
   lastStored_ = page;
-  return PutPart(record, part) ? record : -1;
+  if (!PutPart(record, part)) return -1;
+  slotHintPage_ = page;
+  slotHintFrom_ = slot + 1;
+  slotHintChanges_ = changes_;
+  return record;
 }
 
 bool DataFile::PutPart(int32_t record, const uint8_t* part) {

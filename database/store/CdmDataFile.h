@@ -126,6 +126,11 @@ private:
   bool spaceCountChanged_ = false;    //!< pages were added since the last flush
   bool repaired_ = false;
   uint64_t changes_ = 0;
+  //! Where the last part stored went, for the next one: while nothing changed since (Changes()
+  //! still the one it left), every slot of that page below slotHintFrom_ is in use.
+  int32_t slotHintPage_ = -1;
+  int slotHintFrom_ = 1;
+  uint64_t slotHintChanges_ = 0;
 };
 
 } // namespace cdm

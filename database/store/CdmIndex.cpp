@@ -57,6 +57,15 @@ bool BelowPrefixBound(const char* text, int bytes, const char* prefix, int prefi
   return Collator().compare(TextOf(text, bytes), TextOf(prefix, prefixBytes) + QChar(0xFFFF)) < 0;
 }
 
+//! Appends the record number of an index entry to a result list. A full list doubles its room
+//! first: a long result would otherwise be copied again at every growth of 256 bytes, which makes
+//! collecting a range's million records cost the square of their count.
+bool AppendRecord(CdmVec* result, const uint8_t* entry) {
+  if (result->count == result->capacity && !cdm_vec_reserve(result, 2 * static_cast<int64_t>(result->capacity)))
+    return false;
+  return cdm_vec_append(result, 1, entry) == 1;
+}
+
 } // namespace
 
 int CompareText(const char* a, int aBytes, const char* b, int bBytes) {
@@ -142,15 +151,22 @@ bool IndexLayer::SelectTable(int16_t table) {
   return selected_;
 }
 
-std::vector<uint8_t> IndexLayer::SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const {
+int IndexLayer::WriteSingleEntry(int16_t table, int field, const CdmVec* value, int32_t record, uint8_t* entry) {
   const int bytes = value ? static_cast<int>(cdm_vec_bytes(value) % 256) : 0;
-  std::vector<uint8_t> entry(static_cast<size_t>(RoundEven(8 + bytes)), 0);
-  PutI32(entry.data(), record);
-  PutI16(entry.data() + 4, table);
+  const int size = RoundEven(8 + bytes);
+  PutI32(entry, record);
+  PutI16(entry + 4, table);
   entry[6] = static_cast<uint8_t>(field);
   entry[7] = static_cast<uint8_t>(bytes);
-  if (bytes > 0) std::memcpy(entry.data() + 8, value->data, static_cast<size_t>(bytes));
-  return entry;
+  if (bytes > 0) std::memcpy(entry + 8, value->data, static_cast<size_t>(bytes));
+  if (size > 8 + bytes) entry[size - 1] = 0;
+  return size;
+}
+
+std::vector<uint8_t> IndexLayer::SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const {
+  std::array<uint8_t, kCompositeEntryBytes> entry;
+  const int size = WriteSingleEntry(table, field, value, record, entry.data());
+  return std::vector<uint8_t>(entry.begin(), entry.begin() + size);
 }
 
 int IndexLayer::WriteCompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record, int n,
@@ -345,7 +361,7 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
     // A prefix scan steps over the texts that begin with the prefix in another
     // letter case or accent, which sort among the matches, and ends only past them.
     if (!match && (op != SearchOp::Prefix || !InPrefixRange(current.data(), entry))) break;
-    if (match && !cdm_vec_append(result, 1, current.data())) return 0;
+    if (match && !AppendRecord(result, current.data())) return 0;
     if (match && single) break;
     const int moved = backwards ? index_.Prev(current.data()) : index_.Next(current.data());
     if (moved != 0) break;
@@ -367,12 +383,13 @@ int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const
   if (!index_.ReadCurrent(current.data())) return 1;
   for (;;) {
     if (IsEnd(current.data()) || GetI16(current.data() + 4) != table || current[6] != keyByte) break;
-    const bool atLower = lower.entry && Compare(current.data(), lower.entry, lower.n) == 0;
+    // Only an exclusive lower bound drops the entries equal to it.
+    const bool atLower = lower.entry && !lower.inclusive && Compare(current.data(), lower.entry, lower.n) == 0;
     if (upper.entry) {
       const int r = Compare(current.data(), upper.entry, upper.n);
       if (r > 0 || (r == 0 && !upper.inclusive)) break;
     }
-    if ((!atLower || lower.inclusive) && !cdm_vec_append(result, 1, current.data())) return 0;
+    if ((!atLower || lower.inclusive) && !AppendRecord(result, current.data())) return 0;
     if (index_.Next(current.data()) != 0) break;
   }
   return 1;

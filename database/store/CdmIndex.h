@@ -80,6 +80,8 @@ public:
   bool HasSelection() const { return selected_; }
 
   std::vector<uint8_t> SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const;
+  //! SingleEntry written into entry, which holds kCompositeEntryBytes; answers its size.
+  static int WriteSingleEntry(int16_t table, int field, const CdmVec* value, int32_t record, uint8_t* entry);
   std::vector<uint8_t> CompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record, int n) const;
   //! The most bytes a composite entry takes: its 8-byte head, 255 bytes of key data and the byte
   //! that rounds it to an even size.

@@ -15,11 +15,17 @@ namespace {
 
 using Entry = std::array<uint8_t, kMaxEntry + 8>;
 
-bool Exists(BtreeFile& tree, const std::vector<uint8_t>& entry, int* found) {
-  Entry probe{};
-  std::memcpy(probe.data(), entry.data(), entry.size());
+//! Finds the entry of size bytes in the tree, leaving the cursor in front of any equal keys.
+//! The search reads no byte past the entry's own: only those are copied to the probe it may write.
+bool Exists(BtreeFile& tree, const uint8_t* entry, size_t size, int* found) {
+  Entry probe;
+  std::memcpy(probe.data(), entry, size);
   *found = tree.Find(probe.data());
   return *found >= 0;
+}
+
+bool Exists(BtreeFile& tree, const std::vector<uint8_t>& entry, int* found) {
+  return Exists(tree, entry.data(), entry.size(), found);
 }
 
 //! A number of KeyChanges not given out before.
@@ -120,17 +126,43 @@ int StoreTables::ReadTableDef(int16_t table, uint8_t* header, uint8_t* types) {
   return 1;
 }
 
-int StoreTables::InsertEntries(const std::vector<std::vector<uint8_t>>& entries, const std::vector<bool>& unique,
-                               std::vector<std::vector<uint8_t>>& inserted) {
-  for (size_t i = 0; i < entries.size(); ++i) {
+int StoreTables::InsertEntries(size_t count, size_t* inserted) {
+  for (*inserted = 0; *inserted < count; ++*inserted) {
+    const uint8_t* entry = PendingEntry(*inserted);
     int found = 0;
-    if (!Exists(index_, entries[i], &found)) return kStoreFailed;
-    if (found == 0 && unique[i]) return kStoreDuplicate;
+    if (!Exists(index_, entry, static_cast<size_t>(IndexEntrySize(entry)), &found)) return kStoreFailed;
+    if (found == 0 && pendingUnique_[*inserted] != 0) return kStoreDuplicate;
     // The find left the cursor in front of any equal keys: the entry goes there.
-    if (index_.Insert(entries[i].data()) != 0) return kStoreFailed;
-    inserted.push_back(entries[i]);
+    if (index_.Insert(entry) != 0) return kStoreFailed;
   }
   return kStoreDone;
+}
+
+uint8_t* StoreTables::PendingEntry(size_t index) {
+  return pendingEntries_.data() + index * static_cast<size_t>(IndexLayer::kCompositeEntryBytes);
+}
+
+size_t StoreTables::MakePendingEntries(int16_t table, CdmVec* const* values, int32_t record) {
+  const TableDefinition& definition = layer_.Current();
+  size_t count = 0;
+  const auto slot = [this, &count](bool unique) {
+    if (pendingUnique_.size() <= count) {
+      pendingUnique_.resize(count + 1);
+      pendingEntries_.resize((count + 1) * static_cast<size_t>(IndexLayer::kCompositeEntryBytes));
+    }
+    pendingUnique_[count] = unique ? 1 : 0;
+    return PendingEntry(count++);
+  };
+  for (int field = 0; field < definition.fieldCount; ++field) {
+    if ((definition.Flags(field) & kFlagIndexed) == 0) continue;
+    uint8_t* entry = slot((definition.Flags(field) & kFlagUnique) != 0);
+    (void)IndexLayer::WriteSingleEntry(table, field, values[field], record, entry);
+  }
+  for (size_t key = 0; key < definition.keys.size(); ++key) {
+    uint8_t* entry = slot(definition.keys[key].unique);
+    (void)layer_.WriteCompositeEntry(table, static_cast<int>(key), values, record, 0, entry);
+  }
+  return count;
 }
 
 int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* record, int valueCount) {
@@ -144,27 +176,16 @@ int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* rec
   if (record) *record = -1;
   if (!values || !layer_.SelectTable(table)) return kStoreFailed;
   const OwnChanges own(*this, table);
-  const TableDefinition& definition = layer_.Current();
-  const int32_t number = data_.WriteRecord(definition.Layout(), values);
+  const int32_t number = data_.WriteRecord(layer_.Current().Layout(), values);
   if (number < 0) return kStoreFailed;
-  std::vector<std::vector<uint8_t>> entries;
-  std::vector<bool> unique;
-  for (int field = 0; field < definition.fieldCount; ++field) {
-    if ((definition.Flags(field) & kFlagIndexed) == 0) continue;
-    entries.push_back(layer_.SingleEntry(table, field, values[field], number));
-    unique.push_back((definition.Flags(field) & kFlagUnique) != 0);
-  }
-  for (size_t key = 0; key < definition.keys.size(); ++key) {
-    entries.push_back(layer_.CompositeEntry(table, static_cast<int>(key), values, number, 0));
-    unique.push_back(definition.keys[key].unique);
-  }
-  std::vector<std::vector<uint8_t>> inserted;
-  const int result = InsertEntries(entries, unique, inserted);
+  const size_t count = MakePendingEntries(table, values, number);
+  size_t inserted = 0;
+  const int result = InsertEntries(count, &inserted);
   if (result == kStoreDone) {
     if (record) *record = number;
     return kStoreDone;
   }
-  for (const std::vector<uint8_t>& entry : inserted) (void)index_.DeleteEntry(entry.data());  // best effort undo
+  for (size_t entry = 0; entry < inserted; ++entry) (void)index_.DeleteEntry(PendingEntry(entry));  // best effort undo
   (void)data_.DeleteRecord(number);
   return result;
 }

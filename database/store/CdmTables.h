@@ -96,8 +96,12 @@ private:
   bool ChangeLinks(int16_t table, int32_t record, int mode, int16_t link, int16_t other,
                    const std::vector<int32_t>& numbers);
   int16_t Create(const std::vector<uint8_t>& definition);
-  int InsertEntries(const std::vector<std::vector<uint8_t>>& entries, const std::vector<bool>& unique,
-                    std::vector<std::vector<uint8_t>>& inserted);
+  //! Writes the index entries of a record of the current table into the pending slots: their count.
+  size_t MakePendingEntries(int16_t table, CdmVec* const* values, int32_t record);
+  uint8_t* PendingEntry(size_t index);
+  //! Inserts the first count pending entries, each after its uniqueness check; inserted gets how
+  //! many went in, for the undo of a refused or failed record.
+  int InsertEntries(size_t count, size_t* inserted);
   bool Changed(int field, const CdmVec* before, const CdmVec* after) const;
 
   DataFile& data_;
@@ -107,6 +111,10 @@ private:
   std::unordered_map<int16_t, uint64_t> keyChanges_; //!< by table: drawn at its last own change
   uint64_t everyTable_ = 0;                           //!< drawn at the last change put down to every table
   uint64_t accounted_ = 0;                            //!< the index file's Changes() when last accounted for
+  //! The index entries of the record being inserted, one slot of IndexLayer::kCompositeEntryBytes
+  //! each, and whether each one's key is unique: kept for the next record, so an insert allocates nothing.
+  std::vector<uint8_t> pendingEntries_;
+  std::vector<uint8_t> pendingUnique_;
 };
 
 } // namespace cdm

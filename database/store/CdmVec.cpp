@@ -9,13 +9,8 @@ namespace {
 
 constexpr int64_t kMaxElements = std::numeric_limits<int32_t>::max();
 
-bool Reserve(CdmVec* vector, int64_t wanted) {
-  if (wanted <= vector->capacity) return true;
-  // Small vectors double; large ones grow by 256 bytes' worth of elements, or
-  // by exactly what is asked when that is more.
-  const int64_t n = wanted - vector->count;
-  const int64_t step = std::min<int64_t>(vector->capacity, 256 / vector->elementSize);
-  const int64_t capacity = vector->count + std::max(n, step);
+//! Moves the elements into a new allocation of capacity elements.
+bool Reallocate(CdmVec* vector, int64_t capacity) {
   if (capacity < 1 || capacity > kMaxElements) return false;
   auto* data = new (std::nothrow) uint8_t[static_cast<size_t>(capacity) * vector->elementSize];
   if (!data) return false;
@@ -24,6 +19,15 @@ bool Reserve(CdmVec* vector, int64_t wanted) {
   vector->data = data;
   vector->capacity = static_cast<int32_t>(capacity);
   return true;
+}
+
+bool Reserve(CdmVec* vector, int64_t wanted) {
+  if (wanted <= vector->capacity) return true;
+  // Small vectors double; large ones grow by 256 bytes' worth of elements, or
+  // by exactly what is asked when that is more.
+  const int64_t n = wanted - vector->count;
+  const int64_t step = std::min<int64_t>(vector->capacity, 256 / vector->elementSize);
+  return Reallocate(vector, vector->count + std::max(n, step));
 }
 
 size_t Bytes(const CdmVec* vector, int64_t elements) {
@@ -44,6 +48,11 @@ CdmVec* cdm_vec_new(int elementSize, int32_t capacity) {
     return nullptr;
   }
   return vector;
+}
+
+int cdm_vec_reserve(CdmVec* vector, int64_t capacity) {
+  if (capacity <= vector->capacity) return 1;
+  return Reallocate(vector, capacity) ? 1 : 0;
 }
 
 int cdm_vec_append(CdmVec* vector, int32_t n, const void* data) {

@@ -17,6 +17,9 @@ struct CdmVec {
 [[nodiscard]] CdmVec* cdm_vec_new(int elementSize, int32_t capacity);
 //! Makes room for n elements and copies them from data when it is not null. 1 or 0.
 [[nodiscard]] int cdm_vec_append(CdmVec* vector, int32_t n, const void* data);
+//! Makes room for capacity elements in all, keeping the elements and their count; a vector that
+//! has the room already is left as it is. A capacity past 2^31 - 1 fails. 1 or 0.
+[[nodiscard]] int cdm_vec_reserve(CdmVec* vector, int64_t capacity);
 //! Moves the elements from position on up by n and copies data (if any) into the gap. 1 or 0.
 [[nodiscard]] int cdm_vec_insert(CdmVec* vector, int32_t position, int32_t n, const void* data);
 //! Removes n elements at position; the elements behind move down.

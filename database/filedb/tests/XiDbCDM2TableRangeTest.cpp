@@ -198,6 +198,28 @@ TEST_F(CDM2RangeTest, PositioningMovesThroughTheFetchedRecords) {
   EXPECT_EQ(range->Count(false), 6);
 }
 
+TEST_F(CDM2RangeTest, ARangeOfThousandsOfRecordsKeepsEveryOneInItsPlace) {
+  // More records than the fetched list's first room, and than several doublings of it.
+  std::vector<Item> items;
+  for (int32_t id = 7; id <= 4600; ++id) items.push_back({id, id % 10, "n"});
+  ASSERT_TRUE(Insert(*left, items));
+  const XiDbRange range = Range(Column(0, 0).MakeGreaterOrEqual(Number(3)), Order({{0, 0, false}}));
+  const std::vector<std::string> walked = Walk(*range);
+  ASSERT_EQ(walked.size(), 4598u);
+  for (size_t index = 0; index < walked.size(); ++index) ASSERT_EQ(walked[index], std::to_string(index + 3)) << index;
+  XiDbRowImp& main = *query->GetMainRow();
+  ASSERT_TRUE(range->GoTo(3997, main));
+  EXPECT_EQ(Current(), "4000");
+  ASSERT_TRUE(range->Last(main));
+  EXPECT_EQ(Current(), "4600");
+  EXPECT_EQ(range->Count(false), 4598);
+  // An exclusive lower bound drops its own record and nothing more.
+  const XiDbRange above = Range(Column(0, 0).MakeGreater(Number(2000)), Order({{0, 0, false}}));
+  ASSERT_TRUE(above->First(main));
+  EXPECT_EQ(Current(), "2001");
+  EXPECT_EQ(above->Count(false), 2600);
+}
+
 TEST_F(CDM2RangeTest, KeySearchesFindEqualAndNearestRecords) {
   const XiDbRange range = Range(XiExpr(), Order({{0, 0, false}}));
   const XiDbRow key = XiDbRowImp::MakeForTable(*left);

@@ -337,6 +337,34 @@ TEST_F(XiDbTableClientsTest, ChangesOfOneReusedRowShareTheTablesLayoutAndKeepThe
   EXPECT_TRUE(second.GetNewRow()->GetColumn(1)->GetValue()->IsNull());
 }
 
+TEST_F(XiDbTableClientsTest, LoggedNumbersTextsAndNullsComeBackAsTheRowHeldThemInTheirColumnsTypes) {
+  // A LongInt is logged as its number and every other value as a copy: read back, each column
+  // holds what the row held when it was logged, in the type of the row's own column.
+  const XiHandle<FakeTable> mixed = MakeTable("Mixed", {"Id"});
+  ASSERT_TRUE(mixed->AddField(Field("Text", XiTypeCode::VarString), true));
+  ASSERT_TRUE(mixed->AddField(Field("Real", XiTypeCode::Double), true));
+  ASSERT_TRUE(mixed->AddField(Field("Count"), true));
+  const XiDbRow row = XiDbRowImp::MakeForTable(*mixed);
+  row->GetColumn(0)->GetValue().CopyFrom(XiValue::InitFromLong(-7));
+  row->GetColumn(1)->GetValue().CopyFrom(XiValue::InitFromText("seven"));
+  row->GetColumn(2)->GetValue().CopyFrom(XiValue::InitFromDouble(2.5));
+  row->GetColumn(3)->GetValue()->SetNull(true);
+  const XiDbTableChange change(kChangeInsert, mixed.Get(), nullptr, row.Get(), XiHandleBase());
+  row->GetColumn(0)->GetValue().CopyFrom(XiValue::InitFromLong(8));
+  row->GetColumn(1)->GetValue().CopyFrom(XiValue::InitFromText("eight"));
+  row->GetColumn(3)->GetValue().CopyFrom(XiValue::InitFromLong(3));
+
+  const XiDbRow& logged = change.GetNewRow();
+  ASSERT_TRUE(logged);
+  const XiValue id = logged->GetColumn(0)->GetValue();
+  EXPECT_FALSE(id->IsNull());
+  EXPECT_EQ(id.AsLong(), -7);
+  EXPECT_EQ(id->GetType().Get(), row->GetColumn(0)->GetValue()->GetType().Get());
+  EXPECT_EQ(logged->GetColumn(1)->GetValue()->ToString(), XiString("seven"));
+  EXPECT_EQ(logged->GetColumn(2)->GetValue().AsDouble(), 2.5);
+  EXPECT_TRUE(logged->GetColumn(3)->GetValue()->IsNull());
+}
+
 TEST_F(XiDbTableClientsTest, ARowOfAnotherLayoutIsLoggedWithItsOwnColumns) {
   const XiDbRow row = Row(4);
   (void)XiDbTableChange(kChangeInsert, table.Get(), nullptr, row.Get(), XiHandleBase());

@@ -219,6 +219,95 @@ TEST_F(CdmBtreeFileTest, SearchFindsEveryKeyWhileNodesOfOneEntrySizeTakeEntriesO
   EXPECT_TRUE(findsAll(8, 3992));
 }
 
+TEST_F(CdmBtreeFileTest, NodesOfOneEntrySizeTakingMoreOfItAnywhereKeepTheirStrideUntilAnotherSizeComes) {
+  // Keys that are multiples of 8 make entries of one size: inserted out of order, they go into the
+  // middle of nodes whose search halves over the stride. Then one longer entry per node breaks it.
+  varied_ = true;
+  CreateAndOpen();
+  std::vector<int32_t> keys;
+  for (int32_t key = 0; key < 6000; key += 8) keys.push_back(key);
+  std::mt19937 random(5);
+  std::shuffle(keys.begin(), keys.end(), random);
+  const auto findsAll = [this](const std::vector<int32_t>& wanted) {
+    for (int32_t key : wanted) {
+      std::vector<uint8_t> entry = MakeEntry(key, 0);
+      if (tree.Find(entry.data()) != 0 || GetI32(entry.data()) != key + 1) return false;
+      std::vector<uint8_t> missing = MakeEntry(key + 2, 0);
+      if (tree.Find(missing.data()) != 1) return false;
+    }
+    return true;
+  };
+  for (size_t index = 0; index < keys.size(); ++index) {
+    ASSERT_EQ(Insert(keys[index], keys[index] + 1), 0);
+    if (index % 97 == 0) {
+      ASSERT_TRUE(findsAll(std::vector<int32_t>(keys.begin(), keys.begin() + index + 1))) << index;
+    }
+  }
+  EXPECT_GE(tree.LevelCount(), 2);
+  EXPECT_TRUE(findsAll(keys));
+  for (int32_t key = 5; key < 6000; key += 400) ASSERT_EQ(Insert(key, key + 1), 0);
+  EXPECT_TRUE(findsAll(keys));
+  for (int32_t key = 5; key < 6000; key += 400) {
+    std::vector<uint8_t> entry = MakeEntry(key, 0);
+    ASSERT_EQ(tree.Find(entry.data()), 0) << key;
+  }
+}
+
+TEST_F(CdmBtreeFileTest, SearchesRightAfterAnInsertionAnswerAsASearchFromTheRoot) {
+  // Runs of inserts in key order, jumps elsewhere, duplicates and deletes between them: after each
+  // insertion the searches next to it, which start from the cursor it left while nothing changed,
+  // must find what a model of the keys says, and leave the cursor on the first entry not below.
+  CreateAndOpen();
+  std::multimap<int32_t, int32_t> model;
+  std::mt19937 random(17);
+  const auto check = [this, &model](int32_t key) {
+    std::vector<uint8_t> entry = MakeEntry(key, -1);
+    const int found = tree.Find(entry.data());
+    const auto first = model.lower_bound(key);
+    const bool present = first != model.end() && first->first == key;
+    if (found != (present ? 0 : 1)) return testing::AssertionFailure() << "find " << key << " answered " << found;
+    // Equal keys sort the later inserted first (so does the model): the record found is the last one inserted.
+    if (present && GetI32(entry.data()) != first->second)
+      return testing::AssertionFailure() << "record of " << key;
+    std::vector<uint8_t> current(64);
+    if (!tree.ReadCurrent(current.data())) return testing::AssertionFailure() << "no cursor at " << key;
+    const bool atEnd = GetI16(current.data() + 4) == kEndTable;
+    if (first == model.end() ? !atEnd : atEnd || GetI32(current.data() + 6) != first->first)
+      return testing::AssertionFailure() << "cursor after " << key;
+    return testing::AssertionSuccess();
+  };
+  int32_t next = 0;
+  int32_t record = 1;
+  for (int round = 0; round < 4000; ++round) {
+    const int choice = static_cast<int>(random() % 10);
+    int32_t key = next;
+    if (choice == 0) key = static_cast<int32_t>(random() % 20000); // a jump elsewhere
+    if (choice == 1 && !model.empty()) key = std::next(model.begin(), static_cast<long>(random() % model.size()))->first;
+    if (choice == 2 && !model.empty()) {
+      const auto gone = std::next(model.begin(), static_cast<long>(random() % model.size()));
+      ASSERT_EQ(tree.DeleteEntry(MakeEntry(gone->first, gone->second).data()), 0);
+      model.erase(gone);
+      continue;
+    }
+    ASSERT_EQ(Insert(key, record), 0);
+    model.emplace_hint(model.lower_bound(key), key, record);
+    ++record;
+    next = key + 1 + static_cast<int32_t>(random() % 3);
+    for (int32_t probe : {key, key + 1, key - 1, next, key + 2})
+      ASSERT_TRUE(check(probe)) << "round " << round;
+    ASSERT_EQ(Insert(next, record), 0); // straight after the searches: the hint of this insertion
+    model.emplace_hint(model.lower_bound(next), next, record);
+    ++record;
+    ASSERT_TRUE(check(next + 1)) << "round " << round;
+    ASSERT_TRUE(check(next)) << "round " << round;
+    next += 1 + static_cast<int32_t>(random() % 3);
+  }
+  EXPECT_GE(tree.LevelCount(), 2);
+  std::vector<int32_t> keys;
+  for (const auto& [key, value] : model) keys.push_back(key);
+  EXPECT_EQ(Keys(), keys);
+}
+
 TEST_F(CdmBtreeFileTest, ACacheOfThreeNodesReadsEveryNodeIntoItsVictimsPlace) {
   // Nodes of varied entry sizes, read again and again into slots that held
   // other nodes: no entry start of a former occupant may survive the read.

@@ -215,6 +215,29 @@ TEST_F(CdmDataFileTest, ChangesMovesWithEveryWriteAndOpenButNotWithAReadOrAnothe
   EXPECT_FALSE(moved());
 }
 
+TEST_F(CdmDataFileTest, EveryPartTakesTheFirstFreeSlotOfItsPageWhateverWentBefore) {
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  // A run of parts fills the slots in turn, growing the directory five at a time.
+  for (int32_t slot = 1; slot <= 40; ++slot) ASSERT_EQ(Write("part " + std::to_string(slot)), slot);
+  // Slots freed anywhere below the run's end are taken first, lowest first.
+  ASSERT_TRUE(store.DeleteRecord(7));
+  ASSERT_TRUE(store.DeleteRecord(3));
+  EXPECT_EQ(Write("again 3"), 3);
+  EXPECT_EQ(Write("again 7"), 7);
+  EXPECT_EQ(Write("next"), 41);
+  // A slot freed right after a part was stored, and one freed by a reopen's flush, too.
+  ASSERT_TRUE(store.DeleteRecord(2));
+  EXPECT_EQ(Write("again 2"), 2);
+  EXPECT_EQ(Write("after"), 42);
+  ASSERT_TRUE(store.DeleteRecord(1));
+  Reopen();
+  EXPECT_EQ(Write("again 1"), 1);
+  EXPECT_EQ(Write("last"), 43);
+  EXPECT_EQ(Read(3), "again 3");
+  EXPECT_EQ(Read(41), "next");
+  EXPECT_EQ(Read(40), "part 40");
+}
+
 TEST_F(CdmDataFileTest, SixthPartGrowsTheDirectoryToTenSlots) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
   for (int32_t i = 1; i <= 5; ++i) ASSERT_EQ(Write("r" + std::to_string(i)), i);

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -239,6 +240,45 @@ TEST_F(CdmIndexTest, CountKeyCountsTheCompositeKeysEntriesAcrossLeaves) {
   EXPECT_EQ(layer.CountKey(1, 0), 1000);
   EXPECT_EQ(layer.CountKey(1, 1), 0);
   EXPECT_EQ(layer.CountKey(2, 0), 0);
+}
+
+TEST_F(CdmIndexTest, LongCollectionsKeepEveryRecordInKeyOrderAfterWhatTheListHeld) {
+  constexpr int32_t kRecords = 3000;
+  for (int32_t record = 1; record <= kRecords; ++record) {
+    char text[16];
+    std::snprintf(text, sizeof text, "t%05d", record);
+    Add(record, -record, text);
+  }
+  ASSERT_GT(index.LevelCount(), 1);
+  // The list's own element stays first; the collected records follow it, its room growing as they come.
+  Vec all;
+  cdm_vec_free(all.vector);
+  all.vector = cdm_vec_new(4, 1);
+  ASSERT_EQ(cdm_vec_append(all.vector, 1, Long(77).data()), 1);
+  ASSERT_EQ(layer.CollectBetween(1, 0, IndexLayer::Bound{}, IndexLayer::Bound{}, all.vector), 1);
+  std::vector<int32_t> expected{77};
+  for (int32_t record = 1; record <= kRecords; ++record) expected.push_back(record);
+  EXPECT_EQ(Records(all), expected);
+  // A bounded walk and an operator search deliver the records between their bounds, nothing more.
+  Vec from(std::string("t01000"));
+  Vec to(std::string("t02000"));
+  Vec none(Long(0));
+  CdmVec* lowValues[] = {none.vector, from.vector};
+  CdmVec* highValues[] = {none.vector, to.vector};
+  const std::vector<uint8_t> low = layer.CompositeEntry(1, 0, lowValues, -1, 1);
+  const std::vector<uint8_t> high = layer.CompositeEntry(1, 0, highValues, -1, 1);
+  Vec between;
+  cdm_vec_free(between.vector);
+  between.vector = cdm_vec_new(4, 1);
+  ASSERT_EQ(layer.CollectBetween(1, 0, IndexLayer::Bound{low.data(), 1, true}, IndexLayer::Bound{high.data(), 1, false},
+                                 between.vector),
+            1);
+  const std::vector<int32_t> middle(expected.begin() + 1000, expected.begin() + 2000);
+  EXPECT_EQ(Records(between), middle);
+  Vec below(Long(-2001));
+  std::vector<int32_t> lowest;
+  for (int32_t record = kRecords; record >= 2001; --record) lowest.push_back(record);
+  EXPECT_EQ(SearchField(SearchOp::LessEqual, 0, below), lowest);
 }
 
 TEST_F(CdmIndexTest, FirstLastAndCurrentEntry) {

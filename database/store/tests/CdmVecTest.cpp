@@ -86,6 +86,26 @@ TEST(CdmVecTest, InsertRemoveAndMoveKeepTheOtherElements) {
   EXPECT_EQ(cdm_vec_insert(vector.get(), 7, 1, "z"), 0);
 }
 
+TEST(CdmVecTest, ReserveMakesRoomAndKeepsTheElements) {
+  VecPtr vector(cdm_vec_new(2, 2));
+  ASSERT_EQ(cdm_vec_append(vector.get(), 2, "abcd"), 1);
+  // Room the vector has already changes nothing.
+  ASSERT_EQ(cdm_vec_reserve(vector.get(), 1), 1);
+  EXPECT_EQ(vector->capacity, 2);
+  ASSERT_EQ(cdm_vec_reserve(vector.get(), 1000), 1);
+  EXPECT_EQ(vector->capacity, 1000);
+  EXPECT_EQ(vector->count, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(vector->data), 4), "abcd");
+  // Appends fill the reserved room without growing it.
+  for (int i = 0; i < 998; ++i) ASSERT_EQ(cdm_vec_append(vector.get(), 1, "ef"), 1);
+  EXPECT_EQ(vector->capacity, 1000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(vector->data) + 1996, 4), "efef");
+  // A capacity past the limit fails and leaves the vector as it was.
+  EXPECT_EQ(cdm_vec_reserve(vector.get(), int64_t{0x80000000}), 0);
+  EXPECT_EQ(vector->capacity, 1000);
+  EXPECT_EQ(vector->count, 1000);
+}
+
 } // namespace
 
 }  // namespace cdmvectest
