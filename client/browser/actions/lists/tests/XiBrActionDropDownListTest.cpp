@@ -62,10 +62,7 @@ protected:
   }
   //! The customers' window, its field (30) holding the focus.
   void OpenCustomers() {
-    Insert(1, "Ada", "London");
-    Insert(2, "Blaise", "Clermont");
-    Insert(3, "Carl", "Brunswick");
-    Insert(4, "Blanche", "Amiens");
+    InsertCustomers(4);
     Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) }",
          "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
     const XiControl field = window_->GetInterface()->FindControl(30);
