@@ -437,12 +437,18 @@ protected:
       return "<none>";
     return record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
   }
-  std::string Reported() const {
+  //! The reports, a line of code and message each.
+  static std::string Lines(const std::vector<actiontest::Report>& reports) {
     std::string text;
-    for (const actiontest::Report& report : ReadErrors())
+    for (const actiontest::Report& report : reports)
       text += std::to_string(report.code) + " " + report.message + "\n";
     return text;
   }
+  //! What reading the window reported, and what its actions reported.
+  std::string Reported() const { return Lines(ReadErrors()); }
+  std::string ActionReported() const { return Lines(ActionErrors()); }
+  //! The window's context, which its actions run in.
+  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
 
   std::unique_ptr<CROVEDOApp> host_;
   dbtest::TempDirectory dir_;

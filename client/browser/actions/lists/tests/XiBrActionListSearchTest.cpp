@@ -47,7 +47,6 @@ protected:
     OpenBesideOthers("Table( Shop.Customers ) SelectionInTable( TRUE ) Column { Id( 41 ) "
                      "Value( Customers.Name ) } Column { Id( 42 ) Value( Customers.City ) }");
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
   XiResAction Make(const std::string& text) {
     reader_ = ParseText(Statements(), text.c_str());
     EXPECT_TRUE(reader_->Next()) << text;
@@ -76,12 +75,6 @@ protected:
       return "<none>";
     const auto& cell = static_cast<XiCellImp&>(*focus);
     return std::to_string(cell.GetRowNumber()) + "," + std::to_string(cell.GetColumnNumber());
-  }
-  std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
-    return text;
   }
   //! The ids of the records the list's table of selected rows holds.
   Rows SelectedIds() const {

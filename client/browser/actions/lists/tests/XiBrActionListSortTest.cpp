@@ -42,7 +42,6 @@ protected:
     OpenBesideOthers("View { Name( Customers ) Table( Shop.Customers ) } Column { Id( 41 ) "
                      "Value( Customers.Name ) } Column { Id( 42 ) Value( Customers.City ) }");
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
   XiResAction Make(const std::string& text) {
     reader_ = ParseText(Statements(), text.c_str());
     EXPECT_TRUE(reader_->Next()) << text;
@@ -72,12 +71,6 @@ protected:
     for (const std::string& row : Shown())
       names.push_back(row.substr(0, row.find('|')));
     return names;
-  }
-  std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
-    return text;
   }
   XiControl Focus() const { return window_->GetInterface()->GetFocusControl(); }
 };
