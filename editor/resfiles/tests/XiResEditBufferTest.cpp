@@ -376,6 +376,8 @@ const ValueEditCase kValueEditCases[] = {
     {"AnEditAtTheTextsEnd", {{Step::Delete, "", Place::TextEnd, -2, "", 2},
                              {Step::Insert, "Button#2/Caption", Place::ValueEnd, -1, "x", 0, true},
                              {Step::Insert, "", Place::TextEnd, 0, "}", 0, true}}},
+    {"TextPastedAtTheEndIsTiedAtOnce", {{Step::Insert, "", Place::TextEnd, 0, "Button { Caption( \"Three\" ) }\n"},
+                                        {Step::Insert, "Button#3/Caption", Place::OpenEnd, 2, "t", 0, true}}},
     {"AnEditAcrossANodeBorder", {{Step::Delete, "Width", Place::OpenEnd, 1, "", 8}}},
     {"AnEditJoiningTwoValues", {{Step::Delete, "Title", Place::ValueEnd, 0, "", 1},
                                 {Step::Insert, "", Place::TextStart, 9, "z", 0, true}}},
