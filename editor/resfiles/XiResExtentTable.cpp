@@ -1,6 +1,7 @@
 #include "editor/resfiles/XiResExtentTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -12,6 +13,9 @@ bool IsClosedValue(const XiResNodeImp& node, int32_t valueEnd, int32_t end) {
 } // namespace
 
 void XiResExtentTable::Assign(const XiResTies::Extents& extents) {
+  movedNode_ = kNone;
+  moveFrom_ = 0;
+  moveDelta_ = 0;
   positions_.clear();
   shared_.clear();
   nodes_.clear();
@@ -41,10 +45,10 @@ const XiResNodeExtent* XiResExtentTable::Find(const XiResNodeImp* node) const {
   const uint32_t index = found->second;
   const int32_t* at = &positions_[4 * index];
   XiResNodeExtent& extent = read_[index];
-  extent.start = at[0];
-  extent.openEnd = at[1];
-  extent.valueEnd = at[2];
-  extent.end = at[3];
+  extent.start = Now(index, at[0]);
+  extent.openEnd = Now(index, at[1]);
+  extent.valueEnd = Now(index, at[2]);
+  extent.end = Now(index, at[3]);
   extent.shared = shared_[index] != 0;
   return &extent;
 }
@@ -57,8 +61,8 @@ const XiResNodeImp* XiResExtentTable::ValueHolding(int32_t from, int32_t to) con
   if (after == values_.begin())
     return nullptr;
   const uint32_t index = *(after - 1);
-  const int32_t valueEnd = positions_[4 * index + 2];
-  if (to > valueEnd || !IsClosedValue(*nodes_[index], valueEnd, positions_[4 * index + 3]))
+  const int32_t valueEnd = Now(index, positions_[4 * index + 2]);
+  if (to > valueEnd || !IsClosedValue(*nodes_[index], valueEnd, Now(index, positions_[4 * index + 3])))
     return nullptr;
   return nodes_[index];
 }
@@ -67,14 +71,26 @@ void XiResExtentTable::ResizeValue(const XiResNodeImp* node, int32_t delta) {
   const auto found = indexOf_.find(node);
   if (found == indexOf_.end())
     return;
-  int32_t* own = &positions_[4 * found->second];
-  const int32_t start = own[0];
-  const int32_t openEnd = own[1];
-  const int32_t from = own[2];
-  // One pass without branches over every position, the node's own value end and end with them.
+  const uint32_t index = found->second;
+  if (index != movedNode_) {
+    ApplyMove();
+    movedNode_ = index;
+    moveFrom_ = positions_[4 * index + 2];
+  }
+  moveDelta_ += delta;
+  positions_[4 * index + 2] += delta;
+  positions_[4 * index + 3] += delta;
+}
+
+void XiResExtentTable::ApplyMove() {
+  if (movedNode_ == kNone)
+    return;
+  int32_t* own = &positions_[4 * movedNode_];
+  const int32_t kept[4] = {own[0], own[1], own[2], own[3]};
+  // One pass without branches over every position; the moved node's own are up to date already.
   for (int32_t& position : positions_)
-    position += position >= from ? delta : 0;
-  // The node's start and value start stay, even where an empty value begins at its own end.
-  own[0] = start;
-  own[1] = openEnd;
+    position += position >= moveFrom_ ? moveDelta_ : 0;
+  std::copy(std::begin(kept), std::end(kept), own);
+  movedNode_ = kNone;
+  moveDelta_ = 0;
 }

@@ -1,6 +1,12 @@
 // The text stretches of a resource's nodes in its edit buffer, their positions
-// packed in one array of integers, so that an edit inside one value finds that
-// value by a search and moves the positions after it in one tight pass.
+// packed in one array of integers.
+//
+// An edit inside one value moves that value's end and every position of other
+// nodes at or after it. The move is kept pending while the edits stay in the
+// same value (a position is read through it) and is applied in one tight pass
+// over the array once an edit reaches another value: typing in one value costs
+// no walk over the stretches. No position of another node lies inside a value,
+// so the moves of edits in one value add up to one.
 //
 // A tie scan records the stretches (Assign). The closed values among them, the
 // nodes that are no composite and whose text between "(" and ")" an edit can
@@ -29,7 +35,20 @@ public:
   void ResizeValue(const XiResNodeImp* node, int32_t delta);
 
 private:
-  int32_t OpenEndAt(uint32_t index) const { return positions_[4 * index + 1]; }
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  //! The stored position of the stretch as the text now stands: the pending move applies to the
+  //! positions of other nodes at or after where it starts.
+  int32_t Now(uint32_t index, int32_t stored) const {
+    return index != movedNode_ && stored >= moveFrom_ ? stored + moveDelta_ : stored;
+  }
+  int32_t OpenEndAt(uint32_t index) const { return Now(index, positions_[4 * index + 1]); }
+  //! Applies the pending move to the stored positions.
+  void ApplyMove();
+
+  uint32_t movedNode_ = kNone; //!< the stretch whose value the pending move comes from, its own positions up to date
+  int32_t moveFrom_ = 0;       //!< the first stored position the move reaches
+  int32_t moveDelta_ = 0;      //!< by how much
 
   std::vector<int32_t> positions_;                            //!< start, openEnd, valueEnd, end of each stretch
   std::vector<uint8_t> shared_;                               //!< XiResNodeExtent::shared of each stretch

@@ -207,7 +207,7 @@ TEST_F(XiResEditBufferTest, MalformedTextIsReportedColouredAndKeptWhole) {
 
 // An edit inside one value is taken into that value's node alone, without a parse of the whole
 // text: after every step the stretches, values and ties must be what a full parse of the text
-// gives, however the edit was taken in.
+// gives, however the edits before were taken in.
 
 //! Where an edit lands: a place of a node's stretch (the node named by its path from the root,
 //! "" the text's start or end) and a distance from it.
@@ -222,6 +222,7 @@ struct EditStep {
   int32_t length = 0;      //!< deleted, from the place on
   bool typed = false;
   int32_t times = 1;       //!< the step done so many times over
+  bool checked = true;     //!< compared with a full parse after each time (which starts the next edit afresh)
 };
 
 struct ValueEditCase {
@@ -350,6 +351,8 @@ TEST_P(XiResValueEditTest, EveryStepLeavesWhatAFullParseGives) {
     for (int32_t time = 0; time < step.times; ++time) {
       ++number;
       ASSERT_NO_FATAL_FAILURE(Apply(opened, step)) << "step " << number;
+      if (!step.checked)
+        continue;
       const std::vector<std::string> taken = Ties(opened);
       opened.buffer->ReparseText();
       ASSERT_EQ(Differences(taken, Ties(opened)), "") << "after step " << number << " of the text:\n"
@@ -392,6 +395,12 @@ const ValueEditCase kValueEditCases[] = {
     {"LongTypingInTwoValuesThenDeleting", {{Step::Insert, "Button/Caption", Place::OpenEnd, 2, "a", 0, true, 40},
                                       {Step::Insert, "Button#2/Caption", Place::ValueEnd, -2, "b", 0, true, 40},
                                       {Step::Delete, "Button/Caption", Place::OpenEnd, 2, "", 1, false, 30}}},
+    {"TypingInTurnsInValuesBeforeOneCheck", {{Step::Insert, "Button/Caption", Place::OpenEnd, 2, "a", 0, true, 20, false},
+                                             {Step::Insert, "Button#2/Caption", Place::ValueEnd, -2, "b", 0, true, 20, false},
+                                             {Step::Insert, "Title", Place::OpenEnd, 2, "c", 0, true, 5, false},
+                                             {Step::Delete, "Button/Caption", Place::OpenEnd, 2, "", 1, false, 10, false},
+                                             {Step::Insert, "Width", Place::ValueEnd, -1, "7", 0, true, 3, false},
+                                             {Step::Delete, "Button#2/Caption", Place::OpenEnd, 2, "", 1, false, 4}}},
     {"UndoAndRedoOfTypingInAValue", {{Step::Insert, "Width", Place::OpenEnd, 1, "12", 0, true},
                                      {Step::Undo}, {Step::Insert, "Height", Place::OpenEnd, 1, "4", 0, true},
                                      {Step::Undo}, {Step::Redo}, {Step::Insert, "Title", Place::OpenEnd, 2, "y", 0, true}}},
