@@ -13,7 +13,7 @@
 // The window is read from its resource text, created offscreen and opened; the
 // rows are written once per size. Figures mean something only in a build without
 // sanitizers.
-#include "bench/GraphBenchSupport.h"
+#include "bench/TreeBenchSupport.h"
 #include "client/browser/trees/XiBrTree.h"
 #include "client/browser/trees/XiBrTreeDatabaseNode.h"
 
@@ -27,97 +27,32 @@
 
 namespace {
 
-using graphbench::Composite;
-using graphbench::Value;
-
 //! Window { S1513..S1516 Tree { Id S1513..S1516 Node { Text Records { Text View { Name Table } } } } }.
 const XiResCompositeProperty& TreeSchema() {
-  static const XiResCompositeProperty root = [] {
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = Composite(top, "Window", 4000);
-    const XiResCompositeProperty tree = Composite(window, "Tree", 3106);
-    for (int32_t id = 1513; id <= 1516; ++id) {
-      Value(window, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
-      Value(tree, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
-    }
-    Value(tree, "Id", 1050, XiResKind::Short);
-    const XiResCompositeProperty node = Composite(tree, "Node", 3607);
-    Value(node, "Text", 3000, XiResKind::Expression);
-    const XiResCompositeProperty records = Composite(node, "Records", 3608);
-    Value(records, "Text", 3000, XiResKind::Expression);
-    const XiResCompositeProperty view = Composite(records, "View", 3152);
-    Value(view, "Name", 2011, XiResKind::Name);
-    Value(view, "Table", 2033, XiResKind::Name);
-    return top;
-  }();
+  static const XiResCompositeProperty root = treebench::WindowWithTreeSchema(3106, [](const XiResCompositeProperty& tree) {
+    const XiResCompositeProperty node = treebench::Composite(tree, "Node", 3607);
+    treebench::Value(node, "Text", 3000, XiResKind::Expression);
+    (void)treebench::AddRecords(node, false, false);
+  });
   return root;
 }
 
-//! A file database of its own with Parts (Id, the key; Parent) of `rows` rows.
-struct TreeScene {
-  explicit TreeScene(int32_t rows) {
-    XiBrApplication& application = graphbench::StartBrowser();
-    database = "Tree" + std::to_string(rows);
-    shop = XiHandle<XiDbCDM2DatabaseImp>(
-        new XiDbCDM2DatabaseImp(XiString(database.c_str()), application.GetContext().Get()));
-    parts = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Parts", shop.Get()));
-    for (const char* field : {"Id", "Parent"})
-      (void)parts->AddField(graphbench::LongField(field), true);
-    XiDbKey key(new XiDbKeyImp("Primary", false));
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(parts->FindField("Id"), false)));
-    (void)parts->AddKey(key);
-    (void)shop->AddTable(XiDbTable(parts.Get()));
-    if (!shop->Create(XiString((folder.path() + "/shop").toUtf8().constData()), "", "", ""))
-      return;
-    (void)shop->BeginTransaction(false);
-    const XiDbRow row = XiDbRowImp::MakeForTable(*parts);
-    for (int32_t id = 0; id < rows; ++id) {
-      row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id * 2));
-      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(0));
-      (void)parts->InsertRow(*row, false);
-    }
-    (void)shop->CommitTransaction(false);
-  }
+//! A file database of its own with Parts of `rows` rows, the even ids 0.. below 0.
+struct TreeScene : treebench::PartsTree {
+  explicit TreeScene(int32_t rows) : PartsTree("Tree" + std::to_string(rows)) { FillTopLevel(rows); }
 
   //! A new window of the tree, opened; the fixed node "All" of it, or null.
   XiBrTreeAbstractNodeImp* Open() {
-    if (window)
-      (void)window->Close(true);
-    window.Clear();
     const std::string text = "Window { S1513( 0 ) S1514( 0 ) S1515( 600 ) S1516( 400 ) Tree { Id( 30 ) S1513( 0 ) "
                              "S1514( 0 ) S1515( 500 ) S1516( 300 ) Node { Text( \"All\" ) Records { View { Name( P ) "
                              "Table( " +
                              database + ".Parts ) } Text( P.Id ) } } } }";
-    const XiResource reader = graphbench::ReadText(TreeSchema(), text);
-    if (!reader)
+    const XiBrTreeImp* tree = PartsTree::Open<XiBrTreeImp>(TreeSchema(), text);
+    if (!tree)
       return nullptr;
-    window = XiBrInterfaceImp::BuildWindow(*reader);
-    if (!window || !XiBrInterfaceImp::OpenWindow(window))
-      return nullptr;
-    widgetbench::Pump();
-    const XiControl control = window->GetInterface()->FindControl(30);
-    if (!control || !control->IsKindOf(XiBrTreeImp::StaticClassId()))
-      return nullptr;
-    const XiBrTreeAbstractNodeImp& root = static_cast<XiBrTreeImp&>(*control).Root();
+    const XiBrTreeAbstractNodeImp& root = tree->Root();
     return root.Children().empty() ? nullptr : static_cast<XiBrTreeAbstractNodeImp*>(root.Children()[0].Get());
   }
-  void Change(int32_t id, bool insert) {
-    const XiDbRow row = XiDbRowImp::MakeForTable(*parts);
-    row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
-    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(0));
-    (void)shop->BeginTransaction(false);
-    if (insert)
-      (void)parts->InsertRow(*row, false);
-    else
-      (void)parts->DeleteRow(*row, XiHandleBase());
-    (void)shop->CommitTransaction(false);
-  }
-
-  QTemporaryDir folder;
-  std::string database;
-  XiHandle<XiDbCDM2DatabaseImp> shop;
-  XiHandle<XiDbCDM2TableImp> parts;
-  XiResWindow window;
 };
 
 TreeScene& SceneOf(int32_t rows) {
@@ -157,8 +92,8 @@ void BM_TreeInsertDelete(benchmark::State& state) {
   all->SetExpanded(true);
   const int32_t middle = static_cast<int32_t>(state.range(0)) + 1; // odd: between two rows
   for (auto _ : state) {
-    scene.Change(middle, true);
-    scene.Change(middle, false);
+    scene.Change(middle, 0, true);
+    scene.Change(middle, 0, false);
   }
   state.counters["nodes"] = static_cast<double>(all->Children().size());
 }

@@ -380,10 +380,13 @@ void XiEditBufferImp::Split(XiDescriptorListInfo& list, XiEditDescriptor& descri
 }
 
 XiEditDescriptor* XiEditBufferImp::SplitAt(int32_t position) {
-  if (!HasCurrentList() || position < 0 || position >= length_)
+  // What the list holds decides, not the buffer's length: while an edit is being applied (and its
+  // clients retie the text) the list is already longer or shorter than that.
+  if (!HasCurrentList() || position < 0)
     return nullptr;
   XiDescriptorListInfo& list = *current_;
-  (void)Seek(list, position);
+  if (!Seek(list, position))
+    return nullptr;
   XiEditDescriptor* holder = Located(list);
   const int32_t start = LocatedStart(list);
   if (holder == list.run_ && list.runStart_ >= 0)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string_view>
 
 XI_DEFINE_IDENTITY(XiResEditBufferResNodeClientImp)
@@ -364,10 +365,11 @@ void XiResEditBufferImp::ReparseText() {
   keptFor[fresh.Get()] = root;
   MergeChildren(root, fresh, keptFor, parse->IsHalted());
   const std::string text = DocumentText();
-  extents_.clear();
   uses_.clear();
   std::vector<Span> spans;
-  ScanTies(text, std::move(order), keptFor, fresh, root, parse->GetValueLists(), spans, extents_, uses_);
+  Extents extents;
+  ScanTies(text, std::move(order), keptFor, fresh, root, parse->GetValueLists(), spans, extents, uses_);
+  extents_.Assign(extents);
   Retie(spans);
   tiedText_ = text;
   tiedList_ = GetCurrentList();
@@ -429,17 +431,42 @@ XiResEditDescriptor* XiResEditBufferImp::DescriptorAt(int32_t position) {
   return nullptr;
 }
 
+int32_t XiResEditBufferImp::CurrentListLength() {
+  // Sought past its end, the list's search record holds its last descriptor and where it starts.
+  const XiEditDescriptor* search = Locate(std::numeric_limits<int32_t>::max());
+  if (!search)
+    return 0;
+  const XiEditDescriptor* last = search->GetForward(0);
+  return search->GetWidth(0) + last->GetLength();
+}
+
+std::string XiResEditBufferImp::CurrentListText(int32_t from, int32_t to) {
+  std::string text;
+  const XiEditDescriptor* search = to > from ? Locate(from) : nullptr;
+  if (!search)
+    return text;
+  const XiEditDescriptor* before = search->GetForward(0);
+  int32_t at = search->GetWidth(0) + before->GetWidth(0);
+  for (const XiEditDescriptor* walk = before->GetNext(); walk && at < to; walk = walk->GetNext()) {
+    const int32_t skip = std::max(from - at, 0);
+    const int32_t take = std::min(to, at + walk->GetLength()) - at - skip;
+    if (take > 0)
+      text.append(walk->GetTextPointer(*this) + skip, static_cast<size_t>(take));
+    at += walk->GetLength();
+  }
+  return text;
+}
+
 bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
   const XiResDescriptorListInfo* resource = GetCurrentResourceList();
-  const std::string text = DocumentText();
-  const int32_t length = static_cast<int32_t>(text.size());
+  const int32_t length = CurrentListLength();
   const int32_t delta = length - static_cast<int32_t>(tiedText_.size());
   if (!resource || !resource->root || GetCurrentList() != tiedList_ || end - delta < start || end - delta > static_cast<int32_t>(tiedText_.size()))
     return false;
   // The edit within the stretch: the text before and after it is what it was.
   if (end > length)
     return false;
-  const std::string now = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  const std::string now = CurrentListText(start, end);
   const auto old = std::string_view(tiedText_).substr(static_cast<size_t>(start), static_cast<size_t>(end - delta - start));
   size_t prefix = 0;
   while (prefix < now.size() && prefix < old.size() && now[prefix] == old[prefix])
@@ -454,19 +481,11 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
   if ((end - start) + (end - delta - start) > length / 20)
     return false;
   // The value whose text held the whole edit before it.
-  const XiResNodeImp* owner = nullptr;
-  for (const auto& [node, extent] : extents_) {
-    if (node->GetKind() != XiResKind::Composite && extent.openEnd <= start && end - delta <= extent.valueEnd &&
-        extent.valueEnd < extent.end) {
-      owner = node;
-      break;
-    }
-  }
+  const XiResNodeImp* owner = extents_.ValueHolding(start, end - delta);
   if (!owner || !owner->GetParentPointer())
     return false;
-  XiResNodeExtent& extent = extents_[owner];
-  const std::string value =
-      text.substr(static_cast<size_t>(extent.openEnd), static_cast<size_t>(extent.valueEnd + delta - extent.openEnd));
+  const XiResNodeExtent extent = *extents_.Find(owner); // as it was tied
+  const std::string value = CurrentListText(extent.openEnd, extent.valueEnd + delta);
   // Plain tokens, or one text literal without escapes: nothing in it can end the value.
   const size_t quote = value.find('"');
   const bool literal = quote != std::string::npos && value.find('"', quote + 1) == value.find_last_of('"') &&
@@ -491,28 +510,33 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
   TakeValue(*kept, *fresh);
   updating_ = was;
   // The stretch belongs to the value; everything after it moves by the edit.
-  for (auto& [node, other] : extents_) {
-    if (node == owner)
-      continue;
-    for (int32_t* at : {&other.start, &other.openEnd, &other.valueEnd, &other.end}) {
-      if (*at >= extent.valueEnd)
-        *at += delta;
-    }
-  }
-  extent.valueEnd += delta;
-  extent.end += delta;
+  extents_.ResizeValue(owner, delta);
   for (ListUse& use : uses_) {
-    if (use.start >= extent.valueEnd - delta) {
+    if (use.start >= extent.valueEnd) {
       use.start += delta;
       use.end += delta;
     }
   }
-  tiedText_ = text;
-  // Every piece of the value's text, the new ones too, belongs to the value.
+  // The text outside the edit is what was tied: only the edited stretch is taken over.
+  tiedText_.replace(static_cast<size_t>(start), old.size() - prefix - suffix, now, prefix,
+                    now.size() - prefix - suffix);
+  TieValuePieces(kept, *extents_.Find(owner), Ancestors(owner, resource->root.Get()));
+  return true;
+}
+
+void XiResEditBufferImp::TieValuePieces(const XiResNode& kept, const XiResNodeExtent& extent, int32_t depth) {
+  XiEditDescriptor* search = Locate(extent.openEnd);
+  if (!search)
+    return;
+  XiEditDescriptor* walk = search->GetForward(0);
+  int32_t at = search->GetWidth(0) + walk->GetWidth(0);
+  walk = walk->GetNext();
+  // Empty pieces where the value begins are the value's too.
+  while (walk && at == extent.openEnd && walk->GetPrevious() != GetCurrentList()->GetHead() &&
+         walk->GetPrevious()->GetLength() == 0)
+    walk = walk->GetPrevious();
   const XiResNode parent = kept->GetParent();
-  const int32_t depth = Ancestors(owner, resource->root.Get());
-  int32_t at = 0;
-  for (XiEditDescriptor* walk = GetCurrentList()->GetFirst(); walk && at < extent.end; walk = walk->GetNext()) {
+  for (; walk && at < extent.end; walk = walk->GetNext()) {
     auto* piece = static_cast<XiResEditDescriptor*>(walk);
     if (at >= extent.openEnd && at + walk->GetLength() <= extent.end && !piece->RefersTo(kept)) {
       piece->node = parent;
@@ -524,14 +548,12 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
     }
     at += walk->GetLength();
   }
-  return true;
 }
 
 const XiResNodeExtent* XiResEditBufferImp::FindExtent(const XiResNode& node) const {
   if (GetCurrentList() != tiedList_)
     return nullptr;
-  const auto found = extents_.find(node.Get());
-  return found == extents_.end() ? nullptr : &found->second;
+  return extents_.Find(node.Get());
 }
 
 void XiResEditBufferImp::BeginReload() {

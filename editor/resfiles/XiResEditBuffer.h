@@ -24,6 +24,7 @@
 #include "core/XiString.h"
 #include "editor/XiEditBuffer.h"
 #include "editor/XiEditDescriptor.h"
+#include "editor/resfiles/XiResExtentTable.h"
 #include "editor/resfiles/XiResFile.h"
 #include "editor/resfiles/XiResTextTies.h"
 #include "resources/nodes/XiResNode.h"
@@ -210,6 +211,12 @@ private:
   bool WriteIntoList(const XiResNode& node, const XiResNode& anchor, bool after, bool opener, int32_t level);
   //! Takes an edit that stayed inside one value into its node alone; false when it cannot.
   bool ReparseValue(int32_t start, int32_t end);
+  //! The edited value's pieces of text, the new ones too, tied to the value.
+  void TieValuePieces(const XiResNode& kept, const XiResNodeExtent& extent, int32_t depth);
+  //! The length of the current list's text and a stretch of it, as its descriptors stand (also while
+  //! an edit is being applied, before the buffer's length follows).
+  int32_t CurrentListLength();
+  std::string CurrentListText(int32_t from, int32_t to);
 
   XiResFileListImp* list_;
   XiHandle<XiResEditBufferResNodeClientImp> nodeClient_;
@@ -219,7 +226,7 @@ private:
   XiResFileImp* file_;
   XiError errorSink_;
   std::vector<XiResDescriptorListInfo> resources_;
-  std::unordered_map<const XiResNodeImp*, XiResNodeExtent> extents_;
+  XiResExtentTable extents_;
   XiResTies::ListUses uses_;
   std::vector<XiResSymbolTable> symbolTables_; //!< by list index
   XiResSymbolTable currentSymbols_;

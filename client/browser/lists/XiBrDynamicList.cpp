@@ -11,7 +11,6 @@
 #include "framework/app/XiInterface.h"
 #include "framework/control/XiIdList.h"
 #include "host/native/XinGeometry.h"
-#include "xi/XiDefs.h"
 
 #include <algorithm>
 
@@ -116,11 +115,7 @@ void XiBrDynamicListImp::RebuildColumns() {
     for (int32_t index = 0; index < table->GetFieldCount(); ++index) {
       const XiHandle<XiBrColumnImp> column = MakeFieldColumn(*table->FieldAt(index), index);
       AppendColumnDefinition(column);
-      const XiHandle<XiBrColumnImp> shown = column->Clone();
-      // The interface layer places a column by its sort number: the shown columns keep the fields' order.
-      if (XI_OBJ_DEF* definition = shown->GetDefinition())
-        static_cast<XI_COLUMN_DEF*>(definition->v)->sort_number = int16_t((ChildCount() + 1) * 10);
-      AddChild(XiControl(shown.Get()));
+      ShowColumnCopyLast(*column); // the shown columns keep the fields' order
     }
   }
   SetFixedColumns(fixedColumns_);
@@ -174,15 +169,7 @@ XiHandle<XiBrColumnImp> XiBrDynamicListImp::MakeFieldColumn(const XiDbFieldImp& 
 }
 
 void XiBrDynamicListImp::RemoveAllColumns() {
-  // A child that cannot go ends the walk rather than the program.
-  for (int32_t count = ChildCount(); count > 0; --count) {
-    const XiControl child = GetChild(0);
-    if (!child)
-      break;
-    RemoveShownColumn(child);
-    if (ChildCount() >= count)
-      break;
-  }
+  (void)RemoveAllChildren(); // their ids are not asked for: the definitions go too
   ClearColumnDefinitions();
   if (IsCreated())
     (void)ClearSelection();

@@ -394,13 +394,29 @@ void XiBrListImp::AddControl(const XiControl& control) {
   if (view_)
     column->BindFieldByName(view_->GetRowGroup());
   columnDefinitions_.push_back(column);
-  if (!column->IsVisible())
-    return;
-  const XiHandle<XiBrColumnImp> shown = column->Clone();
-  // The interface layer places a column by its sort number: the shown columns keep the resource's order.
-  if (XI_OBJ_DEF* definition = shown->GetDefinition())
-    static_cast<XI_COLUMN_DEF*>(definition->v)->sort_number = int16_t((ChildCount() + 1) * 10);
+  if (column->IsVisible())
+    ShowColumnCopyLast(*column); // the shown columns keep the resource's order
+}
+
+void XiBrListImp::ShowColumnCopyLast(XiBrColumnImp& definition) {
+  const XiHandle<XiBrColumnImp> shown = definition.Clone();
+  if (XI_OBJ_DEF* object = shown->GetDefinition())
+    static_cast<XI_COLUMN_DEF*>(object->v)->sort_number = int16_t((ChildCount() + 1) * 10);
   AddChild(XiControl(shown.Get()));
+}
+
+std::vector<int32_t> XiBrListImp::RemoveAllChildren() {
+  std::vector<int32_t> removed;
+  for (int32_t count = ChildCount(); count > 0; --count) {
+    const XiControl child = GetChild(0);
+    if (!child)
+      break;
+    removed.push_back(child->GetId());
+    RemoveShownColumn(child);
+    if (ChildCount() >= count)
+      break;
+  }
+  return removed;
 }
 
 XiBrColumnImp& XiBrListImp::ColumnDefinitionAt(int32_t index) const { return *columnDefinitions_[size_t(index)]; }

@@ -230,6 +230,12 @@ public:
   int32_t ColumnDefinitionCount() const { return static_cast<int32_t>(columnDefinitions_.size()); }
   XiBrColumnImp& ColumnDefinitionAt(int32_t index) const;
   XiHandle<XiBrColumnImp> FindColumnById(int32_t id) const;
+  //! Shows a copy of the column definition after the list's other children: the interface layer places a
+  //! column by its sort number, so the shown columns keep the order they were shown in.
+  void ShowColumnCopyLast(XiBrColumnImp& definition);
+  //! Removes every child (as RemoveShownColumn, so their ids are free again); a child that cannot go ends
+  //! the walk rather than the program. The ids of the children the walk took, in their order.
+  std::vector<int32_t> RemoveAllChildren();
   //! Ids for the list and every column definition, shown or not; a shown copy takes its definition's id.
   void AssignIds(XiIdListImp& list) override;
   //! The position of the named field in the view's row group; empty without a view or such a field.

@@ -8,7 +8,6 @@
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRow.h"
-#include "xi/XiDefs.h"
 
 XI_DEFINE_IDENTITY(XiBrDDLWindowImp)
 
@@ -18,14 +17,6 @@ constexpr const char* kSelection = "Selection";
 //! The window's list of the entries, and its column shown first for entries with a first number.
 constexpr int32_t kListId = 100;
 constexpr int32_t kFrontColumnId = 4;
-
-//! The shown copy of the column definition, placed after the list's other children by its sort number.
-void ShowColumnLast(XiBrListImp& list, XiBrColumnImp& definition) {
-  const XiHandle<XiBrColumnImp> shown = definition.Clone();
-  if (XI_OBJ_DEF* object = shown->GetDefinition())
-    static_cast<XI_COLUMN_DEF*>(object->v)->sort_number = int16_t((list.ChildCount() + 1) * 10);
-  list.AddChild(XiControl(shown.Get()));
-}
 
 } // namespace
 
@@ -44,20 +35,13 @@ void XiBrDDLWindowImp::BringFrontColumnForward() {
   const XiHandle<XiBrColumnImp> front = list.FindColumnById(kFrontColumnId);
   if (!front || list.FindChildById(kFrontColumnId))
     return; // no such column, or it shows already
-  std::vector<XiHandle<XiBrColumnImp>> shown;
-  for (int32_t count = list.ChildCount(); count > 0; --count) {
-    const XiControl child = list.GetChild(0);
-    if (!child)
-      break;
-    if (const XiHandle<XiBrColumnImp> definition = list.FindColumnById(child->GetId()))
-      shown.push_back(definition);
-    XiBrListImp::RemoveShownColumn(child); // its id is free again for the copy that comes back
-    if (list.ChildCount() >= count)
-      break; // a child that cannot go ends the walk
+  // The ids of the shown columns are free again for the copies that come back behind the front column.
+  const std::vector<int32_t> shown = list.RemoveAllChildren();
+  list.ShowColumnCopyLast(*front);
+  for (const int32_t id : shown) {
+    if (const XiHandle<XiBrColumnImp> definition = list.FindColumnById(id))
+      list.ShowColumnCopyLast(*definition);
   }
-  ShowColumnLast(list, *front);
-  for (const XiHandle<XiBrColumnImp>& definition : shown)
-    ShowColumnLast(list, *definition);
 }
 
 void XiBrDDLWindowImp::AddEntry(const XiString& text, int32_t first, int32_t second) {

@@ -6,6 +6,9 @@
 
 #include "editor/resfiles/XiResIncludeScan.h"
 
+#include <functional>
+#include <map>
+
 namespace xireseditbuffertest {
 
 using resfiletest::OpenedResource;
@@ -201,6 +204,212 @@ TEST_F(XiResEditBufferTest, MalformedTextIsReportedColouredAndKeptWhole) {
   EXPECT_TRUE(opened.file->Save(sink, false));
   EXPECT_EQ(Read(opened.file->GetFullPath().GetText()), " " + text);
 }
+
+// An edit inside one value is taken into that value's node alone, without a parse of the whole
+// text: after every step the stretches, values and ties must be what a full parse of the text
+// gives, however the edits before were taken in.
+
+//! Where an edit lands: a place of a node's stretch (the node named by its path from the root,
+//! "" the text's start or end) and a distance from it.
+enum class Place { TextStart, TextEnd, Start, OpenEnd, ValueEnd, End };
+
+struct EditStep {
+  enum Kind { Insert, Delete, Undo, Redo } kind;
+  const char* node = "";
+  Place place = Place::OpenEnd;
+  int32_t offset = 0;
+  const char* text = "";  //!< inserted, one character at a time when `typed`
+  int32_t length = 0;      //!< deleted, from the place on
+  bool typed = false;
+  int32_t times = 1;       //!< the step done so many times over
+  bool checked = true;     //!< compared with a full parse after each time (which starts the next edit afresh)
+};
+
+struct ValueEditCase {
+  const char* name;
+  std::vector<EditStep> steps;
+};
+
+constexpr const char* kValuesText =
+    "Title( \"Hello\" )\nWidth( 10 )\nHeight( 20 )\nButton {\n  Caption( \"OK\" )\n}\nButton {\n  Caption( \"Two\" )\n}\n";
+
+class XiResValueEditTest : public ResFileTest, public ::testing::WithParamInterface<ValueEditCase> {
+protected:
+  //! The node of the path ("Button/Caption", "Button#2/Caption" the second button's).
+  static XiResNode NodeAt(const XiResNode& root, const std::string& path) {
+    XiResNode node = root;
+    size_t from = 0;
+    while (node && from < path.size()) {
+      const size_t slash = std::min(path.find('/', from), path.size());
+      std::string name = path.substr(from, slash - from);
+      int32_t wanted = 1;
+      if (const size_t hash = name.find('#'); hash != std::string::npos) {
+        wanted = std::stoi(name.substr(hash + 1));
+        name.resize(hash);
+      }
+      XiResNode found;
+      for (int32_t index = 0; index < node->ChildCount() && wanted > 0; ++index) {
+        if (node->ChildAt(index)->GetDefinition()->GetName().EqualsText(name.c_str()) && --wanted == 0)
+          found = node->ChildAt(index);
+      }
+      node = found;
+      from = slash + 1;
+    }
+    return node;
+  }
+  static int32_t PositionOf(const OpenedResource& opened, const EditStep& step) {
+    if (step.place == Place::TextStart)
+      return step.offset;
+    if (step.place == Place::TextEnd)
+      return opened.buffer->GetLength() + step.offset;
+    const XiResNode node = NodeAt(opened.root, step.node);
+    const XiResNodeExtent* extent = node ? opened.buffer->FindExtent(node) : nullptr;
+    if (!extent)
+      return -1;
+    const int32_t at = step.place == Place::Start     ? extent->start
+                       : step.place == Place::OpenEnd ? extent->openEnd
+                       : step.place == Place::ValueEnd ? extent->valueEnd
+                                                       : extent->end;
+    return at + step.offset;
+  }
+  static void Apply(const OpenedResource& opened, const EditStep& step) {
+    XiResEditBufferImp& buffer = *opened.buffer;
+    switch (step.kind) {
+    case EditStep::Undo: ASSERT_TRUE(buffer.Undo()); return;
+    case EditStep::Redo: ASSERT_TRUE(buffer.Redo()); return;
+    case EditStep::Delete: {
+      const int32_t at = PositionOf(opened, step);
+      ASSERT_GE(at, 0) << step.node;
+      ASSERT_TRUE(buffer.Delete(at, step.length, true));
+      return;
+    }
+    case EditStep::Insert: {
+      const int32_t at = PositionOf(opened, step);
+      ASSERT_GE(at, 0) << step.node;
+      if (!step.typed) {
+        ASSERT_TRUE(buffer.InsertText(XiString(step.text), at, true));
+        return;
+      }
+      for (int32_t index = 0; step.text[index]; ++index)
+        ASSERT_TRUE(buffer.InsertChar(step.text[index], at + index));
+      return;
+    }
+    }
+  }
+  //! The lines that differ, as taken and as a full parse gives them.
+  static std::string Differences(const std::vector<std::string>& taken, const std::vector<std::string>& full) {
+    std::string text;
+    for (size_t index = 0; index < std::max(taken.size(), full.size()); ++index) {
+      const std::string left = index < taken.size() ? taken[index] : "<none>";
+      const std::string right = index < full.size() ? full[index] : "<none>";
+      if (left != right)
+        text += "taken: " + left + "\nfull:  " + right + "\n";
+    }
+    return text;
+  }
+  //! Every node's stretch and value in the order of the tree, then the tie of every position of the text.
+  static std::vector<std::string> Ties(const OpenedResource& opened) {
+    std::vector<std::string> lines;
+    std::map<const XiResNodeImp*, std::string> names{{opened.root.Get(), "root"}};
+    const std::function<void(const XiResNode&, const std::string&)> walk = [&](const XiResNode& node,
+                                                                              const std::string& path) {
+      for (int32_t index = 0; index < node->ChildCount(); ++index) {
+        const XiResNode child = node->ChildAt(index);
+        const std::string name = path + "/" + child->GetDefinition()->GetName().GetText() + "#" + std::to_string(index);
+        names[child.Get()] = name;
+        const XiResNodeExtent* extent = opened.buffer->FindExtent(child);
+        std::string line = name + " = " + child->GetValueText().GetText();
+        if (extent)
+          line += " [" + std::to_string(extent->start) + " " + std::to_string(extent->openEnd) + " " +
+                  std::to_string(extent->valueEnd) + " " + std::to_string(extent->end) +
+                  (extent->shared ? " shared]" : "]");
+        lines.push_back(line);
+        walk(child, name);
+      }
+    };
+    walk(opened.root, "");
+    const std::string text = Text(*opened.buffer);
+    for (int32_t at = 0; at < opened.buffer->GetLength(); ++at) {
+      const XiResEditDescriptor* piece = opened.buffer->DescriptorAt(at);
+      if (!piece) {
+        lines.push_back(std::to_string(at) + " untied");
+        continue;
+      }
+      const auto nameOf = [&](const XiResNode& node) { return node ? names[node.Get()] : std::string("-"); };
+      lines.push_back(std::to_string(at) + " '" + text[size_t(at)] + "' " + nameOf(piece->node) + " " +
+                      nameOf(piece->property) + " state " + std::to_string(piece->parseState) + " type " +
+                      std::to_string(piece->tokenType) + " depth " + std::to_string(piece->depth));
+    }
+    return lines;
+  }
+};
+
+TEST_P(XiResValueEditTest, EveryStepLeavesWhatAFullParseGives) {
+  const OpenedResource opened = Open(Write("main.res", kValuesText));
+  int32_t number = 0;
+  for (const EditStep& step : GetParam().steps) {
+    for (int32_t time = 0; time < step.times; ++time) {
+      ++number;
+      ASSERT_NO_FATAL_FAILURE(Apply(opened, step)) << "step " << number;
+      if (!step.checked)
+        continue;
+      const std::vector<std::string> taken = Ties(opened);
+      opened.buffer->ReparseText();
+      ASSERT_EQ(Differences(taken, Ties(opened)), "") << "after step " << number << " of the text:\n"
+                                                     << Text(*opened.buffer);
+    }
+  }
+}
+
+using Step = EditStep;
+
+const ValueEditCase kValueEditCases[] = {
+    {"TypingAtTheStartOfAValue", {{Step::Insert, "Width", Place::OpenEnd, 0, "7", 0, true}}},
+    {"TypingAtTheEndOfAValue", {{Step::Insert, "Width", Place::ValueEnd, 0, "5", 0, true}}},
+    {"TypingInsideAValueOfTheFirstNode", {{Step::Insert, "Title", Place::OpenEnd, 3, "abc", 0, true}}},
+    {"TypingInsideAValueBetweenOthers", {{Step::Insert, "Height", Place::OpenEnd, 2, "13", 0, true}}},
+    {"TypingInsideAValueOfTheLastNode", {{Step::Insert, "Button#2/Caption", Place::ValueEnd, -2, "e", 0, true}}},
+    {"TypingInANestedValueBeforeAnother", {{Step::Insert, "Button/Caption", Place::OpenEnd, 2, "k", 0, true},
+                                           {Step::Insert, "Button#2/Caption", Place::OpenEnd, 2, "w", 0, true}}},
+    {"DeletingInsideAValue", {{Step::Delete, "Title", Place::OpenEnd, 2, "", 2}}},
+    {"DeletingAValuesWholeText", {{Step::Delete, "Width", Place::OpenEnd, 0, "", 4}}},
+    {"DeletingTheLastCharacterOfAValue", {{Step::Delete, "Height", Place::ValueEnd, -1, "", 1}}},
+    {"AnEditAtTheTextsStart", {{Step::Insert, "", Place::TextStart, 0, "\n"},
+                               {Step::Insert, "Title", Place::OpenEnd, 1, "H", 0, true}}},
+    {"AnEditAtTheTextsEnd", {{Step::Delete, "", Place::TextEnd, -2, "", 2},
+                             {Step::Insert, "Button#2/Caption", Place::ValueEnd, -1, "x", 0, true},
+                             {Step::Insert, "", Place::TextEnd, 0, "}", 0, true}}},
+    {"TextPastedAtTheEndIsTiedAtOnce", {{Step::Insert, "", Place::TextEnd, 0, "Button { Caption( \"Three\" ) }\n"},
+                                        {Step::Insert, "Button#3/Caption", Place::OpenEnd, 2, "t", 0, true}}},
+    {"AnEditAcrossANodeBorder", {{Step::Delete, "Width", Place::OpenEnd, 1, "", 8}}},
+    {"AnEditJoiningTwoValues", {{Step::Delete, "Title", Place::ValueEnd, 0, "", 1},
+                                {Step::Insert, "", Place::TextStart, 9, "z", 0, true}}},
+    // 24 and 37 are the first digits of the values of Width and Height.
+    {"AQuoteThatChangesTheParseOfTheTextAfterIt", {{Step::Insert, "Title", Place::OpenEnd, 3, "\"", 0, true},
+                                                   {Step::Insert, "", Place::TextStart, 26, "9", 0, true}}},
+    {"AParenthesisThatEndsTheValueEarly", {{Step::Insert, "Width", Place::OpenEnd, 1, ")", 0, true},
+                                           {Step::Insert, "", Place::TextStart, 39, "8", 0, true}}},
+    {"ABraceTypedInAText", {{Step::Insert, "Button/Caption", Place::OpenEnd, 2, "}", 0, true}}},
+    {"ACommentOpenedInAValue", {{Step::Insert, "Width", Place::OpenEnd, 1, "//", 0, true}}},
+    {"LongTypingInOneValue", {{Step::Insert, "Title", Place::OpenEnd, 2, "x", 0, true, 150}}},
+    {"LongTypingInTwoValuesThenDeleting", {{Step::Insert, "Button/Caption", Place::OpenEnd, 2, "a", 0, true, 40},
+                                      {Step::Insert, "Button#2/Caption", Place::ValueEnd, -2, "b", 0, true, 40},
+                                      {Step::Delete, "Button/Caption", Place::OpenEnd, 2, "", 1, false, 30}}},
+    {"TypingInTurnsInValuesBeforeOneCheck", {{Step::Insert, "Button/Caption", Place::OpenEnd, 2, "a", 0, true, 20, false},
+                                             {Step::Insert, "Button#2/Caption", Place::ValueEnd, -2, "b", 0, true, 20, false},
+                                             {Step::Insert, "Title", Place::OpenEnd, 2, "c", 0, true, 5, false},
+                                             {Step::Delete, "Button/Caption", Place::OpenEnd, 2, "", 1, false, 10, false},
+                                             {Step::Insert, "Width", Place::ValueEnd, -1, "7", 0, true, 3, false},
+                                             {Step::Delete, "Button#2/Caption", Place::OpenEnd, 2, "", 1, false, 4}}},
+    {"UndoAndRedoOfTypingInAValue", {{Step::Insert, "Width", Place::OpenEnd, 1, "12", 0, true},
+                                     {Step::Undo}, {Step::Insert, "Height", Place::OpenEnd, 1, "4", 0, true},
+                                     {Step::Undo}, {Step::Redo}, {Step::Insert, "Title", Place::OpenEnd, 2, "y", 0, true}}},
+    {"UndoOfAnEditAcrossNodes", {{Step::Delete, "Width", Place::Start, 0, "", 12}, {Step::Undo},
+                                 {Step::Insert, "Width", Place::OpenEnd, 1, "6", 0, true}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, XiResValueEditTest, ::testing::ValuesIn(kValueEditCases),
+                         [](const ::testing::TestParamInfo<ValueEditCase>& info) { return std::string(info.param.name); });
 
 struct ClassifyCase {
   int32_t end;

@@ -42,6 +42,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,6 +375,23 @@ protected:
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
+  //! The first `count` of the customers Ada (London), Blaise (Clermont), Carl (Brunswick) and Blanche (Amiens),
+  //! their ids 1 up.
+  void InsertCustomers(int32_t count) {
+    static const struct {
+      const char* name;
+      const char* city;
+    } kCustomers[] = {{"Ada", "London"}, {"Blaise", "Clermont"}, {"Carl", "Brunswick"}, {"Blanche", "Amiens"}};
+    for (int32_t index = 0; index < count && index < int32_t(std::size(kCustomers)); ++index)
+      Insert(index + 1, kCustomers[index].name, kCustomers[index].city);
+  }
+  //! Open's window of the list's text beside a second list (21) over the customers whose rows are "Others",
+  //! with a field (30) below.
+  void OpenBesideOthers(const std::string& list) {
+    Open(list, "List { Id( 21 ) Top( 8 ) Left( 410 ) Bottom( 300 ) Right( 480 ) Table( Shop.Customers ) "
+               "RecordName( Others ) Column { Value( Others.Name ) } } "
+               "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
+  }
   XiBrListImp& List() const {
     const XiControl control = window_->GetInterface()->FindControl(20);
     EXPECT_TRUE(control && control->IsKindOf(XiBrListImp::StaticClassId())) << "no list";
@@ -419,12 +437,18 @@ protected:
       return "<none>";
     return record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
   }
-  std::string Reported() const {
+  //! The reports, a line of code and message each.
+  static std::string Lines(const std::vector<actiontest::Report>& reports) {
     std::string text;
-    for (const actiontest::Report& report : ReadErrors())
+    for (const actiontest::Report& report : reports)
       text += std::to_string(report.code) + " " + report.message + "\n";
     return text;
   }
+  //! What reading the window reported, and what its actions reported.
+  std::string Reported() const { return Lines(ReadErrors()); }
+  std::string ActionReported() const { return Lines(ActionErrors()); }
+  //! The window's context, which its actions run in.
+  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
 
   std::unique_ptr<CROVEDOApp> host_;
   dbtest::TempDirectory dir_;

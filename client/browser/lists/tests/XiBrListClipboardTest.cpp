@@ -42,11 +42,7 @@ protected:
     orders_.Clear();
     ListTest::TearDown();
   }
-  void Fill() {
-    Insert(1, "Ada", "London");
-    Insert(2, "Blaise", "Clermont");
-    Insert(3, "Carl", "Brunswick");
-  }
+  void Fill() { InsertCustomers(3); }
   Rows Records() const { return listtest::Records(XiDbTable(customers_.Get())); }
   XiBrInterfaceImp& Itf() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()); }
   //! Selects only these of the loaded rows (row selection: every column of them).

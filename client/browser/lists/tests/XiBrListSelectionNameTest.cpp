@@ -28,7 +28,6 @@ protected:
       names.push_back(position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText());
     return names;
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
 };
 
 TEST_F(XiBrListSelectionNameTest, TheNamedSelectionIsAViewOfTheSelectedRows) {

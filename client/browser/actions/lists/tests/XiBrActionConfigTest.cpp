@@ -54,12 +54,6 @@ protected:
     browsertest::Pump();
     return result.AsBool();
   }
-  std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
-    return text;
-  }
 };
 
 TEST_F(XiBrActionConfigTest, ConfigListShowsItsColumnsInTheOrderOfTheirPositions) {

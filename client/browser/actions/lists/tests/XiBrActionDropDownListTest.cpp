@@ -62,10 +62,7 @@ protected:
   }
   //! The customers' window, its field (30) holding the focus.
   void OpenCustomers() {
-    Insert(1, "Ada", "London");
-    Insert(2, "Blaise", "Clermont");
-    Insert(3, "Carl", "Brunswick");
-    Insert(4, "Blanche", "Amiens");
+    InsertCustomers(4);
     Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) }",
          "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
     const XiControl field = window_->GetInterface()->FindControl(30);
@@ -73,7 +70,6 @@ protected:
     (void)window_->GetInterface()->MoveFocus(field, 0);
     browsertest::Pump();
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
   XiResAction Make(const std::string& text, XiExprContextImp* bindIn = nullptr) {
     reader_ = ParseText(Statements(), text.c_str());
     EXPECT_TRUE(reader_->Next()) << text;
@@ -121,12 +117,6 @@ protected:
   std::string Picked() const {
     const XiResVariable variable = application_->GetContext()->FindVariable(XiString("Picked"));
     return variable ? variable->GetValue().AsString().GetText() : "<no variable>";
-  }
-  std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
-    return text;
   }
   static std::string Message(int32_t id) {
     XiString text;

@@ -43,17 +43,10 @@ protected:
   //! The customers' list (20, columns 41 and 42, selection kept in a table), a second list (21) whose current
   //! row is "Others", a field (30).
   void OpenCustomers() {
-    Insert(1, "Ada", "London");
-    Insert(2, "Blaise", "Clermont");
-    Insert(3, "Carl", "Brunswick");
-    Insert(4, "Blanche", "Amiens");
-    Open("Table( Shop.Customers ) SelectionInTable( TRUE ) Column { Id( 41 ) Value( Customers.Name ) } "
-         "Column { Id( 42 ) Value( Customers.City ) }",
-         "List { Id( 21 ) Top( 8 ) Left( 410 ) Bottom( 300 ) Right( 480 ) Table( Shop.Customers ) "
-         "RecordName( Others ) Column { Value( Others.Name ) } } "
-         "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
+    InsertCustomers(4);
+    OpenBesideOthers("Table( Shop.Customers ) SelectionInTable( TRUE ) Column { Id( 41 ) "
+                     "Value( Customers.Name ) } Column { Id( 42 ) Value( Customers.City ) }");
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
   XiResAction Make(const std::string& text) {
     reader_ = ParseText(Statements(), text.c_str());
     EXPECT_TRUE(reader_->Next()) << text;
@@ -82,12 +75,6 @@ protected:
       return "<none>";
     const auto& cell = static_cast<XiCellImp&>(*focus);
     return std::to_string(cell.GetRowNumber()) + "," + std::to_string(cell.GetColumnNumber());
-  }
-  std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
-    return text;
   }
   //! The ids of the records the list's table of selected rows holds.
   Rows SelectedIds() const {

@@ -38,16 +38,10 @@ const XiResCompositeProperty& Statements() {
 class XiBrActionListSortTest : public listtest::ListTest {
 protected:
   void OpenCustomers() {
-    Insert(1, "Ada", "London");
-    Insert(2, "Blaise", "Clermont");
-    Insert(3, "Carl", "Brunswick");
-    Open("View { Name( Customers ) Table( Shop.Customers ) } Column { Id( 41 ) Value( Customers.Name ) } "
-         "Column { Id( 42 ) Value( Customers.City ) }",
-         "List { Id( 21 ) Top( 8 ) Left( 410 ) Bottom( 300 ) Right( 480 ) Table( Shop.Customers ) "
-         "RecordName( Others ) Column { Value( Others.Name ) } } "
-         "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
+    InsertCustomers(3);
+    OpenBesideOthers("View { Name( Customers ) Table( Shop.Customers ) } Column { Id( 41 ) "
+                     "Value( Customers.Name ) } Column { Id( 42 ) Value( Customers.City ) }");
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
   XiResAction Make(const std::string& text) {
     reader_ = ParseText(Statements(), text.c_str());
     EXPECT_TRUE(reader_->Next()) << text;
@@ -77,12 +71,6 @@ protected:
     for (const std::string& row : Shown())
       names.push_back(row.substr(0, row.find('|')));
     return names;
-  }
-  std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
-    return text;
   }
   XiControl Focus() const { return window_->GetInterface()->GetFocusControl(); }
 };

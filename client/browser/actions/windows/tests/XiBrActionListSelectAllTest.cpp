@@ -28,12 +28,9 @@ class XiBrActionListSelectAllTest : public listtest::ListTest {
 protected:
   //! The customers' list (id 20), a second list over them and a field.
   void OpenCustomers() {
-    Insert(1, "Ada", "London");
-    Insert(2, "Blaise", "Clermont");
-    Open("Table( Shop.Customers ) Column { Value( Customers.Name ) } Column { Value( Customers.City ) }",
-         "List { Id( 21 ) Top( 8 ) Left( 410 ) Bottom( 300 ) Right( 480 ) Table( Shop.Customers ) RecordName( Others ) "
-         "Column { Value( Others.Name ) } } "
-         "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
+    InsertCustomers(2);
+    OpenBesideOthers("Table( Shop.Customers ) Column { Value( Customers.Name ) } "
+                     "Column { Value( Customers.City ) }");
   }
   //! The action read from the text, bound and run in the window's context.
   void Run(const char* text) {

@@ -51,7 +51,6 @@ protected:
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
-  XiBrContextImp& Context() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext(); }
   //! The configuration file's name as the scripts give it (without extension) and as it lies on disk.
   std::string Base() const { return (dir_.Path() + "/layouts").toStdString(); }
   std::string File() const { return Base() + ".krb"; }
@@ -88,10 +87,9 @@ protected:
     }
     return names;
   }
+  //! What the actions reported, and the reports shown in the sink of the shown messages.
   std::string ActionReported() const {
-    std::string text;
-    for (const actiontest::Report& report : ActionErrors())
-      text += std::to_string(report.code) + " " + report.message + "\n";
+    std::string text = ListTest::ActionReported();
     for (const actiontest::Report& report : shown_->reports)
       text += std::to_string(report.code) + " " + report.message + " (shown)\n";
     return text;
