@@ -1,6 +1,7 @@
 #include "core/XiResVariableContext.h"
 
 #include "core/XiResElementWriter.h"
+#include "core/XiResScopeChanges.h"
 #include "core/XiValue.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ XiResVariableContextImp::XiResVariableContextImp(const XiResVariableContextImp& 
     types_.Append(*other.types_.SlotAt(index));
   for (int32_t index = 0; index < other.variables_.Count(); ++index)
     variables_.Append(*other.variables_.SlotAt(index));
+  ++scopeVariableChanges;
   for (int32_t index = 0; index < other.functions_.Count(); ++index) {
     const XiResFunctionDef& function = *other.functions_.SlotAt(index);
     functions_.Append(function ? function->Clone() : XiResFunctionDef());
@@ -207,6 +209,7 @@ bool XiResVariableContextImp::AddVariable(const XiResVariable& variable, bool no
   if (!noCheck && FindVariableIndex(variable->GetName()) != -1)
     return false;
   variables_.Append(variable);
+  ++scopeVariableChanges;
   return true;
 }
 
@@ -223,8 +226,10 @@ XiResVariable XiResVariableContextImp::GetVariableAt(int32_t index) const {
 
 void XiResVariableContextImp::RemoveVariable(const XiString& name) {
   const int32_t index = IndexOfVariable(name);
-  if (index >= 0)
-    variables_.RemoveAt(index);
+  if (index < 0)
+    return;
+  variables_.RemoveAt(index);
+  ++scopeVariableChanges;
 }
 
 int32_t XiResVariableContextImp::FindTypeIndex(const XiString& name) const {
