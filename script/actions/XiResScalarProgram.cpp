@@ -350,6 +350,7 @@ XiVariableImp* XiResScalarProgram::Relook(const Step& step) {
   access.current = nullptr;
   access.variableChanges = 0; // stands again only once every test below has passed
   access.member = XiResVariable();
+  access.plainValue = XiValue();
   access.object = XiValueObject();
   access.classMember = XiVariable();
   // As the member node: the variable's value (of the type the check rested
@@ -368,6 +369,8 @@ XiVariableImp* XiResScalarProgram::Relook(const Step& step) {
     return nullptr;
   access.member = member;
   access.plainMember = xiscript::IsPlainVariable(*member);
+  const XiValue& own = member->GetOwnValue();
+  access.plainValue = access.plainMember && own && xiscript::IsPlainValueObject(*own) ? own : XiValue();
   access.current = member.Get();
   // What the lookup rested on, kept where a test of its own fields can stand for it.
   XiResScriptClassDefImp* objectClass = script->GetClass();
@@ -431,7 +434,10 @@ inline bool XiResScalarProgram::StorePlainNumber(const Step& root, int32_t numbe
     return false;
   }
   XiValueImp* value = target->GetOwnValue().Get();
-  return value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number);
+  // A member's own value found of the value class itself needs no second look at its class.
+  const bool plainObject = value && ((root.access && value == root.access->plainValue.Get()) ||
+                                     xiscript::IsPlainValueObject(*value));
+  return plainObject && value->StorePlainLong(number);
 }
 
 inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {

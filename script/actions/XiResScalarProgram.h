@@ -104,6 +104,7 @@ private:
     XiResVariableContextImp* members = nullptr; //!< the object's member scope
     XiResVariable member;               //!< the member the lookup found
     bool plainMember = false;           //!< the member keeps the base value operations
+    XiValue plainValue;                 //!< the member's own value, of the value class itself, when found; held
     XiVariable classMember;             //!< the class's member whose value's type is the declared type
     uint64_t variableChanges = 0;       //!< scopeVariableChanges at the lookup
     uint64_t declarationChanges = 0;    //!< the declaration generation at the lookup
