@@ -143,9 +143,22 @@ void XiResVariableContextImp::SetParent(const XiResVariableContext& parent) {
 }
 
 bool XiResVariableContextImp::WalkChainForPlain() const {
+  // The last chain found mixed is remembered too, while no parent link
+  // changes: a scope of an application's class below or above the scripts'
+  // stays there, and comparing the classes' names on every statement would
+  // cost more than the statement. A scope made later at the same address can
+  // only be answered false wrongly, which costs a walk of questions nobody
+  // answers, never a question left out.
+  static const XiResVariableContextImp* mixedChain = nullptr;
+  static uint64_t mixedGeneration = 0;
+  if (this == mixedChain && mixedGeneration == parentLinkGeneration_)
+    return false;
   for (const XiResVariableContextImp* scope = this; scope; scope = scope->parent_) {
-    if (typeid(*scope) != typeid(XiResVariableContextImp))
+    if (typeid(*scope) != typeid(XiResVariableContextImp)) {
+      mixedChain = this;
+      mixedGeneration = parentLinkGeneration_;
       return false;
+    }
   }
   plainChainGeneration_ = parentLinkGeneration_;
   return true;
