@@ -32,7 +32,7 @@ void BindOrClear(XiResActionArgument& argument, XiExprContextImp& context) {
 } // namespace
 
 void AskPendingInput(XiExprContextImp& context) {
-  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+  if (&typeid(context) != &typeid(XiResVariableContextImp) && !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return;
   // The first scope of another class (by its dynamic type) is asked. A scope
   // of the plain class answers with its parent's answer, so asking the
