@@ -140,7 +140,7 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   twoCalls_ = steps_.size() == 3 && steps_[0].kind == Kind::Call && steps_[1].kind == Kind::Call &&
               steps_[2].kind == Kind::Arithmetic;
   if (twoLeaves_)
-    quietRun_ = TwoLeavesRunFor(steps_[2]);
+    quietRun_ = TwoLeavesRunFor(steps_[2], !members_.empty());
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
   else if (leaf_)
@@ -409,34 +409,44 @@ bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_
   return true;
 }
 
-inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number) {
+template <bool Members>
+inline bool XiResScalarProgram::ReadPlainLeafOf(const Step& step, int32_t& number) {
+  // Variables first: the most common leaf.
   const XiValueImp* imp = nullptr;
   const XiValueTypeImp* type = step.type.Get();
-  if (step.kind == Kind::Literal) {
+  if (step.kind == Kind::Variable) {
+    if (step.plainVariable)
+      imp = step.variable->GetOwnValue().Get();
+  } else if (step.kind == Kind::Literal) {
     imp = step.literal.Get();
-  } else if (step.kind == Kind::Member) {
+  } else if (Members) {
     imp = PlainMemberValue(step);
     type = step.access->valueType.Get();
-  } else if (step.plainVariable) {
-    imp = step.variable->GetOwnValue().Get();
   }
   return imp && imp->ReadPlainLongOf(type, number);
 }
 
+inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number) {
+  return ReadPlainLeafOf<true>(step, number);
+}
+
 inline bool XiResScalarProgram::StorePlainNumber(const Step& root, int32_t number) {
-  // A member target was found by the read of its leaf in this run.
-  const XiVariableImp* target = root.variable.Get();
-  if (root.access) {
-    target = root.access->current;
-    if (!root.access->plainMember || target != root.access->member.Get())
-      return false;
-  } else if (!root.plainVariable) {
+  if (root.access) [[unlikely]]
+    return StorePlainMember(root, number);
+  if (!root.plainVariable)
     return false;
-  }
-  XiValueImp* value = target->GetOwnValue().Get();
-  // A member's own value found of the value class itself needs no second look at its class.
-  const bool plainObject = value && ((root.access && value == root.access->plainValue.Get()) ||
-                                     xiscript::IsPlainValueObject(*value));
+  XiValueImp* value = root.variable->GetOwnValue().Get();
+  return value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number);
+}
+
+bool XiResScalarProgram::StorePlainMember(const Step& root, int32_t number) {
+  // The member was found by the read of its leaf in this run; its own value
+  // found of the value class itself needs no second look at its class.
+  const MemberAccess& access = *root.access;
+  if (!access.plainMember || !access.current || access.current != access.member.Get())
+    return false;
+  XiValueImp* value = access.current->GetOwnValue().Get();
+  const bool plainObject = value && (value == access.plainValue.Get() || xiscript::IsPlainValueObject(*value));
   return plainObject && value->StorePlainLong(number);
 }
 
@@ -527,13 +537,13 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   return true;
 }
 
-template <XiExprOperator Op, bool Swapped, bool Assigns>
+template <XiExprOperator Op, bool Swapped, bool Assigns, bool Members>
 bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer) {
   // RunTwoLeaves with the operator, the operands' order and the store fixed.
   const Step* steps = program.steps_.data();
   int32_t first = 0;
   int32_t second = 0;
-  if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second))
+  if (!ReadPlainLeafOf<Members>(steps[0], first) || !ReadPlainLeafOf<Members>(steps[1], second))
     return program.RunTwoLeavesInFull(answer);
   int32_t result = 0;
   if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
@@ -545,30 +555,32 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
 }
 
 template <XiExprOperator Op, bool Assigns>
-XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped) {
-  return swapped ? &RunTwoLeavesAs<Op, true, Assigns> : &RunTwoLeavesAs<Op, false, Assigns>;
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped, bool members) {
+  if (members)
+    return swapped ? &RunTwoLeavesAs<Op, true, Assigns, true> : &RunTwoLeavesAs<Op, false, Assigns, true>;
+  return swapped ? &RunTwoLeavesAs<Op, true, Assigns, false> : &RunTwoLeavesAs<Op, false, Assigns, false>;
 }
 
-XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root) {
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root, bool members) {
   const bool swapped = root.left != 0;
   if (root.kind == Kind::Assign) {
     switch (root.op) {
-    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped);
-    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped);
-    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped);
+    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped, members);
+    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped, members);
+    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped, members);
     default: return &RunTwoLeavesOf;
     }
   }
   switch (root.op) {
-  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped);
-  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped);
-  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped);
-  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped);
-  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped);
-  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped);
-  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped);
-  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped);
-  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped);
+  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped, members);
+  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped, members);
+  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped, members);
+  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped, members);
+  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped, members);
+  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped, members);
+  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped, members);
+  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped, members);
+  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped, members);
   default: return &RunTwoLeavesOf; // a remainder tests its divisor
   }
 }

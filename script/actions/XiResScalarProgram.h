@@ -136,13 +136,14 @@ private:
   //! leaf or (Swapped, as for arithmetic, whose right operand is read first)
   //! the second, and which assigns (a compound assignment) or not: the most
   //! common two-leaf shapes (n < 2, n - 1, i += 1).
-  template <XiExprOperator Op, bool Swapped, bool Assigns>
+  //! Members tells whether a leaf may be a member: a program of none reads without that test.
+  template <XiExprOperator Op, bool Swapped, bool Assigns, bool Members>
   static bool RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer);
   //! The run of a two-leaf chain: RunTwoLeavesAs of the root's operator where it has one.
-  static QuietRun TwoLeavesRunFor(const Step& root);
+  static QuietRun TwoLeavesRunFor(const Step& root, bool members);
   //! RunTwoLeavesAs of the operator in the order given.
   template <XiExprOperator Op, bool Assigns = false>
-  static QuietRun TwoLeavesRunOf(bool swapped);
+  static QuietRun TwoLeavesRunOf(bool swapped, bool members);
   static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
   static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer);
@@ -165,9 +166,14 @@ private:
   //! The leaf's number when its value is a plain LongInt of the step's type
   //! record, read without any call; false for any other leaf.
   [[gnu::always_inline]] static inline bool ReadPlainLeaf(const Step& step, int32_t& number);
+  //! ReadPlainLeaf; without Members, a member leaf is not taken (for programs that have none).
+  template <bool Members>
+  [[gnu::always_inline]] static inline bool ReadPlainLeafOf(const Step& step, int32_t& number);
   //! Store into a built-in variable's own plain LongInt value; false, nothing
   //! changed, where SetValue must store.
   [[gnu::always_inline]] static inline bool StorePlainNumber(const Step& root, int32_t number);
+  //! StorePlainNumber into the member a member leaf's read found in this run.
+  static bool StorePlainMember(const Step& root, int32_t number);
   static bool IsLeaf(const Step& step) {
     return step.kind == Kind::Variable || step.kind == Kind::Literal || step.kind == Kind::Member;
   }
