@@ -11,7 +11,14 @@
 //          variable, an application's class derived from the variable class
 //          that keeps the value operations, and one that overrides them
 //          (which must go through its own GetValue and SetValue), and the
-//          members of an object of a script class, o.i += 1 and o.s += 3;
+//          members of an object of a script class, o.i += 1 and o.s += 3,
+//          the field variables of a database row as a script reads them
+//          through the row's variable (Orders.i += 1, as the browser context
+//          and the row groups declare an access row), the same fields read in
+//          the context of the row group itself (where a view's, list's or
+//          report's expressions run), and variables a host's scope declares
+//          (an application's scope class, which is asked for pending input
+//          before every statement) read from a script's scope below it;
 //   fib    Fib(20) by recursion: If (n < 2) Return(n); Return(Fib(n - 1) + Fib(n - 2));
 //   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop;
 //   append a While loop of n passes appending one character to a VarString,
@@ -25,6 +32,11 @@
 #include "core/XiResScriptRuntime.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiValueType.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbRow.h"
+#include "database/model/XiDbTable.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResource.h"
@@ -427,6 +439,85 @@ void BM_TwoAssignmentsObjectMembers(benchmark::State& state) {
   RemoveScriptRuntime();
 }
 BENCHMARK(BM_TwoAssignmentsObjectMembers)->Unit(benchmark::kMillisecond);
+
+//! A table of two LongInt fields, i and s, whose storage the benchmark never touches.
+class PairTable : public XiDbTableImp {
+  XI_CHAINED_IDENTITY(PairTable, XiDbTableImp)
+public:
+  PairTable() : XiDbTableImp("Orders", nullptr) {
+    for (const char* name : {"i", "s"}) {
+      const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+      domain->SetTypeCode(XiTypeCode::LongInt);
+      (void)AddField(XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get()))), true);
+    }
+  }
+  XiDbRange MakeRange(XiDbRangeArgumentsImp&) override { return XiDbRange(); }
+};
+
+XI_DEFINE_IDENTITY(PairTable)
+
+XiExpr FieldOfOrders(const char* field) { return Binary(XiExprOperator::Member, Id("Orders"), Id(field)); }
+
+//! The loop over the fields of the row group's main row, bound in the scope
+//! the maker gives for the group.
+void RunRowFields(benchmark::State& state, XiResVariableContext (*scopeFor)(XiDbRowGroupImp& group)) {
+  InstallScriptRuntime();
+  XiResScriptClassDefImp::Install();
+  const XiHandle<PairTable> table(new PairTable());
+  const XiDbRowGroup group(new XiDbRowGroupImp(*table));
+  const XiDbRow row = group->GetMainRow();
+  if (!row || row->GetColumnCount() != 2) {
+    state.SkipWithError("the row has no fields");
+    return;
+  }
+  const XiResVariableContext scope = scopeFor(*group);
+  const XiResVariable i = XiResVariable::Cast(row->ColumnAt(0)->GetVariable());
+  const XiResVariable s = XiResVariable::Cast(row->ColumnAt(1)->GetVariable());
+  RunTwoAssignmentsIn(state, scope, &FieldOfOrders, i, s);
+  RemoveScriptRuntime();
+}
+
+//! A script's scope holding the access row's variable, as the browser context declares it.
+XiResVariableContext ScopeWithRowVariable(XiDbRowGroupImp& group) {
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  (void)scope->AddVariable(group.GetContext().FindVariable("Orders"));
+  return scope;
+}
+
+//! The row group's own context, in which views, lists and reports evaluate.
+XiResVariableContext RowGroupContext(XiDbRowGroupImp& group) {
+  return XiResVariableContext(&group.GetContext());
+}
+
+void BM_TwoAssignmentsRowFields(benchmark::State& state) { RunRowFields(state, &ScopeWithRowVariable); }
+BENCHMARK(BM_TwoAssignmentsRowFields)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsRowFieldsInRowGroup(benchmark::State& state) { RunRowFields(state, &RowGroupContext); }
+BENCHMARK(BM_TwoAssignmentsRowFieldsInRowGroup)->Unit(benchmark::kMillisecond);
+
+//! A host's scope: an application's scope class, as the browser context is,
+//! which the runtime asks for pending input before every statement.
+class HostScope : public XiResVariableContextImp {
+public:
+  bool AskOutermost() const override {
+    benchmark::ClobberMemory();
+    return true;
+  }
+};
+
+void BM_TwoAssignmentsHostVariables(benchmark::State& state) {
+  InstallScriptRuntime();
+  const XiResVariableContext host(new HostScope());
+  const XiResVariable i = LoopVariable("i");
+  const XiResVariable s = LoopVariable("s");
+  (void)host->AddVariable(i);
+  (void)host->AddVariable(s);
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  scope->SetParent(host);
+  RunTwoAssignmentsIn(state, scope, &Id, i, s);
+  RemoveScriptRuntime();
+}
+BENCHMARK(BM_TwoAssignmentsHostVariables)->Unit(benchmark::kMillisecond);
 
 #ifdef KR_HAVE_LUA
 //! Runs the chunk once per iteration; false (reported) when the answer differs.

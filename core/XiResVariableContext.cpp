@@ -1,6 +1,7 @@
 #include "core/XiResVariableContext.h"
 
 #include "core/XiResElementWriter.h"
+#include "core/XiResScopeChanges.h"
 #include "core/XiValue.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ XiResVariableContextImp::XiResVariableContextImp(const XiResVariableContextImp& 
     types_.Append(*other.types_.SlotAt(index));
   for (int32_t index = 0; index < other.variables_.Count(); ++index)
     variables_.Append(*other.variables_.SlotAt(index));
+  ++scopeVariableChanges;
   for (int32_t index = 0; index < other.functions_.Count(); ++index) {
     const XiResFunctionDef& function = *other.functions_.SlotAt(index);
     functions_.Append(function ? function->Clone() : XiResFunctionDef());
@@ -141,9 +143,22 @@ void XiResVariableContextImp::SetParent(const XiResVariableContext& parent) {
 }
 
 bool XiResVariableContextImp::WalkChainForPlain() const {
+  // The last chain found mixed is remembered too, while no parent link
+  // changes: a scope of an application's class below or above the scripts'
+  // stays there, and comparing the classes' names on every statement would
+  // cost more than the statement. A scope made later at the same address can
+  // only be answered false wrongly, which costs a walk of questions nobody
+  // answers, never a question left out.
+  static const XiResVariableContextImp* mixedChain = nullptr;
+  static uint64_t mixedGeneration = 0;
+  if (this == mixedChain && mixedGeneration == parentLinkGeneration_)
+    return false;
   for (const XiResVariableContextImp* scope = this; scope; scope = scope->parent_) {
-    if (typeid(*scope) != typeid(XiResVariableContextImp))
+    if (typeid(*scope) != typeid(XiResVariableContextImp)) {
+      mixedChain = this;
+      mixedGeneration = parentLinkGeneration_;
       return false;
+    }
   }
   plainChainGeneration_ = parentLinkGeneration_;
   return true;
@@ -207,6 +222,7 @@ bool XiResVariableContextImp::AddVariable(const XiResVariable& variable, bool no
   if (!noCheck && FindVariableIndex(variable->GetName()) != -1)
     return false;
   variables_.Append(variable);
+  ++scopeVariableChanges;
   return true;
 }
 
@@ -223,8 +239,10 @@ XiResVariable XiResVariableContextImp::GetVariableAt(int32_t index) const {
 
 void XiResVariableContextImp::RemoveVariable(const XiString& name) {
   const int32_t index = IndexOfVariable(name);
-  if (index >= 0)
-    variables_.RemoveAt(index);
+  if (index < 0)
+    return;
+  variables_.RemoveAt(index);
+  ++scopeVariableChanges;
 }
 
 int32_t XiResVariableContextImp::FindTypeIndex(const XiString& name) const {

@@ -448,6 +448,11 @@ bool XiResScriptClassDefImp::AnswersObjectQueries() {
          table.isRunningDestructor == &IsRunningDestructor;
 }
 
+bool XiResScriptClassDefImp::AnswersMemberQueries() {
+  const XiResScriptHooks::Table& table = XiResScriptHooks::Installed();
+  return AnswersObjectQueries() && table.objectMembers == &ObjectMembersOf && table.memberType == &MemberTypeOf;
+}
+
 void XiResScriptClassDefImp::Install() {
   XiResScriptHooks::Table& table = XiResScriptHooks::Installed();
   table.objectClass = &ObjectClassOf;

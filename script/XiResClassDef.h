@@ -142,6 +142,9 @@ public:
   //! running destructor are the ones Install put in, which answer for a
   //! script object from its own fields.
   static bool AnswersObjectQueries();
+  //! AnswersObjectQueries, and the installed queries of an object's members
+  //! and of a member's declared type are Install's too.
+  static bool AnswersMemberQueries();
 
 protected:
   //! Makes the member scope and the this-scope for the declaring scope.

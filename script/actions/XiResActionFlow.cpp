@@ -32,19 +32,16 @@ void BindOrClear(XiResActionArgument& argument, XiExprContextImp& context) {
 } // namespace
 
 void AskPendingInput(XiExprContextImp& context) {
-  // The walk asks the first scope of another class (by its dynamic type).
-  if (typeid(context) != typeid(XiResVariableContextImp)) {
-    if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-      (void)static_cast<XiResVariableContextImp&>(context).AskOutermost(); // asked for its effect only
+  if (&typeid(context) != &typeid(XiResVariableContextImp) && !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return;
-  }
-  for (const XiResVariableContextImp* scope = static_cast<XiResVariableContextImp*>(&context)->GetParent(); scope;
-       scope = scope->GetParent()) {
-    if (typeid(*scope) != typeid(XiResVariableContextImp)) {
-      (void)scope->AskOutermost();
-      return;
-    }
-  }
+  // The first scope of another class (by its dynamic type) is asked. A scope
+  // of the plain class answers with its parent's answer, so asking the
+  // outermost plain scope, or a plain one the quick test of the class by the
+  // address of its type record does not recognise, asks the same scopes as the walk.
+  const XiResVariableContextImp* scope = static_cast<XiResVariableContextImp*>(&context);
+  while (&typeid(*scope) == &typeid(XiResVariableContextImp) && scope->GetParent())
+    scope = scope->GetParent();
+  (void)scope->AskOutermost(); // asked for its effect only
 }
 
 bool EvaluateFlowCondition(XiResActionArgument& condition, XiExprContextImp& context, bool& usable) {

@@ -36,7 +36,10 @@ void AskPendingInput(XiExprContextImp& context);
 //! its parent, and the outermost one answers true: in a chain of plain scopes
 //! (the common case, tested inline) nobody is asked.
 inline void CheckPendingInput(XiExprContextImp& context) {
-  if (typeid(context) == typeid(XiResVariableContextImp) &&
+  // The class is told by the address of its type record, which never needs
+  // the names compared: a scope that test does not take for the plain class
+  // is asked by AskPendingInput, to the same effect.
+  if (&typeid(context) == &typeid(XiResVariableContextImp) &&
       static_cast<XiResVariableContextImp&>(context).ChainIsPlain())
     return;
   AskPendingInput(context);

@@ -1,10 +1,15 @@
 #include "script/actions/XiResScalarProgram.h"
 
+#include "core/XiResScopeChanges.h"
+#include "core/XiResVariableContext.h"
 #include "core/XiStringTableList.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprFunctionCall.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResObject.h"
 #include "script/XiResScriptCommon.h"
 #include "script/actions/XiResAction.h"
 
@@ -58,6 +63,58 @@ XiExprOperator AssignedArithmetic(XiExprOperator op) {
 
 bool IsLongType(const XiValueType& type) { return type && type->GetTypeCode() == XiTypeCode::LongInt; }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC gives the function a virtual call would reach for an object (its bound
+// member function extension).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using MemberTypeCode = XiValueType (*)(const XiResScriptClassDefImp*, const XiString&);
+//! True when the class, whatever it derives, finds a member's declared type as the script class does.
+bool KeepsBaseMemberType(const XiResScriptClassDefImp& classDef) {
+  static const XiResScriptClassDefImp base{XiString()};
+  static const MemberTypeCode baseCode = (MemberTypeCode)(base.*(&XiResScriptClassDefImp::GetMemberType));
+  return (MemberTypeCode)(classDef.*(&XiResScriptClassDefImp::GetMemberType)) == baseCode;
+}
+#pragma GCC diagnostic pop
+#else
+//! Without the extension only the script class itself is known to keep it.
+bool KeepsBaseMemberType(const XiResScriptClassDefImp& classDef) {
+  return xiscript::IsOfExactClass<XiResScriptClassDefImp>(classDef);
+}
+#endif
+
+//! The member's type as the member rule of the check finds it: in the class
+//! of the object the value holds, else in the class the value's type names.
+XiValueType DeclaredMemberType(const XiValue& value, const XiString& name) {
+  const XiValueType member = XiResScriptHooks::MemberType(XiResScriptHooks::ClassOfValue(value), name);
+  if (member || !value)
+    return member;
+  return XiResScriptHooks::MemberType(value->GetType()->GetClassDef().Get(), name);
+}
+
+//! The class member whose value gives the declared type, as GetMemberType
+//! walks the class chain; empty where a later change of some value could
+//! give another answer (a member of the name without a value on the way).
+XiVariable ClassMemberOf(const XiResScriptClassDefImp& classDef, const XiString& name) {
+  if (!KeepsBaseMemberType(classDef))
+    return XiVariable();
+  const XiResScriptClassDefImp* level = &classDef;
+  for (int32_t depth = 0; level && depth < XiResScriptClassDefImp::kMaxDepth; ++depth) {
+    const XiResVariableContext& scope = level->GetMemberScope();
+    const XiResVariable member = scope ? scope->FindVariable(name) : XiResVariable();
+    if (member)
+      return member->GetValue() ? XiVariable(member.Get()) : XiVariable();
+    level = level->GetBaseClass();
+  }
+  return XiVariable();
+}
+
+bool SameObjectHooks(const XiResScriptHooks::Table& now, const XiResScriptHooks::Table& then) {
+  return now.objectClass == then.objectClass && now.objectMembers == then.objectMembers &&
+         now.holderCount == then.holderCount && now.isRunningDestructor == then.isRunningDestructor &&
+         now.memberType == then.memberType;
+}
+
 //! Message 709: the assigned value did not convert into the target's type.
 constexpr int32_t kMessageNotConverted = 709;
 constexpr int32_t kValueErrorCode = 1;
@@ -83,7 +140,7 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   twoCalls_ = steps_.size() == 3 && steps_[0].kind == Kind::Call && steps_[1].kind == Kind::Call &&
               steps_[2].kind == Kind::Arithmetic;
   if (twoLeaves_)
-    quietRun_ = TwoLeavesRunFor(steps_[2]);
+    quietRun_ = TwoLeavesRunFor(steps_[2], !members_.empty());
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
   else if (leaf_)
@@ -97,6 +154,7 @@ void XiResScalarProgram::Forget() {
   steps_.clear();
   answers_.clear();
   callSteps_.clear();
+  members_.clear();
   calls_ = 0;
   chain_ = false;
   twoLeaves_ = false;
@@ -124,6 +182,13 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
   if (id != XiExprBinaryImp::StaticClassId())
     return -1;
   const XiExprOperator op = node->GetOperator();
+  if (op == XiExprOperator::Member) {
+    // A member is a leaf: read before the first call, as it stands at the root.
+    const int32_t leaf = calls_ != 0 ? -1 : AddMember(*node);
+    if (leaf >= 0 && root)
+      steps_[static_cast<size_t>(leaf)].plainOnly = true;
+    return leaf;
+  }
   const XiExprType type = node->GetTypeCode();
   Kind kind;
   if (IsComparison(op) && type == XiExprType::Boolean) {
@@ -165,18 +230,20 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
   if (calls && (kind == Kind::Comparison || op == XiExprOperator::Modulo || kind == Kind::Assign))
     return -1;
   Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, false, left, right, XiVariable(),
-            XiValue(), XiValueType(), XiExpr()};
+            XiValue(), XiValueType(), XiExpr(), nullptr};
   if (kind == Kind::Comparison) {
     steps_[static_cast<size_t>(left)].plainOnly = true;
     steps_[static_cast<size_t>(right)].plainOnly = true;
   }
   if (kind == Kind::Assign || kind == Kind::Set) {
     // The target is the left operand's variable, whose type the step checked.
+    // A compound assignment may store into a member its target leaf found.
     const Step& target = steps_[static_cast<size_t>(left)];
-    if (target.kind != Kind::Variable)
+    if (target.kind != Kind::Variable && (target.kind != Kind::Member || kind != Kind::Assign))
       return -1;
     step.variable = target.variable;
     step.plainVariable = target.plainVariable;
+    step.access = target.access;
   }
   if (kind == Kind::Set) {
     // "=" stores the very value a call gives: only a call is taken on its right.
@@ -195,13 +262,13 @@ int32_t XiResScalarProgram::AddCall(const XiExpr& node) {
     return -1;
   ++calls_;
   steps_.push_back(Step{Kind::Call, XiExprOperator::None, false, false, -1, -1, XiVariable(), XiValue(),
-                        action->GetResultType(), node});
+                        action->GetResultType(), node, nullptr});
   return static_cast<int32_t>(steps_.size()) - 1;
 }
 
 int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
   Step step{Kind::Literal, XiExprOperator::None, false, false, -1, -1, XiVariable(), XiValue(), XiValueType(),
-            XiExpr()};
+            XiExpr(), nullptr};
   if (node.ClassId() == XiExprVariableImp::StaticClassId()) {
     const auto& variable = static_cast<const XiExprVariableImp&>(node);
     if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
@@ -221,10 +288,118 @@ int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
   return static_cast<int32_t>(steps_.size()) - 1;
 }
 
+int32_t XiResScalarProgram::AddMember(const XiExprImp& node) {
+  // The member rule of the check: a member name read from a named variable.
+  const XiExpr left = node.GetOperand(0);
+  const XiExpr right = node.GetOperand(1);
+  if (node.GetTypeCode() != XiExprType::LongInt || !left || !right ||
+      !xiscript::IsOfExactClass<XiExprIdentifierImp>(*right) || left->ClassId() != XiExprVariableImp::StaticClassId())
+    return -1;
+  const auto& variable = static_cast<const XiExprVariableImp&>(*left);
+  if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
+    return -1;
+  const XiValue value = variable.Variable()->GetValue();
+  if (!value || value->GetTypeCode() != XiTypeCode::Object)
+    return -1;
+  auto access = std::make_unique<MemberAccess>();
+  access->name = static_cast<const XiExprIdentifierImp&>(*right).GetName();
+  access->declared = DeclaredMemberType(value, access->name);
+  if (!IsLongType(access->declared))
+    return -1;
+  Step step{Kind::Member, XiExprOperator::None, false, false, -1, -1, variable.Variable(), XiValue(),
+            value->GetType(), XiExpr(), access.get()};
+  step.plainVariable = xiscript::IsPlainVariable(*step.variable);
+  // The member as the nodes find it now, whose value's type the reads keep to.
+  const XiVariableImp* member = Relook(step);
+  const XiValue memberValue = member ? member->GetValue() : XiValue();
+  access->valueType = memberValue ? memberValue->GetType() : XiValueType();
+  access->current = nullptr;
+  if (!IsLongType(access->valueType))
+    return -1;
+  members_.push_back(std::move(access));
+  steps_.push_back(step);
+  return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+inline XiVariableImp* XiResScalarProgram::StandingMember(const Step& step) {
+  MemberAccess& access = *step.access;
+  access.current = nullptr;
+  if (access.variableChanges != scopeVariableChanges ||
+      access.declarationChanges != XiResVariableContextImp::DeclarationGeneration() || !step.plainVariable)
+    return nullptr;
+  // The variable's value of the type record the check rested on, holding the
+  // very object found, which is not destroyed and keeps its class and members.
+  const XiValueImp* own = step.variable->GetOwnValue().Get();
+  if (!own || own->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::Object)
+    return nullptr;
+  const XiResScriptObjectImp& script = *access.script;
+  if ((script.GetHolderCount() == 0 && !script.IsDestructorRunning()) || script.GetClass() != access.objectClass ||
+      script.GetMembers().Get() != access.members)
+    return nullptr;
+  // The class member still gives the declared type the check rested on.
+  const XiValueImp* declared = access.classMember->GetOwnValue().Get();
+  if (!declared || declared->GetType().Get() != access.declared.Get() ||
+      !SameObjectHooks(XiResScriptHooks::Installed(), access.hooks) || own->GetObjectValue().Get() != access.object.Get())
+    return nullptr;
+  access.current = access.member.Get();
+  return access.current;
+}
+
+XiVariableImp* XiResScalarProgram::Relook(const Step& step) {
+  MemberAccess& access = *step.access;
+  access.current = nullptr;
+  access.variableChanges = 0; // stands again only once every test below has passed
+  access.member = XiResVariable();
+  access.plainValue = XiValue();
+  access.object = XiValueObject();
+  access.classMember = XiVariable();
+  // As the member node: the variable's value (of the type the check rested
+  // on) holds a script object that is not destroyed, the classes declare the
+  // member with the type the check rested on, and the object has the member.
+  const XiValue value = step.variable->GetValue();
+  if (!value || value->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::Object)
+    return nullptr;
+  const XiValueObject object = value->GetObjectValue();
+  XiResScriptObjectImp* script = AsScriptObject(object.Get());
+  if (!script || (XiResScriptHooks::HolderCount(*object) == 0 && !XiResScriptHooks::IsRunningDestructor(*object)) ||
+      DeclaredMemberType(value, access.name).Get() != access.declared.Get())
+    return nullptr;
+  const XiResVariable member = XiResScriptHooks::FindMember(*object, access.name);
+  if (!member)
+    return nullptr;
+  access.member = member;
+  access.plainMember = xiscript::IsPlainVariable(*member);
+  const XiValue& own = member->GetOwnValue();
+  access.plainValue = access.plainMember && own && xiscript::IsPlainValueObject(*own) ? own : XiValue();
+  access.current = member.Get();
+  // What the lookup rested on, kept where a test of its own fields can stand for it.
+  XiResScriptClassDefImp* objectClass = script->GetClass();
+  const XiVariable classMember = objectClass ? ClassMemberOf(*objectClass, access.name) : XiVariable();
+  const XiValue declared = classMember && xiscript::IsPlainVariable(*classMember) ? classMember->GetOwnValue() : XiValue();
+  if (!declared || declared->GetType().Get() != access.declared.Get() ||
+      !XiResScriptClassDefImp::AnswersMemberQueries())
+    return access.current;
+  access.object = object;
+  access.script = script;
+  access.objectClass = objectClass;
+  access.members = script->GetMembers().Get();
+  access.classMember = classMember;
+  access.hooks = XiResScriptHooks::Installed();
+  access.declarationChanges = XiResVariableContextImp::DeclarationGeneration();
+  access.variableChanges = scopeVariableChanges;
+  return access.current;
+}
+
+inline const XiValueImp* XiResScalarProgram::PlainMemberValue(const Step& step) {
+  const XiVariableImp* member = StandingMember(step);
+  return member && step.access->plainMember ? member->GetOwnValue().Get() : nullptr;
+}
+
 bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_t& number) {
   const XiValueImp* imp = value.Get();
   // Compared by address: the step holds its type, so an equal address is that very type.
-  if (!imp || imp->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::LongInt)
+  const XiValueType& type = step.kind == Kind::Member ? step.access->valueType : step.type;
+  if (!imp || imp->GetType().Get() != type.Get() || type->GetTypeCode() != XiTypeCode::LongInt)
     return false;
   // A comparison takes nulls by the context's null mode and other payloads
   // through the compare table; a root leaf gives its null.
@@ -234,32 +409,52 @@ bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_
   return true;
 }
 
-inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number) {
+template <bool Members>
+inline bool XiResScalarProgram::ReadPlainLeafOf(const Step& step, int32_t& number) {
+  // Variables first: the most common leaf.
   const XiValueImp* imp = nullptr;
-  if (step.kind == Kind::Literal)
+  const XiValueTypeImp* type = step.type.Get();
+  if (step.kind == Kind::Variable) {
+    if (step.plainVariable)
+      imp = step.variable->GetOwnValue().Get();
+  } else if (step.kind == Kind::Literal) {
     imp = step.literal.Get();
-  else if (step.plainVariable)
-    imp = step.variable->GetOwnValue().Get();
-  return imp && imp->ReadPlainLongOf(step.type.Get(), number);
+  } else if (Members) {
+    imp = PlainMemberValue(step);
+    type = step.access->valueType.Get();
+  }
+  return imp && imp->ReadPlainLongOf(type, number);
+}
+
+inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number) {
+  return ReadPlainLeafOf<true>(step, number);
 }
 
 inline bool XiResScalarProgram::StorePlainNumber(const Step& root, int32_t number) {
+  if (root.access) [[unlikely]]
+    return StorePlainMember(root, number);
   if (!root.plainVariable)
     return false;
   XiValueImp* value = root.variable->GetOwnValue().Get();
   return value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number);
 }
 
+bool XiResScalarProgram::StorePlainMember(const Step& root, int32_t number) {
+  // The member was found by the read of its leaf in this run; its own value
+  // found of the value class itself needs no second look at its class.
+  const MemberAccess& access = *root.access;
+  if (!access.plainMember || !access.current || access.current != access.member.Get())
+    return false;
+  XiValueImp* value = access.current->GetOwnValue().Get();
+  const bool plainObject = value && (value == access.plainValue.Get() || xiscript::IsPlainValueObject(*value));
+  return plainObject && value->StorePlainLong(number);
+}
+
 inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {
   // A plain LongInt of the step's very type record is read at once; anything
-  // else (a null, another payload, a changed type, an application's variable)
-  // takes the full test.
-  const XiValueImp* imp = nullptr;
-  if (step.kind == Kind::Literal)
-    imp = step.literal.Get();
-  else if (step.plainVariable)
-    imp = step.variable->GetOwnValue().Get();
-  if (imp && imp->ReadPlainLongOf(step.type.Get(), number))
+  // else (a null, another payload, a changed type, an application's variable,
+  // a member whose lookup must be made again) takes the full test.
+  if (ReadPlainLeaf(step, number))
     return true;
   return ReadLeafInFull(step, number);
 }
@@ -272,6 +467,12 @@ bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
   ++actionGeneralRuns; // an application's variable reads through its own GetValue
   if (step.kind == Kind::Literal)
     return ReadLeaf(step, step.literal, number);
+  if (step.kind == Kind::Member) {
+    XiVariableImp* member = StandingMember(step);
+    if (!member)
+      member = Relook(step);
+    return member && ReadLeaf(step, member->GetValue(), number);
+  }
   if (step.plainVariable)
     return ReadLeaf(step, step.variable->GetOwnValue(), number);
   return ReadLeaf(step, step.variable->GetValue(), number);
@@ -287,7 +488,8 @@ inline void XiResScalarProgram::Store(const Step& root, int32_t number) {
 
 void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
   ++actionGeneralRuns; // SetValue may be an application's
-  (void)root.variable->SetValue(NumberIn(number_, number));
+  XiVariableImp* target = root.access ? root.access->current : root.variable.Get();
+  (void)target->SetValue(NumberIn(number_, number));
 }
 
 inline bool XiResScalarProgram::CallsUnchanged() const {
@@ -335,13 +537,13 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   return true;
 }
 
-template <XiExprOperator Op, bool Swapped, bool Assigns>
+template <XiExprOperator Op, bool Swapped, bool Assigns, bool Members>
 bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer) {
   // RunTwoLeaves with the operator, the operands' order and the store fixed.
   const Step* steps = program.steps_.data();
   int32_t first = 0;
   int32_t second = 0;
-  if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second))
+  if (!ReadPlainLeafOf<Members>(steps[0], first) || !ReadPlainLeafOf<Members>(steps[1], second))
     return program.RunTwoLeavesInFull(answer);
   int32_t result = 0;
   if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
@@ -353,30 +555,32 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
 }
 
 template <XiExprOperator Op, bool Assigns>
-XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped) {
-  return swapped ? &RunTwoLeavesAs<Op, true, Assigns> : &RunTwoLeavesAs<Op, false, Assigns>;
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped, bool members) {
+  if (members)
+    return swapped ? &RunTwoLeavesAs<Op, true, Assigns, true> : &RunTwoLeavesAs<Op, false, Assigns, true>;
+  return swapped ? &RunTwoLeavesAs<Op, true, Assigns, false> : &RunTwoLeavesAs<Op, false, Assigns, false>;
 }
 
-XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root) {
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root, bool members) {
   const bool swapped = root.left != 0;
   if (root.kind == Kind::Assign) {
     switch (root.op) {
-    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped);
-    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped);
-    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped);
+    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped, members);
+    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped, members);
+    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped, members);
     default: return &RunTwoLeavesOf;
     }
   }
   switch (root.op) {
-  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped);
-  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped);
-  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped);
-  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped);
-  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped);
-  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped);
-  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped);
-  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped);
-  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped);
+  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped, members);
+  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped, members);
+  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped, members);
+  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped, members);
+  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped, members);
+  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped, members);
+  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped, members);
+  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped, members);
+  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped, members);
   default: return &RunTwoLeavesOf; // a remainder tests its divisor
   }
 }
@@ -528,6 +732,7 @@ inline bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answ
     switch (step.kind) {
     case Kind::Literal:
     case Kind::Variable:
+    case Kind::Member:
       if (!ReadLeafStep(step, answers[index]))
         return false;
       break;

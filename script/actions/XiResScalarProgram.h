@@ -11,7 +11,9 @@
 //
 // What compiles (any other tree keeps the node-by-node evaluation):
 //   leaves     a named variable node or a literal whose value is a LongInt
-//              (at the root, only while the value is not null)
+//              (at the root, only while the value is not null), and a
+//              member of a script object by name (o.i) read from a named
+//              variable, whose declared type and value are LongInts
 //   operators  + - * % on LongInt nodes (wrapping as the nodes do), the six
 //              comparisons on LongInt operands, and at the root only += -= *=
 //              into a variable leaf; a condition uses the compiled form only
@@ -25,7 +27,14 @@
 // nodes' answer: a leaf's value no longer has the type record it had when the
 // tree was compiled (the argument's check would be taken again), a compared
 // value is null (nulls compare by the context's null mode), or a divisor is 0
-// (the nodes report it). The caller then evaluates the nodes. Every test that
+// (the nodes report it). A member leaf gives up, too, whenever the member
+// the nodes would find is not the one found before: the variable holds
+// another object, the object is destroyed or of another class, the classes
+// declare the member with another type, some scope's variable list or some
+// declaration changed since the member was found, or the object hooks are
+// others; the member is then looked up again as the nodes look it up, and
+// anything the nodes would report or type anew leaves the run to them.
+// The caller then evaluates the nodes. Every test that
 // can stand aside comes before the first call and before the root's store,
 // so a run that gives up has done nothing. The steps run in the order in
 // which the nodes evaluate their operands (the right one first for + - *).
@@ -36,12 +45,19 @@
 #pragma once
 
 #include "core/XiExpr.h"
+#include "core/XiResScriptRuntime.h"
+#include "core/XiString.h"
 #include "core/XiValue.h"
+#include "core/XiValueObject.h"
 #include "core/XiValueType.h"
 #include "core/XiVariable.h"
+#include "script/XiResScriptHooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class XiResScriptObjectImp;
 
 class XiResScalarProgram {
 public:
@@ -54,8 +70,7 @@ public:
   bool GivesFlag() const { return givesFlag_; }
   //! True when the root is a LongInt value that assigns nothing (a Return's value).
   bool GivesNumber() const {
-    return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
-                               steps_.back().kind == Kind::Literal);
+    return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || IsLeaf(steps_.back()));
   }
   //! A value of the plain LongInt type holding the number (not null): the
   //! slot's own value when nothing else holds it or its type, else a fresh one
@@ -71,8 +86,32 @@ public:
   bool HasCalls() const { return calls_ != 0; }
 
 private:
-  //! SetCall is a call that the Set step after it runs and stores.
-  enum class Kind : uint8_t { Variable, Literal, Call, SetCall, Arithmetic, Comparison, Assign, Set };
+  //! SetCall is a call that the Set step after it runs and stores; Member
+  //! reads an object's member through the object's variable.
+  enum class Kind : uint8_t { Variable, Literal, Member, Call, SetCall, Arithmetic, Comparison, Assign, Set };
+
+  //! What a member leaf (o.i) found of the member, kept while it stands.
+  struct MemberAccess {
+    XiString name;                //!< the member's name
+    XiValueType declared;         //!< the member's type as the classes declared it at the check; held
+    XiValueType valueType;        //!< the type record the member's value had when compiled; held
+    // The last lookup, as the nodes would make it now: it stands while the
+    // counts, the hooks, the object, its class and member scope and the
+    // class member that gives the declared type are those it was made under.
+    XiValueObject object;               //!< held, so no other object can take its address
+    XiResScriptObjectImp* script = nullptr; //!< the same object as a script object
+    XiValueObjectDefImp* objectClass = nullptr;
+    XiResVariableContextImp* members = nullptr; //!< the object's member scope
+    XiResVariable member;               //!< the member the lookup found
+    bool plainMember = false;           //!< the member keeps the base value operations
+    XiValue plainValue;                 //!< the member's own value, of the value class itself, when found; held
+    XiVariable classMember;             //!< the class's member whose value's type is the declared type
+    uint64_t variableChanges = 0;       //!< scopeVariableChanges at the lookup
+    uint64_t declarationChanges = 0;    //!< the declaration generation at the lookup
+    XiResScriptHooks::Table hooks;      //!< the object hooks the lookup went through
+    //! The member this run's read found, for the root's store after it.
+    XiVariableImp* current = nullptr;
+  };
 
   //! One node: leaves read a value, operators take the answers of earlier steps.
   struct Step {
@@ -86,6 +125,7 @@ private:
     XiValue literal;              //!< Literal: the node's own value object
     XiValueType type;             //!< leaves: the type record the value had; calls: the result type; held
     XiExpr call;                  //!< Call and SetCall: the call node
+    MemberAccess* access;         //!< Member, and Assign into a member: the member's lookup
   };
 
   //! Run's form for the program's shape, chosen once it compiles.
@@ -96,13 +136,14 @@ private:
   //! leaf or (Swapped, as for arithmetic, whose right operand is read first)
   //! the second, and which assigns (a compound assignment) or not: the most
   //! common two-leaf shapes (n < 2, n - 1, i += 1).
-  template <XiExprOperator Op, bool Swapped, bool Assigns>
+  //! Members tells whether a leaf may be a member: a program of none reads without that test.
+  template <XiExprOperator Op, bool Swapped, bool Assigns, bool Members>
   static bool RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer);
   //! The run of a two-leaf chain: RunTwoLeavesAs of the root's operator where it has one.
-  static QuietRun TwoLeavesRunFor(const Step& root);
+  static QuietRun TwoLeavesRunFor(const Step& root, bool members);
   //! RunTwoLeavesAs of the operator in the order given.
   template <XiExprOperator Op, bool Assigns = false>
-  static QuietRun TwoLeavesRunOf(bool swapped);
+  static QuietRun TwoLeavesRunOf(bool swapped, bool members);
   static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
   static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer);
@@ -125,13 +166,30 @@ private:
   //! The leaf's number when its value is a plain LongInt of the step's type
   //! record, read without any call; false for any other leaf.
   [[gnu::always_inline]] static inline bool ReadPlainLeaf(const Step& step, int32_t& number);
+  //! ReadPlainLeaf; without Members, a member leaf is not taken (for programs that have none).
+  template <bool Members>
+  [[gnu::always_inline]] static inline bool ReadPlainLeafOf(const Step& step, int32_t& number);
   //! Store into a built-in variable's own plain LongInt value; false, nothing
   //! changed, where SetValue must store.
   [[gnu::always_inline]] static inline bool StorePlainNumber(const Step& root, int32_t number);
-  static bool IsLeaf(const Step& step) { return step.kind == Kind::Variable || step.kind == Kind::Literal; }
+  //! StorePlainNumber into the member a member leaf's read found in this run.
+  static bool StorePlainMember(const Step& root, int32_t number);
+  static bool IsLeaf(const Step& step) {
+    return step.kind == Kind::Variable || step.kind == Kind::Literal || step.kind == Kind::Member;
+  }
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
   int32_t AddLeaf(const XiExprImp& node);
+  //! A member leaf: o.i with o a named variable holding a script object.
+  int32_t AddMember(const XiExprImp& node);
+  //! The member a member leaf reads and stores, when the last lookup stands;
+  //! null otherwise (Relook then decides). Sets the lookup's current member.
+  [[gnu::always_inline]] static inline XiVariableImp* StandingMember(const Step& step);
+  //! The lookup again, as the nodes make it; null, nothing kept, where the
+  //! nodes would report, type anew or find a member of another type.
+  [[gnu::noinline]] static XiVariableImp* Relook(const Step& step);
+  //! The member's own value for a plain read, or null.
+  [[gnu::always_inline]] static inline const XiValueImp* PlainMemberValue(const Step& step);
   int32_t AddCall(const XiExpr& node);
   //! True while every call still has the result type record it was compiled with.
   [[gnu::always_inline]] inline bool CallsUnchanged() const;
@@ -160,6 +218,7 @@ private:
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
   std::vector<int32_t> callSteps_;  //!< the steps that are calls, in order
+  std::vector<std::unique_ptr<MemberAccess>> members_; //!< the member leaves' lookups, by address in the steps
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
   bool chain_ = false;              //!< no calls, and the steps form a chain (IsChain)

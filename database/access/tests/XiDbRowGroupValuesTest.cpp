@@ -1,7 +1,10 @@
 #include "database/access/XiDbRowGroup.h"
 
 #include "database/access/tests/DbAccessSupport.h"
+#include "script/XiResClassDef.h"
 #include "script/XiResExprParser.h"
+#include "script/actions/XiResActionArgument.h"
+#include "script/expr/XiExprStartup.h"
 #include "script/expr/XiExprValue.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +228,37 @@ TEST_F(XiDbRowGroupValuesTest, AKeyCopiedToTheMasterByAnInsertIsSavedWithIt) {
   ASSERT_TRUE(sale.SaveChanges());
   EXPECT_EQ(calls, (Calls{"insert Customer 8/5 @1", "update Order 1/7/100 -> 1/8/100 @1"}));
   EXPECT_EQ(Stored(), "1/8/100 | 7/1 8/5");
+}
+
+// A script statement over a field of the current record (Order.Total += 5, as
+// the browser context declares the access row) runs compiled: it stores in the
+// column's own value, which the group's change detection and saving then see,
+// and takes a null field as 0, as the nodes do.
+TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldStoresInTheColumnTheSaveWrites) {
+  InstallExprNodeMakers();
+  XiResExprParserImp::InstallAsNameResolver();
+  XiResScriptClassDefImp::Install(); // members of row objects, as the program installs them
+  Fetch();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  ASSERT_TRUE(scope->AddVariable(group->GetContext().FindVariable("Order")));
+  const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
+                                                 XiExprFactory::MakeIdentifier("Total"));
+  XiResActionArgument statement;
+  statement.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
+  ASSERT_TRUE(statement.Bind(*scope));
+  ASSERT_TRUE(statement.IsCompiled());
+  const XiValue total = group->GetMainRow()->ColumnAt(2)->GetValue();
+  EXPECT_TRUE(statement.RunCompiled(*scope));
+  EXPECT_EQ(group->GetMainRow()->ColumnAt(2)->GetValue().Get(), total.Get());
+  EXPECT_EQ(total.AsLong(), 105);
+  EXPECT_TRUE(group->HasChanges());
+  SetLong(*group->GetMainRow(), 2, nullptr);
+  EXPECT_TRUE(statement.RunCompiled(*scope));
+  EXPECT_FALSE(total->IsNull());
+  EXPECT_EQ(total.AsLong(), 5);
+  ASSERT_TRUE(group->SaveChanges());
+  EXPECT_EQ(Stored(), "1/7/5 | 7/1");
+  SetNameResolverMaker(nullptr);
 }
 
 } // namespace

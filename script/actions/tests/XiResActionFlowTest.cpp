@@ -56,6 +56,28 @@ TEST_F(FlowTest, EveryStatementAsksAnOuterScopeOfItsOwnClassForPendingInput) {
   root_->SetParent(XiResVariableContext());
 }
 
+TEST_F(FlowTest, TheNearestScopeOfItsOwnClassIsAskedAndAnswersForTheScopesAboveIt) {
+  // plain root -> own class (answers itself) -> plain -> own class: only the nearer one is asked.
+  const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+  const XiResVariableContext between(new XiResVariableContextImp());
+  between->SetParent(XiResVariableContext(outermost.Get()));
+  const XiHandle<builtintest::CountingScope> nearer(new builtintest::CountingScope());
+  nearer->SetParent(between);
+  root_->SetParent(XiResVariableContext(nearer.Get()));
+  Declare("i", 0);
+  const XiResAction action = ReadTextBound("Do(i += 1)");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(nearer->asked, 2);
+  EXPECT_EQ(outermost->asked, 0);
+  // Run in the scope of its own class itself, the statement asks that scope.
+  action->Bind(*nearer);
+  EXPECT_EQ(action->Execute(*nearer, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(nearer->asked, 3);
+  root_->SetParent(XiResVariableContext());
+}
+
 TEST_F(FlowTest, APlainScopeGivenAnOuterScopeOfItsOwnClassIsAskedFromThen) {
   Declare("i", 0);
   const XiResAction action = ReadTextBound("Do(i += 1)");

@@ -1,0 +1,209 @@
+// The compiled integer form of statements over object members (o.i += 1,
+// o.i >= n): it reads and stores the member the nodes would find, keeps what
+// it found only while that still holds, and leaves to the nodes every case in
+// which they would find another member, report, convert or type anew.
+#include "script/actions/XiResActionArgument.h"
+
+#include "core/XiResScopeChanges.h"
+#include "script/tests/ClassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace xiresscalarprogrammembertest {
+
+using namespace classtest;
+
+namespace {
+
+XiExpr MemberOf(const char* object, const char* member) {
+  return Binary(XiExprOperator::Member, Id(object), Id(member));
+}
+
+XiExpr AddToMember(const char* object, const char* member, int32_t step) {
+  return Binary(XiExprOperator::AddAssign, MemberOf(object, member),
+                XiExpr::MakeLiteral(XiValue::InitFromLong(step)));
+}
+
+//! A member variable of the application's own that sees every store.
+class StoreCountingMember : public XiResScriptVariableImp {
+public:
+  using XiResScriptVariableImp::XiResScriptVariableImp;
+  XiValue SetValue(const XiValue& value) override {
+    ++stores;
+    return XiResScriptVariableImp::SetValue(value);
+  }
+  int32_t stores = 0;
+};
+
+//! Classes Pair { i s }, Other { i } and Tally { i of the type Count, a
+//! LongInt type of its own }, with o holding a Pair.
+class ScalarMemberTest : public ClassTest {
+protected:
+  void SetUp() override {
+    ClassTest::SetUp();
+    ASSERT_TRUE(root_->AddType(XiValueTypeImp::InitNamed("Count", XiTypeCode::LongInt, 0)));
+    Define(ClassBuilder()
+               .Open("Pair").Member("i").Member("s").Close()
+               .Open("Other").Member("i").Close()
+               .Open("Tally").Member("i", "Count").Close());
+    pair_ = &Hold("o", "Pair");
+    SetMember(*pair_, "i", 40);
+  }
+  static void SetMember(const XiResScriptObjectImp& object, const char* name, int32_t number) {
+    Member(object, name)->CopyFrom(*XiValue::InitFromLong(number));
+  }
+  static int32_t MemberNumber(const XiResScriptObjectImp& object, const char* name) {
+    return Member(object, name).AsLong();
+  }
+  void Bind(XiResActionArgument& argument, const XiExpr& expression) {
+    argument.SetExpression(expression);
+    ASSERT_TRUE(argument.Bind(*root_));
+    ASSERT_TRUE(argument.IsCompiled());
+  }
+
+  XiResScriptObjectImp* pair_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScalarMemberTest, ACompoundAssignmentStoresInTheMemberInPlaceWithoutTheGeneralRun) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 2));
+  const XiValue own = Member(*pair_, "i");
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  const uint64_t generalRuns = actionGeneralRuns;
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(actionGeneralRuns, generalRuns); // the member found stands
+  EXPECT_EQ(MemberNumber(*pair_, "i"), 44);
+  EXPECT_EQ(Member(*pair_, "i").Get(), own.Get());
+  EXPECT_EQ(MemberNumber(*pair_, "s"), 0);
+}
+
+TEST_F(ScalarMemberTest, AConditionReadsTheMemberAndLeavesANullToTheNodes) {
+  XiResActionArgument condition;
+  Bind(condition, Binary(XiExprOperator::GreaterOrEqual, MemberOf("o", "i"), XiExpr::MakeLiteral(XiValue::InitFromLong(40))));
+  bool flag = false;
+  EXPECT_TRUE(condition.RunCompiledCondition(flag));
+  EXPECT_TRUE(flag);
+  Member(*pair_, "i")->SetNull(true);
+  EXPECT_FALSE(condition.RunCompiledCondition(flag)); // nulls compare by the context's null mode
+}
+
+TEST_F(ScalarMemberTest, ANullMemberCountsAsZeroAsThroughTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 3));
+  Member(*pair_, "i")->SetNull(true);
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  const int32_t compiled = MemberNumber(*pair_, "i");
+  const bool compiledNull = Member(*pair_, "i")->IsNull();
+  Member(*pair_, "i")->SetNull(true);
+  (void)argument.Evaluate(*root_, false);
+  EXPECT_EQ(compiled, MemberNumber(*pair_, "i"));
+  EXPECT_EQ(compiledNull, Member(*pair_, "i")->IsNull());
+}
+
+TEST_F(ScalarMemberTest, AnotherObjectHeldByTheVariableIsTheOneStoredInto) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  XiResScriptObjectImp& second = Hold("p", "Pair");
+  SetMember(second, "i", 7);
+  const XiValueObject first(pair_);
+  ASSERT_TRUE(ShareObjectValue(*ValueNamed("o"), *ValueNamed("p"))); // the first object loses its last holder
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(MemberNumber(second, "i"), 8);
+}
+
+TEST_F(ScalarMemberTest, AHeldObjectOfAnotherClassIsReadAndStoredThroughItsOwnMember) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  XiResScriptObjectImp& other = Hold("q", "Other");
+  SetMember(other, "i", 5);
+  const XiValueObject first(pair_);
+  ASSERT_TRUE(ShareObjectValue(*ValueNamed("o"), *ValueNamed("q")));
+  // Other declares i with the very type Pair does: the check stands, the member is Other's.
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(MemberNumber(other, "i"), 6);
+}
+
+TEST_F(ScalarMemberTest, AHeldObjectWhoseClassDeclaresTheMemberWithAnotherTypeIsLeftToTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  XiResScriptObjectImp& tally = Hold("t", "Tally");
+  SetMember(tally, "i", 5);
+  const XiValueObject first(pair_);
+  ASSERT_TRUE(ShareObjectValue(*ValueNamed("o"), *ValueNamed("t")));
+  // The member rule types o.i by the held object's class: the check is the nodes' again.
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  EXPECT_EQ(MemberNumber(tally, "i"), 5);
+  (void)argument.Evaluate(*root_, false);
+  EXPECT_EQ(MemberNumber(tally, "i"), 6);
+}
+
+TEST_F(ScalarMemberTest, AMemberDeclaredWithAnotherTypeIsLeftToTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  const XiResVariable declared = ClassNamed("Pair").GetMemberScope()->FindVariable("i");
+  ASSERT_TRUE(declared);
+  declared->SetValueHandle(XiValue::InitFromText("text"));
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  EXPECT_EQ(MemberNumber(*pair_, "i"), 41);
+}
+
+TEST_F(ScalarMemberTest, AMemberHoldingAnotherTypeIsConvertedByTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  pair_->FindMember("i")->SetValueHandle(XiValue::InitFromDouble(2.5));
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  EXPECT_DOUBLE_EQ(Member(*pair_, "i").AsDouble(), 2.5);
+}
+
+TEST_F(ScalarMemberTest, ARemovedMemberIsLeftToTheNodesWhichReportIt) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  const uint64_t changes = scopeVariableChanges;
+  pair_->GetMembers()->RemoveVariable("i");
+  EXPECT_NE(scopeVariableChanges, changes);
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+}
+
+TEST_F(ScalarMemberTest, AMemberReplacedInTheObjectIsTheOneStoredInto) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  // A member of an application's class in its place: its SetValue sees the store.
+  const XiValueType type = Member(*pair_, "i")->GetType();
+  pair_->GetMembers()->RemoveVariable("i");
+  auto* counting = new StoreCountingMember("i", type);
+  ASSERT_TRUE(pair_->GetMembers()->AddVariable(XiResVariable(counting)));
+  (void)counting->XiVariableImp::SetValue(XiValue::InitFromLong(10));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(counting->stores, 1);
+  EXPECT_EQ(counting->GetValue().AsLong(), 11);
+}
+
+TEST_F(ScalarMemberTest, ADestroyedObjectIsLeftToTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  pair_->ReleaseHolder(); // the last holder: the object is destroyed
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+}
+
+TEST_F(ScalarMemberTest, OtherObjectHooksAreLeftToTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  XiResScriptHooks::Installed().objectMembers = [](const XiValueObjectImp&) -> XiResVariableContextImp* {
+    return nullptr;
+  };
+  EXPECT_FALSE(argument.RunCompiled(*root_)); // no member is found any more: the nodes report it
+  EXPECT_EQ(MemberNumber(*pair_, "i"), 41);
+}
+
+} // namespace xiresscalarprogrammembertest
