@@ -36,18 +36,9 @@ const XiResCompositeProperty& WindowDefinition() {
       for (const auto& [name, id] :
            {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
         value(tree, name, id, XiResKind::Short);
-      XiResCompositeProperty holder = tree;
-      for (int32_t depth = 0; depth < 2; ++depth) {
-        const XiResCompositeProperty records = composite(holder, "Records", 3608);
-        value(records, "Text", 3000, XiResKind::Expression);
+      treedbtest::AddRecordLevels(tree, 2, [&](const XiResCompositeProperty& records) {
         value(records, "Option", 3625, XiResKind::Bool);
-        const XiResCompositeProperty view = composite(records, "View", 3152);
-        value(view, "Name", 2011, XiResKind::Name);
-        value(view, "Table", 2033, XiResKind::Name);
-        value(view, "Condition", 2076, XiResKind::Expression);
-        value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
-        holder = records;
-      }
+      });
     }
     return top;
   }();

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,26 @@ inline XiResCompositeProperty AddTreeWindow(const XiResCompositeProperty& top, i
        {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
     value(tree, name, id, XiResKind::Short);
   return tree;
+}
+
+//! Records (3608) nested `depth` deep below the holder, each with its Text, what `more` adds and a View
+//! (name, table, condition, sort field).
+inline void AddRecordLevels(XiResCompositeProperty holder, int32_t depth,
+                            const std::function<void(const XiResCompositeProperty&)>& more = {}) {
+  const auto value = &browsertest::AddValueProperty;
+  const auto composite = &browsertest::AddCompositeProperty;
+  for (int32_t level = 0; level < depth; ++level) {
+    const XiResCompositeProperty records = composite(holder, "Records", 3608);
+    value(records, "Text", 3000, XiResKind::Expression);
+    if (more)
+      more(records);
+    const XiResCompositeProperty view = composite(records, "View", 3152);
+    value(view, "Name", 2011, XiResKind::Name);
+    value(view, "Table", 2033, XiResKind::Name);
+    value(view, "Condition", 2076, XiResKind::Expression);
+    value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
+    holder = records;
+  }
 }
 
 //! The window definition: Window (4000) with a Tree (3106) and nodes nested three deep.

@@ -29,22 +29,12 @@ using Menus = std::vector<std::vector<std::string>>;
 //! popup menu of their own, and Records below them.
 XiResCompositeProperty TreeWindowDefinition(int32_t treeKind) {
   const auto value = &browsertest::AddValueProperty;
-  const auto composite = &browsertest::AddCompositeProperty;
   const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
   const XiResCompositeProperty tree = treedbtest::AddTreeWindow(top, treeKind);
   value(tree, "PopupMenu", 3627, XiResKind::Name);
-  XiResCompositeProperty holder = tree;
-  for (int32_t depth = 0; depth < 2; ++depth) {
-    const XiResCompositeProperty records = composite(holder, "Records", 3608);
-    value(records, "Text", 3000, XiResKind::Expression);
+  treedbtest::AddRecordLevels(tree, 2, [&](const XiResCompositeProperty& records) {
     value(records, "PopupMenu", 3627, XiResKind::Name);
-    const XiResCompositeProperty view = composite(records, "View", 3152);
-    value(view, "Name", 2011, XiResKind::Name);
-    value(view, "Table", 2033, XiResKind::Name);
-    value(view, "Condition", 2076, XiResKind::Expression);
-    value(composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
-    holder = records;
-  }
+  });
   return top;
 }
 
