@@ -48,14 +48,31 @@ int32_t CompareValues(const XiValue& a, const XiValue& b, int32_t* tie = nullptr
 
 } // namespace
 
-int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
+namespace {
+
+//! The user's locale's collator, without regard to case.
+const QCollator& TextCollator() {
   static const QCollator collator = [] {
     QCollator made;
     made.setCaseSensitivity(Qt::CaseInsensitive);
     return made;
   }();
-  const int result = collator.compare(left, right);
-  return result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return collator;
+}
+
+int32_t Sign(int result) { return result < 0 ? -1 : (result > 0 ? 1 : 0); }
+
+bool IsText(const XiValue& value) {
+  if (!value || value->IsNull())
+    return false;
+  const XiTypeCode code = value->GetType()->GetTypeCode();
+  return code == XiTypeCode::String || code == XiTypeCode::VarString;
+}
+
+} // namespace
+
+int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
+  return Sign(TextCollator().compare(left, right));
 }
 
 XiVariable XiDbRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
@@ -238,6 +255,51 @@ int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> 
   return CompareInOrder(
       order, [&](int32_t index, const XiDbArrayPositionImp&) -> const XiValue& { return a[static_cast<size_t>(index)]; },
       [&](int32_t index, const XiDbArrayPositionImp&) -> const XiValue& { return b[static_cast<size_t>(index)]; });
+}
+
+XiDbPreparedEntryValues::XiDbPreparedEntryValues(const std::vector<XiValue>& values) : values_(values) {
+  textOf_.reserve(values.size());
+  for (const XiValue& value : values) {
+    if (!IsText(value)) {
+      textOf_.push_back(-1);
+      continue;
+    }
+    textOf_.push_back(static_cast<int32_t>(texts_.size()));
+    texts_.push_back(value->ToString().ToQString());
+  }
+}
+
+int32_t XiDbPreparedEntryValues::CompareColumn(size_t a, size_t b, int32_t* tie) const {
+  const int32_t left = textOf_[a];
+  const int32_t right = textOf_[b];
+  if (left < 0 || right < 0)
+    return CompareValues(values_[a], values_[b], tie);
+  const QString& x = texts_[static_cast<size_t>(left)];
+  const QString& y = texts_[static_cast<size_t>(right)];
+  const int32_t result = CompareTextsIgnoringCase(x, y);
+  if (result == 0 && *tie == 0)
+    *tie = Sign(x.compare(y));
+  return result;
+}
+
+int32_t XiDbPreparedEntryValues::Compare(size_t a, size_t b, const XiDbSortOrderImp& order) const {
+  const size_t columns = static_cast<size_t>(order.ColumnCount());
+  if (a + columns > values_.size() || b + columns > values_.size())
+    return 0;
+  int32_t tie = 0;
+  for (size_t index = 0; index < columns; ++index) {
+    int32_t columnTie = 0;
+    int32_t result = CompareColumn(a + index, b + index, &columnTie);
+    if (order.ColumnAt(static_cast<int32_t>(index))->IsDescending()) {
+      result = -result;
+      columnTie = -columnTie;
+    }
+    if (result != 0)
+      return result;
+    if (tie == 0)
+      tie = columnTie;
+  }
+  return tie;
 }
 
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {

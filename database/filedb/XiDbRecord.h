@@ -185,6 +185,22 @@ int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b);
 void AppendEntryValues(const XiDbRecordEntry& entry, std::vector<XiValue>& values);
 //! CompareEntries over the values AppendEntryValues took from two entries of the order.
 int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> b, const XiDbSortOrderImp& order);
+//! The values AppendEntryValues took from a run of entries, made ready to be compared many times: each
+//! text is made once, so that comparing two entries makes no strings. Compare gives what
+//! CompareEntryValues gives over the same values.
+class XiDbPreparedEntryValues {
+public:
+  explicit XiDbPreparedEntryValues(const std::vector<XiValue>& values);
+  //! The entries whose values start at a and b, in the order's columns.
+  int32_t Compare(size_t a, size_t b, const XiDbSortOrderImp& order) const;
+
+private:
+  int32_t CompareColumn(size_t a, size_t b, int32_t* tie) const;
+
+  const std::vector<XiValue>& values_;
+  std::vector<int32_t> textOf_; //!< per value, its place in texts_, or -1 for a value compared as it is
+  std::vector<QString> texts_;
+};
 //! Compares the entry's record, column i of table position 0, with column i
 //! of the key row, for each column of the entry's sort order; texts without
 //! regard to case, so the aggregate puts case variants into one group.

@@ -6,6 +6,7 @@
 #include "database/optimizer/XiDbOptOp.h"
 
 #include <algorithm>
+#include <optional>
 
 XI_DEFINE_IDENTITY(XiDbMemorySortPipeImp)
 XI_DEFINE_IDENTITY(XiDbMemoryAggregatePipeImp)
@@ -112,9 +113,13 @@ void XiDbMemorySortPipeImp::Load() {
   for (size_t column = 0; column < columns; ++column)
     descending[column] = order.ColumnAt(static_cast<int32_t>(column))->IsDescending() ? 1 : 0;
   const bool plain = TakePlainNumbers();
+  // Otherwise each text's collation key is made once, not at every comparison.
+  std::optional<XiDbPreparedEntryValues> prepared;
+  if (!plain)
+    prepared.emplace(values_);
   const auto compare = [&](const SortedRecord& a, const SortedRecord& b) {
     if (!plain)
-      return CompareEntryValues(ValuesOf(a), ValuesOf(b), order);
+      return prepared->Compare(a.values, b.values, order);
     for (size_t column = 0; column < columns; ++column) {
       const int32_t left = numbers_[a.values + column];
       const int32_t right = numbers_[b.values + column];
@@ -157,10 +162,6 @@ XiDbMemorySortPipeImp::~XiDbMemorySortPipeImp() {
   sorted_.clear();
   for (XiDbRecord& record : inputOrder)
     record = XiDbRecord();
-}
-
-std::span<const XiValue> XiDbMemorySortPipeImp::ValuesOf(const SortedRecord& sorted) const {
-  return std::span<const XiValue>(values_).subspan(sorted.values, static_cast<size_t>(order_->ColumnCount()));
 }
 
 int32_t XiDbMemorySortPipeImp::GetRecordCount() {

@@ -19,7 +19,6 @@
 #include "database/views/XiDbAggregate.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace xipipe {
@@ -85,7 +84,6 @@ private:
   };
   //! The sort values of every record side by side, one per order column each:
   //! one vector for the whole input rather than one per record.
-  std::span<const XiValue> ValuesOf(const SortedRecord& sorted) const;
   std::vector<SortedRecord> sorted_;
   std::vector<XiValue> values_;
   std::vector<int32_t> numbers_; //!< values_ as numbers, when TakePlainNumbers found them all plain
