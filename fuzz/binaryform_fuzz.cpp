@@ -109,7 +109,7 @@ void CheckDirectoryRecords(const std::vector<uint8_t>& chain, const XiResource& 
     return;
   // Records taken whole are records the stream reads without remark.
   const XiResNode& root = plain->GetRoot();
-  const std::vector<XiResBinaryDirectory::Record>& elements = directory.Elements();
+  const auto& elements = directory.Elements();
   if (failed || root->ChildCount() != static_cast<int32_t>(elements.size()))
     __builtin_trap();
   for (size_t index = 0; index < elements.size(); ++index) {
