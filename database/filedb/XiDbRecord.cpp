@@ -209,18 +209,18 @@ const XiDbRecordEntry& XiDbRecordEntry::Empty() {
 
 namespace {
 
-//! The comparison of CompareEntries over the values valueA(position) and valueB(position) give
-//! for each column of the order.
-template <typename ValueA, typename ValueB>
-int32_t CompareInOrder(const XiDbSortOrderImp& order, ValueA valueA, ValueB valueB) {
+//! The comparison of CompareEntries, column by column of the order: compareColumn(index, position, &tie)
+//! compares the two entries' values of one column (without regard to case) and leaves their letter-case
+//! order in tie.
+template <typename CompareColumn>
+int32_t CompareColumnsInOrder(const XiDbSortOrderImp& order, CompareColumn compareColumn) {
   // Store keys tell "abc" from "ABC", so entries do too, but only after every
   // column of the order has compared equal without regard to case.
   int32_t tie = 0;
   for (int32_t index = 0; index < order.ColumnCount(); ++index) {
     const XiDbOrderColumn& column = order.ColumnAt(index);
     int32_t columnTie = 0;
-    int32_t result = CompareValues(valueA(index, *column->GetPosition()), valueB(index, *column->GetPosition()),
-                                   &columnTie);
+    int32_t result = compareColumn(index, *column->GetPosition(), &columnTie);
     if (column->IsDescending()) {
       result = -result;
       columnTie = -columnTie;
@@ -231,6 +231,14 @@ int32_t CompareInOrder(const XiDbSortOrderImp& order, ValueA valueA, ValueB valu
       tie = columnTie;
   }
   return tie;
+}
+
+//! CompareColumnsInOrder over the values valueA(index, position) and valueB(index, position) give.
+template <typename ValueA, typename ValueB>
+int32_t CompareInOrder(const XiDbSortOrderImp& order, ValueA valueA, ValueB valueB) {
+  return CompareColumnsInOrder(order, [&](int32_t index, const XiDbArrayPositionImp& position, int32_t* tie) {
+    return CompareValues(valueA(index, position), valueB(index, position), tie);
+  });
 }
 
 } // namespace
@@ -286,20 +294,9 @@ int32_t XiDbPreparedEntryValues::Compare(size_t a, size_t b, const XiDbSortOrder
   const size_t columns = static_cast<size_t>(order.ColumnCount());
   if (a + columns > values_.size() || b + columns > values_.size())
     return 0;
-  int32_t tie = 0;
-  for (size_t index = 0; index < columns; ++index) {
-    int32_t columnTie = 0;
-    int32_t result = CompareColumn(a + index, b + index, &columnTie);
-    if (order.ColumnAt(static_cast<int32_t>(index))->IsDescending()) {
-      result = -result;
-      columnTie = -columnTie;
-    }
-    if (result != 0)
-      return result;
-    if (tie == 0)
-      tie = columnTie;
-  }
-  return tie;
+  return CompareColumnsInOrder(order, [&](int32_t index, const XiDbArrayPositionImp&, int32_t* tie) {
+    return CompareColumn(a + static_cast<size_t>(index), b + static_cast<size_t>(index), tie);
+  });
 }
 
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {
