@@ -1,7 +1,6 @@
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 
 #include "database/access/XiDbAccessRow.h"
-#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbSearchAccessRow.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbRange.h"
@@ -328,11 +327,8 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   rightRow_ = detailRow;
   leftFilter_ = XiExpr();
   rightFilter_ = XiExpr();
-  if (detail.IsKindOf(XiDbForeignKeyAccessRowImp::StaticClassId())) {
-    const XiExpr& condition = static_cast<XiDbForeignKeyAccessRowImp&>(detail).GetJoinCondition();
-    if (condition)
-      residual = SplitJoinCondition(PushNotInward(PrepareCondition(condition->Clone())));
-  }
+  if (const XiExpr condition = detail.GetJoinCondition())
+    residual = SplitJoinCondition(PushNotInward(PrepareCondition(condition->Clone())));
   const int32_t kind = mayBeNull_[size_t(detailRow)] ? XiDbOptEqJoinOpImp::kKeepLeft : XiDbOptEqJoinOpImp::kInner;
   XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, kind));
   const XiExpr leftFilter = leftFilter_;

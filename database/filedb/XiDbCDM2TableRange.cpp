@@ -187,7 +187,9 @@ bool XiDbCDM2TableRangeImp::First(XiDbRowImp& row) {
 }
 
 bool XiDbCDM2TableRangeImp::Next(XiDbRowImp& row) {
-  if (!plan_ || position_ < 0)
+  // Before any positioning, Next moves to the first record that a count has
+  // already fetched; it never starts the plan itself.
+  if (!plan_ || (position_ < 0 && fetched_.Count() == 0))
     return false;
   if (random_) {
     // The plan stands at the current record whatever moved there last.
@@ -246,7 +248,7 @@ bool XiDbCDM2TableRangeImp::Previous(XiDbRowImp& row) {
 }
 
 bool XiDbCDM2TableRangeImp::GoTo(int32_t index, XiDbRowImp& row) {
-  if (!plan_ || index < 0 || position_ < 0)
+  if (!plan_ || index < 0)
     return false;
   XiDbRecord record;
   if (random_ ? !plan_->RecordAt(index, record) : !FetchTo(index))

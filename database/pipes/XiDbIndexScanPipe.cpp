@@ -121,6 +121,9 @@ XiDbRecord& XiDbCDMIndexScanPipeImp::Previous(XiDbRecord& record) {
 }
 
 XiDbRecord& XiDbCDMIndexScanPipeImp::RecordAt(int32_t index, XiDbRecord& record) {
+  // A move to a record may be the first positioning: the scan runs then.
+  if (!result_ && index >= 0)
+    (void)Search();
   if (!result_ || index < 0 || index >= result_->count)
     return record = XiDbRecord();
   cursor_ = result_->count - 1 - index;

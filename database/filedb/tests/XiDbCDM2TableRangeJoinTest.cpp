@@ -6,12 +6,16 @@
 //   A  Id  K -> B.Id (indexed)             U  Name
 //   B  Id  K -> C.Id (indexed)             U  Name
 //   C  Id  K -> A.Id (indexed)  U -> A.Id (no index)  Name
+#include "database/access/XiDbExpressionAccessRow.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/optimizer/tests/DbOptTestSupport.h"
 #include "database/pipes/XiDbIndexScanPipe.h"
+#include "script/XiResExprParser.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,7 @@ struct Link {
 class CDM2JoinTest : public FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
 public:
   CDM2JoinTest() {
+    XiResExprParserImp::InstallAsNameResolver();
     database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Shop", context.Get()));
     database->SetVersion("1");
     for (const char* name : {"A", "B", "C"}) {
@@ -67,6 +72,7 @@ public:
     query = XiDbRowGroup(new XiDbRowGroupImp(*tables[0]));
   }
   ~CDM2JoinTest() override {
+    SetNameResolverMaker(nullptr);
     if (database->IsOpen()) {
       EXPECT_TRUE(database->Close(true));
     }
@@ -78,6 +84,19 @@ public:
   }
   void Children(int32_t master, const XiDbForeignKey& key, int32_t ownColumn) {
     AddRow("", master, key, {master, 0, ownColumn});
+  }
+  //! The records of table C whose column K names the master's Id, found by a
+  //! condition instead of a key.
+  void OwnedByCondition(int32_t master) {
+    const XiHandle<XiDbExpressionAccessRowImp> row(
+        new XiDbExpressionAccessRowImp("Owned", tables[2].Get(), query->AccessRowAt(master)));
+    ASSERT_TRUE(query->AddAccessRow(XiDbAccessRow(row.Get()), XiError()));
+    row->SetCondition(XiExprBinaryImp::Make(XiExprOperator::Equal, XiExprIdentifierImp::Make("Owned.K"),
+                                            XiExprIdentifierImp::Make("A.Id")),
+                      query->GetContext());
+    ASSERT_TRUE(row->GetBoundCondition());
+    links.resize(size_t(query->AccessRowCount()));
+    links.back() = {master, 0, 1};
   }
 
   // The condition builders.
@@ -216,6 +235,7 @@ void WithBuyerAndUsers(CDM2JoinTest& t) {
   t.Parent(0, t.buyer, "Buyer");
   t.Children(0, t.user, 2);
 }
+void WithOwnedByCondition(CDM2JoinTest& t) { t.OwnedByCondition(0); }
 XiExpr Nothing(CDM2JoinTest&) { return XiExpr(); }
 
 const JoinQuery kJoinQueries[] = {
@@ -229,6 +249,9 @@ const JoinQuery kJoinQueries[] = {
     {"ChildrenUnindexedOuter", WithUsers, Nothing},
     {"ChildrenUnindexedInner", WithUsers,
      [](CDM2JoinTest& t) { return t.Column(1, 0).MakeGreaterOrEqual(t.Number(200)); }},
+    {"ConditionChildrenOuter", WithOwnedByCondition, Nothing},
+    {"ConditionChildrenInner", WithOwnedByCondition,
+     [](CDM2JoinTest& t) { return t.Column(1, 3).MakeEqual(t.Word("q")); }},
     {"ChainOuter", WithRegion, Nothing},
     {"ChainInnerAtTheEnd", WithRegion, [](CDM2JoinTest& t) { return t.Column(2, 3).MakeEqual(t.Word("p")); }},
     {"ChainInnerInTheMiddle", WithRegion, [](CDM2JoinTest& t) { return t.Column(1, 3).MakeNotEqual(t.Word("z")); }},

@@ -198,6 +198,32 @@ TEST_F(CDM2RangeTest, PositioningMovesThroughTheFetchedRecords) {
   EXPECT_EQ(range->Count(false), 6);
 }
 
+TEST_F(CDM2RangeTest, NextAndGoToAreFirstPositioningsAfterACount) {
+  XiDbRowImp& main = *query->GetMainRow();
+  // A residual filter leaves the plan without a count of its own: counting fetches every record.
+  const XiDbRange counted = Range(Plus(Column(0, 0)), Order({{0, 0, false}}));
+  EXPECT_EQ(counted->Count(true), -1);
+  EXPECT_EQ(counted->Count(false), 6);
+  EXPECT_EQ(counted->GetPosition(), -1);
+  ASSERT_TRUE(counted->Next(main));
+  EXPECT_EQ(Current(), "1");
+  EXPECT_EQ(counted->GetPosition(), 0);
+  ASSERT_TRUE(counted->Next(main));
+  EXPECT_EQ(Current(), "2");
+  const XiDbRange fresh = Range(Plus(Column(0, 0)), Order({{0, 0, false}}));
+  ASSERT_TRUE(fresh->GoTo(2, main));
+  EXPECT_EQ(Current(), "3");
+  EXPECT_EQ(fresh->GetPosition(), 2);
+  const XiDbRange scanned = Range(XiExpr(), Order({{0, 0, false}})); // an index scan's records by number
+  ASSERT_TRUE(scanned->GoTo(3, main));
+  EXPECT_EQ(Current(), "4");
+  const XiDbRange past = Range(Plus(Column(0, 0)), Order({{0, 0, false}}));
+  EXPECT_EQ(past->Count(false), 6);
+  EXPECT_FALSE(past->GoTo(6, main));
+  ASSERT_TRUE(past->GoTo(5, main));
+  EXPECT_EQ(Current(), "6");
+}
+
 TEST_F(CDM2RangeTest, ARangeOfThousandsOfRecordsKeepsEveryOneInItsPlace) {
   // More records than the fetched list's first room, and than several doublings of it.
   std::vector<Item> items;
