@@ -79,6 +79,8 @@ public:
   //! Whether the driver of the table's connection offers SQLFetchScroll.
   bool SupportsFetchScroll();
   bool IsReady() const { return ready_ != 0; }
+  //! Ready, or 2122 (code 210) to the table and the database.
+  bool CheckReady();
   //! Counts the closes: statements made before the last one died with its connection.
   uint32_t GetCloseCount() const { return closeCount_; }
 
@@ -147,8 +149,6 @@ private:
   void NoteAffectedRows(SQLHSTMT statement);
   XiDbODBCDatabaseImp* OdbcDatabase() const;
   int32_t Dialect() const;
-  //! Ready, or 2122 (code 210) to the table and the database.
-  bool CheckReady();
   //! Takes the database's connection when the table has none.
   void TakeConnection();
   //! Copies the database's pictures and quote character.

@@ -421,7 +421,13 @@ bool XiDbODBCTableRangeImp::GoTo(int32_t index, XiDbRowImp& row) {
 }
 
 int32_t XiDbODBCTableRangeImp::Count(bool quick) {
-  if (forwardOnly_ || failed_ || !StatementAlive())
+  if (forwardOnly_ || failed_)
+    return -1;
+  // A table that cannot be opened says so (2122); a statement of an earlier
+  // connection counts nothing.
+  if (!odbcTable_->IsReady() && !odbcTable_->CheckReady())
+    return -1;
+  if (!StatementAlive())
     return -1;
   if (rowCount_ >= 0)
     return rowCount_;

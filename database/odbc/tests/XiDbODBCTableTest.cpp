@@ -317,6 +317,18 @@ TEST_F(OdbcTableTest, RangeOutlivingItsDatabasesConnectionFailsCleanly) {
   EXPECT_EQ(table->GetRecordCount(), 1);
 }
 
+TEST_F(OdbcTableTest, RangeCountOfATableThatCannotOpenSays2122) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(1, "one");
+  ASSERT_TRUE(Insert(*row, true)) << Error();
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(database->Close(false));
+  EXPECT_EQ(range->Count(false), -1);
+  EXPECT_EQ(Error(), "210: 2122");
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "210: 2122");
+}
+
 TEST_F(OdbcTableTest, ForwardOnlyRangeOutlivingItsDatabaseClosesItsOwnConnection) {
   ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
   XiDbRow row = Row(1, "one");
