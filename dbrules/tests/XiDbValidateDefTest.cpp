@@ -107,6 +107,7 @@ class XiDbValidateRangeTest : public XiDbValidateDefTest, public ::testing::With
 const RangeCase kRangeCases[] = {
     {0, false, true, 1}, {12, false, true, 10}, {5, false, true, 5},
     {0, true, false, 0}, {12, true, false, 12}, {10, true, true, 10},
+    {1, false, true, 1}, {1, true, true, 1}, // the bounds themselves are inside
 };
 
 TEST_P(XiDbValidateRangeTest, ClampsOrRefusesValuesOutsideItsBounds) {

@@ -98,11 +98,30 @@ TEST_F(ImportFieldFixture, ATextGoesIntoTheColumnConvertedToItsType) {
   EXPECT_TRUE(Entries(sink).empty());
 }
 
-TEST_F(ImportFieldFixture, ATextThatDoesNotConvertIsARecordError) {
-  const XiDbImportItem field = Make(Field("Qty"));
-  EXPECT_EQ(ParseLine(field, "many"), XiDbImportItemImp::kRecordError);
-  EXPECT_EQ(Entries(sink), (Lines{"200: " + Frame("2132 many Qty")}));
+struct ConversionCase {
+  const char* target; //!< a LongInt column or a Double script variable
+  const char* text;
+};
+
+const ConversionCase kUnconvertible[] = {
+    {"Qty", "many"}, {"Qty", "12abc"}, {"Qty", "4 2"}, {"Qty", "7.5kg"},
+    {"Rate", "many"}, {"Rate", "12abc"}, {"Rate", "4 2"}, {"Rate", "7.5kg"},
+};
+
+class ImportFieldConversion : public ImportFieldFixture, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ImportFieldConversion, ATextThatDoesNotConvertWholeIsARecordError) {
+  EXPECT_TRUE(context->AddVariable(XiResVariable(new ScopeVariable("Rate", XiTypeCode::Double))));
+  const ConversionCase& c = GetParam();
+  const XiDbImportItem field = Make(Field(c.target));
+  EXPECT_EQ(ParseLine(field, c.text), XiDbImportItemImp::kRecordError);
+  EXPECT_EQ(Entries(sink), (Lines{"200: " + Frame(std::string("2132 ") + c.text + " " + c.target)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ImportFieldConversion, ::testing::ValuesIn(kUnconvertible),
+                         [](const ::testing::TestParamInfo<ConversionCase>& info) {
+                           return std::string(info.param.target) + "Case" + std::to_string(info.index);
+                         });
 
 TEST_F(ImportFieldFixture, AScriptVariableIsATargetToo) {
   const XiDbImportItem field = Make(Field("Total"));
