@@ -349,8 +349,10 @@ void XiBrContextImp::CopyInto(XiResVariableContextImp& target) const {
     const XiResVariable variable = GetVariableAt(index);
     const XiBrContextRow* row = nullptr;
     for (const auto& candidate : rows_) {
-      if (candidate->rowGroup && candidate->MainName() == variable->GetName())
+      if (candidate->rowGroup && candidate->MainName() == variable->GetName()) {
         row = candidate.get();
+        break;
+      }
     }
     if (row && browserTarget.Get() == &target) {
       browserTarget->DeclareVariable(XiDbRowGroup(new XiDbRowGroupImp(*row->rowGroup)), XiDbView(), nullptr,

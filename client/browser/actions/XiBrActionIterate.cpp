@@ -303,9 +303,13 @@ void XiBrActionRecordsIterateImp::Bind(XiExprContextImp& context) {
     showProgress_ = 0;
 }
 
-XiDbDatabaseImp* XiBrActionRecordsIterateImp::MainDatabase() const {
+XiDbTableImp* XiBrActionRecordsIterateImp::MainTable() const {
   const XiDbRowGroup group = view_ ? view_->GetRowGroup() : XiDbRowGroup();
-  XiDbTableImp* table = group ? group->GetMainTable() : nullptr;
+  return group ? group->GetMainTable() : nullptr;
+}
+
+XiDbDatabaseImp* XiBrActionRecordsIterateImp::MainDatabase() const {
+  XiDbTableImp* table = MainTable();
   return table ? table->GetDatabase() : nullptr;
 }
 
@@ -323,6 +327,9 @@ bool XiBrActionRecordsIterateImp::First() {
   // The run walks the records as they stood at its start: the body's own writes (a deleted
   // record, a changed sort value) do not move it.
   view_->SetUpdateLock(true);
+  // Suspended checks let the body write records whose references are not stored yet.
+  if (XiDbTableImp* table = MainTable(); table && suspendChecks_)
+    table->SetCheckForeignKeys(false);
   if (!BeginWalk(MainDatabase(), *view_, working_))
     return false;
   ShowWorkingRecord();
@@ -337,6 +344,9 @@ bool XiBrActionRecordsIterateImp::Next() {
 }
 
 void XiBrActionRecordsIterateImp::Finish(bool cancelled) {
+  // The checks are on after every run, whatever the flag said.
+  if (XiDbTableImp* table = MainTable())
+    table->SetCheckForeignKeys(true);
   EndRunTransaction(MainDatabase(), cancelled);
   if (XiBrApplication* application = XiBrApplication::Instance())
     application->SyncDatabaseState();

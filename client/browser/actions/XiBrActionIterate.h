@@ -156,6 +156,7 @@ private:
   bool TakesView(XiResNodeReader& reader);
   //! The working group's record into the current group, its values saved.
   void ShowWorkingRecord();
+  XiDbTableImp* MainTable() const;
   XiDbDatabaseImp* MainDatabase() const;
 
   XiDbView view_;

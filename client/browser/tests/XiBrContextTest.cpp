@@ -278,6 +278,18 @@ TEST_F(XiBrContextTest, CopyIntoMakesRowVariablesNewRowsOfTheTarget) {
   EXPECT_EQ(ColumnValue(copied, "Total"), 12);
 }
 
+TEST_F(XiBrContextTest, CopyIntoTakesTheFirstOfTwoRowsOfOneName) {
+  window->AddTableRow(orders.Get(), nullptr);
+  window->AddTableRow(orders.Get(), nullptr); // the name is refused (3080) and the row kept
+  ASSERT_EQ(window->GetRowCount(), 2);
+  SetColumn(window->RowAt(0).rowGroup->AccessRowAt(0), "Total", 12);
+  SetColumn(window->RowAt(1).rowGroup->AccessRowAt(0), "Total", 99);
+  const XiBrContext target(new XiBrContextImp());
+  window->CopyInto(*target);
+  ASSERT_EQ(target->GetRowCount(), 1);
+  EXPECT_EQ(ColumnValue(target->FindFieldByName(XiString("Orders")), "Total"), 12);
+}
+
 //! Writes elements as "begin id", "value text" and "end id" lines.
 class LineWriter : public XiResElementWriter {
 public:

@@ -50,6 +50,23 @@ public:
 };
 XI_DEFINE_IDENTITY(CancelActionImp)
 
+//! Notes whether the table checks its references at every run of the body.
+class CheckProbeImp : public XiResActionImp {
+  XI_ROOT_IDENTITY(CheckProbeImp)
+public:
+  static constexpr int32_t kId = 9002;
+  static XiResAction Make(XiResNodeReader&, const XiResVariableContext&) { return XiResAction(new CheckProbeImp()); }
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override {
+    if (table)
+      seen.push_back(table->GetCheckForeignKeys());
+    return XiResActionStatus::Normal;
+  }
+  XiResAction Clone() const override { return XiResAction(new CheckProbeImp()); }
+  static inline XiDbTableImp* table = nullptr;
+  static inline std::vector<bool> seen;
+};
+XI_DEFINE_IDENTITY(CheckProbeImp)
+
 //! A database whose transactions never begin.
 class RefusingDatabase : public XiDbDatabaseImp {
 public:
@@ -64,6 +81,9 @@ protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
     RegisterActionMaker(CancelActionImp::kId, &CancelActionImp::Make);
+    RegisterActionMaker(CheckProbeImp::kId, &CheckProbeImp::Make);
+    CheckProbeImp::table = nullptr;
+    CheckProbeImp::seen.clear();
     CancelActionImp::runs = 0;
     CancelActionImp::cancelAt = 3;
     CancelActionImp::iterate = nullptr;
@@ -147,6 +167,47 @@ TEST_P(XiBrActionIterateFlowTest, TheBodysStatusDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, XiBrActionIterateFlowTest, ::testing::ValuesIn(kFlowCases),
                          [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+
+struct SuspendCase {
+  const char* name;
+  bool suspend;
+  XiResActionStatus body; //!< the body's status after the probe
+  int32_t cancelAt;       //!< the run whose "Cancel" is pressed (0: none)
+  std::vector<bool> seen; //!< the table's check flag at each run of the body
+};
+
+const SuspendCase kSuspendCases[] = {
+    {"SuspendedWhileTheLoopRunsAndBackAfter", true, XiResActionStatus::Normal, 0, {false, false}},
+    {"BackAfterACancel", true, XiResActionStatus::Normal, 1, {false}},
+    {"BackAfterAnAbort", true, XiResActionStatus::Abort, 0, {false}},
+    {"KeptWithoutTheFlagAndSetAfter", false, XiResActionStatus::Normal, 0, {false, false}},
+};
+
+class XiBrActionIterateSuspendTest : public XiBrActionIterateTest,
+                                     public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(XiBrActionIterateSuspendTest, TheMainTablesChecksFollowTheFlag) {
+  const SuspendCase& c = GetParam();
+  OpenShop({"Ann", "Bob"});
+  const XiDbTable customers = Customers();
+  ASSERT_TRUE(customers);
+  CheckProbeImp::table = customers.Get();
+  // Without the flag the loop leaves the checks as it found them while it runs.
+  customers->SetCheckForeignKeys(c.suspend);
+  CancelActionImp::cancelAt = c.cancelAt;
+  std::vector<XiResNode> body = {ExprNode(CheckProbeImp::kId, Long(0)), ExprNode(CancelActionImp::kId, Long(0))};
+  if (c.body != XiResActionStatus::Normal)
+    body.push_back(Status(c.body));
+  std::vector<XiResNode> more;
+  if (c.suspend)
+    more.push_back(defs_.Bool(XiBrActionBaseIterateImp::kSuspendChecksId, true));
+  (void)RunLoop(Loop(body, more));
+  EXPECT_EQ(CheckProbeImp::seen, c.seen);
+  EXPECT_TRUE(customers->GetCheckForeignKeys()) << "the checks are on again after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, XiBrActionIterateSuspendTest, ::testing::ValuesIn(kSuspendCases),
+                         [](const ::testing::TestParamInfo<SuspendCase>& info) { return info.param.name; });
 
 TEST_F(XiBrActionIterateTest, CancelInTheProgressWindowStopsAndTakesTheWritesBack) {
   OpenShop({"Ann", "Bob", "Cid", "Dan", "Eve"});
