@@ -188,7 +188,7 @@ TEST_F(SearchOverFileDb, AnOrderOnAnAggregateResultIsSortedAboveTheGroups) {
   EXPECT_EQ(Records(*byGroup, {{0, 0}, {0, 1}}), (std::vector<std::string>{"null-1", "2-3", "5-1", "7-1"}));
 }
 
-TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableStaysAboveTheJoin) {
+TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableGivesTheSameRowsAboveOrBelowTheJoin) {
   // R grouped by its Id, joined to L on L.Id = R.Id: the aggregate may move below the join.
   XiDbOptPositionList lefts(10);
   XiDbOptPositionList rights(10);
