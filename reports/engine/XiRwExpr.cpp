@@ -172,7 +172,8 @@ XiRwExpr& XiRwExpr::MakeBinary(XiRwExpr& out, const XiRwExpr& left, int32_t op, 
 
 XiRwExpr& XiRwExpr::MakeUnary(XiRwExpr& out, const XiRwExpr& operand, int32_t op, uint16_t position) {
   const int32_t type = TypeClass(operand->GetTypeCode());
-  if (type == kRwNoType && op != kRwCount)
+  // A text has a total (the texts joined) but no mean.
+  if ((type == kRwNoType && op != kRwCount) || (type == kText && op == kRwAverage))
     return MakeError(out, position, XiString("Incompatible types"));
   if (op == kRwNegate || op == kRwNot)
     return FoldedOrNode(out, new XiRwExprOperatorImp(type, op, operand, XiRwExpr(), position),
