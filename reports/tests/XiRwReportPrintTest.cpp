@@ -71,7 +71,15 @@ int16_t EndPage(XinPrintJob*) {
   Record().calls.push_back("end");
   return Record().ends++ == Record().refuseEnd ? 0 : 1;
 }
-void MapLine(XiRwOutputLineImp& line, XinWindow*) { line.SetMetrics(0, 10, 2); }
+constexpr const char* kShort = "short"; //!< the text of a line 4 units high
+
+void MapLine(XiRwOutputLineImp& line, XinWindow*) {
+  const bool isShort = line.GetColumnCount() > 0 && line.GetColumnText(0).GetText() == std::string(kShort);
+  if (isShort)
+    line.SetMetrics(0, 3, 1);
+  else
+    line.SetMetrics(0, 10, 2);
+}
 void DrawLine(const XiRwOutputLineImp& line, XinWindow*, int32_t, int32_t, int32_t top, int32_t background) {
   std::string text = line.GetColumnCount() > 0 ? line.GetColumnText(0).GetText() : "";
   if (line.GetColumnCount() == 0 && line.OutputLineKind() == XiRwOutputLineImp::kPageHeader)
@@ -189,6 +197,29 @@ TEST_F(ReportPrintTest, AGroupThatDoesNotFitTheRoomLeftStartsTheNextPage) {
   EXPECT_EQ(Count("end"), 2);
   EXPECT_EQ(Drawn()[50], "second@50");
 }
+
+//! Exactly the room left keeps a group on the page; one line more moves it on.
+struct RoomCase {
+  const char* name;
+  int32_t lines;
+  int32_t endsAfter; //!< pages ended once the group is flushed
+};
+
+const RoomCase kRoomCases[] = {{"ExactlyTheRoomLeftStays", 33, 0}, {"OneLineMoreMovesOn", 34, 1}};
+
+class ReportPrintRoom : public ReportPrintTest, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(ReportPrintRoom, AGroupAsTallAsTheRoomLeftStaysOnThePage) {
+  const XiRwReportPrint consumer = Consumer();
+  Record(consumer, 1, 1, kShort);
+  Record(consumer, 1, 50, "first");
+  ASSERT_EQ(consumer->RoomLeft(), 33 * kLineHeight) << "4 + 600 of 1000 used";
+  Record(consumer, 1, GetParam().lines, "next");
+  EXPECT_EQ(Count("end"), GetParam().endsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, ReportPrintRoom, ::testing::ValuesIn(kRoomCases),
+                         [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
 //! A pass taller than the room of a page (83 lines of 12 in 1000 units)
 //! breaks at line boundaries over as many pages as it needs.
