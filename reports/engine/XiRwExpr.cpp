@@ -63,8 +63,9 @@ bool IsComparison(int32_t op) {
 
 int32_t ResultOfCommonType(int32_t op, int32_t type) {
   if (IsDateOrTime(type)) {
+    // A difference counts days; a time of day makes it a fraction.
     if (op == kRwSubtract)
-      return kLong;
+      return type == kDate ? kLong : kDouble;
     return IsComparison(op) ? kBoolean : kRwNoType;
   }
   const bool textOrBoolean = type == kText || type == kBoolean;
@@ -140,6 +141,9 @@ int32_t XiRwExpr::BinaryResultType(int32_t op, int32_t left, int32_t right) {
   right = NormalisedType(right);
   MatchText(op, left, right);
   MatchText(op, right, left);
+  // A time of day has no distance to a moment of some day.
+  if (op == kRwSubtract && ((left == kTime && right == kDateTime) || (left == kDateTime && right == kTime)))
+    return kRwNoType;
   Widen(left, right, &IsDateOrTimeOnly, kDateTime);
   Widen(left, right, &IsLong, kDouble);
   Widen(left, right, &IsLong, kNumeric);
@@ -168,7 +172,8 @@ XiRwExpr& XiRwExpr::MakeBinary(XiRwExpr& out, const XiRwExpr& left, int32_t op, 
 
 XiRwExpr& XiRwExpr::MakeUnary(XiRwExpr& out, const XiRwExpr& operand, int32_t op, uint16_t position) {
   const int32_t type = TypeClass(operand->GetTypeCode());
-  if (type == kRwNoType && op != kRwCount)
+  // A text has a total (the texts joined) but no mean.
+  if ((type == kRwNoType && op != kRwCount) || (type == kText && op == kRwAverage))
     return MakeError(out, position, XiString("Incompatible types"));
   if (op == kRwNegate || op == kRwNot)
     return FoldedOrNode(out, new XiRwExprOperatorImp(type, op, operand, XiRwExpr(), position),

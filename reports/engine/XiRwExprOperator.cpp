@@ -1,6 +1,9 @@
 #include "reports/engine/XiRwExprOperator.h"
 
+#include "core/XiDateTime.h"
 #include "reports/engine/XiRwReportFatal.h"
+
+#include <cmath>
 
 XI_DEFINE_IDENTITY(XiRwExprOperatorImp)
 
@@ -10,6 +13,22 @@ XiValue OperandValue(const XiRwExpr& operand, int32_t nullMode) {
   XiValue value;
   operand->Evaluate(value, nullMode);
   return value;
+}
+
+bool IsDateOrTimeCode(int32_t code) {
+  const XiTypeCode type = static_cast<XiTypeCode>(code);
+  return type == XiTypeCode::DateTime || type == XiTypeCode::Date || type == XiTypeCode::Time;
+}
+
+//! A date, a time or both as days: the day number with the time of day as
+//! the fraction; a time alone is its fraction of a day, a null value 0.
+double DaysOf(const XiValue& value) {
+  if (!value || value->IsNull())
+    return 0;
+  const XiDateTime moment = value.AsDateTime();
+  const int32_t time = moment->GetTimeNumber();
+  const double fraction = time > 0 ? static_cast<double>(time) / XiDateTimeImp::kMillisecondsPerDay : 0.0;
+  return moment->GetDayNumber() + fraction;
 }
 
 //! The value's truth as an integer read gives it (a null or empty value is 0).
@@ -28,6 +47,11 @@ bool XiRwExprOperatorImp::IsVolatile() const {
 
 void XiRwExprOperatorImp::EvaluateArithmetic(XiValue& result, int32_t nullMode) const {
   const XiTypeCode code = static_cast<XiTypeCode>(resultTypeCode_);
+  const bool dated = IsDateOrTimeCode(left_->GetTypeCode()) || IsDateOrTimeCode(right_->GetTypeCode());
+  if (operatorCode_ == kRwSubtract && dated) {
+    EvaluateDays(result, nullMode);
+    return;
+  }
   if (code == XiTypeCode::VarString) {
     if (operatorCode_ != kRwAdd)
       return;
@@ -53,6 +77,16 @@ void XiRwExprOperatorImp::EvaluateArithmetic(XiValue& result, int32_t nullMode) 
         operatorCode_ == kRwAdd ? left + right : operatorCode_ == kRwSubtract ? left - right : left * right;
     result.CopyFrom(XiValue::InitFromDouble(number));
   }
+}
+
+void XiRwExprOperatorImp::EvaluateDays(XiValue& result, int32_t nullMode) const {
+  const double right = DaysOf(OperandValue(right_, nullMode));
+  const double left = DaysOf(OperandValue(left_, nullMode));
+  // Dates alone are whole days apart.
+  if (static_cast<XiTypeCode>(resultTypeCode_) == XiTypeCode::LongInt)
+    result.CopyFrom(XiValue::InitFromLong(static_cast<int32_t>(std::lround(left - right))));
+  else
+    result.CopyFrom(XiValue::InitFromDouble(left - right));
 }
 
 bool XiRwExprOperatorImp::Compared(int32_t nullMode) const {

@@ -35,6 +35,9 @@ public:
 private:
   //! Stores the arithmetic of the two operands into the result by its type.
   void EvaluateArithmetic(XiValue& result, int32_t nullMode) const;
+  //! Stores the days from the right operand to the left one, dates, times
+  //! or both, or a text read as one of them.
+  void EvaluateDays(XiValue& result, int32_t nullMode) const;
   //! The Boolean of the comparison's outcome.
   bool Compared(int32_t nullMode) const;
   //! The literal of a constant converted to the type of a column operand.

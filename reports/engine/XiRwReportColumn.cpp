@@ -360,7 +360,9 @@ bool XiRwReportColumnImp::WriteText(XiResElementWriter& writer) const {
   if (!writer.BeginById(5027) || !WriteTextElement(writer, 5038, GetTextString()) ||
       !WriteNumberElement(writer, 5039, width_))
     return false;
-  if (color_.isValid() && !WriteTextElement(writer, 5059, XiString(color_.name())))
+  // A column without a colour draws black, and says so.
+  const QColor color = color_.isValid() ? color_ : QColor(Qt::black);
+  if (!WriteTextElement(writer, 5059, XiString(color.name())))
     return false;
   for (const auto& each : kAlignments) {
     // By its number: the keyword names come from the project.

@@ -273,6 +273,9 @@ bool XiRwReportDetailImp::ReadBinary(std::istream& in) {
   for (int32_t index = 0; index < columns.Count(); ++index)
     (*columns.SlotAt(index))->SetFont(font_);
   columns_ = std::move(columns);
+  // A record without columns leaves the line its one initial column.
+  if (columns_.Count() == 0)
+    AddColumn(false, 0);
   // A file written for a wider line is narrowed to this report's line.
   FitColumns(0, columns_.Count());
   return !Failed(in);

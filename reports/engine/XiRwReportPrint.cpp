@@ -99,15 +99,15 @@ bool XiRwReportPrintImp::ConsumeLine(const XiRwOutputLine& line) {
   case XiRwOutputLineImp::kClearHeaders: PopToLevel(level); return true;
   case XiRwOutputLineImp::kPageBreak:
   case XiRwOutputLineImp::kEndOfReport:
-    (void)PlacePending();
-    if (!EjectPage())
+    if (!PlacePending() || !EjectPage())
       return false;
     PopToLevel(level);
     return true;
   case XiRwOutputLineImp::kEndOfRecord:
     if (RoomLeft() < HeightToPrint() && !EjectPage())
       return false;
-    (void)PlacePending();
+    if (!PlacePending())
+      return false;
     PopToLevel(level);
     return true;
   default: return true;
@@ -131,12 +131,42 @@ int32_t XiRwReportPrintImp::HeightToPrint() const {
 
 bool XiRwReportPrintImp::PlacePending() {
   for (int32_t index = 0; index < pending_.Count(); ++index) {
-    const XiRwOutputLine& line = pending_.At(index);
+    const XiRwOutputLine line = pending_.At(index);
     if (line->IsPendingPrinted())
       continue;
+    // A pass taller than the room left goes on over the next pages instead
+    // of running off this one; trailing blank lines need no room of their own.
+    if (line->GetLineHeight(dpiX_) > RoomLeft() && HasNewLines() && !OnlyBlankFrom(index) && !BreakPageBefore(index))
+      return false;
     PlaceLine(line);
     line->SetPendingPrinted(true);
   }
+  return true;
+}
+
+bool XiRwReportPrintImp::HasNewLines() const {
+  for (int32_t index = 0; index < pageLines_.Count(); ++index)
+    if (!pageLines_.At(index)->IsPrintedOnPage())
+      return true;
+  return false;
+}
+
+bool XiRwReportPrintImp::OnlyBlankFrom(int32_t index) const {
+  for (; index < pending_.Count(); ++index)
+    if (!pending_.At(index)->IsPendingPrinted() && !pending_.At(index)->IsBlank())
+      return false;
+  return true;
+}
+
+bool XiRwReportPrintImp::BreakPageBefore(int32_t index) {
+  if (!PrintPage())
+    return false;
+  // The lines of the pass placed so far stay on the page printed; the open
+  // group headers above the pass head the next page.
+  const int16_t level = pending_.At(index)->NestingLevel();
+  for (int32_t before = 0; before < index; ++before)
+    if (pending_.At(before)->NestingLevel() < level)
+      PlaceLine(pending_.At(before));
   return true;
 }
 

@@ -3,7 +3,9 @@
 // out on pages: a page header at the very top and a page footer at the very
 // bottom of every page, the body from half an inch down, body lines kept
 // together in groups (a group that does not fit the room left goes to a new
-// page), the open group headers repeated at the top of each new page, and
+// page; a group taller than the room of a page breaks at line boundaries
+// over as many pages as it needs), the open group headers repeated at the
+// top of each new page, and
 // one page ejected on every page break and at the end. Pages start lazily,
 // with the first header, footer or body line or the first page printed.
 //
@@ -99,7 +101,16 @@ protected:
 private:
   bool StartPage();
   void PlaceLine(const XiRwOutputLine& line);
+  //! Places the pending lines not placed yet, breaking the page at a line
+  //! that does not fit the room left; false when a page failed.
   bool PlacePending();
+  //! Whether the page holds a line not printed on an earlier page.
+  bool HasNewLines() const;
+  //! Whether the unplaced pending lines from the index on are all blank.
+  bool OnlyBlankFrom(int32_t index) const;
+  //! Prints the page before the pending line at the index and places the
+  //! open group headers above it on the next page.
+  bool BreakPageBefore(int32_t index);
   void PopToLevel(int16_t level);
   int32_t HeightToPrint() const;
   bool EjectPage();

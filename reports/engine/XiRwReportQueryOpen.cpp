@@ -414,7 +414,7 @@ XiDbView XiRwReportQueryOpenImp::BuildAggregateView(XiDbTableImp& table, const X
   const XiDbView view(new XiDbViewImp(*arguments, table.GetDatabase(), context.Get()));
   rowGroup_ = view->GetRowGroup();
   indexOrder_.Clear();
-  return ApplySortBy(*view) ? view : XiDbView();
+  return ApplySortBy(*view, arguments->groupOrder->ColumnCount()) ? view : XiDbView();
 }
 
 bool XiRwReportQueryOpenImp::FailColumnName(const XiErrorImp& error, const XiString& name) {
@@ -471,7 +471,7 @@ XiDbAggregateList XiRwReportQueryOpenImp::MakeAggregateList(XiDbRowGroupImp& sou
   return list;
 }
 
-bool XiRwReportQueryOpenImp::ApplySortBy(XiDbViewImp& view) {
+bool XiRwReportQueryOpenImp::ApplySortBy(XiDbViewImp& view, int32_t groupColumns) {
   XiStringArray names(10);
   SplitList(Text(kSortBy), names);
   if (names.Count() == 0)
@@ -490,6 +490,14 @@ bool XiRwReportQueryOpenImp::ApplySortBy(XiDbViewImp& view) {
     }
     if (!position)
       return FailColumnName(*error, name);
+    // The view orders its groups by their group columns only: sorted by an
+    // aggregate column it would give no group at all, so that is refused.
+    if (position->GetColumnIndex() >= groupColumns) {
+      XiString message;
+      SetErrorText(message.Format(
+          "The groups cannot be sorted by the aggregate column %s; sort them by a GroupBy column.", name.GetText()));
+      return false;
+    }
     order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(position, false)));
   }
   view.SetSortOrder(order);

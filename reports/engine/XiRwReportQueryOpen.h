@@ -178,8 +178,10 @@ private:
   XiDbSortOrder MakeGroupOrder(XiDbRowGroupImp& source);
   //! The aggregate list of Aggregates over the source group; empty with errorText set.
   XiDbAggregateList MakeAggregateList(XiDbRowGroupImp& source);
-  //! Gives the view the order of SortBy; false with errorText set.
-  bool ApplySortBy(XiDbViewImp& view);
+  //! The SortBy order given to the aggregate view, whose first columns are
+  //! its group columns; false with errorText set for a name that is no
+  //! column or an aggregate column.
+  bool ApplySortBy(XiDbViewImp& view, int32_t groupColumns);
   //! A name of GroupBy or SortBy that is no column: the resolution's own
   //! message, else 827 with the name, becomes errorText; false.
   bool FailColumnName(const XiErrorImp& error, const XiString& name);

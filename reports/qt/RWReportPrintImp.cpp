@@ -132,15 +132,13 @@ bool RWReportPrintImp::ConsumeLine(const XiRwOutputLine& line) {
   case XiRwOutputLineImp::kClearHeaders: DropPendingFrom(line->NestingLevel()); return true;
   case XiRwOutputLineImp::kPageBreak:
   case XiRwOutputLineImp::kEndOfReport:
-    PlacePending();
-    if (!EndPage())
+    if (!PlacePending() || !EndPage())
       return false;
     DropPendingFrom(line->NestingLevel());
     return true;
   case XiRwOutputLineImp::kEndOfRecord:
-    if (!KeepTogether())
+    if (!KeepTogether() || !PlacePending())
       return false;
-    PlacePending();
     DropPendingFrom(line->NestingLevel());
     return true;
   default: return true;
@@ -167,13 +165,55 @@ void RWReportPrintImp::PlaceLine(const XiRwOutputLine& line) {
   usedHeight_ += line->MeasureHeight(printer_);
 }
 
-void RWReportPrintImp::PlacePending() {
-  for (const XiRwOutputLine& line : pendingLines_) {
+bool RWReportPrintImp::PlacePending() {
+  for (size_t index = 0; index < pendingLines_.size(); ++index) {
+    const XiRwOutputLine line = pendingLines_[index];
     if (line->IsPendingPrinted())
       continue;
+    // A pass taller than the room left goes on over the next pages instead
+    // of running off this one; trailing blank lines need no room of their own.
+    const bool fits = usedHeight_ + line->MeasureHeight(printer_) <= BodyRoom();
+    if (!fits && HoldsNewLines() && !OnlyBlankFrom(index) && !BreakPageBefore(index))
+      return false;
     PlaceLine(line);
     line->SetPendingPrinted(true);
   }
+  return true;
+}
+
+double RWReportPrintImp::BodyRoom() const {
+  // The header and footer are drawn on the printer, so they take the room
+  // they have there.
+  const double header = headerHeight_ > 0 ? headerLine_->MeasureHeight(printer_) : 0;
+  const double footer = footerHeight_ > 0 ? footerLine_->MeasureHeight(printer_) : 0;
+  return pageRect_.height() - pageRect_.top() - header - footer;
+}
+
+bool RWReportPrintImp::HoldsNewLines() const {
+  for (size_t index = repeatedLines_; index < pageLines_.size(); ++index)
+    if (!pageLines_[index]->IsPrintedOnPage())
+      return true;
+  return false;
+}
+
+bool RWReportPrintImp::OnlyBlankFrom(size_t index) const {
+  for (; index < pendingLines_.size(); ++index)
+    if (!pendingLines_[index]->IsPendingPrinted() && !pendingLines_[index]->IsBlank())
+      return false;
+  return true;
+}
+
+bool RWReportPrintImp::BreakPageBefore(size_t index) {
+  if (!EmitPage())
+    return false;
+  // The lines of the pass placed so far stay on the page emitted; the open
+  // group headings above the pass head the next page.
+  const int16_t level = pendingLines_[index]->NestingLevel();
+  for (size_t before = 0; before < index; ++before)
+    if (pendingLines_[before]->NestingLevel() < level)
+      PlaceLine(pendingLines_[before]);
+  repeatedLines_ = pageLines_.size();
+  return true;
 }
 
 void RWReportPrintImp::DropPendingFrom(int16_t level) {
@@ -192,8 +232,9 @@ bool RWReportPrintImp::KeepTogether() {
     if (counting)
       need += (*line)->MeasureHeight(printer_);
   }
-  const double available = pageRect_.height() - pageRect_.top() - usedHeight_ - footerHeight_ - headerHeight_;
-  return available < need ? EndPage() : true;
+  // A page that holds nothing yet is not ended for a pass taller than it:
+  // the pass breaks over the pages it needs.
+  return !pageLines_.empty() && BodyRoom() - usedHeight_ < need ? EndPage() : true;
 }
 
 bool RWReportPrintImp::EndPage() {
@@ -216,6 +257,8 @@ bool RWReportPrintImp::EmitPage() {
     // A page of nothing but lines already printed (headings with nothing under them) is dropped.
     if (pageLines_.back()->IsPrintedOnPage()) {
       pageLines_.clear();
+      repeatedLines_ = 0;
+      usedHeight_ = 0;
       return true;
     }
     if (!pageStarted_) {
@@ -239,6 +282,7 @@ bool RWReportPrintImp::EmitPage() {
   if (fromPreview_)
     previewConsumer_->SetPageNumberCount(GetPageNumberCount());
   pageLines_.clear();
+  repeatedLines_ = 0;
   usedHeight_ = 0;
   return true;
 }

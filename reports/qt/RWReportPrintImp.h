@@ -3,7 +3,8 @@
 //
 // Detail lines wait until the pass, page or report they belong to ends and
 // are then placed together: a pass that does not fit in what is left of a
-// page starts the next page, and is never split. The lines of the levels
+// page starts the next page; a pass taller than a whole page breaks at line
+// boundaries over as many pages as it needs. The lines of the levels
 // still open stay pending, so the headings of the open groups repeat at the
 // top of every page until a Clear Headers line at their level or above. Each
 // drawn page shows the last page header received, its lines, then the last
@@ -75,7 +76,19 @@ private:
   //! Whether the direct run's expand level keeps the detail line.
   bool KeepsByExpandLevel(const XiRwOutputLineImp& line);
   void PlaceLine(const XiRwOutputLine& line);
-  void PlacePending();
+  //! Places the pending lines not placed yet, breaking the page before a line
+  //! that does not fit; false when a page could not be emitted.
+  bool PlacePending();
+  //! The height a page gives its body: the page less its header and footer.
+  double BodyRoom() const;
+  //! Whether the page holds a line not drawn before, besides the headings
+  //! repeated after a break.
+  bool HoldsNewLines() const;
+  //! Whether the unplaced pending lines from the index on are all blank.
+  bool OnlyBlankFrom(size_t index) const;
+  //! Emits the page before the pending line at the index and places the open
+  //! group headings above it on the next page.
+  bool BreakPageBefore(size_t index);
   void DropPendingFrom(int16_t level);
   bool KeepTogether();
   bool EndPage();
@@ -103,6 +116,8 @@ private:
   XiRwReportConsumer previewConsumer_;
   std::vector<XiRwOutputLine> pendingLines_;
   std::vector<XiRwOutputLine> pageLines_;
+  //! The headings at the top of the page placed again by a break.
+  size_t repeatedLines_ = 0;
 };
 
 using RWReportPrint = XiHandle<RWReportPrintImp>;

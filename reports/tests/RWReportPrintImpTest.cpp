@@ -6,6 +6,7 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/qt/XiRwOutputLineMetaType.h"
+#include "reports/tests/ReportPdfPages.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "script/expr/XiExprStartup.h"
 
@@ -289,6 +290,43 @@ TEST_F(RWReportPrintImpTest, APassThatDoesNotFitStartsTheNextPageWhole) {
     EXPECT_EQ(text[first + 7], 'a') << "page " << page << " begins a pass:\n" << text;
   }
 }
+
+//! Body lines outside any query between a page header and a page footer:
+//! all of them one pass, which waits for the end of the report.
+struct TallPassCase {
+  const char* name;
+  int lines;
+  size_t fewestPages;
+};
+
+const TallPassCase kTallPasses[] = {
+    {"OneLineTakesOnePage", 1, 1},
+    {"AHundredAndTwentyLinesGoOnOverTheNextPage", 120, 2},
+    {"TwoHundredAndFiftyLinesTakeThreePagesOrMore", 250, 3},
+};
+
+class RWReportPrintTallTest : public RWReportPrintImpTest, public ::testing::WithParamInterface<TallPassCase> {};
+
+TEST_P(RWReportPrintTallTest, APassTallerThanAPageBreaksOverPagesWithHeaderAndFooterOnEach) {
+  const TallPassCase& tall = GetParam();
+  AddDetail(XiRwReportDetailImp::kPageHeader, "PageHeader");
+  AddDetail(XiRwReportDetailImp::kPageFooter, "PageFooter");
+  for (int line = 1; line <= tall.lines; ++line)
+    AddDetail(XiRwReportDetailImp::kBody, rwtest::BodyLabel(line).c_str());
+  PrintDirect();
+  std::vector<int> perPage;
+  ASSERT_TRUE(rwtest::EveryLineBetweenHeaderAndFooter(Pdf(), tall.lines, "PageHeader", "PageFooter", perPage));
+  EXPECT_GE(perPage.size(), tall.fewestPages);
+  const int full = perPage.front();
+  EXPECT_EQ(perPage.size(), static_cast<size_t>((tall.lines + full - 1) / full)) << "no page left half empty";
+  for (size_t page = 0; page + 1 < perPage.size(); ++page)
+    EXPECT_EQ(perPage[page], full) << "page " << page + 1;
+  EXPECT_EQ(print_test::PdfPages(Pdf()), static_cast<int>(perPage.size()));
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, RWReportPrintTallTest, ::testing::ValuesIn(kTallPasses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RWReportPrintImpTest, TrailingBlankLinesOfAPassNeedNoRoomButAreDrawn) {
   // With an odd number of rows to a page the last pass fits only when its blank line is not counted.

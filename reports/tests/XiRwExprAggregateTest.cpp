@@ -152,6 +152,35 @@ TEST_F(ReportAggregateTest, TheMakerRefusesDatesExceptForCount) {
   EXPECT_TRUE(Make(kRwCount)->IsKindOf(XiRwExprCountImp::StaticClassId()));
 }
 
+struct TextCase {
+  int32_t op;
+  const char* name;
+  bool accepted;
+};
+
+//! A text has a least, a greatest, a count and a total (the texts joined), but no mean.
+const TextCase kTextCases[] = {
+    {kRwMin, "Min", true},     {kRwMax, "Max", true},          {kRwTotal, "Total", true},
+    {kRwCount, "Count", true}, {kRwAverage, "Average", false},
+};
+
+class ReportAggregateTextTest : public ReportAggregateTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(ReportAggregateTextTest, TheMakerRefusesTheAverageOfAText) {
+  leaf = XiHandle<RowLeaf>(new RowLeaf(kVar));
+  const XiRwExpr node = Make(GetParam().op);
+  XiString text;
+  const bool refused = node->IsKindOf(XiRwExprErrorImp::StaticClassId());
+  EXPECT_EQ(refused, !GetParam().accepted);
+  if (refused) {
+    EXPECT_STREQ(node->GetErrorText(text).GetText(), "Incompatible types");
+    EXPECT_EQ(node->GetPosition(), 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, ReportAggregateTextTest, ::testing::ValuesIn(kTextCases),
+                         [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ReportAggregateTest, CollectAggregatesListsTheContainerFirst) {
   const XiRwExpr min = Make(kRwMin);
   XiRwExpr total;

@@ -1,5 +1,6 @@
 #include "reports/engine/XiRwExpr.h"
 
+#include "core/XiDateTime.h"
 #include "core/XiVariable.h"
 #include "reports/engine/XiRwExprLeaves.h"
 #include "reports/engine/XiRwExprOperator.h"
@@ -271,6 +272,61 @@ TEST_F(RwExprTest, NullOperandsReadAsZeroInArithmetic) {
   // A combination the node does not compute stays null.
   EXPECT_TRUE(Value(XiRwExpr(new XiRwExprOperatorImp(kBool, kRwAdd, Long(1), Long(4), 0)))->IsNull());
 }
+
+//! A date (year 0: none) with a time of day (hour -1: none).
+struct Moment {
+  int32_t year, month, day, hour, minute;
+};
+
+//! The difference of two moments in days, the time of day as the fraction.
+struct DaysCase {
+  const char* name;
+  Moment left, right;
+  int32_t type; //!< kNone: refused
+  double days;
+};
+
+const Moment kDt{2026, 11, 20, 6, 0}, kDt2{2026, 12, 30, 18, 0}, kD{2026, 11, 10, -1, -1}, kD2{2026, 12, 30, -1, -1},
+    kT{0, 0, 0, 6, 0}, kT2{0, 0, 0, 18, 0};
+
+const DaysCase kDaysCases[] = {
+    {"DateTimeLessDateTime", kDt2, kDt, kDouble, 40.5}, {"DateTimeLessDate", kDt, kD, kDouble, 10.25},
+    {"DateLessDateTime", kD, kDt, kDouble, -10.25},     {"TimeLessDateTime", kT, kDt, kNone, 0},
+    {"DateLessDate", kD2, kD, kLong, 50},               {"TimeLessTime", kT2, kT, kDouble, 0.5},
+};
+
+class RwDaysBetween : public RwExprTest, public ::testing::WithParamInterface<DaysCase> {
+protected:
+  static XiRwExpr At(const Moment& moment) {
+    const bool timeless = moment.hour < 0;
+    XiRwExpr out;
+    return XiRwExpr::MakeConstant(out,
+                                  XiDateTime::InitFromParts(moment.year, moment.month, moment.day, moment.hour,
+                                                            timeless ? -1 : moment.minute, timeless ? -1 : 0,
+                                                            timeless ? -1 : 0),
+                                  0);
+  }
+};
+
+TEST_P(RwDaysBetween, ASubtractionOfDatesAndTimesCountsDays) {
+  const DaysCase& c = GetParam();
+  const XiRwExpr difference = Binary(At(c.left), kRwSubtract, At(c.right), 3);
+  if (c.type == kNone) {
+    EXPECT_EQ(Error(difference), "Invalid type for operation");
+    return;
+  }
+  ASSERT_EQ(Error(difference), "");
+  EXPECT_EQ(difference->GetTypeCode(), c.type);
+  const XiValue value = Value(difference);
+  EXPECT_EQ(static_cast<int32_t>(value->GetTypeCode()), c.type);
+  EXPECT_DOUBLE_EQ(value.AsDouble(), c.days);
+  // The same over operands that are not folded at once.
+  const XiRwExpr live(new XiRwExprOperatorImp(c.type, kRwSubtract, At(c.left), At(c.right), 0));
+  EXPECT_DOUBLE_EQ(Value(live).AsDouble(), c.days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, RwDaysBetween, ::testing::ValuesIn(kDaysCases),
+                         [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RwExprTest, AndOrSkipTheirRightOperand) {
   auto* right = new CountingLeaf(1, false);

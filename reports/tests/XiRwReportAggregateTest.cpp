@@ -211,6 +211,43 @@ TEST_F(AggregateQueryTest, SortByOrdersTheGroups) {
   EXPECT_EQ(Run(), (Lines{"1:2", "2:1", "3:2", "4:3", "5:1"})) << FirstError();
 }
 
+struct AggregateSortCase {
+  const char* name;
+  const char* sortBy;
+  Lines lines;
+  const char* error; //!< a part of the message, "" for none
+};
+
+//! Region 1 totals 10 in two rows, region 2 16 in two, region 3 1 in one.
+//! The view sorts its groups by group columns only: an aggregate column is
+//! refused before the run, with the reason, instead of giving no group.
+const AggregateSortCase kAggregateSorts[] = {
+    {"ByTheTotal", "Total", {}, "cannot be sorted by the aggregate column Total"},
+    {"ByTheQualifiedTotal", "Totals.Total", {}, "cannot be sorted by the aggregate column Totals.Total"},
+    {"ByTheGroupColumnThenTheCount", "Region, Rows", {}, "cannot be sorted by the aggregate column Rows"},
+    {"ByTheGroupColumn", "Region", {"1:10:2", "2:16:2", "3:01:1"}, ""},
+};
+
+class AggregateSortTest : public AggregateQueryTest, public ::testing::WithParamInterface<AggregateSortCase> {};
+
+TEST_P(AggregateSortTest, SortByAnAggregateColumnIsRefusedWithTheReason) {
+  const AggregateSortCase& c = GetParam();
+  Aggregate("Region", "{sum(Totals.Qty) Total}, {count() Rows}", c.sortBy,
+            "{Totals.Region,9}:{Totals.Total,99}:{Totals.Rows,9}");
+  EXPECT_EQ(Run(), c.lines) << FirstError();
+  if (*c.error == '\0') {
+    EXPECT_TRUE(boxes.errors.empty()) << FirstError();
+    return;
+  }
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_NE(FirstError().find(c.error), std::string::npos) << FirstError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, AggregateSortTest, ::testing::ValuesIn(kAggregateSorts),
+                         [](const ::testing::TestParamInfo<AggregateSortCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(AggregateQueryTest, TheViewHasAggregatesAndTheLinesRowGroupIsItsResult) {
   XiRwReportQueryOpenImp& query = Aggregate("Region", "{sum(Totals.Qty) Total}");
   ASSERT_EQ(Run().size(), 3U) << FirstError();

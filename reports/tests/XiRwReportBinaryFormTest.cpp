@@ -138,6 +138,53 @@ TEST_P(BinaryFormFitTest, ReadDetailColumnsFitTheLineWidth) {
 INSTANTIATE_TEST_SUITE_P(Widths, BinaryFormFitTest, ::testing::ValuesIn(kFitCases),
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
+//! A version-200 file of width 750 holding one body detail line in bold
+//! Arial 12 with the column records given (text, width 200, alignment 1).
+std::string DetailFile(const std::vector<const char*>& columns) {
+  std::string bytes = std::string("ZJRT200") + Zt("") + Zt("") + Le16(750) + Le16(0) + Le32(10) + Le16(1);
+  bytes += Le16(XiRwReportLineImp::kDetail) + Le16(XiRwReportDetailImp::kBody) + Le16(6) + Zt("Arial") + Le32(12) +
+           Le32(1) + Le16(static_cast<int32_t>(columns.size()));
+  for (const char* text : columns)
+    bytes += Zt(text) + Le16(200) + Le16(1);
+  return bytes;
+}
+
+struct ColumnCountCase {
+  const char* name;
+  std::vector<const char*> written;
+  std::vector<std::string> texts; //!< of the columns read
+  std::vector<uint16_t> widths;
+};
+
+const ColumnCountCase kColumnCounts[] = {
+    {"NoColumnsLeaveTheInitialColumn", {}, {""}, {750}},
+    {"OneColumnIsRead", {"Amount"}, {"Amount"}, {200}},
+    {"TwoColumnsAreRead", {"Left", "Right"}, {"Left", "Right"}, {200, 200}},
+};
+
+class BinaryFormColumnCountTest : public BinaryFormTest, public ::testing::WithParamInterface<ColumnCountCase> {};
+
+TEST_P(BinaryFormColumnCountTest, ADetailRecordGivesItsLineItsColumnsOrKeepsTheInitialOne) {
+  const ColumnCountCase& c = GetParam();
+  ASSERT_TRUE(Read(DetailFile(c.written)));
+  ASSERT_EQ(report->LineGroup().Count(), 3);
+  const auto& line = static_cast<const XiRwReportDetailImp&>(*Line(1));
+  ASSERT_EQ(line.GetColumnCount(), static_cast<int32_t>(c.texts.size()));
+  for (int32_t at = 0; at < line.GetColumnCount(); ++at) {
+    const XiRwReportColumnImp& column = *line.GetColumnAt(at);
+    EXPECT_STREQ(column.GetTextString().GetText(), c.texts[static_cast<size_t>(at)].c_str()) << at;
+    EXPECT_EQ(column.GetWidth(), c.widths[static_cast<size_t>(at)]) << at;
+    EXPECT_EQ(column.GetColumnIndex(), at);
+    EXPECT_EQ(column.GetFont().family(), QStringLiteral("Arial")) << "the line's font";
+    EXPECT_TRUE(column.GetFont().bold());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, BinaryFormColumnCountTest, ::testing::ValuesIn(kColumnCounts),
+                         [](const ::testing::TestParamInfo<ColumnCountCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 //! A version-100 file with one query-open line: no database texts, no query
 //! name, no uses-a-set byte, a legacy block of three bytes.
 TEST_F(BinaryFormTest, OldVersionTakesTheTableNameAndDefaults) {

@@ -412,7 +412,7 @@ TEST_F(LineTextForm, DetailLooksAndColumnSettingsRoundTrip) {
   ASSERT_EQ(read.GetColumnCount(), 2);
   EXPECT_STREQ(read.GetColumnAt(0)->GetTextString().GetText(), "{a,Z9}");
   EXPECT_EQ(read.GetColumnAt(0)->GetWidth(), 300);
-  EXPECT_FALSE(read.GetColumnAt(0)->GetColor().isValid());
+  EXPECT_EQ(read.GetColumnAt(0)->GetColor(), QColor(Qt::black)) << "a column without a colour writes black";
   EXPECT_EQ(read.GetColumnAt(1)->GetAlignment(), XiRwReportColumnImp::AlignWrap);
   EXPECT_EQ(read.GetColumnAt(1)->GetColor(), QColor(Qt::red));
   EXPECT_EQ(read.GetColumnAt(1)->GetFont().family(), QStringLiteral("Times"));

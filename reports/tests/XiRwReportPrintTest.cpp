@@ -71,7 +71,15 @@ int16_t EndPage(XinPrintJob*) {
   Record().calls.push_back("end");
   return Record().ends++ == Record().refuseEnd ? 0 : 1;
 }
-void MapLine(XiRwOutputLineImp& line, XinWindow*) { line.SetMetrics(0, 10, 2); }
+constexpr const char* kShort = "short"; //!< the text of a line 4 units high
+
+void MapLine(XiRwOutputLineImp& line, XinWindow*) {
+  const bool isShort = line.GetColumnCount() > 0 && line.GetColumnText(0).GetText() == std::string(kShort);
+  if (isShort)
+    line.SetMetrics(0, 3, 1);
+  else
+    line.SetMetrics(0, 10, 2);
+}
 void DrawLine(const XiRwOutputLineImp& line, XinWindow*, int32_t, int32_t, int32_t top, int32_t background) {
   std::string text = line.GetColumnCount() > 0 ? line.GetColumnText(0).GetText() : "";
   if (line.GetColumnCount() == 0 && line.OutputLineKind() == XiRwOutputLineImp::kPageHeader)
@@ -126,6 +134,17 @@ protected:
       count += made == call;
     return count;
   }
+  //! The body lines drawn, page by page ("text@top"; the placeholders are not drawn).
+  static std::vector<std::vector<std::string>> Pages() {
+    std::vector<std::vector<std::string>> pages;
+    for (const std::string& call : XiRwReportPrintTest::Record().calls) {
+      if (call == "start")
+        pages.emplace_back();
+      else if (call.find('@') != std::string::npos && !pages.empty())
+        pages.back().push_back(call);
+    }
+    return pages;
+  }
   static std::vector<std::string> Drawn() {
     std::vector<std::string> drawn;
     for (const std::string& call : XiRwReportPrintTest::Record().calls)
@@ -179,14 +198,82 @@ TEST_F(ReportPrintTest, AGroupThatDoesNotFitTheRoomLeftStartsTheNextPage) {
   EXPECT_EQ(Drawn()[50], "second@50");
 }
 
-TEST_F(ReportPrintTest, AGroupTallerThanAPageIsPlacedAnyway) {
+//! Exactly the room left keeps a group on the page; one line more moves it on.
+struct RoomCase {
+  const char* name;
+  int32_t lines;
+  int32_t endsAfter; //!< pages ended once the group is flushed
+};
+
+const RoomCase kRoomCases[] = {{"ExactlyTheRoomLeftStays", 33, 0}, {"OneLineMoreMovesOn", 34, 1}};
+
+class ReportPrintRoom : public ReportPrintTest, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(ReportPrintRoom, AGroupAsTallAsTheRoomLeftStaysOnThePage) {
   const XiRwReportPrint consumer = Consumer();
-  Record(consumer, 1, 100, "tall");
-  Feed(consumer, {Line(XiRwOutputLineImp::kEndOfReport, 0)});
-  EXPECT_EQ(Count("end"), 1);
-  EXPECT_EQ(Drawn().size(), 100u);
-  EXPECT_EQ(Drawn().back(), "tall@" + std::to_string(50 + 99 * kLineHeight));
+  Record(consumer, 1, 1, kShort);
+  Record(consumer, 1, 50, "first");
+  ASSERT_EQ(consumer->RoomLeft(), 33 * kLineHeight) << "4 + 600 of 1000 used";
+  Record(consumer, 1, GetParam().lines, "next");
+  EXPECT_EQ(Count("end"), GetParam().endsAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Room, ReportPrintRoom, ::testing::ValuesIn(kRoomCases),
+                         [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
+
+//! A pass taller than the room of a page (83 lines of 12 in 1000 units)
+//! breaks at line boundaries over as many pages as it needs.
+struct TallCase {
+  const char* name;
+  bool grouped;   //!< under a header line at level 0, flushed at level 1
+  int32_t lines;  //!< body lines of the one pass
+  std::vector<int32_t> perPage; //!< lines drawn on each page, a repeated header included
+};
+
+const TallCase kTallCases[] = {
+    {"AFullPageStaysOne", false, 83, {83}},
+    {"OneLineMoreTakesASecondPage", false, 84, {83, 1}},
+    {"TwoHundredLinesTakeThreePages", false, 200, {83, 83, 34}},
+    {"TheGroupHeaderHeadsEveryPage", true, 200, {83, 83, 37}},
+};
+
+class ReportPrintTall : public ReportPrintTest, public ::testing::WithParamInterface<TallCase> {};
+
+TEST_P(ReportPrintTall, APassTallerThanAPageGoesOnOverTheNextPages) {
+  const TallCase& tall = GetParam();
+  const XiRwReportPrint consumer = Consumer();
+  Feed(consumer, {Line(XiRwOutputLineImp::kPageHeader, 0, "head"), Line(XiRwOutputLineImp::kPageFooter, 0, "foot")});
+  if (tall.grouped)
+    Feed(consumer, {Line(XiRwOutputLineImp::kDetail, 0, "group")});
+  const int16_t level = tall.grouped ? 1 : 0;
+  for (int32_t i = 1; i <= tall.lines; ++i)
+    ASSERT_TRUE(consumer->ConsumeLine(Line(XiRwOutputLineImp::kDetail, level, std::to_string(i).c_str())));
+  if (tall.grouped)
+    Feed(consumer, {Line(XiRwOutputLineImp::kEndOfRecord, level)});
+  Feed(consumer, {Line(XiRwOutputLineImp::kEndOfReport, 0)});
+  const std::vector<std::vector<std::string>> pages = Pages();
+  ASSERT_EQ(pages.size(), tall.perPage.size());
+  EXPECT_EQ(Count("end"), static_cast<int32_t>(tall.perPage.size()));
+  int32_t next = 1;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    const std::vector<std::string>& drawn = pages[page];
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(tall.perPage[page]) + 2) << "page " << page + 1;
+    EXPECT_EQ(drawn[0], "head@0") << "page " << page + 1;
+    EXPECT_EQ(drawn[1], "foot@1088") << "page " << page + 1;
+    size_t body = 2;
+    if (tall.grouped) {
+      EXPECT_EQ(drawn[body++], "group@50") << "page " << page + 1;
+    }
+    for (; body < drawn.size(); ++body, ++next)
+      EXPECT_EQ(drawn[body].substr(0, drawn[body].find('@')), std::to_string(next)) << "page " << page + 1;
+    const int32_t bottom = 50 + static_cast<int32_t>(drawn.size() - 3) * kLineHeight;
+    EXPECT_LE(bottom + kLineHeight, kPageHeight - 50) << "the last line of page " << page + 1 << " ends in the body";
+  }
+  EXPECT_EQ(next, tall.lines + 1) << "every line printed once, the last on the last page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, ReportPrintTall, ::testing::ValuesIn(kTallCases),
+                         [](const ::testing::TestParamInfo<TallCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReportPrintTest, TrailingBlankLinesDoNotCountTowardsKeepingAGroupTogether) {
   const XiRwReportPrint consumer = Consumer();
@@ -273,10 +360,10 @@ TEST_F(ReportPrintTest, TheJobRunsTheWholeReportInOneDocument) {
   EXPECT_EQ(XiRwReportPrintTest::Record().calls.front(), "open");
   EXPECT_EQ(XiRwReportPrintTest::Record().calls.back(), "close");
   EXPECT_EQ(Count("open"), 1);
-  EXPECT_EQ(Count("Title@0"), 1);
-  EXPECT_EQ(Count("Row two@50"), 1);
-  EXPECT_EQ(Drawn().size(), 121u);
-  EXPECT_EQ(Count("end"), 1) << "one group without records stays on one page";
+  EXPECT_EQ(Count("Title@0"), 2) << "the header heads both pages";
+  EXPECT_EQ(Count("Row two@50"), 2);
+  EXPECT_EQ(Drawn().size(), 122u);
+  EXPECT_EQ(Count("end"), 2) << "120 lines of 12 break after the 83 that fit the first page";
 }
 
 TEST_F(ReportPrintTest, AWindowThatDoesNotOpenFailsTheJob) {
