@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -21,6 +22,83 @@ namespace {
 namespace iface = orcus::spreadsheet::iface;
 using orcus::spreadsheet::col_t;
 using orcus::spreadsheet::row_t;
+
+// The zip container of xlsx and ods workbooks, as far as its claims are checked
+// here (little-endian fields; the end record closes the file, before an
+// optional comment of at most 65,535 bytes):
+//
+//   end of central directory   0  signature 50 4B 05 06
+//                              10 entries (2)   12 directory size (4)   16 directory offset (4)
+//   central directory entry    0  signature 50 4B 01 02   10 method (2)
+//                              20 compressed size (4)   24 uncompressed size (4)
+//                              28 name length (2)   30 extra length (2)   32 comment length (2)
+//                              42 local header offset (4)   46 name, extra field, comment
+//   local header               0  signature 50 4B 03 04   18 compressed size (4)   22 uncompressed size (4)
+//                              26 name length (2)   28 extra length (2)   30 name, extra field, data
+//
+// liborcus makes a buffer of each entry's claimed sizes before it reads a byte
+// of the entry, so a small damaged file could ask for gigabytes.
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kLongestZipComment = 65535;
+constexpr size_t kDirectoryEntrySize = 46;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kDirectorySignature = 0x02014B50;
+constexpr uint32_t kLocalSignature = 0x04034B50;
+//! Deflate makes at most 1,032 bytes of one (its longest run of 258 bytes from two bits).
+constexpr uint64_t kLargestInflation = 1032;
+
+uint32_t ZipField(std::string_view bytes, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t index = width; index-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
+  return value;
+}
+
+//! Whether an entry's sizes are ones its own compressed bytes in this file can hold.
+bool SizesFit(uint64_t compressed, uint64_t uncompressed, uint64_t fileSize) {
+  return compressed <= fileSize && uncompressed <= compressed * kLargestInflation + kEndRecordSize;
+}
+
+//! The offset of the last end record, or npos.
+size_t FindEndRecord(std::string_view bytes) {
+  if (bytes.size() < kEndRecordSize)
+    return std::string_view::npos;
+  const size_t lowest = bytes.size() - kEndRecordSize > kLongestZipComment
+                            ? bytes.size() - kEndRecordSize - kLongestZipComment
+                            : 0;
+  for (size_t at = bytes.size() - kEndRecordSize + 1; at-- > lowest;)
+    if (ZipField(bytes, at, 4) == kEndSignature)
+      return at;
+  return std::string_view::npos;
+}
+
+//! Whether every entry of the zip claims no more than the file's own bytes can hold:
+//! its directory and local headers inside the file, its sizes bounded by its compressed bytes.
+bool ZipClaimsFit(std::string_view bytes) {
+  const size_t end = FindEndRecord(bytes);
+  if (end == std::string_view::npos)
+    return false;
+  const uint64_t fileSize = bytes.size();
+  const uint32_t entries = ZipField(bytes, end + 10, 2);
+  const uint64_t directory = ZipField(bytes, end + 16, 4);
+  if (directory + ZipField(bytes, end + 12, 4) > end)
+    return false;
+  uint64_t at = directory;
+  for (uint32_t entry = 0; entry < entries; ++entry) {
+    if (at + kDirectoryEntrySize > end || ZipField(bytes, at, 4) != kDirectorySignature)
+      return false;
+    if (!SizesFit(ZipField(bytes, at + 20, 4), ZipField(bytes, at + 24, 4), fileSize))
+      return false;
+    const uint64_t local = ZipField(bytes, at + 42, 4);
+    if (local + kLocalHeaderSize > fileSize || ZipField(bytes, local, 4) != kLocalSignature)
+      return false;
+    if (!SizesFit(ZipField(bytes, local + 18, 4), ZipField(bytes, local + 22, 4), fileSize))
+      return false;
+    at += kDirectoryEntrySize + ZipField(bytes, at + 28, 2) + ZipField(bytes, at + 30, 2) + ZipField(bytes, at + 32, 2);
+  }
+  return true;
+}
 
 //! The built-in number formats of the xlsx form that show dates or times.
 bool IsBuiltInDateFormat(size_t id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
@@ -386,6 +464,9 @@ private:
 
 bool DetectImportFormat(std::string_view bytes, ImportFormat& format) {
   orcus::format_t found = orcus::format_t::unknown;
+  // liborcus opens anything with a zip's end record as a zip.
+  if (FindEndRecord(bytes) != std::string_view::npos && !ZipClaimsFit(bytes))
+    return false;
   try {
     found = orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   } catch (...) {
@@ -399,6 +480,8 @@ bool DetectImportFormat(std::string_view bytes, ImportFormat& format) {
 
 bool ImportWorkbook(std::string_view bytes, ImportFormat format, Book& book) {
   book = Book();
+  if (format != ImportFormat::Csv && !ZipClaimsFit(bytes))
+    return false;
   try {
     Factory factory(book);
     if (format == ImportFormat::Xlsx)
