@@ -6,6 +6,7 @@
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -298,11 +299,30 @@ public:
   }
 };
 
+//! The cells a workbook may give, bounded by the file's own size: a repeat count (ods) or a
+//! fill-down can claim far more cells than the file's bytes hold, and liborcus hands each one
+//! over. A cell beyond the budget throws, which ends the read as damaged.
+class CellBudget {
+public:
+  explicit CellBudget(size_t fileSize) : left_(std::max(kLeastCells, uint64_t(fileSize) * kCellsPerByte)) {}
+  void Take() {
+    if (left_ == 0)
+      throw std::length_error("more cells than the file holds");
+    --left_;
+  }
+
+private:
+  //! Enough for any sheet of a small file: a whole column.
+  static constexpr uint64_t kLeastCells = uint64_t(1) << 20;
+  //! Far more than a workbook's compressed cells take (a few bytes each at the least).
+  static constexpr uint64_t kCellsPerByte = 16;
+  uint64_t left_;
+};
 
 //! The results of formula cells, stored as their cells' values.
 class Formula : public iface::import_formula {
 public:
-  explicit Formula(Sheet& sheet) : sheet_(sheet) {}
+  Formula(Sheet& sheet, CellBudget& budget) : sheet_(sheet), budget_(budget) {}
   void set_position(row_t row, col_t col) override {
     row_ = row;
     column_ = col;
@@ -326,12 +346,14 @@ public:
   void commit() override {
     if (result_.kind == CellKind::Empty)
       return;
+    budget_.Take();
     if (Cell* cell = sheet_.Edit(row_, column_))
       *cell = result_;
   }
 
 private:
   Sheet& sheet_;
+  CellBudget& budget_;
   row_t row_ = 0;
   col_t column_ = 0;
   Cell result_;
@@ -339,10 +361,10 @@ private:
 
 class SheetImport : public iface::import_sheet {
 public:
-  SheetImport(Book& book, size_t index, const Strings& strings, const Settings& settings)
-      : book_(book), index_(index), strings_(strings), settings_(settings) {}
+  SheetImport(Book& book, size_t index, const Strings& strings, const Settings& settings, CellBudget& budget)
+      : book_(book), index_(index), strings_(strings), settings_(settings), budget_(budget) {}
   iface::import_formula* get_formula() override {
-    formula_ = std::make_unique<Formula>(Own());
+    formula_ = std::make_unique<Formula>(Own(), budget_);
     return formula_.get();
   }
   void set_auto(row_t row, col_t col, std::string_view s) override {
@@ -368,6 +390,7 @@ public:
       Store(row, col, CellKind::DateTime, date);
   }
   void set_format(row_t row, col_t col, size_t xf_index) override {
+    budget_.Take();
     if (row >= 0 && col >= 0 && row < kMaxRows && col < kMaxColumns)
       formats_[(static_cast<uint64_t>(row) << 32) | static_cast<uint32_t>(col)] = xf_index;
   }
@@ -377,9 +400,11 @@ public:
     if (!source)
       return;
     const Cell copy = *source;
-    for (row_t row = src_row + 1; row <= src_row + range_size && row < kMaxRows; ++row)
+    for (row_t row = src_row + 1; row <= src_row + range_size && row < kMaxRows; ++row) {
+      budget_.Take();
       if (Cell* cell = Own().Edit(row, src_col))
         *cell = copy;
+    }
   }
   orcus::spreadsheet::range_size_t get_sheet_size() const override { return {kMaxRows, kMaxColumns}; }
 
@@ -399,6 +424,7 @@ public:
 private:
   Sheet& Own() { return book_.sheets[index_]; }
   void Store(row_t row, col_t col, CellKind kind, double number) {
+    budget_.Take();
     if (Cell* cell = Own().Edit(row, col)) {
       cell->kind = kind;
       cell->number = number;
@@ -408,6 +434,7 @@ private:
   void StoreText(row_t row, col_t col, std::string_view text) {
     if (text.empty())
       return; // an empty text is an empty cell
+    budget_.Take();
     if (Cell* cell = Own().Edit(row, col)) {
       cell->kind = CellKind::Text;
       cell->text = text;
@@ -418,13 +445,14 @@ private:
   size_t index_;
   const Strings& strings_;
   const Settings& settings_;
+  CellBudget& budget_;
   std::unique_ptr<Formula> formula_;
   std::map<uint64_t, size_t> formats_;
 };
 
 class Factory : public iface::import_factory {
 public:
-  explicit Factory(Book& book) : book_(book) {}
+  Factory(Book& book, size_t fileSize) : book_(book), budget_(fileSize) {}
   iface::import_global_settings* get_global_settings() override { return &settings_; }
   iface::import_shared_strings* get_shared_strings() override { return &strings_; }
   iface::import_styles* get_styles() override { return &styles_; }
@@ -433,7 +461,7 @@ public:
   }
   iface::import_sheet* append_sheet(orcus::spreadsheet::sheet_t, std::string_view name) override {
     book_.sheets.emplace_back(std::string(name));
-    sheets_.push_back(std::make_unique<SheetImport>(book_, book_.sheets.size() - 1, strings_, settings_));
+    sheets_.push_back(std::make_unique<SheetImport>(book_, book_.sheets.size() - 1, strings_, settings_, budget_));
     return sheets_.back().get();
   }
   iface::import_sheet* get_sheet(std::string_view name) override {
@@ -457,6 +485,7 @@ private:
   Strings strings_;
   Styles styles_;
   References references_;
+  CellBudget budget_;
   std::vector<std::unique_ptr<SheetImport>> sheets_;
 };
 
@@ -483,7 +512,7 @@ bool ImportWorkbook(std::string_view bytes, ImportFormat format, Book& book) {
   if (format != ImportFormat::Csv && !ZipClaimsFit(bytes))
     return false;
   try {
-    Factory factory(book);
+    Factory factory(book, bytes.size());
     if (format == ImportFormat::Xlsx)
       orcus::orcus_xlsx(&factory).read_stream(bytes);
     else if (format == ImportFormat::Ods)

@@ -2,6 +2,7 @@
 #include "spreadsheet/XiSheetFiles.h"
 #include "spreadsheet/tests/SheetTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -336,6 +337,34 @@ TEST_P(XiSheetZipClaims, AnEntryClaimingMoreThanTheFileHoldsIsDamagedAndAsksForN
 
 INSTANTIATE_TEST_SUITE_P(Claims, XiSheetZipClaims, ::testing::ValuesIn(kZipClaims),
                          [](const ::testing::TestParamInfo<ZipClaim>& info) { return std::string(info.param.name); });
+
+//! An ods of about a kilobyte whose one cell of 1 is repeated two thousand million times along its row.
+constexpr char kRepeatingOds[] = R"(
+import sys, zipfile
+content = ('<?xml version="1.0" encoding="UTF-8"?>'
+  '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+  'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+  'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
+  '<office:body><office:spreadsheet><table:table table:name="Data"><table:table-row>'
+  '<table:table-cell table:number-columns-repeated="2000000000" office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell>'
+  '</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>')
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')
+    z.writestr('content.xml', content)
+)";
+
+TEST_F(XiSheetApplication, CellsRepeatedFarPastWhatTheFileHoldsAreDamagedAndEndTheReadAtOnce) {
+  const std::string made = Path("repeats.ods");
+  std::string output;
+  ASSERT_TRUE(RunPython(kRepeatingOds, made, &output)) << output;
+  ASSERT_LT(QFile(QString::fromStdString(made)).size(), 4096);
+  QElapsedTimer clock;
+  clock.start();
+  Ref sheet(OpenSheet(made));
+  EXPECT_FALSE(sheet);
+  EXPECT_EQ(openError_, "'" + made + "' is damaged or is not a workbook.");
+  EXPECT_LT(clock.elapsed(), 10000) << "the read went through every repeat the file claims";
+}
 
 TEST_F(XiSheetApplication, ABinaryWorkbookWithAPasswordIsRefused) {
   const std::string path = Path("locked.xls");
