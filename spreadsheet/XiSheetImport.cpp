@@ -6,8 +6,10 @@
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -21,6 +23,83 @@ namespace {
 namespace iface = orcus::spreadsheet::iface;
 using orcus::spreadsheet::col_t;
 using orcus::spreadsheet::row_t;
+
+// The zip container of xlsx and ods workbooks, as far as its claims are checked
+// here (little-endian fields; the end record closes the file, before an
+// optional comment of at most 65,535 bytes):
+//
+//   end of central directory   0  signature 50 4B 05 06
+//                              10 entries (2)   12 directory size (4)   16 directory offset (4)
+//   central directory entry    0  signature 50 4B 01 02   10 method (2)
+//                              20 compressed size (4)   24 uncompressed size (4)
+//                              28 name length (2)   30 extra length (2)   32 comment length (2)
+//                              42 local header offset (4)   46 name, extra field, comment
+//   local header               0  signature 50 4B 03 04   18 compressed size (4)   22 uncompressed size (4)
+//                              26 name length (2)   28 extra length (2)   30 name, extra field, data
+//
+// liborcus makes a buffer of each entry's claimed sizes before it reads a byte
+// of the entry, so a small damaged file could ask for gigabytes.
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kLongestZipComment = 65535;
+constexpr size_t kDirectoryEntrySize = 46;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kDirectorySignature = 0x02014B50;
+constexpr uint32_t kLocalSignature = 0x04034B50;
+//! Deflate makes at most 1,032 bytes of one (its longest run of 258 bytes from two bits).
+constexpr uint64_t kLargestInflation = 1032;
+
+uint32_t ZipField(std::string_view bytes, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t index = width; index-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
+  return value;
+}
+
+//! Whether an entry's sizes are ones its own compressed bytes in this file can hold.
+bool SizesFit(uint64_t compressed, uint64_t uncompressed, uint64_t fileSize) {
+  return compressed <= fileSize && uncompressed <= compressed * kLargestInflation + kEndRecordSize;
+}
+
+//! The offset of the last end record, or npos.
+size_t FindEndRecord(std::string_view bytes) {
+  if (bytes.size() < kEndRecordSize)
+    return std::string_view::npos;
+  const size_t lowest = bytes.size() - kEndRecordSize > kLongestZipComment
+                            ? bytes.size() - kEndRecordSize - kLongestZipComment
+                            : 0;
+  for (size_t at = bytes.size() - kEndRecordSize + 1; at-- > lowest;)
+    if (ZipField(bytes, at, 4) == kEndSignature)
+      return at;
+  return std::string_view::npos;
+}
+
+//! Whether every entry of the zip claims no more than the file's own bytes can hold:
+//! its directory and local headers inside the file, its sizes bounded by its compressed bytes.
+bool ZipClaimsFit(std::string_view bytes) {
+  const size_t end = FindEndRecord(bytes);
+  if (end == std::string_view::npos)
+    return false;
+  const uint64_t fileSize = bytes.size();
+  const uint32_t entries = ZipField(bytes, end + 10, 2);
+  const uint64_t directory = ZipField(bytes, end + 16, 4);
+  if (directory + ZipField(bytes, end + 12, 4) > end)
+    return false;
+  uint64_t at = directory;
+  for (uint32_t entry = 0; entry < entries; ++entry) {
+    if (at + kDirectoryEntrySize > end || ZipField(bytes, at, 4) != kDirectorySignature)
+      return false;
+    if (!SizesFit(ZipField(bytes, at + 20, 4), ZipField(bytes, at + 24, 4), fileSize))
+      return false;
+    const uint64_t local = ZipField(bytes, at + 42, 4);
+    if (local + kLocalHeaderSize > fileSize || ZipField(bytes, local, 4) != kLocalSignature)
+      return false;
+    if (!SizesFit(ZipField(bytes, local + 18, 4), ZipField(bytes, local + 22, 4), fileSize))
+      return false;
+    at += kDirectoryEntrySize + ZipField(bytes, at + 28, 2) + ZipField(bytes, at + 30, 2) + ZipField(bytes, at + 32, 2);
+  }
+  return true;
+}
 
 //! The built-in number formats of the xlsx form that show dates or times.
 bool IsBuiltInDateFormat(size_t id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
@@ -220,11 +299,30 @@ public:
   }
 };
 
+//! The cells a workbook may give, bounded by the file's own size: a repeat count (ods) or a
+//! fill-down can claim far more cells than the file's bytes hold, and liborcus hands each one
+//! over. A cell beyond the budget throws, which ends the read as damaged.
+class CellBudget {
+public:
+  explicit CellBudget(size_t fileSize) : left_(std::max(kLeastCells, uint64_t(fileSize) * kCellsPerByte)) {}
+  void Take() {
+    if (left_ == 0)
+      throw std::length_error("more cells than the file holds");
+    --left_;
+  }
+
+private:
+  //! Enough for any sheet of a small file: a whole column.
+  static constexpr uint64_t kLeastCells = uint64_t(1) << 20;
+  //! Far more than a workbook's compressed cells take (a few bytes each at the least).
+  static constexpr uint64_t kCellsPerByte = 16;
+  uint64_t left_;
+};
 
 //! The results of formula cells, stored as their cells' values.
 class Formula : public iface::import_formula {
 public:
-  explicit Formula(Sheet& sheet) : sheet_(sheet) {}
+  Formula(Sheet& sheet, CellBudget& budget) : sheet_(sheet), budget_(budget) {}
   void set_position(row_t row, col_t col) override {
     row_ = row;
     column_ = col;
@@ -248,12 +346,14 @@ public:
   void commit() override {
     if (result_.kind == CellKind::Empty)
       return;
+    budget_.Take();
     if (Cell* cell = sheet_.Edit(row_, column_))
       *cell = result_;
   }
 
 private:
   Sheet& sheet_;
+  CellBudget& budget_;
   row_t row_ = 0;
   col_t column_ = 0;
   Cell result_;
@@ -261,10 +361,10 @@ private:
 
 class SheetImport : public iface::import_sheet {
 public:
-  SheetImport(Book& book, size_t index, const Strings& strings, const Settings& settings)
-      : book_(book), index_(index), strings_(strings), settings_(settings) {}
+  SheetImport(Book& book, size_t index, const Strings& strings, const Settings& settings, CellBudget& budget)
+      : book_(book), index_(index), strings_(strings), settings_(settings), budget_(budget) {}
   iface::import_formula* get_formula() override {
-    formula_ = std::make_unique<Formula>(Own());
+    formula_ = std::make_unique<Formula>(Own(), budget_);
     return formula_.get();
   }
   void set_auto(row_t row, col_t col, std::string_view s) override {
@@ -290,6 +390,7 @@ public:
       Store(row, col, CellKind::DateTime, date);
   }
   void set_format(row_t row, col_t col, size_t xf_index) override {
+    budget_.Take();
     if (row >= 0 && col >= 0 && row < kMaxRows && col < kMaxColumns)
       formats_[(static_cast<uint64_t>(row) << 32) | static_cast<uint32_t>(col)] = xf_index;
   }
@@ -299,9 +400,11 @@ public:
     if (!source)
       return;
     const Cell copy = *source;
-    for (row_t row = src_row + 1; row <= src_row + range_size && row < kMaxRows; ++row)
+    for (row_t row = src_row + 1; row <= src_row + range_size && row < kMaxRows; ++row) {
+      budget_.Take();
       if (Cell* cell = Own().Edit(row, src_col))
         *cell = copy;
+    }
   }
   orcus::spreadsheet::range_size_t get_sheet_size() const override { return {kMaxRows, kMaxColumns}; }
 
@@ -321,6 +424,7 @@ public:
 private:
   Sheet& Own() { return book_.sheets[index_]; }
   void Store(row_t row, col_t col, CellKind kind, double number) {
+    budget_.Take();
     if (Cell* cell = Own().Edit(row, col)) {
       cell->kind = kind;
       cell->number = number;
@@ -330,6 +434,7 @@ private:
   void StoreText(row_t row, col_t col, std::string_view text) {
     if (text.empty())
       return; // an empty text is an empty cell
+    budget_.Take();
     if (Cell* cell = Own().Edit(row, col)) {
       cell->kind = CellKind::Text;
       cell->text = text;
@@ -340,13 +445,14 @@ private:
   size_t index_;
   const Strings& strings_;
   const Settings& settings_;
+  CellBudget& budget_;
   std::unique_ptr<Formula> formula_;
   std::map<uint64_t, size_t> formats_;
 };
 
 class Factory : public iface::import_factory {
 public:
-  explicit Factory(Book& book) : book_(book) {}
+  Factory(Book& book, size_t fileSize) : book_(book), budget_(fileSize) {}
   iface::import_global_settings* get_global_settings() override { return &settings_; }
   iface::import_shared_strings* get_shared_strings() override { return &strings_; }
   iface::import_styles* get_styles() override { return &styles_; }
@@ -355,7 +461,7 @@ public:
   }
   iface::import_sheet* append_sheet(orcus::spreadsheet::sheet_t, std::string_view name) override {
     book_.sheets.emplace_back(std::string(name));
-    sheets_.push_back(std::make_unique<SheetImport>(book_, book_.sheets.size() - 1, strings_, settings_));
+    sheets_.push_back(std::make_unique<SheetImport>(book_, book_.sheets.size() - 1, strings_, settings_, budget_));
     return sheets_.back().get();
   }
   iface::import_sheet* get_sheet(std::string_view name) override {
@@ -379,6 +485,7 @@ private:
   Strings strings_;
   Styles styles_;
   References references_;
+  CellBudget budget_;
   std::vector<std::unique_ptr<SheetImport>> sheets_;
 };
 
@@ -386,6 +493,9 @@ private:
 
 bool DetectImportFormat(std::string_view bytes, ImportFormat& format) {
   orcus::format_t found = orcus::format_t::unknown;
+  // liborcus opens anything with a zip's end record as a zip.
+  if (FindEndRecord(bytes) != std::string_view::npos && !ZipClaimsFit(bytes))
+    return false;
   try {
     found = orcus::detect(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   } catch (...) {
@@ -399,8 +509,10 @@ bool DetectImportFormat(std::string_view bytes, ImportFormat& format) {
 
 bool ImportWorkbook(std::string_view bytes, ImportFormat format, Book& book) {
   book = Book();
+  if (format != ImportFormat::Csv && !ZipClaimsFit(bytes))
+    return false;
   try {
-    Factory factory(book);
+    Factory factory(book, bytes.size());
     if (format == ImportFormat::Xlsx)
       orcus::orcus_xlsx(&factory).read_stream(bytes);
     else if (format == ImportFormat::Ods)

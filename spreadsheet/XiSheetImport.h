@@ -11,9 +11,12 @@ namespace xisheet {
 
 enum class ImportFormat { Xlsx, Ods, Csv };
 
-//! The format liborcus finds in the bytes (xlsx or ods); false for any other.
+//! The format liborcus finds in the bytes (xlsx or ods); false for any other, and for a
+//! zip whose entries claim more than the file's own bytes can hold.
 bool DetectImportFormat(std::string_view bytes, ImportFormat& format);
-//! Reads the bytes into the book; false (the book left empty) when liborcus refuses them.
+//! Reads the bytes into the book; false (the book left empty) when liborcus refuses them, when
+//! they give more cells than their size allows (repeats and fill-downs claim them) or, for xlsx
+//! and ods, when the zip's entries claim more than the file's own bytes can hold.
 bool ImportWorkbook(std::string_view bytes, ImportFormat format, Book& book);
 
 } // namespace xisheet

@@ -185,8 +185,10 @@ void CXinFrameToolbars::RemoveToolbar(const char* name) {
   std::unique_ptr<CXinToolBar> toolbar = std::move(toolbars_[size_t(position)]);
   toolbars_.erase(toolbars_.begin() + position);
   if (toolbar->bar) {
+    // One of its buttons may be running the command that removes it: it goes once that returns.
     frame_->removeToolBar(toolbar->bar);
-    delete toolbar->bar.data();
+    toolbar->bar->hide();
+    toolbar->bar->deleteLater();
   }
 }
 

@@ -22,10 +22,11 @@ namespace {
 
 constexpr char kShownMenuProperty[] = "xinShownMenu";
 constexpr char kWindowListProperty[] = "xinWindowList";
+constexpr char kReleasedProperty[] = "xinReleased";
 
 struct CacheEntry {
   QByteArray title;
-  std::unique_ptr<QMenu> platform;
+  XinMenuOwner platform;
   CXinMenuAcceleratorList accelerators;
 };
 
@@ -217,7 +218,7 @@ XinWCore* CoreOf(XinWindow* window) {
 
 bool HasOwnMenu(XinWindow* window) {
   const XinWindowMenuState* state = StateOf(window);
-  return state && (state->platform || state->record);
+  return state && (XinMenuLive(state->platform) || state->record);
 }
 
 // The window whose menu the main frame's bar shows now: the active document
@@ -233,16 +234,16 @@ XinWindow* BarWindow() {
 }
 
 QMenu* BuildPlatform(const XinMenu* menu, QWidget* target, CXinMenuAcceleratorList& accelerators, int16_t rebuild,
-                     XinWindow* window, std::unique_ptr<QMenu>* owner);
+                     XinWindow* window, XinMenuOwner* owner);
 
 // The bar a window shows, built again from its own record when it was lost: a
 // titled bar lives in the cache, and building another window's menu of the same
 // title with rebuild (a document window's copy of the application's menu) deletes
 // the cache's entry, and with it the bar this window showed.
 QMenu* EnsurePlatform(XinWindowMenuState& state) {
-  if (state.platform || !state.record)
-    return state.platform;
-  std::unique_ptr<QMenu> owned;
+  if (XinMenuLive(state.platform) || !state.record)
+    return XinMenuLive(state.platform);
+  XinMenuOwner owned;
   state.platform = BuildPlatform(state.record, nullptr, state.accelerators, 1, nullptr, &owned);
   state.owned = std::move(owned);
   return state.platform;
@@ -319,6 +320,19 @@ XinWindow* ActiveMenuWindow() {
 
 } // namespace
 
+void XinMenuReleaser::operator()(QMenu* menu) const {
+  if (!QCoreApplication::instance()) {
+    delete menu; // no event loop is left to run a handler, or to delete it later
+    return;
+  }
+  menu->setProperty(kReleasedProperty, true);
+  menu->deleteLater();
+}
+
+QMenu* XinMenuLive(QMenu* menu) {
+  return menu && !menu->property(kReleasedProperty).toBool() ? menu : nullptr;
+}
+
 QMenu* XinMenuShownBy(const QWidget* target) {
   if (!target)
     return nullptr;
@@ -391,7 +405,7 @@ namespace {
 // the target; the platform menu, or null. An untitled menu without a target
 // is handed to `owner`.
 QMenu* BuildPlatform(const XinMenu* menu, QWidget* target, CXinMenuAcceleratorList& accelerators, int16_t rebuild,
-                     XinWindow* window, std::unique_ptr<QMenu>* owner) {
+                     XinWindow* window, XinMenuOwner* owner) {
   std::vector<CacheEntry>& cache = Cache();
   const QByteArray title = menu->title ? QByteArray(menu->title) : QByteArray();
   if (!title.isEmpty()) {
@@ -408,7 +422,7 @@ QMenu* BuildPlatform(const XinMenu* menu, QWidget* target, CXinMenuAcceleratorLi
       break;
     }
   }
-  auto platform = std::make_unique<QMenu>();
+  XinMenuOwner platform(new QMenu);
   accelerators = CXinMenuAcceleratorList();
   int16_t hasWindowMenu = 0;
   (void)XinMenuItemsAppend(menu->items, menu->count, platform.get(), &hasWindowMenu, window, accelerators);
@@ -455,7 +469,7 @@ XinMenu* XinWindowMenuRecordGet(XinWindow* window) {
 QMenu* XinWindowPlatformMenuGet(XinWindow* window) {
   if (!window || !XinWindowRecordAlive(window) || !HasMenuKind(window))
     return nullptr;
-  if (XinWindowMenuState* state = StateOf(window); state && state->platform)
+  if (XinWindowMenuState* state = StateOf(window); state && XinMenuLive(state->platform))
     return state->platform;
   if (window->kind != XinNativeKind::Main && window->uses_main_menu)
     return XinWindowPlatformMenuGet(XinMainWindowGet());
@@ -530,7 +544,7 @@ void XinWindowMenuSet(XinWindow* window, const XinMenu* menu, int16_t flag) {
   XinMenuFree(state.record);
   state.record = copy;
   window->uses_main_menu = 0;
-  std::unique_ptr<QMenu> owned;
+  XinMenuOwner owned;
   state.platform = BuildPlatform(state.record, nullptr, state.accelerators, flag, nullptr, &owned);
   state.owned = std::move(owned); // the previous own bar goes, and its entries leave the frame's bar
   FollowActivation();

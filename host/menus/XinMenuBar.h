@@ -23,6 +23,17 @@
 
 class QWidget;
 
+//! Lets a built bar go once control is back in the event loop: the item whose
+//! command lets it go may still be running in one of its pop-ups. Until then
+//! the bar counts as gone (XinMenuLive) for every window that showed it.
+struct XinMenuReleaser {
+  void operator()(QMenu* menu) const;
+};
+//! A built bar owned by its window or by the cache.
+using XinMenuOwner = std::unique_ptr<QMenu, XinMenuReleaser>;
+//! The menu, or null once it was let go.
+QMenu* XinMenuLive(QMenu* menu);
+
 //! What a window keeps of its menu: its own copy of the record, the platform
 //! menu built from it and the accelerators built with it.
 struct XinWindowMenuState {
@@ -33,7 +44,7 @@ struct XinWindowMenuState {
 
   XinMenu* record = nullptr;
   QPointer<QMenu> platform;        //!< the bar shown: the cache's, or `owned`
-  std::unique_ptr<QMenu> owned;    //!< the window's own untitled bar
+  XinMenuOwner owned;              //!< the window's own untitled bar
   CXinMenuAcceleratorList accelerators;
 };
 

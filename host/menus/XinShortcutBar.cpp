@@ -272,15 +272,27 @@ XinShortcutBar* XinShortcutBarCreate(XinWindow* parent, int32_t id, const XinRec
   return bar;
 }
 
+namespace {
+
+// The list (or the bar) may be running the click whose notification lets it go: it goes once that returns.
+void ReleaseLater(QWidget* widget) {
+  if (!widget)
+    return;
+  widget->hide();
+  widget->deleteLater();
+}
+
+} // namespace
+
 void XinShortcutBarDestroy(XinShortcutBar* bar) {
   if (!bar)
     return;
   for (int32_t index = bar->group_count - 1; index >= 0; --index) {
-    delete bar->groups[index]->list.data();
+    ReleaseLater(bar->groups[index]->list.data());
     delete bar->groups[index];
   }
   XinMemoryFree(bar->groups);
-  delete bar->bar.data();
+  ReleaseLater(bar->bar.data());
   delete bar->large_images;
   delete bar->small_images;
   delete bar;
@@ -335,7 +347,7 @@ void XinShortcutGroupRemove(XinShortcutBar* bar, int32_t position) {
   }
   if (bar->bar)
     bar->bar->removeItem(position);
-  delete group->list.data();
+  ReleaseLater(group->list.data());
   delete group;
 }
 

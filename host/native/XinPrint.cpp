@@ -9,6 +9,7 @@
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QAbstractPrintDialog>
 #include <QDialog>
@@ -127,9 +128,9 @@ XinPrintJob* XinPrintRecordCreate(XinPrintRecord* record) {
         printer->setPrinterName(named.printerName());
     }
     Adjust(printer, *record);
-    QPrintDialog dialog(printer, XinDialogOwnerGet());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, record->to_file_allowed != 0);
-    if (dialog.exec() != QDialog::Accepted) {
+    XinModalDialog<QPrintDialog> dialog(printer, XinDialogOwnerGet());
+    dialog->setOption(QAbstractPrintDialog::PrintToFile, record->to_file_allowed != 0);
+    if (dialog.Exec() != QDialog::Accepted) {
       XinPrintRecordDestroy(job);
       record->status = 1;
       return nullptr;

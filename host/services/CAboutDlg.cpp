@@ -1,6 +1,7 @@
 #include "host/services/CAboutDlg.h"
 
 #include "host/native/XinNativeWindows.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -99,6 +100,6 @@ void XinAboutBoxProductSet(const QString& product, const QString& version) {
 }
 
 void XinAboutBoxShow() {
-  CAboutDlg box(false, XinDialogOwnerGet());
-  (void)box.exec(); // the box's answer is not used
+  XinModalDialog<CAboutDlg> box(false, XinDialogOwnerGet());
+  (void)box.Exec(); // the box's answer is not used
 }

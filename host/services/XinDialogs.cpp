@@ -6,6 +6,7 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/services/CXinGenDialog.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
@@ -53,19 +54,21 @@ int RunMessage(XinMessageKind kind, const char* labels[3], bool fix, const char*
   } else {
     owner = Prepare();
   }
-  CXinGenDialog dialog(kind, owner);
+  XinModalDialog<CXinGenDialog> dialog(kind, owner);
   FormatInto(format, arguments);
   char* buffer = XinMessageBuffer();
   if (fix && buffer)
     XinMessageTextFix(buffer, kXinMessageBufferSize);
-  dialog.SetText(QString::fromLocal8Bit(buffer ? buffer : ""));
+  dialog->SetText(QString::fromLocal8Bit(buffer ? buffer : ""));
   // The setting is this question's alone: one asked while its loop runs keeps the first button's rule.
   const bool last = std::exchange(dismissAnswersLast, false);
   if (labels)
-    dialog.SetLabels(labels[0], labels[1], labels[2], last ? XinLabelRule::EveryLabel : XinLabelRule::FirstLabel);
-  const int code = dialog.exec();
+    dialog->SetLabels(labels[0], labels[1], labels[2], last ? XinLabelRule::EveryLabel : XinLabelRule::FirstLabel);
+  // A box whose window went during the run answers as its cancel rule would have.
+  const int cancel = dialog->CancelCode();
+  const int code = dialog.Exec();
   dismissAnswersLast = last;
-  return code;
+  return dialog.Alive() ? code : cancel;
 }
 
 bool FrameUp() {
@@ -157,36 +160,37 @@ void XinDialogFatal(const char* format, ...) {
 
 char* XinDialogPrompt(const char* message, char* buffer, int32_t size) {
   QWidget* owner = Prepare();
-  CXinPromptDialog dialog(owner);
-  dialog.Setup(message, buffer, size > 0 ? size_t(size) : 0);
-  return dialog.exec() == QDialog::Accepted ? buffer : nullptr;
+  XinModalDialog<CXinPromptDialog> dialog(owner);
+  dialog->Setup(message, buffer, size > 0 ? size_t(size) : 0);
+  return dialog.Exec() == QDialog::Accepted ? buffer : nullptr;
 }
 
 int16_t XinDialogColor(int32_t initial, int32_t* out) {
   QWidget* owner = Prepare();
-  QColorDialog dialog(QColor(QRgb(uint32_t(initial) & 0xFFFFFF)), owner);
-  if (dialog.exec() != QDialog::Accepted)
+  XinModalDialog<QColorDialog> dialog(QColor(QRgb(uint32_t(initial) & 0xFFFFFF)), owner);
+  if (dialog.Exec() != QDialog::Accepted)
     return 0;
   if (out)
-    *out = int32_t(dialog.selectedColor().rgb() & 0xFFFFFF);
+    *out = int32_t(dialog->selectedColor().rgb() & 0xFFFFFF);
   return 1;
 }
 
 int32_t XinDialogDate(int16_t* day, int16_t* month, int16_t* year, int16_t x, int16_t y) {
-  CMainFrame* frame = XinHost().main_frame.data();
+  QPointer<CMainFrame> frame = XinHost().main_frame.data();
   if (!frame || !day || !month || !year)
     return 0;
   (void)Prepare(); // the calendar belongs to the main frame, whatever the dialog owner
-  XinPopupCalendar calendar(frame, QDate(*year, *month, *day));
-  frame->active_popup_calendar = &calendar;
-  calendar.move(x, y);
-  const int result = calendar.exec();
-  if (result) {
-    const QDate chosen = calendar.Chosen();
-    *month = chosen.isValid() ? int16_t(chosen.month()) : int16_t(-1);
-    *day = chosen.isValid() ? int16_t(chosen.day()) : int16_t(-1);
-    *year = chosen.isValid() ? int16_t(chosen.year()) : int16_t(-1);
-  }
-  frame->active_popup_calendar = nullptr;
+  XinModalDialog<XinPopupCalendar> calendar(frame.data(), QDate(*year, *month, *day));
+  frame->active_popup_calendar = calendar.Get();
+  calendar->move(x, y);
+  const int result = calendar.Exec();
+  if (frame)
+    frame->active_popup_calendar = nullptr;
+  if (!result) // cancelled, or gone with the frame
+    return 0;
+  const QDate chosen = calendar->Chosen();
+  *month = chosen.isValid() ? int16_t(chosen.month()) : int16_t(-1);
+  *day = chosen.isValid() ? int16_t(chosen.day()) : int16_t(-1);
+  *year = chosen.isValid() ? int16_t(chosen.year()) : int16_t(-1);
   return result;
 }

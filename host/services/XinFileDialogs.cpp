@@ -5,6 +5,7 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -77,7 +78,7 @@ QStringList XinFileFilterNames(const char* filter) {
 int16_t XinDialogFile(const char* title, XinFileSpec* file, int16_t save) {
   if (!file)
     return kXinDialogFailed;
-  QWidget* owner = Prepare();
+  const QPointer<QWidget> owner = Prepare();
   QByteArray filter;
   if (file->filter && *file->filter)
     filter = file->filter;
@@ -85,20 +86,20 @@ int16_t XinDialogFile(const char* title, XinFileSpec* file, int16_t save) {
     filter = QByteArray("*.") + file->extension + "|*." + file->extension + "||";
   QString start = QString::fromLocal8Bit(file->directory, qsizetype(::strnlen(file->directory, sizeof file->directory)));
   start.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  QFileDialog dialog(owner, Text(title), start);
-  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::ReadOnly, false);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || file->keep_without_asking != 0);
+  XinModalDialog<QFileDialog> dialog(owner.data(), Text(title), start);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setOption(QFileDialog::ReadOnly, false);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, !save || file->keep_without_asking != 0);
   const QStringList names = XinFileFilterNames(filter.constData());
   if (!names.isEmpty())
-    dialog.setNameFilters(names);
+    dialog->setNameFilters(names);
   if (file->default_extension && *file->default_extension)
-    dialog.setDefaultSuffix(Text(file->default_extension));
+    dialog->setDefaultSuffix(Text(file->default_extension));
   const QString proposed = QString::fromLocal8Bit(file->name, qsizetype(::strnlen(file->name, sizeof file->name)));
   if (!proposed.isEmpty())
-    dialog.selectFile(proposed);
-  const bool confirmed = dialog.exec() == QDialog::Accepted;
+    dialog->selectFile(proposed);
+  const bool confirmed = dialog.Exec() == QDialog::Accepted;
   // A pop-up owner comes back to the front.
   const XinWindow* ownerRecord = owner ? XinWindowRecordOf(owner) : nullptr;
   if (ownerRecord && ownerRecord->kind == XinNativeKind::Popup && owner->isVisible()) {
@@ -108,7 +109,7 @@ int16_t XinDialogFile(const char* title, XinFileSpec* file, int16_t save) {
   }
   if (!confirmed)
     return kXinDialogCancelled;
-  const QStringList chosen = dialog.selectedFiles();
+  const QStringList chosen = dialog->selectedFiles();
   const QString path = chosen.isEmpty() ? QString() : chosen.first();
   if (path.isEmpty())
     return kXinDialogFailed;
@@ -129,10 +130,10 @@ int16_t XinDialogFolder(const char* title, XinFileSpec* file) {
   QWidget* owner = XinDialogOwnerGet();
   const QString root =
       QString::fromLocal8Bit(file->directory, qsizetype(::strnlen(file->directory, sizeof file->directory)));
-  XinFolderDialog dialog(owner, Text(title), root.isEmpty() ? QDir::homePath() : root);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  XinModalDialog<XinFolderDialog> dialog(owner, Text(title), root.isEmpty() ? QDir::homePath() : root);
+  if (dialog.Exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
     return kXinDialogCancelled;
-  const QByteArray path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toLocal8Bit();
+  const QByteArray path = QDir::toNativeSeparators(dialog->selectedFiles().first()).toLocal8Bit();
   const size_t length = std::min(size_t(path.size()), sizeof file->directory - 1);
   std::memcpy(file->directory, path.constData(), length);
   file->directory[length] = '\0';

@@ -2,10 +2,13 @@
 #include "spreadsheet/XiSheetFiles.h"
 #include "spreadsheet/tests/SheetTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using namespace sheettest;
 
@@ -248,6 +251,120 @@ TEST_P(XiSheetBadFiles, OpenFailsWithItsReasonAndNoWorkbookBecomesActive) {
 
 INSTANTIATE_TEST_SUITE_P(Files, XiSheetBadFiles, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+//! A small xlsx whose only sheet claims the largest dimension and holds 7 in A1.
+constexpr char kSmallXlsx[] = R"(
+import sys, zipfile
+ns = 'http://schemas.openxmlformats.org/'
+parts = [
+  ('[Content_Types].xml', '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="' + ns + 'package/2006/content-types">'
+   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+   '<Default Extension="xml" ContentType="application/xml"/>'
+   '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+   '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>'),
+  ('_rels/.rels', '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="' + ns + 'package/2006/relationships">'
+   '<Relationship Id="rId1" Type="' + ns + 'officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>'),
+  ('xl/workbook.xml', '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="' + ns + 'spreadsheetml/2006/main" '
+   'xmlns:r="' + ns + 'officeDocument/2006/relationships"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>'),
+  ('xl/_rels/workbook.xml.rels', '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="' + ns + 'package/2006/relationships">'
+   '<Relationship Id="rId1" Type="' + ns + 'officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>'),
+  ('xl/worksheets/sheet1.xml', '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="' + ns + 'spreadsheetml/2006/main">'
+   '<dimension ref="A1:XFD1048576"/><sheetData><row r="1"><c r="A1"><v>7</v></c></row></sheetData></worksheet>'),
+]
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts:
+        z.writestr(name, text)
+)";
+
+//! The zip entry of the small workbook that claims to inflate to far more than the file holds.
+struct ZipClaim {
+  const char* name;
+  const char* entry;
+};
+
+const ZipClaim kZipClaims[] = {
+    {"TypesInflateToGigabytes", "[Content_Types].xml"}, // read to find the format
+    {"SheetInflatesToGigabytes", "xl/worksheets/sheet1.xml"},
+};
+
+//! Sets the uncompressed size (32 bits, little-endian, at 24) of the entry's central directory
+//! record; false without the entry.
+bool ClaimSize(QByteArray& zip, const char* entry, uint32_t size) {
+  const QByteArray name(entry);
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+    const int length = uint8_t(zip[at + 28]) | uint8_t(zip[at + 29]) << 8;
+    if (zip.mid(at + 46, length) != name)
+      continue;
+    for (int index = 0; index < 4; ++index)
+      zip[at + 24 + index] = char((size >> (8 * index)) & 0xFF);
+    return true;
+  }
+  return false;
+}
+
+//! The largest resident size the process has had, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  (void)getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+class XiSheetZipClaims : public XiSheetApplication, public ::testing::WithParamInterface<ZipClaim> {};
+
+TEST_P(XiSheetZipClaims, AnEntryClaimingMoreThanTheFileHoldsIsDamagedAndAsksForNoMemory) {
+  const std::string made = Path("small.xlsx");
+  std::string output;
+  ASSERT_TRUE(RunPython(kSmallXlsx, made, &output)) << output;
+  {
+    Ref sheet(OpenSheet(made));
+    ASSERT_TRUE(sheet) << openError_; // as made it reads, the dimension's claim alone refuses nothing
+    XinVariant seven = Value(sheet.Get(), 1, 1);
+    EXPECT_EQ(seven.dblVal, 7);
+  }
+  QFile file(QString::fromStdString(made));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  file.close();
+  ASSERT_LT(bytes.size(), 4096);
+  ASSERT_TRUE(ClaimSize(bytes, GetParam().entry, 0x30000000u)); // 768 MB
+  Write("claims.xlsx", bytes);
+  const long before = PeakKilobytes();
+  Ref sheet(OpenSheet(Path("claims.xlsx")));
+  EXPECT_FALSE(sheet);
+  EXPECT_EQ(openError_, "'" + Path("claims.xlsx") + "' is damaged or is not a workbook.");
+  EXPECT_LT(PeakKilobytes() - before, 256 * 1024) << "the read made room for what the file claims";
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, XiSheetZipClaims, ::testing::ValuesIn(kZipClaims),
+                         [](const ::testing::TestParamInfo<ZipClaim>& info) { return std::string(info.param.name); });
+
+//! An ods of about a kilobyte whose one cell of 1 is repeated two thousand million times along its row.
+constexpr char kRepeatingOds[] = R"(
+import sys, zipfile
+content = ('<?xml version="1.0" encoding="UTF-8"?>'
+  '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+  'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+  'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
+  '<office:body><office:spreadsheet><table:table table:name="Data"><table:table-row>'
+  '<table:table-cell table:number-columns-repeated="2000000000" office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell>'
+  '</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>')
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')
+    z.writestr('content.xml', content)
+)";
+
+TEST_F(XiSheetApplication, CellsRepeatedFarPastWhatTheFileHoldsAreDamagedAndEndTheReadAtOnce) {
+  const std::string made = Path("repeats.ods");
+  std::string output;
+  ASSERT_TRUE(RunPython(kRepeatingOds, made, &output)) << output;
+  ASSERT_LT(QFile(QString::fromStdString(made)).size(), 4096);
+  QElapsedTimer clock;
+  clock.start();
+  Ref sheet(OpenSheet(made));
+  EXPECT_FALSE(sheet);
+  EXPECT_EQ(openError_, "'" + made + "' is damaged or is not a workbook.");
+  EXPECT_LT(clock.elapsed(), 10000) << "the read went through every repeat the file claims";
+}
 
 TEST_F(XiSheetApplication, ABinaryWorkbookWithAPasswordIsRefused) {
   const std::string path = Path("locked.xls");

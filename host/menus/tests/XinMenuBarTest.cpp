@@ -12,6 +12,7 @@
 
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -429,6 +430,52 @@ TEST_F(XinMenuBarTest, TwoDocumentsWithCopiesOfOneTitledMenuEachShowTheirOwnWhen
   QCoreApplication::processEvents();
   EXPECT_EQ(XinMenuShownBy(Bar()), XinWindowPlatformMenuGet(XinMainWindowGet()));
   EXPECT_NE(XinMenuShownBy(Bar()), nullptr);
+}
+
+//! The document window the main window's Open command opened last.
+XinWindow* g_opened = nullptr;
+
+//! A main window whose Open command opens a document window showing a copy of the main
+//! window's titled menu, built again: the bar of that title, whose pop-up chose Open, goes.
+void OpenDocumentOnOpen(XinWindow* window, XinEvent* event) {
+  XinRecordEvent(window, event);
+  if (event->type != XinEventMenuCommand || event->command.command != kOpen)
+    return;
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  if (!XinWindowCreate(&g_opened, &def))
+    return;
+  XinMenu* copy = XinWindowMenuGet(XinMainWindowGet(), 0);
+  XinWindowMenuSet(g_opened, copy, 1);
+  XinMenuFree(copy);
+}
+
+TEST_F(XinMenuBarTest, AnItemThatOpensADocumentLeavesItsPopupAliveUntilItsKeyEventReturns) {
+  XinMenu* main = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), main, 1);
+  XinMenuFree(main);
+  XinMainWindowGet()->event_function = OpenDocumentOnOpen;
+  g_opened = nullptr;
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  QPointer<QMenu> popup = Bar()->actions()[0]->menu();
+  ASSERT_NE(popup, nullptr);
+  popup->popup(QPoint(20, 20));
+  popup->setActiveAction(ActionOf(popup, kOpen));
+  QTest::keyPress(popup.data(), Qt::Key_Return);
+  EXPECT_TRUE(popup) << "the pop-up was freed under its own key event";
+  ASSERT_NE(g_opened, nullptr);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(popup) << "the replaced bar stays once the event has returned";
+  ASSERT_EQ(XinHost().main_frame->ActiveMDIChildHost(), g_opened->host.data());
+  QMenu* shown = XinMenuShownBy(Bar());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, XinWindowPlatformMenuGet(g_opened));
+  ASSERT_EQ(Bar()->actions().size(), 3);
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&File"));
+  XinRecorded().clear();
+  ActionOf(shown, kBold)->trigger();
+  EXPECT_EQ(MenuCommands(g_opened), std::vector<int32_t>{kBold}) << "the rebuilt bar reaches the document";
 }
 
 TEST_F(XinMenuBarTest, WindowGivesItsCurrentStatesToItemsOfTheSameCommand) {

@@ -9,6 +9,7 @@
 
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QToolTip>
 
@@ -233,6 +234,31 @@ TEST_F(XinShortcutBarTest, ClickingAnEntryNotifiesTheParentWindowWithItsData) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].notify.word, -1);
   EXPECT_EQ(group->list->LastNotifyResult(), 1);
+}
+
+//! The bar whose first group a notified window removes.
+XinShortcutBar* g_removedFrom = nullptr;
+
+void RemoveFirstGroupOnNotify(XinWindow* window, XinEvent* event) {
+  XinRecordEvent(window, event);
+  if (event->type == XinEventNotify)
+    XinShortcutGroupRemove(g_removedFrom, 0);
+}
+
+TEST_F(XinShortcutBarTest, AListWhoseClickRemovesItsGroupOutlivesTheClick) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 1);
+  XinShortcutItemAdd(group, 100, "First", -1, nullptr, nullptr, 0);
+  bar_->bar->resize(300, 400);
+  g_removedFrom = bar_;
+  window_->event_function = RemoveFirstGroupOnNotify;
+  QPointer<QListWidget> list = group->list.data();
+  XinRecorded().clear();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(Events(XinEventNotify).size(), 1u);
+  EXPECT_EQ(bar_->group_count, 0);
+  EXPECT_TRUE(list) << "the list was freed under its own click";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(list) << "the removed group's list stays once the click has returned";
 }
 
 } // namespace

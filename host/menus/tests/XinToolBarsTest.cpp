@@ -16,6 +16,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QTemporaryDir>
@@ -136,6 +137,30 @@ TEST_F(XinToolBarsTest, PressedButtonRoutesItsCommandAndTogglesACheckButton) {
   EXPECT_TRUE(Bar("Standard")->actions()[0]->isChecked());
   Bar("Standard")->actions()[0]->trigger();
   EXPECT_EQ(toolbar->buttons[0].checked, 0);
+}
+
+//! A main window whose command 20 deletes the toolbar "Standard".
+void DeleteStandardOnCommand(XinWindow* window, XinEvent* event) {
+  XinRecordEvent(window, event);
+  if (event->type == XinEventMenuCommand && event->command.command == 20)
+    (void)XinToolBarDelete("Standard");
+}
+
+TEST_F(XinToolBarsTest, AButtonWhoseCommandDeletesItsToolbarOutlivesItsClick) {
+  XinToolBar* toolbar = Make("Standard");
+  Add(toolbar, 20, kXinButtonPlain);
+  XinMainWindowGet()->event_function = DeleteStandardOnCommand;
+  XinHost().main_frame->show();
+  QPointer<QToolBar> bar = Bar("Standard");
+  QPointer<QWidget> button = bar->widgetForAction(bar->actions()[0]);
+  ASSERT_NE(button, nullptr);
+  XinRecorded().clear();
+  QTest::mouseClick(button.data(), Qt::LeftButton);
+  EXPECT_EQ(MenuCommands(), std::vector<int32_t>{20});
+  EXPECT_TRUE(button) << "the button was freed under its own click";
+  EXPECT_EQ(Frame().GetToolbar("Standard"), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(bar) << "the removed toolbar stays once the click has returned";
 }
 
 TEST_F(XinToolBarsTest, RadioButtonClearsOnlyItsContiguousGroup) {

@@ -3,7 +3,11 @@
 #include "host/frame/CMainFrame.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/services/CAboutDlg.h"
 #include "host/services/CXinGenDialog.h"
+#include "host/services/XinFileDialogs.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QApplication>
@@ -11,8 +15,10 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -393,6 +399,110 @@ TEST_F(XinDialogsTest, DateIsChosenOnTheCalendarOrLeftAloneWhenCancelled) {
   EXPECT_EQ(month, 12);
   EXPECT_EQ(year, 2025);
 }
+
+//! One of the host's modal dialogs, run over the window that has the focus.
+struct OwnerGoneCase {
+  const char* name;
+  int (*run)(const char* folder); //!< runs the dialog and gives its answer
+  int answer;                     //!< the answer once the window went during the run
+};
+
+int GoneNote(const char*) {
+  XinDialogNote("The window goes while this note is up");
+  return 0;
+}
+
+int GoneError(const char*) {
+  XinDialogError("The window goes while this error is up");
+  return 0;
+}
+
+int GoneAsk(const char*) {
+  return XinDialogAsk("Yes", "No", "Cancel", "%s", "Save?");
+}
+
+int GonePrompt(const char*) {
+  char buffer[8] = "old";
+  return XinDialogPrompt("Name:", buffer, sizeof buffer) != nullptr;
+}
+
+int GoneColour(const char*) {
+  int32_t chosen = 0;
+  return XinDialogColor(0x00FF0000, &chosen);
+}
+
+int GoneAbout(const char*) {
+  XinAboutBoxShow();
+  return 0;
+}
+
+XinFileSpec SpecIn(const char* folder) {
+  XinFileSpec spec;
+  std::memset(&spec, 0, sizeof spec);
+  std::strncpy(spec.directory, folder, sizeof spec.directory - 1);
+  return spec;
+}
+
+int GoneFile(const char* folder) {
+  XinFileSpec spec = SpecIn(folder);
+  return XinDialogFile("Open", &spec, 0);
+}
+
+int GoneFolder(const char* folder) {
+  XinFileSpec spec = SpecIn(folder);
+  return XinDialogFolder("Folder", &spec);
+}
+
+// A question answers as its cancel rule would (Esc: the first button); a chooser answers cancelled.
+const OwnerGoneCase kOwnerGoneCases[] = {
+    {"Note", GoneNote, 0},
+    {"Error", GoneError, 0},
+    {"Ask", GoneAsk, 0},
+    {"Prompt", GonePrompt, 0},
+    {"Colour", GoneColour, 0},
+    {"About", GoneAbout, 0},
+    {"File", GoneFile, kXinDialogCancelled},
+    {"Folder", GoneFolder, kXinDialogCancelled},
+};
+
+class XinDialogOwnerGoneTest : public ::testing::TestWithParam<OwnerGoneCase> {
+protected:
+  //! A document window with the focus: the owner of the dialogs.
+  XinWindow* FocusedDocument() {
+    XinHost().main_frame->show();
+    XinHost().main_frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(XinHost().main_frame))
+      return nullptr;
+    XinRect rect{10, 10, 210, 310};
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    XinWindow* document = nullptr;
+    if (!XinWindowCreate(&document, &def))
+      return nullptr;
+    document->host->setFocus();
+    return document;
+  }
+
+  XinTestHost host_;
+  QTemporaryDir folder_;
+};
+
+TEST_P(XinDialogOwnerGoneTest, ADialogWhoseWindowIsDestroyedWhileItRunsEndsWithIt) {
+  ASSERT_TRUE(folder_.isValid());
+  XinWindow* document = FocusedDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(XinDialogOwnerGet(), document->host.data());
+  QPointer<QWidget> shown;
+  OnNextDialog([document, &shown](QWidget* dialog) {
+    shown = dialog;
+    XinWindowDestroy(document);
+  });
+  EXPECT_EQ(GetParam().run(folder_.path().toLocal8Bit().constData()), GetParam().answer);
+  EXPECT_FALSE(XinWindowRecordAlive(document));
+  EXPECT_TRUE(shown.isNull()) << "the dialog outlived its window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, XinDialogOwnerGoneTest, ::testing::ValuesIn(kOwnerGoneCases),
+                         [](const ::testing::TestParamInfo<OwnerGoneCase>& info) { return info.param.name; });
 
 TEST(XinDialogsNoFrameTest, PromptKeepsItsOwnCaptionWithoutTitleOrFrame) {
   XinTestApplication();
