@@ -43,6 +43,10 @@ function(kr_module name)
       gtest_discover_tests(${name}_tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
         DISCOVERY_TIMEOUT 60)
+      # Read by CTest after the discovered list: the tests that print on the CUPS queue take it in turn.
+      file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}_queue_tests.cmake"
+           "set(KR_QUEUE_TESTS \"\${${name}_tests_TESTS}\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/KrQueueTests.cmake\")\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_queue_tests.cmake")
     endif()
   endif()
 endfunction()

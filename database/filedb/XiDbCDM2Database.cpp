@@ -17,6 +17,9 @@
 #include "database/store/CdmStore.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -191,13 +194,17 @@ std::string XiDbFileDatabaseImp::FileName(const XiString& location) const {
   return location.GetText();
 }
 
-bool XiDbFileDatabaseImp::TakeLock(const std::string& fileName) {
+std::string XiDbFileDatabaseImp::LockPathOf(const std::string& fileName) const {
   std::string directory;
   if (fileName.find_first_of(":/\\") == std::string::npos)
     directory = GetOpenDirectory().IsEmpty() ? QDir::currentPath().toStdString() : GetOpenDirectory().GetText();
   if (!directory.empty() && directory.back() != '\\' && directory.back() != '/')
     directory += "/";
-  lockPath_ = directory + fileName + ".lck";
+  return directory + fileName + ".lck";
+}
+
+bool XiDbFileDatabaseImp::TakeLock(const std::string& fileName) {
+  lockPath_ = LockPathOf(fileName);
   // The lock belongs to the open file description (flock), so two objects of
   // one process conflict as two processes do. A lock file deleted by its
   // holder between our open and our lock is not the lock file any more: the
@@ -225,6 +232,64 @@ bool XiDbFileDatabaseImp::TakeLock(const std::string& fileName) {
   return false;
 }
 
+namespace {
+
+//! The files a set of the store may have on disk: the set itself, its journal and the store's scratch files.
+constexpr const char* kSetFiles[] = {".def", ".idx", ".dat", ".inf", ".jnl", cdm::kSwitchMarker, ".tmp", ".tmi"};
+
+//! The folder a database opens in, as an absolute path.
+QString OpeningFolder(const XiString& openDirectory) {
+  return QDir(openDirectory.IsEmpty() ? QDir::currentPath() : openDirectory.ToQString()).absolutePath();
+}
+
+} // namespace
+
+void XiDbFileDatabaseImp::RecordWorkingCopy(const XiString& location) {
+  if (!IsWorkOnCopy() || !location.Equals(GetOpenedLocation()) || GetLocation().Equals(location) || lockFd_ < 0)
+    return;
+  const QByteArray path =
+      QDir(OpeningFolder(GetOpenDirectory())).absoluteFilePath(StripFileSetExtension(location).ToQString()).toLocal8Bit();
+  if (::pwrite(lockFd_, path.constData(), size_t(path.size()), 0) != path.size()) {
+    // without the name a later start cannot tidy up after a killed owner; the open goes on either way
+  }
+}
+
+bool XiDbFileDatabaseImp::IsOwnWorkingCopy(const QString& path) const {
+  const QFileInfo copy(path);
+  if (!copy.isAbsolute() || copy.absolutePath() != OpeningFolder(GetOpenDirectory()))
+    return false;
+  const QString prefix = WorkingPrefix().ToQString();
+  const QString name = copy.fileName();
+  if (prefix.isEmpty() || name.size() != prefix.size() + 4 || !name.startsWith(prefix))
+    return false;
+  return std::all_of(name.begin() + prefix.size(), name.end(), [](QChar c) { return c.isDigit(); });
+}
+
+void XiDbFileDatabaseImp::RemoveAbandonedWorkingCopy(const XiString& location) {
+  const std::string lockPath = LockPathOf(FileName(location));
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0)
+    return; // no lock file: nobody left anything behind
+  // An owner that runs holds the lock (its forked children too): what it made is its own.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  char recorded[kMaxPath + 1] = {};
+  const ssize_t length = ::pread(fd, recorded, kMaxPath, 0);
+  const QString copy = QString::fromLocal8Bit(recorded, length > 0 ? qsizetype(length) : 0);
+  // Only a numbered set of this database's own prefix goes, whatever the file holds.
+  if (IsOwnWorkingCopy(copy)) {
+    const std::string base = copy.toLocal8Bit().toStdString();
+    for (const char* extension : kSetFiles)
+      if (cdm::File::Exists(base + extension))
+        (void)cdm::File::Remove(base + extension); // what stays is no copy an open uses again
+  }
+  // Deleted while held, as ReleaseLock does: the next opener makes a lock file of its own.
+  (void)::unlink(lockPath.c_str());
+  ::close(fd);
+}
+
 void XiDbFileDatabaseImp::ReleaseLock() {
   if (lockFd_ < 0)
     return;
@@ -249,7 +314,7 @@ std::string CreationMark(const std::string& base) { return base + ".new"; }
 //! Removes what an unfinished creation left of base's file set; false when a file stays.
 bool RemoveUnfinishedCreation(const std::string& base) {
   bool removed = true;
-  for (const char* extension : {".def", ".idx", ".dat", ".inf", ".jnl", cdm::kSwitchMarker, ".tmp", ".tmi"}) {
+  for (const char* extension : kSetFiles) {
     const std::string name = base + extension;
     if (cdm::File::Exists(name))
       removed = cdm::File::Remove(name) && removed;
@@ -274,6 +339,7 @@ bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, 
     ReportError(kCodeLocked, xidb::Message(kMsgLocked, GetName().GetText()));
     return false;
   }
+  RecordWorkingCopy(location);
   const XiString base = StripFileSetExtension(location);
   if (!OpenStore(base, fileName, create)) {
     ReleaseLock();

@@ -51,6 +51,9 @@ public:
   bool AllowsSeveralTables() const override { return true; }
   //! The first free numbered file-set name for the prefix (see MakeUniqueFileName).
   XiString MakeTableFileName(const XiString& prefix, int32_t number) override;
+  //! The lock file of an open working copy names the copy; a lock file that nobody holds is the
+  //! leftover of an owner that ended without closing: the copy it names goes, and the lock file.
+  void RemoveAbandonedWorkingCopy(const XiString& location) override;
   bool CopyFiles(const XiString& from, const XiString& to) override;
   bool RemoveFiles(const XiString& location) override;
   bool RenameFiles(const XiString& from, const XiString& to) override;
@@ -127,7 +130,13 @@ protected:
 private:
   //! The database's own file name: the location, or the original's when the location is its working copy.
   std::string FileName(const XiString& location) const;
+  //! The lock file's path for the database's file name (beside it, or in the opening folder).
+  std::string LockPathOf(const std::string& fileName) const;
   bool TakeLock(const std::string& fileName);
+  //! Writes the working copy's absolute path into the held lock file, for RemoveAbandonedWorkingCopy.
+  void RecordWorkingCopy(const XiString& location);
+  //! Whether the path is a working copy this database makes: a numbered set of its prefix in the opening folder.
+  bool IsOwnWorkingCopy(const QString& path) const;
   //! Opens the file set in the store and makes it current: false (reported) when it cannot.
   bool OpenStore(const XiString& base, const std::string& fileName, bool create);
   //! The table directory and the information table, made when missing, and the information record's checks.

@@ -104,6 +104,10 @@ public:
   virtual bool Reopen();
   virtual bool SaveAs(const XiString& target);
   virtual XiString MakeTableFileName(const XiString& prefix, int32_t number) { return prefix; }
+  //! Before a working copy of the location is made: removes the copy that an owner which ended
+  //! without closing (killed, crashed) left there, so that its name is free again. A copy whose
+  //! owner still runs stays.
+  virtual void RemoveAbandonedWorkingCopy(const XiString& location) {}
   virtual XiString GetServerName() { return XiString(); }
   virtual bool CopyFiles(const XiString& from, const XiString& to) { return false; }
   virtual bool RemoveFiles(const XiString& location) { return false; }
@@ -275,6 +279,8 @@ protected:
   //! taken back, the outer levels' too (for storages whose rollback ends the
   //! whole transaction), and the open levels start afresh on an empty log.
   bool RollbackDriverLevel(bool wholeLog);
+  //! The working copy's file-set prefix: the name's first four characters.
+  XiString WorkingPrefix() const;
 
 private:
   //! Links the pending reference to the table; a key refused against the
@@ -282,8 +288,6 @@ private:
   void LinkPending(XiDbPendingReference& reference, XiDbTableImp& table);
   //! Registers with the context, holding one reference meanwhile.
   void Register(XiDbContextImp* context);
-  //! The working copy's file-set prefix: the name's first four characters.
-  XiString WorkingPrefix() const;
   //! Puts the files at `from` in place of those at `to`: the old ones are
   //! renamed aside, the new ones moved in, and only then the old ones removed.
   bool ReplaceFiles(const XiString& from, const XiString& to);

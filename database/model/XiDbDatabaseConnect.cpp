@@ -76,6 +76,7 @@ bool XiDbDatabaseImp::Open(const XiString& location, const XiString& user, const
   openDirectory_ = XiString(QDir::currentPath());
   schemaChanged_ = 0;
   if (workOnCopy_) {
+    RemoveAbandonedWorkingCopy(location);
     openedLocation_ = MakeTableFileName(WorkingPrefix(), kWorkingCopyNumber);
     if (!CopyFiles(location, openedLocation_)) {
       if (!error_->HasError())

@@ -4,11 +4,13 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinKeys.h"
+#include "host/frame/XinTerminationSignals.h"
 #include "host/frame/XinWCore.h"
 #include "host/menus/CXinFrameToolbars.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/CKRCorvel.h"
@@ -19,13 +21,16 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <cstring>
 
@@ -110,6 +115,8 @@ CROVEDOApp::~CROVEDOApp() {
   QObject::disconnect(session_);
   if (filter_ && qApp)
     qApp->removeEventFilter(filter_.get());
+  if (dismisser_ && qApp)
+    qApp->removeEventFilter(dismisser_.get());
   delete frame_.data();
   for (XinCachedImage*& graying : graying_)
     if (graying)
@@ -325,6 +332,109 @@ bool CROVEDOApp::ActivatePreviousInstance() {
   return true;
 }
 
+namespace {
+
+//! Whether the button shows the text, mnemonic marks aside.
+bool Reads(const QPushButton& button, const char* text) {
+  return QString(button.text()).remove(QLatin1Char('&')).compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+//! Ends a dialog that nobody is there to answer: by its Cancel button where it has one (a question's
+//! Cancel keeps everything as it is, saves and discards nothing), else as Escape ends it, else (a
+//! note takes no Escape) by its default button.
+void EndUnanswered(QDialog* dialog) {
+  if (!dialog->isVisible())
+    return;
+  const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+  for (QPushButton* button : buttons) {
+    if (button->isVisible() && Reads(*button, "Cancel")) {
+      button->click();
+      return;
+    }
+  }
+  dialog->reject();
+  for (QPushButton* button : buttons) {
+    if (dialog->isVisible() && button->isVisible() && button->isDefault())
+      button->click();
+  }
+  if (dialog->isVisible())
+    dialog->done(QDialog::Rejected);
+}
+
+//! Ends every dialog that shows, once it is up.
+class XinDialogDismisser : public QObject {
+public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QDialog*>(receiver))
+        QTimer::singleShot(0, dialog, [dialog] { EndUnanswered(dialog); });
+    return false;
+  }
+};
+
+//! Ends the dialogs that show and closes an open pop-up menu: true when one was open.
+bool DismissOpenDialogs() {
+  bool found = false;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    found = true;
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog && dialog->isVisible()) {
+      EndUnanswered(dialog);
+      found = true;
+    }
+  }
+  return found;
+}
+
+} // namespace
+
+void CROVEDOApp::FinishEndOnSignalLater(int milliseconds) {
+  QTimer::singleShot(milliseconds, qApp, [this] {
+    if (XinHost().application == this)
+      FinishEndOnSignal();
+  });
+}
+
+void CROVEDOApp::EndOnSignal() {
+  if (dismisser_)
+    return; // a second signal: the end is under way
+  dismisser_ = std::make_unique<XinDialogDismisser>();
+  qApp->installEventFilter(dismisser_.get());
+  (void)DismissOpenDialogs();
+  FinishEndOnSignalLater(0);
+}
+
+void CROVEDOApp::FinishEndOnSignal() {
+  XinHostState& host = XinHost();
+  CMainFrame* frame = frame_.data();
+  if (!frame) {
+    // An automation server that was never asked to start the client has only its loop to end.
+    if (automation_only)
+      QCoreApplication::exit(0);
+    return;
+  }
+  if (host.main_alive == 0)
+    return;
+  // A dismissed dialog's loop returns to its caller first, and a start runs to its end: the end
+  // comes from the loop below them.
+  if (DismissOpenDialogs() || !host.application_started || host.first_event_running) {
+    FinishEndOnSignalLater(20);
+    return;
+  }
+  const QList<QPointer<QWidget>> children = frame->MdiChildren();
+  for (const QPointer<QWidget>& child : children) {
+    auto* window = static_cast<QMdiSubWindow*>(child.data());
+    XinWindow* record = window ? XinWindowRecordOf(window->widget()) : nullptr;
+    if (record)
+      XinWindowDestroy(record);
+  }
+  host.exit_requested = 1;
+  XinMessagePost(frame, XinMessage::DestroyRequest);
+}
+
 void CROVEDOApp::ConnectFocus() {
   // The end of the session asks the main window; when it agrees, the documents close first.
   session_ = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager& manager) {
@@ -348,6 +458,12 @@ void CROVEDOApp::InstallIdle() {
 }
 
 int CROVEDOApp::Run() {
+  // A logout or a kill ends the program as File > Exit does. Only the program's own loop takes the
+  // signals over: processes that merely host the frame (tests, fuzzing) keep their own handlers.
+  (void)XinTerminationSignalsInstall([] {
+    if (CROVEDOApp* application = XinHost().application)
+      application->EndOnSignal();
+  });
   const int code = QApplication::exec();
   const int exit = ExitInstance();
   return code == 0 && exit != 0 ? exit : code;

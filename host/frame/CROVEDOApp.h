@@ -34,7 +34,7 @@ public:
   //! failing step leaves made stays.
   bool StartAutomation(XinRegisterAllClasses registration, const char* command_line, const char* working_folder,
                        int16_t hosted, int16_t visible);
-  //! Runs the event loop; the process exit code.
+  //! Runs the event loop, SIGTERM and SIGHUP ending it through EndOnSignal; the process exit code.
   int Run();
   //! Idle processing; answers whether more idle time is wanted.
   bool OnIdle(int count);
@@ -46,6 +46,13 @@ public:
   //! of the same application name runs); otherwise that instance's frame is
   //! brought to the front.
   bool ActivatePreviousInstance();
+
+  //! The end asked by SIGTERM or SIGHUP: nobody is there to answer a question, so the dialogs
+  //! that show end by their Cancel button (else as Escape ends them; a note by OK), the document
+  //! windows go without their close question, and the
+  //! main frame ends as File > Exit ends it (its application closes its databases and removes
+  //! its working files), from the loop below the dismissed dialogs'.
+  void EndOnSignal();
 
   bool IsWaitCursorShown() const override;
   void BeginWaitCursor() override;
@@ -63,6 +70,9 @@ private:
   void ConnectFocus();
   void InstallIdle();
   void FreeArguments();
+  //! EndOnSignal's second half, run from the event loop until the end is under way.
+  void FinishEndOnSignal();
+  void FinishEndOnSignalLater(int milliseconds);
 
   QPointer<CMainFrame> frame_;
   std::unique_ptr<QObject> instance_server_;
@@ -72,6 +82,7 @@ private:
   QMetaObject::Connection focus_;
   QMetaObject::Connection session_;
   bool in_idle_ = false;
+  std::unique_ptr<QObject> dismisser_; //!< dismisses every dialog that shows once a signal asked the end
 };
 
 //! The host's application-wide key filter: hot keys, then accelerators and key

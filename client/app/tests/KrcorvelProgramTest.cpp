@@ -35,7 +35,8 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kStart
 class KrcorvelProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(projects.isValid() && work.isValid() && temporary.isValid());
+    ASSERT_TRUE(projects.isValid() && work.isValid() && temporary.isValid() && runtime.isValid() && config.isValid());
+    StartBus();
     QFile project(projects.filePath("app.krb"));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
     options.projectFolder = projects.path();
@@ -52,6 +53,19 @@ protected:
       client.kill();
       (void)client.waitForFinished(10000);
     }
+    if (bus.state() != QProcess::NotRunning) {
+      bus.kill();
+      (void)bus.waitForFinished(10000);
+    }
+  }
+
+  //! A session bus of the test's own, in its runtime folder: the client meets no bus of the machine's user.
+  void StartBus() {
+    const QString socket = runtime.filePath("bus");
+    bus.start("dbus-daemon", {"--session", "--nofork", "--address=unix:path=" + socket});
+    ASSERT_TRUE(bus.waitForStarted(kStartMs)) << "dbus-daemon does not start (scripts/deps installs it)";
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(socket); }, 10000)) << "the session bus does not listen";
+    busAddress = "unix:path=" + socket;
   }
 
   void Run(QStringList extra) {
@@ -60,7 +74,12 @@ protected:
     arguments << extra;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Folders and a bus of its own: the client's one-per-application socket lives in its temporary
+    // folder, its settings in its configuration folder.
     environment.insert("TMPDIR", temporary.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
     // The program ends by a kill here, when nothing is freed.
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     if (allowUnsignedUpdate)
@@ -75,6 +94,10 @@ protected:
   QTemporaryDir projects;
   QTemporaryDir work;
   QTemporaryDir temporary;
+  QTemporaryDir runtime;
+  QTemporaryDir config;
+  QProcess bus;
+  QString busAddress;
   KRAppServerOptions options;
   KRAppServerThread server;
   QProcess client;

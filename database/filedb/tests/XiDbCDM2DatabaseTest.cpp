@@ -13,6 +13,9 @@
 
 #include <QFileInfo>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace xidbcdm2databasetest {
@@ -319,6 +322,55 @@ TEST_F(XiDbCDM2DatabaseTest, WorkingCopyReplacesTheOriginalOnlyAtClose) {
   EXPECT_TRUE(reader->Open(Location(), "", "", "")) << dbtest::ErrorLine(reader->GetErrorRef());
   EXPECT_EQ(Names(*reader), (std::vector<std::string>{"1:Ann"}));
   EXPECT_TRUE(reader->Close(false));
+  (void)QDir::setCurrent(saved);
+}
+
+//! The files of the folder whose names start with "Shop" or end in ".lck", sorted.
+QStringList WorkingFiles(const QString& folder) {
+  return QDir(folder, QString(), QDir::Name, QDir::Files | QDir::CaseSensitive).entryList({"Shop*", "*.lck"});
+}
+
+TEST_F(XiDbCDM2DatabaseTest, AnOpenRemovesTheWorkingCopyAKilledOwnerLeftAndTakesItsName) {
+  ASSERT_TRUE(Created("Shop"));
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.Path()));
+  // The owner opens a working copy and ends without closing anything, as a killed process does.
+  const pid_t owner = ::fork();
+  if (owner == 0) {
+    XiHandle<XiDbCDM2DatabaseImp> killed = Make();
+    killed->SetWorkOnCopy(true);
+    ::_exit(killed->Open(Location(), "", "", "") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(QFile::exists(File("Shop0000.dat")) && QFile::exists(File("shop.lck")));
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  database->SetWorkOnCopy(true);
+  ASSERT_TRUE(database->Open(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_STREQ(database->GetOpenedLocation().GetText(), "Shop0000");
+  EXPECT_EQ(WorkingFiles(dir.Path()), (QStringList{"Shop0000.dat", "Shop0000.def", "Shop0000.idx", "Shop0000.inf",
+                                                   "shop.lck"}));
+  // An owner that runs keeps its copy: a second open is locked out and removes only its own.
+  XiHandle<XiDbCDM2DatabaseImp> second = Make();
+  second->SetWorkOnCopy(true);
+  EXPECT_FALSE(second->Open(Location(), "", "", ""));
+  EXPECT_TRUE(QFile::exists(File("Shop0000.dat")));
+  EXPECT_TRUE(database->CloseDiscard(false));
+  EXPECT_EQ(WorkingFiles(dir.Path()), QStringList());
+  // Whatever a left lock file names, only a numbered set of the database's prefix in its folder goes.
+  ASSERT_TRUE(QDir(dir.Path()).mkdir("other"));
+  const std::vector<std::string> kept{"keep", "Shop12", "Shop0007x", "other/Shop0000"};
+  for (const std::string& name : kept)
+    ASSERT_TRUE(WriteBytes(File((name + ".dat").c_str()), "x"));
+  for (const std::string name : {"keep", "../keep", "Shop12", "Shop0007x", "other/Shop0000", "other/../Shop0000"}) {
+    ASSERT_TRUE(WriteBytes(File("shop.lck"), dir.Path().toStdString() + "/" + name));
+    ASSERT_TRUE(database->Open(Location(), "", "", "")) << name;
+    EXPECT_STREQ(database->GetOpenedLocation().GetText(), "Shop0000") << name;
+    EXPECT_TRUE(database->CloseDiscard(false));
+  }
+  for (const std::string& name : kept)
+    EXPECT_TRUE(QFile::exists(File((name + ".dat").c_str()))) << name;
   (void)QDir::setCurrent(saved);
 }
 

@@ -8,9 +8,12 @@
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/XinDialogs.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QDialog>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +76,33 @@ TEST_F(CMainFrameTest, IdleRepostsAPendingExit) {
   XinHost().application->OnIdle(0);
   QCoreApplication::sendPostedEvents(Frame());
   EXPECT_EQ(XinHost().main_alive, 0);
+}
+
+TEST_F(CMainFrameTest, AnEndBySignalDismissesTheOpenDialogAndClosesTheDocumentsWithoutAQuestion) {
+  XinWindow* document = Document();
+  ASSERT_NE(document, nullptr);
+  XinHost().application_started = 1;
+  // The signal comes while a question waits for its answer in a loop of its own.
+  QTimer::singleShot(0, Frame(), [] { XinHost().application->EndOnSignal(); });
+  QDialog question(Frame());
+  EXPECT_EQ(question.exec(), QDialog::Rejected);
+  for (int round = 0; round < 200 && XinHost().main_alive; ++round)
+    QTest::qWait(10);
+  EXPECT_EQ(XinHost().main_alive, 0);
+  EXPECT_TRUE(Frame()->MdiChildren().isEmpty());
+  bool asked = false;
+  bool destroyed = false;
+  for (const XinRecordedEvent& recorded : XinRecorded()) {
+    if (recorded.window == document)
+      asked = asked || recorded.event.type == XinEventClose;
+    destroyed = destroyed || (recorded.window == document && recorded.event.type == XinEventDestroy);
+  }
+  EXPECT_FALSE(asked) << "the document window was asked whether it may close";
+  EXPECT_TRUE(destroyed);
+  // A question asked during the end answers its Cancel button, which keeps everything as it is; a
+  // note ends by its OK.
+  EXPECT_EQ(XinDialogAsk("Save", "Cancel", "Discard", "Save Changes?"), 1);
+  XinDialogNote("The end goes on.");
 }
 
 TEST_F(CMainFrameTest, StartWithoutApplicationNameFails) {
