@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QPixmap>
@@ -275,10 +276,98 @@ void DescribeMessages(QString& out) {
   }
 }
 
+//! The rectangle on the screen as a Qt rectangle (the right and bottom edges are excluded).
+QRect ToQt(const XinRect& rect) {
+  return QRect(QPoint(rect.left, rect.top), QSize(rect.right - rect.left, rect.bottom - rect.top));
+}
+
+//! A Qt rectangle as "left top right bottom", the right and bottom edges excluded.
+QString Corners(const QRect& rect) {
+  return QStringLiteral("%1 %2 %3 %4").arg(rect.left()).arg(rect.top()).arg(rect.right() + 1).arg(rect.bottom() + 1);
+}
+
+//! The part of the widget the user can see, on the screen: its rectangle clipped by each widget that
+//! holds it up to its top-level window, and by the screen.
+QRect VisiblePart(const QWidget& widget) {
+  QRect seen(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+  for (const QWidget* holder = &widget; !holder->isWindow() && holder->parentWidget();) {
+    holder = holder->parentWidget();
+    seen &= QRect(holder->mapToGlobal(QPoint(0, 0)), holder->size());
+  }
+  if (const QScreen* screen = widget.screen())
+    seen &= screen->geometry();
+  return seen;
+}
+
+//! Whether the control is one the check of the visible area looks at: the parts of a list (its columns,
+//! rows and cells, which it scrolls), groups (which have no place) and hidden controls are not.
+bool IsPlacedControl(XiControlImp& control) {
+  if (!control.IsShown() || IsHiddenItem(control))
+    return false;
+  const XI_OBJ* object = control.GetXiObject();
+  return !object || (object->type != XIT_COLUMN && object->type != XIT_CELL && object->type != XIT_ROW &&
+                     object->type != XIT_GROUP && object->type != XIT_ITF);
+}
+
+//! The controls of the tree that stand outside the window's visible area: "outside item <rectangle>
+//! <visible area> <id> <window title>". A list's own parts are the list's to scroll.
+void DescribeControlsOutside(XiWindowImp& window, XiControlImp& control, const QRect& seen, QString& out) {
+  XiControlIterImp children{XiHandle<XiControlImp>(&control)};
+  for (int32_t index = 0; index < children.Count(); ++index) {
+    XiControlImp& child = *children.At(index);
+    if (!IsPlacedControl(child))
+      continue;
+    XinRect screen = child.GetRect();
+    XinWindowRectTranslate(window.GetNativeWindow(), XinScreenWindowGet(), &screen);
+    const QRect rect = ToQt(screen);
+    if (!rect.isEmpty() && !seen.contains(rect))
+      out += QStringLiteral("outside item %1 %2 %3 %4\n")
+                 .arg(Corners(rect), Corners(seen))
+                 .arg(child.GetId())
+                 .arg(QString::fromLocal8Bit(window.GetTitle().GetText()));
+    const XI_OBJ* object = child.GetXiObject();
+    if (!object || object->type != XIT_LIST)
+      DescribeControlsOutside(window, child, seen, out);
+  }
+}
+
+//! A shown window: "window <client rectangle> <visible part> <title>". A window shown whole stands inside
+//! its parent's visible area (the frame's window area for a document window, the screen for the others),
+//! and so do its controls; what does not is written as "outside window <client rectangle> <visible part>
+//! <title>" and a line per control outside.
+void DescribeWindow(XiWindowImp& window, QString& out) {
+  QWidget* host = XinWindowHostGet(window.GetNativeWindow(), nullptr);
+  XinRect client{};
+  if (!host || !host->isVisible() || !XinWindowRectGet(window.GetNativeWindow(), &client))
+    return;
+  XinWindowRectTranslate(window.GetNativeWindow(), XinScreenWindowGet(), &client);
+  const QRect whole = ToQt(client);
+  const QRect seen = whole & VisiblePart(*host);
+  const QString title = QString::fromLocal8Bit(window.GetTitle().GetText());
+  out += QStringLiteral("window %1 %2 %3\n").arg(Corners(whole), Corners(seen), title);
+  if (seen != whole)
+    out += QStringLiteral("outside window %1 %2 %3\n").arg(Corners(whole), Corners(seen), title);
+  DescribeControlsOutside(window, *window.GetInterface(), seen, out);
+}
+
+//! The program's other windows (message boxes, dialogs, the report windows) stand on the screen:
+//! "outside top <rectangle> <screen> <title>" for one that does not.
+void DescribeTopLevelsOutside(QString& out) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = widget->windowType();
+    if (!widget->isVisible() || (type != Qt::Window && type != Qt::Dialog) || !widget->screen())
+      continue;
+    const QRect screen = widget->screen()->geometry();
+    const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (!screen.contains(rect))
+      out += QStringLiteral("outside top %1 %2 %3\n").arg(Corners(rect), Corners(screen), widget->windowTitle());
+  }
+}
+
 //! With KR_CONTROL_TEXTS set (the end-to-end test, which drives the program by real input
 //! events), the controls of the open windows and the message boxes shown are written to that file
 //! four times a second, with their rectangles on the screen and their texts, so that the test sees
-//! what the user sees.
+//! what the user sees; windows and controls outside their parents' visible areas are named too.
 void ArmControlTexts(QApplication& application) {
   const QString path = qEnvironmentVariable("KR_CONTROL_TEXTS");
   if (path.isEmpty())
@@ -289,10 +378,13 @@ void ArmControlTexts(QApplication& application) {
     XiApplicationWindowIter windows;
     for (bool more = windows.First(); more; more = windows.Next()) {
       XiWindowImp* window = windows.Current();
-      if (window && window->GetNativeWindow() && window->GetInterface())
+      if (window && window->GetNativeWindow() && window->GetInterface()) {
         DescribeControls(*window, *window->GetInterface(), out);
+        DescribeWindow(*window, out);
+      }
     }
     DescribeMessages(out);
+    DescribeTopLevelsOutside(out);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(out.toUtf8()) >= 0)
       (void)file.commit();
