@@ -119,7 +119,7 @@ QFont XiTextEditorControlImp::WindowFont() {
     return QFont();
   if (XinWindow* window = GetNativeWindow())
     XinWindowFontMap(window, native);
-  return native->qt;
+  return xitexteditor::GridFont(native->qt);
 }
 
 void XiTextEditorControlImp::RefreshMetrics() { core_.metrics = xitexteditor::MetricsOf(WindowFont()); }

@@ -2,12 +2,15 @@
 
 #include "host/native/XinText.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace xitexteditor {
@@ -192,7 +195,52 @@ void PaintSplitter(QPainter& painter, XiTextEditorCore& editor, const XinRect& r
   painter.drawLine(bar.topRight(), bar.bottomRight());
 }
 
+//! Whether every character of the font has the width of "X".
+bool HasOneWidth(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(QLatin1Char('X'));
+  return metrics.horizontalAdvance(QLatin1Char('i')) == width && metrics.horizontalAdvance(QLatin1Char('W')) == width;
+}
+
+//! The fixed-pitch font in the size and style of the font.
+QFont FixedLike(QFont fixed, const QFont& font) {
+  if (font.pixelSize() > 0)
+    fixed.setPixelSize(font.pixelSize());
+  else if (font.pointSizeF() > 0)
+    fixed.setPointSizeF(font.pointSizeF());
+  fixed.setBold(font.bold());
+  fixed.setItalic(font.italic());
+  fixed.setUnderline(font.underline());
+  return fixed;
+}
+
+//! The font with each character a whole number of pixels wide: a fixed-pitch font whose advance
+//! has a fraction would drift off the columns, a fraction of a pixel at each character.
+QFont WholePixels(QFont font) {
+  const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('X'));
+  const qreal whole = std::round(advance);
+  if (whole != advance)
+    font.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
+  return font;
+}
+
+//! A fixed-pitch font in the size and style of the font.
+QFont FixedPitch(const QFont& font) {
+  if (HasOneWidth(font))
+    return font;
+  const QFont system = FixedLike(QFontDatabase::systemFont(QFontDatabase::FixedFont), font);
+  if (HasOneWidth(system))
+    return system;
+  // A platform without a fixed-pitch system font: the font matcher's monospace family.
+  QFont monospace(QStringLiteral("monospace"));
+  monospace.setStyleHint(QFont::TypeWriter);
+  monospace.setFixedPitch(true);
+  return FixedLike(monospace, font);
+}
+
 } // namespace
+
+QFont GridFont(const QFont& font) { return WholePixels(FixedPitch(font)); }
 
 XiTextMetrics MetricsOf(const QFont& font) {
   const QFontMetrics metrics(font);

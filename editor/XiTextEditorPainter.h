@@ -21,6 +21,12 @@ constexpr int32_t kTabWidth = 4;
 //! The caret's width in pixels.
 constexpr int32_t kCaretWidth = 2;
 
+//! The font the editor draws with: the given one when every character has the
+//! width of "X", else the system's fixed-pitch font in its size and style, its
+//! characters spaced to whole pixels. The layout, the caret, the mouse and the
+//! scrolling count columns of one width in pixels, so a proportional font would
+//! draw the text off the columns they count.
+QFont GridFont(const QFont& font);
 //! The font's metrics as the layout takes them.
 XiTextMetrics MetricsOf(const QFont& font);
 //! The caret's rectangle, cut to the text area; empty when it lies outside.

@@ -5,6 +5,7 @@
 // minimums; the resource kind's maker; and the Edit commands' menu state.
 #include "editor/XiTextEditorCommands.h"
 #include "editor/XiTextEditorControl.h"
+#include "editor/XiTextEditorPainter.h"
 
 #include "framework/app/XiInterface.h"
 #include "framework/tests/XiFrameworkTestControls.h"
@@ -19,6 +20,8 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -182,10 +185,39 @@ TEST_F(TextEditorControlTest, AClickPlacesTheCaretAndADragSelects) {
   XiFrameworkTestHost::Pump();
   EXPECT_EQ(Core().view.selStart, 1);
   EXPECT_EQ(Core().view.selEnd, 4);
-  // The selected cells show white on black.
+  // The selected cells show white on black (looked at below the letters, which reach their top).
   const QImage surface = Surface();
   const QPoint inside = CellPoint(0, 2);
-  EXPECT_EQ(surface.pixel(inside.x(), Core().view.textRect.top + 1) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(surface.pixel(inside.x(), Core().view.textRect.top + Core().view.lineHeight - 1) & 0xFFFFFFu, 0u);
+}
+
+// The caret stands at the end of the typed text and a click there finds its end, for narrow
+// and wide letters alike: the columns the editor counts are the columns it draws.
+TEST_F(TextEditorControlTest, TheCaretStandsAtTheEndOfTheDrawnText) {
+  Make();
+  Focus();
+  for (const char* typed : {"iiiiiiiiiiiiiiiiiiii", "WWWWWWWWWW", "il.WmIl:wm"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(Core().buffer->Delete(0, Core().buffer->GetLength(), true) || Core().buffer->GetLength() == 0);
+    Core().MoveCaretTo(0);
+    QTest::keyClicks(Input(), typed);
+    const QImage surface = Surface();
+    const XiTextEditorView& view = Core().view;
+    int32_t inkRight = -1;
+    for (int32_t y = view.textRect.top; y < view.textRect.top + view.lineHeight; ++y)
+      for (int32_t x = view.textRect.left; x < view.textRect.right; ++x)
+        if ((surface.pixel(x, y) & 0xFFFFFFu) != (view.backgroundColor & 0xFFFFFFu))
+          inkRight = std::max(inkRight, x);
+    ASSERT_GT(inkRight, view.textRect.left);
+    const int32_t caret = xitexteditor::CaretRect(view, Core().leftColumn).left;
+    EXPECT_GE(caret, inkRight - 2) << "the caret stands inside the text";
+    EXPECT_LE(caret, inkRight + view.charWidth / 2) << "the caret stands right of the text";
+    // A click just right of the last letter puts the caret after it.
+    QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(inkRight + 1, view.textRect.top + view.lineHeight / 2));
+    XiFrameworkTestHost::Pump();
+    EXPECT_EQ(Core().view.caretPos, int32_t(std::string(typed).size()));
+  }
 }
 
 TEST_F(TextEditorControlTest, AClickOutsideTheEditorIsNotItsOwn) {

@@ -14,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QProcess>
+#include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -224,19 +226,46 @@ void XinAnimationStop(XinWindow* window) {
     animation->Stop();
 }
 
+namespace {
+
+//! The MDI area's windows that are shown and not minimised, in the order given.
+QList<QMdiSubWindow*> ArrangedWindows(CXinMDIClient& mdi, QMdiArea::WindowOrder order) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* sub : mdi.subWindowList(order))
+    if (sub->isVisible() && !sub->isMinimized())
+      windows.append(sub);
+  return windows;
+}
+
+} // namespace
+
 void XinMdiCascade() {
-  if (CXinMDIClient* mdi = MdiClient())
-    mdi->cascadeSubWindows();
+  CXinMDIClient* mdi = MdiClient();
+  if (!mdi)
+    return;
+  const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdi, QMdiArea::StackingOrder);
+  if (windows.isEmpty())
+    return;
+  // As the system cascades: each window a title bar lower and further right than the one below
+  // it, all of one size, the area less the steps of a third of its height, so that the steps
+  // start again at the corner rather than push the windows out of the area.
+  const QRect area = mdi->viewport()->rect();
+  const int step = std::max(16, mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()));
+  const int steps = std::max(1, area.height() / (3 * step));
+  const QSize size(std::max(area.width() - steps * step, step), std::max(area.height() - steps * step, step));
+  for (int index = 0; index < int(windows.size()); ++index) {
+    QMdiSubWindow* sub = windows[index];
+    sub->showNormal();
+    const int at = step * (index % (steps + 1));
+    sub->setGeometry(QRect(QPoint(at, at), size.expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize())));
+  }
 }
 
 void XinMdiTile(int16_t horizontal) {
   CXinMDIClient* mdi = MdiClient();
   if (!mdi)
     return;
-  QList<QMdiSubWindow*> windows;
-  for (QMdiSubWindow* sub : mdi->subWindowList())
-    if (sub->isVisible() && !sub->isMinimized())
-      windows.append(sub);
+  const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdi, QMdiArea::CreationOrder);
   if (windows.isEmpty())
     return;
   // Horizontal tiling stacks the windows one above the other across the whole

@@ -444,10 +444,22 @@ void XiBrResourceEditorImp::OnContextClick(XiPointEvent& event) {
 }
 
 bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& marked,
-                                           std::vector<XiBrScopeName>& scope) {
+                                           std::vector<XiBrScopeName>& scope, const char** why) {
+  const char* fault = ChoicesAtCaret(names, marked, scope);
+  if (why)
+    *why = fault;
+  return !fault;
+}
+
+const char* XiBrResourceEditorImp::ChoicesAtCaret(XiStringArray& names, XiStringArray& marked,
+                                                  std::vector<XiBrScopeName>& scope) {
   XiTextEditorCore& core = Core();
-  if (choiceWindow_ || core.readOnly || !core.buffer || !resourceFile_ || !resourceFile_->GetEditBuffer())
-    return false;
+  if (choiceWindow_)
+    return "The list of choices is open";
+  if (core.readOnly)
+    return "The text is read-only: no word can be put in";
+  if (!core.buffer || !resourceFile_ || !resourceFile_->GetEditBuffer())
+    return "No resource file is open here: no words to choose from";
   XiResEditBufferImp& buffer = *resourceFile_->GetEditBuffer();
   buffer.FlushChanges();
   choiceAnchor_ = core.view.caretPos;
@@ -460,8 +472,10 @@ bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& 
   const int32_t kind = buffer.ClassifyAt(caret, start, node);
   const bool namePosition = kind == 1 || kind == 4;
   const bool valuePosition = inNode && kind == 2;
-  if ((!namePosition && !valuePosition) || !node || !node->GetDefinition())
-    return false;
+  if (!namePosition && !valuePosition)
+    return "No words to choose here: the caret stands neither at a property's name nor at its value";
+  if (!node || !node->GetDefinition())
+    return "No words to choose: the project holds no definitions of this resource's properties";
   const XiResBaseProperty& definition = node->GetDefinition();
   if (namePosition) {
     XiResPropertyList children(10);
@@ -478,20 +492,20 @@ bool XiBrResourceEditorImp::CollectChoices(XiStringArray& names, XiStringArray& 
       (child->IsRequired() ? marked : names).Append(child->GetName());
       offeredDefinitions_.Append(child);
     }
-    return true;
+    return nullptr;
   }
   switch (definition->GetKind()) {
-  case XiResKind::Keyword: definition->CollectKeywordNames(names); return true;
+  case XiResKind::Keyword: definition->CollectKeywordNames(names); return nullptr;
   case XiResKind::Bool:
     names.Append(XiString("True"));
     names.Append(XiString("False"));
-    return true;
+    return nullptr;
   case XiResKind::Name:
   case XiResKind::Expression:
     // The application adds no name scope of its own: the scopes of the resource are all there is.
     CollectScopeNames(node, scope);
-    return true;
-  default: return false;
+    return nullptr;
+  default: return "Any text may stand here: no words to choose from";
   }
 }
 
@@ -566,8 +580,11 @@ void XiBrResourceEditorImp::OpenChoiceList() {
     return;
   XiStringArray names(10), marked(10);
   std::vector<XiBrScopeName> scope;
-  if (!CollectChoices(names, marked, scope) || (names.Count() == 0 && marked.Count() == 0 && scope.empty()))
+  const char* why = nullptr;
+  if (!CollectChoices(names, marked, scope, &why) || (names.Count() == 0 && marked.Count() == 0 && scope.empty())) {
+    ShowInStatusLine(why ? why : "No word fits at the caret");
     return;
+  }
   XiBrApplication* application = XiBrApplication::Instance();
   if (!application)
     return;
@@ -576,6 +593,7 @@ void XiBrResourceEditorImp::OpenChoiceList() {
   const XiHandle<XiBrDDLWindowImp, XiWindow> window = MakeChoiceWindow(names, marked, scope);
   if (!window || !window->OpenWindow()) {
     XinBeep();
+    ShowInStatusLine("The list of choices cannot open: its window \"EditorDropDown\" is missing from the project or does not open");
     if (window)
       (void)window->Close(true);
     (void)application->FlushCollectedErrors();
@@ -592,6 +610,13 @@ void XiBrResourceEditorImp::OpenChoiceList() {
     XinWindowFocusSet(native);
   if (XinWindow* main = XinMainWindowGet())
     XinWindowRaise(main);
+}
+
+void XiBrResourceEditorImp::ShowInStatusLine(const char* text) {
+  XiTextEditorCore& core = Core();
+  core.status = text;
+  if (core.onStatus)
+    core.onStatus(core.status);
 }
 
 XiBrDDLWindowImp* XiBrResourceEditorImp::GetChoiceWindow() const {

@@ -164,11 +164,17 @@ public:
   //! The words that fit at the caret: property names the element still takes (names; the
   //! required ones in marked), or the keywords or "True" and "False" of the value under the
   //! caret (names), or the names the scopes around a name or expression value see (scope).
-  //! False when nothing fits there, the list is open or the editor is read-only.
-  bool CollectChoices(XiStringArray& names, XiStringArray& marked, std::vector<XiBrScopeName>& scope);
-  //! Collects the choices and shows them in the "EditorDropDown" window below the caret;
-  //! nothing when none fit or the list is open; a beep and the errors shown when the
-  //! window is missing or does not open.
+  //! False when nothing fits there, the list is open, the editor is read-only or the project
+  //! holds no definitions of the resource; why then says which (when given).
+  bool CollectChoices(XiStringArray& names, XiStringArray& marked, std::vector<XiBrScopeName>& scope,
+                      const char** why = nullptr);
+  //! Shows the text in the window's status line, until the caret next moves.
+  void ShowInStatusLine(const char* text);
+  //! The words that fit at the caret, as CollectChoices gives them; the reason there are none, else null.
+  const char* ChoicesAtCaret(XiStringArray& names, XiStringArray& marked, std::vector<XiBrScopeName>& scope);
+  //! Collects the choices and shows them in the "EditorDropDown" window below the caret; the
+  //! status line says why when none fit or the list is open; a beep, the errors shown and a
+  //! word in the status line when the window is missing or does not open.
   void OpenChoiceList();
   //! Closes the choice list without a choice.
   void CloseChoiceList();

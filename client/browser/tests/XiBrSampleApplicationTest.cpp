@@ -818,6 +818,39 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusNotesSourceEditsTheNotesWindowsRes
   ClearActionMakers();
 }
 
+// F8 where no word fits opens no list and says so in the status line, rather than nothing at all.
+TEST_F(XiBrSampleApplicationTest, TheChoiceKeyWhereNoWordFitsSaysWhyInTheStatusLine) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/notes.res"), folder_.filePath(QStringLiteral("notes.res"))));
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_);
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Notes &source"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  browsertest::Pump();
+  const XiResWindow source = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("NotesSource")));
+  ASSERT_TRUE(source);
+  auto& editor = static_cast<XiBrResourceEditorImp&>(*source->GetInterface()->FindControl(60));
+  // Inside the title's text, where any word may stand.
+  const std::string text = editor.GetText().GetText();
+  ASSERT_NE(text.find("\"Notes\""), std::string::npos) << text;
+  editor.Core().MoveCaretTo(int32_t(text.find("\"Notes\"") + 3));
+  XiCharEvent f8;
+  f8.code = XiBrResourceEditorImp::kChoiceKey;
+  (void)editor.OnChar(XiControl(&editor), f8);
+  browsertest::Pump();
+  EXPECT_EQ(editor.GetChoiceWindow(), nullptr);
+  const std::string status = XinWindowStatusTextGet(source->GetNativeWindow());
+  EXPECT_FALSE(status.empty());
+  EXPECT_NE(status.rfind("Line ", 0), 0u) << "the status line says nothing of the choice list: " << status;
+  EXPECT_TRUE(source->Close(false));
+  browsertest::Pump();
+  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  ClearActionMakers();
+}
+
 TEST_F(XiBrSampleApplicationTest, TheViewMenusMarkerShowsAMenuBarOfItsOwnWhoseItemsSwitchTheirGroup) {
   RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
   RegisterActionMaker(XiBrActionEnableImp::kEnableId, &XiBrActionEnableImp::MakeEnabling);

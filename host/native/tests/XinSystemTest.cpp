@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct MetricCase {
@@ -169,6 +171,27 @@ TEST_F(XinMdiArrangeTest, TilingStacksOrSetsSideBySide) {
   XinMdiCascade();
   XinMdiArrangeIcons();
   EXPECT_NE(Frame(0)->pos(), Frame(1)->pos());
+}
+
+// Cascading steps the windows down and right by a title bar each and gives them a size to work
+// in: most of the area, every one inside it.
+TEST_F(XinMdiArrangeTest, CascadeKeepsTheWindowsUsable) {
+  QWidget* area = Frame(0)->mdiArea()->viewport();
+  area->window()->resize(1000, 800);
+  QCoreApplication::processEvents();
+  XinMdiCascade();
+  QCoreApplication::processEvents();
+  const QRect inside = area->rect();
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(index);
+    const QRect frame = Frame(index)->geometry();
+    EXPECT_GE(frame.width(), inside.width() / 2) << "a cascaded window is a stub";
+    EXPECT_GE(frame.height(), inside.height() / 2) << "a cascaded window is a stub";
+    EXPECT_TRUE(inside.contains(frame)) << "a cascaded window runs past the area";
+  }
+  const QPoint step = Frame(1)->pos() - Frame(0)->pos();
+  EXPECT_EQ(std::abs(step.x()), std::abs(step.y()));
+  EXPECT_GT(std::abs(step.y()), 10) << "the windows stand a title bar apart";
 }
 
 TEST_F(XinMdiArrangeTest, MinimizeAllMinimizesTheWindowsThatAllowIt) {
