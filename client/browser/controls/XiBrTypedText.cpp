@@ -24,8 +24,24 @@ bool TextFitsType(XiTypeCode code, const XiString& typed) {
   }
 }
 
+//! Whether each part read lies in its calendar range (the day within its month, the hour
+//! below 24, ...); a missing date or time is in range.
+bool PartsInRange(const XiDateTimeImp& read) {
+  const int32_t month = read.GetMonth();
+  const int32_t day = read.GetDay();
+  const bool dateInRange = !read.HasDate() || (month >= 1 && month <= 12 && day >= 1 &&
+                                               day <= XiDateTimeImp::DaysInMonth(month, read.GetYear()));
+  const bool timeInRange = !read.HasTime() || (read.GetHour() >= 0 && read.GetHour() <= 23 && read.GetMinute() >= 0 &&
+                                               read.GetMinute() <= 59 && read.GetSecond() >= 0 &&
+                                               read.GetSecond() <= 59 && read.GetMillisecond() >= 0 &&
+                                               read.GetMillisecond() <= 999);
+  return dateInRange && timeInRange;
+}
+
 //! The typed text read as the date-time type's value: false, target untouched, when the text
-//! holds more than a date, time or date and time (a reading that stops early was garbage).
+//! holds more than a date, time or date and time (a reading that stops early was garbage), or
+//! when a part lies outside its calendar range (normalising would store a day nobody typed:
+//! 30 February as 2 March).
 bool StoreDateText(XiTypeCode code, const XiString& typed, const XiValue& target) {
   const XiDateTime read = XiDateTime::InitNowOrZero(0);
   const char* text = typed.GetText();
@@ -36,7 +52,7 @@ bool StoreDateText(XiTypeCode code, const XiString& typed, const XiValue& target
     return false;
   while (*end == ' ')
     ++end;
-  if (*end)
+  if (*end || !PartsInRange(*read))
     return false;
   read->Normalise(false);
   return ConvertValue(XiValue::InitFromDateTime(read), target);

@@ -150,6 +150,12 @@ const DateCase kDateCases[] = {
     {"ADateAndTimeIsStored", "2024-02-03 10:30:00.000", true},
     {"GarbageIsRefused", "garbage", false},
     {"AnotherWordIsRefused", "tomorrow", false},
+    // Dates outside the calendar are refused rather than stored as the day normalising gives.
+    {"ThirtiethOfFebruaryIsRefused", "2026-02-30", false},
+    {"MonthThirteenIsRefused", "2026-13-45", false},
+    {"DayZeroIsRefused", "2026-00-00", false},
+    {"AllZeroIsRefused", "0-0-0", false},
+    {"HourTwentyFiveIsRefused", "2024-02-03 25:00:00.000", false},
 };
 
 class XiBrFieldDateTest : public XiBrFieldShowingTest, public ::testing::WithParamInterface<DateCase> {};

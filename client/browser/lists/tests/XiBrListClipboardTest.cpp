@@ -31,6 +31,8 @@ protected:
   void AddTables() override {
     orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Orders",
                                                       {{"Id", XiTypeCode::LongInt}, {"Qty", XiTypeCode::LongInt}});
+    visits_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Visits",
+                                                      {{"Id", XiTypeCode::LongInt}, {"Day", XiTypeCode::Date}});
   }
   void SetUp() override {
     ListTest::SetUp();
@@ -40,6 +42,7 @@ protected:
   void TearDown() override {
     application_->SetErrorSink(XiError());
     orders_.Clear();
+    visits_.Clear();
     ListTest::TearDown();
   }
   void Fill() { InsertCustomers(3); }
@@ -87,6 +90,7 @@ protected:
   }
 
   XiHandle<XiDbCDM2TableImp> orders_;
+  XiHandle<XiDbCDM2TableImp> visits_;
   size_t seen_ = 0;
 };
 
@@ -229,6 +233,31 @@ TEST_F(ListClipboardTest, ANumberCellThatDoesNotConvertIsReportedAndKeepsItsValu
   EXPECT_EQ(listtest::Records(XiDbTable(orders_.Get())), (Rows{"1/7", "2/20"}));
   EXPECT_EQ(Itf().ChangeCount(), 1) << "only the written record is in the undo step";
 }
+
+class ListOutOfRangeDatePasteTest : public ListClipboardTest, public ::testing::WithParamInterface<BadPaste> {};
+
+TEST_P(ListOutOfRangeDatePasteTest, IsReportedAndKeepsTheCellsDate) {
+  ASSERT_TRUE(shop_->BeginTransaction(false));
+  ASSERT_TRUE(visits_->InsertRow(*dbtest::Row(*visits_, {dbtest::Long(1)}), false));
+  ASSERT_TRUE(shop_->CommitTransaction(true));
+  Open("Table( Shop.Visits ) Column { Value( Visits.Id ) } Column { Value( Visits.Day ) }");
+  SelectRows({0});
+  List().PasteText(XiString("0\t2026-01-15"));
+  ASSERT_EQ(Reported(), "");
+  const Rows before = listtest::Records(XiDbTable(visits_.Get()));
+  ASSERT_NE(before, (Rows{"1/null"})) << "a date in range is stored";
+  List().PasteText(XiString((std::string("0\t") + GetParam().text).c_str()));
+  EXPECT_EQ(Reported(), std::string("106 String #602: \"") + GetParam().text + "\"\n");
+  EXPECT_EQ(listtest::Records(XiDbTable(visits_.Get())), before);
+}
+
+const BadPaste kOutOfRangeDates[] = {{"ThirtiethOfFebruary", "2026-02-30"},
+                                     {"MonthThirteen", "2026-13-45"},
+                                     {"DayZero", "2026-00-00"},
+                                     {"AllZero", "0-0-0"}};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ListOutOfRangeDatePasteTest, ::testing::ValuesIn(kOutOfRangeDates),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListClipboardTest, AnEmptyCellStoresNullOnlyWhereTheColumnSaysSo) {
   Fill();
