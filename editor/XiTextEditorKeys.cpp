@@ -326,7 +326,8 @@ private:
   void NewLine() {
     (void)editor_.DeleteSelection();
     const int32_t caret = Caret();
-    const std::string text = "\n" + std::string(buffer_.GetAutoIndent(caret).GetText());
+    std::string text(1, '\n');
+    text += buffer_.GetAutoIndent(caret).GetText();
     (void)buffer_.InsertText(XiString(text.c_str()), caret, true);
     target_ = caret + static_cast<int32_t>(text.size());
   }

@@ -143,6 +143,7 @@
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzHost.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
@@ -173,7 +174,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -815,15 +815,9 @@ void AddServerActions(const XiResCompositeProperty& statements) {
   (void)Composite(statements, "Version", XiBrActionVersionImp::kId);
 }
 
-//! The run's own folder, where every disk name of the file layer lands.
-const std::string& Sandbox() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/krcorvel-brwindow-fuzz.XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "");
-  }();
-  return folder;
-}
+//! The run's own folder, where every disk name of the file layer lands (in memory: the files the
+//! inputs write and sync wait for no disk).
+const std::string& Sandbox() { return fuzzfolder::Folder("brwindow"); }
 
 //! The name's last part (after "/" or "\") inside the run's folder; "." and ".." name the folder.
 XiString SandboxName(const XiString& rest) {
@@ -845,12 +839,7 @@ void RegisterSandboxScheme() {
 //! Empties the run's folder, makes it the current directory again and writes the report the
 //! report actions print into it.
 void ResetSandbox() {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(Sandbox(), ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(entry.path(), ignored);
-  }
+  fuzzfolder::Empty(Sandbox());
   (void)QDir::setCurrent(QString::fromStdString(Sandbox()));
   WriteReport();
 }
@@ -1897,10 +1886,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   XinRegistryFolderSet(QString::fromStdString(Sandbox() + "/registry")); // the registry actions write there
   RegisterSandboxScheme();
   ResetSandbox();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(Sandbox(), ignored);
-  });
   // Print, file and preview dialogs, and message boxes, end as soon as they show (a message box
   // without a cancel button takes no rejection: it is ended with the code 0).
   auto* closer = new QTimer();

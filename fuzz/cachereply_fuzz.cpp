@@ -4,17 +4,17 @@
 // round trips take them in turn (then no reply), each read as a message. A fetch of a refresh run and
 // of a plain run go through string tables, the resource list, resources,
 // bitmaps and the package list into a cache folder of the target's own (the
-// package fetch itself is a stub); nothing may crash, hang or leak.
+// package fetch itself is a stub), emptied after each input; nothing may crash, hang or leak.
 #include "client/cache/KRCacheProject.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzReplies.h"
 #include "script/expr/XiExprFunctionCall.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)installed;
   const std::vector<KRNetworkResource> replies = fuzzreplies::Replies(data, size);
-  QTemporaryDir folder;
-  if (!folder.isValid())
+  // One folder for the process, in memory: the cache's file syncs then wait for no disk. Each input
+  // starts from an empty one, as it would from a folder of its own.
+  static const QString folder = QString::fromStdString(fuzzfolder::Folder("cachereply"));
+  if (folder.isEmpty())
     std::abort();
   for (const bool refresh : {true, false}) {
     size_t next = 0;
@@ -52,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     transport.linkLost = [] { return false; };
     ClearStringTables();
     const XiError sink(new XiErrorGroupImp(100));
-    KRCacheProjectImp project(transport, sink, XiString(), XiString(), XiResVariableContext(), refresh, folder.path());
+    KRCacheProjectImp project(transport, sink, XiString(), XiString(), XiResVariableContext(), refresh, folder);
   }
   ClearStringTables();
+  fuzzfolder::Empty(folder.toStdString());
   return 0;
 }

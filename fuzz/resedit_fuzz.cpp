@@ -10,23 +10,18 @@
 #include "editor/resfiles/XiResFileList.h"
 #include "editor/resfiles/XiResIncludeScan.h"
 #include "editor/resfiles/XiResResourceInfo.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzSchema.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/kr-resedit-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern.data()) ? pattern.c_str() : "/tmp");
-  }();
-  return folder;
-}
+//! The folder of the resource files, in memory: their saves wait for no disk.
+const std::string& Folder() { return fuzzfolder::Folder("resedit"); }
 
 XiResCompositeProperty Schema() {
   static const XiResCompositeProperty window = [] {
@@ -112,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)installed;
+  if (Folder().empty())
+    std::abort();
   const uint8_t* at = data;
   const uint8_t* end = data + size;
   const std::string main = Piece(at, end);

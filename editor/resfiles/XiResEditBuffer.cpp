@@ -741,7 +741,9 @@ int32_t XiResEditBufferImp::ClassifyAt(int32_t end, int32_t& start, XiResNode& n
 }
 
 std::string XiResEditBufferImp::MakeIndent(int32_t level) {
-  return "\n" + std::string(static_cast<size_t>(std::max(level, 0) * XiResFileImp::GetIndentWidth()), ' ');
+  std::string indent(1, '\n');
+  indent.append(static_cast<size_t>(std::max(level, 0) * XiResFileImp::GetIndentWidth()), ' ');
+  return indent;
 }
 
 std::string XiResEditBufferImp::NodeText(const XiResNode& node, int32_t level) {

@@ -343,7 +343,8 @@ std::vector<XiFsDirEntry> XiFsFtpParseListing(const std::string& text) {
     const size_t gap = line.find("; ");
     if (gap == std::string::npos || gap + 2 >= line.size())
       continue;
-    std::string facts = ";" + line.substr(0, gap + 1);
+    std::string facts(1, ';');
+    facts.append(line, 0, gap + 1);
     for (char& c : facts)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (facts.find(";type=cdir;") != std::string::npos || facts.find(";type=pdir;") != std::string::npos)

@@ -205,7 +205,9 @@ void XinAutomationFactoriesUpdate(const QString& program) {
   RegisterAutomationClass(entry);
   const std::string key = std::string("CLSID\\") + kXinCorvelClassId;
   const std::string progId = kXinCorvelProgId;
-  const std::string server = "\"" + program.toStdString() + "\" /Automation";
+  std::string server(1, '"');
+  server += program.toStdString();
+  server += "\" /Automation";
   SetAutomationRegistryValue(key + "\\ProgID", &progId);
   SetAutomationRegistryValue(key + "\\LocalServer32", &server);
 }

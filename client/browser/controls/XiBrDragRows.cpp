@@ -281,11 +281,12 @@ bool XiBrDragRowSet::StartDrag() const {
 }
 
 std::vector<uint8_t> XiBrFrameDragData(std::span<const uint8_t> container) {
-  std::vector<uint8_t> framed(4);
+  // Sized once and filled in place: the length word, then the container.
+  std::vector<uint8_t> framed(container.size() + 4);
   const auto length = static_cast<uint32_t>(container.size());
   for (size_t index = 0; index < 4; ++index)
     framed[index] = static_cast<uint8_t>(length >> (8 * index));
-  framed.insert(framed.end(), container.begin(), container.end());
+  std::copy(container.begin(), container.end(), framed.begin() + 4);
   return framed;
 }
 

@@ -266,7 +266,8 @@ std::string XiBrActionFileSystemShortcutCreateImp::DesktopEntry(const std::strin
   for (const std::string& argument : arguments) {
     if (HasControlCharacter(argument))
       return std::string();
-    command += " " + QuotedArgument(argument);
+    command += ' ';
+    command += QuotedArgument(argument);
   }
   return "[Desktop Entry]\nType=Application\nName=" + EntryValue(name) + "\nExec=" + EntryValue(command) +
          "\nPath=" + EntryValue(folder) + "\n";

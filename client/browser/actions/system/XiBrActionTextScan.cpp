@@ -225,7 +225,7 @@ XiResActionStatus XiBrActionScanStringImp::Execute(XiExprContextImp& context, co
   std::string delimiter = brtextscan::TextOf(delimiter_, context);
   // An empty delimiter would take nothing off the text: it means a comma.
   if (delimiter.empty())
-    delimiter = ",";
+    delimiter.push_back(',');
   bool delimited = static_cast<bool>(delimiter_.GetExpression());
   for (size_t index = 0; !delimited && index < fields_.size(); ++index)
     delimited = fields_[index]->GetWidth(context) < 1;
