@@ -138,7 +138,7 @@ click_close_box() {
   width=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
   read -r _ frame_right frame_top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
   [ -n "${frame_top:-}" ] && [ "$frame_top" -gt 0 ] || fail "the window $window has no title bar"
-  xdo mousemove --sync $((x + width + frame_right - frame_top / 2)) $((y - frame_top / 2)) click 1
+  click_at $((x + width + frame_right - frame_top / 2)) $((y - frame_top / 2))
 }
 # Chooses the item of the frame's menu by its mnemonics: Alt and the menu's letter, then the item's.
 frame_menu() {
