@@ -67,7 +67,7 @@ protected:
       environment.insert("KRCORVEL_ALLOW_UNSIGNED_UPDATE", "1");
     environment.insert("KR_CONTROL_TEXTS", temporary.filePath("texts"));
     client.setProcessEnvironment(environment);
-    client.setWorkingDirectory(work.path());
+    client.setWorkingDirectory(workingFolder.isEmpty() ? work.path() : workingFolder);
     client.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     client.setStandardErrorFile(temporary.filePath("stderr"));
     client.start(QStringLiteral(KR_KRCORVEL_PROGRAM), arguments);
@@ -87,6 +87,7 @@ protected:
   QStringList Errors() const { return Lines("stderr"); }
 
   QString applicationName = QStringLiteral("app"); //!< the option --name
+  QString workingFolder;                           //!< the client's folder; the test's own when empty
   QTemporaryDir projects;
   QTemporaryDir work;
   QTemporaryDir temporary;
@@ -127,6 +128,19 @@ TEST_F(KrcorvelProgramTest, AFailedStartShowsItsMessageAtOnceAndOnTheStandardErr
       << "shows: " << Shown().join('|').toStdString();
   EXPECT_TRUE(WaitUntil([&] { return Errors().contains("krcorvel: " + message); }, 5000))
       << "standard error: " << Errors().join('|').toStdString();
+}
+
+// In a folder where no file can be made (/proc, whoever runs the test) the client says which.
+TEST_F(KrcorvelProgramTest, AWorkingFolderThatCannotBeWrittenIsNamed) {
+  workingFolder = QStringLiteral("/proc");
+  Run({});
+  const QString message = QStringLiteral("The working folder /proc cannot be written: the client keeps its project "
+                                         "cache and its logs there. Start it in a folder you may write.");
+  EXPECT_TRUE(WaitUntil([&] { return Shown().contains("message whole " + message); }))
+      << "shows: " << Shown().join('|').toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return Errors().contains("krcorvel: " + message); }, 5000))
+      << "standard error: " << Errors().join('|').toStdString();
+  EXPECT_EQ(server.GetHellos().size(), 0u);
 }
 
 TEST_F(KrcorvelProgramTest, AppliesAnUpdateOnlyWithTheUpdateOption) {
