@@ -11,8 +11,10 @@
 #include "framework/files/XiFsFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMetaObject>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -24,6 +26,9 @@ constexpr const char* kConnectFailedDefault =
     "Connection to application server at '%s' and port #%d has failed. Possible reasons: You are not connected "
     "to the Internet, the application server is not running, the application server is not connected, or your "
     "network firewall is blocking access.";
+constexpr const char* kUnwritableFolderDefault =
+    "The working folder %s cannot be written: the client keeps its project cache and its logs there. Start it "
+    "in a folder you may write.";
 constexpr const char* kOtherApplicationDefault =
     "Browser was expecting application '%s', but the existing application is '%s'. Run the browser in a "
     "different directory or delete the 'project.krc' file.";
@@ -41,6 +46,7 @@ enum OptionId : int32_t {
 constexpr int32_t kTestModeCode = 109;
 constexpr int32_t kConnectFailedCode = 106;
 constexpr int32_t kOtherApplicationCode = 105;
+constexpr int32_t kUnwritableFolderCode = 102;
 constexpr int32_t kDatabaseChangedId = 4573;
 constexpr int kDeleteStepWaitMs = 3000;
 
@@ -58,6 +64,12 @@ void DemoApplication::Start(XinSystemSetup* setup) {
   if (setup) {
     CaptureArguments(*setup);
     ReadCommandLine(*setup);
+  }
+  // Nothing is fetched or opened in a folder that cannot keep the project cache and the logs.
+  if (!CheckWorkingFolder()) {
+    clientMode = 1;
+    XiBrApplication::Start(setup);
+    return;
   }
   const bool linking = !host_.IsEmpty() && !applicationName_.IsEmpty();
   // Until the browser's start is over a lost link is a failed start, not a lost run.
@@ -83,6 +95,18 @@ void DemoApplication::Start(XinSystemSetup* setup) {
   if (linking && !refresh_)
     FinishLinkedStart();
   starting_ = false;
+}
+
+bool DemoApplication::CheckWorkingFolder() {
+  // A file made and removed again: the folder's mode bits alone do not tell (a read-only mount, another owner).
+  QTemporaryFile probe(QDir::current().filePath(QStringLiteral("krcorvel-XXXXXX")));
+  if (probe.open())
+    return true;
+  unwritableFolder_ = true;
+  XiString text;
+  (void)ReportError(kUnwritableFolderCode, GetStringDefault(text, kUnwritableFolderMessage, kUnwritableFolderDefault,
+                                                            QDir::currentPath().toLocal8Bit().constData()));
+  return false;
 }
 
 void DemoApplication::FinishLinkedStart() {

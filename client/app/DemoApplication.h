@@ -37,7 +37,9 @@
 // point of the start (the handshake, the hello, the project fetch, the
 // browser's first reads), with the project cache left as it was before; the
 // server's own text when it refuses the application (3300) or the client
-// (105, the hello's 4711).
+// (105, the hello's 4711). A working folder in which no file can be made
+// (the project cache and the logs go there) ends the start before anything
+// is fetched or opened: message 3206 names the folder, exit code 5.
 #pragma once
 
 #include "client/browser/XiBrApplication.h"
@@ -73,12 +75,16 @@ public:
   static constexpr int32_t kConnectFailedMessage = 3216;
   static constexpr int32_t kOtherApplicationMessage = 3218;
   static constexpr int32_t kConnectionLostMessage = 3157;
+  static constexpr int32_t kUnwritableFolderMessage = 3206;
   static constexpr int32_t kDefaultPort = 22222;
   //! The exit code of a run whose link to the server was lost.
   static constexpr int kLinkLostExitCode = 3;
   //! The exit code of a run whose start did not reach its application: no
   //! link, a link lost during the start, or a refusal by the server.
   static constexpr int kStartFailedExitCode = 2;
+  //! The exit code of a run whose working folder cannot be written: the
+  //! project cache and the logs have nowhere to go, so nothing is started.
+  static constexpr int kUnwritableFolderExitCode = 5;
   //! The name of the temporary program and the prefix of its folder.
   static constexpr const char* kTemporaryProgram = "kr_tmp1";
   //! The client log in the working directory.
@@ -138,8 +144,13 @@ public:
   virtual void RefreshAllWindows() {}
 
   //! What the program ends with once its event loop ended normally:
+  //! kUnwritableFolderExitCode when the working folder could not be written,
   //! kStartFailedExitCode after a failed start, else 0.
-  int GetExitCode() const { return startFailed_ ? kStartFailedExitCode : 0; }
+  int GetExitCode() const {
+    if (unwritableFolder_)
+      return kUnwritableFolderExitCode;
+    return startFailed_ ? kStartFailedExitCode : 0;
+  }
   //! The longest single wait of the Qt link the start makes (tests shorten it).
   void SetLinkWaitTimeout(int milliseconds) { linkWaitMs_ = milliseconds; }
   //! Whether a new program from the server that carries no signature is
@@ -164,6 +175,9 @@ public Q_SLOTS:
   void logFile(QString message);
 
 private:
+  //! Whether a file can be made in the working folder; when not, message
+  //! 3206 with the folder is reported and nothing is started.
+  bool CheckWorkingFolder();
   //! Steps 1 to 4 of the start: the options of the command line.
   void ReadCommandLine(const XinSystemSetup& setup);
   void StartQtLink();
@@ -219,4 +233,5 @@ private:
   bool starting_ = false;    //!< Start runs
   bool lostWhileStarting_ = false; //!< the link closed while Start ran
   bool startFailed_ = false; //!< the start reported a failed link or a refusal
+  bool unwritableFolder_ = false; //!< the working folder could not be written
 };

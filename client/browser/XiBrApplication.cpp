@@ -39,6 +39,9 @@
 #include "script/actions/XiResActionRegistry.h"
 #include "xi/XiPrefs.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +50,17 @@
 namespace {
 
 XiBrApplication* theApplication = nullptr;
+
+//! Each error of the group as one line on the standard error, after the program's name.
+void WriteErrorLines(const XiErrorGroupImp& group) {
+  const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
+  for (int32_t index = 0; index < group.EntryCount(); ++index) {
+    QString text = group.EntryAt(index)->GetMessage().ToQString();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", program.constData(), text.toLocal8Bit().constData());
+  }
+  std::fflush(stderr);
+}
 
 //! The start-up interface: its class id and its title (the product's name and the version).
 constexpr int32_t kStartupInterfaceClass = 1;
@@ -316,6 +330,8 @@ void XiBrApplication::LeaveErrorScope() {
 bool XiBrApplication::FlushCollectedErrors() {
   if (!collectedErrors->HasError())
     return true;
+  if (beginning_)
+    WriteErrorLines(*collectedErrors);
   const bool result = currentErrorSink->ReportTo(normalErrorSink);
   currentErrorSink->Clear();
   return result;

@@ -315,6 +315,8 @@ public:
   void EnterErrorScope();
   void LeaveErrorScope();
   //! Hands every collected error to the normal sink; false when the user chose to stop.
+  //! While Begin runs they are start errors, each also written as one line on the
+  //! standard error, so that a terminal user and a script see why a start failed.
   bool FlushCollectedErrors();
 
   //! The main project for an empty name or a name without "."; otherwise the
@@ -476,6 +478,7 @@ protected:
   XiErrorGroup collectedErrors;
   XiError currentErrorSink;
   int32_t errorScopeDepth = 0;
+  bool beginning_ = false; //!< Begin runs: what is flushed is an error of the start
   uint8_t clientMode = 0;
   uint8_t quitRequested = 0;
   uint8_t watchFiles = 1;

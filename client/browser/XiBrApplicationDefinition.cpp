@@ -492,7 +492,9 @@ void XiBrApplication::SetHelpFileFromDefinition() {
 
 bool XiBrApplication::Begin() {
   EnterErrorScope();
+  beginning_ = true;
   const bool begun = RunBegin();
+  beginning_ = false;
   LeaveErrorScope();
   return begun;
 }
@@ -500,7 +502,10 @@ bool XiBrApplication::Begin() {
 bool XiBrApplication::RunBegin() {
   startupInterface.Clear();
   if (!mainProject) {
-    XinAboutBoxShow();
+    // A start that failed says why at once: the about box, which says nothing of it,
+    // stands only for a start that found nothing to open and reported nothing.
+    if (!collectedErrors->HasError())
+      XinAboutBoxShow();
     return QuitStart();
   }
   if (!LoadDefinitionBitmaps())

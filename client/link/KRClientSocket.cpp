@@ -159,6 +159,9 @@ void KRClientSocket::init() {
   XiString message;
   GetStringDefault(message, kHandshakeMessage, kHandshakeDefault, application_.toLatin1().constData());
   Report(kConnectErrorCode, message);
+  // A refusal is the server's answer, kept in the connection log beside the link's failures.
+  if (WasRefused())
+    writeLogFile(message.ToQString());
   if (!isValid())
     close();
 }

@@ -13,6 +13,7 @@ constexpr int32_t kInvalidValueMessage = 602;
 constexpr int32_t kUnexpectedPropertyMessage = 618;
 constexpr int32_t kNotValueMessage = 619;
 constexpr int32_t kNothingOpenMessage = 621;
+constexpr const char* kNothingOpenDefault = "Unable to continue processing resource.";
 constexpr int32_t kWrongKindMessage = 625;
 constexpr int32_t kMissingExpressionMessage = 689;
 
@@ -70,7 +71,7 @@ bool XiResourceImp::Step(bool byNumber) {
     }
     if (!open_) {
       XiString message;
-      ::GetString(message, kNothingOpenMessage);
+      ::GetStringDefault(message, kNothingOpenMessage, kNothingOpenDefault);
       if (errorSink_)
         (void)errorSink_->Report(kContentErrorCode, message); // the walk answers false either way
       return false;

@@ -8,6 +8,7 @@
 
 #include "tools/appserver/KRAppServerThread.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -176,6 +177,21 @@ TEST_F(DemoApplicationStartFailureTest, AnUnknownApplicationGivesTheHandshakesMe
   EXPECT_EQ(errors[0], "106: Could not connect to application 'nosuch'.  Verify that the application name is correct.");
   EXPECT_FALSE(application.GetMainProject().IsSet());
   EXPECT_EQ(application.GetExitCode(), DemoApplication::kStartFailedExitCode);
+}
+
+TEST_F(DemoApplicationStartFailureTest, AWorkingFolderThatCannotBeWrittenIsNamedAndNothingStarts) {
+  // No file can be made in /proc, whoever runs the test (the folder's mode bits would not stop root).
+  ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/proc")));
+  RecordingApplication application;
+  StartWith(application, {"--host", "127.0.0.1", "--port", std::to_string(server.GetPort()), "--name", "app"});
+  const std::vector<std::string> errors = Errors(application);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "102: The working folder /proc cannot be written: the client keeps its project cache and its "
+                       "logs there. Start it in a folder you may write.");
+  EXPECT_FALSE(application.GetMainProject().IsSet());
+  EXPECT_FALSE(application.IsConnected());
+  EXPECT_TRUE(server.GetReceived().empty());
+  EXPECT_EQ(application.GetExitCode(), DemoApplication::kUnwritableFolderExitCode);
 }
 
 TEST_F(DemoApplicationStartFailureTest, ARefusedPortGivesMessage3216Alone) {

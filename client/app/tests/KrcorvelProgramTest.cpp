@@ -70,7 +70,7 @@ protected:
 
   void Run(QStringList extra) {
     ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
-    QStringList arguments{"--host", "127.0.0.1", "--port", QString::number(server.GetPort()), "--name", "app"};
+    QStringList arguments{"--host", "127.0.0.1", "--port", QString::number(server.GetPort()), "--name", applicationName};
     arguments << extra;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -84,13 +84,29 @@ protected:
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     if (allowUnsignedUpdate)
       environment.insert("KRCORVEL_ALLOW_UNSIGNED_UPDATE", "1");
+    environment.insert("KR_CONTROL_TEXTS", temporary.filePath("texts"));
     client.setProcessEnvironment(environment);
-    client.setWorkingDirectory(work.path());
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.setWorkingDirectory(workingFolder.isEmpty() ? work.path() : workingFolder);
+    client.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    client.setStandardErrorFile(temporary.filePath("stderr"));
     client.start(QStringLiteral(KR_KRCORVEL_PROGRAM), arguments);
     ASSERT_TRUE(client.waitForStarted(kStartMs));
   }
 
+  //! A file of the test's temporary folder as lines.
+  QStringList Lines(const char* name) const {
+    QFile file(temporary.filePath(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+      return {};
+    return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  //! What the client's windows and message boxes show (written four times a second).
+  QStringList Shown() const { return Lines("texts"); }
+  //! The client's standard error.
+  QStringList Errors() const { return Lines("stderr"); }
+
+  QString applicationName = QStringLiteral("app"); //!< the option --name
+  QString workingFolder;                           //!< the client's folder; the test's own when empty
   QTemporaryDir projects;
   QTemporaryDir work;
   QTemporaryDir temporary;
@@ -122,6 +138,32 @@ TEST_F(KrcorvelProgramTest, FetchesAndOpensTheApplicationOverTheSocketThreadLink
   ASSERT_EQ(server.GetHellos().size(), 1u);
   EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(work.filePath("project.krc")); }));
   EXPECT_FALSE(client.waitForFinished(1500)) << "exit code " << client.exitCode();
+}
+
+// A failed start shows its one message at once (no about box before it, which would wait for
+// a click) and writes it as a line of the standard error.
+TEST_F(KrcorvelProgramTest, AFailedStartShowsItsMessageAtOnceAndOnTheStandardError) {
+  applicationName = QStringLiteral("nosuch");
+  Run({});
+  const QString message =
+      QStringLiteral("Could not connect to application 'nosuch'.  Verify that the application name is correct.");
+  EXPECT_TRUE(WaitUntil([&] { return Shown().contains("message whole " + message); }))
+      << "shows: " << Shown().join('|').toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return Errors().contains("krcorvel: " + message); }, 5000))
+      << "standard error: " << Errors().join('|').toStdString();
+}
+
+// In a folder where no file can be made (/proc, whoever runs the test) the client says which.
+TEST_F(KrcorvelProgramTest, AWorkingFolderThatCannotBeWrittenIsNamed) {
+  workingFolder = QStringLiteral("/proc");
+  Run({});
+  const QString message = QStringLiteral("The working folder /proc cannot be written: the client keeps its project "
+                                         "cache and its logs there. Start it in a folder you may write.");
+  EXPECT_TRUE(WaitUntil([&] { return Shown().contains("message whole " + message); }))
+      << "shows: " << Shown().join('|').toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return Errors().contains("krcorvel: " + message); }, 5000))
+      << "standard error: " << Errors().join('|').toStdString();
+  EXPECT_EQ(server.GetHellos().size(), 0u);
 }
 
 TEST_F(KrcorvelProgramTest, AppliesAnUpdateOnlyWithTheUpdateOption) {

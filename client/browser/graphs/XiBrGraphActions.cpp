@@ -33,6 +33,12 @@ constexpr int32_t kFileNameId = 3058;
 constexpr int32_t kZoomPercentId = 3570;
 constexpr int32_t kLandscape = 2;
 constexpr const char* kDocumentName = "Graph";
+// Without a printer named, a print record that found no default printer says so in its status.
+constexpr int16_t kNoPrinterStatus = 2;
+constexpr int32_t kMsgNoPrinter = 3287;
+constexpr const char* kNoPrinterDefault =
+    "There is no printer to print the graph on: none is named and this machine has no default printer.";
+constexpr int32_t kNoPrinterCode = 106;
 
 //! The zoom level of a percentage: 25, 50, 100, 200, 400 give 0 to 4; -1 for any other.
 int32_t ZoomLevelOf(int32_t percent) {
@@ -143,12 +149,24 @@ XiResActionStatus XiBrActionPrintGraphImp::Execute(XiExprContextImp& context, co
   if (const XiValue prompt = ValueOf(promptArg_, context))
     record.show_dialog = prompt.AsShort();
   // A cancelled dialog or a printer that cannot be used gives no job: nothing is printed.
+  // When no printer was named and the machine has none by default, the user learns why.
   XinPrintJob* job = XinPrintRecordCreate(&record);
-  if (!job)
+  if (!job) {
+    if (record.status == kNoPrinterStatus && record.printer_name[0] == 0)
+      ReportNoPrinter();
     return XiResActionStatus::Normal;
+  }
   PrintPages(job);
   XinPrintRecordDestroy(job);
   return XiResActionStatus::Normal;
+}
+
+void XiBrActionPrintGraphImp::ReportNoPrinter() {
+  const XiError sink = GetActionErrorSink();
+  if (!sink)
+    return;
+  XiString message;
+  (void)sink->Report(kNoPrinterCode, GetStringDefault(message, kMsgNoPrinter, kNoPrinterDefault));
 }
 
 void XiBrActionPrintGraphImp::PrintPages(XinPrintJob* job) {

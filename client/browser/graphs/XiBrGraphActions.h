@@ -72,6 +72,9 @@ protected:
   bool ReadProperty(XiResNodeReader& reader);
   //! Prints the graph's pages on the job, each into the printed rectangle of the page.
   void PrintPages(XinPrintJob* job);
+  //! Message 3287 (code 106) through the script actions' error sink: nothing was
+  //! named to print on and the machine has no default printer.
+  static void ReportNoPrinter();
 
 private:
   XiResActionArgument printerNameArg_;

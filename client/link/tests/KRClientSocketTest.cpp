@@ -143,6 +143,13 @@ const HandshakeCase kHandshakeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, KRClientSocketHandshakeTest, ::testing::ValuesIn(kHandshakeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(KRClientSocketTest, ARefusedApplicationNameIsLogged) {
+  StartServer();
+  EXPECT_FALSE(Connect("other"));
+  EXPECT_EQ(LogLines(), QStringList{QStringLiteral("Client connection Could not connect to application 'other'.  "
+                                                   "Verify that the application name is correct.")});
+}
+
 TEST_F(KRClientSocketTest, HandshakeRequestsCarryIdsOneAndTwo) {
   Ready();
   const auto received = server.GetReceived();

@@ -12,10 +12,15 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace xibrgraphactionstest {
 
@@ -250,6 +255,46 @@ TEST_F(XiBrGraphActionsTest, APrinterThatCannotBeUsedPrintsNothingAndSaysNothing
   OpenGraph();
   (void)Run("PrintGraph { ControlId( 30 ) PrinterName( \"No such printer\" ) Prompt( 0 ) }");
   EXPECT_EQ(ActionErrors().size(), 0u);
+}
+
+//! While it lives, the print system knows no printer: its CUPS server is a socket that no
+//! server listens on, and no printer is named by the environment.
+class NoPrinters {
+public:
+  NoPrinters() {
+    for (const char* name : kNames)
+      saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    qputenv("CUPS_SERVER", folder_.filePath(QStringLiteral("no-server.sock")).toLocal8Bit());
+    cupsSetServer(nullptr); // the next request reads the server from the environment again
+  }
+  ~NoPrinters() {
+    for (size_t index = 0; index < saved_.size(); ++index) {
+      if (saved_[index])
+        qputenv(kNames[index], *saved_[index]);
+      else
+        qunsetenv(kNames[index]);
+    }
+    cupsSetServer(nullptr);
+  }
+  NoPrinters(const NoPrinters&) = delete;
+  NoPrinters& operator=(const NoPrinters&) = delete;
+
+private:
+  static constexpr const char* kNames[] = {"CUPS_SERVER", "PRINTER", "LPDEST"};
+  QTemporaryDir folder_;
+  std::vector<std::optional<QByteArray>> saved_;
+};
+
+TEST_F(XiBrGraphActionsTest, WithoutADefaultPrinterPrintSaysThereIsNone) {
+  const NoPrinters none;
+  OpenGraph();
+  (void)Run("PrintGraph { ControlId( 30 ) Prompt( 0 ) }");
+  ASSERT_EQ(ActionErrors().size(), 1u);
+  EXPECT_EQ(ActionErrors()[0].code, 106);
+  EXPECT_EQ(ActionErrors()[0].message,
+            "There is no printer to print the graph on: none is named and this machine has no default printer.");
 }
 
 TEST_F(XiBrGraphActionsTest, TheGraphIsPrintedOnThePrinter) {

@@ -1,0 +1,232 @@
+// The message catalogue the client loads with the sample: every message number
+// that the code can report has a text there. The numbers are gathered from the
+// sources at test time (the folder CMake passes), so a message added to the
+// code without a text fails here:
+//   - constants whose name says they hold a message number (k...Message...,
+//     k...Msg...), constants of a namespace of messages and tables of message
+//     texts (k...Texts[], k...Messages[]);
+//   - the number handed to the catalogue's helpers (GetString, GetStringDefault,
+//     CatalogueText, ReportMessage, a reader's Report and ReportAt with a
+//     default text), written as a number or as a constant of the file.
+#include "client/browser/XiBrApplication.h"
+
+#include "client/browser/tests/BrowserTestSupport.h"
+#include "core/XiStringTableList.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xibrmessagecataloguetest {
+
+namespace {
+
+//! The message numbers one source text uses.
+std::set<int32_t> MessageNumbersOf(const QString& text, const QHash<QString, int32_t>& globalConstants) {
+  static const QRegularExpression constant(QStringLiteral(R"(\b(k\w+)\s*=\s*(\d+)\b)"));
+  static const QRegularExpression messageConstant(
+      QStringLiteral(R"(\bconstexpr\s+(?:int32_t|int|int16_t|uint32_t)\s+(k\w*(?:Message|Msg)\w*)\s*=\s*(\d+)\s*;)"));
+  // Such a name that ends in "Id" is a property's or a control's, one of kMax or kMin a limit.
+  static const QRegularExpression notAMessage(QStringLiteral(R"(Id$|^kMax|^kMin)"));
+  static const QRegularExpression messageNamespace(QStringLiteral(R"(namespace\s+\w*messages\s*\{([^}]*)\})"));
+  static const QRegularExpression table(QStringLiteral(R"(\bk\w*(?:Texts|Messages)\[\]\s*=\s*\{([\d,\s]+)\})"));
+  static const QRegularExpression number(QStringLiteral(R"(\d+)"));
+  static const QRegularExpression helper(QStringLiteral(
+      R"(\b(?:GetStringDefault|GetString|ReportMessage)\(\s*[^,()]+,\s*([\w:]+)|\bCatalogueText\(\s*([\w:]+)\s*\))"));
+  static const QRegularExpression report(QStringLiteral(
+      R"(\bReport\(\s*[^,()]+,\s*([\w:]+)\s*,\s*(?:"|k\w*(?:Default|Text)|nullptr)|\bReportAt\(\s*[^,()]+,\s*[^,()]+,\s*([\w:]+)\s*,\s*(?:"|k\w*(?:Default|Text)|nullptr))"));
+  std::set<int32_t> numbers;
+  QHash<QString, int32_t> localConstants;
+  for (auto match = constant.globalMatch(text); match.hasNext();) {
+    const auto found = match.next();
+    if (!localConstants.contains(found.captured(1)))
+      localConstants.insert(found.captured(1), found.captured(2).toInt());
+  }
+  for (auto match = messageConstant.globalMatch(text); match.hasNext();) {
+    const auto found = match.next();
+    if (!notAMessage.match(found.captured(1)).hasMatch())
+      numbers.insert(found.captured(2).toInt());
+  }
+  for (auto match = messageNamespace.globalMatch(text); match.hasNext();) {
+    const QString body = match.next().captured(1);
+    for (auto inner = constant.globalMatch(body); inner.hasNext();)
+      numbers.insert(inner.next().captured(2).toInt());
+  }
+  for (auto match = table.globalMatch(text); match.hasNext();) {
+    const QString list = match.next().captured(1);
+    for (auto inner = number.globalMatch(list); inner.hasNext();)
+      numbers.insert(inner.next().captured(0).toInt());
+  }
+  // The number argument of a helper: a number, or a constant of the file or, named once, of the sources.
+  const auto add = [&](const QString& argument) {
+    const QString name = argument.section(QStringLiteral("::"), -1);
+    bool isNumber = false;
+    const int32_t value = name.toInt(&isNumber);
+    if (isNumber)
+      numbers.insert(value);
+    else if (localConstants.contains(name))
+      numbers.insert(localConstants.value(name));
+    else if (globalConstants.contains(name))
+      numbers.insert(globalConstants.value(name));
+  };
+  for (const QRegularExpression* call : {&helper, &report}) {
+    for (auto match = call->globalMatch(text); match.hasNext();) {
+      const auto found = match.next();
+      add(found.captured(1).isEmpty() ? found.captured(2) : found.captured(1));
+    }
+  }
+  return numbers;
+}
+
+//! The program's sources below the folder: its headers and sources, without tests, fuzz targets and benchmarks.
+std::vector<QString> SourceTexts(const QString& folder) {
+  static const QRegularExpression skipped(QStringLiteral(R"((^|/)(tests|fuzz|bench|build[^/]*|\.git)/)"));
+  std::vector<QString> texts;
+  QDirIterator files(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    if (skipped.match(path.mid(folder.size())).hasMatch())
+      continue;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+      texts.push_back(QString::fromUtf8(file.readAll()));
+  }
+  return texts;
+}
+
+//! Every message number the sources use.
+std::set<int32_t> MessageNumbersOfTheSources(const QString& folder) {
+  static const QRegularExpression constant(QStringLiteral(R"(\b(k\w+)\s*=\s*(\d+)\b)"));
+  const std::vector<QString> texts = SourceTexts(folder);
+  // A constant named with one value in all the sources; a name of several values is left to its file.
+  QHash<QString, int32_t> named;
+  QHash<QString, bool> several;
+  for (const QString& text : texts) {
+    for (auto match = constant.globalMatch(text); match.hasNext();) {
+      const auto found = match.next();
+      const int32_t value = found.captured(2).toInt();
+      if (named.contains(found.captured(1)) && named.value(found.captured(1)) != value)
+        several.insert(found.captured(1), true);
+      named.insert(found.captured(1), value);
+    }
+  }
+  for (auto entry = several.cbegin(); entry != several.cend(); ++entry)
+    named.remove(entry.key());
+  std::set<int32_t> numbers;
+  for (const QString& text : texts)
+    numbers.merge(MessageNumbersOf(text, named));
+  return numbers;
+}
+
+struct ScanCase {
+  const char* name;
+  const char* source;
+  std::set<int32_t> numbers;
+};
+
+class MessageScanTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(MessageScanTest, FindsTheNumbersASourceUses) {
+  EXPECT_EQ(MessageNumbersOf(QString::fromUtf8(GetParam().source), {{QStringLiteral("kShared"), 4321}}),
+            GetParam().numbers);
+}
+
+const ScanCase kScanCases[] = {
+    {"MessageConstant", "static constexpr int32_t kMsgNoTable = 2007;", {2007}},
+    {"NamedMessageConstant", "constexpr int32_t kFileChangedMessage = 3129;", {3129}},
+    {"OtherConstant", "constexpr int32_t kCodeOpen = 206;", {}},
+    {"PropertyIdNamedAfterAMessage", "static constexpr int32_t kMessageId = 3073;", {}},
+    {"LimitNamedAfterMessages", "static constexpr int kMaxMessages = 1000;", {}},
+    {"MessagesNamespace", "namespace xi_res_messages {\ninline constexpr int32_t kBadId = 673;\n}", {673}},
+    {"TextTable", "static constexpr int32_t kNameTexts[] = {515, 509};", {515, 509}},
+    {"LiteralArgument", "GetString(text, 604, name);", {604}},
+    {"DefaultText", "GetStringDefault(text, 605, \"Could not open file\");", {605}},
+    {"ConstantOfTheFile", "constexpr int32_t kBitmap = 719;\nGetString(text, kBitmap, name);", {719}},
+    {"ConstantOfTheSources", "CatalogueText(kShared)", {4321}},
+    {"ReaderReport", "Report(109, 560, nullptr);", {560}},
+    {"ReaderReportAt", "ReportAt(reference, 109, 611, \"End of file\");", {611}},
+    {"ReaderReportAtWithANamedText",
+     "constexpr int32_t kNameExpected = 615;\nReportAt(reference, 101, kNameExpected, kNameExpectedText);",
+     {615}},
+    {"ReportWithoutNumber", "sink->Report(101, text);", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageScanTest, ::testing::ValuesIn(kScanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! The sample's project opened as the client opens it, whose string tables fill the catalogue.
+class CatalogueApplication : public XiBrApplication {
+public:
+  CatalogueApplication() { projectName = XiString(KR_SAMPLES_FOLDER "/orders/orders"); }
+};
+
+class XiBrMessageCatalogueTest : public browsertest::ControlKindsTest {
+protected:
+  void SetUp() override {
+    browsertest::ControlKindsTest::SetUp();
+    application = std::make_unique<CatalogueApplication>();
+    application->Start(nullptr);
+    ASSERT_TRUE(application->GetMainProject());
+  }
+  void TearDown() override {
+    application.reset();
+    browsertest::ControlKindsTest::TearDown();
+  }
+
+  browsertest::SampleFolder sampleFolder; // the sample's database is made in it
+  std::unique_ptr<CatalogueApplication> application;
+};
+
+//! Texts an application gives only when it wants them: the question before a window with an
+//! invalid entry closes is asked only where the application's own catalogue has it.
+const std::set<int32_t> kOptionalTexts = {3129};
+
+TEST_F(XiBrMessageCatalogueTest, EveryMessageNumberOfTheCodeHasAText) {
+  const std::set<int32_t> numbers = MessageNumbersOfTheSources(QStringLiteral(KR_SOURCE_FOLDER));
+  // The scan found the code's messages, not an empty folder.
+  ASSERT_GT(numbers.size(), 500u);
+  std::string missing;
+  for (const int32_t number : numbers) {
+    if (!kOptionalTexts.count(number) && XiStringTableList::Catalogue().Lookup(number).IsEmpty())
+      missing += " " + std::to_string(number);
+  }
+  EXPECT_TRUE(missing.empty()) << "no text for the messages" << missing;
+}
+
+struct TextCase {
+  int32_t number;
+  const char* argument;
+  const char* text;
+};
+
+class XiBrMessageTextTest : public XiBrMessageCatalogueTest, public ::testing::WithParamInterface<TextCase> {};
+
+// What the sample's user met as "String #<number>": each reads as a sentence, its argument in place.
+TEST_P(XiBrMessageTextTest, ReadsAsASentenceWithItsArgument) {
+  XiString text;
+  EXPECT_STREQ(GetString(text, GetParam().number, GetParam().argument).GetText(), GetParam().text);
+}
+
+const TextCase kTextCases[] = {
+    {2057, "CustomerKey", "The key CustomerKey has no value: the record is not stored."},
+    {2056, "CustomerOrders", "Other records depend on this one (CustomerOrders): it is not deleted."},
+    {602, "", "The value is not allowed here."},
+    {3241, "",
+     "The entry's bitmaps are missing or differ in size from those of the bar's first entry: the entry is left out."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrMessageTextTest, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::to_string(info.param.number); });
+
+} // namespace
+
+} // namespace xibrmessagecataloguetest
