@@ -34,6 +34,8 @@
 #include "resources/project/XiResProject.h"
 
 #include "core/XiStringTableList.h"
+#include "client/browser/controls/XiBrHook.h"
+#include "database/access/XiDbAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/model/XiDbColumn.h"
@@ -79,6 +81,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -93,6 +96,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -938,6 +942,98 @@ TEST_F(XiBrSampleApplicationTest, ThePickButtonsDropDownListSearchesForTheCustom
   browsertest::Pump();
   EXPECT_STREQ(FieldText(10).GetText(), "Carl Gauss") << "the search field shows the customer picked";
   EXPECT_EQ(ListTexts(8), "Carl Gauss");
+}
+
+//! Where the shown controls of the parent and of its forms lie outside the client rectangle, as
+//! "id: rect " (a list's columns may lie beyond its edge: it scrolls them into view).
+std::string ControlsOutside(XiControlImp& parent, const QRect& client) {
+  std::string outside;
+  for (int32_t index = 0; index < parent.ChildCount(); ++index) {
+    const XiControl control = parent.GetChild(index);
+    if (!control || !control->IsShown())
+      continue;
+    const XiRect r = control->GetRect();
+    if (r.right > r.left && !client.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+      outside += std::to_string(control->GetId()) + ": " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                 "-" + std::to_string(r.right) + "," + std::to_string(r.bottom) + " ";
+    if (control->IsKindOf(XiFormImp::StaticClassId()))
+      outside += ControlsOutside(*control, client);
+  }
+  return outside;
+}
+
+//! Where the window's shown controls lie outside the part of its client area that the frame's
+//! document area shows.
+std::string ControlsOutside(const XiWindow& window) {
+  QWidget* host = XinWindowHostGet(window->GetNativeWindow(), nullptr);
+  if (!host)
+    return "<no host>";
+  const QWidget* area = XinHost().main_frame->MdiClient()->viewport();
+  const QRect shown = host->rect() & QRect(host->mapFromGlobal(area->mapToGlobal(QPoint(0, 0))), area->size());
+  const std::string outside = ControlsOutside(*window->GetInterface(), shown);
+  return outside.empty() ? outside
+                         : outside + "(shown " + std::to_string(shown.left()) + "," + std::to_string(shown.top()) +
+                               " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height()) + ")";
+}
+
+// In the frame as it opens on a screen of 1280 x 1024 (without a rectangle of its own it takes two
+// thirds of the screen, 853 x 682), the sample's windows open whole: every control inside the part
+// of the window that the frame shows.
+TEST_F(XiBrSampleApplicationTest, TheSamplesWindowsOpenWithEveryControlInside) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionCloseWindowImp::kId, &XiBrActionCloseWindowImp::Make);
+  // The sample's windows are windows of the document area, not its tabs.
+  XinHost().main_frame->MdiClient()->setViewMode(QMdiArea::SubWindowView);
+  XinHost().main_frame->setGeometry(0, 0, 853, 682);
+  browsertest::Pump();
+  for (const char* name : {"shortcut-large.png", "shortcut-small.png"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/") + QLatin1String(name), folder_.filePath(name)));
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  EXPECT_EQ(ControlsOutside(window_), "") << "Customers";
+  // Place and Number show their field with its label.
+  RegisterActionMaker(XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make);
+  for (const auto& [button, field, label] : {std::tuple{16, 18, "Lives in"}, {17, 19, "Number"}}) {
+    SCOPED_TRACE(label);
+    const XiControl press = window_->GetInterface()->FindControl(button);
+    ASSERT_TRUE(press);
+    press->OnButton(press);
+    browsertest::Pump();
+    const XiControl shown = window_->GetInterface()->FindControl(field);
+    ASSERT_TRUE(shown && shown->IsKindOf(XiBrFieldImp::StaticClassId()));
+    const XiControl& prompt = static_cast<XiBrFieldImp&>(*shown).GetLabel();
+    ASSERT_TRUE(prompt) << "the field has no label";
+    EXPECT_STREQ(prompt->GetText().GetText(), label);
+    EXPECT_TRUE(prompt->IsShown()) << "the label is not drawn";
+    const XiRect rect = prompt->GetRect();
+    EXPECT_GT(rect.right, rect.left);
+    EXPECT_EQ(ControlsOutside(window_), "");
+  }
+  for (const auto& [entry, title] :
+       {std::pair{"Short&cuts", "Shortcuts"}, {"&Order quantities", "OrderGraph"}, {"&Notes", "Notes"},
+        {"Customer &tree", "CustomerTree"}, {"Mar&ker", "Marker"}, {"Sales &matrix", "SalesMatrix"},
+        {"Order &explorer", "OrderExplorer"}, {"&Files", "Files"}}) {
+    SCOPED_TRACE(title);
+    QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QString::fromLatin1(entry));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    browsertest::Pump();
+    const XiWindow opened = XiWindowImp::FindByTitle(XiString(title));
+    ASSERT_TRUE(opened) << "the window did not open";
+    EXPECT_EQ(ControlsOutside(opened), "");
+    (void)opened->Close(true);
+    browsertest::Pump();
+  }
+  RegisterActionMaker(XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make);
+  QAction* browse = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Browse customers"));
+  ASSERT_NE(browse, nullptr);
+  browse->trigger();
+  browsertest::Pump();
+  const XiWindow browser = XiWindowImp::FindByTitle(XiString("CustomerBrowse"));
+  ASSERT_TRUE(browser) << "the browse window did not open";
+  EXPECT_EQ(ControlsOutside(browser), "");
+  (void)browser->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
 }
 
 TEST_F(XiBrSampleApplicationTest, TheCustomersWindowKeepsItsLayoutInTheWorkingFolderWhenItCloses) {
