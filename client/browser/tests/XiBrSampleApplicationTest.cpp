@@ -12,6 +12,7 @@
 #include "client/browser/actions/system/XiBrActionExit.h"
 #include "client/browser/actions/system/XiBrActionReport.h"
 #include "client/browser/actions/system/XiBrActionServer.h"
+#include "client/browser/actions/trees/XiBrActionTreeQuery.h"
 #include "client/browser/actions/windows/XiBrActionArrange.h"
 #include "client/browser/actions/windows/XiBrActionBoxes.h"
 #include "client/browser/actions/windows/XiBrActionCloseWindow.h"
@@ -944,6 +945,48 @@ TEST_F(XiBrSampleApplicationTest, ThePickButtonsDropDownListSearchesForTheCustom
   EXPECT_EQ(ListTexts(8), "Carl Gauss");
 }
 
+//! The open drop-down window of the Customers window; null when none is open.
+XiBrWindowImp* OpenDropDown(const XiResWindow& opener) {
+  for (int32_t n = 1;; ++n) {
+    const XiWindow window = XiWindowImp::FindByTitleN(XiString(), n);
+    if (!window)
+      return nullptr;
+    XiBrWindowImp* browser = XiBrWindowOf(window.Get());
+    if (browser && browser->GetParentWindow().Get() == opener.Get() && !browser->IsClosed())
+      return browser;
+  }
+}
+
+// The Pick drop-down is a pop-up: no frame of the window manager, and Escape or a click outside
+// it closes it, as any drop-down list.
+TEST_F(XiBrSampleApplicationTest, ThePickDropDownIsAPopUpThatEscapeAndAClickOutsideClose) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl pick = window_->GetInterface()->FindControl(75);
+  ASSERT_TRUE(pick);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "a click outside");
+    pick->OnButton(pick);
+    browsertest::Pump();
+    const XiWindow drop(OpenDropDown(window_));
+    ASSERT_TRUE(drop) << "no drop-down window opened";
+    QWidget* host = drop->GetNativeWindow() ? drop->GetNativeWindow()->host.data() : nullptr;
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->windowType(), Qt::Popup) << "the drop-down is a framed top-level window";
+    if (escape) {
+      QTest::keyClick(host, Qt::Key_Escape);
+    } else {
+      // The pop-up holds the mouse: a press anywhere comes to it, here above its left corner.
+      ASSERT_NE(host->windowHandle(), nullptr);
+      QTest::mouseClick(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    }
+    browsertest::Pump();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drop->IsClosed(); }, 1000)) << "the drop-down stays open";
+    if (!drop->IsClosed())
+      (void)drop->Close(true);
+    browsertest::Pump();
+  }
+}
+
 //! Where the shown controls of the parent and of its forms lie outside the client rectangle, as
 //! "id: rect " (a list's columns may lie beyond its edge: it scrolls them into view).
 std::string ControlsOutside(XiControlImp& parent, const QRect& client) {
@@ -1274,6 +1317,42 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusCustomerTreeShowsEachCustomersOrde
   ASSERT_TRUE(city);
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(city->GetText().GetText()) == "Brunswick"; }, 2000))
       << "the city field shows \"" << city->GetText().GetText() << "\"";
+  (void)trees->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
+}
+
+// Find Emmy gives her the focus and the selection: the focus frame and the highlight stand on her row.
+TEST_F(XiBrSampleApplicationTest, FindInTheCustomerTreeSelectsTheNodeItFocuses) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionTreeNodeFocusSetImp::kId, &XiBrActionTreeNodeFocusSetImp::Make);
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Emmy Noether", "Erlangen");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_);
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Customer &tree"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  browsertest::Pump();
+  const XiResWindow trees = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("CustomerTree")));
+  ASSERT_TRUE(trees);
+  auto& tree = static_cast<XiBrTreeImp&>(*trees->GetInterface()->FindControl(40));
+  auto& ada = static_cast<XiBrTreeAbstractNodeImp&>(*tree.Root().Children().at(0));
+  ada.SetSelected(true, false, true); // the user's earlier choice
+  tree.SelectionChanged();
+  const XiControl find = trees->GetInterface()->FindControl(44);
+  ASSERT_TRUE(find);
+  find->OnButton(find);
+  browsertest::Pump();
+  const XiHierNode current = tree.GetCurrentNode();
+  ASSERT_TRUE(current) << "Find gave no node the focus";
+  const XiNodeTextElementImp* text = static_cast<XiBrTreeAbstractNodeImp&>(*current).FindTextElement();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->GetText().GetText(), "Emmy Noether");
+  EXPECT_EQ(tree.FirstSelected().Get(), current.Get()) << "the highlight stands on another row than the focus";
+  EXPECT_FALSE(ada.IsSelected());
   (void)trees->Close(true);
   browsertest::Pump();
   ClearActionMakers();
