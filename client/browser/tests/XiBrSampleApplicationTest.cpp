@@ -987,6 +987,21 @@ TEST_F(XiBrSampleApplicationTest, ThePickDropDownIsAPopUpThatEscapeAndAClickOuts
   }
 }
 
+// Control+A in a field selects its whole text: what is typed then replaces it.
+TEST_F(XiBrSampleApplicationTest, ControlAInAFieldSelectsItsWholeText) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl name = window_->GetInterface()->FindControl(6);
+  ASSERT_TRUE(name && name->SetFocus(0));
+  browsertest::Pump();
+  QWidget* keys = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_End);
+  QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(keys, "Ida");
+  browsertest::Pump();
+  EXPECT_STREQ(name->GetText().GetText(), "Ida") << "Control+A did not select the field's text";
+}
+
 //! Where the shown controls of the parent and of its forms lie outside the client rectangle, as
 //! "id: rect " (a list's columns may lie beyond its edge: it scrolls them into view).
 std::string ControlsOutside(XiControlImp& parent, const QRect& client) {
