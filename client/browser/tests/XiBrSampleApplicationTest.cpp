@@ -35,8 +35,6 @@
 #include "resources/project/XiResProject.h"
 
 #include "core/XiStringTableList.h"
-#include "client/browser/controls/XiBrHook.h"
-#include "database/access/XiDbAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/model/XiDbColumn.h"
@@ -1000,6 +998,34 @@ TEST_F(XiBrSampleApplicationTest, ControlAInAFieldSelectsItsWholeText) {
   QTest::keyClicks(keys, "Ida");
   browsertest::Pump();
   EXPECT_STREQ(name->GetText().GetText(), "Ida") << "Control+A did not select the field's text";
+}
+
+// A City saved shows in every field bound to the customer's city: the Place field too.
+TEST_F(XiBrSampleApplicationTest, AfterSaveEveryFieldOfTheChangedCityShowsIt) {
+  RegisterActionMaker(XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make);
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl place = window_->GetInterface()->FindControl(16);
+  ASSERT_TRUE(place);
+  place->OnButton(place);
+  browsertest::Pump();
+  ASSERT_STREQ(FieldText(18).GetText(), "London");
+  const XiControl city = window_->GetInterface()->FindControl(7);
+  ASSERT_TRUE(city && city->SetFocus(0));
+  browsertest::Pump();
+  QWidget* keys = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_End);
+  for (int index = 0; index < 10; ++index)
+    QTest::keyClick(keys, Qt::Key_Backspace);
+  QTest::keyClicks(keys, "Paris");
+  browsertest::Pump();
+  const XiControl save = window_->GetInterface()->FindControl(14);
+  ASSERT_TRUE(save);
+  save->OnButton(save);
+  application_->Refresh(); // as after every event of the user
+  browsertest::Pump();
+  EXPECT_STREQ(FieldText(7).GetText(), "Paris");
+  EXPECT_STREQ(FieldText(18).GetText(), "Paris") << "the Place field keeps the old city";
 }
 
 //! Where the shown controls of the parent and of its forms lie outside the client rectangle, as
