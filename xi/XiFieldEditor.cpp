@@ -200,12 +200,19 @@ bool KeyAsked(const XI_FIELD_EDITOR* editor, int32_t key) {
   return key > 31 || key == 8;
 }
 
+//! The character of Control+A, which selects the field's whole text as in any edit field.
+constexpr int32_t kControlA = 1;
+
 int16_t CharEvent(XI_FIELD_EDITOR* editor, XinEvent* event) {
   const int32_t key = event->key.key;
   if (key == 9 || key == 315 || event->key.alt)
     return 0;
   if (KeyAsked(editor, key) && !xi_field_editor_callback(editor, 0, event))
     return 0;
+  if (key == kControlA) {
+    txt_select(editor->engine, 0, txt_length(editor->engine), 0, 1, 1, 1);
+    return 1;
+  }
   int16_t changed = 0;
   const int16_t used = txt_event(editor->engine, event, 0, &changed);
   if (changed)

@@ -233,8 +233,11 @@ void XiResFieldImp::MakeLabel(const XiControl& parent) {
       label_->SetColor(0, record->colour);
     if (record->fontGiven)
       label_->SetFont(record->font);
-    if (!IsShown())
+    // The label follows the field: hidden with it, or with the form that holds it.
+    if (!IsOwnShown())
       label_->SetShown(false);
+    else if (!IsShown())
+      label_->SetParentShown(false);
     if (!IsEnabled() && GreyLabels())
       label_->SetEnabled(false);
     std::string copy(text.GetText());

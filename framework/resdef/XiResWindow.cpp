@@ -150,6 +150,20 @@ void XiResInterfaceImp::MakeFieldLabels() {
     if (field->IsKindOf(XiResFieldImp::StaticClassId()))
       static_cast<XiResFieldImp&>(*field).MakeLabel(XiControl(this));
   }
+  // The fields of the window's other forms (those of its sections) get theirs too.
+  MakeHeldFieldLabels(*this);
+}
+
+void XiResInterfaceImp::MakeHeldFieldLabels(XiControlImp& holder) {
+  for (int32_t index = 0; index < holder.ChildCount(); ++index) {
+    const XiControl child = holder.GetChild(index);
+    if (!child)
+      continue;
+    if (child->IsKindOf(XiResFieldImp::StaticClassId()))
+      static_cast<XiResFieldImp&>(*child).MakeLabel(XiControl(this));
+    else if (child->IsKindOf(XiFormImp::StaticClassId()))
+      MakeHeldFieldLabels(*child);
+  }
 }
 
 void XiResInterfaceImp::ReadFramingOptions(XiResNodeReader& reader) {

@@ -60,6 +60,8 @@ public:
   const XiControl& GetDefaultForm() const { return defaultForm_; }
 
 private:
+  //! The labels of the fields in the holder's forms, however deep they nest.
+  void MakeHeldFieldLabels(XiControlImp& holder);
   void ReadFramingOptions(XiResNodeReader& reader);
 
   XiControl defaultForm_;

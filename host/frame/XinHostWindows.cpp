@@ -64,9 +64,26 @@ bool XinHostWidget::event(QEvent* event) {
     core_.OnClose();
     return true;
   }
+  if (ClosesAsPopup(event)) {
+    core_.OnClose();
+    return true;
+  }
   if (XinHostEventForward(&core_, &dc_, this, event))
     return true;
   return QWidget::event(event);
+}
+
+bool XinHostWidget::ClosesAsPopup(QEvent* event) const {
+  if (windowType() != Qt::Popup)
+    return false;
+  switch (event->type()) {
+  case QEvent::KeyPress: return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+    // While the pop-up is open it takes every press: one outside it closes it, and goes no further.
+    return !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+  default: return false;
+  }
 }
 
 void XinHostWidget::PlaceWindowBars() {

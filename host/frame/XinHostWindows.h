@@ -63,6 +63,9 @@ protected:
   void timerEvent(QTimerEvent* event) override;
 
 private:
+  //! Escape or a press outside closes a pop-up (a drop-down list), as any pop-up closes.
+  bool ClosesAsPopup(QEvent* event) const;
+
   XinNativeKind kind_;
   XinWCore core_;
   XIDC dc_;

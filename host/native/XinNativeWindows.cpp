@@ -191,6 +191,21 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   return true;
 }
 
+//! The window flags of a pop-up. One without a border that the main frame owns (a drop-down
+//! list) is a Qt pop-up: no frame of the window manager, closed by Escape or a click outside it.
+Qt::WindowFlags PopupFlags(const XinWindowDef& def, bool owned) {
+  if (def.border == 6 && def.mode == 3)
+    return Qt::Popup;
+  Qt::WindowFlags flags = (owned ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+  if (def.close_box)
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (!def.no_maximize_box && !def.help_box && def.border != 3)
+    flags |= Qt::WindowMaximizeButtonHint;
+  if (def.help_box)
+    flags |= Qt::WindowContextHelpButtonHint;
+  return flags;
+}
+
 bool CreatePopup(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   XinHostState& state = XinHost();
   CMainFrame* main = Frame();
@@ -211,14 +226,7 @@ bool CreatePopup(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   }
   // A window with an owner stays above it, as the window manager keeps a dialog above the window it
   // belongs to: a plain top-level window would go under the frame each time the frame is activated.
-  Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-  if (def->close_box)
-    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (!def->no_maximize_box && !def->help_box && def->border != 3)
-    flags |= Qt::WindowMaximizeButtonHint;
-  if (def->help_box)
-    flags |= Qt::WindowContextHelpButtonHint;
-  auto* host = new XinHostWidget(XinNativeKind::Popup, owner, flags);
+  auto* host = new XinHostWidget(XinNativeKind::Popup, owner, PopupFlags(*def, owner != nullptr));
   host->border = def->border;
   host->remembered_window = state.active_docked_window;
   XinActiveWindowSwitch(nullptr);

@@ -203,6 +203,8 @@ void XiBrFieldImp::Refresh(const XiVariableList& changes) {
                  DependsOn(readOnlyArgument_, changes, *context_) || DependsOn(tooltipArgument_, changes, *context_);
   for (const XiResActionArgument& colour : colours_)
     depends = depends || DependsOn(colour, changes, *context_);
+  // A field of a column follows a change of that column, whichever variable announced it.
+  depends = depends || changes.ContainsValueOf(GetTargetValue());
   if (depends)
     RefreshValue();
   else if (DependsOn(LabelArgument(), changes, *context_))

@@ -12,6 +12,7 @@
 #include "client/browser/actions/system/XiBrActionExit.h"
 #include "client/browser/actions/system/XiBrActionReport.h"
 #include "client/browser/actions/system/XiBrActionServer.h"
+#include "client/browser/actions/trees/XiBrActionTreeQuery.h"
 #include "client/browser/actions/windows/XiBrActionArrange.h"
 #include "client/browser/actions/windows/XiBrActionBoxes.h"
 #include "client/browser/actions/windows/XiBrActionCloseWindow.h"
@@ -79,6 +80,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -93,6 +95,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -940,6 +943,183 @@ TEST_F(XiBrSampleApplicationTest, ThePickButtonsDropDownListSearchesForTheCustom
   EXPECT_EQ(ListTexts(8), "Carl Gauss");
 }
 
+//! The open drop-down window of the Customers window; null when none is open.
+XiBrWindowImp* OpenDropDown(const XiResWindow& opener) {
+  for (int32_t n = 1;; ++n) {
+    const XiWindow window = XiWindowImp::FindByTitleN(XiString(), n);
+    if (!window)
+      return nullptr;
+    XiBrWindowImp* browser = XiBrWindowOf(window.Get());
+    if (browser && browser->GetParentWindow().Get() == opener.Get() && !browser->IsClosed())
+      return browser;
+  }
+}
+
+// The Pick drop-down is a pop-up: no frame of the window manager, and Escape or a click outside
+// it closes it, as any drop-down list.
+TEST_F(XiBrSampleApplicationTest, ThePickDropDownIsAPopUpThatEscapeAndAClickOutsideClose) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl pick = window_->GetInterface()->FindControl(75);
+  ASSERT_TRUE(pick);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "a click outside");
+    pick->OnButton(pick);
+    browsertest::Pump();
+    const XiWindow drop(OpenDropDown(window_));
+    ASSERT_TRUE(drop) << "no drop-down window opened";
+    QWidget* host = drop->GetNativeWindow() ? drop->GetNativeWindow()->host.data() : nullptr;
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->windowType(), Qt::Popup) << "the drop-down is a framed top-level window";
+    if (escape) {
+      QTest::keyClick(host, Qt::Key_Escape);
+    } else {
+      // The pop-up holds the mouse: a press anywhere comes to it, here above its left corner.
+      ASSERT_NE(host->windowHandle(), nullptr);
+      QTest::mouseClick(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    }
+    browsertest::Pump();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drop->IsClosed(); }, 1000)) << "the drop-down stays open";
+    if (!drop->IsClosed())
+      (void)drop->Close(true);
+    browsertest::Pump();
+  }
+}
+
+// Control+A in a field selects its whole text: what is typed then replaces it.
+TEST_F(XiBrSampleApplicationTest, ControlAInAFieldSelectsItsWholeText) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl name = window_->GetInterface()->FindControl(6);
+  ASSERT_TRUE(name && name->SetFocus(0));
+  browsertest::Pump();
+  QWidget* keys = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_End);
+  QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(keys, "Ida");
+  browsertest::Pump();
+  EXPECT_STREQ(name->GetText().GetText(), "Ida") << "Control+A did not select the field's text";
+}
+
+// A City saved shows in every field bound to the customer's city: the Place field too.
+TEST_F(XiBrSampleApplicationTest, AfterSaveEveryFieldOfTheChangedCityShowsIt) {
+  RegisterActionMaker(XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make);
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl place = window_->GetInterface()->FindControl(16);
+  ASSERT_TRUE(place);
+  place->OnButton(place);
+  browsertest::Pump();
+  ASSERT_STREQ(FieldText(18).GetText(), "London");
+  const XiControl city = window_->GetInterface()->FindControl(7);
+  ASSERT_TRUE(city && city->SetFocus(0));
+  browsertest::Pump();
+  QWidget* keys = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_End);
+  for (int index = 0; index < 10; ++index)
+    QTest::keyClick(keys, Qt::Key_Backspace);
+  QTest::keyClicks(keys, "Paris");
+  browsertest::Pump();
+  const XiControl save = window_->GetInterface()->FindControl(14);
+  ASSERT_TRUE(save);
+  save->OnButton(save);
+  application_->Refresh(); // as after every event of the user
+  browsertest::Pump();
+  EXPECT_STREQ(FieldText(7).GetText(), "Paris");
+  EXPECT_STREQ(FieldText(18).GetText(), "Paris") << "the Place field keeps the old city";
+}
+
+//! Where the shown controls of the parent and of its forms lie outside the client rectangle, as
+//! "id: rect " (a list's columns may lie beyond its edge: it scrolls them into view).
+std::string ControlsOutside(XiControlImp& parent, const QRect& client) {
+  std::string outside;
+  for (int32_t index = 0; index < parent.ChildCount(); ++index) {
+    const XiControl control = parent.GetChild(index);
+    if (!control || !control->IsShown())
+      continue;
+    const XiRect r = control->GetRect();
+    if (r.right > r.left && !client.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+      outside += std::to_string(control->GetId()) + ": " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                 "-" + std::to_string(r.right) + "," + std::to_string(r.bottom) + " ";
+    if (control->IsKindOf(XiFormImp::StaticClassId()))
+      outside += ControlsOutside(*control, client);
+  }
+  return outside;
+}
+
+//! Where the window's shown controls lie outside the part of its client area that the frame's
+//! document area shows.
+std::string ControlsOutside(const XiWindow& window) {
+  QWidget* host = XinWindowHostGet(window->GetNativeWindow(), nullptr);
+  if (!host)
+    return "<no host>";
+  const QWidget* area = XinHost().main_frame->MdiClient()->viewport();
+  const QRect shown = host->rect() & QRect(host->mapFromGlobal(area->mapToGlobal(QPoint(0, 0))), area->size());
+  const std::string outside = ControlsOutside(*window->GetInterface(), shown);
+  return outside.empty() ? outside
+                         : outside + "(shown " + std::to_string(shown.left()) + "," + std::to_string(shown.top()) +
+                               " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height()) + ")";
+}
+
+// In the frame as it opens on a screen of 1280 x 1024 (without a rectangle of its own it takes two
+// thirds of the screen, 853 x 682), the sample's windows open whole: every control inside the part
+// of the window that the frame shows.
+TEST_F(XiBrSampleApplicationTest, TheSamplesWindowsOpenWithEveryControlInside) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionCloseWindowImp::kId, &XiBrActionCloseWindowImp::Make);
+  // The sample's windows are windows of the document area, not its tabs.
+  XinHost().main_frame->MdiClient()->setViewMode(QMdiArea::SubWindowView);
+  XinHost().main_frame->setGeometry(0, 0, 853, 682);
+  browsertest::Pump();
+  for (const char* name : {"shortcut-large.png", "shortcut-small.png"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/") + QLatin1String(name), folder_.filePath(name)));
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  EXPECT_EQ(ControlsOutside(window_), "") << "Customers";
+  // Place and Number show their field with its label.
+  RegisterActionMaker(XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make);
+  for (const auto& [button, field, label] : {std::tuple{16, 18, "Lives in"}, {17, 19, "Number"}}) {
+    SCOPED_TRACE(label);
+    const XiControl press = window_->GetInterface()->FindControl(button);
+    ASSERT_TRUE(press);
+    press->OnButton(press);
+    browsertest::Pump();
+    const XiControl shown = window_->GetInterface()->FindControl(field);
+    ASSERT_TRUE(shown && shown->IsKindOf(XiBrFieldImp::StaticClassId()));
+    const XiControl& prompt = static_cast<XiBrFieldImp&>(*shown).GetLabel();
+    ASSERT_TRUE(prompt) << "the field has no label";
+    EXPECT_STREQ(prompt->GetText().GetText(), label);
+    EXPECT_TRUE(prompt->IsShown()) << "the label is not drawn";
+    const XiRect rect = prompt->GetRect();
+    EXPECT_GT(rect.right, rect.left);
+    EXPECT_EQ(ControlsOutside(window_), "");
+  }
+  for (const auto& [entry, title] :
+       {std::pair{"Short&cuts", "Shortcuts"}, {"&Order quantities", "OrderGraph"}, {"&Notes", "Notes"},
+        {"Customer &tree", "CustomerTree"}, {"Mar&ker", "Marker"}, {"Sales &matrix", "SalesMatrix"},
+        {"Order &explorer", "OrderExplorer"}, {"&Files", "Files"}}) {
+    SCOPED_TRACE(title);
+    QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QString::fromLatin1(entry));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    browsertest::Pump();
+    const XiWindow opened = XiWindowImp::FindByTitle(XiString(title));
+    ASSERT_TRUE(opened) << "the window did not open";
+    EXPECT_EQ(ControlsOutside(opened), "");
+    (void)opened->Close(true);
+    browsertest::Pump();
+  }
+  RegisterActionMaker(XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make);
+  QAction* browse = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Browse customers"));
+  ASSERT_NE(browse, nullptr);
+  browse->trigger();
+  browsertest::Pump();
+  const XiWindow browser = XiWindowImp::FindByTitle(XiString("CustomerBrowse"));
+  ASSERT_TRUE(browser) << "the browse window did not open";
+  EXPECT_EQ(ControlsOutside(browser), "");
+  (void)browser->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
+}
+
 TEST_F(XiBrSampleApplicationTest, TheCustomersWindowKeepsItsLayoutInTheWorkingFolderWhenItCloses) {
   ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
   auto& list = static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(8));
@@ -1178,6 +1358,42 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenusCustomerTreeShowsEachCustomersOrde
   ASSERT_TRUE(city);
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::string(city->GetText().GetText()) == "Brunswick"; }, 2000))
       << "the city field shows \"" << city->GetText().GetText() << "\"";
+  (void)trees->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
+}
+
+// Find Emmy gives her the focus and the selection: the focus frame and the highlight stand on her row.
+TEST_F(XiBrSampleApplicationTest, FindInTheCustomerTreeSelectsTheNodeItFocuses) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionTreeNodeFocusSetImp::kId, &XiBrActionTreeNodeFocusSetImp::Make);
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Emmy Noether", "Erlangen");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_);
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Customer &tree"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  browsertest::Pump();
+  const XiResWindow trees = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("CustomerTree")));
+  ASSERT_TRUE(trees);
+  auto& tree = static_cast<XiBrTreeImp&>(*trees->GetInterface()->FindControl(40));
+  auto& ada = static_cast<XiBrTreeAbstractNodeImp&>(*tree.Root().Children().at(0));
+  ada.SetSelected(true, false, true); // the user's earlier choice
+  tree.SelectionChanged();
+  const XiControl find = trees->GetInterface()->FindControl(44);
+  ASSERT_TRUE(find);
+  find->OnButton(find);
+  browsertest::Pump();
+  const XiHierNode current = tree.GetCurrentNode();
+  ASSERT_TRUE(current) << "Find gave no node the focus";
+  const XiNodeTextElementImp* text = static_cast<XiBrTreeAbstractNodeImp&>(*current).FindTextElement();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->GetText().GetText(), "Emmy Noether");
+  EXPECT_EQ(tree.FirstSelected().Get(), current.Get()) << "the highlight stands on another row than the focus";
+  EXPECT_FALSE(ada.IsSelected());
   (void)trees->Close(true);
   browsertest::Pump();
   ClearActionMakers();

@@ -286,8 +286,16 @@ XiBrTreeNode XiBrTreeImp::FirstSelected() { return Root().FindSelected(); }
 
 void XiBrTreeImp::SetFocusNode(const XiBrTreeNode& node) {
   SetCurrentNode(XiHierNode(node.Get()));
-  if (node)
-    node->PublishRow(true);
+  if (!node)
+    return;
+  // As a click leaves it: the node with the focus is the one selected, so that the focus frame
+  // and the highlight stand on one row.
+  if (!node->IsSelected()) {
+    ClearSelection();
+    node->SetSelected(true, false, true);
+    SelectionChanged();
+  }
+  node->PublishRow(true);
 }
 
 bool XiBrTreeImp::TakeSelectionSnapshot() {
