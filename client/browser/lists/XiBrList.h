@@ -735,6 +735,8 @@ private:
   int32_t TakeRecord(const XiDbRowGroup& position);
   //! Answers a request with a new record of the target, or refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  //! Whether the request walks the selection table: it asks for selected records only, and the list keeps them there.
+  bool WalksSelection(const XiRowRequest& request) const;
   //! A refused first or last request of a list without rows empties the current row.
   void ClearCurrentRowWhenEmpty(const XiRowRequest& request);
   //! Answers a request for the record after or before the request's reference record.
