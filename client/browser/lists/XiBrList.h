@@ -103,6 +103,8 @@ public:
   bool ShowPopupMenu() override;
   //! The list's pop-up menu at the point, else the interface's context click.
   void OnContextClick(XiPointEvent& event) override;
+  //! Runs the activate actions, then passes the event on to the parent.
+  void OnButton(const XiControl& control) override;
   //! Redraws the row; while a cell's text is being typed, every other cell of the row, so the typing stays.
   void RefreshRow(XiRowImp& row);
   //! Set when a cell's text is changed, cleared when a cell is entered.
