@@ -861,8 +861,10 @@ private:
   void ReadRowDrop(XiResNodeReader& reader);
   //! Binds the row-drop rows, targets and actions; a target that does not bind loses its expression.
   void BindRowDrop(XiBrContextImp& context);
-  //! The record the text leads to in the search column's field, when it begins with the text.
-  bool FindSearchRecord(const XiString& text, XiDbRowGroup& found);
+  //! What a search for a typed text came to.
+  enum class SearchOutcome { Unsearchable, NoRecord, NoMatch, Found };
+  //! The record the text leads to in the search column's field; Found when it begins with the text.
+  SearchOutcome FindSearchRecord(const XiString& text, XiDbRowGroup& found);
   //! The loaded row of the position (scrolled into view when it is not shown) becomes selected and
   //! current, and its key goes into the link targets.
   void ShowSearchRecord(const XiDbRowGroup& found);
