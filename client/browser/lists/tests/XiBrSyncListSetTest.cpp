@@ -301,6 +301,25 @@ TEST_F(SyncListSetTest, ListsKeptInStepShowTheSameFirstRowThroughScrollingAndARe
   EXPECT_EQ(FirstShownId(ListOf(20)), 24) << "in step after the refill";
 }
 
+//! The shop holds orders beside the customers.
+class SyncListSetTablesTest : public SyncListSetTest {
+protected:
+  void AddTables() override {
+    orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Orders", {{"Id", XiTypeCode::LongInt}});
+  }
+  void TearDown() override {
+    orders_.Clear();
+    SyncListSetTest::TearDown();
+  }
+  XiHandle<XiDbCDM2TableImp> orders_;
+};
+
+TEST_F(SyncListSetTablesTest, ListsKeptInStepOverAnotherTableAreReported) {
+  Open(kFirstColumns, "List { Id( 21 ) Top( 305 ) Left( 8 ) Bottom( 395 ) Right( 400 ) Table( Shop.Orders ) "
+                      "Column { Id( 41 ) Value( Orders.Id ) } } SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
+  EXPECT_EQ(Reported(), Message(101, XiBrSyncListSetImp::kMsgOtherTable, 21));
+}
+
 TEST_F(SyncListSetTest, PendingResyncsRunOncePerSetAndAskAgainForAListThatDiffers) {
   Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
                                  "Column { Id( 42 ) Value( Customers.Name ) }") +
