@@ -282,6 +282,15 @@ TEST_P(XiBrMatrixDefinitionTest, FaultsAreReportedAndTheListStillOpens) {
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixDefinitionTest, ::testing::ValuesIn(kDefinitionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XiBrMatrixListTest, ACellRecordMadeCurrentWithoutCellsRunsTheCellCurrentActionsInTheWindow) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + "CellCurrent { Status( 0 ) }");
+  ASSERT_FALSE(Matrix().GetCellsRowGroup());
+  actiontest::StatusActionImp::Executions() = 0;
+  Matrix().MakeCellRecordCurrent();
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+}
+
 TEST_F(XiBrMatrixListTest, AMatrixAndAPlainListInOneSetOfSynchronisedColumnsAreReported) {
   Fill();
   Build(MatrixDefinition(),
