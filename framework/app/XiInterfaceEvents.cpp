@@ -269,6 +269,7 @@ XiRowRequest RowRequestOf(const XI_EVENT& event, bool withReference) {
     request.data = record.row_attrib;
     request.color = XiColor(uint32_t(record.row_color));
     request.first = uint8_t(record.percent);
+    request.selectedOnly = record.selected_only ? 1 : 0;
     return request;
   }
   request.referenceRow = withReference ? event.object.list.record : 0;

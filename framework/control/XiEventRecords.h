@@ -119,6 +119,7 @@ struct XiRowRequest {
   uint8_t zero = 0;
   uint8_t first = 0, second = 0;
   uint8_t refused = 0;            //!< answer: the list has no such record
+  uint8_t selectedOnly = 0;       //!< only the selected records are asked for (a print of the selection)
 };
 
 struct XiPercentRequest {

@@ -269,7 +269,9 @@ bool AskRecord(XiPrintEngine& engine, bool first, int32_t reference, int32_t* re
   LM_CALLBACK_RECORD callback{};
   callback.type = first ? LM_CB_GET_FIRST : LM_CB_GET_NEXT;
   callback.v.rec.ref_record = reference;
-  // The selected-records switch goes along as the selected bit of the request's attributes.
+  // The selected-records switch goes along as the request's selected-only flag (a list that keeps its
+  // selection in a table walks only that) and as the selected bit of the request's attributes.
+  callback.v.rec.selected_only = engine.job->selected_only ? 1 : 0;
   callback.v.rec.row_attrib = engine.job->selected_only ? XI_ATR_SELECTED : 0;
   callback.record = reference;
   if (!SendRecordEvent(engine, first ? XIE_GET_FIRST : XIE_GET_NEXT, callback) || callback.v.rec.refused)

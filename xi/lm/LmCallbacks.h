@@ -60,7 +60,7 @@ struct LmRecordData {
   int32_t ref_record;
   int32_t record;            //!< answered
   int16_t percent;
-  int16_t spare;
+  int16_t selected_only;     //!< 1: only the selected records (a print of the selection); the list manager sends 0
   int32_t row_attrib;        //!< in and answered
   int32_t row_color;         //!< answered
   int16_t refused;

@@ -76,6 +76,14 @@ void XiBrAbstractListImp::OnDoubleClick(bool) {
     (void)doubleClickActions_.ExecuteIfSet(static_cast<XiBrInterfaceImp&>(*itf).GetContext(), XiValue());
 }
 
+void XiBrAbstractListImp::OnButton(const XiControl& control) {
+  const XiControl self(this); // the actions may close the window, which lets its controls go
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    (void)activateActions_.ExecuteIfSet(static_cast<XiBrInterfaceImp&>(*itf).GetContext(), XiValue());
+  XiListImp::OnButton(control);
+}
+
 void XiBrAbstractListImp::Open() {
   isOpen_ = 1;
   if (showPending_) {

@@ -103,6 +103,8 @@ public:
   bool ShowPopupMenu() override;
   //! The list's pop-up menu at the point, else the interface's context click.
   void OnContextClick(XiPointEvent& event) override;
+  //! Runs the activate actions, then passes the event on to the parent.
+  void OnButton(const XiControl& control) override;
   //! Redraws the row; while a cell's text is being typed, every other cell of the row, so the typing stays.
   void RefreshRow(XiRowImp& row);
   //! Set when a cell's text is changed, cleared when a cell is entered.
@@ -735,6 +737,8 @@ private:
   int32_t TakeRecord(const XiDbRowGroup& position);
   //! Answers a request with a new record of the target, or refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  //! Whether the request walks the selection table: it asks for selected records only, and the list keeps them there.
+  bool WalksSelection(const XiRowRequest& request) const;
   //! A refused first or last request of a list without rows empties the current row.
   void ClearCurrentRowWhenEmpty(const XiRowRequest& request);
   //! Answers a request for the record after or before the request's reference record.
@@ -857,8 +861,10 @@ private:
   void ReadRowDrop(XiResNodeReader& reader);
   //! Binds the row-drop rows, targets and actions; a target that does not bind loses its expression.
   void BindRowDrop(XiBrContextImp& context);
-  //! The record the text leads to in the search column's field, when it begins with the text.
-  bool FindSearchRecord(const XiString& text, XiDbRowGroup& found);
+  //! What a search for a typed text came to.
+  enum class SearchOutcome { Unsearchable, NoRecord, NoMatch, Found };
+  //! The record the text leads to in the search column's field; Found when it begins with the text.
+  SearchOutcome FindSearchRecord(const XiString& text, XiDbRowGroup& found);
   //! The loaded row of the position (scrolled into view when it is not shown) becomes selected and
   //! current, and its key goes into the link targets.
   void ShowSearchRecord(const XiDbRowGroup& found);

@@ -412,9 +412,15 @@ bool XiBrListImp::OnSearchText(const XiString& text, bool flag) {
     }
   } else if (!flag) {
     XiDbRowGroup found;
-    if (!FindSearchRecord(text, found))
-      return false;
-    ShowSearchRecord(found);
+    switch (FindSearchRecord(text, found)) {
+    case SearchOutcome::Unsearchable: return false;
+    // A search that fails beeps and keeps the text typed before. The answers go back to the list manager:
+    // no record at or after the text answers whether type-ahead is off, one that does not begin with it
+    // whether type-ahead is on.
+    case SearchOutcome::NoRecord: XinBeep(); return !IsTypeAheadEnabled();
+    case SearchOutcome::NoMatch: XinBeep(); return IsTypeAheadEnabled();
+    case SearchOutcome::Found: ShowSearchRecord(found); break;
+    }
   }
   typeAheadText_ = text;
   if (searchArgument_.GetExpression() && context_)
@@ -422,7 +428,7 @@ bool XiBrListImp::OnSearchText(const XiString& text, bool flag) {
   return false;
 }
 
-bool XiBrListImp::FindSearchRecord(const XiString& text, XiDbRowGroup& found) {
+XiBrListImp::SearchOutcome XiBrListImp::FindSearchRecord(const XiString& text, XiDbRowGroup& found) {
   const XiControl control = searchColumnId_ > 0 ? FindControl(searchColumnId_) : XiControl();
   XiBrColumnImp* column = control && control->IsKindOf(XiBrColumnImp::StaticClassId())
                               ? static_cast<XiBrColumnImp*>(control.Get())
@@ -430,25 +436,24 @@ bool XiBrListImp::FindSearchRecord(const XiString& text, XiDbRowGroup& found) {
   const XiDbRowGroup key = CopyOfViewGroup();
   const XiDbRow main = key ? key->GetMainRow() : XiDbRow();
   if (!view_ || !column || !column->GetFieldPosition() || !main)
-    return false;
+    return SearchOutcome::Unsearchable;
   main->SetAllNull();
   key->PropagateMainChange();
   const XiDbColumn field = key->GetColumn(*column->GetFieldPosition());
-  if (!field || !ConvertValue(XiValue::InitFromString(text), field->GetValue()))
-    return false;
+  if (!field)
+    return SearchOutcome::Unsearchable;
+  // A text the field cannot hold leads to no record.
+  if (!ConvertValue(XiValue::InitFromString(text), field->GetValue()))
+    return SearchOutcome::NoRecord;
   found = CopyOfViewGroup();
-  if (!view_->FindRecord(key, found)) {
-    XinBeep();
-    return false;
-  }
+  if (!view_->FindRecord(key, found))
+    return SearchOutcome::NoRecord;
   const XiDbColumn value = found->GetColumn(*column->GetFieldPosition());
   const std::string shown = value ? value->GetValue().AsString().GetText() : "";
   const size_t n = std::min(shown.size(), size_t(text.GetLength()));
-  if (n == 0 || !EqualNoCase(shown.c_str(), text.GetText(), n)) {
-    XinBeep();
-    return false;
-  }
-  return true;
+  if (n == 0 || !EqualNoCase(shown.c_str(), text.GetText(), n))
+    return SearchOutcome::NoMatch;
+  return SearchOutcome::Found;
 }
 
 void XiBrListImp::ShowSearchRecord(const XiDbRowGroup& found) {

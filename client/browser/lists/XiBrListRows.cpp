@@ -21,6 +21,42 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+enum class Walk { First, Last, Next, Previous };
+
+//! The record of a selected-only request: the walk runs over the selection table, from the given record
+//! for a step, and the record it reaches is found again in the list's view, so that a print of the
+//! selection reads the selected records only.
+bool SelectedRecord(XiDbViewImp& view, XiDbTableImp& selection, Walk walk, const XiDbRowGroup& given,
+                    XiDbRowGroup& target) {
+  const XiDbView selected(new XiDbViewImp(selection));
+  const XiDbRowGroup shape = selected->GetRowGroup();
+  const XiDbRowGroup listShape = view.GetRowGroup();
+  if (!shape || !shape->GetMainRow() || !listShape || !listShape->GetMainRow())
+    return false;
+  XiDbRowGroup reached(new XiDbRowGroupImp(*shape));
+  bool moved = false;
+  if (walk == Walk::First || walk == Walk::Last) {
+    moved = walk == Walk::First ? selected->First(reached) : selected->Last(reached);
+  } else if (given && given->GetMainRow()) {
+    const XiDbRowGroup key(new XiDbRowGroupImp(*shape));
+    key->GetMainRow()->CopyValuesFrom(*given->GetMainRow());
+    XiDbRowGroup at(new XiDbRowGroupImp(*shape));
+    moved = selected->GoToRecord(key, at) &&
+            (walk == Walk::Next ? selected->Next(at, reached) : selected->Previous(at, reached));
+  }
+  if (!moved)
+    return false;
+  const XiDbRowGroup key(new XiDbRowGroupImp(*listShape));
+  key->GetMainRow()->CopyValuesFrom(*reached->GetMainRow());
+  key->PropagateMainChange();
+  target = XiDbRowGroup(new XiDbRowGroupImp(*listShape));
+  return view.GoToRecord(key, target);
+}
+
+} // namespace
+
 
 // ---- row records
 
@@ -73,12 +109,19 @@ void XiBrListImp::OnRowFree(XiRowFreeEvent& event) {
     event.answer = held == sought ? 2 : IsNewRowRecord(held) == top ? 1 : 0;
     return;
   }
-  if (!view_ || !held || !sought || !held->position || !sought->position) {
+  if (!view_)
+    return; // the answer stays: the same position
+  if (!held || !sought || !held->position || !sought->position) {
     event.answer = event.first == event.second ? 2 : 1;
     return;
   }
-  const int32_t order = view_->ComparePositions(sought->position, held->position);
-  event.answer = order < 0 ? 0 : order > 0 ? 1 : 2;
+  // Any answer but -1, 0 and 1 (2 while the view's update lock is set) leaves the two at the same position.
+  switch (view_->ComparePositions(held->position, sought->position)) {
+  case -1: event.answer = 1; return;
+  case 0: event.answer = 2; return;
+  case 1: event.answer = 0; return;
+  default: event.answer = 2; return;
+  }
 }
 
 void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request) {
@@ -115,11 +158,15 @@ void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
   }
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
+  if (WalksSelection(request)) {
+    Answer(SelectedRecord(*view_, *selectionTable_, Walk::First, XiDbRowGroup(), target), target, request);
+    return;
+  }
   // A first request with a percentage asks for the record that far down the list.
   if (request.first > 0) {
     const int32_t count = RowCount();
-    const int32_t index = count > 1 ? int32_t(int64_t(request.first) * (count - 1) / 100) : 0;
-    Answer(PositionAt(index, target), target, request);
+    const int32_t index = int32_t(int64_t(request.first) * count / 100);
+    Answer(count > 0 && PositionAt(index, target), target, request);
   } else {
     Answer(FirstPosition(target), target, request);
   }
@@ -142,6 +189,10 @@ void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
   }
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
+  if (WalksSelection(request)) {
+    Answer(SelectedRecord(*view_, *selectionTable_, Walk::Last, XiDbRowGroup(), target), target, request);
+    return;
+  }
   Answer(LastPosition(target), target, request);
   ClearCurrentRowWhenEmpty(request);
 }
@@ -155,7 +206,16 @@ void XiBrListImp::AnswerStep(XiRowRequest& request,
   }
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
+  if (WalksSelection(request)) {
+    const Walk walk = step == &XiBrListImp::NextPosition ? Walk::Next : Walk::Previous;
+    Answer(SelectedRecord(*view_, *selectionTable_, walk, reference->position, target), target, request);
+    return;
+  }
   Answer((this->*step)(reference->position, target), target, request);
+}
+
+bool XiBrListImp::WalksSelection(const XiRowRequest& request) const {
+  return request.selectedOnly && selectionInTable_ && selectionTable_;
 }
 
 void XiBrListImp::OnListNext(const XiControl&, XiRowRequest& request) { AnswerStep(request, &XiBrListImp::NextPosition); }
@@ -165,14 +225,25 @@ void XiBrListImp::OnListPrevious(const XiControl&, XiRowRequest& request) {
 }
 
 void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {
-  request.result = request.reference;
-  const XiBrListRow* record = RecordOf(request.reference);
   // A view whose range cannot tell positions leaves the scroll position where it is.
-  if (!view_ || !record || !record->position || view_->ArePositionsUnavailable())
+  if (!view_ || view_->ArePositionsUnavailable())
     return;
   const int32_t count = RowCount();
-  const int32_t index = IndexOfRecord(*record);
-  request.percent = int16_t(count > 1 ? std::min<int64_t>(100, int64_t(index) * 100 / (count - 1)) : 0);
+  if (count == 0) {
+    request.percent = 0;
+    request.result = 0;
+    return;
+  }
+  const XiBrListRow* record = RecordOf(request.reference);
+  if (!record || !record->position)
+    return;
+  // The answer carries the record's row number: lists kept in step scroll each other by the difference.
+  // The number shown in a row-number column is left to the list's own upkeep, which follows the view's
+  // changes as they are reported.
+  const int32_t rowNumber = IndexOfRecord(*record) + 1;
+  const int32_t header = request.flag ? 1 : 0;
+  request.percent = int16_t(std::clamp<int64_t>(int64_t(rowNumber - header) * 100 / count, 0, 100));
+  request.result = rowNumber;
 }
 
 void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {

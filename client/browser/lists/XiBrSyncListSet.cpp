@@ -3,6 +3,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
+#include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "core/XiStringTableList.h"
 #include "script/actions/XiResAction.h"
 
@@ -134,8 +135,15 @@ void XiBrSyncListSetImp::FollowFirstColumn(XiBrListImp& first, XiBrListImp& list
 
 void XiBrSyncListSetImp::BindColumns(XiBrInterfaceImp&) {
   if (syncColumns_ && ListCount() > 1) {
-    // Every list of the set is a plain list (no matrix lists exist here), so the kinds agree.
     XiBrListImp& first = *ListAt(0);
+    // A matrix list makes its columns from its data: it keeps its columns in step only with other matrix lists.
+    const bool matrix = first.IsKindOf(XiBrMatrixListImp::StaticClassId());
+    for (int32_t index = 1; index < ListCount(); ++index) {
+      if (ListAt(index)->IsKindOf(XiBrMatrixListImp::StaticClassId()) != matrix) {
+        ReportColumnError(kMsgListKinds);
+        return;
+      }
+    }
     const int32_t columns = first.ColumnDefinitionCount();
     for (int32_t index = 1; index < ListCount(); ++index) {
       if (ListAt(index)->ColumnDefinitionCount() != columns) {

@@ -506,6 +506,8 @@ bool XiBrWindowImp::CanClose(bool force) {
 void XiBrWindowImp::OnDestroy() {
   const XiBrWindow keep(this);
   const XiResAction opening = BrInterface().GetOpeningAction(); // the close script may drop the last other handle
+  // A window without an opener (a plain window lets its opener go) still runs its close script, in its own
+  // context, where the script was bound: the opening action's close group is not lost with the opener.
   if (!forcedClose_ && closeScript_)
     (void)closeScript_->Execute(CloseScriptContext(), XiValue()); // the window goes whatever it answers
   GetContext().ClearVariables();

@@ -125,6 +125,11 @@ bool XiBrScanField::Store(XiExprContextImp& context, const std::string& field, b
     return present || !brtextscan::FlagOf(required_, context);
   }
   const std::string picture = brtextscan::TextOf(datePicture_, context);
+  if (!target_.GetExpression()) {
+    // Nothing is stored: only a date picture checks the field; the true and false texts give no value here.
+    const XiDateTime date = XiDateTime::InitNowOrZero(0);
+    return !datePicture_.GetExpression() || date->Parse(XiString(text.c_str()), XiString(picture.c_str()), false);
+  }
   XiValue value;
   if (trueText_.GetExpression() && text == brtextscan::TextOf(trueText_, context)) {
     value = XiValue::InitFromBool(1);
@@ -138,7 +143,7 @@ bool XiBrScanField::Store(XiExprContextImp& context, const std::string& field, b
   } else {
     value = XiValue::InitFromText(text.c_str());
   }
-  return !target_.GetExpression() || target_.EvaluateInto(context, value);
+  return target_.EvaluateInto(context, value);
 }
 
 // ---- ScanString

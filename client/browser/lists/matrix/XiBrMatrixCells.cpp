@@ -225,12 +225,19 @@ XiDbRow XiBrMatrixListImp::KeyOnly(const XiDbRowImp& cellsRow) const {
 // ---- editing
 
 void XiBrMatrixListImp::MakeCellRecordCurrent() {
-  if (!cellsEditRows_ || !cellsRowGroup_)
-    return;
-  cellsEditRows_->CopyValuesFrom(*cellsRowGroup_);
-  cellsEditRows_->EnsureSavedRows();
-  cellsEditRows_->SaveOriginalValues();
-  (void)cellCurrentActions_.ExecuteIfSet(cellsRowGroup_->GetContext(), XiValue());
+  if (cellsEditRows_ && cellsRowGroup_) {
+    cellsEditRows_->CopyValuesFrom(*cellsRowGroup_);
+    cellsEditRows_->EnsureSavedRows();
+    cellsEditRows_->SaveOriginalValues();
+    // What the window takes from the cells record follows the cell that became current.
+    if (GetContext() && cellsEditRows_->AccessRowCount() > 0)
+      GetContext()->BroadcastToControls(cellsEditRows_->AccessRowAt(0)->GetName());
+  }
+  // Without a cells row group the actions run in the window's context.
+  XiExprContextImp* scope =
+      cellsRowGroup_ ? static_cast<XiExprContextImp*>(&cellsRowGroup_->GetContext()) : GetContext();
+  if (scope)
+    (void)cellCurrentActions_.ExecuteIfSet(*scope, XiValue());
 }
 
 bool XiBrMatrixListImp::HasNullKeyConstant() const {

@@ -142,6 +142,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)composite(list, "LeaveRow", 3295)->AddInclude(statements, 0);
     (void)composite(list, "ChangedRow", 3314)->AddInclude(statements, 0);
     (void)composite(list, "DoubleClick", 3026)->AddInclude(statements, 0);
+    (void)composite(list, "Activate", 3163)->AddInclude(statements, 0);
     for (const auto& [name, id] : {std::pair{"WhenEmpty", 3179}, {"WhenRows", 3180}}) {
       const XiResCompositeProperty rule = composite(list, name, id);
       value(rule, "Control", 3004, XiResKind::Short);

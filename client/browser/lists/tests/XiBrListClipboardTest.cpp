@@ -315,6 +315,44 @@ TEST_F(ListClipboardTest, AnEmptySearchTextGoesBackToTheFirstRow) {
   EXPECT_TRUE(List().IsRowSelected(0));
 }
 
+struct SearchAnswerCase {
+  const char* name;
+  bool typeAhead; //!< the list searches as the user types
+  bool noRecord;  //!< the view finds no record for the text (its update lock is set)
+  const char* text;
+  bool answer;
+};
+
+class ListSearchAnswerTest : public ListClipboardTest, public ::testing::WithParamInterface<SearchAnswerCase> {};
+
+TEST_P(ListSearchAnswerTest, AFailedSearchAnswersByTypeAheadAndKeepsTheCurrentRecord) {
+  Fill();
+  AddVariable("Typed", XiValue::InitFromString(XiString("")));
+  Open(std::string(GetParam().typeAhead ? "TypeAhead { Target( Typed ) } " : "") + kColumns);
+  ASSERT_EQ(List().IsTypeAheadEnabled(), GetParam().typeAhead);
+  List().SortByColumn(Column(22), false);
+  List().SetSearchColumnId(22);
+  ASSERT_FALSE(List().OnSearchText(XiString("bl"), false));
+  ASSERT_EQ(CurrentName(), "Blaise");
+  List().GetView()->SetUpdateLock(GetParam().noRecord);
+  EXPECT_EQ(List().OnSearchText(XiString(GetParam().text), false), GetParam().answer);
+  List().GetView()->SetUpdateLock(false);
+  EXPECT_EQ(CurrentName(), "Blaise");
+  EXPECT_STREQ(List().GetTypeAheadText().GetText(), "bl");
+}
+
+// No record for the text answers whether type-ahead is off; a record that does not begin with the text
+// answers whether it is on.
+const SearchAnswerCase kSearchAnswers[] = {
+    {"NoRecordWithoutTypeAhead", false, true, "Carl", true},
+    {"NoRecordWithTypeAhead", true, true, "Carl", false},
+    {"ARecordNotBeginningWithTheTextWithoutTypeAhead", false, false, "Bz", false},
+    {"ARecordNotBeginningWithTheTextWithTypeAhead", true, false, "Bz", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Searches, ListSearchAnswerTest, ::testing::ValuesIn(kSearchAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ListClipboardTest, CaseIsFoldedInTheClipboardsCharacterSet) {
   Insert(1, "\xC9mile", "Paris"); // Emile with an acute E in Windows-1252
   Open(kColumns);

@@ -125,6 +125,103 @@ TEST_F(ListRequestsTest, ARecordTakesNewMainRowValues) {
   EXPECT_FALSE(empty.position);
 }
 
+//! The name of the record a request answered; "<refused>" when it was refused.
+std::string AnsweredName(const XiBrListImp& list, const XiRowRequest& request) {
+  const XiBrListRow* record = request.refused ? nullptr : list.RecordOf(request.row);
+  if (!record || !record->position)
+    return "<refused>";
+  return record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
+}
+
+struct PercentCase {
+  int32_t row;     //!< 0-based row of the four
+  bool header;     //!< the request's header flag
+  int16_t percent; //!< row number minus the header flag, times 100, over the row count
+};
+
+const PercentCase kPercentCases[] = {{0, false, 25}, {1, false, 50}, {2, false, 75}, {3, false, 100},
+                                     {0, true, 0},   {1, true, 25},  {3, true, 75}};
+
+TEST_F(ListRequestsTest, ThePercentOfARowIsItsRowNumberOverTheRowCountAndTheRequestAnswersTheNumber) {
+  for (int32_t id = 1; id <= 4; ++id)
+    Insert(id, ("C" + std::to_string(id)).c_str(), "Town");
+  Open(kColumns);
+  ASSERT_EQ(List().RowCount(), 4);
+  for (const PercentCase& wanted : kPercentCases) {
+    XiPercentRequest request;
+    request.reference = List().GetRowRecord(wanted.row);
+    request.flag = wanted.header ? 1 : 0;
+    List().OnListPercent(XiControl(), request);
+    EXPECT_EQ(request.percent, wanted.percent) << "row " << wanted.row << " header " << wanted.header;
+    EXPECT_EQ(request.result, wanted.row + 1) << "the row number, row " << wanted.row;
+  }
+}
+
+TEST_F(ListRequestsTest, AFirstRequestAtAPercentageTakesThatShareOfTheRows) {
+  Fill();
+  Open(kColumns);
+  const struct {
+    int16_t percent;
+    const char* name; //!< the record at percent x 5 / 100
+  } kCases[] = {{20, "Blaise"}, {50, "Carl"}, {80, "Emmy"}, {100, "<refused>"}};
+  for (const auto& wanted : kCases) {
+    XiRowRequest request;
+    request.first = uint8_t(wanted.percent);
+    List().OnListFirst(XiControl(), request);
+    EXPECT_EQ(AnsweredName(List(), request), wanted.name) << wanted.percent << "%";
+  }
+}
+
+TEST_F(ListRequestsTest, UnderTheViewsUpdateLockTwoRecordsCompareAsTheSamePosition) {
+  Fill();
+  Open(kColumns);
+  XiRowFreeEvent compare;
+  compare.first = List().GetRowRecord(0);
+  compare.second = List().GetRowRecord(2);
+  List().OnRowFree(compare);
+  EXPECT_EQ(compare.answer, 1) << "the first record comes before the third";
+  std::swap(compare.first, compare.second);
+  List().OnRowFree(compare);
+  EXPECT_EQ(compare.answer, 0);
+  List().GetView()->SetUpdateLock(true);
+  List().OnRowFree(compare);
+  EXPECT_EQ(compare.answer, 2);
+  List().GetView()->SetUpdateLock(false);
+}
+
+//! The names a selected-only walk answers: from the first record with next requests, or from the last with
+//! previous requests.
+Rows SelectedWalk(XiBrListImp& list, bool forward) {
+  Rows names;
+  XiRowRequest request;
+  request.selectedOnly = 1;
+  forward ? list.OnListFirst(XiControl(), request) : list.OnListLast(XiControl(), request);
+  while (!request.refused && names.size() < 10) {
+    names.push_back(AnsweredName(list, request));
+    XiRowRequest step;
+    step.selectedOnly = 1;
+    step.referenceRow = request.row;
+    forward ? list.OnListNext(XiControl(), step) : list.OnListPrevious(XiControl(), step);
+    request = step;
+  }
+  return names;
+}
+
+TEST_F(ListRequestsTest, ASelectedOnlyWalkGoesOverTheSelectedRecordsOnly) {
+  Fill();
+  Open(std::string("SelectionInTable( True ) ") + kColumns);
+  for (const int32_t index : {1, 3, 4}) {
+    XiDbRowGroup position;
+    ASSERT_TRUE(List().PositionAt(index, position));
+    ASSERT_TRUE(List().SelectRecord(position, true));
+  }
+  EXPECT_EQ(SelectedWalk(List(), true), (Rows{"Blaise", "Dora", "Emmy"}));
+  EXPECT_EQ(SelectedWalk(List(), false), (Rows{"Emmy", "Dora", "Blaise"}));
+  XiRowRequest every;
+  List().OnListFirst(XiControl(), every);
+  EXPECT_EQ(AnsweredName(List(), every), "Ada") << "without the flag the walk is the view's";
+}
+
 //! The memory table kind registered for the test.
 class ListInlineTableTest : public ListRequestsTest {
 protected:

@@ -219,6 +219,15 @@ TEST_F(XiBrListTest, ADoubleClickInACellMakesItsRowCurrentAndRunsTheDoubleClickA
       "Blaise");
 }
 
+TEST_F(XiBrListTest, ActivatingTheListRunsItsActivateActions) {
+  Insert(1, "Ada", "London");
+  Open("Table( Shop.Customers ) Activate { Status( 0 ) } Column { Value( Customers.Name ) }");
+  ASSERT_EQ(Reported(), "");
+  actiontest::StatusActionImp::Executions() = 0;
+  List().OnButton(XiControl(&List()));
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+}
+
 TEST_F(XiBrListTest, AListShownAgainBeforeItOpensIsShownWhenItOpens) {
   Build("Window { Title( \"Customers\" ) List { Id( 20 ) Table( Shop.Customers ) } }");
   List().BeginUpdate();

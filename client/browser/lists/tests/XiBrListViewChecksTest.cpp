@@ -120,11 +120,12 @@ struct PercentCase {
   bool placed;
   bool unavailable;
   int16_t percent; //!< for the second of five rows (preset 50)
+  int32_t rowNumber; //!< the request's row number (preset 0)
 };
 
 const PercentCase kPercentCases[] = {
-    {"AnOrdinaryViewAnswersTheRowsShare", true, false, 25},
-    {"AViewWithoutPositionsLeavesThePreset", false, true, 50},
+    {"AnOrdinaryViewAnswersTheRowsShare", true, false, 40, 2},
+    {"AViewWithoutPositionsLeavesThePreset", false, true, 50, 0},
 };
 
 class ListPercentTest : public listtest::ListTest, public ::testing::WithParamInterface<PercentCase> {
@@ -146,7 +147,7 @@ TEST_P(ListPercentTest, PercentOfTheSecondRow) {
   ASSERT_NE(List().RecordOf(percent.reference), nullptr);
   List().OnListPercent(XiControl(), percent);
   EXPECT_EQ(percent.percent, GetParam().percent);
-  EXPECT_EQ(percent.result, percent.reference);
+  EXPECT_EQ(percent.result, GetParam().rowNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListPercentTest, ::testing::ValuesIn(kPercentCases),

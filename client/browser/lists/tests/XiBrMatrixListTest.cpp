@@ -8,6 +8,7 @@
 // expression.
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
+#include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiStringTableList.h"
 #include "framework/lists/XiListDefView.h"
@@ -83,6 +84,10 @@ const XiResCompositeProperty& MatrixDefinition() {
     (void)composite(check, "Actions", 3294)->AddInclude(statements, 0);
     value(check, "OldValue", 3500, XiResKind::Expression);
     value(cell, "Stray", 3999, XiResKind::Short);
+    // A list and the sets of synchronised lists, as the list tests' windows have them.
+    const XiResBaseProperty listWindow = listtest::WindowDefinition()->FindChildById(4000, nullptr);
+    for (const int32_t id : {3121, 3866})
+      (void)window->AddChild(static_cast<XiResCompositePropertyImp&>(*listWindow).FindChildById(id, nullptr), true);
     return top;
   }();
   return root;
@@ -276,6 +281,36 @@ TEST_P(XiBrMatrixDefinitionTest, FaultsAreReportedAndTheListStillOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixDefinitionTest, ::testing::ValuesIn(kDefinitionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrMatrixListTest, ACellRecordMadeCurrentWithoutCellsRunsTheCellCurrentActionsInTheWindow) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + "CellCurrent { Status( 0 ) }");
+  ASSERT_FALSE(Matrix().GetCellsRowGroup());
+  actiontest::StatusActionImp::Executions() = 0;
+  Matrix().MakeCellRecordCurrent();
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+}
+
+TEST_F(XiBrMatrixListTest, AMatrixAndAPlainListInOneSetOfSynchronisedColumnsAreReported) {
+  Fill();
+  Build(MatrixDefinition(),
+        std::string("Window { Title( \"Sales\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 700 ) "
+                    "Matrix { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 660 ) ") +
+            kRows + kColumns + kCells +
+            "} List { Id( 21 ) Top( 210 ) Left( 8 ) Bottom( 390 ) Right( 660 ) Table( Shop.Customers ) "
+            "Column { Value( Customers.Name ) } } SyncLists { List( 20 ) List( 21 ) Columns( True ) } }");
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  XiString kinds, counts;
+  GetString(kinds, XiBrSyncListSetImp::kMsgListKinds);
+  GetString(counts, XiBrSyncListSetImp::kMsgColumnCounts);
+  const std::string reported = Reported();
+  EXPECT_NE(reported.find("109 " + std::string(kinds.GetText())), std::string::npos) << reported;
+  EXPECT_EQ(reported.find(counts.GetText()), std::string::npos) << "the kinds are checked first: " << reported;
+  const auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  ASSERT_EQ(itf.GetSyncSetCount(), 1);
+  EXPECT_EQ(itf.SyncSetAt(0).GetColumnCount(), 0) << "the set keeps no columns in step";
+}
 
 TEST_F(XiBrMatrixListTest, ForeignKeysBeforeTheTableAreEachReported) {
   OpenMatrix(std::string(kRows) + kColumns + "Cells { RowKey( Buyer ) ColumnKey( Period ) Table( Shop.Sales ) }");

@@ -10,6 +10,8 @@
 #include "host/native/XinFocus.h"
 #include "xi/XiListCalls.h"
 
+#include <cstdlib>
+
 #include <QTest>
 
 namespace XiBrSyncListSetTest {
@@ -257,6 +259,65 @@ TEST_F(SyncListSetTest, ListsKeptInStepAreLinkedToTheListBefore) {
   ASSERT_TRUE(ListOf(21).GetXiObject());
   EXPECT_EQ(ListOf(21).GetXiObject()->v.list->lm->partner_list, 20);
   EXPECT_EQ(ListOf(20).GetXiObject()->v.list->lm->partner_list, 0);
+}
+
+//! The id shown in the first column of the list's first shown row; 0 when it shows no row.
+int32_t FirstShownId(const XiBrListImp& list) {
+  LM_RECORD* lm = list.GetXiObject() ? list.GetXiObject()->v.list->lm : nullptr;
+  int32_t first = 0, last = -1;
+  if (!lm || lm_get_visible_rows(lm, &first, &last) <= 0)
+    return 0;
+  char text[64];
+  return std::atoi(lm_get_text(lm, text, sizeof text, first, 0, 0));
+}
+
+TEST_F(SyncListSetTest, ListsKeptInStepShowTheSameFirstRowThroughScrollingAndARefill) {
+  for (int32_t id = 1; id <= 200; ++id)
+    Insert(id, ("C" + std::to_string(id)).c_str(), "Town");
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) }") +
+           "SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
+  ASSERT_EQ(Reported(), "");
+  XI_OBJ* scrolled = ListOf(21).GetXiObject();
+  ASSERT_TRUE(scrolled);
+  // Down, back up past where it started, far down (one scroll moves at most ten rows) and one back: the
+  // partner follows every step.
+  const struct {
+    int32_t rows;
+    int32_t first; //!< the id the scrolled list shows first afterwards
+  } kSteps[] = {{10, 11}, {10, 21}, {-3, 18}, {-7, 11}, {25, 21}, {-1, 20}};
+  for (const auto& step : kSteps) {
+    (void)xi_scroll(scrolled, step.rows);
+    EXPECT_EQ(FirstShownId(ListOf(21)), step.first) << "after scrolling by " << step.rows;
+    EXPECT_EQ(FirstShownId(ListOf(20)), step.first) << "the partner, after scrolling by " << step.rows;
+  }
+  // A change of the table refills both lists; each keeps its first row, and the next scroll keeps them in step.
+  Update(20, "Changed", "Town");
+  browsertest::Pump();
+  EXPECT_EQ(FirstShownId(ListOf(21)), 20);
+  EXPECT_EQ(FirstShownId(ListOf(20)), 20);
+  (void)xi_scroll(scrolled, 4);
+  EXPECT_EQ(FirstShownId(ListOf(21)), 24);
+  EXPECT_EQ(FirstShownId(ListOf(20)), 24) << "in step after the refill";
+}
+
+//! The shop holds orders beside the customers.
+class SyncListSetTablesTest : public SyncListSetTest {
+protected:
+  void AddTables() override {
+    orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Orders", {{"Id", XiTypeCode::LongInt}});
+  }
+  void TearDown() override {
+    orders_.Clear();
+    SyncListSetTest::TearDown();
+  }
+  XiHandle<XiDbCDM2TableImp> orders_;
+};
+
+TEST_F(SyncListSetTablesTest, ListsKeptInStepOverAnotherTableAreReported) {
+  Open(kFirstColumns, "List { Id( 21 ) Top( 305 ) Left( 8 ) Bottom( 395 ) Right( 400 ) Table( Shop.Orders ) "
+                      "Column { Id( 41 ) Value( Orders.Id ) } } SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
+  EXPECT_EQ(Reported(), Message(101, XiBrSyncListSetImp::kMsgOtherTable, 21));
 }
 
 TEST_F(SyncListSetTest, PendingResyncsRunOncePerSetAndAskAgainForAListThatDiffers) {

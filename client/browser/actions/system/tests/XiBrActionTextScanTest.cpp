@@ -175,6 +175,10 @@ TEST_F(XiBrActionTextScanTest, ADateFieldReadsByItsPictureAndAMismatchFails) {
   EXPECT_EQ(Shown("s"), "junk;x") << "a failed scan leaves the source";
   EXPECT_EQ(Shown("a"), "-");
   EXPECT_FALSE(Scan("Delimiter( \";\" ) Field { Date( \"DD.MM.YYYY\" ) }")) << "checked without a target too";
+  Text("s", "yes;x");
+  EXPECT_FALSE(Scan("Delimiter( \";\" ) Field { Date( \"DD.MM.YYYY\" ) TrueText( \"yes\" ) }"))
+      << "without a target the true text does not stand in for a date";
+  EXPECT_EQ(Shown("s"), "yes;x");
 }
 
 TEST_F(XiBrActionTextScanTest, FormatLaysTheValueIntoATemplateOrAPicture) {
