@@ -43,3 +43,32 @@ bool XiBrReportEnvironment::BuildVariablesMenu(bool designerContext, XiMenuItemI
   const XiBrContext& context = application_.GetContext();
   return !designerContext && context && context->BuildVariablesMenu(menu, next, limit);
 }
+
+namespace {
+
+//! The browser context that the context is or that encloses it; null when none does.
+const XiBrContextImp* EnclosingBrowserContext(XiExprContextImp& context) {
+  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    return nullptr;
+  for (const XiResVariableContextImp* scope = static_cast<const XiResVariableContextImp*>(&context); scope;
+       scope = scope->GetParent())
+    if (scope->IsKindOf(XiBrContextImp::StaticClassId()))
+      return static_cast<const XiBrContextImp*>(scope);
+  return nullptr;
+}
+
+} // namespace
+
+XiDbColumn XiBrReportEnvironment::ResolveFieldPath(XiExprContextImp& context, const XiString& fullName,
+                                                   const XiString& lookupName, XiString& queryName) {
+  const XiBrContextImp* browser = EnclosingBrowserContext(context);
+  if (!browser)
+    return XiDbColumn();
+  const XiDbColumn column = browser->ResolveFieldPath(fullName);
+  if (!column)
+    return XiDbColumn();
+  const XiDbAccessRow accessRow = browser->FindFieldByName(lookupName);
+  const XiDbAccessRow master = accessRow ? accessRow->GetMaster() : XiDbAccessRow();
+  queryName = master ? master->GetName() : accessRow ? accessRow->GetName() : lookupName;
+  return column;
+}

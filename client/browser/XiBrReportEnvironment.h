@@ -26,6 +26,12 @@ public:
   bool BuildVariablesMenu(bool designerContext, XiMenuItemImp& menu, int32_t& next, int32_t limit) override;
   //! The main project's search folders, separated by ";".
   XiString GetSearchPath(bool designerContext) override;
+  //! The column of a field path of the browser context the name context is
+  //! or lies in (a report's run context has the browser context as its
+  //! parent); the query name is the lookup name's access row's, its master
+  //! row's when it has one.
+  XiDbColumn ResolveFieldPath(XiExprContextImp& context, const XiString& fullName, const XiString& lookupName,
+                              XiString& queryName) override;
 
 private:
   XiBrApplication& application_;

@@ -533,6 +533,22 @@ TEST_P(RWPreviewLayoutTest, TheLayoutButton) {
 INSTANTIATE_TEST_SUITE_P(Permission, RWPreviewLayoutTest, ::testing::ValuesIn(kLayoutCases),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.title); });
 
+TEST_F(RWPreviewFlatTest, TheReportEntryPrintsTheWholeReportNotOnlyTheRowsFetched) {
+  ASSERT_TRUE(folder.isValid());
+  RWPreview preview(report);
+  Show(preview);
+  ASSERT_LT(TopRows(preview), 198) << "the run has rows left";
+  ASSERT_TRUE(WritePdf(preview, "PdfReport", Pdf()));
+  const int pages = print_test::PdfPages(Pdf());
+  ASSERT_GT(pages, 0);
+  const std::string first = print_test::PdfText(Pdf(), 1);
+  const std::string last = print_test::PdfText(Pdf(), pages);
+  EXPECT_NE(first.find("Order 001"), std::string::npos) << first;
+  EXPECT_NE(last.find("Order 198"), std::string::npos) << last;
+  EXPECT_EQ(TopRows(preview), 198) << "the view holds the rows printed";
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
 TEST_F(RWPreviewFlatTest, ClosingTheWindowStopsFetchingAndTheNextPreviewRunsFromTheStart) {
   {
     RWPreview preview(report);

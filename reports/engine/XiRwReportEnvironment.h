@@ -27,11 +27,6 @@ public:
   virtual XiDbDatabase GetDefaultDatabase(bool designerContext) = 0;
   //! The directories of the main (or designer) project, separated by ";".
   virtual XiString GetSearchPath(bool designerContext) = 0;
-  //! The column that a dotted name bound in the context denotes when the
-  //! context is the browser's: the full name read as a field path, the query
-  //! name being that of the access row the lookup name names (its master
-  //! row's when it has one). Empty for a name that is no column, or a context
-  //! of another kind.
   //! Appends the context's names to the menu item: a sub-menu per access row
   //! of its current rows (the row's field names), then an item per plain
   //! variable; the items are numbered from next on, and a level holds at most
@@ -40,6 +35,11 @@ public:
                                   int32_t /*limit*/) {
     return false;
   }
+  //! The column that a dotted name bound in the context denotes when the
+  //! context is the browser's or lies in it: the full name read as a field
+  //! path, the query name being that of the access row the lookup name names
+  //! (its master row's when it has one). Empty for a name that is no column,
+  //! or a context of another kind; none here.
   virtual XiDbColumn ResolveFieldPath(XiExprContextImp& /*context*/, const XiString& /*fullName*/,
                                       const XiString& /*lookupName*/, XiString& /*queryName*/) {
     return XiDbColumn();

@@ -32,8 +32,10 @@ RWReportPrintImp::RWReportPrintImp(const XiRwReport& report, QPrinter* printer, 
     : XiRwReportConsumerImp(report), fromPreview_(true), printer_(printer), previewConsumer_(previewConsumer) {
   if (!report || !previewConsumer_ || !previewConsumer_->IsRunStarted() || !BeginPainting())
     return;
-  if (view && qobject_cast<QStandardItemModel*>(view->model()))
+  if (view && qobject_cast<QStandardItemModel*>(view->model())) {
+    FetchAll(*view->model());
     FeedFromView(view, QModelIndex());
+  }
   (void)ConsumeLine(EmptyLine(XiRwOutputLineImp::kEndOfReport));
   EndPainting();
 }
@@ -94,6 +96,13 @@ bool RWReportPrintImp::BeginPainting() {
 void RWReportPrintImp::EndPainting() {
   (void)painter_.end();
   painting_ = false;
+}
+
+void RWReportPrintImp::FetchAll(QAbstractItemModel& model) {
+  // The preview fetches its rows as the view needs them; the report printed
+  // is the whole report, so the rest of the run is fetched first.
+  while (model.canFetchMore(QModelIndex()))
+    model.fetchMore(QModelIndex());
 }
 
 void RWReportPrintImp::FeedFromView(QTreeView* view, const QModelIndex& parent) {

@@ -15,9 +15,9 @@
 // - Direct: XiRwReportConsumerImp::Make<RWReportPrintImp>(report, printer)
 //   runs the whole report; the report's expand level leaves out the lines
 //   under preview header lines that are not expanded by it.
-// - From a preview: the four-argument constructor prints the rows the
-//   preview's tree holds, descending only into expanded rows, and neither
-//   runs nor resets the report (the preview's own run goes on as it was).
+// - From a preview: the four-argument constructor lets the preview fetch the
+//   rest of its run, then prints the rows of the preview's tree, descending
+//   only into expanded rows; it neither runs the report itself nor resets it.
 //
 // Widths are hundredths of an inch in the report; they become pixels only when
 // drawn. Lines are drawn from the corner of the page's paintable area, whose
@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <vector>
 
+class QAbstractItemModel;
 class QModelIndex;
 class QPrinter;
 class QTreeView;
@@ -72,6 +73,8 @@ private:
   //! Orientation, margins, the page rectangle and the painter; false (reported) when it cannot begin.
   bool BeginPainting();
   void EndPainting();
+  //! Fetches the rows of the preview's run that the model does not hold yet.
+  static void FetchAll(QAbstractItemModel& model);
   void FeedFromView(QTreeView* view, const QModelIndex& parent);
   //! Whether the direct run's expand level keeps the detail line.
   bool KeepsByExpandLevel(const XiRwOutputLineImp& line);

@@ -5,6 +5,7 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportBinaryForm.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "resources/tests/ResTestSupport.h"
@@ -21,6 +22,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace XiRwReportTextFormTest {
 
@@ -190,6 +193,139 @@ TEST_F(TextFormTest, EveryFuzzSeedReads) {
   }
   EXPECT_TRUE(boxes.errors.empty()) << (boxes.errors.empty() ? "" : boxes.errors[0]);
 }
+
+//! A line written into the text form and read back: the lines a report's
+//! fixture adds (or the line element of a file written by hand), how often
+//! element names stand in the file, and what the line read back holds.
+struct LineFixture {
+  const char* name;
+  void (*make)(XiRwReportImp& report); //!< null: the file holds `stored`
+  const char* stored;
+  std::vector<std::pair<const char*, size_t>> counts;
+  void (*check)(const XiRwReportLineImp& read);
+};
+
+XiRwReportQueryOpenImp& AddQuery(XiRwReportImp& report) {
+  XiRwReportLine line;
+  report.LineGroup().InsertQueryOpenAfter(line, *report.LineGroup().LineSlotAt(0));
+  auto& query = static_cast<XiRwReportQueryOpenImp&>(*line);
+  query.SetTableName(XiString("Orders"));
+  return query;
+}
+
+XiRwReportDetailImp& AddBody(XiRwReportImp& report) {
+  XiRwReportLine line;
+  report.LineGroup().InsertDetailAfter(line, *report.LineGroup().LineSlotAt(0), XiRwReportDetailImp::kBody);
+  return static_cast<XiRwReportDetailImp&>(*line);
+}
+
+const auto& AsQuery(const XiRwReportLineImp& line) { return static_cast<const XiRwReportQueryOpenImp&>(line); }
+const auto& AsDetail(const XiRwReportLineImp& line) { return static_cast<const XiRwReportDetailImp&>(line); }
+
+// Element names: R860 FilterString, R861 SetName, R866 Aggregates, R895 the
+// style keyword (R896 Standard, R897 Aggregate), R892 the short section
+// form, R907 a colour, R910 a background.
+const LineFixture kLineFixtures[] = {
+    {"ASetWithoutANameWritesNeitherFilterNorSetAndReadsBackAsAFilter",
+     [](XiRwReportImp& report) { AddQuery(report).SetFlag(XiRwReportQueryOpenImp::kFilterFlag, false); },
+     nullptr,
+     {{"R860", 0}, {"R861", 0}},
+     [](const XiRwReportLineImp& read) { EXPECT_TRUE(AsQuery(read).Flag(XiRwReportQueryOpenImp::kFilterFlag)); }},
+    {"ANamedSetIsWrittenAndReadBack",
+     [](XiRwReportImp& report) {
+       XiRwReportQueryOpenImp& query = AddQuery(report);
+       query.SetFlag(XiRwReportQueryOpenImp::kFilterFlag, false);
+       query.SetText(XiRwReportQueryOpenImp::kSetName, XiString("Picked"));
+     },
+     nullptr,
+     {{"R860", 0}, {"R861", 1}},
+     [](const XiRwReportLineImp& read) {
+       EXPECT_FALSE(AsQuery(read).Flag(XiRwReportQueryOpenImp::kFilterFlag));
+       EXPECT_STREQ(AsQuery(read).Text(XiRwReportQueryOpenImp::kSetName).GetText(), "Picked");
+     }},
+    {"TheStyleKeywordStandsLastAndWinsOverTheAggregates",
+     [](XiRwReportImp& report) {
+       XiRwReportQueryOpenImp& query = AddQuery(report);
+       query.SetText(XiRwReportQueryOpenImp::kAggregates, XiString("{count() N}"));
+       query.SetStyle(XiRwReportQueryOpenImp::kStandard);
+     },
+     nullptr,
+     {{"R866", 1}, {"R895( R896 )", 1}},
+     [](const XiRwReportLineImp& read) { EXPECT_EQ(AsQuery(read).GetStyle(), XiRwReportQueryOpenImp::kStandard); }},
+    {"AnAggregateStyleReadsBack",
+     [](XiRwReportImp& report) {
+       XiRwReportQueryOpenImp& query = AddQuery(report);
+       query.SetText(XiRwReportQueryOpenImp::kGroupBy, XiString("Id"));
+       query.SetStyle(XiRwReportQueryOpenImp::kAggregate);
+     },
+     nullptr,
+     {{"R895( R897 )", 1}},
+     [](const XiRwReportLineImp& read) { EXPECT_EQ(AsQuery(read).GetStyle(), XiRwReportQueryOpenImp::kAggregate); }},
+    {"TheShortSectionFormHoldsTheRequiredChildren", nullptr, "  R892( \"Lines\" )\n", {{"R892", 1}},
+     [](const XiRwReportLineImp& read) {
+       ASSERT_EQ(read.GetKind(), XiRwReportLineImp::kSectionOpen);
+       EXPECT_EQ(static_cast<const XiRwReportSectionOpenImp&>(read).GetRequiredChildren(), XiString("Lines"));
+       EXPECT_TRUE(static_cast<const XiRwReportSectionOpenImp&>(read).IsNested());
+     }},
+    {"BlackOnWhiteWritesNoLineColourAndNoBackground", [](XiRwReportImp& report) { (void)AddBody(report); }, nullptr,
+     {{"R907", 1}, {"R910", 0}}, // the one colour is the column's
+     [](const XiRwReportLineImp& read) {
+       const QColor color = AsDetail(read).GetLineColor();
+       EXPECT_TRUE(!color.isValid() || color == QColor(Qt::black));
+       EXPECT_EQ(AsDetail(read).GetBackground().color(), QColor(Qt::white));
+     }},
+    {"AColourAndABackgroundAreWrittenAndReadBack",
+     [](XiRwReportImp& report) {
+       XiRwReportDetailImp& detail = AddBody(report);
+       detail.SetLineColor(QColor(Qt::blue));
+       detail.SetBackground(QBrush(Qt::yellow, Qt::SolidPattern));
+     },
+     nullptr,
+     {{"R907", 2}, {"R910", 1}},
+     [](const XiRwReportLineImp& read) {
+       EXPECT_EQ(AsDetail(read).GetLineColor(), QColor(Qt::blue));
+       EXPECT_EQ(AsDetail(read).GetBackground(), QBrush(Qt::yellow, Qt::SolidPattern));
+     }},
+};
+
+class TextFormLineTest : public TextFormTest, public ::testing::WithParamInterface<LineFixture> {
+protected:
+  TextFormLineTest() {
+    environment.databases.emplace_back(new XiDbDatabaseImp());
+    orders = rwtest::MakeTable(*environment.databases[0], "Orders", {"Id"}, {});
+  }
+  static size_t Occurrences(const std::string& text, const std::string& name) {
+    size_t count = 0;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+      ++count;
+    return count;
+  }
+
+  rwtest::DatabaseEnvironment environment;
+  XiHandle<XiDbMemoryTableImp> orders;
+};
+
+TEST_P(TextFormLineTest, TheLineIsWrittenAsItsPartsSayAndReadsBack) {
+  const LineFixture& fixture = GetParam();
+  const std::string path = Path("line.rpt");
+  if (fixture.make) {
+    fixture.make(*report);
+    ASSERT_TRUE(WriteTextForm(*report, XiString(path.c_str())));
+  } else {
+    Store(path, std::string("R850 {\n  R851( \"200\" )\n") + fixture.stored + "}\n");
+  }
+  const std::string text = Contents(path);
+  for (const auto& [name, count] : fixture.counts)
+    EXPECT_EQ(Occurrences(text, name), count) << name << " in\n" << text;
+  const XiRwReport copy(new XiRwReportImp());
+  ASSERT_TRUE(ReadFile(*copy, path)) << text << (boxes.errors.empty() ? "" : boxes.errors[0]);
+  EXPECT_TRUE(boxes.errors.empty()) << (boxes.errors.empty() ? "" : boxes.errors[0]);
+  ASSERT_EQ(copy->LineGroup().Count(), 3) << text;
+  fixture.check(*Line(*copy, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TextFormLineTest, ::testing::ValuesIn(kLineFixtures),
+                         [](const ::testing::TestParamInfo<LineFixture>& info) { return std::string(info.param.name); });
 
 TEST(TextFormWithoutNames, NeitherReadsNorWritesAndTriesAgainLater) {
   InstallExprNodeMakers();
