@@ -27,7 +27,7 @@ bool IsQuoted(XiTypeCode code) {
   return code == XiTypeCode::String || code == XiTypeCode::VarString || IsDateCode(code);
 }
 
-//! The text a value is written as: a date or time with neither part (what
+//! The text a value is written as: a date-time with neither date nor time (what
 //! an empty date reads as) is empty again, so that it reads back the same.
 std::string WrittenText(XiTypeCode code, const XiValue& value) {
   if (!value || value->IsNull())
