@@ -167,7 +167,8 @@ TEST_F(XiDbTextTableDatesTest, DatesAndDateTimesAreWrittenQuotedAsTheirTextsAndR
   const auto [day, at] = InsertDates(1, XiDateTime::InitFromParts(2026, 12, 30, -1, -1, -1, -1),
                                      XiDateTime::InitFromParts(2026, 12, 30, 18, 45, 7, 250));
   EXPECT_TRUE(table->CloseStorage());
-  const std::string line = std::string("1,\"") + day.AsString().GetText() + "\",\"" + at.AsString().GetText() + "\"\r\n";
+  const std::string line =
+      std::string("1,\"") + day.AsString().GetText() + "\",\"" + at.AsString().GetText() + "\"\r\n";
   EXPECT_EQ(ReadFile(), QByteArray(line.c_str()));
   ASSERT_EQ(table->GetRecordCount(), 1);
   EXPECT_EQ(ValueAt(0, 1)->GetTypeCode(), XiTypeCode::Date);
