@@ -27,6 +27,19 @@ bool IsQuoted(XiTypeCode code) {
   return code == XiTypeCode::String || code == XiTypeCode::VarString || IsDateCode(code);
 }
 
+//! The text a value is written as: a date-time with neither date nor time (what
+//! an empty date reads as) is empty again, so that it reads back the same.
+std::string WrittenText(XiTypeCode code, const XiValue& value) {
+  if (!value || value->IsNull())
+    return std::string();
+  if (IsDateCode(code)) {
+    const XiDateTime moment = value.AsDateTime();
+    if (moment->IsDateless() && moment->IsTimeless())
+      return std::string();
+  }
+  return value.AsString().GetText();
+}
+
 XiTypeCode FieldCode(const XiDbFieldImp& field) {
   return field.GetType() ? field.GetType()->GetTypeCode() : XiTypeCode::VarString;
 }
@@ -187,8 +200,7 @@ QByteArray XiDbTextTableImp::Serialize() {
         bytes += ',';
       if (quoted)
         bytes += '"';
-      if (value && !value->IsNull())
-        bytes += value.AsString().GetText();
+      bytes += WrittenText(FieldCode(field), value);
       if (quoted)
         bytes += '"';
     }

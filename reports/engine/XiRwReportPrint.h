@@ -5,9 +5,9 @@
 // together in groups (a group that does not fit the room left goes to a new
 // page; a group taller than the room of a page breaks at line boundaries
 // over as many pages as it needs), the open group headers repeated at the
-// top of each new page, and
-// one page ejected on every page break and at the end. Pages start lazily,
-// with the first header, footer or body line or the first page printed.
+// top of each new page, and one page ejected on every page break and at the
+// end. Pages start lazily, with the first header, footer or body line or the
+// first page printed.
 //
 // The native print calls go through a table (XiRwPrintLayer) so that a job
 // can be followed call by call; the native table prints for real.

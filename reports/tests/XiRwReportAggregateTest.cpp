@@ -215,7 +215,7 @@ struct AggregateSortCase {
   const char* name;
   const char* sortBy;
   Lines lines;
-  const char* error; //!< a part of the message, "" for none
+  const char* error; //!< words of the message, "" for none
 };
 
 //! Region 1 totals 10 in two rows, region 2 16 in two, region 3 1 in one.

@@ -325,7 +325,9 @@ TEST_P(TextFormLineTest, TheLineIsWrittenAsItsPartsSayAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TextFormLineTest, ::testing::ValuesIn(kLineFixtures),
-                         [](const ::testing::TestParamInfo<LineFixture>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LineFixture>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(TextFormWithoutNames, NeitherReadsNorWritesAndTriesAgainLater) {
   InstallExprNodeMakers();

@@ -3,6 +3,7 @@
 // files and rows the format cannot hold.
 #include "database/memory/XiDbTextTable.h"
 
+#include "core/XiDateTime.h"
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/tests/DbStoreSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace xidbtexttabletest {
 
@@ -135,6 +137,53 @@ TEST_F(XiDbTextTableTest, AFailedWriteKeepsTheRowsAndTheOldFile) {
   EXPECT_EQ(Records(), "3/c/30");
   path = kept;
   EXPECT_EQ(ReadFile(), QByteArray("1,\"a\",10\r\n"));
+}
+
+//! A table of Id (LongInt, the key), Day (Date) and At (DateTime) over the file.
+class XiDbTextTableDatesTest : public XiDbTextTableTest {
+protected:
+  XiDbTextTableDatesTest() {
+    table = XiHandle<XiDbTextTableImp>(new XiDbTextTableImp("Visits", database.Get(), XiString(path.c_str())));
+    EXPECT_TRUE(table->AddField(Field("Id"), true));
+    EXPECT_TRUE(table->AddField(Field("Day", XiTypeCode::Date), true));
+    EXPECT_TRUE(table->AddField(Field("At", XiTypeCode::DateTime), true));
+    EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {"Id"})));
+  }
+  //! Inserts the row; its Day and At values.
+  std::pair<XiValue, XiValue> InsertDates(int32_t id, const XiDateTime& day, const XiDateTime& at) {
+    XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    row->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    row->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromDateTime(day));
+    row->ColumnAt(2)->GetValue()->CopyFrom(*XiValue::InitFromDateTime(at));
+    EXPECT_TRUE(database->BeginTransaction(false));
+    EXPECT_TRUE(table->InsertRow(*row, true));
+    EXPECT_TRUE(database->CommitTransaction(true));
+    return {XiValue::InitCopy(*row->ColumnAt(1)->GetValue()), XiValue::InitCopy(*row->ColumnAt(2)->GetValue())};
+  }
+  XiValue ValueAt(int32_t record, int32_t column) { return table->RecordAt(record)->ColumnAt(column)->GetValue(); }
+};
+
+TEST_F(XiDbTextTableDatesTest, DatesAndDateTimesAreWrittenQuotedAsTheirTextsAndReadBack) {
+  const auto [day, at] = InsertDates(1, XiDateTime::InitFromParts(2026, 12, 30, -1, -1, -1, -1),
+                                     XiDateTime::InitFromParts(2026, 12, 30, 18, 45, 7, 250));
+  EXPECT_TRUE(table->CloseStorage());
+  const std::string line =
+      std::string("1,\"") + day.AsString().GetText() + "\",\"" + at.AsString().GetText() + "\"\r\n";
+  EXPECT_EQ(ReadFile(), QByteArray(line.c_str()));
+  ASSERT_EQ(table->GetRecordCount(), 1);
+  EXPECT_EQ(ValueAt(0, 1)->GetTypeCode(), XiTypeCode::Date);
+  EXPECT_EQ(ValueAt(0, 1)->Compare(*day, 1), 0) << ValueAt(0, 1).AsString().GetText();
+  EXPECT_EQ(ValueAt(0, 2)->Compare(*at, 1), 0) << ValueAt(0, 2).AsString().GetText();
+  EXPECT_FALSE(table->IsModified());
+}
+
+TEST_F(XiDbTextTableDatesTest, EmptyDatesStayEmpty) {
+  WriteFile("2,\"\",\"\"\r\n");
+  ASSERT_EQ(table->GetRecordCount(), 1);
+  (void)InsertDates(3, XiDateTime::InitFromParts(2026, 1, 2, -1, -1, -1, -1),
+                    XiDateTime::InitFromParts(2026, 1, 2, 3, 4, 5, 0));
+  EXPECT_TRUE(table->CloseStorage());
+  EXPECT_EQ(ReadFile().left(9), QByteArray("2,\"\",\"\"\r\n"));
 }
 
 TEST_F(XiDbTextTableTest, ADefinitionOfTheKindNamesItsFileAndAddsItsRowsToTheFile) {
