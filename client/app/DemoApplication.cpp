@@ -67,7 +67,8 @@ void DemoApplication::Start(XinSystemSetup* setup) {
       StartSocketThreadLink();
     else
       StartQtLink();
-    if (refresh_) {
+    // A refresh that failed leaves no project to open from disk: the start ends with its one message.
+    if (refresh_ && !startFailed_) {
       KeepFetchedCache();
       ClearStringTables();
       mainProject.Clear();
@@ -77,6 +78,8 @@ void DemoApplication::Start(XinSystemSetup* setup) {
       watchFiles = 0;
       if (IsConnected() && !collectedErrors->HasError())
         WatchLink();
+      else if (mainProject && !collectedErrors->HasError())
+        lostWhileStarting_ = true; // the link went after the fetch took its last reply
     }
   }
   XiBrApplication::Start(setup);
@@ -87,7 +90,7 @@ void DemoApplication::Start(XinSystemSetup* setup) {
 
 void DemoApplication::FinishLinkedStart() {
   KRCacheProjectImp* cache = MainCache();
-  if (!linked_ || !cache)
+  if ((!linked_ && !lostWhileStarting_) || !cache)
     return; // a start that failed before has made its report
   if (!lostWhileStarting_ && !cache->HasLostLink() && !(qtSocket && qtSocket->HasLostLink())) {
     KeepFetchedCache();
@@ -219,18 +222,28 @@ void DemoApplication::StartSocketThreadLink() {
   socketThread->SetServerRequestService([this] { RunServerCommands(); });
   socketThread->SetNotifier(this, [this] { RunServerCommands(); }, [this] { ConnectionLost(); });
   socketThread->SetServer(host_, static_cast<uint32_t>(port_ & 0xFFFF));
+  socketThread->SetRoundTripTimeouts(linkWaitMs_, 0);
+  // As on the Qt link, the wait shows from the connect on, through the handshake.
+  const KRWaitLevel wait("Making server connection.");
   socketThread->Start();
   if (!socketThread->WaitConnected()) {
     ReportConnectFailed();
     StopSocketThread();
     return;
   }
-  (void)socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
+  const bool passed = socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
+  if (!passed && socketThread->LostInHandshake()) {
+    ReportConnectFailed();
+    StopSocketThread();
+    return;
+  }
   if (!collectedErrors->HasError())
     ApplyServerUpdate(update_, collectedErrors);
   if (collectedErrors->HasError()) {
+    // The handshake's or the hello's report stands; the link closes, as on the Qt link.
     startFailed_ = true;
-    return; // the handshake's or the hello's report stands; the thread keeps running
+    StopSocketThread();
+    return;
   }
   mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, projectVersion,
                                                     expectedProjectVersion, XiResVariableContext(context.Get()),

@@ -140,7 +140,7 @@ public:
   //! What the program ends with once its event loop ended normally:
   //! kStartFailedExitCode after a failed start, else 0.
   int GetExitCode() const { return startFailed_ ? kStartFailedExitCode : 0; }
-  //! The longest single wait of the Qt link the start makes (tests shorten it).
+  //! The longest single wait of either link (tests shorten it).
   void SetLinkWaitTimeout(int milliseconds) { linkWaitMs_ = milliseconds; }
   //! Whether a new program from the server that carries no signature is
   //! taken; by default only when the environment sets
@@ -214,7 +214,7 @@ private:
   bool refresh_ = false;
   bool linked_ = false;      //!< the start left a link in use
   bool inRoundTrip_ = false; //!< a Qt round trip waits
-  int linkWaitMs_ = 30000;   //!< the Qt link's longest single wait
+  int linkWaitMs_ = 30000;   //!< the link's longest single wait
   bool unsignedUpdatesAllowed_ = UnsignedUpdatesAllowedHere(); //!< a new program without signature is taken
   bool starting_ = false;    //!< Start runs
   bool lostWhileStarting_ = false; //!< the link closed while Start ran

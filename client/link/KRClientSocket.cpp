@@ -130,6 +130,7 @@ bool KRClientSocket::ConnectToServer(const QString& host, quint16 port, const QS
   sink_ = sink;
   handshakeRan_ = false;
   handshakePassed_ = false;
+  serverTextReported_ = false;
   ClearLostLink();
   assembler_.Reset();
   connectToHost(host, port, QIODevice::ReadWrite);
@@ -156,9 +157,12 @@ void KRClientSocket::init() {
   handshakePassed_ = RunHandshake();
   if (handshakePassed_)
     return;
-  XiString message;
-  GetStringDefault(message, kHandshakeMessage, kHandshakeDefault, application_.toLatin1().constData());
-  Report(kConnectErrorCode, message);
+  // The server's own text says why it refused: it stands alone.
+  if (!serverTextReported_) {
+    XiString message;
+    GetStringDefault(message, kHandshakeMessage, kHandshakeDefault, application_.toLatin1().constData());
+    Report(kConnectErrorCode, message);
+  }
   if (!isValid())
     close();
 }
@@ -196,8 +200,10 @@ bool KRClientSocket::AnswerChallenge(const XiBlob& challenge) {
   const XiResNode first = FirstChild(reply);
   if (IdOf(first) == kAcceptedId)
     return true;
-  if (IdOf(first) == kServerErrorId)
+  if (IdOf(first) == kServerErrorId) {
     Report(kServerErrorCode, first->GetValue() ? first->GetValue().AsString() : XiString());
+    serverTextReported_ = true;
+  }
   return false;
 }
 

@@ -113,4 +113,5 @@ private:
   QString logFile_ = QStringLiteral("client.log"); //!< the connection log
   bool handshakeRan_ = false;   //!< the handshake ran for this connection
   bool handshakePassed_ = false; //!< and succeeded
+  bool serverTextReported_ = false; //!< the server refused the handshake with a text of its own
 };

@@ -174,16 +174,31 @@ TEST_F(CXINSocketThreadTest, AnUnknownApplicationEndsInTheConnectReport) {
   EXPECT_NE(errors->GetMessage().ToQString().indexOf("Could not connect to application 'nosuch'"), -1);
 }
 
-TEST_F(CXINSocketThreadTest, AKeyTheServerRefusesIsReportedWithItsText) {
+TEST_F(CXINSocketThreadTest, AKeyTheServerRefusesIsReportedWithItsTextAlone) {
   options.handshake = Handshake::RefuseAnswer;
   StartServer();
   ASSERT_TRUE(Connect(server.GetPort()));
   const XiErrorGroup group(new XiErrorGroupImp(10));
   EXPECT_FALSE(link.Handshake(XiString("app"), group));
-  ASSERT_EQ(group->EntryCount(), 2);
+  ASSERT_EQ(group->EntryCount(), 1);
   EXPECT_EQ(group->EntryAt(0)->GetCode(), CXINSocketThread::kServerErrorCode);
   EXPECT_EQ(group->EntryAt(0)->GetMessage().ToQString(), "The session key was not accepted");
-  EXPECT_EQ(group->EntryAt(1)->GetCode(), CXINSocketThread::kConnectErrorCode);
+}
+
+// A server that accepts and never answers is a lost link, not a refusal:
+// the handshake reports nothing and leaves the report to its caller.
+TEST_F(CXINSocketThreadTest, ASilentHandshakeEndsWithinTheWaitAsALostLink) {
+  options.handshake = Handshake::Silent;
+  link.SetRoundTripTimeouts(500, 0);
+  StartServer();
+  ASSERT_TRUE(Connect(server.GetPort()));
+  const XiErrorGroup group(new XiErrorGroupImp(10));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(link.Handshake(XiString("app"), group));
+  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_EQ(group->EntryCount(), 0);
+  EXPECT_TRUE(link.LostInHandshake());
 }
 
 TEST_F(CXINSocketThreadTest, WithoutAServerEveryCallAnswersAtOnce) {
