@@ -1,5 +1,6 @@
 #include "client/app/DemoApplication.h"
 
+#include "client/cache/KRPackageName.h"
 #include "client/cache/KRSocketProject.h"
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
@@ -7,11 +8,14 @@
 #include "client/link/KRWaitLevel.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbDatabase.h"
 #include "framework/CommandLineParser.h"
 #include "framework/files/XiFsFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QTextStream>
 
@@ -46,9 +50,13 @@ constexpr int kDeleteStepWaitMs = 3000;
 
 } // namespace
 
-DemoApplication::DemoApplication() = default;
+DemoApplication::DemoApplication() {
+  // A package never writes over a database the application has open.
+  KRSetOpenDatabaseCheck([this](const std::string& path) { return HoldsOpenDatabaseFile(path); });
+}
 
 DemoApplication::~DemoApplication() {
+  KRSetOpenDatabaseCheck(nullptr);
   // The socket's last signals must not reach an object that is going.
   CloseLink();
 }
@@ -375,6 +383,25 @@ XiString DemoApplication::TransferFile(const XiString& package, const XiString& 
   if (qtSocket)
     return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString(), KRPackageFolder::Script));
   return XiBrApplication::TransferFile(package, folder);
+}
+
+bool DemoApplication::HoldsOpenDatabaseFile(const std::string& path) const {
+  const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
+  const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+  for (int32_t index = 0; index < context->GetDatabaseCount(); ++index) {
+    const XiDbDatabase database = context->DatabaseAt(index);
+    if (!database || !database->IsOpen() || database->GetLocation().IsEmpty())
+      continue;
+    // The location names a file, the base of a set of files, or a folder of them.
+    const QFileInfo location(database->GetLocation().ToQString());
+    const QString folder = QDir(location.absolutePath()).canonicalPath();
+    if (folder.isEmpty())
+      continue;
+    const QString named = folder + QLatin1Char('/') + location.fileName();
+    if (file.absoluteFilePath() == named || base == named || file.absoluteFilePath().startsWith(named + QLatin1Char('/')))
+      return true;
+  }
+  return false;
 }
 
 void DemoApplication::SignalDatabaseChange() {

@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CXINSocketThread;
 class KRCacheProjectImp;
@@ -197,6 +198,9 @@ private:
   QString WriteTemporaryProgram(const XiBlob& program);
   //! Logs the new program's size and SHA-256; whether it may be taken.
   bool AcceptNewProgram(const XiBlob& program);
+  //! Whether the absolute path is a file of a database the application has
+  //! open: its location, a file of that base name, or a file in that folder.
+  bool HoldsOpenDatabaseFile(const std::string& path) const;
   //! The oldest pushed message the link queued; empty, without waiting, when none.
   XiResource TakeQueuedPush();
   void RunRowCommand(const XiResNode& command);

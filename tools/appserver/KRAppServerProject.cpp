@@ -124,7 +124,8 @@ void AnswerPackage(const Record& request, const KRAppServerOptions& options, std
     }
     if (!options.extraPackageFile.isEmpty())
       list.children.push_back(
-          CompositeRecord(kEntryId, {TextRecord(kFileNameId, options.extraPackageFile), LongRecord(kStampId, 0)}));
+          CompositeRecord(kEntryId, {TextRecord(kFileNameId, options.extraPackageFile),
+                                     LongRecord(kStampId, static_cast<int32_t>(QDateTime::currentSecsSinceEpoch()))}));
   } else {
     for (const QByteArray& name : wanted) {
       QByteArray content;
