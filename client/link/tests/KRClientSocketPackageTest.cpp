@@ -231,6 +231,18 @@ TEST_F(KRClientSocketPackageTest, ANameInASubfolderGetsItsFoldersAndTheFilesAfte
   EXPECT_EQ(ReadFile(Local("in/b.txt")), "beta");
 }
 
+TEST_F(KRClientSocketPackageTest, TheFilesOfThePackagesSubfoldersAreServedAndWritten) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("pkg/sub/deeper"));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("pkg/.hidden"));
+  WriteFile(ServerFile("sub/deeper/deep.txt"), "deep");
+  WriteFile(ServerFile(".hidden/secret.txt"), "not served");
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("pkg", "in/"), QString());
+  EXPECT_EQ(ReadFile(Local("in/sub/deeper/deep.txt")), "deep");
+  EXPECT_EQ(ReadFile(Local("in/a.txt")), "alpha");
+  EXPECT_FALSE(QFileInfo::exists(Local("in/.hidden")));
+}
+
 TEST_F(KRClientSocketPackageTest, EveryFileThatCannotBeWrittenIsReportedOnceAndTheRestIsWritten) {
   ASSERT_TRUE(QDir(local.path()).mkpath("in/a.txt")); // a folder where the file goes
   SetTime(Local("in/a.txt"), kServerTime - 1);
