@@ -143,7 +143,8 @@ public:
   //! Writes the bitmap list (when changed) and the descriptor (when
   //! modified). True when everything was written; a failure stays reported
   //! in the sink and leaves the project modified, so that a later save tries again.
-  //! A project that is not writable answers false (message 754) and writes nothing.
+  //! A project that is not writable answers false (message 754) and writes
+  //! nothing once a change of it was refused, or when it is modified.
   virtual bool Save();
   //! True when every ";"-separated directory of the list exists; relative
   //! ones are taken from the project directory. An empty list is accepted.
@@ -388,6 +389,7 @@ private:
   XiResProject definitionProject_;      //!< binary script-definition project
   uint8_t allowTextForm_ = 0;           //!< false: only the binary form is tried
   uint8_t writable_ = 0;                //!< resources may be added and removed
+  mutable bool refusedChanges_ = false; //!< a change was refused as not writable: no save can store it
   XiString qualifierName_;              //!< chooses this project in "project.resource"
   XiString applicationName_;            //!< element 43
   XiString expectedVersion_;            //!< version expected of a binary project

@@ -73,6 +73,7 @@ void AddBitmapElement(XiResNodeWriter& writer, int32_t id, XiResKind kind, const
 bool XiResProjectImp::CheckWritable() const {
   if (writable_)
     return true;
+  refusedChanges_ = true;
   ReportMessage(kNotWritable, kMessageNotWritable, qualifierName_);
   return false;
 }
@@ -245,6 +246,9 @@ bool XiResProjectImp::RenameResource(const XiString& name, const XiString& newNa
 // ---------------------------------------------------------------- saving
 
 bool XiResProjectImp::Save() {
+  // A change that was refused is stored by no save: the save says so.
+  if (refusedChanges_ && !writable_)
+    return CheckWritable();
   if (!modified_)
     return true;
   if (!CheckWritable())
