@@ -14,6 +14,7 @@
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,6 +33,8 @@ namespace {
 using namespace apptest;
 
 constexpr int kShortWaitMs = 400;
+//! The longest a failed start may take with that wait, on a loaded machine.
+constexpr qint64 kStartLimitMs = 10000;
 //! How often each point runs.
 constexpr int kRuns = 3;
 
@@ -234,7 +237,11 @@ TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheFolderAs
   for (int run = 1; run <= kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     auto application = std::make_unique<RecordingApplication>();
+    QElapsedTimer clock;
+    clock.start();
     Run(*application, point.refresh, winsocket);
+    // A silent server ends the start after the link's short wait, not after the default 30 s.
+    EXPECT_LT(clock.elapsed(), kStartLimitMs);
     const std::vector<std::string> errors = Errors(*application);
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no message" : errors.back());
     EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];
