@@ -1,5 +1,6 @@
 #include "client/app/DemoApplication.h"
 
+#include "client/cache/KRPackageName.h"
 #include "client/cache/KRSocketProject.h"
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
@@ -7,12 +8,14 @@
 #include "client/link/KRWaitLevel.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbDatabase.h"
 #include "framework/CommandLineParser.h"
 #include "framework/files/XiFsFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -52,9 +55,13 @@ constexpr int kDeleteStepWaitMs = 3000;
 
 } // namespace
 
-DemoApplication::DemoApplication() = default;
+DemoApplication::DemoApplication() {
+  // A package never writes over a database the application has open.
+  KRSetOpenDatabaseCheck([this](const std::string& path) { return HoldsOpenDatabaseFile(path); });
+}
 
 DemoApplication::~DemoApplication() {
+  KRSetOpenDatabaseCheck(nullptr);
   // The socket's last signals must not reach an object that is going.
   CloseLink();
 }
@@ -79,7 +86,8 @@ void DemoApplication::Start(XinSystemSetup* setup) {
       StartSocketThreadLink();
     else
       StartQtLink();
-    if (refresh_) {
+    // A refresh that failed leaves no project to open from disk: the start ends with its one message.
+    if (refresh_ && !startFailed_) {
       KeepFetchedCache();
       ClearStringTables();
       mainProject.Clear();
@@ -89,6 +97,8 @@ void DemoApplication::Start(XinSystemSetup* setup) {
       watchFiles = 0;
       if (IsConnected() && !collectedErrors->HasError())
         WatchLink();
+      else if (mainProject && !collectedErrors->HasError())
+        lostWhileStarting_ = true; // the link went after the fetch took its last reply
     }
   }
   XiBrApplication::Start(setup);
@@ -111,7 +121,7 @@ bool DemoApplication::CheckWorkingFolder() {
 
 void DemoApplication::FinishLinkedStart() {
   KRCacheProjectImp* cache = MainCache();
-  if (!linked_ || !cache)
+  if ((!linked_ && !lostWhileStarting_) || !cache)
     return; // a start that failed before has made its report
   if (!lostWhileStarting_ && !cache->HasLostLink() && !(qtSocket && qtSocket->HasLostLink())) {
     KeepFetchedCache();
@@ -243,18 +253,28 @@ void DemoApplication::StartSocketThreadLink() {
   socketThread->SetServerRequestService([this] { RunServerCommands(); });
   socketThread->SetNotifier(this, [this] { RunServerCommands(); }, [this] { ConnectionLost(); });
   socketThread->SetServer(host_, static_cast<uint32_t>(port_ & 0xFFFF));
+  socketThread->SetRoundTripTimeouts(linkWaitMs_, 0);
+  // As on the Qt link, the wait shows from the connect on, through the handshake.
+  const KRWaitLevel wait("Making server connection.");
   socketThread->Start();
   if (!socketThread->WaitConnected()) {
     ReportConnectFailed();
     StopSocketThread();
     return;
   }
-  (void)socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
+  const bool passed = socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
+  if (!passed && socketThread->LostInHandshake()) {
+    ReportConnectFailed();
+    StopSocketThread();
+    return;
+  }
   if (!collectedErrors->HasError())
     ApplyServerUpdate(update_, collectedErrors);
   if (collectedErrors->HasError()) {
+    // The handshake's or the hello's report stands; the link closes, as on the Qt link.
     startFailed_ = true;
-    return; // the handshake's or the hello's report stands; the thread keeps running
+    StopSocketThread();
+    return;
   }
   mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, projectVersion,
                                                     expectedProjectVersion, XiResVariableContext(context.Get()),
@@ -386,6 +406,25 @@ XiString DemoApplication::TransferFile(const XiString& package, const XiString& 
   if (qtSocket)
     return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString(), KRPackageFolder::Script));
   return XiBrApplication::TransferFile(package, folder);
+}
+
+bool DemoApplication::HoldsOpenDatabaseFile(const std::string& path) const {
+  const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
+  const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+  for (int32_t index = 0; index < context->GetDatabaseCount(); ++index) {
+    const XiDbDatabase database = context->DatabaseAt(index);
+    if (!database || !database->IsOpen() || database->GetLocation().IsEmpty())
+      continue;
+    // The location names a file, the base of a set of files, or a folder of them.
+    const QFileInfo location(database->GetLocation().ToQString());
+    const QString folder = QDir(location.absolutePath()).canonicalPath();
+    if (folder.isEmpty())
+      continue;
+    const QString named = folder + QLatin1Char('/') + location.fileName();
+    if (file.absoluteFilePath() == named || base == named || file.absoluteFilePath().startsWith(named + QLatin1Char('/')))
+      return true;
+  }
+  return false;
 }
 
 void DemoApplication::SignalDatabaseChange() {

@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CXINSocketThread;
 class KRCacheProjectImp;
@@ -151,7 +152,7 @@ public:
       return kUnwritableFolderExitCode;
     return startFailed_ ? kStartFailedExitCode : 0;
   }
-  //! The longest single wait of the Qt link the start makes (tests shorten it).
+  //! The longest single wait of either link (tests shorten it).
   void SetLinkWaitTimeout(int milliseconds) { linkWaitMs_ = milliseconds; }
   //! Whether a new program from the server that carries no signature is
   //! taken; by default only when the environment sets
@@ -211,6 +212,9 @@ private:
   QString WriteTemporaryProgram(const XiBlob& program);
   //! Logs the new program's size and SHA-256; whether it may be taken.
   bool AcceptNewProgram(const XiBlob& program);
+  //! Whether the absolute path is a file of a database the application has
+  //! open: its location, a file of that base name, or a file in that folder.
+  bool HoldsOpenDatabaseFile(const std::string& path) const;
   //! The oldest pushed message the link queued; empty, without waiting, when none.
   XiResource TakeQueuedPush();
   void RunRowCommand(const XiResNode& command);
@@ -228,7 +232,7 @@ private:
   bool refresh_ = false;
   bool linked_ = false;      //!< the start left a link in use
   bool inRoundTrip_ = false; //!< a Qt round trip waits
-  int linkWaitMs_ = 30000;   //!< the Qt link's longest single wait
+  int linkWaitMs_ = 30000;   //!< the link's longest single wait
   bool unsignedUpdatesAllowed_ = UnsignedUpdatesAllowedHere(); //!< a new program without signature is taken
   bool starting_ = false;    //!< Start runs
   bool lostWhileStarting_ = false; //!< the link closed while Start ran

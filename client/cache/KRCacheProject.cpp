@@ -34,6 +34,7 @@ constexpr const char* kWorkSuffix = ".work";
 constexpr const char* kAsideSuffix = ".tmp";
 constexpr const char* kWavSuffix = ".wav";
 constexpr int32_t kCacheErrorCode = 102;
+constexpr int32_t kPackageErrorCode = 106;
 constexpr const char* kCacheWriteText = "The project cache '%s' cannot be written.";
 KRCacheSyncHook syncHook = nullptr;
 
@@ -243,9 +244,13 @@ void KRCacheProjectImp::FetchPackages() {
       folders.push_back(TextOf(child));
   }
   for (size_t index = 0; index < names.size() && index < folders.size() && !linkLost_; ++index) {
-    if (transport_.fetchPackage)
-      (void)transport_.fetchPackage(names[index], folders[index]); // the fetch shows its own errors
+    if (!transport_.fetchPackage)
+      continue;
+    const XiString problems = transport_.fetchPackage(names[index], folders[index]);
     linkLost_ = transport_.linkLost && transport_.linkLost();
+    // What the package could not write is shown; its other files and the other packages are written.
+    if (!problems.IsEmpty() && !linkLost_)
+      (void)GetErrorSink()->Report(kPackageErrorCode, problems);
   }
 }
 

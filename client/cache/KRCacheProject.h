@@ -6,7 +6,8 @@
 // Opening (the constructor): the string tables of the server when the
 // message catalogue has none; with the refresh option the resource list (a
 // resource whose stored timestamp equals the server's is current at once,
-// every other one is transferred) and the file packages; in every run the
+// every other one is transferred) and the file packages (what a package
+// could not write is reported, the rest is written); in every run the
 // small bitmaps. After that every resource asked for is checked with the
 // server once per run (4500 with the stored timestamp: the server answers
 // with its own; an equal one leaves the local copy in use), and a bitmap
@@ -39,7 +40,8 @@
 struct KRCacheTransport {
   //! Sends the request and gives the reply's root; empty when no reply came.
   std::function<XiResNode(const XiResNode&)> roundTrip;
-  //! Fetches a file package into a folder; the empty text on success.
+  //! Fetches a file package into a folder; the empty text on success, else
+  //! the text to show (the cache reports it to its sink, code 106).
   std::function<XiString(const XiString&, const XiString&)> fetchPackage;
   //! Whether the link is gone after a request that got no reply (unset: it
   //! is gone whenever a reply is missing).

@@ -1,5 +1,7 @@
 #include "client/cache/KRPackageName.h"
 
+#include "core/XiStringTableList.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,15 +10,31 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
 constexpr const char* kUnsafeNameText = "The server sent a file name outside the package: '%s'.";
 constexpr const char* kUnsafeFolderText = "The server sent a package folder outside the working folder: '%s'.";
 constexpr const char* kNoReplyText = "The file package '%s' could not be fetched: the server did not answer.";
+constexpr const char* kClientOwnText = "The server sent a file that would replace one of the client's own: '%s'.";
+constexpr int32_t kCannotCreateMessage = 664;
+constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
+//! The client's own files in the working folder: the cache files of both
+//! runs with their working and aside copies, the fetch log, the client's log
+//! and the link's.
+constexpr const char* kClientOwnNames[] = {
+    "project.krc",     "project.krc.work", "project.krc.tmp", "project.krb", "project.krb.work",
+    "project.krb.tmp", "project_fetch.log", "kr3_client.log", "client.log",
+};
+constexpr std::string_view kLockSuffix = ".lck";
+//! The application's check of its open databases; unset: none is open.
+std::function<bool(const std::string&)> openDatabaseCheck;
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
 //! File contents are written in blocks of this many bytes.
@@ -34,11 +52,21 @@ bool IsPlainFolder(const std::string& step) {
   return ::lstat(step.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-//! Whether every folder step of the path after its first `from` characters (its last step
-//! excluded) is a plain folder.
-bool HasPlainFolders(const std::string& path, size_t from = 0) {
+//! Makes every missing folder step of the path after its first `from`
+//! characters (its last step excluded), 0755, one step at a time; false when
+//! a step is a symbolic link or no folder, or cannot be made.
+bool MakeFolderSteps(const std::string& path, size_t from = 0) {
   for (size_t index = from; index < path.size(); ++index) {
-    if (path[index] == '/' && index > 0 && !IsPlainFolder(path.substr(0, index)))
+    if (path[index] != '/' || index == 0)
+      continue;
+    const std::string step = path.substr(0, index);
+    struct stat status {};
+    if (::lstat(step.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode))
+        return false;
+      continue;
+    }
+    if (::mkdir(step.c_str(), kFolderMode) != 0 && !IsPlainFolder(step))
       return false;
   }
   return true;
@@ -73,6 +101,56 @@ bool WriteFile(const std::string& path, const uint8_t* data, int64_t size) {
 }
 
 } // namespace
+
+XiString KRPackageFileText(KRPackageFileResult result, const XiString& name, const XiString& path) {
+  XiString message;
+  switch (result) {
+  case KRPackageFileResult::Written: break;
+  case KRPackageFileResult::Unsafe: message.Format(kUnsafeNameText, name.GetText()); break;
+  case KRPackageFileResult::ClientOwn: message.Format(kClientOwnText, path.GetText()); break;
+  case KRPackageFileResult::Failed:
+    (void)GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.GetText());
+    break;
+  }
+  return message;
+}
+
+void KRPackageProblems::Add(KRPackageFileResult result, const XiString& name, const XiString& path) {
+  if (result == KRPackageFileResult::Written)
+    return;
+  const XiString line = KRPackageFileText(result, name, path);
+  const std::string text(View(line));
+  if (std::find(lines_.begin(), lines_.end(), text) != lines_.end())
+    return;
+  lines_.push_back(text);
+  if (!text_.IsEmpty())
+    text_ += '\n';
+  text_ += line;
+  if (log_)
+    log_(line);
+}
+
+void KRSetOpenDatabaseCheck(std::function<bool(const std::string& absolutePath)> check) {
+  openDatabaseCheck = std::move(check);
+}
+
+bool KRIsClientOwnFile(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  if (name.size() >= kLockSuffix.size() && std::string_view(name).substr(name.size() - kLockSuffix.size()) == kLockSuffix)
+    return true;
+  char folder[PATH_MAX];
+  char working[PATH_MAX];
+  if (!::realpath(parent.c_str(), folder))
+    return false; // no folder: nothing there to replace
+  if (::realpath(".", working) && std::strcmp(folder, working) == 0 &&
+      std::any_of(std::begin(kClientOwnNames), std::end(kClientOwnNames),
+                  [&name](const char* own) { return name == own; }))
+    return true;
+  const std::string absolute = std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + name;
+  return openDatabaseCheck && openDatabaseCheck(absolute);
+}
 
 bool KRIsSafePackageName(const XiString& name) {
   const std::string_view text = View(name);
@@ -119,31 +197,19 @@ bool KRMakePackageFolder(const XiString& folder) {
   if (!KRIsSafePackageFolder(folder))
     return false;
   const std::string text(View(folder));
-  for (size_t index = 0; index < text.size(); ++index) {
-    if (text[index] != '/' && index + 1 != text.size())
-      continue;
-    // Without its closing '/' so that lstat looks at a link, not where it leads.
-    const std::string step = text.substr(0, text[index] == '/' ? index : index + 1);
-    if (step.empty())
-      continue;
-    struct stat status {};
-    if (::lstat(step.c_str(), &status) == 0) {
-      if (!S_ISDIR(status.st_mode))
-        return false;
-      continue;
-    }
-    if (::mkdir(step.c_str(), kFolderMode) != 0 && !IsPlainFolder(step))
-      return false;
-  }
-  return true;
+  return text.empty() || MakeFolderSteps(text.back() == '/' ? text : text + '/');
 }
 
-bool KRWritePackageFile(const std::string& path, const uint8_t* data, int64_t size) {
+KRPackageFileResult KRWritePackageFile(const std::string& path, const uint8_t* data, int64_t size) {
   if (!KRIsSafePackageName(XiString(path.c_str())) || path.size() != std::string_view(path.c_str()).size())
-    return false;
-  if (!HasPlainFolders(path) || !StaysInFolder(path))
-    return false;
-  return WriteFile(path, data, size);
+    return KRPackageFileResult::Unsafe;
+  if (!MakeFolderSteps(path))
+    return KRPackageFileResult::Failed;
+  if (!StaysInFolder(path))
+    return KRPackageFileResult::Unsafe;
+  if (KRIsClientOwnFile(path))
+    return KRPackageFileResult::ClientOwn;
+  return WriteFile(path, data, size) ? KRPackageFileResult::Written : KRPackageFileResult::Failed;
 }
 
 bool KRMakeScriptPackageFolder(const XiString& folder) {
@@ -155,12 +221,16 @@ bool KRMakeScriptPackageFolder(const XiString& folder) {
   return std::filesystem::is_directory(path, error);
 }
 
-bool KRWriteScriptPackageFile(const std::string& folder, const std::string& name, const uint8_t* data,
-                              int64_t size) {
+KRPackageFileResult KRWriteScriptPackageFile(const std::string& folder, const std::string& name, const uint8_t* data,
+                                             int64_t size) {
   if (!KRIsSafePackageName(XiString(name.c_str())) || name.size() != std::string_view(name.c_str()).size())
-    return false;
+    return KRPackageFileResult::Unsafe;
   const std::string path = folder + name;
-  if (!HasPlainFolders(path, folder.size()) || !StaysInFolder(path, folder.empty() ? std::string(".") : folder))
-    return false;
-  return WriteFile(path, data, size);
+  if (!MakeFolderSteps(path, folder.size()))
+    return KRPackageFileResult::Failed;
+  if (!StaysInFolder(path, folder.empty() ? std::string(".") : folder))
+    return KRPackageFileResult::Unsafe;
+  if (KRIsClientOwnFile(path))
+    return KRPackageFileResult::ClientOwn;
+  return WriteFile(path, data, size) ? KRPackageFileResult::Written : KRPackageFileResult::Failed;
 }

@@ -221,16 +221,22 @@ bool CXINSocketThread::Handshake(const XiString& application, const XiError& sin
     report(kConnectErrorCode, message);
     return false;
   };
+  lostInHandshake_ = false;
   command_ = kResetReceive;
   CallSocketThread();
   if (!connected_ || !running_)
     return fail();
+  // A request of the handshake without reply is a lost link, which the caller reports.
+  const auto lost = [this] {
+    lostInHandshake_ = true;
+    return false;
+  };
   XiResNodeWriter hello = NewMessage();
   (void)hello.Begin(kHelloId, XiResKind::String);
   (void)hello.AddValue(XiValue::InitFromString(application));
   const XiNetworkResource reply = RoundTrip(hello.GetRoot());
   if (!reply)
-    return fail();
+    return lost();
   const XiResNode& root = reply->GetRoot();
   for (int32_t index = 0; root && index < root->ChildCount(); ++index) {
     const XiResNode child = root->ChildAt(index);
@@ -242,23 +248,25 @@ bool CXINSocketThread::Handshake(const XiString& application, const XiError& sin
       const uint32_t bits = CorvelSessionKey::ServerKeyBits(serverBlob);
       if (bits > 0 && bits < CorvelSessionKey::kMinServerKeyBits) {
         report(kConnectErrorCode, XiString().Format(kWeakKeyText, bits, CorvelSessionKey::kMinServerKeyBits));
-        return fail();
+        return false; // the reason stands alone
       }
       QByteArray clientBlob;
       if (!ExchangeKey(serverBlob, clientBlob)) {
         XiString message;
         GetStringDefault(message, kNoEncryptionMessage, kNoEncryptionDefault);
         report(kConnectErrorCode, message);
-        return fail();
+        return false; // the reason stands alone
       }
       XiResNodeWriter key = NewMessage();
       (void)key.Begin(kClientKeyId, XiResKind::Binary);
       (void)key.SetBinary(XiBlob(new XiBlobImp(static_cast<int32_t>(clientBlob.size()), clientBlob.constData())));
       const XiNetworkResource answer = RoundTrip(key.GetRoot());
+      if (!answer)
+        return lost();
       const XiResNode first = answer && answer->GetRoot()->ChildCount() > 0 ? answer->GetRoot()->ChildAt(0) : XiResNode();
       if (IdOf(first) == kServerErrorId) {
         report(kServerErrorCode, first->GetValue() ? first->GetValue().AsString() : XiString());
-        return fail();
+        return false; // the server's text stands alone
       }
       if (IdOf(first) != kKeyAcceptedId)
         return fail();

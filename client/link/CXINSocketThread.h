@@ -76,6 +76,9 @@ public:
   //! The handshake (see CXINSocketThread.cpp); failures are reported to the
   //! sink. True when it passed.
   bool Handshake(const XiString& application, const XiError& sink);
+  //! Whether the last handshake ended on a request without reply (a lost or
+  //! silent link): it reported nothing, the caller reports the lost link.
+  bool LostInHandshake() const { return lostInHandshake_; }
   //! The project's schema for every message received from now on.
   void SetSchema(const XiResBaseProperty& schema);
   //! Sets an option; an empty value reads it instead and sets nothing.
@@ -183,6 +186,7 @@ private:
   int receiveTimeoutMs_ = 0;
   int waitTimeoutMs_ = 0;                //!< 0: the socket's default
   int roundTripTimeoutMs_ = 0;           //!< 0: the socket's default
+  bool lostInHandshake_ = false;         //!< the last handshake lost its link
   int nested_ = 0;
   std::function<void()> service_;
   std::function<void(int64_t, int64_t)> progress_;

@@ -8,6 +8,7 @@
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -22,8 +23,6 @@ using krlink::ChildWithId;
 using krlink::IdOf;
 using krlink::NewMessage;
 using krlink::TextOf;
-
-constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
 
 //! The first 4711 anywhere below the node, depth first; empty when none.
 XiResNode FindServerError(const XiResNode& node) {
@@ -50,6 +49,14 @@ XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& n
   }
   (void)writer.End(CorvelClientSocket::kPackageRequestId);
   return writer.GetRoot();
+}
+
+//! The connection log's line for a package file that was not written.
+void LogPackageLine(const XiString& line) {
+  QFile log(QString::fromLatin1(CorvelClientSocket::kLogFile));
+  if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    return;
+  (void)log.write(QByteArray("Client connection ") + line.GetText() + "\n");
 }
 
 //! Whether the name is one of those the fetch asked for.
@@ -129,11 +136,8 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
     return KRUnsafePackageFolderText(folder);
   XiString base = folder;
   if (!base.IsEmpty()) {
-    if (!(script ? KRMakeScriptPackageFolder(base) : KRMakePackageFolder(base))) {
-      XiString message;
-      GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, base.GetText());
-      return message;
-    }
+    if (!(script ? KRMakeScriptPackageFolder(base) : KRMakePackageFolder(base)))
+      return KRPackageFileText(KRPackageFileResult::Failed, XiString(), base);
     if (base.GetText()[base.GetLength() - 1] != '/')
       base += '/';
   }
@@ -144,6 +148,7 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
   const XiResNode listError = FindServerError(listRoot);
   if (listError)
     return TextOf(listError);
+  KRPackageProblems problems(LogPackageLine);
   std::vector<XiString> wanted;
   const XiResNode entries = ChildWithId(listRoot, kFileListId);
   for (int32_t index = 0; entries && index < entries->ChildCount(); ++index) {
@@ -152,8 +157,10 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
       continue;
     const XiString name = TextOf(ChildWithId(entry, kFileNameId));
     const XiResNode time = ChildWithId(entry, kFileTimeId);
-    if (!KRIsSafePackageName(name))
-      return KRUnsafePackageNameText(name);
+    if (!KRIsSafePackageName(name)) {
+      problems.Add(KRPackageFileResult::Unsafe, name, XiString());
+      continue;
+    }
     // The server's time is a signed 32-bit count of seconds since 1970.
     const int64_t serverTime = time && time->GetValue() ? time->GetValue().AsLong() : 0;
     const std::string path = std::string(base.GetText()) + name.GetText();
@@ -162,7 +169,7 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
       wanted.push_back(name);
   }
   if (wanted.empty())
-    return XiString();
+    return problems.Text();
   const XiNetworkResource files = RoundTripForThread(PackageRequest(package, wanted), thread_);
   if (!files)
     return KRPackageNoReplyText(package);
@@ -180,22 +187,18 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString name = TextOf(ChildWithId(entry, kFileNameId));
-      const std::string path = std::string(base.GetText()) + name.GetText();
-      if (!KRIsSafePackageName(name))
-        return KRUnsafePackageNameText(name);
+      // Only the files asked for are written; those were checked when they were asked for.
       if (!WasAskedFor(wanted, name))
-        continue; // only the files asked for are written
+        continue;
+      const std::string path = std::string(base.GetText()) + name.GetText();
       const XiResNode content = ChildWithId(entry, kFileContentId);
       const XiBlob bytes = content ? content->GetBinary() : XiBlob();
       const uint8_t* data = bytes ? static_cast<const uint8_t*>(bytes->GetData()) : nullptr;
       const int64_t size = bytes ? bytes->GetSize() : 0;
-      if (!(script ? KRWriteScriptPackageFile(base.GetText(), name.GetText(), data, size)
-                   : KRWritePackageFile(path, data, size))) {
-        XiString message;
-        GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.c_str());
-        return message;
-      }
+      problems.Add(script ? KRWriteScriptPackageFile(base.GetText(), name.GetText(), data, size)
+                          : KRWritePackageFile(path, data, size),
+                   name, XiString(path.c_str()));
     }
   }
-  return XiString();
+  return problems.Text();
 }

@@ -31,8 +31,9 @@ public:
   static constexpr int32_t kFileTimeId = 4503;
   static constexpr int32_t kFileContentId = 4009;
   static constexpr int32_t kServerErrorId = 4711;
-  //! The catalogue message of a package file that cannot be created.
-  static constexpr int32_t kCannotCreateMessage = 664;
+  //! The connection log, in the working folder: a package file that was not
+  //! written leaves a line there, as on the Qt link.
+  static constexpr const char* kLogFile = "client.log";
 
   CorvelClientSocket() = default;
   ~CorvelClientSocket() override = default;
@@ -61,9 +62,12 @@ public:
   void SetThread(CXINSocketThread* thread) { thread_ = thread; }
 
   //! Copies the package's files that are missing or older than the server's
-  //! into the folder (created when missing); the empty text on success, else
-  //! the text to show (a server error, a request without reply, a name that
-  //! leaves the package, a file that cannot be created). A script's folder
+  //! into the folder (created when missing, with the folders the names
+  //! need); the empty text on success, else the text to show: a server
+  //! error, a request without reply, a folder that cannot be made, or one
+  //! line for each file refused or not written (a name that leaves the
+  //! package, a file of the client's own, a file that cannot be created),
+  //! each also logged, while the other files are written. A script's folder
   //! may lie anywhere (KRPackageName.h).
   XiString FetchPackage(const XiString& package, const XiString& folder,
                         KRPackageFolder whose = KRPackageFolder::Server);

@@ -46,8 +46,6 @@ constexpr int32_t kFileEntryId = 4008;
 constexpr int32_t kFileNameId = 4007;
 constexpr int32_t kFileTimeId = 4503;
 constexpr int32_t kFileContentId = 4009;
-constexpr int32_t kCannotCreateMessage = 664;
-constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
 
 //! Composite 4545 with the package name, then one 4007 per wanted name.
 XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& names) {
@@ -79,7 +77,8 @@ std::string Latin1(const QString& text) {
 }
 
 //! Writes the content as the file of the package's folder (joined as they stand for the server's).
-bool WritePackageFile(KRPackageFolder whose, const QString& folder, const QString& file, const XiBlob& content) {
+KRPackageFileResult WritePackageFile(KRPackageFolder whose, const QString& folder, const QString& file,
+                                     const XiBlob& content) {
   const uint8_t* data = content ? static_cast<const uint8_t*>(content->GetData()) : nullptr;
   const int64_t size = content ? content->GetSize() : 0;
   if (whose == KRPackageFolder::Script)
@@ -95,12 +94,6 @@ bool IsSafeEntry(const QString& folder, const XiString& file) {
 //! Whether the name is one of those the fetch asked for.
 bool WasAskedFor(const std::vector<XiString>& wanted, const XiString& file) {
   return std::any_of(wanted.begin(), wanted.end(), [&](const XiString& name) { return name.Compare(file) == 0; });
-}
-
-QString CannotCreateText(const QString& path) {
-  XiString message;
-  GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.toLatin1().constData());
-  return message.ToQString();
 }
 
 } // namespace
@@ -130,6 +123,7 @@ bool KRClientSocket::ConnectToServer(const QString& host, quint16 port, const QS
   sink_ = sink;
   handshakeRan_ = false;
   handshakePassed_ = false;
+  serverTextReported_ = false;
   ClearLostLink();
   assembler_.Reset();
   connectToHost(host, port, QIODevice::ReadWrite);
@@ -156,9 +150,11 @@ void KRClientSocket::init() {
   handshakePassed_ = RunHandshake();
   if (handshakePassed_)
     return;
+  // The server's own text says why it refused: it stands alone.
   XiString message;
   GetStringDefault(message, kHandshakeMessage, kHandshakeDefault, application_.toLatin1().constData());
-  Report(kConnectErrorCode, message);
+  if (!serverTextReported_)
+    Report(kConnectErrorCode, message);
   // A refusal is the server's answer, kept in the connection log beside the link's failures.
   if (WasRefused())
     writeLogFile(message.ToQString());
@@ -199,8 +195,10 @@ bool KRClientSocket::AnswerChallenge(const XiBlob& challenge) {
   const XiResNode first = FirstChild(reply);
   if (IdOf(first) == kAcceptedId)
     return true;
-  if (IdOf(first) == kServerErrorId)
+  if (IdOf(first) == kServerErrorId) {
     Report(kServerErrorCode, first->GetValue() ? first->GetValue().AsString() : XiString());
+    serverTextReported_ = true;
+  }
   return false;
 }
 
@@ -309,10 +307,11 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& give
   if (!script && !KRIsSafePackageFolder(XiString(folder)))
     return KRUnsafePackageFolderText(XiString(folder)).ToQString();
   if (!(script ? KRMakeScriptPackageFolder(XiString(folder)) : KRMakePackageFolder(XiString(folder))))
-    return CannotCreateText(folder);
+    return KRPackageFileText(KRPackageFileResult::Failed, XiString(), XiString(folder)).ToQString();
   const KRNetworkResource list = RoundTrip(PackageRequest(name, {}));
   if (!list)
     return KRPackageNoReplyText(name).ToQString();
+  KRPackageProblems problems([this](const XiString& line) { writeLogFile(line.ToQString()); });
   std::vector<XiString> wanted;
   const XiResNode listRoot = list->GetRoot();
   for (int32_t index = 0; listRoot && index < listRoot->ChildCount(); ++index) {
@@ -330,14 +329,16 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& give
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString file = TextOf(ChildWithId(entry, kFileNameId));
-      if (!(script ? KRIsSafePackageName(file) : IsSafeEntry(folder, file)))
-        return KRUnsafePackageNameText(file).ToQString();
+      if (!(script ? KRIsSafePackageName(file) : IsSafeEntry(folder, file))) {
+        problems.Add(KRPackageFileResult::Unsafe, file, XiString(folder + file.ToQString()));
+        continue;
+      }
       if (IsWanted(folder + file.ToQString(), ChildWithId(entry, kFileTimeId)))
         wanted.push_back(file);
     }
   }
   if (wanted.empty())
-    return QString();
+    return problems.Text().ToQString();
   const KRNetworkResource files = RoundTrip(PackageRequest(name, wanted));
   if (!files)
     return KRPackageNoReplyText(name).ToQString();
@@ -355,15 +356,13 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& give
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString file = TextOf(ChildWithId(entry, kFileNameId));
-      if (!(script ? KRIsSafePackageName(file) : IsSafeEntry(folder, file)))
-        return KRUnsafePackageNameText(file).ToQString();
+      // Only the files asked for are written; those were checked when they were asked for.
       if (!WasAskedFor(wanted, file))
-        continue; // only the files asked for are written
-      const QString path = folder + file.ToQString();
+        continue;
       const XiResNode content = ChildWithId(entry, kFileContentId);
-      if (!WritePackageFile(whose, folder, file.ToQString(), content ? content->GetBinary() : XiBlob()))
-        return CannotCreateText(path);
+      problems.Add(WritePackageFile(whose, folder, file.ToQString(), content ? content->GetBinary() : XiBlob()), file,
+                   XiString(folder + file.ToQString()));
     }
   }
-  return QString();
+  return problems.Text().ToQString();
 }

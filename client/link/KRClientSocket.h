@@ -73,12 +73,15 @@ public:
   void ServePushedRequest(const KRNetworkResource& message) override;
 
   //! Copies the package's files that are missing or older than the server's
-  //! into the folder (created with the folders above it when missing); a
-  //! file's path is the folder text followed directly by its name. The empty
-  //! text on success, else the text to show: a server error, a request
-  //! without reply, a name that leaves the package, or message 664 for a file
-  //! that cannot be created (the files written before it stay). A script's
-  //! folder may lie anywhere and ends with a separator (KRPackageName.h).
+  //! into the folder (created with the folders above it when missing, and
+  //! with the folders the names need); a file's path is the folder text
+  //! followed directly by its name. The empty text on success, else the text
+  //! to show: a server error, a request without reply, a folder that cannot
+  //! be made, or one line for each file refused or not written (a name that
+  //! leaves the package, a file of the client's own, message 664 for a file
+  //! that cannot be created), each also written to the connection log, while
+  //! the other files are written. A script's folder may lie anywhere and
+  //! ends with a separator (KRPackageName.h).
   QString FetchPackage(const QString& package, const QString& folder,
                        KRPackageFolder whose = KRPackageFolder::Server);
 
@@ -113,4 +116,5 @@ private:
   QString logFile_ = QStringLiteral("client.log"); //!< the connection log
   bool handshakeRan_ = false;   //!< the handshake ran for this connection
   bool handshakePassed_ = false; //!< and succeeded
+  bool serverTextReported_ = false; //!< the server refused the handshake with a text of its own
 };

@@ -143,7 +143,8 @@ public:
   //! Writes the bitmap list (when changed) and the descriptor (when
   //! modified). True when everything was written; a failure stays reported
   //! in the sink and leaves the project modified, so that a later save tries again.
-  //! A project that is not writable answers false (message 754) and writes nothing.
+  //! A project that is not writable answers false (message 754) and writes
+  //! nothing once a change of it was refused, or when it is modified.
   virtual bool Save();
   //! True when every ";"-separated directory of the list exists; relative
   //! ones are taken from the project directory. An empty list is accepted.
@@ -358,6 +359,19 @@ private:
   //! Deletes the files of removed resources, now that the saved descriptor
   //! no longer names them; a failure is message 677 (code 108).
   void DeletePendingFiles();
+  //! The text form's list of resource files that the stored descriptor may
+  //! not name: each file this project creates goes on it (synced) before the
+  //! file is made, and so does each file a removal is to delete. Once a
+  //! descriptor is stored, and when a writable project opens, the files on it
+  //! that the descriptor does not name are removed and the list goes; a
+  //! process stopped between the two leaves no file that nothing names.
+  XiString UnsavedListPath() const;
+  void ListUnsavedFile(const XiString& path);
+  //! Takes the file off the list: the caller keeps it.
+  void UnlistUnsavedFile(const XiString& path);
+  void RemoveUnnamedListedFiles();
+  //! Whether a resource of the directory is kept in the file.
+  bool NamesFile(const XiString& path) const;
   void InsertEntry(std::unique_ptr<ResourceEntry> entry);
   //! The path of a file named relative to the project directory.
   XiString ProjectPath(const XiString& name) const;
@@ -388,6 +402,7 @@ private:
   XiResProject definitionProject_;      //!< binary script-definition project
   uint8_t allowTextForm_ = 0;           //!< false: only the binary form is tried
   uint8_t writable_ = 0;                //!< resources may be added and removed
+  mutable bool refusedChanges_ = false; //!< a change was refused as not writable: no save can store it
   XiString qualifierName_;              //!< chooses this project in "project.resource"
   XiString applicationName_;            //!< element 43
   XiString expectedVersion_;            //!< version expected of a binary project
@@ -406,4 +421,5 @@ private:
     XiString fileName; //!< as reported
   };
   std::vector<PendingDeletion> pendingDeletions_; //!< deleted after the next descriptor save
+  std::vector<std::string> unsavedFiles_; //!< what the list of unsaved files holds
 };

@@ -281,9 +281,12 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
   }
   version_ = expectedVersion_;
   LoadBitmapList();
-  // Writes stopped before they were complete left their temporary files.
-  if (writable_)
+  // Writes stopped before they were complete left their temporary files, and
+  // a process stopped before its save the files that no descriptor names.
+  if (writable_) {
     (void)RemoveStaleTemporaries(projectDirectory_.GetText(), std::string());
+    RemoveUnnamedListedFiles();
+  }
   return kOpened;
 }
 

@@ -20,7 +20,16 @@
 #include "resources/binary/XiResOutputBinary.h"
 #include "resources/text/XiResOutputText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +37,43 @@ constexpr int32_t kContentError = 101;
 constexpr int32_t kMissingError = 103;
 constexpr int32_t kNotWritable = 104;
 constexpr int32_t kDeleteError = 108;
+//! Beside the descriptor: the resource files it may not name yet.
+constexpr const char* kUnsavedListSuffix = ".unsaved";
+
+//! The path, absolute and without "." or ".." steps, to compare paths by.
+std::string Comparable(const XiString& path) {
+  return QDir::cleanPath(QFileInfo(path.ToQString()).absoluteFilePath()).toStdString();
+}
+
+//! Writes the lines, each closed by a line break, to the file and syncs it; appended, or
+//! in place of what it held. A line cut short by a stop has no break and is not taken.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, bool append) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+  if (file < 0)
+    return false;
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + '\n';
+  const bool written = ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                       ::fsync(file) == 0;
+  return ::close(file) == 0 && written;
+}
+
+//! The complete lines of the file; none when it is missing.
+std::vector<std::string> ReadLines(const XiString& path) {
+  QFile file(path.ToQString());
+  std::vector<std::string> lines;
+  if (!file.open(QIODevice::ReadOnly))
+    return lines;
+  const QByteArray text = file.readAll();
+  qsizetype start = 0;
+  for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
+    if (end > start)
+      lines.push_back(text.mid(start, end - start).toStdString());
+    start = end + 1;
+  }
+  return lines;
+}
 
 // Descriptor elements.
 enum DescriptorElement : int32_t {
@@ -73,6 +119,7 @@ void AddBitmapElement(XiResNodeWriter& writer, int32_t id, XiResKind kind, const
 bool XiResProjectImp::CheckWritable() const {
   if (writable_)
     return true;
+  refusedChanges_ = true;
   ReportMessage(kNotWritable, kMessageNotWritable, qualifierName_);
   return false;
 }
@@ -179,7 +226,11 @@ bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
     XiString path = entry->directory;
     path.Append(entry->fileName);
     KeepFile(path);
-    return WriteTextFile(ProjectPath(path), root, byNumber);
+    const XiString file = ProjectPath(path);
+    // A file this write makes is listed before it exists; one that was there is not the project's to remove.
+    if (!QFileInfo::exists(file.ToQString()))
+      ListUnsavedFile(file);
+    return WriteTextFile(file, root, byNumber);
   }
   XiResBinaryBlock chain;
   if (!WriteChain(root, chain))
@@ -207,8 +258,15 @@ bool XiResProjectImp::RemoveResource(const XiString& name, int32_t deleteFile) {
   // The stored descriptor still names the file: it is deleted once a
   // descriptor without it is saved, so that a process stopped before that
   // leaves the project whole.
-  if (!binaryFile_.IsSet() && !entry.fileName.IsEmpty() && deleteFile == 1)
-    pendingDeletions_.push_back({ProjectPath(entry.directory + entry.fileName), entry.fileName});
+  if (!binaryFile_.IsSet() && !entry.fileName.IsEmpty()) {
+    const XiString file = ProjectPath(entry.directory + entry.fileName);
+    if (deleteFile == 1) {
+      pendingDeletions_.push_back({file, entry.fileName});
+      ListUnsavedFile(file);
+    } else {
+      UnlistUnsavedFile(file);
+    }
+  }
   if (binaryFile_.IsSet() && entry.offset != -1)
     (void)binaryFile_->FreeChainLater(static_cast<uint32_t>(entry.offset)); // reported there
   resources_.RemoveAt(index);
@@ -223,6 +281,50 @@ void XiResProjectImp::KeepFile(const XiString& name) {
   std::erase_if(pendingDeletions_, [&path](const PendingDeletion& pending) {
     return pending.path.Compare(path, 0) == 0;
   });
+}
+
+XiString XiResProjectImp::UnsavedListPath() const {
+  XiString path = ProjectPath(fileName_);
+  path.Append(XiString(kUnsavedListSuffix));
+  return path;
+}
+
+void XiResProjectImp::ListUnsavedFile(const XiString& path) {
+  const std::string file = Comparable(path);
+  if (std::find(unsavedFiles_.begin(), unsavedFiles_.end(), file) != unsavedFiles_.end())
+    return;
+  unsavedFiles_.push_back(file);
+  // Unlisted, the file would only stay behind after a stop: the write goes on.
+  (void)WriteLines(UnsavedListPath().GetText(), {file}, true);
+}
+
+void XiResProjectImp::UnlistUnsavedFile(const XiString& path) {
+  const auto listed = std::find(unsavedFiles_.begin(), unsavedFiles_.end(), Comparable(path));
+  if (listed == unsavedFiles_.end())
+    return;
+  unsavedFiles_.erase(listed);
+  (void)WriteLines(UnsavedListPath().GetText(), unsavedFiles_, false);
+}
+
+bool XiResProjectImp::NamesFile(const XiString& path) const {
+  const std::string file = Comparable(path);
+  for (int32_t index = 0; index < resources_.Count(); ++index) {
+    const ResourceEntry& entry = resources_.At(index);
+    if (!entry.fileName.IsEmpty() && Comparable(ProjectPath(entry.directory + entry.fileName)) == file)
+      return true;
+  }
+  return false;
+}
+
+void XiResProjectImp::RemoveUnnamedListedFiles() {
+  const XiString list = UnsavedListPath();
+  const std::string descriptor = Comparable(ProjectPath(fileName_));
+  for (const std::string& file : ReadLines(list)) {
+    if (file != descriptor && !NamesFile(XiString(file.c_str())))
+      (void)std::remove(file.c_str()); // one removed before, by the save that dropped it, is gone already
+  }
+  (void)std::remove(list.GetText());
+  unsavedFiles_.clear();
 }
 
 void XiResProjectImp::DeletePendingFiles() {
@@ -245,6 +347,9 @@ bool XiResProjectImp::RenameResource(const XiString& name, const XiString& newNa
 // ---------------------------------------------------------------- saving
 
 bool XiResProjectImp::Save() {
+  // A change that was refused is stored by no save: the save says so.
+  if (refusedChanges_ && !writable_)
+    return CheckWritable();
   if (!modified_)
     return true;
   if (!CheckWritable())
@@ -340,6 +445,7 @@ bool XiResProjectImp::SaveDescriptor(const XiResNode& descriptor) {
     files_.RemoveAll();
     files_.Append(path);
     DeletePendingFiles();
+    RemoveUnnamedListedFiles();
     return true;
   }
   XiResBinaryBlock chain;

@@ -34,7 +34,7 @@
 //   - on request of the options: pushed messages (4573) before each reply,
 //     pushes and reply in one write, every frame written in pieces, replies
 //     with a wrong id, no replies at all, the link closed (or, in the
-//     socket-thread form, reset) at a given request,
+//     socket-thread form, reset) at a given request or right after its reply,
 //     raw bytes in place of replies (for the client's bad-input tests), and
 //     the secure marker on every frame.
 // Options may change while it runs; each request reads them afresh.
@@ -118,10 +118,13 @@ struct KRAppServerOptions {
   int resetAtRequest = 0;      //!< the n-th request after the handshake resets the link (0: never)
   //! The faultOccurrence-th request (from 1) whose first element has the id
   //! faultRequestId gets no reply: the link closes there (faultCloses) or
-  //! that request stays unanswered (0: no such fault).
+  //! that request stays unanswered (0: no such fault). With
+  //! faultAfterReply the request is answered and the link closes right after
+  //! its reply, so that the close and the reply reach the client together.
   int32_t faultRequestId = 0;
   int faultOccurrence = 1;
   bool faultCloses = true;
+  bool faultAfterReply = false;
   std::deque<QByteArray> rawReplies; //!< written verbatim in place of the next replies
   bool closeAfterRaw = false;  //!< the link closes after each raw reply
   bool secureMarker = false;   //!< every frame carries flag 0x10

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace krappserver {
 
 namespace {
@@ -102,6 +104,29 @@ void AnswerSmallBitmaps(const Record& request, const KRAppServerOptions& options
   }
 }
 
+//! Whether the name a client asks for names a file of the package: steps
+//! separated by '/', none empty or hidden (which covers "." and "..").
+bool IsPackageFileName(const QByteArray& name) {
+  if (name.isEmpty() || name.contains('\\'))
+    return false;
+  for (const QByteArray& step : name.split('/')) {
+    if (step.isEmpty() || step.startsWith('.'))
+      return false;
+  }
+  return true;
+}
+
+//! The package's files, then those of its subfolders, each folder's by name; hidden ones left out.
+std::vector<QFileInfo> PackageFiles(const QDir& folder) {
+  QFileInfoList found = folder.entryInfoList(QDir::Files, QDir::Name);
+  std::vector<QFileInfo> files(found.begin(), found.end());
+  for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const std::vector<QFileInfo> inner = PackageFiles(QDir(entry.filePath()));
+    files.insert(files.end(), inner.begin(), inner.end());
+  }
+  return files;
+}
+
 void AnswerPackage(const Record& request, const KRAppServerOptions& options, std::vector<Record>& reply) {
   const QByteArray package = TextOf(request, kNameId);
   std::vector<QByteArray> wanted;
@@ -117,21 +142,23 @@ void AnswerPackage(const Record& request, const KRAppServerOptions& options, std
   }
   Record list = CompositeRecord(kListId);
   if (wanted.empty()) {
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
-      list.children.push_back(CompositeRecord(
-          kEntryId, {TextRecord(kFileNameId, file.fileName().toLatin1()),
-                     LongRecord(kStampId, static_cast<int32_t>(file.lastModified().toSecsSinceEpoch()))}));
+    for (const QFileInfo& file : PackageFiles(folder)) {
+      const QByteArray name = folder.relativeFilePath(file.filePath()).toLatin1();
+      list.children.push_back(
+          CompositeRecord(kEntryId, {TextRecord(kFileNameId, name),
+                                     LongRecord(kStampId, static_cast<int32_t>(file.lastModified().toSecsSinceEpoch()))}));
     }
     if (!options.extraPackageFile.isEmpty())
       list.children.push_back(
-          CompositeRecord(kEntryId, {TextRecord(kFileNameId, options.extraPackageFile), LongRecord(kStampId, 0)}));
+          CompositeRecord(kEntryId, {TextRecord(kFileNameId, options.extraPackageFile),
+                                     LongRecord(kStampId, static_cast<int32_t>(QDateTime::currentSecsSinceEpoch()))}));
   } else {
     for (const QByteArray& name : wanted) {
       QByteArray content;
       if (name == options.extraPackageFile) {
         content = "injected";
       } else {
-        if (name.contains('/') || name.startsWith('.'))
+        if (!IsPackageFileName(name))
           continue;
         QFile file(folder.filePath(QString::fromLatin1(name)));
         if (!file.open(QIODevice::ReadOnly))

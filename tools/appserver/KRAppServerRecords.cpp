@@ -16,6 +16,15 @@ namespace {
 constexpr int32_t kMaxDepth = 100;
 
 bool SkipQtToken(QDataStream& in, int depth);
+bool ReadQtElement(QDataStream& in, qint32 id, Record& record, int depth);
+bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth);
+
+//! The element of an inline call's node, which follows its tag 11; false when it does not read.
+bool ReadQtCallNode(QDataStream& in, Record& record, int depth) {
+  qint32 id = 0;
+  in >> id;
+  return in.status() == QDataStream::Ok && id != -1 && ReadQtElement(in, id, record, depth + 1);
+}
 
 bool SkipQtTokens(QDataStream& in, int count, int depth) {
   for (int index = 0; index < count; ++index) {
@@ -61,10 +70,56 @@ bool SkipQtToken(QDataStream& in, int depth) {
     }
     return true;
   }
+  case 11: {
+    Record call;
+    return ReadQtCallNode(in, call, depth);
+  }
   case 12:
   case 13: return true;
-  default: return false; // calls over a node are not needed here
+  default: return false;
   }
+}
+
+//! The element of the id after its id: its kind and value, a composite's children up to their -1.
+bool ReadQtElement(QDataStream& in, qint32 id, Record& record, int depth) {
+  qint32 kind = 0;
+  in >> kind;
+  if (in.status() != QDataStream::Ok || depth > kMaxDepth)
+    return false;
+  record.id = id;
+  record.kind = kind;
+  bool read = true;
+  switch (kind) {
+  case 0:
+  case 2:
+  case 4: read = ReadQtText(in, record.text); break;
+  case 1: read = ReadQt(in, record.children, depth + 1); break;
+  case 3:
+  case 5: record.number = ReadQtScalar<qint16>(in); break;
+  case 6: record.number = ReadQtScalar<qint32>(in); break;
+  case 7: record.number = std::bit_cast<int64_t>(ReadQtScalar<double>(in)); break;
+  case 8: record.number = ReadQtScalar<qint8>(in); break;
+  case 10: {
+    qint32 size = 0;
+    in >> size;
+    read = in.status() == QDataStream::Ok && size >= 0 && size <= in.device()->bytesAvailable();
+    if (read) {
+      record.bytes.resize(size);
+      read = size == 0 || in.readRawData(record.bytes.data(), size) == size;
+    }
+    break;
+  }
+  case 9: {
+    // An expression is kept as the bytes of its token tree.
+    const qint64 start = in.device()->pos();
+    read = SkipQtToken(in, depth + 1);
+    if (read)
+      record.bytes = static_cast<QBuffer*>(in.device())->data().mid(start, in.device()->pos() - start);
+    break;
+  }
+  default: return false;
+  }
+  return read && in.status() == QDataStream::Ok;
 }
 
 bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
@@ -75,45 +130,8 @@ bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
       return false;
     if (id == -1)
       return true;
-    qint32 kind = 0;
-    in >> kind;
-    if (in.status() != QDataStream::Ok || depth > kMaxDepth)
-      return false;
     Record record;
-    record.id = id;
-    record.kind = kind;
-    bool read = true;
-    switch (kind) {
-    case 0:
-    case 2:
-    case 4: read = ReadQtText(in, record.text); break;
-    case 1: read = ReadQt(in, record.children, depth + 1); break;
-    case 3:
-    case 5: record.number = ReadQtScalar<qint16>(in); break;
-    case 6: record.number = ReadQtScalar<qint32>(in); break;
-    case 7: record.number = std::bit_cast<int64_t>(ReadQtScalar<double>(in)); break;
-    case 8: record.number = ReadQtScalar<qint8>(in); break;
-    case 10: {
-      qint32 size = 0;
-      in >> size;
-      read = in.status() == QDataStream::Ok && size >= 0 && size <= in.device()->bytesAvailable();
-      if (read) {
-        record.bytes.resize(size);
-        read = size == 0 || in.readRawData(record.bytes.data(), size) == size;
-      }
-      break;
-    }
-    case 9: {
-      // An expression is kept as the bytes of its token tree.
-      const qint64 start = in.device()->pos();
-      read = SkipQtToken(in, depth + 1);
-      if (read)
-        record.bytes = static_cast<QBuffer*>(in.device())->data().mid(start, in.device()->pos() - start);
-      break;
-    }
-    default: return false;
-    }
-    if (!read || in.status() != QDataStream::Ok)
+    if (!ReadQtElement(in, id, record, depth))
       return false;
     records.push_back(std::move(record));
   }
@@ -163,6 +181,8 @@ void AppendArchiveText(QByteArray& payload, const QByteArray& text) {
   }
   payload.append(text);
 }
+
+void WriteArchiveRecord(QByteArray& payload, const Record& record);
 
 //! One token tree of the Qt form, written as the archive form's.
 bool QtTokenToArchive(QDataStream& in, QByteArray& payload, int depth) {
@@ -223,6 +243,14 @@ bool QtTokenToArchive(QDataStream& in, QByteArray& payload, int depth) {
     }
     break;
   }
+  case 11: {
+    // The call's node goes as the archive form's record of it.
+    Record call;
+    if (!ReadQtCallNode(in, call, depth))
+      return false;
+    WriteArchiveRecord(payload, call);
+    break;
+  }
   case 12:
   case 13: break;
   default: return false;
@@ -231,43 +259,46 @@ bool QtTokenToArchive(QDataStream& in, QByteArray& payload, int depth) {
 }
 
 void WriteArchive(QByteArray& payload, const std::vector<Record>& records) {
-  for (const Record& record : records) {
-    AppendLittle<qint32>(payload, record.id);
-    payload.append(static_cast<char>(record.kind));
-    switch (record.kind) {
-    case 0:
-    case 2:
-    case 4:
-      if (record.text.size() < 0xFF) {
-        payload.append(static_cast<char>(record.text.size()));
-      } else {
-        payload.append(static_cast<char>(0xFF));
-        AppendLittle<quint16>(payload, 0xFFFF);
-        AppendLittle<quint32>(payload, static_cast<quint32>(record.text.size()));
-      }
-      payload.append(record.text);
-      break;
-    case 1: WriteArchive(payload, record.children); break;
-    case 3:
-    case 5: AppendLittle<qint16>(payload, static_cast<qint16>(record.number)); break;
-    case 6: AppendLittle<qint32>(payload, static_cast<qint32>(record.number)); break;
-    case 7: AppendLittle<quint64>(payload, static_cast<quint64>(record.number)); break;
-    case 8: payload.append(static_cast<char>(record.number != 0)); break;
-    case 9: {
-      QDataStream in(record.bytes);
-      PrepareQtStream(in);
-      if (!QtTokenToArchive(in, payload, 0))
-        payload.append(static_cast<char>(13)); // a tree that does not read goes as no expression
-      break;
-    }
-    case 10:
-      AppendLittle<quint32>(payload, static_cast<quint32>(record.bytes.size()));
-      payload.append(record.bytes);
-      break;
-    default: break;
-    }
-  }
+  for (const Record& record : records)
+    WriteArchiveRecord(payload, record);
   AppendLittle<quint32>(payload, 0xFFFFFFFF);
+}
+
+void WriteArchiveRecord(QByteArray& payload, const Record& record) {
+  AppendLittle<qint32>(payload, record.id);
+  payload.append(static_cast<char>(record.kind));
+  switch (record.kind) {
+  case 0:
+  case 2:
+  case 4:
+    if (record.text.size() < 0xFF) {
+      payload.append(static_cast<char>(record.text.size()));
+    } else {
+      payload.append(static_cast<char>(0xFF));
+      AppendLittle<quint16>(payload, 0xFFFF);
+      AppendLittle<quint32>(payload, static_cast<quint32>(record.text.size()));
+    }
+    payload.append(record.text);
+    break;
+  case 1: WriteArchive(payload, record.children); break;
+  case 3:
+  case 5: AppendLittle<qint16>(payload, static_cast<qint16>(record.number)); break;
+  case 6: AppendLittle<qint32>(payload, static_cast<qint32>(record.number)); break;
+  case 7: AppendLittle<quint64>(payload, static_cast<quint64>(record.number)); break;
+  case 8: payload.append(static_cast<char>(record.number != 0)); break;
+  case 9: {
+    QDataStream in(record.bytes);
+    PrepareQtStream(in);
+    if (!QtTokenToArchive(in, payload, 0))
+      payload.append(static_cast<char>(13)); // a tree that does not read goes as no expression
+    break;
+  }
+  case 10:
+    AppendLittle<quint32>(payload, static_cast<quint32>(record.bytes.size()));
+    payload.append(record.bytes);
+    break;
+  default: break;
+  }
 }
 
 } // namespace

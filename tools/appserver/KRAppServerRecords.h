@@ -9,7 +9,8 @@
 // Kinds read and written: 0 (no value), 1 composite, 2 name, 3 keyword (a
 // short), 4 string, 5 short, 6 long, 7 double (its bits in number), 8 boolean,
 // 10 binary, and in the Qt form 9 expression (the bytes of its token tree,
-// kept as they came); reading stops at any other.
+// kept as they came, an inline call with the element of its node); reading
+// stops at any other.
 #pragma once
 
 #include "tools/appserver/KRAppServerArchive.h"

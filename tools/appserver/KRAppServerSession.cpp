@@ -222,6 +222,10 @@ void KRAppServerSession::CheckAnswer(const Header& header, const Element& first,
 bool KRAppServerSession::FaultAt(int32_t id, const KRAppServerOptions& options) {
   if (options.faultRequestId == 0 || id != options.faultRequestId || ++faultIdSeen_ != options.faultOccurrence)
     return false;
+  if (options.faultAfterReply) {
+    closeAfterSend_ = true;
+    return false;
+  }
   if (options.faultCloses)
     CloseWhenWritten();
   return true;
@@ -295,6 +299,14 @@ QByteArray KRAppServerSession::Push(const KRAppServerOptions& options) {
 }
 
 void KRAppServerSession::Send(const QByteArray& bytes, const KRAppServerOptions& options) {
+  Write(bytes, options);
+  if (!closeAfterSend_)
+    return;
+  closeAfterSend_ = false;
+  CloseWhenWritten();
+}
+
+void KRAppServerSession::Write(const QByteArray& bytes, const KRAppServerOptions& options) {
   if (options.dripMs > 0) {
     pieceMs_ = options.dripMs;
     for (qsizetype offset = 0; offset < bytes.size(); ++offset)

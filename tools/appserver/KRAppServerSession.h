@@ -61,10 +61,13 @@ private:
   bool AnswerUpdateRequest(const krappserver::Record& request, const KRAppServerOptions& options,
                            std::vector<krappserver::Record>& reply);
   //! Whether the request meets the options' fault (faultRequestId): then it
-  //! gets no reply, and the link closes when the fault says so.
+  //! gets no reply, and the link closes when the fault says so; a fault after
+  //! the reply answers false and closes the link once the next write is out.
   bool FaultAt(int32_t id, const KRAppServerOptions& options);
-  //! Writes at once, or queues the pieces for split writes.
+  //! Writes, then closes the link when a fault after the reply waits for it.
   void Send(const QByteArray& bytes, const KRAppServerOptions& options);
+  //! Writes at once, or queues the pieces for split writes.
+  void Write(const QByteArray& bytes, const KRAppServerOptions& options);
   void WriteNextPiece();
   //! Closes once every queued piece is out.
   void CloseWhenWritten();
@@ -80,6 +83,7 @@ private:
   QTimer pieceTimer_;              //!< paces the pieces
   int pieceMs_ = 2;                //!< the pace of the pieces
   bool closeWhenWritten_ = false;
+  bool closeAfterSend_ = false;    //!< the next write is the last one
   bool formKnown_ = false;         //!< the first request told the form
   bool archive_ = false;           //!< the connection speaks the socket-thread form
   QByteArray sessionKey_;          //!< the RC4 key the client sent; empty before

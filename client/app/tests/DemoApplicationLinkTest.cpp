@@ -14,11 +14,14 @@
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -430,6 +433,63 @@ TEST_P(DemoApplicationLinkTest, TestModeWithAServerStopsTheStartAfterTheConnecti
     // The handshake's own report stands; no message 3216 on this link.
     EXPECT_EQ(errors.size(), 1u);
   }
+}
+
+// A package of the working folder: its file in a subfolder is written, and
+// so is the rest; the names of the client's own log and of the database it
+// has open are refused, reported once in the one message of the start and in
+// the link's log, and the files keep their bytes.
+TEST_P(DemoApplicationLinkTest, ARefreshWritesThePackageAndReportsEachFileItRefused) {
+  const QDir package(projects.filePath("pkg"));
+  ASSERT_TRUE(package.mkpath("."));
+  for (const char* name : {"good.txt", "kr3_client.log", "orders.dat"}) {
+    QFile file(package.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("from the server"), 0);
+  }
+  options.packages = {{"pkg", ""}};
+  options.extraPackageFile = "sub/deep.txt";
+  KRAppServerResource texts;
+  texts.name = "Texts";
+  texts.type = 1059;
+  texts.timestamp = "1";
+  texts.strings = {{1, "first text"}};
+  options.resources = {texts};
+  Serve();
+  // The client's own files, older than the server's.
+  const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+  for (const char* name : {"kr3_client.log", "orders.dat"}) {
+    QFile file(work.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("the client's own"), 0);
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+  }
+  RecordingApplication application;
+  const OrdersDatabase orders(*application.GetContext());
+  Link(application, {"--refresh"});
+  // The project read from disk has no application definition, which it reports on its own.
+  std::vector<std::string> refused;
+  for (const std::string& error : Errors(application)) {
+    if (error.find("client's own") != std::string::npos)
+      refused.push_back(error);
+  }
+  ASSERT_EQ(refused.size(), 1u) << Errors(application).front();
+  EXPECT_EQ(std::count(refused[0].begin(), refused[0].end(), '\n'), 1) << refused[0];
+  EXPECT_NE(refused[0].find("'kr3_client.log'"), std::string::npos) << refused[0];
+  EXPECT_NE(refused[0].find("'orders.dat'"), std::string::npos) << refused[0];
+  for (const char* name : {"kr3_client.log", "orders.dat"}) {
+    QFile file(work.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("the client's own")) << name;
+  }
+  for (const char* name : {"good.txt", "sub/deep.txt"})
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(name))) << name;
+  QFile log(work.filePath("client.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray lines = log.readAll();
+  EXPECT_EQ(lines.count("orders.dat"), 1) << lines.toStdString();
+  EXPECT_EQ(application.GetExitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationLinkTest, ::testing::Values(Link::Qt, Link::SocketThread), LinkName);

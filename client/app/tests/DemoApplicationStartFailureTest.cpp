@@ -1,21 +1,29 @@
-// The client's start against a server that fails at one point of the start:
-// it closes the link or leaves a request unanswered in the handshake, the
-// hello or the project fetch. Every point ends the start with one message
-// (3216, code 106), no project and no link, the project cache exactly as it
-// was before the start, and the exit code of a failed start; the refusals of
-// a server that answers give their own message alone.
+// The client's start against a server that fails at one point of the start,
+// over both links, with and without a cache, in plain and refresh runs: it
+// closes the link at a request or right after its reply, leaves a request
+// unanswered, or refuses the handshake or the hello. Every point ends the
+// start with one message (3216, code 106, for a link that failed; the
+// server's own text, or 3300 for an unknown application, for a refusal), no
+// project, no link and no file dialog, the working folder's files (its logs
+// aside) exactly as they were before the start, and the exit code of a failed
+// start. Each point runs several times, so that an outcome that depends on
+// when the client sees the close shows.
 #include "client/app/tests/AppTestSupport.h"
 
+#include "tools/appserver/KRAppServerCrypto.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace demoapplicationstartfailuretest {
@@ -25,40 +33,91 @@ namespace {
 using namespace apptest;
 
 constexpr int kShortWaitMs = 400;
+//! The longest a failed start may take with that wait, on a loaded machine.
+constexpr qint64 kStartLimitMs = 10000;
+//! How often each point runs.
+constexpr int kRuns = 3;
 
-//! One point of failure.
+//! What the server does at the point.
+enum class Fault {
+  Close,      //!< closes the link when the request comes
+  CloseAfter, //!< answers the request and closes the link right after its reply
+  Silent,     //!< leaves the request unanswered
+  Refuse,     //!< refuses it with a text (the handshake's two requests and the hello)
+};
+
+//! The requests of the handshake, which the server's handshake mode decides.
+constexpr int32_t kHandshakeHello = 4547;
+constexpr int32_t kHandshakeAnswer = 4561;
+
+//! One point of failure. The start's requests in order: the handshake (4547,
+//! 4561), the hello (4546); without a cache the string tables (4502) and each
+//! table (4500); in a refresh run the resource list (4551), its resources
+//! (4500) and the packages (4559); the small bitmaps (4548); in a plain run
+//! the browser's reads (4500: the definitions, then the application).
 struct FailurePoint {
   const char* name;
-  int32_t requestId;  //!< the request the server fails at; 0: the handshake
+  int32_t requestId;  //!< the request the server fails at
   int occurrence;     //!< the how-many-th request of that id
-  bool closes;        //!< the link closes there; else the request stays unanswered
+  Fault fault;
   bool refresh;       //!< a refresh run (resource list, project.krb)
-  bool winsocket;     //!< over the socket-thread link
   bool fresh;         //!< no cache before (a cache with string tables asks for none)
+  const char* message; //!< the one message; null: 3216 of a failed link
 };
 
+constexpr const char* kUnknownApplication =
+    "106: Could not connect to application 'app'.  Verify that the application name is correct.";
+
+// A close right after the reply of the start's last request is no failure of
+// the start: the client cannot see it before the start is over, and the run
+// then ends as one whose link was lost.
 constexpr FailurePoint kFailurePoints[] = {
-    {"SilentHandshake", 0, 1, false, false, false, false},
-    {"CloseAtTheHello", 4546, 1, true, false, false, false},
-    {"SilentHello", 4546, 1, false, false, false, false},
-    {"CloseAtTheStringTables", 4502, 1, true, false, false, true},
-    {"SilentStringTables", 4502, 1, false, false, false, true},
-    {"CloseAtTheFirstStringTable", 4500, 1, true, false, false, true},
-    {"CloseAtTheSmallBitmaps", 4548, 1, true, false, false, false},
-    {"SilentSmallBitmaps", 4548, 1, false, false, false, false},
-    {"CloseAtTheApplicationDefinition", 4500, 1, true, false, false, false},
-    {"SilentApplicationDefinition", 4500, 1, false, false, false, false},
-    {"CloseAtTheResourceList", 4551, 1, true, true, false, false},
-    {"RefreshCutAfterItsFirstResource", 4500, 2, true, true, false, false},
-    {"RefreshSilentAtItsSecondResource", 4500, 2, false, true, false, false},
-    {"SocketThreadCloseAtTheHello", 4546, 1, true, false, true, false},
-    {"SocketThreadCloseAtTheStringTables", 4502, 1, true, false, true, true},
-    {"SocketThreadCloseAtTheSmallBitmaps", 4548, 1, true, false, true, false},
-    {"SocketThreadCloseAtTheApplicationDefinition", 4500, 1, true, false, true, false},
-    {"SocketThreadRefreshCutAfterItsFirstResource", 4500, 2, true, true, true, false},
+    {"RefusedApplication", kHandshakeHello, 1, Fault::Refuse, false, false, kUnknownApplication},
+    {"RefusedAnswer", kHandshakeAnswer, 1, Fault::Refuse, false, false, "105: "},
+    {"SilentHandshake", kHandshakeHello, 1, Fault::Silent, false, false, nullptr},
+    {"RefusedHello", 4546, 1, Fault::Refuse, false, false, "105: not today"},
+    {"CloseAtTheHello", 4546, 1, Fault::Close, false, false, nullptr},
+    {"CloseAfterTheHello", 4546, 1, Fault::CloseAfter, false, false, nullptr},
+    {"SilentHello", 4546, 1, Fault::Silent, false, false, nullptr},
+    {"CloseAtTheStringTables", 4502, 1, Fault::Close, false, true, nullptr},
+    {"CloseAfterTheStringTables", 4502, 1, Fault::CloseAfter, false, true, nullptr},
+    {"SilentStringTables", 4502, 1, Fault::Silent, false, true, nullptr},
+    {"CloseAtTheFirstStringTable", 4500, 1, Fault::Close, false, true, nullptr},
+    {"CloseAfterTheFirstStringTable", 4500, 1, Fault::CloseAfter, false, true, nullptr},
+    {"FreshCloseAtTheSmallBitmaps", 4548, 1, Fault::Close, false, true, nullptr},
+    {"FreshCloseAfterTheSmallBitmaps", 4548, 1, Fault::CloseAfter, false, true, nullptr},
+    {"FreshSilentSmallBitmaps", 4548, 1, Fault::Silent, false, true, nullptr},
+    {"FreshCloseAfterTheDefinitions", 4500, 2, Fault::CloseAfter, false, true, nullptr},
+    {"CloseAtTheSmallBitmaps", 4548, 1, Fault::Close, false, false, nullptr},
+    {"CloseAfterTheSmallBitmaps", 4548, 1, Fault::CloseAfter, false, false, nullptr},
+    {"SilentSmallBitmaps", 4548, 1, Fault::Silent, false, false, nullptr},
+    {"CloseAtTheDefinitions", 4500, 1, Fault::Close, false, false, nullptr},
+    {"CloseAfterTheDefinitions", 4500, 1, Fault::CloseAfter, false, false, nullptr},
+    {"SilentDefinitions", 4500, 1, Fault::Silent, false, false, nullptr},
+    {"CloseAtTheApplicationDefinition", 4500, 2, Fault::Close, false, false, nullptr},
+    {"SilentApplicationDefinition", 4500, 2, Fault::Silent, false, false, nullptr},
+    {"RefreshCloseAtTheHello", 4546, 1, Fault::Close, true, false, nullptr},
+    {"CloseAtTheResourceList", 4551, 1, Fault::Close, true, false, nullptr},
+    {"RefreshCloseAfterTheResourceList", 4551, 1, Fault::CloseAfter, true, false, nullptr},
+    {"RefreshSilentResourceList", 4551, 1, Fault::Silent, true, false, nullptr},
+    {"RefreshCloseAfterItsFirstResource", 4500, 1, Fault::CloseAfter, true, false, nullptr},
+    {"RefreshCutAfterItsFirstResource", 4500, 2, Fault::Close, true, false, nullptr},
+    {"RefreshSilentAtItsSecondResource", 4500, 2, Fault::Silent, true, false, nullptr},
+    {"RefreshCloseAtThePackages", 4559, 1, Fault::Close, true, false, nullptr},
+    {"RefreshCloseAfterThePackages", 4559, 1, Fault::CloseAfter, true, false, nullptr},
+    {"RefreshCloseAtTheSmallBitmaps", 4548, 1, Fault::Close, true, false, nullptr},
+    {"FreshRefreshCloseAfterTheResourceList", 4551, 1, Fault::CloseAfter, true, true, nullptr},
+    {"FreshRefreshCloseAfterItsFirstResource", 4500, 2, Fault::CloseAfter, true, true, nullptr},
 };
 
-std::string PointName(const ::testing::TestParamInfo<FailurePoint>& info) { return info.param.name; }
+//! The link form a start runs over.
+enum class Link { Qt, SocketThread };
+
+using PointOnLink = std::tuple<FailurePoint, Link>;
+
+std::string PointName(const ::testing::TestParamInfo<PointOnLink>& info) {
+  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Link::Qt ? "_Qt" : "_SocketThread");
+}
 
 KRAppServerResource Resource(const char* name, int32_t type, const char* stamp) {
   KRAppServerResource resource;
@@ -76,6 +135,8 @@ class DemoApplicationStartFailureTest : public AppFixture {
 protected:
   void SetUp() override {
     AppFixture::SetUp();
+    // The server's key is made first: making it can outlast the short waits on a loaded machine.
+    ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty()) << "the test server cannot make its key";
     ASSERT_TRUE(projects.isValid());
     QFile project(projects.filePath("app.krb"));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
@@ -109,20 +170,55 @@ protected:
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
+  //! The working folder's files and folders (the logs aside) with their bytes.
+  std::map<std::string, std::string> FolderFiles() const {
+    std::map<std::string, std::string> files;
+    const QDir folder(work.path());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+      if (entry.suffix() == "log")
+        continue;
+      QFile file(entry.filePath());
+      files[entry.fileName().toStdString()] =
+          entry.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<folder>");
+    }
+    return files;
+  }
+
   QTemporaryDir projects;
   KRAppServerOptions options;
   KRAppServerThread server;
 };
 
 class DemoApplicationFailurePointTest : public DemoApplicationStartFailureTest,
-                                        public ::testing::WithParamInterface<FailurePoint> {};
+                                        public ::testing::WithParamInterface<PointOnLink> {
+protected:
+  //! The server's options for the point.
+  void ArmFault(const FailurePoint& point) {
+    using Handshake = KRAppServerOptions::Handshake;
+    if (point.requestId == kHandshakeHello)
+      options.handshake = point.fault == Fault::Silent ? Handshake::Silent : Handshake::RefuseHello;
+    else if (point.requestId == kHandshakeAnswer)
+      options.handshake = Handshake::RefuseAnswer;
+    else if (point.fault == Fault::Refuse)
+      options.hello.refusal = "not today";
+    else {
+      options.faultRequestId = point.requestId;
+      options.faultOccurrence = point.occurrence;
+      options.faultCloses = point.fault != Fault::Silent;
+      options.faultAfterReply = point.fault == Fault::CloseAfter;
+    }
+    server.SetOptions(options);
+  }
+};
 
-TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheCacheAsItWas) {
-  const FailurePoint& point = GetParam();
+TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheFolderAsItWas) {
+  const auto& [point, link] = GetParam();
+  const bool winsocket = link == Link::SocketThread;
   if (!point.fresh) {
     // A first start fills the cache.
     RecordingApplication first;
-    Run(first, point.refresh, point.winsocket);
+    Run(first, point.refresh, winsocket);
+    // A refresh run opens the fetched project from disk, whose reading reports on its own.
     if (!point.refresh) {
       ASSERT_TRUE(Errors(first).empty()) << Errors(first).front();
     }
@@ -130,42 +226,43 @@ TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheCacheAsI
   }
   const QByteArray before = CacheBytes(point.refresh);
   ASSERT_EQ(before.isEmpty(), point.fresh);
+  const std::map<std::string, std::string> folderBefore = FolderFiles();
   // Newer versions on the server: a fetch that went through would change the cache.
   SetStamps("2");
   options.bitmaps = {{"logo", "2", "new bitmap bytes"}};
-  if (point.requestId == 0) {
-    options.handshake = KRAppServerOptions::Handshake::Silent;
-  } else {
-    options.faultRequestId = point.requestId;
-    options.faultOccurrence = point.occurrence;
-    options.faultCloses = point.closes;
-  }
-  server.SetOptions(options);
-
-  auto application = std::make_unique<RecordingApplication>();
-  Run(*application, point.refresh, point.winsocket);
-  const std::vector<std::string> errors = Errors(*application);
-  ASSERT_FALSE(errors.empty());
-  // A refresh run then opens the project file from disk, which reports on its own.
-  if (!point.refresh) {
-    EXPECT_EQ(errors.size(), 1u) << errors.back();
-    EXPECT_FALSE(application->GetMainProject().IsSet());
-  }
-  const std::string expected =
+  ArmFault(point);
+  const std::string linkFailed =
       "106: Connection to application server at '127.0.0.1' and port #" + std::to_string(server.GetPort()) + " has failed.";
-  EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];
-  EXPECT_FALSE(application->IsConnected());
-  EXPECT_EQ(application->GetExitCode(), DemoApplication::kStartFailedExitCode);
-  // Nothing else follows: no note of a lost link and no exit of the process.
-  (void)WaitFor([] { return false; }, 300);
-  EXPECT_TRUE(application->notes.empty()) << application->notes.front();
-  EXPECT_TRUE(process.exits.empty());
-  application.reset();
-  EXPECT_EQ(CacheBytes(point.refresh), before);
-  EXPECT_FALSE(QFileInfo::exists(work.filePath(point.refresh ? "project.krb.work" : "project.krc.work")));
+  const std::string expected = point.message ? point.message : linkFailed;
+  for (int run = 1; run <= kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto application = std::make_unique<RecordingApplication>();
+    QElapsedTimer clock;
+    clock.start();
+    Run(*application, point.refresh, winsocket);
+    // A silent server ends the start after the link's short wait, not after the default 30 s.
+    EXPECT_LT(clock.elapsed(), kStartLimitMs);
+    const std::vector<std::string> errors = Errors(*application);
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no message" : errors.back());
+    EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];
+    EXPECT_FALSE(application->GetMainProject().IsSet());
+    EXPECT_FALSE(application->IsConnected());
+    EXPECT_TRUE(application->fileQuestions.empty()) << application->fileQuestions.front();
+    EXPECT_EQ(application->GetExitCode(), DemoApplication::kStartFailedExitCode);
+    // Nothing else follows: no note of a lost link and no exit of the process.
+    (void)WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(application->notes.empty()) << application->notes.front();
+    EXPECT_TRUE(process.exits.empty());
+    application.reset();
+    EXPECT_EQ(CacheBytes(point.refresh), before);
+    EXPECT_EQ(FolderFiles(), folderBefore);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, DemoApplicationFailurePointTest, ::testing::ValuesIn(kFailurePoints), PointName);
+INSTANTIATE_TEST_SUITE_P(Points, DemoApplicationFailurePointTest,
+                         ::testing::Combine(::testing::ValuesIn(kFailurePoints),
+                                            ::testing::Values(Link::Qt, Link::SocketThread)),
+                         PointName);
 
 TEST_F(DemoApplicationStartFailureTest, AnUnknownApplicationGivesTheHandshakesMessageAlone) {
   RecordingApplication application;

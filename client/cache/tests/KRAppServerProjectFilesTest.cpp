@@ -69,9 +69,10 @@ std::string Describe(const XiResNode& node) {
   return text;
 }
 
-//! A resource whose one element holds a call by name: Max(first: 2).
-XiResNode CallRoot() {
-  const XiResCompositeProperty callDefinition(new XiResCompositePropertyImp("Max", -1));
+//! A resource whose one element holds a call by name, Max(first: 2), or,
+//! inline, the call node itself (element 3000).
+XiResNode CallRoot(bool inlineCall = false) {
+  const XiResCompositeProperty callDefinition(new XiResCompositePropertyImp("Max", inlineCall ? 3000 : -1));
   const XiResNode call = XiResNodeImp::Create(callDefinition, 0, false);
   const XiResBaseProperty argument(new XiResPropertyImp("first", 1, XiResKind::Expression));
   (void)callDefinition->AddChild(argument, false);
@@ -80,7 +81,7 @@ XiResNode CallRoot() {
   EXPECT_TRUE(call->AddChild(node, true));
   XiResNodeWriter writer = NewMessage();
   EXPECT_TRUE(writer.Begin(1610, XiResKind::Expression));
-  EXPECT_TRUE(writer.SetExpression(XiExprFactory::MakeCallByName(XiString("Max"), call, false)));
+  EXPECT_TRUE(writer.SetExpression(XiExprFactory::MakeCallByName(XiString("Max"), call, inlineCall)));
   return writer.GetRoot();
 }
 
@@ -202,6 +203,24 @@ TEST_F(KRAppServerProjectFilesTest, ACallByNameIsServedByteEqual) {
   const KRAppServerResource* served = Served("Compute");
   ASSERT_NE(served, nullptr);
   EXPECT_EQ(krappserver::WriteQtRecords(served->content), written);
+}
+
+// An inline call (tag 11) goes with its call node: in the Qt form as it was
+// written, and in the archive form as the records of that node.
+TEST_F(KRAppServerProjectFilesTest, AnInlineCallIsServedInBothForms) {
+  WriteProject({{"Compute", CallRoot(true)}});
+  const QByteArray written = LinkStream(CallRoot(true));
+  QString error;
+  QStringList skipped;
+  ASSERT_TRUE(LoadProjectFolder(folder.path(), options, error, &skipped)) << error.toStdString();
+  EXPECT_TRUE(skipped.isEmpty()) << skipped.join('|').toStdString();
+  const KRAppServerResource* served = Served("Compute");
+  ASSERT_NE(served, nullptr);
+  EXPECT_EQ(krappserver::WriteQtRecords(served->content), written);
+  // The archive's element 1610: its id, kind 9 (expression), tag 11, then the call node's record (3000, composite).
+  const QByteArray archive = krappserver::WriteArchiveRecords(served->content);
+  const QByteArray head("\x4a\x06\x00\x00\x09\x0b\xb8\x0b\x00\x00\x01", 11);
+  EXPECT_TRUE(archive.startsWith(head)) << archive.toHex().toStdString();
 }
 
 TEST_F(KRAppServerProjectFilesTest, AResourceThatWasNeverWrittenIsLeftOutWithItsReason) {

@@ -5,6 +5,7 @@
 // command pipes, bad frames and the file package fetch.
 #include "client/link/CXINSocketThread.h"
 
+#include "client/cache/KRPackageName.h"
 #include "client/link/tests/ArchiveTestSupport.h"
 #include "core/XiBlob.h"
 #include "core/XiErrorGroup.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cctype>
 #include <utime.h>
 
 #include <atomic>
@@ -174,16 +177,31 @@ TEST_F(CXINSocketThreadTest, AnUnknownApplicationEndsInTheConnectReport) {
   EXPECT_NE(errors->GetMessage().ToQString().indexOf("Could not connect to application 'nosuch'"), -1);
 }
 
-TEST_F(CXINSocketThreadTest, AKeyTheServerRefusesIsReportedWithItsText) {
+TEST_F(CXINSocketThreadTest, AKeyTheServerRefusesIsReportedWithItsTextAlone) {
   options.handshake = Handshake::RefuseAnswer;
   StartServer();
   ASSERT_TRUE(Connect(server.GetPort()));
   const XiErrorGroup group(new XiErrorGroupImp(10));
   EXPECT_FALSE(link.Handshake(XiString("app"), group));
-  ASSERT_EQ(group->EntryCount(), 2);
+  ASSERT_EQ(group->EntryCount(), 1);
   EXPECT_EQ(group->EntryAt(0)->GetCode(), CXINSocketThread::kServerErrorCode);
   EXPECT_EQ(group->EntryAt(0)->GetMessage().ToQString(), "The session key was not accepted");
-  EXPECT_EQ(group->EntryAt(1)->GetCode(), CXINSocketThread::kConnectErrorCode);
+}
+
+// A server that accepts and never answers is a lost link, not a refusal:
+// the handshake reports nothing and leaves the report to its caller.
+TEST_F(CXINSocketThreadTest, ASilentHandshakeEndsWithinTheWaitAsALostLink) {
+  options.handshake = Handshake::Silent;
+  link.SetRoundTripTimeouts(500, 0);
+  StartServer();
+  ASSERT_TRUE(Connect(server.GetPort()));
+  const XiErrorGroup group(new XiErrorGroupImp(10));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(link.Handshake(XiString("app"), group));
+  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_EQ(group->EntryCount(), 0);
+  EXPECT_TRUE(link.LostInHandshake());
 }
 
 TEST_F(CXINSocketThreadTest, WithoutAServerEveryCallAnswersAtOnce) {
@@ -501,13 +519,76 @@ TEST_F(CXINSocketThreadPackageTest, ANameOutsideThePackageIsRefusedAndNothingIsW
   EXPECT_FALSE(QFileInfo::exists(local.filePath("evil.txt")));
 }
 
-TEST_F(CXINSocketThreadPackageTest, ABackslashNameOutsideThePackageIsRefusedToo) {
+TEST_F(CXINSocketThreadPackageTest, ABackslashNameOutsideThePackageIsRefusedAndTheRestIsWritten) {
   options.extraPackageFile = "..\\evil.txt";
   Ready();
   const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("in")).ToQString();
-  EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(local.filePath("in/a.txt")));
+  EXPECT_EQ(result.count("outside the package"), 1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("evil.txt")));
+  EXPECT_EQ(ReadFile(local.filePath("in/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(local.filePath("client.log")).count("evil.txt"), 1);
 }
+
+TEST_F(CXINSocketThreadPackageTest, ANameInASubfolderGetsItsFoldersAndTheFilesAfterItAreWritten) {
+  options.extraPackageFile = "sub/deeper/deep.txt";
+  Ready();
+  EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder("in")).IsEmpty());
+  EXPECT_EQ(ReadFile(local.filePath("in/sub/deeper/deep.txt")), "injected");
+  EXPECT_EQ(ReadFile(local.filePath("in/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(local.filePath("in/b.txt")), "beta");
+}
+
+TEST_F(CXINSocketThreadPackageTest, EveryFileThatCannotBeWrittenIsReportedOnceAndTheRestIsWritten) {
+  ASSERT_TRUE(QDir(local.path()).mkpath("in/a.txt")); // a folder where the file goes
+  SetTime(local.filePath("in/a.txt"), kServerTime - 1);
+  options.extraPackageFile = "../evil.txt";
+  Ready();
+  const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("in")).ToQString();
+  const QStringList lines = result.split('\n');
+  ASSERT_EQ(lines.size(), 2) << result.toStdString();
+  EXPECT_NE(lines[0].indexOf("../evil.txt"), -1) << result.toStdString();
+  EXPECT_NE(lines[1].indexOf("in/a.txt"), -1) << result.toStdString();
+  EXPECT_EQ(ReadFile(local.filePath("in/b.txt")), "beta");
+  const QByteArray log = ReadFile(local.filePath("client.log"));
+  EXPECT_EQ(log.count("../evil.txt"), 1) << log.toStdString();
+  EXPECT_EQ(log.count("in/a.txt"), 1) << log.toStdString();
+}
+
+class CXINSocketThreadOwnFileTest : public CXINSocketThreadPackageTest,
+                                    public ::testing::WithParamInterface<const char*> {
+protected:
+  void TearDown() override {
+    KRSetOpenDatabaseCheck(nullptr);
+    CXINSocketThreadPackageTest::TearDown();
+  }
+};
+
+TEST_P(CXINSocketThreadOwnFileTest, IsNeverWrittenOverAndIsReported) {
+  // The database "customers" of the working folder is open.
+  const std::string open = QDir(local.path()).canonicalPath().toStdString() + "/customers.dat";
+  KRSetOpenDatabaseCheck([open](const std::string& path) { return path == open; });
+  const QString own = local.filePath(GetParam());
+  WriteFile(own, "the client's own");
+  SetTime(own, kServerTime - 1); // older than the server's: it would be fetched
+  options.extraPackageFile = GetParam();
+  Ready();
+  const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("")).ToQString();
+  EXPECT_NE(result.indexOf("client's own"), -1) << result.toStdString();
+  EXPECT_NE(result.indexOf(GetParam()), -1) << result.toStdString();
+  // The link's own log takes the line of the refusal after what it held.
+  EXPECT_TRUE(ReadFile(own).startsWith("the client's own")) << ReadFile(own).toStdString();
+  EXPECT_EQ(ReadFile(local.filePath("a.txt")), "alpha");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CXINSocketThreadOwnFileTest,
+                         ::testing::Values("kr3_client.log", "client.log", "project.krc", "project.krb",
+                                           "project.krc.work", "project_fetch.log", "customers.lck", "customers.dat"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& character : name)
+                             character = std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
+                           return name;
+                         });
 
 TEST_F(CXINSocketThreadPackageTest, AFolderOutsideTheWorkingFolderIsRefusedAndNothingIsMade) {
   Ready();

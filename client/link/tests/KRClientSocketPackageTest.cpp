@@ -1,8 +1,11 @@
 // The Qt link's file package fetch against the test application server:
 // first fetch, newer files only, server errors, a server that does not
-// answer, and file names that would leave the package.
+// answer, names in subfolders, file names that would leave the package and
+// names of the client's own files, each refused file reported once while
+// the rest is written.
 #include "client/link/KRClientSocket.h"
 
+#include "client/cache/KRPackageName.h"
 #include "client/link/tests/LinkTestSupport.h"
 #include "core/XiStringTableList.h"
 #include "tools/appserver/KRAppServerThread.h"
@@ -162,15 +165,18 @@ const HostileCase kHostile[] = {
 class KRClientSocketHostileNameTest : public KRClientSocketPackageTest,
                                       public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(KRClientSocketHostileNameTest, ANameOutsideThePackageIsRefusedBeforeAnythingIsWritten) {
+TEST_P(KRClientSocketHostileNameTest, ANameOutsideThePackageIsRefusedAndReportedAndTheRestIsWritten) {
   options.extraPackageFile = GetParam().name;
   Ready();
   const QString result = socket.FetchPackage("pkg", "in/");
-  EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
+  EXPECT_EQ(result.count("outside the package"), 1) << result.toStdString();
+  EXPECT_NE(result.indexOf(QString::fromLatin1(GetParam().name)), -1) << result.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Local("evil.txt")));
   EXPECT_FALSE(QFileInfo::exists("/tmp/krcorvel-evil.txt"));
-  EXPECT_FALSE(QFileInfo::exists(Local("in/a.txt"))); // the fetch request was never sent
-  EXPECT_EQ(PackageRequests(), 1);
+  EXPECT_EQ(ReadFile(Local("in/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Local("in/b.txt")), "beta");
+  // The refused name was not asked for.
+  EXPECT_EQ(ReadFile(folder.filePath("client.log")).count(GetParam().name), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, KRClientSocketHostileNameTest, ::testing::ValuesIn(kHostile),
@@ -212,8 +218,87 @@ TEST_F(KRClientSocketPackageTest, AFolderEndingInADotJoinedToADotNameIsRefused) 
   const QString result = socket.FetchPackage("pkg", ".");
   EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Local("../evil.txt")));
-  EXPECT_EQ(PackageRequests(), 1);
 }
+
+// ------------------------------------------------- names in folders, own files
+
+TEST_F(KRClientSocketPackageTest, ANameInASubfolderGetsItsFoldersAndTheFilesAfterItAreWritten) {
+  options.extraPackageFile = "sub/deeper/deep.txt";
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("pkg", "in/"), QString());
+  EXPECT_EQ(ReadFile(Local("in/sub/deeper/deep.txt")), "injected");
+  EXPECT_EQ(ReadFile(Local("in/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Local("in/b.txt")), "beta");
+}
+
+TEST_F(KRClientSocketPackageTest, TheFilesOfThePackagesSubfoldersAreServedAndWritten) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("pkg/sub/deeper"));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("pkg/.hidden"));
+  WriteFile(ServerFile("sub/deeper/deep.txt"), "deep");
+  WriteFile(ServerFile(".hidden/secret.txt"), "not served");
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("pkg", "in/"), QString());
+  EXPECT_EQ(ReadFile(Local("in/sub/deeper/deep.txt")), "deep");
+  EXPECT_EQ(ReadFile(Local("in/a.txt")), "alpha");
+  EXPECT_FALSE(QFileInfo::exists(Local("in/.hidden")));
+}
+
+TEST_F(KRClientSocketPackageTest, EveryFileThatCannotBeWrittenIsReportedOnceAndTheRestIsWritten) {
+  ASSERT_TRUE(QDir(local.path()).mkpath("in/a.txt")); // a folder where the file goes
+  SetTime(Local("in/a.txt"), kServerTime - 1);
+  options.extraPackageFile = "../evil.txt";
+  Ready();
+  const QString result = socket.FetchPackage("pkg", "in/");
+  const QStringList lines = result.split('\n');
+  ASSERT_EQ(lines.size(), 2) << result.toStdString();
+  EXPECT_NE(lines[0].indexOf("../evil.txt"), -1) << result.toStdString();
+  EXPECT_NE(lines[1].indexOf("in/a.txt"), -1) << result.toStdString();
+  EXPECT_EQ(ReadFile(Local("in/b.txt")), "beta");
+  const QByteArray log = ReadFile(folder.filePath("client.log"));
+  EXPECT_EQ(log.count("../evil.txt"), 1) << log.toStdString();
+  EXPECT_EQ(log.count("in/a.txt"), 1) << log.toStdString();
+}
+
+//! A package of the working folder that names one of the client's own files.
+struct OwnFileCase {
+  const char* label;
+  const char* name;
+};
+
+const OwnFileCase kOwnFiles[] = {
+    {"ClientLog", "kr3_client.log"}, {"LinkLog", "client.log"},       {"Cache", "project.krc"},
+    {"RefreshCache", "project.krb"}, {"WorkingCopy", "project.krc.work"}, {"FetchLog", "project_fetch.log"},
+    {"Lock", "customers.lck"},       {"OpenDatabase", "customers.dat"},
+};
+
+class KRClientSocketOwnFileTest : public KRClientSocketPackageTest,
+                                  public ::testing::WithParamInterface<OwnFileCase> {
+protected:
+  void TearDown() override {
+    KRSetOpenDatabaseCheck(nullptr);
+    KRClientSocketPackageTest::TearDown();
+  }
+};
+
+TEST_P(KRClientSocketOwnFileTest, IsNeverWrittenOverAndIsReported) {
+  // The database "customers" of the working folder is open.
+  const std::string open = QDir(local.path()).canonicalPath().toStdString() + "/customers.dat";
+  KRSetOpenDatabaseCheck([open](const std::string& path) { return path == open; });
+  WriteFile(Local(GetParam().name), "the client's own");
+  SetTime(Local(GetParam().name), kServerTime - 1); // older than the server's: it would be fetched
+  options.extraPackageFile = GetParam().name;
+  socket.SetLogFile(Local("link.log"));
+  Ready();
+  const QString result = socket.FetchPackage("pkg", "");
+  EXPECT_NE(result.indexOf("client's own"), -1) << result.toStdString();
+  EXPECT_NE(result.indexOf(GetParam().name), -1) << result.toStdString();
+  EXPECT_EQ(ReadFile(Local(GetParam().name)), "the client's own");
+  EXPECT_EQ(ReadFile(Local("a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Local("link.log")).count(GetParam().name), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KRClientSocketOwnFileTest, ::testing::ValuesIn(kOwnFiles),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(KRClientSocketPackageTest, ASymbolicLinkInTheFolderIsNotFollowed) {
   QTemporaryDir outside;

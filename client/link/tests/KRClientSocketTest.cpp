@@ -136,7 +136,8 @@ const HandshakeCase kHandshakeCases[] = {
      {"106 Could not connect to application 'other'.  Verify that the application name is correct."}},
     {"PathAsApplication", Handshake::Challenge, "../app", false,
      {"106 Could not connect to application '../app'.  Verify that the application name is correct."}},
-    {"RefusedAnswer", Handshake::RefuseAnswer, "app", false, {"105 The challenge was not answered", kRefused}},
+    // The server's text says why: it stands alone.
+    {"RefusedAnswer", Handshake::RefuseAnswer, "app", false, {"105 The challenge was not answered"}},
     {"SilentServer", Handshake::Silent, "app", false, {kRefused}},
 };
 

@@ -754,6 +754,48 @@ TEST_F(XiResProjectFileTest, AProcessStoppedAfterRemovingATextResourceLeavesTheP
   EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
 }
 
+// A process stopped after it wrote new resource files and before its save:
+// the stored descriptor names none of them, and the next writable open
+// removes them; a file that was there before the write, and the files the
+// descriptor names, stay. A save leaves nothing beside the project's files.
+TEST_F(XiResProjectFileTest, FilesThatNoStoredDescriptorNamesAreRemovedByTheNextOpenForWriting) {
+  WriteFile(Path("t.krp"), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+  WriteFile(Path("a.res"), "1\n");
+  WriteFile(Path("notes.res"), "the user's own\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const XiResProject project = Open("t.krp");
+    bool written = true;
+    for (const char* name : {"B", "C", "N"}) {
+      const std::string file = name == std::string("N") ? "notes.res" : std::string(name) + ".res";
+      written = written && project->AddResourceById(XiString(name), XiString(file.c_str()), 1, false, XiString(),
+                                                    XiString()) &&
+                project->WriteResource(XiString(name), LongTree(2), XiString(), false);
+    }
+    // Stopped before the save: no destructor runs.
+    ::_exit(written ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(Path("B.res"))));
+  {
+    const XiResProject project = Open("t.krp", false);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("B.res")))); // reading changes nothing
+  }
+  {
+    const XiResProject project = Open("t.krp");
+    EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+    ASSERT_TRUE(project->AddResourceById(XiString("D"), XiString("d.res"), 1, false, XiString(), XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("D"), LongTree(3), XiString(), false));
+    ASSERT_TRUE(project->Save());
+  }
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(files.join(' ').toStdString(), "a.res d.res notes.res t.krp");
+  EXPECT_EQ(ReadFile(Path("a.res")), QByteArray("1\n"));
+}
+
 //! A saved project in either form, opened read-only.
 struct ReadOnlyCase {
   const char* file;     //!< the project file

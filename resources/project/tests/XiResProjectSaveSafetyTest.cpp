@@ -638,6 +638,10 @@ TEST_P(XiResProjectUnsoundTest, OpeningForWritingRepairsTheFreeListOrRefuses) {
   const QByteArray before = ReadFile(path);
   for (int version = 1; version <= 3; ++version) {
     EXPECT_FALSE(SaveVersion(*project, version));
+    // The save after the refused write stored nothing of it.
+    group->Clear();
+    EXPECT_FALSE(project->Save());
+    EXPECT_NE(Messages(group).find("String #754"), std::string::npos) << Messages(group);
     project->SetApplicationName(XiString("marks the project modified"));
     EXPECT_FALSE(project->Save());
     EXPECT_FALSE(project->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(3, "abc")), XiString()));

@@ -215,7 +215,8 @@ TEST_P(XiBrActionServerTest, ANameClimbingOutOfAFolderElsewhereIsRefused) {
   Transfer(application, "forms", QDir(elsewhere.path()).filePath("forms").toUtf8().constData());
   ExpectOneServerError("outside the package");
   EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath("evil.txt")));
-  EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath("forms/a.txt")));
+  // The package's other files are written.
+  EXPECT_TRUE(QFileInfo::exists(QDir(elsewhere.path()).filePath("forms/a.txt")));
 }
 
 TEST_P(XiBrActionServerTest, AFileOfThePackageThatIsALinkIsNotFollowed) {
@@ -382,7 +383,7 @@ const HostileName kHostileNames[] = {
 class XiBrActionServerHostileNameTest : public ServerActionFixture,
                                         public ::testing::WithParamInterface<std::tuple<Link, HostileName>> {};
 
-TEST_P(XiBrActionServerHostileNameTest, ANameLeavingTheFolderIsRefusedAndNothingIsWrittenOutside) {
+TEST_P(XiBrActionServerHostileNameTest, ANameLeavingTheFolderIsRefusedAndNothingIsWrittenOutsideButTheRestIsWritten) {
   const auto& [form, hostile] = GetParam();
   AddPackageFile("forms", "a.txt", "alpha");
   options.extraPackageFile = QString(hostile.name).replace("%1", work.path()).toUtf8();
@@ -391,8 +392,9 @@ TEST_P(XiBrActionServerHostileNameTest, ANameLeavingTheFolderIsRefusedAndNothing
   ExpectOneServerError("outside the package");
   EXPECT_FALSE(QFileInfo::exists(work.filePath(hostile.outside)));
   EXPECT_FALSE(QFileInfo::exists(work.filePath("local/evil.txt")));
-  // The list is refused before any file is asked for.
-  EXPECT_EQ(server.CountRequests(4545), 1);
+  // The refused name is not asked for; the package's other files are.
+  EXPECT_EQ(server.CountRequests(4545), 2);
+  EXPECT_EQ(Local("local/a.txt"), "alpha");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, XiBrActionServerHostileNameTest,
