@@ -361,10 +361,11 @@ void XiResEditBufferImp::ReparseText() {
   // The order and parents as read, before the merge moves new nodes into the kept tree.
   std::vector<FreshNode> order;
   OwnNodes(fresh, file_ ? file_->GetFullPath() : XiString(), order);
+  const std::string text = DocumentText();
+  const KeptNodes tied = TiedNodes(text, order, fresh, parse->GetValueLists());
   KeptNodes keptFor;
   keptFor[fresh.Get()] = root;
-  MergeChildren(root, fresh, keptFor, parse->IsHalted());
-  const std::string text = DocumentText();
+  MergeChildren(root, fresh, tied, keptFor, parse->IsHalted());
   uses_.clear();
   std::vector<Span> spans;
   Extents extents;
@@ -376,6 +377,51 @@ void XiResEditBufferImp::ReparseText() {
   SetNotificationsSuspended(suspended);
   tiesChanged_ = false;
   reparsing_ = false;
+}
+
+namespace {
+
+//! Ties the fresh node to the kept node of its text when both are of one definition.
+void TieFresh(const XiResNode& fresh, const XiResNode& kept, KeptNodes& tied) {
+  if (fresh && kept && kept->GetParent() && SameDefinition(*kept, *fresh))
+    tied[fresh.Get()] = kept;
+}
+
+} // namespace
+
+KeptNodes XiResEditBufferImp::TiedNodes(const std::string& text, const std::vector<FreshNode>& order,
+                                        const XiResNode& fresh, const std::vector<ValueList>& lists) {
+  KeptNodes tied;
+  XiDescriptorListInfo* list = GetCurrentList();
+  if (!list)
+    return tied;
+  // The descriptors still hold the ties of the list's last parse, moved along with their text by the edits since.
+  std::unordered_map<int32_t, const XiResEditDescriptor*> starts;
+  int32_t start = 0;
+  for (const XiEditDescriptor* walk = list->GetFirst(); walk; walk = walk->GetNext()) {
+    const auto* res = static_cast<const XiResEditDescriptor*>(walk);
+    if (res->startsNode && walk->GetLength() > 0)
+      starts.emplace(start, res);
+    start += walk->GetLength();
+  }
+  // Where the fresh nodes start: the tie scan over the fresh tree alone.
+  KeptNodes self;
+  for (const FreshNode& entry : order)
+    self[entry.node] = XiResNode(entry.node);
+  std::vector<Span> spans;
+  Extents extents;
+  ListUses uses;
+  ScanTies(text, order, self, fresh, fresh, lists, spans, extents, uses);
+  for (const Span& span : spans) {
+    const auto found = span.startsNode ? starts.find(span.start) : starts.end();
+    if (found == starts.end())
+      continue;
+    const XiResEditDescriptor& old = *found->second;
+    TieFresh(span.property, old.property, tied);
+    for (size_t index = 0; index < span.listProperties.size() && index < old.listProperties.size(); ++index)
+      TieFresh(span.listProperties[index], old.listProperties[index], tied);
+  }
+  return tied;
 }
 
 void XiResEditBufferImp::Retie(const std::vector<Span>& spans) {

@@ -2,11 +2,12 @@
 // nodes parsed from it in step both ways.
 //
 // Text to nodes: after an edit the text is parsed again (XiResParseBufferImp)
-// into a fresh tree, which is merged into the resource's root: a node whose
-// element the text still holds at the same place (same definition, in order
-// among its siblings) is kept, with its value brought up to date, so nodes held
-// elsewhere survive; elements that are new are inserted, and nodes whose text
-// is gone are removed. Then the descriptors are cut at token boundaries and
+// into a fresh tree, which is merged into the resource's root: the node tied
+// to the text where an element starts is kept for it (same definition), text
+// that had no node takes a free kept node of its definition in order, each
+// kept node's value is brought up to date, so nodes held elsewhere survive and
+// go on showing their own text; elements that are new are inserted, and nodes
+// whose text is gone are removed. Then the descriptors are cut at token boundaries and
 // tied to the node and property their text belongs to, with a token type that
 // chooses their colour:
 //   0 error (red)  1 resource text  2 directive (blue)  3 comment (green)
@@ -185,6 +186,9 @@ private:
   //! The value list whose span holds the position (its end counted in when atEnd is set), or null.
   const XiResTies::ListUse* ListUseAt(int32_t position, bool atEnd) const;
 
+  //! The kept node tied to the text where each fresh node starts.
+  XiResTies::KeptNodes TiedNodes(const std::string& text, const std::vector<XiResTies::FreshNode>& order,
+                                 const XiResNode& fresh, const std::vector<XiResTies::ValueList>& lists);
   void Retie(const std::vector<XiResTies::Span>& spans);
   //! A node added elsewhere: its text with its children's, after its previous sibling.
   void WriteNodeText(const XiResNode& node);

@@ -3,6 +3,7 @@
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResSchema.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace XiResTies {
@@ -45,46 +46,102 @@ void TakeValue(XiResNodeImp& kept, const XiResNodeImp& fresh) {
     (void)kept.SetValue(fresh.GetValue());
 }
 
-void MergeChildren(const XiResNode& kept, const XiResNode& fresh, KeptNodes& kept_for, bool halted) {
-  std::vector<XiResNode> incoming;
-  for (int32_t index = 0; index < fresh->ChildCount(); ++index)
-    incoming.push_back(fresh->ChildAt(index));
-  int32_t cursor = 0;
-  for (const XiResNode& child : incoming) {
-    int32_t match = -1;
-    for (int32_t index = cursor; index < kept->ChildCount(); ++index) {
-      if (SameDefinition(*kept->ChildAt(index), *child)) {
-        match = index;
+namespace {
+
+//! The new subtree maps to itself.
+void KeepSubtree(const XiResNode& root, KeptNodes& kept_for) {
+  std::vector<XiResNode> walk{root};
+  while (!walk.empty()) {
+    const XiResNode node = walk.back();
+    walk.pop_back();
+    kept_for[node.Get()] = node;
+    for (int32_t index = 0; index < node->ChildCount(); ++index)
+      walk.push_back(node->ChildAt(index));
+  }
+}
+
+//! For every fresh child the index of the kept child it becomes, or -1: first
+//! the kept child tied to its text, then, for text that had none, the next
+//! kept child of its definition that no text claimed, in order.
+std::vector<int32_t> MatchChildren(const std::vector<XiResNode>& incoming, const std::vector<XiResNode>& current,
+                                   const KeptNodes& tied, std::vector<bool>& taken) {
+  std::vector<int32_t> chosen(incoming.size(), -1);
+  std::unordered_map<const XiResNodeImp*, size_t> places;
+  for (size_t at = 0; at < current.size(); ++at)
+    places.emplace(current[at].Get(), at);
+  for (size_t index = 0; index < incoming.size(); ++index) {
+    const auto found = tied.find(incoming[index].Get());
+    const auto place = found == tied.end() ? places.end() : places.find(found->second.Get());
+    if (place == places.end() || taken[place->second] || !SameDefinition(*current[place->second], *incoming[index]))
+      continue;
+    chosen[index] = static_cast<int32_t>(place->second);
+    taken[place->second] = true;
+  }
+  size_t next = 0;
+  for (size_t index = 0; index < incoming.size(); ++index) {
+    if (chosen[index] >= 0 || tied.contains(incoming[index].Get()))
+      continue;
+    for (size_t at = next; at < current.size(); ++at) {
+      if (!taken[at] && SameDefinition(*current[at], *incoming[index])) {
+        chosen[index] = static_cast<int32_t>(at);
+        taken[at] = true;
+        next = at + 1;
         break;
       }
     }
-    if (match < 0) {
-      (void)fresh->RemoveChild(child);
-      (void)kept->InsertAt(cursor, child, true);
-      ++cursor;
-      // The new subtree maps to itself.
-      std::vector<XiResNode> walk{child};
-      while (!walk.empty()) {
-        const XiResNode node = walk.back();
-        walk.pop_back();
-        kept_for[node.Get()] = node;
-        for (int32_t index = 0; index < node->ChildCount(); ++index)
-          walk.push_back(node->ChildAt(index));
-      }
+  }
+  return chosen;
+}
+
+//! Puts the node at index among the kept node's children, taking it from where it is.
+void PlaceAt(const XiResNode& kept, int32_t index, const XiResNode& node) {
+  if (index < kept->ChildCount() && kept->ChildAt(index).Get() == node.Get())
+    return;
+  if (const XiResNode parent = node->GetParent())
+    (void)parent->RemoveChild(node);
+  (void)kept->InsertAt(index, node, true);
+}
+
+} // namespace
+
+void MergeChildren(const XiResNode& kept, const XiResNode& fresh, const KeptNodes& tied, KeptNodes& kept_for,
+                   bool halted) {
+  std::vector<XiResNode> incoming;
+  for (int32_t index = 0; index < fresh->ChildCount(); ++index)
+    incoming.push_back(fresh->ChildAt(index));
+  std::vector<XiResNode> current;
+  for (int32_t index = 0; index < kept->ChildCount(); ++index)
+    current.push_back(kept->ChildAt(index));
+  std::vector<bool> taken(current.size(), false);
+  const std::vector<int32_t> chosen = MatchChildren(incoming, current, tied, taken);
+  // A halted parse never read the text of the kept nodes after the last one it reached: they stay.
+  int32_t lastRead = -1;
+  for (const int32_t index : chosen)
+    lastRead = std::max(lastRead, index);
+  std::vector<XiResNode> staying;
+  for (size_t at = 0; at < current.size(); ++at) {
+    if (taken[at])
+      continue;
+    if (halted && static_cast<int32_t>(at) > lastRead)
+      staying.push_back(current[at]);
+    else
+      (void)kept->RemoveChild(current[at]);
+  }
+  int32_t place = 0;
+  for (size_t index = 0; index < incoming.size(); ++index, ++place) {
+    if (chosen[index] < 0) {
+      PlaceAt(kept, place, incoming[index]);
+      KeepSubtree(incoming[index], kept_for);
       continue;
     }
-    while (match > cursor) {
-      (void)kept->RemoveChild(kept->ChildAt(cursor));
-      --match;
-    }
-    const XiResNode same = kept->ChildAt(cursor);
-    TakeValue(*same, *child);
-    kept_for[child.Get()] = same;
-    MergeChildren(same, child, kept_for, halted);
-    ++cursor;
+    const XiResNode same = current[static_cast<size_t>(chosen[index])];
+    PlaceAt(kept, place, same);
+    TakeValue(*same, *incoming[index]);
+    kept_for[incoming[index].Get()] = same;
+    MergeChildren(same, incoming[index], tied, kept_for, halted);
   }
-  while (!halted && kept->ChildCount() > cursor)
-    (void)kept->RemoveChild(kept->ChildAt(kept->ChildCount() - 1));
+  for (const XiResNode& node : staying)
+    PlaceAt(kept, place++, node);
 }
 
 void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order) {

@@ -1,9 +1,11 @@
 // How the text of a resource edit buffer is tied to the nodes parsed from it.
 //
 // A parse of the text gives a fresh tree. Merging it into the resource's root
-// keeps every node whose element the text still holds at the same place (same
-// definition, in order among its siblings), with its value brought up to
-// date; new elements are moved in, and nodes whose text is gone are removed.
+// keeps every node whose text is still there: a fresh element becomes the node
+// tied to the text where it starts (same definition, same parent), and only an
+// element whose text had no node is matched in order among its siblings to a
+// kept node no text claimed. Kept nodes get their values brought up to date;
+// new elements are moved in, and nodes whose text is gone are removed.
 // The tie scan then cuts the text into spans (blanks, comments, directives,
 // element names with their openers, values with their closing, closing
 // braces and text in error) and matches each element's name to the next fresh
@@ -100,9 +102,14 @@ std::string ValueText(const XiResNodeImp& node);
 //! Brings the kept node's value to the fresh one's.
 void TakeValue(XiResNodeImp& kept, const XiResNodeImp& fresh);
 //! Merges the fresh children into the kept node; fresh nodes map to the nodes
-//! kept for them. With halted set the parse stopped at an error: the kept nodes
-//! after the last one read stay, since their text was never read.
-void MergeChildren(const XiResNode& kept, const XiResNode& fresh, KeptNodes& keptFor, bool halted);
+//! kept for them. A fresh node becomes the kept node that tied maps it to (the
+//! node of the text where it starts) when that one has its definition and the
+//! same parent; a fresh node whose text had no node takes, in order, a kept
+//! node of its definition that no text claimed. With halted set the parse
+//! stopped at an error: the kept nodes after the last one read stay, since
+//! their text was never read.
+void MergeChildren(const XiResNode& kept, const XiResNode& fresh, const KeptNodes& tied, KeptNodes& keptFor,
+                   bool halted);
 //! The fresh nodes read from the file of the path, in the order of their text.
 void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order);
 //! Cuts the text into spans tied to the kept nodes and records the extents.

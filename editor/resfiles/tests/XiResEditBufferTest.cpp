@@ -464,4 +464,108 @@ const IndentCase kIndentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, XiResAutoIndentTest, ::testing::ValuesIn(kIndentCases));
 
+// Edits among sibling blocks of one definition: a node stays with the text it
+// was parsed from, and only text that had no node makes a new one.
+std::string ButtonBlock(char caption) { return std::string("Button {\n  Caption( \"") + caption + "\" )\n}\n"; }
+
+struct SiblingEdit {
+  enum class Kind { Delete, Insert, Cut } kind;
+  int32_t block;        //!< the block deleted or inserted before (the count: after the last)
+  char caption = 0;     //!< the caption of an inserted block
+  int32_t pasteBefore = 0; //!< Cut: the block (counted before the cut) its text is pasted in front of
+};
+
+struct SiblingCase {
+  const char* name;
+  std::vector<SiblingEdit> edits;
+  //! The blocks after the edits: their captions and the block each was read
+  //! from at the start (-1: a node made for new text).
+  std::vector<std::pair<char, int32_t>> blocks;
+};
+
+void PrintTo(const SiblingCase& value, std::ostream* out) { *out << value.name; }
+
+class XiResSiblingEditTest : public ResFileTest, public ::testing::WithParamInterface<SiblingCase> {
+protected:
+  static int32_t BlockStart(XiResEditBufferImp& buffer, int32_t block) {
+    const std::string text = Text(buffer);
+    size_t at = 0;
+    for (int32_t index = 0; index <= block; ++index) {
+      at = text.find("Button", index == 0 ? 0 : at + 1);
+      if (at == std::string::npos)
+        return static_cast<int32_t>(text.size());
+    }
+    return static_cast<int32_t>(at);
+  }
+
+  static void Apply(XiResEditBufferImp& buffer, const SiblingEdit& edit) {
+    const int32_t length = static_cast<int32_t>(ButtonBlock('a').size());
+    const int32_t at = BlockStart(buffer, edit.block);
+    if (edit.kind == SiblingEdit::Kind::Insert) {
+      ASSERT_TRUE(buffer.InsertText(XiString(ButtonBlock(edit.caption).c_str()), at, true));
+      return;
+    }
+    const std::string cut = buffer.GetText(at, at + length);
+    ASSERT_TRUE(buffer.Delete(at, length, true));
+    if (edit.kind == SiblingEdit::Kind::Cut) {
+      const int32_t target = BlockStart(buffer, edit.pasteBefore - (edit.pasteBefore > edit.block ? 1 : 0));
+      ASSERT_TRUE(buffer.InsertText(XiString(cut.c_str()), target, true));
+    }
+  }
+};
+
+TEST_P(XiResSiblingEditTest, EachNodeObjectShowsTheTextItWasReadFrom) {
+  const OpenedResource opened = Open(Write("main.res", ButtonBlock('a') + ButtonBlock('b') + ButtonBlock('c')));
+  ASSERT_EQ(opened.root->ChildCount(), 3);
+  std::vector<XiResNode> before;
+  for (int32_t index = 0; index < 3; ++index)
+    before.push_back(opened.root->ChildAt(index));
+  for (const SiblingEdit& edit : GetParam().edits)
+    ASSERT_NO_FATAL_FAILURE(Apply(*opened.buffer, edit));
+  const std::vector<std::pair<char, int32_t>>& blocks = GetParam().blocks;
+  ASSERT_EQ(opened.root->ChildCount(), static_cast<int32_t>(blocks.size())) << Text(*opened.buffer);
+  std::vector<bool> kept(before.size(), false);
+  for (size_t index = 0; index < blocks.size(); ++index) {
+    const XiResNode node = opened.root->ChildAt(static_cast<int32_t>(index));
+    const auto [caption, from] = blocks[index];
+    EXPECT_EQ(std::string(Child(node, "Caption")->GetValueText().GetText()), std::string("\"") + caption + "\"")
+        << "block " << index;
+    const XiResNodeExtent* extent = opened.buffer->FindExtent(node);
+    ASSERT_NE(extent, nullptr);
+    EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end) + "\n", ButtonBlock(caption)) << "block " << index;
+    if (from >= 0) {
+      EXPECT_EQ(node.Get(), before[static_cast<size_t>(from)].Get()) << "block " << index;
+      kept[static_cast<size_t>(from)] = true;
+      continue;
+    }
+    for (const XiResNode& old : before)
+      EXPECT_NE(node.Get(), old.Get()) << "block " << index << " is new text";
+  }
+  // A node whose text is gone has left the tree.
+  for (size_t index = 0; index < before.size(); ++index) {
+    if (!kept[index]) {
+      EXPECT_FALSE(before[index]->GetParent()) << "node " << index;
+    }
+  }
+}
+
+using Edit = SiblingEdit;
+const SiblingCase kSiblingCases[] = {
+    {"DeleteFirst", {{Edit::Kind::Delete, 0}}, {{'b', 1}, {'c', 2}}},
+    {"DeleteMiddle", {{Edit::Kind::Delete, 1}}, {{'a', 0}, {'c', 2}}},
+    {"DeleteLast", {{Edit::Kind::Delete, 2}}, {{'a', 0}, {'b', 1}}},
+    {"InsertBefore", {{Edit::Kind::Insert, 0, 'n'}}, {{'n', -1}, {'a', 0}, {'b', 1}, {'c', 2}}},
+    {"InsertBetween", {{Edit::Kind::Insert, 1, 'n'}}, {{'a', 0}, {'n', -1}, {'b', 1}, {'c', 2}}},
+    {"InsertAfterTheLast", {{Edit::Kind::Insert, 3, 'n'}}, {{'a', 0}, {'b', 1}, {'c', 2}, {'n', -1}}},
+    // Cutting the first block and pasting it after the second swaps them: the
+    // block that stayed keeps its node, the text pasted back is new text.
+    {"SwapByCutAndPaste", {{Edit::Kind::Cut, 0, 0, 2}}, {{'b', 1}, {'a', -1}, {'c', 2}}},
+    {"SwapTheLastTwo", {{Edit::Kind::Cut, 2, 0, 1}}, {{'a', 0}, {'c', -1}, {'b', 1}}},
+    {"DeleteFirstThenInsertBefore", {{Edit::Kind::Delete, 0}, {Edit::Kind::Insert, 0, 'n'}},
+     {{'n', -1}, {'b', 1}, {'c', 2}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, XiResSiblingEditTest, ::testing::ValuesIn(kSiblingCases),
+                         [](const ::testing::TestParamInfo<SiblingCase>& info) { return std::string(info.param.name); });
+
 } // namespace xireseditbuffertest
