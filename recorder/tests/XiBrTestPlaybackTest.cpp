@@ -6,6 +6,7 @@
 // recorded dialog rows when the whole request matches.
 #include "recorder/tests/RecorderTestSupport.h"
 
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 
 #include <QApplication>
@@ -309,6 +310,65 @@ TEST_P(PlayRowTest, TheRowMakesItsEventWithEveryFieldFromItsColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PlayRowTest, ::testing::ValuesIn(kPlayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! Rows that change a browser window's show state, and the state and client area they leave.
+struct WindowStateCase {
+  const char* name;
+  int32_t start; //!< the state the window is in before the playback
+  std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>> rows;
+  int32_t state;
+  int32_t height, width; //!< the client size; 0: not checked
+  int32_t top, left;     //!< the client's origin in the main window; -1: not checked
+};
+void PrintTo(const WindowStateCase& entry, std::ostream* out) { *out << entry.name; }
+
+const WindowStateCase kWindowStateCases[] = {
+    {"Minimised", XinShowMaximized,
+     {{R::kEventSized, {{T::kEventMinimize, 1}, {T::kEventMouseX, 300}, {T::kEventMouseY, 200}}}}, XinShowMinimized, 0,
+     0, -1, -1},
+    {"Maximised", XinShowNormal, {{R::kEventSized, {{T::kEventMinimize, 0}, {T::kEventControlTabChanging, 1}}}},
+     XinShowMaximized, 0, 0, -1, -1},
+    {"NormalWithASize", XinShowMaximized,
+     {{R::kEventSized, {{T::kEventMinimize, 1}}},
+      {R::kEventSized, {{T::kEventMinimize, 0}, {T::kEventMouseX, 310}, {T::kEventMouseY, 190}}}},
+     XinShowNormal, 190, 310, -1, -1},
+    {"MovedRestoresFirst", XinShowMaximized, {{R::kEventMoved, {{T::kEventMouseX, 35}, {T::kEventMouseY, 45}}}},
+     XinShowNormal, 0, 0, 45, 35},
+};
+
+class WindowStateTest : public PlaybackTest, public ::testing::WithParamInterface<WindowStateCase> {};
+
+TEST_P(WindowStateTest, SizeAndMoveRowsReplayTheWindowsState) {
+  StartSuite();
+  XiBrWindowImp& window = OpenWindow("Orders");
+  XinWindow* native = window.GetNativeWindow();
+  XinWindowShowStateSet(native, GetParam().start);
+  browsertest::Pump();
+  ASSERT_EQ(XinWindowShowStateGet(native), GetParam().start);
+  ASSERT_TRUE(Begin(1));
+  for (const auto& [type, columns] : GetParam().rows)
+    AddRow(type, columns, {}, native);
+  recorder_->EndRecording();
+  (void)recorder_->StartPlayback(*CycleRow());
+  browsertest::Pump();
+  EXPECT_EQ(recorder_->GetSkippedRowCount(), 0);
+  EXPECT_EQ(XinWindowShowStateGet(native), GetParam().state);
+  XinRect client{};
+  ASSERT_NE(XinWindowRectGet(native, &client), nullptr);
+  if (GetParam().width) {
+    EXPECT_EQ(client.bottom - client.top, GetParam().height);
+    EXPECT_EQ(client.right - client.left, GetParam().width);
+  }
+  if (GetParam().top >= 0) {
+    XinPoint origin{0, 0};
+    XinWindowPointsTranslate(native, XinMainWindowGet(), &origin, 1);
+    EXPECT_EQ(origin.v, GetParam().top);
+    EXPECT_EQ(origin.h, GetParam().left);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowStateTest, ::testing::ValuesIn(kWindowStateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackTest, AnEmptyCycleOrAMissingKeyPlaysNothingAndTheReplayErrorsAreEmptied) {
