@@ -321,15 +321,15 @@ void XiBrTestRecorderImp::ReproduceSize(XinWindow* target) {
   }
   const bool maximised = CurrentNumber(Tables::kEventControlTabChanging) != 0;
   XinWindowShowStateSet(target, maximised ? XinShowMaximized : XinShowNormal);
-  // The client rectangle in the frame's coordinates, less the screen's (task bar) offset.
+  // The client's origin in the frame's coordinates, less the screen's (task bar) offset; the size is recorded.
   XinRect rect{};
   (void)XinWindowRectGet(target, &rect);
-  XinPoint corners[2] = {{rect.top, rect.left}, {rect.bottom, rect.right}};
-  XinWindowPointsTranslate(target, XinWindowFrameGet(target), corners, 2);
+  XinPoint origin{rect.top, rect.left};
+  XinWindowPointsTranslate(target, XinWindowFrameGet(target), &origin, 1);
   XinRect screen{};
   (void)XinWindowRectGet(XinScreenWindowGet(), &screen);
-  rect.top = corners[0].v - screen.top;
-  rect.left = corners[0].h - screen.left;
+  rect.top = origin.v - screen.top;
+  rect.left = origin.h - screen.left;
   rect.bottom = rect.top + CurrentNumber(Tables::kEventMouseY);
   rect.right = rect.left + CurrentNumber(Tables::kEventMouseX);
   XinWindowRectSet(target, &rect);
