@@ -300,12 +300,40 @@ void XiBrTestRecorderImp::ReproduceClose(const XiWindow& framework, XiWindowImp*
     XinAppQuit();
 }
 
-void XiBrTestRecorderImp::ReproduceSize(XinWindow* target) {
+void XiBrTestRecorderImp::ReproduceMove(XinWindow* target) {
+  if (XinWindowShowStateGet(target) != XinShowNormal)
+    XinWindowShowStateSet(target, XinShowNormal);
   XinRect rect{};
   (void)XinWindowRectGet(target, &rect);
+  const int32_t height = rect.bottom - rect.top;
+  const int32_t width = rect.right - rect.left;
+  rect.top = CurrentNumber(Tables::kEventMouseY);
+  rect.left = CurrentNumber(Tables::kEventMouseX);
+  rect.bottom = rect.top + height;
+  rect.right = rect.left + width;
+  XinWindowRectSet(target, &rect);
+}
+
+void XiBrTestRecorderImp::ReproduceSize(XinWindow* target) {
+  if (CurrentNumber(Tables::kEventMinimize) != 0) {
+    XinWindowShowStateSet(target, XinShowMinimized);
+    return;
+  }
+  const bool maximised = CurrentNumber(Tables::kEventControlTabChanging) != 0;
+  XinWindowShowStateSet(target, maximised ? XinShowMaximized : XinShowNormal);
+  // The client's origin in the frame's coordinates, less the screen's (task bar) offset; the size is recorded.
+  XinRect rect{};
+  (void)XinWindowRectGet(target, &rect);
+  XinPoint origin{rect.top, rect.left};
+  XinWindowPointsTranslate(target, XinWindowFrameGet(target), &origin, 1);
+  XinRect screen{};
+  (void)XinWindowRectGet(XinScreenWindowGet(), &screen);
+  rect.top = origin.v - screen.top;
+  rect.left = origin.h - screen.left;
   rect.bottom = rect.top + CurrentNumber(Tables::kEventMouseY);
   rect.right = rect.left + CurrentNumber(Tables::kEventMouseX);
   XinWindowRectSet(target, &rect);
+  XinWindowUpdate(XinMainWindowGet());
 }
 
 void XiBrTestRecorderImp::SelectFolderTab(const XiWindow& framework) {
@@ -344,21 +372,11 @@ int32_t XiBrTestRecorderImp::ReproduceRow(XinEvent& native, XinWindow* target, c
     XinWindowRaise(target);
     XinWindowFocusSet(target);
     break;
-  case kEventMoved: {
-    XinRect rect{};
-    (void)XinWindowRectGet(target, &rect);
-    const int32_t height = rect.bottom - rect.top;
-    const int32_t width = rect.right - rect.left;
-    rect.top = CurrentNumber(Tables::kEventMouseY);
-    rect.left = CurrentNumber(Tables::kEventMouseX);
-    rect.bottom = rect.top + height;
-    rect.right = rect.left + width;
-    XinWindowRectSet(target, &rect);
+  case kEventMoved:
+    ReproduceMove(target);
     break;
-  }
   case kEventSized:
-    if (CurrentNumber(Tables::kEventMinimize) == 0)
-      ReproduceSize(target);
+    ReproduceSize(target);
     break;
   case kEventCloseRequest: {
     bool ownWindowClosed = false;

@@ -305,6 +305,9 @@ private:
   int32_t ReproduceRow(XinEvent& native, XinWindow* target, const XiWindow& framework, XiWindowImp* loopWindow);
   void ReproduceMouse(XinEvent& native, bool& deliver);
   void ReproduceClose(const XiWindow& framework, XiWindowImp* loopWindow, bool& ownWindowClosed);
+  //! A move row: a minimised or maximised window is shown normal first, then moved keeping its size.
+  void ReproduceMove(XinWindow* target);
+  //! A size row: minimised, or maximised or shown normal and then given the recorded size.
   void ReproduceSize(XinWindow* target);
   //! The recorded tab of the row's folder tabs control in the framework window; nothing without one.
   void SelectFolderTab(const XiWindow& framework);

@@ -44,6 +44,11 @@ QWidget* ClientWidget(XinWindow* window) {
   return window->host;
 }
 
+//! The widget that frames a window: the main frame for the main window.
+QWidget* FrameWidget(XinWindow* window) {
+  return window->kind == XinNativeKind::Main ? static_cast<QWidget*>(Frame()) : XinHostFrameOf(window);
+}
+
 XinRect Wrap(const XinRect& rect) {
   return XinRect{XinWrap16(rect.top), XinWrap16(rect.left), XinWrap16(rect.bottom), XinWrap16(rect.right)};
 }
@@ -238,7 +243,7 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
     *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
     return rect;
   }
-  QWidget* frame = window->kind == XinNativeKind::Main ? static_cast<QWidget*>(Frame()) : XinHostFrameOf(window);
+  QWidget* frame = FrameWidget(window);
   if (!frame)
     return nullptr;
   QRect outer = frame->frameGeometry();
@@ -408,6 +413,27 @@ void XinAppWindowStateSet(int32_t state) {
   case 0: frame->showNormal(); break;
   case 1: frame->showMinimized(); break;
   case 2: frame->showMaximized(); break;
+  default: break;
+  }
+}
+
+int32_t XinWindowShowStateGet(XinWindow* window) {
+  QWidget* frame = window && !IsScreen(window) ? FrameWidget(window) : nullptr;
+  if (!frame)
+    return XinShowNormal;
+  if (frame->isMinimized())
+    return XinShowMinimized;
+  return frame->isMaximized() ? XinShowMaximized : XinShowNormal;
+}
+
+void XinWindowShowStateSet(XinWindow* window, int32_t state) {
+  QWidget* frame = window && !IsScreen(window) ? FrameWidget(window) : nullptr;
+  if (!frame)
+    return;
+  switch (state) {
+  case XinShowNormal: frame->showNormal(); break;
+  case XinShowMinimized: frame->showMinimized(); break;
+  case XinShowMaximized: frame->showMaximized(); break;
   default: break;
   }
 }

@@ -34,6 +34,12 @@ void XinWindowStatusTextSet(XinWindow* window, const char* text);
 const char* XinWindowStatusTextGet(XinWindow* window);
 void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t on_tab);
 void XinAppWindowStateSet(int32_t state);
+//! Show states of a window's frame.
+enum XinShowState : int32_t { XinShowNormal = 0, XinShowMinimized = 1, XinShowMaximized = 2 };
+//! The show state of the window's frame (the main frame for the main window); normal without one.
+int32_t XinWindowShowStateGet(XinWindow* window);
+//! Shows the window's frame normal, minimised or maximised; other states do nothing.
+void XinWindowShowStateSet(XinWindow* window, int32_t state);
 void XinWindowPointsTranslate(XinWindow* from, XinWindow* to, XinPoint* points, int32_t count);
 void XinWindowRectTranslate(XinWindow* from, XinWindow* to, XinRect* rect);
 int16_t XinRectEmpty(const XinRect& rect);

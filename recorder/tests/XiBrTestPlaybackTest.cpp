@@ -6,6 +6,7 @@
 // recorded dialog rows when the whole request matches.
 #include "recorder/tests/RecorderTestSupport.h"
 
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 
 #include <QApplication>
@@ -33,12 +34,15 @@ struct Seen {
   }
 };
 std::vector<Seen> g_seen;
+std::vector<XinEvent> g_played; //!< every native event the application was handed while playing back
 
 //! The recorder that also notes every native event the application hands it, in every state.
 class SpyRecorder : public XiBrTestRecorderImp {
 public:
   using XiBrTestRecorderImp::XiBrTestRecorderImp;
   void RecordNativeEvent(XinWindow* window, const XinEvent& event) override {
+    if (GetState() == kPlayingBack)
+      g_played.push_back(event);
     Seen seen{GetState(), event.type, 0, 0, 0};
     switch (event.type) {
     case XinEventMouseDown:
@@ -83,6 +87,7 @@ protected:
   void SetUp() override {
     RecorderTest::SetUp();
     g_seen.clear();
+    g_played.clear();
     (void)XiBrTestControllerImp::SetMaker(&MakeSpy);
   }
   void TearDown() override {
@@ -91,7 +96,7 @@ protected:
   }
 
   //! A row of the recording on the main window, its columns set, stored with its cycle row.
-  void AddRow(int32_t type, std::initializer_list<std::pair<int32_t, int32_t>> numbers,
+  void AddRow(int32_t type, const std::vector<std::pair<int32_t, int32_t>>& numbers,
               std::initializer_list<std::pair<int32_t, const char*>> texts = {}, XinWindow* window = nullptr) {
     const R::EventRows rows = recorder_->PrepareEventRows(window ? window : XinMainWindowGet(), false);
     const XiBrTestTable& events = recorder_->GetTables().events;
@@ -196,6 +201,175 @@ TEST_F(PlaybackTest, RowsOfTheMainWindowBecomeTheirNativeEvents) {
                                                         {R::kPlayingBack, XinEventChar, 'q', 1, 1},
                                                         {R::kPlayingBack, XinEventKey, 300, 1, 0}}));
 }
+
+//! The fields of a native event that playback fills for its kind, in record order; empty for other kinds.
+std::vector<int32_t> FilledFields(const XinEvent& event) {
+  switch (event.type) {
+  case XinEventMouseDown:
+  case XinEventMouseUp:
+  case XinEventMouseMove:
+  case XinEventMouseDouble:
+    return {event.mouse.v, event.mouse.h, event.mouse.shift, event.mouse.control, event.mouse.alt, event.mouse.button};
+  case XinEventMouseWheel:
+    return {event.wheel.shift,      event.wheel.control, event.wheel.left_down, event.wheel.middle_down,
+            event.wheel.right_down, event.wheel.delta,   event.wheel.y,         event.wheel.x};
+  case XinEventChar:
+  case XinEventKey:
+    return {event.key.key, event.key.shift, event.key.control, event.key.alt};
+  case XinEventMenuCommand:
+    return {event.command.command, event.command.shift, event.command.control};
+  case XinEventControl:
+    return {event.control.id, event.control.control_kind, event.control.action, event.control.position};
+  default:
+    return {};
+  }
+}
+
+//! One recorded row of the main window and what playing it makes: the native event of a kind with
+//! its filled fields, or for a move (kind 0) the top and left of the window's client area on the screen.
+struct PlayCase {
+  const char* name;
+  int32_t type;
+  std::vector<std::pair<int32_t, int32_t>> columns;
+  int32_t native;
+  std::vector<int32_t> fields;
+};
+void PrintTo(const PlayCase& entry, std::ostream* out) { *out << entry.name; }
+
+//! Every column a row carries holds a value of its own, so a field read from the wrong column shows.
+const PlayCase kPlayCases[] = {
+    {"Moved", R::kEventMoved, {{T::kEventMouseX, 35}, {T::kEventMouseY, 70}}, 0, {70, 35}},
+    {"Character", R::kEventCharacter, {{T::kEventKey, 97}, {T::kEventKeyMode, 5}}, XinEventChar, {97, 1, 0, 1}},
+    {"KeyWithoutCharacter", R::kEventKey, {{T::kEventKey, 0x70}, {T::kEventKeyMode, 2}}, XinEventKey,
+     {0x70, 0, 1, 0}},
+    {"MenuCommand", R::kEventMenuCommand, {{T::kEventMenuTag, 32001}, {T::kEventKeyMode, 1}}, XinEventMenuCommand,
+     {32001, 1, 0}},
+    {"HorizontalScroll", R::kEventHScroll,
+     {{T::kEventControlID, 17}, {T::kEventControlScrollPosition, 250}, {T::kEventControlScrollAction, 5}},
+     XinEventControl, {17, 7, 5, 250}},
+    {"VerticalScroll", R::kEventVScroll,
+     {{T::kEventControlID, 18}, {T::kEventControlScrollPosition, 9}, {T::kEventControlScrollAction, 2}},
+     XinEventControl, {18, 8, 2, 9}},
+    // Only the scroll bars carry an action and a position.
+    {"PushButton", R::kEventPushButton,
+     {{T::kEventControlID, 40}, {T::kEventControlScrollPosition, 61}, {T::kEventControlScrollAction, 3}},
+     XinEventControl, {40, 4, 0, 0}},
+    {"CheckBox", R::kEventCheckBox,
+     {{T::kEventControlID, 41}, {T::kEventControlScrollPosition, 62}, {T::kEventControlScrollAction, 4}},
+     XinEventControl, {41, 6, 0, 0}},
+    {"RadioButton", R::kEventRadioButton,
+     {{T::kEventControlID, 42}, {T::kEventControlScrollPosition, 63}, {T::kEventControlScrollAction, 6}},
+     XinEventControl, {42, 5, 0, 0}},
+    {"Wheel", R::kEventMouse,
+     {{T::kEventMouseType, R::kMouseWheel}, {T::kEventKeyMode, 2}, {T::kEventMouseButton, 5},
+      {T::kEventMouseDelta, -120}, {T::kEventMouseX, 44}, {T::kEventMouseY, 33}},
+     XinEventMouseWheel, {0, 1, 1, 0, 1, -120, 33, 44}},
+    {"DoubleClick", R::kEventMouse,
+     {{T::kEventMouseType, R::kMouseDouble}, {T::kEventMouseX, 30}, {T::kEventMouseY, 20}, {T::kEventKeyMode, 6},
+      {T::kEventMouseButton, 1}},
+     XinEventMouseDouble, {20, 30, 0, 1, 1, 1}},
+    {"Press", R::kEventMouse,
+     {{T::kEventMouseType, R::kMouseDown}, {T::kEventMouseX, 11}, {T::kEventMouseY, 12}, {T::kEventKeyMode, 1},
+      {T::kEventMouseButton, 1}},
+     XinEventMouseDown, {12, 11, 1, 0, 0, 1}},
+    {"Release", R::kEventMouse,
+     {{T::kEventMouseType, R::kMouseUp}, {T::kEventMouseX, 13}, {T::kEventMouseY, 14}, {T::kEventKeyMode, 4}},
+     XinEventMouseUp, {14, 13, 0, 0, 1, 0}},
+    {"Move", R::kEventMouse,
+     {{T::kEventMouseType, R::kMouseMove}, {T::kEventMouseX, 15}, {T::kEventMouseY, 16}, {T::kEventKeyMode, 2}},
+     XinEventMouseMove, {16, 15, 0, 1, 0, 0}},
+};
+
+class PlayRowTest : public PlaybackTest, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(PlayRowTest, TheRowMakesItsEventWithEveryFieldFromItsColumn) {
+  StartSuite();
+  XinWindow* main = XinMainWindowGet();
+  XinRect before{};
+  ASSERT_NE(XinWindowRectGet(main, &before), nullptr);
+  ASSERT_TRUE(Begin(1));
+  AddRow(GetParam().type, GetParam().columns);
+  recorder_->EndRecording();
+  g_played.clear();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  if (GetParam().native == 0) {
+    XinRect after{};
+    ASSERT_NE(XinWindowRectGet(main, &after), nullptr);
+    XinPoint origin{0, 0};
+    XinWindowPointsTranslate(main, XinScreenWindowGet(), &origin, 1);
+    EXPECT_EQ((std::vector<int32_t>{origin.v, origin.h}), GetParam().fields);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    return;
+  }
+  std::vector<std::vector<int32_t>> made;
+  for (const XinEvent& event : g_played)
+    if (event.type == GetParam().native)
+      made.push_back(FilledFields(event));
+  EXPECT_EQ(made, std::vector<std::vector<int32_t>>{GetParam().fields});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlayRowTest, ::testing::ValuesIn(kPlayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! Rows that change a browser window's show state, and the state and client area they leave.
+struct WindowStateCase {
+  const char* name;
+  int32_t start; //!< the state the window is in before the playback
+  std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>> rows;
+  int32_t state;
+  int32_t height, width; //!< the client size; 0: not checked
+  int32_t top, left;     //!< the client's origin in the main window; -1: not checked
+};
+void PrintTo(const WindowStateCase& entry, std::ostream* out) { *out << entry.name; }
+
+const WindowStateCase kWindowStateCases[] = {
+    {"Minimised", XinShowMaximized,
+     {{R::kEventSized, {{T::kEventMinimize, 1}, {T::kEventMouseX, 300}, {T::kEventMouseY, 200}}}}, XinShowMinimized, 0,
+     0, -1, -1},
+    {"Maximised", XinShowNormal, {{R::kEventSized, {{T::kEventMinimize, 0}, {T::kEventControlTabChanging, 1}}}},
+     XinShowMaximized, 0, 0, -1, -1},
+    {"NormalWithASize", XinShowMaximized,
+     {{R::kEventSized, {{T::kEventMinimize, 1}}},
+      {R::kEventSized, {{T::kEventMinimize, 0}, {T::kEventMouseX, 310}, {T::kEventMouseY, 190}}}},
+     XinShowNormal, 190, 310, -1, -1},
+    {"MovedRestoresFirst", XinShowMaximized, {{R::kEventMoved, {{T::kEventMouseX, 35}, {T::kEventMouseY, 45}}}},
+     XinShowNormal, 0, 0, 45, 35},
+};
+
+class WindowStateTest : public PlaybackTest, public ::testing::WithParamInterface<WindowStateCase> {};
+
+TEST_P(WindowStateTest, SizeAndMoveRowsReplayTheWindowsState) {
+  StartSuite();
+  XiBrWindowImp& window = OpenWindow("Orders");
+  XinWindow* native = window.GetNativeWindow();
+  XinWindowShowStateSet(native, GetParam().start);
+  browsertest::Pump();
+  ASSERT_EQ(XinWindowShowStateGet(native), GetParam().start);
+  ASSERT_TRUE(Begin(1));
+  for (const auto& [type, columns] : GetParam().rows)
+    AddRow(type, columns, {}, native);
+  recorder_->EndRecording();
+  (void)recorder_->StartPlayback(*CycleRow());
+  browsertest::Pump();
+  EXPECT_EQ(recorder_->GetSkippedRowCount(), 0);
+  EXPECT_EQ(XinWindowShowStateGet(native), GetParam().state);
+  XinRect client{};
+  ASSERT_NE(XinWindowRectGet(native, &client), nullptr);
+  if (GetParam().width) {
+    EXPECT_EQ(client.bottom - client.top, GetParam().height);
+    EXPECT_EQ(client.right - client.left, GetParam().width);
+  }
+  if (GetParam().top >= 0) {
+    XinPoint origin{0, 0};
+    XinWindowPointsTranslate(native, XinMainWindowGet(), &origin, 1);
+    EXPECT_EQ(origin.v, GetParam().top);
+    EXPECT_EQ(origin.h, GetParam().left);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowStateTest, ::testing::ValuesIn(kWindowStateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackTest, AnEmptyCycleOrAMissingKeyPlaysNothingAndTheReplayErrorsAreEmptied) {
   StartSuite();

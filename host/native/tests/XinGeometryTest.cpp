@@ -216,6 +216,20 @@ TEST_F(XinGeometryTest, ShowEnableAndRaiseReachTheFrame) {
   XinWindowShow(XinScreenWindowGet(), 0); // the screen window has nothing to show
 }
 
+TEST_F(XinGeometryTest, ShowStatesReachTheFrameAndAreReadBack) {
+  QWidget* frame = XinHostFrameOf(window_);
+  for (const int32_t state : {XinShowMinimized, XinShowMaximized, XinShowNormal, XinShowMaximized}) {
+    XinWindowShowStateSet(window_, state);
+    EXPECT_EQ(XinWindowShowStateGet(window_), state);
+    EXPECT_EQ(frame->isMinimized(), state == XinShowMinimized);
+    EXPECT_EQ(frame->isMaximized(), state == XinShowMaximized);
+  }
+  XinWindowShowStateSet(window_, 7); // not a show state: nothing changes
+  EXPECT_EQ(XinWindowShowStateGet(window_), XinShowMaximized);
+  EXPECT_EQ(XinWindowShowStateGet(XinScreenWindowGet()), XinShowNormal);
+  EXPECT_EQ(XinWindowShowStateGet(nullptr), XinShowNormal);
+}
+
 TEST_F(XinGeometryTest, TitlesGoThroughTheMessageBuffer) {
   XinWindowTitleSet(window_, "Orders");
   EXPECT_STREQ(XinWindowTitleGet(window_), "Orders");
