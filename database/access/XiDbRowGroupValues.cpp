@@ -171,14 +171,19 @@ bool XiDbRowGroupImp::SaveChanges() {
       continue;
     if (transactions.Begin(*row->GetTable()) && WriteAccessRow(*row))
       continue;
-    // The reason goes to the main table, where callers look for it, after
-    // the rollback, so that nothing the rollback reports hides it.
-    const XiError failed = row->GetTable()->GetErrorRef();
+    // The reason is held aside during the rollback: the tables' clients it
+    // tells read again, and a reader would take a pending error for its own.
+    // Afterwards it goes back to its table and to the main table, where
+    // callers look for it, so that nothing the rollback reports hides it.
+    XiDbTableImp* table = row->GetTable();
+    const XiError failed = table->GetErrorRef();
     const int32_t code = failed->GetCode();
     const XiString message = failed->GetMessage();
+    failed->Clear();
     transactions.Finish(false);
+    table->ReportError(code, message);
     XiDbTableImp* main = GetMainTable();
-    if (main && (main->GetErrorRef()->GetCode() != code || !main->GetErrorRef()->GetMessage().Equals(message)))
+    if (main && main != table)
       main->ReportError(code, message);
     return false;
   }

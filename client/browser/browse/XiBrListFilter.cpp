@@ -192,7 +192,8 @@ XiExpr XiBrActionListFilterImp::CombineColumnConditions(XiExprContextImp& contex
 XiResActionStatus XiBrActionListFilterImp::Execute(XiExprContextImp& context, const XiValue& result) {
   StoreBooleanResult(result, false);
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  if (itf && !itf->CheckFocusLeave())
+  // A filter text still being typed into the column list is stored first, so that it applies.
+  if (itf && !itf->BounceFocus())
     return XiResActionStatus::Normal;
   auto* columns = static_cast<XiBrListImp*>(columnList_.GetList());
   if (!columns || !columns->GetView() || !columns->GetView()->GetRowGroup())

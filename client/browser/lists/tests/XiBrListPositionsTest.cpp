@@ -195,6 +195,88 @@ TEST_F(ListPositionsTest, AFailedStoreKeepsTheRowAndItsValuesAndIsReportedOnce) 
   application_->SetErrorSink(XiError());
 }
 
+//! A window whose list shows a view of the customers joined to their notes (Notes: Id, the key; Text), with
+//! the new-row line at the top: a row's group writes two tables, the note first.
+const XiResCompositeProperty& NotedViewDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty list = composite(listtest::AddPlacedWindow(top), "List", 3121);
+    listtest::AddPlacement(list);
+    const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
+    (void)newRow->AddKeyword(XiResKeyword(new XiResKeywordImp("Top", 1513)));
+    (void)list->AddChild(newRow, true);
+    const XiResCompositeProperty view = composite(list, "View", 3152);
+    value(view, "Name", 2011, XiResKind::Name);
+    value(view, "Table", 2033, XiResKind::Name);
+    const XiResCompositeProperty joined = composite(view, "AccessRow", 2130);
+    value(joined, "Name", 2011, XiResKind::Name);
+    value(joined, "Table", 2033, XiResKind::Name);
+    value(joined, "Condition", 2102, XiResKind::Expression);
+    value(composite(list, "Column", 3123), "Value", 3022, XiResKind::Expression);
+    return top;
+  }();
+  return root;
+}
+
+class NotedRowGroupTest : public ListPositionsTest {
+protected:
+  void AddTables() override {
+    notes_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Notes",
+                                                     {{"Id", XiTypeCode::LongInt}, {"Text", XiTypeCode::VarString}});
+  }
+  void TearDown() override {
+    if (window_)
+      (void)window_->Close(true);
+    browsertest::Pump();
+    window_.Clear();
+    notes_.Clear();
+    ListPositionsTest::TearDown();
+  }
+  void OpenNoted() {
+    Build(NotedViewDefinition(),
+          "Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) Top( 8 ) "
+          "Left( 8 ) Bottom( 300 ) Right( 400 ) NewRow( Top ) View { Name( Clients ) Table( Shop.Customers ) "
+          "AccessRow { Name( Notes ) Table( Shop.Notes ) Condition( Notes.Id == Clients.Id ) } } "
+          "Column { Value( Clients.Name ) } Column { Value( Notes.Text ) } } }");
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+    browsertest::Pump();
+  }
+  //! What the user typed into the current row's customer and note.
+  void TypeNoted(int32_t id, const char* name, const char* note) {
+    const XiDbRowGroup& group = List().GetCurrentRowGroup();
+    ASSERT_EQ(group->AccessRowCount(), 2);
+    Type(id, name, "Nowhere");
+    group->AccessRowAt(1)->GetRow()->CopyValuesFrom(*dbtest::Row(*notes_, {dbtest::Long(id), dbtest::Text(note)}));
+  }
+  Rows Notes() const { return listtest::Records(XiDbTable(notes_.Get())); }
+
+  XiHandle<XiDbCDM2TableImp> notes_;
+};
+
+TEST_F(NotedRowGroupTest, ARefusedCustomerTakesBackItsNoteAndTheRowStaysAsTyped) {
+  Fill();
+  OpenNoted();
+  ASSERT_EQ(Reported(), "");
+  const XiHandle<XiErrorGroupImp> shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  ASSERT_TRUE(List().OnRowEnter(0));
+  ASSERT_TRUE(List().IsNewRowRecord(List().GetCurrentRecord()));
+  TypeNoted(2, "Twin", "Call back"); // the note is written first; the customer's key is taken
+  EXPECT_FALSE(List().OnRowLeave(0));
+  EXPECT_EQ(shown->EntryCount(), 1) << "the list refilled by the rollback does not report the refusal again";
+  EXPECT_EQ(Notes(), Rows{}) << "the note written before the refused customer is taken back";
+  EXPECT_EQ(Records(), (Rows{"1/Ada/London", "2/Blaise/Clermont", "3/Carl/Brunswick"}));
+  EXPECT_EQ(shop_->GetTransactionLevel(), 0);
+  EXPECT_TRUE(List().GetCurrentRowGroup()->HasChanges());
+  TypeNoted(4, "Dora", "Call back");
+  EXPECT_TRUE(List().OnRowLeave(0)) << "the row stores once its key is free";
+  EXPECT_EQ(Notes(), (Rows{"4/Call back"}));
+  EXPECT_EQ(Records().back(), "4/Dora/Nowhere");
+  application_->SetErrorSink(XiError());
+}
+
 TEST_F(ListPositionsTest, FocusRowPutsTheFocusIntoTheRowsFirstCell) {
   Fill();
   Open(kColumns);
