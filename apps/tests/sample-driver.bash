@@ -75,6 +75,14 @@ click_control() {
   [ -n "${bottom:-}" ] || fail "no control $1 on the screen"
   click_at $(((left + right) / 2)) $(((top_edge + bottom) / 2))
 }
+# Clicks the middle of the control with the id and the text: two windows may hold controls of one id.
+click_control_text() {
+  local left top_edge right bottom
+  control_text_shows() { grep -qE "^control $1 [-0-9]+ [-0-9]+ [-0-9]+ [-0-9]+ $2\$" "$texts" 2>/dev/null; }
+  wait_for 100 control_text_shows "$1" "$2" || fail "no control $1 \"$2\" on the screen"
+  read -r left top_edge right bottom < <(grep -E "^control $1 [-0-9]+ [-0-9]+ [-0-9]+ [-0-9]+ $2\$" "$texts" | head -n 1 | cut -d' ' -f3-6)
+  click_at $(((left + right) / 2)) $(((top_edge + bottom) / 2))
+}
 # Selects the list's row with the index by a click in its first cell.
 click_row() {
   local left top_edge right bottom
