@@ -436,21 +436,21 @@ int GoneAbout(const char*) {
   return 0;
 }
 
-XinFileSpec SpecIn(const char* folder) {
-  XinFileSpec spec;
-  std::memset(&spec, 0, sizeof spec);
-  std::strncpy(spec.directory, folder, sizeof spec.directory - 1);
-  return spec;
+XinFileSpec StartIn(const char* folder) {
+  XinFileSpec start;
+  std::memset(&start, 0, sizeof start);
+  std::strncpy(start.directory, folder, sizeof start.directory - 1);
+  return start;
 }
 
 int GoneFile(const char* folder) {
-  XinFileSpec spec = SpecIn(folder);
-  return XinDialogFile("Open", &spec, 0);
+  XinFileSpec start = StartIn(folder);
+  return XinDialogFile("Open", &start, 0);
 }
 
 int GoneFolder(const char* folder) {
-  XinFileSpec spec = SpecIn(folder);
-  return XinDialogFolder("Folder", &spec);
+  XinFileSpec start = StartIn(folder);
+  return XinDialogFolder("Folder", &start);
 }
 
 // A question answers as its cancel rule would (Esc: the first button); a chooser answers cancelled.
