@@ -1,9 +1,9 @@
 // What the report benchmarks share: a block-opening line whose query walks a
 // new view of a benchmark table from its first record on, an output level per
-// record, and a report of five text columns over it. One program includes it once.
+// record, and a report of five text columns over it.
 #pragma once
 
-#include "ViewBenchSupport.h"
+#include "bench/ViewBenchSupport.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReport.h"
@@ -33,7 +33,6 @@ private:
   bool started_ = false;
   bool found_ = false;
 };
-XI_DEFINE_IDENTITY(ViewQuery)
 
 //! A block-opening line over a new view of the table at each execution.
 class ViewBlockLine : public XiRwReportLineImp {
@@ -61,7 +60,6 @@ public:
 private:
   TableSource table_;
 };
-XI_DEFINE_IDENTITY(ViewBlockLine)
 
 //! The texts of the five columns each record of the five-column report prints.
 inline constexpr int32_t kFiveColumns = 5;

@@ -1,18 +1,10 @@
-// What the view benchmarks share: the identities of the counting table of the views' tests
-// (each benchmark is a program of its own, so the one program including this header defines
-// them), and the table of counted orders the views read.
+// What the view benchmarks share: the table of counted orders the views read, a counting
+// table of the views' tests.
 #pragma once
 
 #include "database/views/tests/DbViewSupport.h"
 
 #include <cstdint>
-
-namespace dbviewtest {
-
-XI_DEFINE_IDENTITY(CountingRange)
-XI_DEFINE_IDENTITY(CountingTable)
-
-} // namespace dbviewtest
 
 namespace viewbench {
 

@@ -1,7 +1,6 @@
 // What the benchmarks of windows and lists share: the widget application they
 // draw and send events in, on the offscreen platform unless one is chosen, the
-// host application started in it, and the leak checker's suppression of the
-// font library's lasting caches.
+// host application started in it, and the framework host.
 #pragma once
 
 #include "framework/app/XiApplication.h"
@@ -96,10 +95,3 @@ inline void StartFrameworkHost(const char* program, const char* appName, XiAppli
 }
 
 }  // namespace widgetbench
-
-// The font configuration library keeps caches for the process's life, which the
-// leak checker of a sanitized build would report at exit. Every benchmark is one
-// translation unit, so the definition appears once per program.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}

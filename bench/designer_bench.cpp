@@ -137,5 +137,3 @@ BENCHMARK(BM_DesignerSelectionChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTreeSelectionChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignerDragBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineByLineBlockMove)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

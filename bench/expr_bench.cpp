@@ -11,8 +11,9 @@
 // Printing: the filter as script text and as SQL text for databases, 100,000
 // times, against snprintf of the same SQL text.
 //
-// Figures mean something only in a build without sanitizers, which also
-// replace operator new and so hide the allocation counts.
+// Figures mean something only in a build without sanitizers. The counting
+// operator new serves the whole benchmark program; the address sanitizer
+// keeps its own, and there the counts stay 0.
 #include "core/XiExpr.h"
 #include "core/XiVariable.h"
 #include "script/expr/XiExprBinary.h"
@@ -43,6 +44,7 @@ int64_t allocations = 0;
 
 } // namespace
 
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t size) {
   if (counting)
     ++allocations;
@@ -53,6 +55,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#endif
 
 namespace {
 

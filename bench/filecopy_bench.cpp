@@ -57,5 +57,3 @@ void BM_StdCopyFile(benchmark::State& state) {
 BENCHMARK(BM_StdCopyFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

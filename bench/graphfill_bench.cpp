@@ -6,7 +6,7 @@
 //                      N rows: every row gives five points (one per series, each
 //                      value an expression over the row), the data set keeps them
 //                      grouped by series, then the graph is made from them
-//   BM_ViewWalk/N      the baseline: the same view walked from the first to the
+//   BM_GraphViewWalk/N      the baseline: the same view walked from the first to the
 //                      last row through a row group of its own, nothing evaluated
 //
 // The window is read from its resource text, created offscreen and opened; the
@@ -35,8 +35,8 @@ std::string GraphText() {
 //! The scene of the size, made once and kept for the program's life: the host it lives on is
 //! never torn down either.
 graphbench::Scene& SceneOf(int32_t rows) {
-  static std::map<int32_t, graphbench::Scene*> scenes;
-  graphbench::Scene*& scene = scenes[rows];
+  static auto* scenes = new std::map<int32_t, graphbench::Scene*>();
+  graphbench::Scene*& scene = (*scenes)[rows];
   if (!scene)
     scene = new graphbench::Scene(std::to_string(rows), rows, GraphText());
   return *scene;
@@ -57,7 +57,7 @@ void BM_GraphFill(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_ViewWalk(benchmark::State& state) {
+void BM_GraphViewWalk(benchmark::State& state) {
   const int32_t rows = int32_t(state.range(0));
   graphbench::Scene& scene = SceneOf(rows);
   if (!scene.graph) {
@@ -76,6 +76,6 @@ void BM_ViewWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rows);
   state.SetComplexityN(rows);
 }
-BENCHMARK(BM_ViewWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_GraphViewWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

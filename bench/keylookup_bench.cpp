@@ -13,6 +13,7 @@
 // Per-operation figures are the items/s counters. SQLite runs with
 // journal_mode=OFF and synchronous=OFF; the lookup tables are built once,
 // outside the timings. Build without sanitizers for figures worth comparing.
+#include "bench/BenchProgram.h"
 #include "bench/FileDbBenchSupport.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
@@ -264,13 +265,5 @@ BENCHMARK(SqliteLookup)->Apply(LookupSizes);
 BENCHMARK(RangeSeek)->Apply(LookupSizes);
 BENCHMARK(SqliteSeek)->Apply(LookupSizes);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The databases close before the static table of open stores goes away.
-  FilledTables().clear();
-  return 0;
-}
+// The databases close before the static table of open stores goes away.
+[[maybe_unused]] const bool kTablesCloseAtEnd = benchprogram::AtEnd([] { FilledTables().clear(); });

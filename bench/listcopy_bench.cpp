@@ -4,7 +4,7 @@
 //
 //   BM_ListCopyWholeColumns  CopySelectionAsText over every record: each cell
 //                            filled by its column, tab-separated lines
-//   BM_ViewWalk              the baseline: the view walked from first to last,
+//   BM_ListCopyViewWalk              the baseline: the view walked from first to last,
 //                            each of the 5 values read as text
 //
 // Figures mean something only in a build without sanitizers.
@@ -84,7 +84,7 @@ void BM_ListCopyWholeColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCopyWholeColumns)->Unit(benchmark::kMillisecond);
 
-void BM_ViewWalk(benchmark::State& state) {
+void BM_ListCopyViewWalk(benchmark::State& state) {
   Grid& grid = TheGrid();
   const XiDbView& view = grid.List().GetView();
   for (auto _ : state) {
@@ -101,6 +101,6 @@ void BM_ViewWalk(benchmark::State& state) {
   }
   state.counters["cells"] = double(kRows) * kColumns;
 }
-BENCHMARK(BM_ViewWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCopyViewWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,7 +4,7 @@
 //   BM_ListRefresh         a list over 1,000 records of a file database table
 //                          that keeps its selection in a table, refilled from
 //                          its view (the record shown first kept)
-//   BM_ViewWalk            the baseline of the refill: the view's First and
+//   BM_ListDragViewWalk            the baseline of the refill: the view's First and
 //                          Next over the same 1,000 records
 //   BM_DragContainerWrite  10,000 dragged rows (two LongInt columns) written
 //                          as the drag's block container and its text
@@ -61,7 +61,7 @@ void BM_ListRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewWalk(benchmark::State& state) {
+void BM_ListDragViewWalk(benchmark::State& state) {
   const XiDbView& view = TheList().List().GetView();
   XiDbRowGroup group(new XiDbRowGroupImp(*view->GetRowGroup()));
   for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_ViewWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(records);
   }
 }
-BENCHMARK(BM_ViewWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListDragViewWalk)->Unit(benchmark::kMicrosecond);
 
 //! The dragged rows: N = 1 .. 10,000 and M = 7 N.
 XiBrDragRowSet& DraggedRows() {

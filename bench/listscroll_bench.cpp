@@ -9,7 +9,7 @@
 //                       rows below it; counter: time per jump
 //   BM_ViewWalkSteps    the baseline of the scroll: the view's First and 30
 //                       Next into one row group; counter: time per step
-//   BM_ViewWalk         the view's First and Next over all 100,000 records;
+//   BM_ListScrollViewWalk         the view's First and Next over all 100,000 records;
 //                       counter: time per record
 //   BM_SearchRecord     the list's search for the text of the last record:
 //                       every record formatted as its column shows it and
@@ -98,7 +98,7 @@ void BM_ViewWalkSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewWalkSteps)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewWalk(benchmark::State& state) {
+void BM_ListScrollViewWalk(benchmark::State& state) {
   const XiDbView& view = TheList().List().GetView();
   XiDbRowGroup group(new XiDbRowGroupImp(*view->GetRowGroup()));
   int64_t records = 0;
@@ -109,7 +109,7 @@ void BM_ViewWalk(benchmark::State& state) {
   state.counters["time_per_record"] =
       benchmark::Counter(double(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ViewWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListScrollViewWalk)->Unit(benchmark::kMillisecond);
 
 void BM_SearchRecord(benchmark::State& state) {
   XiBrListImp& list = TheList().List();

@@ -136,5 +136,3 @@ BENCHMARK(BM_CompareNodesIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompareNodesIndexedReversed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralScanReversed)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

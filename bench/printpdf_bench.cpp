@@ -213,5 +213,3 @@ BENCHMARK(BM_EngineText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteText)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

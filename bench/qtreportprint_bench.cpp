@@ -94,5 +94,3 @@ BENCHMARK(BM_QtReportPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtDrawTextPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

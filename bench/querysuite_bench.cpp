@@ -24,10 +24,11 @@
 // steps it; both read one number of every record. Suite/... runs the whole
 // suite once per iteration on each side.
 //
-// Before any timing the program runs every query on both sides and compares
-// the number of records and a check over one column (a sum, or a hash of the
-// sequence where the order is the query's); a query whose answers differ is
-// named on one line and the program fails.
+// Before its first timing the suite runs every query on both sides and
+// compares the number of records and a check over one column (a sum, or a
+// hash of the sequence where the order is the query's); a query whose answers
+// differ is named on one line, no query is timed and the program fails.
+#include "bench/BenchProgram.h"
 #include "bench/ShopBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
@@ -338,8 +339,22 @@ bool AnswersAgree() {
   return agree;
 }
 
+//! The suite once both sides have answered every query alike, else null: the benchmark
+//! is skipped with the reason and the program fails.
+Suite* Checked(benchmark::State& state) {
+  static const bool agree = AnswersAgree();
+  if (agree)
+    return &Shared();
+  benchprogram::Fail();
+  state.SkipWithError("the two sides answer differently");
+  return nullptr;
+}
+
 void FileDb(benchmark::State& state, size_t index) {
-  const Suite::Prepared& query = Shared().prepared[index];
+  Suite* suite = Checked(state);
+  if (!suite)
+    return;
+  const Suite::Prepared& query = suite->prepared[index];
   Answer answer;
   for (auto _ : state) {
     answer = RunRange(query);
@@ -349,20 +364,24 @@ void FileDb(benchmark::State& state, size_t index) {
 }
 
 void Sqlite(benchmark::State& state, size_t index) {
-  Suite& suite = Shared();
-  const QueryDef& def = *suite.prepared[index].def;
+  Suite* suite = Checked(state);
+  if (!suite)
+    return;
+  const QueryDef& def = *suite->prepared[index].def;
   Answer answer;
   for (auto _ : state) {
-    answer = RunSqlite(suite.shop.sqlite, def);
+    answer = RunSqlite(suite->shop.sqlite, def);
     benchmark::DoNotOptimize(answer);
   }
   state.counters["rows"] = static_cast<double>(answer.records);
 }
 
 void SuiteFileDb(benchmark::State& state) {
-  Suite& suite = Shared();
+  Suite* suite = Checked(state);
+  if (!suite)
+    return;
   for (auto _ : state) {
-    for (const Suite::Prepared& query : suite.prepared) {
+    for (const Suite::Prepared& query : suite->prepared) {
       Answer answer = RunRange(query);
       benchmark::DoNotOptimize(answer);
     }
@@ -370,10 +389,12 @@ void SuiteFileDb(benchmark::State& state) {
 }
 
 void SuiteSqlite(benchmark::State& state) {
-  Suite& suite = Shared();
+  Suite* suite = Checked(state);
+  if (!suite)
+    return;
   for (auto _ : state) {
-    for (const Suite::Prepared& query : suite.prepared) {
-      Answer answer = RunSqlite(suite.shop.sqlite, *query.def);
+    for (const Suite::Prepared& query : suite->prepared) {
+      Answer answer = RunSqlite(suite->shop.sqlite, *query.def);
       benchmark::DoNotOptimize(answer);
     }
   }
@@ -391,19 +412,9 @@ void Register() {
   benchmark::RegisterBenchmark("Suite/Sqlite", SuiteSqlite)->Unit(benchmark::kMillisecond);
 }
 
-} // namespace
+[[maybe_unused]] const bool kRegistered = (Register(), true);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  const bool agree = AnswersAgree();
-  if (agree) {
-    Register();
-    benchmark::RunSpecifiedBenchmarks();
-  }
-  benchmark::Shutdown();
-  // The databases close before the static table of open stores goes away.
-  SuitePointer().reset();
-  return agree ? 0 : 1;
-}
+// The databases close before the static table of open stores goes away.
+[[maybe_unused]] const bool kSuiteClosesAtEnd = benchprogram::AtEnd([] { SuitePointer().reset(); });
+
+} // namespace

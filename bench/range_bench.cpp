@@ -315,5 +315,3 @@ BENCHMARK(RangeFindAfterChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteFindAfterChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RangeWindow)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteWindow)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 //                       rows, a line of three columns a row: the file loaded,
 //                       the first pass, the run through the Qt print consumer
 //                       into a PDF file; counter: pages per second
-//   BM_DrawTextPdf      the baseline: the same cells' texts drawn with
+//   BM_ActionTableDrawTextPdf      the baseline: the same cells' texts drawn with
 //                       QPainter::drawText on a screen-resolution PDF QPrinter
 //                       on Letter paper, as many lines a page as the action's
 //                       PDF holds
@@ -109,7 +109,7 @@ void BM_WritePdfAction(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_DrawTextPdf(benchmark::State& state) {
+void BM_ActionTableDrawTextPdf(benchmark::State& state) {
   graphbench::Scene& scene = ReportScene();
   const QString file = scene.folder.filePath(QStringLiteral("painter.pdf"));
   const XiRwReportImp settings;
@@ -146,6 +146,6 @@ void BM_DrawTextPdf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WritePdfAction)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawTextPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionTableDrawTextPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -121,5 +121,3 @@ BENCHMARK(BM_ReportPreview)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReportNullRun)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

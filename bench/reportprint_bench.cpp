@@ -5,7 +5,7 @@
 //                       each record an output line laid out on pages and drawn
 //                       through the native layer on the PDF print window;
 //                       counter: lines per second
-//   BM_DrawTextPdf      the baseline: the same cells drawn straight with
+//   BM_ReportDrawTextPdf      the baseline: the same cells drawn straight with
 //                       QPainter::drawText on a QPdfWriter of the same page
 //                       size and resolution, as many lines per page
 //   BM_MeasureHeight    measuring the painted height of one five-column line
@@ -61,7 +61,7 @@ void BM_ReportPrintPdf(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void BM_DrawTextPdf(benchmark::State& state) {
+void BM_ReportDrawTextPdf(benchmark::State& state) {
   widgetbench::StartHost("bench_reportprint", "KrBench");
   QTemporaryDir folder;
   const QByteArray file = folder.filePath(QStringLiteral("probe.pdf")).toLocal8Bit();
@@ -106,9 +106,7 @@ void BM_MeasureHeight(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReportPrintPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawTextPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportDrawTextPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureHeight);
 
 } // namespace
-
-BENCHMARK_MAIN();

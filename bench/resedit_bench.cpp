@@ -49,5 +49,3 @@ void BM_TypedCharacterFullReparse(benchmark::State& state) {
 BENCHMARK(BM_TypedCharacterFullReparse)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -64,5 +64,3 @@ void Typing(benchmark::State& state) {
 BENCHMARK(Typing)->Arg(1)->Arg(2)->ArgName("views")->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -91,5 +91,3 @@ void BM_DefaultDelegate(benchmark::State& state) { Repaint(state, QStyledItemDel
 
 BENCHMARK(BM_RowPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultDelegate)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

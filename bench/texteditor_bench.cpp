@@ -107,5 +107,3 @@ void BM_MemchrScan(benchmark::State& state) {
 BENCHMARK(BM_MemchrScan)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,7 +5,7 @@
 //   BM_TreeV2SelectByPath  selecting by a path that no row has: the walk visits
 //                          every row, collapsed ones too, moving the nodes' views
 //                          and asking each row's path
-//   BM_ViewWalk            the baseline: a bare walk of a view over all the
+//   BM_TreePathViewWalk            the baseline: a bare walk of a view over all the
 //                          records from the first to the last
 //
 // Each parent row's children are a query of their own (C.Parent == P.Id): without
@@ -116,7 +116,7 @@ void BM_SqliteChildren(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteChildren)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_ViewWalk(benchmark::State& state) {
+void BM_TreePathViewWalk(benchmark::State& state) {
   PathScene scene(static_cast<int32_t>(state.range(0)), false);
   XiDbView view(new XiDbViewImp(*scene.parts));
   int64_t records = 0;
@@ -129,6 +129,6 @@ void BM_ViewWalk(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(records);
 }
-BENCHMARK(BM_ViewWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreePathViewWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
