@@ -1,8 +1,10 @@
-// 10,000 writes of integer values into one key of the client's registry,
-// each written through to its file atomically at once, against the same
-// writes through QSettings' INI files with one sync at the end. The values
+// 10,000 writes of integer values into one key of the client's registry, in
+// the client's application (the first written at once, the rest together when
+// the event loop turns, here when the folder changes), against the same writes
+// through QSettings' INI files with one sync at the end. The values
 // go round 100 names, as an application's settings do; a second pair
 // writes 1,000 values of names of their own, so the file grows as it goes.
+#include "bench/WidgetBenchSupport.h"
 #include "host/services/XinRegistry.h"
 
 #include <QSettings>
@@ -19,6 +21,7 @@ namespace {
 void RegistryWrites(benchmark::State& state) {
   const int64_t count = state.range(0);
   const int64_t names = state.range(1);
+  widgetbench::Application("krcorvel_bench");
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir folder;
@@ -35,6 +38,8 @@ void RegistryWrites(benchmark::State& state) {
       if (XinRegistryValueWrite(key, QStringLiteral("Value%1").arg(index % names), value) != XinRegistryStatus::Ok)
         std::abort();
     }
+    if (XinRegistryFlush() != XinRegistryStatus::Ok)
+      std::abort();
     state.PauseTiming();
     XinRegistryFolderSet(QString());
     state.ResumeTiming();

@@ -1,10 +1,13 @@
 #include "host/services/XinRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -217,7 +221,11 @@ namespace {
 struct RootState {
   bool loaded = false;
   bool damaged = false;
+  bool batchOpen = false; //!< written since the event loop last turned: further changes wait for it
+  bool pending = false;   //!< changed since the file was last written
+  QByteArray written; //!< the file's bytes as last read or written
   QString error;
+  QString path; //!< the file this state was read from: the folder's default may change at the end
   XinRegistryFile file;
   dev_t device = 0;
   ino_t inode = 0;
@@ -228,6 +236,8 @@ struct RootState {
 struct Registry {
   QString folder;
   QString lastError;
+  QString flushError; //!< why a batch written when the event loop turned could not be, until reported
+  bool flushQueued = false;
   std::array<RootState, 4> roots;
 };
 
@@ -259,6 +269,63 @@ bool Unchanged(const QString& path, const RootState& state) {
          now.modified == state.modified;
 }
 
+//! The key of the path below the node; null when one of its keys is missing.
+XinRegistryFile::Node* Walk(XinRegistryFile::Node& root, const QStringList& path) {
+  XinRegistryFile::Node* node = &root;
+  for (const QString& name : path)
+    if (!(node = node->Find(name)))
+      return nullptr;
+  return node;
+}
+
+bool SameEntry(const std::pair<QString, XinRegistryValue>& one, const std::pair<QString, XinRegistryValue>& other) {
+  return one.first == other.first && one.second.kind == other.second.kind && one.second.text == other.second.text &&
+         one.second.number == other.second.number;
+}
+
+//! Makes in `target` what made the key `from` into the key `to` (keys and values set, added and
+//! deleted); a key that `target` no longer has takes nothing of it.
+void ApplyDifferences(const XinRegistryFile::Node& from, const XinRegistryFile::Node& to,
+                      XinRegistryFile::Node& target) {
+  for (const auto& [folded, entry] : to.values) {
+    const auto found = from.values.find(folded);
+    if (found == from.values.end() || !SameEntry(found->second, entry))
+      target.values[folded] = entry;
+  }
+  for (const auto& [folded, entry] : from.values)
+    if (!to.values.count(folded))
+      target.values.erase(folded);
+  static const XinRegistryFile::Node kNone;
+  for (const auto& [folded, key] : to.keys) {
+    const auto found = from.keys.find(folded);
+    auto& kept = target.keys[folded];
+    if (!kept && found != from.keys.end()) {
+      target.keys.erase(folded); // deleted here: it stays deleted
+      continue;
+    }
+    if (!kept) {
+      kept = std::make_unique<XinRegistryFile::Node>();
+      kept->name = key->name;
+    }
+    ApplyDifferences(found == from.keys.end() ? kNone : *found->second, *key, *kept);
+  }
+  for (const auto& [folded, key] : from.keys)
+    if (!to.keys.count(folded))
+      target.keys.erase(folded);
+}
+
+//! A batch whose file another writer changed before the batch was written: the batch's registry
+//! takes what that writer changed since the batch's last write, as the later change, and the
+//! batch stays to be written over that writer's file.
+void Merge(RootState& before, RootState* state) {
+  XinRegistryFile base;
+  QString why;
+  (void)base.Read(before.written, &why); // bytes this registry wrote itself
+  ApplyDifferences(base.Root(), state->file.Root(), before.file.Root());
+  state->file = std::move(before.file);
+  state->pending = true;
+}
+
 //! The root's registry, read again when its file changed since; null when the file is damaged.
 XinRegistryFile* Load(XinRegistryRoot root) {
   Registry& registry = TheRegistry();
@@ -266,7 +333,10 @@ XinRegistryFile* Load(XinRegistryRoot root) {
   RootState& state = registry.roots[size_t(root)];
   const QString path = XinRegistryFileGet(root);
   if (!state.loaded || !Unchanged(path, state)) {
+    RootState before = std::move(state);
     state = RootState();
+    state.batchOpen = before.batchOpen;
+    state.path = path;
     Identify(path, &state);
     state.loaded = true;
     if (state.size >= 0) {
@@ -274,7 +344,7 @@ XinRegistryFile* Load(XinRegistryRoot root) {
       QString why;
       if (!file.open(QIODevice::ReadOnly)) {
         why = file.errorString();
-      } else if (!state.file.Read(file.readAll(), &why)) {
+      } else if (!state.file.Read(state.written = file.readAll(), &why)) {
         // why is set by the reader
       } else {
         why.clear();
@@ -285,6 +355,8 @@ XinRegistryFile* Load(XinRegistryRoot root) {
                           .arg(path, why);
       }
     }
+    if (!state.damaged && before.pending)
+      Merge(before, &state);
   }
   if (state.damaged) {
     registry.lastError = state.error;
@@ -292,6 +364,7 @@ XinRegistryFile* Load(XinRegistryRoot root) {
   }
   return &state.file;
 }
+
 
 //! The bytes into the file through a new file beside it renamed over it: a reader sees the old
 //! file or the new one whole, never a part. The file is not synced to the disk on each change (a
@@ -323,20 +396,102 @@ QString WriteWhole(const QString& path, const QByteArray& bytes) {
 }
 
 //! The root's registry into its file, atomically; on a failure the registry is read again from the
-//! file, which is as it was.
+//! file, which is as it was, and why is set.
+bool WriteRoot(XinRegistryRoot root, QString* why) {
+  RootState& state = TheRegistry().roots[size_t(root)];
+  const QString path = state.path.isEmpty() ? XinRegistryFileGet(root) : state.path;
+  state.pending = false;
+  state.written = state.file.Write();
+  const QString error = WriteWhole(path, state.written);
+  if (!error.isEmpty()) {
+    state.loaded = false;
+    *why = QStringLiteral("The registry file \"%1\" cannot be written (%2)").arg(path, error);
+    return false;
+  }
+  Identify(path, &state);
+  return true;
+}
+
+//! Writes every root changed since its file was last written and ends the batches. Empty, or why
+//! a root's file could not be written (its changes since the last write are then not kept).
+QString FlushRoots() {
+  Registry& registry = TheRegistry();
+  registry.flushQueued = false;
+  QString failure;
+  for (size_t index = 0; index < registry.roots.size(); ++index) {
+    RootState& state = registry.roots[index];
+    state.batchOpen = false;
+    QString why;
+    if (state.pending && !WriteRoot(XinRegistryRoot(index), &why) && failure.isEmpty())
+      failure = why + QStringLiteral("; the values changed since it was last written were not kept.");
+  }
+  return failure;
+}
+
+//! The batch written when the event loop turns; a failure is reported by the next operation.
+void FlushQueued() {
+  Registry& registry = TheRegistry();
+  if (!registry.flushQueued)
+    return;
+  const QString failure = FlushRoots();
+  if (!failure.isEmpty())
+    registry.flushError = failure;
+}
+
+//! True where a batch can wait for the event loop: a running application's own thread.
+bool CanBatch() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+//! The batch's write when the event loop next turns, and at the program's end (its normal end and
+//! its exit both) if the loop never turns again.
+void QueueFlush() {
+  Registry& registry = TheRegistry();
+  if (registry.flushQueued)
+    return;
+  registry.flushQueued = true;
+  static const bool hooked = [] {
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { FlushQueued(); });
+    std::atexit([] { FlushQueued(); });
+    return true;
+  }();
+  (void)hooked;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { FlushQueued(); });
+}
+
+//! Stores the root's changed registry. The first change of a batch is written at once, so a file
+//! that cannot be written is reported by the change that found it; the changes that follow it
+//! before the event loop turns are written together when it turns (a script may write thousands
+//! of values in a row, and each write rewrites the whole file).
 XinRegistryStatus Save(XinRegistryRoot root) {
   Registry& registry = TheRegistry();
   RootState& state = registry.roots[size_t(root)];
-  const QString path = XinRegistryFileGet(root);
-  const QString why = WriteWhole(path, state.file.Write());
-  if (!why.isEmpty()) {
-    state.loaded = false;
-    registry.lastError =
-        QStringLiteral("The registry file \"%1\" cannot be written (%2); nothing was changed.").arg(path, why);
+  if (state.batchOpen) {
+    state.pending = true;
+    return XinRegistryStatus::Ok;
+  }
+  QString why;
+  if (!WriteRoot(root, &why)) {
+    registry.lastError = why + QStringLiteral("; nothing was changed.");
     return XinRegistryStatus::WriteFailed;
   }
-  Identify(path, &state);
+  if (CanBatch()) {
+    state.batchOpen = true;
+    QueueFlush();
+  }
   return XinRegistryStatus::Ok;
+}
+
+//! WriteFailed, once, when the last batch could not be written; the operation is then not done.
+bool FlushFailed(XinRegistryStatus* status) {
+  Registry& registry = TheRegistry();
+  if (registry.flushError.isEmpty())
+    return false;
+  registry.lastError = registry.flushError;
+  registry.flushError.clear();
+  *status = XinRegistryStatus::WriteFailed;
+  return true;
 }
 
 //! The key's node in its root's registry; status NotFound or Damaged when there is none.
@@ -346,13 +501,8 @@ XinRegistryFile::Node* NodeOf(const XinRegistryKey& key, XinRegistryStatus* stat
     *status = XinRegistryStatus::Damaged;
     return nullptr;
   }
-  XinRegistryFile::Node* node = &file->Root();
-  for (const QString& name : key.path)
-    if (!(node = node->Find(name))) {
-      *status = XinRegistryStatus::NotFound;
-      return nullptr;
-    }
-  *status = XinRegistryStatus::Ok;
+  XinRegistryFile::Node* node = Walk(file->Root(), key.path);
+  *status = node ? XinRegistryStatus::Ok : XinRegistryStatus::NotFound;
   return node;
 }
 
@@ -361,6 +511,8 @@ QStringList SubkeyNames(const QString& subkey) { return subkey.split(QLatin1Char
 XinRegistryStatus OpenOrCreate(const XinRegistryKey& parent, const QString& subkey, bool create,
                                XinRegistryKey* key) {
   XinRegistryStatus status;
+  if (FlushFailed(&status))
+    return status;
   XinRegistryFile::Node* node = NodeOf(parent, &status);
   if (!node)
     return status;
@@ -399,8 +551,18 @@ bool XinRegistryRootFind(const QString& name, XinRegistryRoot* root) {
 
 const char* XinRegistryRootName(XinRegistryRoot root) { return kRootNames[size_t(root)]; }
 
+XinRegistryStatus XinRegistryFlush() {
+  Registry& registry = TheRegistry();
+  const QString failure = FlushRoots();
+  if (failure.isEmpty())
+    return XinRegistryStatus::Ok;
+  registry.lastError = failure;
+  return XinRegistryStatus::WriteFailed;
+}
+
 void XinRegistryFolderSet(const QString& folder) {
   Registry& registry = TheRegistry();
+  (void)XinRegistryFlush(); // the changes belong to the files of the folder they were made in
   registry.folder = folder;
   registry.roots = {}; // another folder, other files
 }
@@ -429,6 +591,8 @@ XinRegistryStatus XinRegistryKeyCreate(const XinRegistryKey& parent, const QStri
 
 XinRegistryStatus XinRegistryValueRead(const XinRegistryKey& key, const QString& name, XinRegistryValue* value) {
   XinRegistryStatus status;
+  if (FlushFailed(&status))
+    return status;
   const XinRegistryFile::Node* node = NodeOf(key, &status);
   if (!node)
     return status;
@@ -442,6 +606,8 @@ XinRegistryStatus XinRegistryValueRead(const XinRegistryKey& key, const QString&
 XinRegistryStatus XinRegistryValueWrite(const XinRegistryKey& key, const QString& name,
                                         const XinRegistryValue& value) {
   XinRegistryStatus status;
+  if (FlushFailed(&status))
+    return status;
   XinRegistryFile::Node* node = NodeOf(key, &status);
   if (!node)
     return status;
@@ -473,6 +639,8 @@ XinRegistryStatus XinRegistryKeyDelete(const XinRegistryKey& parent, const QStri
 
 XinRegistryStatus XinRegistryValueDelete(const XinRegistryKey& key, const QString& name) {
   XinRegistryStatus status;
+  if (FlushFailed(&status))
+    return status;
   XinRegistryFile::Node* node = NodeOf(key, &status);
   if (!node)
     return status;

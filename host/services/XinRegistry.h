@@ -2,8 +2,12 @@
 // integers) under four roots, one file per root in the registry folder
 // ("<configuration folder>/registry/<root name>.registry"). Key and value
 // names are matched without regard to letter case and keep the case they
-// were made with. Every change is written at once and atomically (a new file
-// renamed over the old one), readable by its owner only. A file that cannot
+// were made with. Changes are written atomically (a new file renamed over the
+// old one), readable by its owner only: the first change of a batch at once, the
+// changes that follow it before the event loop turns together when it turns, at
+// XinRegistryFlush, when the folder changes and at the program's end. A kill
+// may lose the last batch, never the file. A batch that could not be written is
+// reported (WriteFailed) by the next operation, which is then not done. A file that cannot
 // be read as a registry is an error of its own: nothing is read from it and
 // nothing is ever written over it, so a damaged file loses nothing more.
 //
@@ -61,7 +65,10 @@ struct XinRegistryValue {
 bool XinRegistryRootFind(const QString& name, XinRegistryRoot* root);
 const char* XinRegistryRootName(XinRegistryRoot root);
 
-//! The folder of the roots' files; empty puts the default back (the configuration folder's "registry").
+//! Writes the changes still waiting for their batch's write now.
+[[nodiscard]] XinRegistryStatus XinRegistryFlush();
+
+//! The folder of the roots' files (the changes waiting are written first); empty puts the default back (the configuration folder's "registry").
 void XinRegistryFolderSet(const QString& folder);
 QString XinRegistryFolderGet();
 //! The file of a root's values.

@@ -1,8 +1,11 @@
 // The registry's store: typed values kept across a fresh read of the files,
 // names without letter case, keys made and deleted, writes that are atomic
-// and private, and damaged files that are reported and never written over.
+// and private, batches of changes written together when the event loop turns,
+// and damaged files that are reported and never written over.
 #include "host/services/XinRegistry.h"
+#include "host/tests/XinTestHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,6 +93,7 @@ TEST_F(XinRegistryTest, ValuesKeepTheirKindAndTheirNamesAcrossAFreshRead) {
   ASSERT_EQ(XinRegistryValueWrite(again, "count", Text("now a text")), Status::Ok);
   ASSERT_EQ(XinRegistryValueRead(again, "Count", &value), Status::Ok);
   EXPECT_EQ(value.kind, XinRegistryKind::Text) << "a write replaces the value whatever its kind";
+  ASSERT_EQ(XinRegistryFlush(), Status::Ok);
   EXPECT_TRUE(Bytes(File()).contains("text Count now%20a%20text\n")) << "the name keeps its first case";
 }
 
@@ -151,6 +155,61 @@ TEST_F(XinRegistryTest, AWriteThatFailsLeavesTheRegistryAsItWas) {
   EXPECT_EQ(XinRegistryValueWrite(Root(), "V", Number(1)), Status::WriteFailed);
   XinRegistryValue value;
   EXPECT_EQ(XinRegistryValueRead(Root(), "V", &value), Status::NotFound);
+}
+
+TEST_F(XinRegistryTest, ChangesInARowAreWrittenTogetherWhenTheEventLoopTurns) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Batch");
+  for (uint32_t index = 0; index < 1000; ++index)
+    ASSERT_EQ(XinRegistryValueWrite(key, QStringLiteral("V%1").arg(index), Number(index)), Status::Ok);
+  EXPECT_TRUE(Bytes(File()).contains("key Batch\n")) << "the batch's first change is written at once";
+  EXPECT_FALSE(Bytes(File()).contains("int V999 999\n")) << "the rest waits for the event loop";
+  XinRegistryValue value;
+  ASSERT_EQ(XinRegistryValueRead(key, "v999", &value), Status::Ok);
+  EXPECT_EQ(value.number, 999U) << "reads see the changes that wait";
+
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Bytes(File()).contains("int V999 999\n"));
+  EXPECT_EQ(QDir(folder_.path() + "/registry").entryList(QDir::Files).size(), 1) << "no temporary file stays";
+  ReadAgain();
+  ASSERT_EQ(XinRegistryValueRead(key, "V500", &value), Status::Ok);
+  EXPECT_EQ(value.number, 500U);
+}
+
+TEST_F(XinRegistryTest, ABatchKeepsItsChangesAndAnotherWritersLaterOnesOverThem) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("K");
+  ASSERT_EQ(XinRegistryValueWrite(key, "U", Number(4)), Status::Ok);
+  ASSERT_EQ(XinRegistryValueWrite(key, "V", Number(1)), Status::Ok);
+  // Another writer, from the file as the batch's first change left it, sets V and W and adds a key.
+  Put(File(), "krcorvel-registry 1\nkey K\nint V 2\nint W 5\nkey K/L\n");
+  ASSERT_EQ(XinRegistryValueWrite(key, "X", Number(3)), Status::Ok);
+  QCoreApplication::processEvents();
+
+  ReadAgain();
+  for (const auto& [name, number] : {std::pair{"U", 4U}, {"V", 2U}, {"W", 5U}, {"X", 3U}}) {
+    XinRegistryValue value;
+    ASSERT_EQ(XinRegistryValueRead(key, name, &value), Status::Ok) << name;
+    EXPECT_EQ(value.number, number) << name;
+  }
+  XinRegistryKey below;
+  EXPECT_EQ(XinRegistryKeyOpen(key, "L", &below), Status::Ok);
+}
+
+TEST_F(XinRegistryTest, ABatchThatCannotBeWrittenIsReportedByTheNextOperationAlone) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Batch");
+  ASSERT_EQ(XinRegistryValueWrite(key, "Later", Number(2)), Status::Ok);
+  // The folder becomes a file: the batch's write finds no folder to write into.
+  ASSERT_TRUE(QDir().rename(folder_.path() + "/registry", folder_.path() + "/moved"));
+  Put(folder_.path() + "/registry", "a file where the folder was");
+  QCoreApplication::processEvents();
+
+  XinRegistryValue value;
+  EXPECT_EQ(XinRegistryValueRead(key, "Later", &value), Status::WriteFailed);
+  EXPECT_TRUE(XinRegistryLastError().contains("were not kept")) << XinRegistryLastError().toStdString();
+  XinRegistryKey again;
+  EXPECT_EQ(XinRegistryKeyOpen(Root(), "Batch", &again), Status::NotFound) << "reported once; the file is read again";
 }
 
 struct DamageCase {
