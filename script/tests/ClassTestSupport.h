@@ -36,8 +36,8 @@ class ClassMessages : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
     static const std::map<int32_t, const char*> texts = {
-        {651, "651 %s"}, {657, "657 %s"}, {658, "658 %s"},
-        {659, "659 %s"}, {762, "762"},    {763, "763"},
+        {575, "575"},    {651, "651 %s"}, {657, "657 %s"}, {658, "658 %s"}, {659, "659 %s"},
+        {660, "660 %s"}, {699, "699 %s"}, {762, "762"},    {763, "763"},
     };
     const auto found = texts.find(id);
     return found == texts.end() ? XiString() : XiString(found->second);
@@ -82,6 +82,17 @@ public:
           .Close(XiResFunctionDefBaseImp::kResultTypeId);
     }
     Body(counter);
+    script_.Close(Class::kMethodId);
+    return *this;
+  }
+  //! A method whose result type element names each of the types (none, one or more).
+  ClassBuilder& MethodOfResultTypes(const char* name, std::initializer_list<const char*> types) {
+    script_.Open(Class::kMethodId).Name(XiResFunctionDefBaseImp::kNameId, name);
+    script_.Open(XiResFunctionDefBaseImp::kResultTypeId);
+    for (const char* type : types)
+      script_.Name(XiResFunctionDefBaseImp::kTypeNameId, type);
+    script_.Close(XiResFunctionDefBaseImp::kResultTypeId);
+    Body("calls");
     script_.Close(Class::kMethodId);
     return *this;
   }

@@ -53,6 +53,19 @@ TEST_F(ClassDefTest, ReadsMembersMethodsConstructorsAndTheDestructor) {
   EXPECT_TRUE(point.FindMethod("move"));
   ASSERT_EQ(point.GetConstructorCount(), 1);
   EXPECT_EQ(ParameterNames(point.GetConstructorAt(0)), (std::vector<std::string>{"this", "x", "y"}));
+  // The call schema's parameters: "this" is id 1 and required, the arguments follow in order,
+  // each an expression, required without a default.
+  const XiResCompositeProperty& schema = point.GetConstructorAt(0)->GetCallSchema();
+  EXPECT_EQ(schema->GetId(), 0);
+  EXPECT_EQ(schema->CountChildren(), 3);
+  for (const auto& [name, id] : {std::pair{"this", 1}, {"x", 2}, {"y", 3}}) {
+    int32_t position = -1;
+    const XiResBaseProperty parameter = schema->FindChild(XiString(name), &position);
+    ASSERT_TRUE(parameter) << name;
+    EXPECT_EQ(parameter->GetId(), id) << name;
+    EXPECT_EQ(parameter->GetKind(), XiResKind::Expression) << name;
+    EXPECT_TRUE(parameter->IsRequired()) << name;
+  }
   EXPECT_EQ(std::string(point.GetConstructorAt(0)->GetName().GetText()), "Constructor");
   ASSERT_TRUE(point.GetDestructor());
   EXPECT_EQ(std::string(point.GetDestructor()->GetName().GetText()), "Destructor");
@@ -94,6 +107,12 @@ TEST_F(ClassDefTest, RefusalsAreReportedAndLeaveTheRestOfTheClass) {
        [](ClassBuilder& c) { c.Open("A").Constructor({"x", "y"}).Constructor({"y", "x"}).Close(); },
        {"659 A"}},
       {"second destructor", [](ClassBuilder& c) { c.Open("A").Destructor().Destructor("calls").Close(); }, {}},
+      {"a result type element naming no type",
+       [](ClassBuilder& c) { c.Open("A").MethodOfResultTypes("m", {}).Close(); }, {"575"}},
+      {"a result type named twice",
+       [](ClassBuilder& c) { c.Open("A").MethodOfResultTypes("m", {"LongInt", "String"}).Close(); }, {"699 m"}},
+      {"two parameters of one name",
+       [](ClassBuilder& c) { c.Open("A").Constructor({"x", "x"}).Close(); }, {"660 x"}},
   };
   for (const Case& entry : cases) {
     SCOPED_TRACE(entry.label);
