@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,48 @@ TEST_F(XiResProjectTest, IncludeOfMissingResourceLeavesTheStackEmpty) {
 
 int32_t readHookCalls = 0;
 void CountRead() { ++readHookCalls; }
+
+//! The project whose next resource read includes "Form1" again, as a resource that includes itself does.
+XiResProjectImp* includingAgain = nullptr;
+void IncludeFormAgain() {
+  XiResProjectImp* project = std::exchange(includingAgain, nullptr);
+  if (project)
+    (void)project->IncludeResource(XiString("Main.Form1"), project->GetSchema());
+}
+
+//! The text of the recursive-include message, with both of its names.
+class IncludeMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override { return id == 780 ? XiString("%s included by %s") : XiString(); }
+};
+
+//! An error sink that keeps every report.
+class RecordingSink : public XiErrorImp {
+public:
+  bool Report(int32_t code, const XiString& message) override {
+    reports.emplace_back(code, message.GetText());
+    return XiErrorImp::Report(code, message);
+  }
+  std::vector<std::pair<int32_t, std::string>> reports;
+};
+
+TEST_F(XiResProjectTest, AResourceThatIncludesItselfIsRefusedWithBothNames) {
+  auto* recording = new RecordingSink();
+  const XiError errors(recording);
+  const XiResProject project(new XiResProjectImp(XiString("dir/p.krp"), errors, XiString(), XiString(),
+                                                 XiString(), XiString("1.0")));
+  AddEntry(*project, "Form1", 60);
+  XiStringTableList::Catalogue().Add(std::make_unique<IncludeMessages>());
+  recording->reports.clear();
+  includingAgain = project.Get();
+  SetResourceReadHook(&IncludeFormAgain);
+  (void)project->IncludeResource(XiString("Form1"), project->GetSchema());
+  SetResourceReadHook(nullptr);
+  EXPECT_EQ(includingAgain, nullptr) << "the inner include ran";
+  EXPECT_EQ(project->IncludeDepth(), 0) << "each include takes its name off the stack";
+  ASSERT_FALSE(recording->reports.empty());
+  EXPECT_EQ(recording->reports.front(), (std::pair<int32_t, std::string>{101, "Form1 included by Form1"}));
+}
 
 TEST_F(XiResProjectTest, ReadHookRunsBeforeEveryResourceRead) {
   const XiResProject project = EmptyProject();
