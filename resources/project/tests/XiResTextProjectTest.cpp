@@ -196,6 +196,27 @@ TEST_F(XiResTextProjectTest, DefinitionWordsNeedTheProjectsStringTables) {
   EXPECT_FALSE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
 }
 
+TEST_F(XiResTextProjectTest, TheStringTablesAreTakenOnlyIntoAnEmptyCatalogue) {
+  Write("strings.res", std::string(kStringTable) + "String {\n Id( 9000 )\n Text( \"first table\" )\n}\n");
+  Write("defs.krr", kDefinition);
+  Write("main.res", "");
+  Write("t.krp", "StringResource {\n Name( Strings )\n FileName( \"strings.res\" )\n ResourceType( Strings )\n}\n"
+                 "ScriptDefinition( \"defs.krr\" )\n"
+                 "Resource {\n Name( Main )\n FileName( \"main.res\" )\n ResourceType( Form )\n}\n");
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  ASSERT_EQ(project->GetResources().Count(), 2);
+
+  ClearStringTables();
+  project->AddProjectStringTables();
+  XiString text;
+  EXPECT_STREQ(GetString(text, 9000).GetText(), "first table");
+  const int32_t tables = XiStringTableList::Catalogue().Count();
+  EXPECT_EQ(tables, 1);
+  project->AddProjectStringTables();
+  EXPECT_EQ(XiStringTableList::Catalogue().Count(), tables) << "a catalogue that holds a table takes no more";
+}
+
 TEST_F(XiResTextProjectTest, MissingDefinitionIsReported) {
   Write("strings.res", kStringTable);
   Write("t.krp", Descriptor("nothere"));
