@@ -40,6 +40,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -402,9 +403,46 @@ void ReportAnotherClient(const char* application) {
     client->logFile(text);
 }
 
+//! The command line's options, for --help: written without a display, before Qt starts.
+void PrintUsage() {
+  std::fputs("Usage: krcorvel [options] [project]\n"
+             "Runs an application: fetched from its application server (--host and --name), or the project\n"
+             "named from disk (default \"project\"). The cache and the logs go into the working folder.\n"
+             "\n"
+             "Options (a long name may be shortened to any prefix of it):\n"
+             "  --host <address>   the application server's address\n"
+             "  --port <port>      the server's port (default 22222)\n"
+             "  --name <name>      the application's name on the server\n"
+             "  --refresh          fetches the project into the cache again from the server\n"
+             "  --winsocket        talks to the server over the enciphered socket-thread link\n"
+             "  --update           takes a new program the server sends (only where\n"
+             "                     KRCORVEL_ALLOW_UNSIGNED_UPDATE=1 is set)\n"
+             "  --multi-project    opens the highest of the project's numbered files, removing the older\n"
+             "  --actions <text>   an expression run at the start (may be given more than once)\n"
+             "  --test-mode        refused: this client has no test mode\n"
+             "  --help             shows this text\n"
+             "\n"
+             "Exit codes: 0 a normal end, 1 a client of the application already runs, 2 a start that\n"
+             "failed, 3 the server's link lost, 5 a working folder the client cannot write into.\n",
+             stdout);
+}
+
+//! Whether the command line asks for the usage text.
+bool AsksForHelp(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) {
+    if (std::strcmp(argv[index], "--help") == 0)
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintUsage();
+    return 0;
+  }
   // Qt takes its own options out of the vector it is given, and on X11 these
   // include "--name": it gets a copy, so the client's command line stays whole.
   int qtArgc = argc;
