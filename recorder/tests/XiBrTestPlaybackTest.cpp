@@ -15,8 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <tuple>
 
 namespace recorderplaybacktest {
@@ -394,6 +396,51 @@ TEST_F(PlaybackTest, AnEmptyCycleOrAMissingKeyPlaysNothingAndTheReplayErrorsAreE
   EXPECT_FALSE(recorder_->OpenPlayback(*partial));
   EXPECT_FALSE(recorder_->StartPlayback(*partial));
   EXPECT_TRUE(SeenIn(R::kPlayingBack).empty());
+}
+
+//! The milliseconds that opening the cycle takes, the least of three runs.
+int64_t OpenMilliseconds(XiBrTestRecorderImp& recorder, const XiDbRowImp& cycle) {
+  int64_t least = -1;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(recorder.OpenPlayback(cycle));
+    const int64_t taken = clock.elapsed();
+    recorder.ClosePlayback();
+    least = least < 0 ? taken : std::min(least, taken);
+  }
+  return least;
+}
+
+TEST_F(PlaybackTest, OpeningACycleCostsWhatItsOwnRowsCostWhateverElseTheSuiteHolds) {
+  StartSuite();
+  const XiBrTestSuiteTables& tables = recorder_->GetTables();
+  ASSERT_TRUE(recordertest::StoreEvents(tables, "Item", 1, 200));
+  const XiDbRow cycle = CycleRow();
+  const int64_t alone = OpenMilliseconds(*recorder_, *cycle);
+  // Other tests' rows on both sides of the cycle's in the tables' key order.
+  ASSERT_TRUE(recordertest::StoreEvents(tables, "Earlier", 1, 5000));
+  ASSERT_TRUE(recordertest::StoreEvents(tables, "Later", 1, 5000));
+  const int64_t beside = OpenMilliseconds(*recorder_, *cycle);
+  EXPECT_LT(beside, 3 * alone + 100) << alone << " ms alone";
+  // Only the cycle's own rows play, in the order of their sequence numbers.
+  EXPECT_FALSE(recorder_->StartPlayback(*cycle));
+  std::vector<int32_t> keys;
+  for (const Seen& seen : SeenIn(R::kPlayingBack))
+    keys.push_back(seen.a);
+  std::vector<int32_t> expected(200);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(keys, expected);
+}
+
+TEST_F(PlaybackTest, ASuiteWithoutTheTieOfTheTwoTablesPlaysNothingAndSaysWhy) {
+  StartSuite(recordertest::SuiteSchema({T::kEventTieName}));
+  ASSERT_TRUE(recordertest::StoreEvents(recorder_->GetTables(), "Item", 1, 3));
+  EXPECT_TRUE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_TRUE(SeenIn(R::kPlayingBack).empty());
+  EXPECT_EQ(ReplayMessages(), (std::vector<std::string>{
+                                  "The test suite lacks the foreign key TestCycleSubItem2TestSubItem: nothing is "
+                                  "played back."}));
 }
 
 TEST_F(PlaybackTest, RowsOfAWindowThatIsNotOpenAreSkippedAndCounted) {
