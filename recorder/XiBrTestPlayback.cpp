@@ -175,7 +175,8 @@ bool XiBrTestRecorderImp::OpenPlayback(const XiDbRowImp& cycle) {
   const XiDbRange range = cycles.Table()->MakeRange(*arguments);
   for (bool found = range && range->First(main); found; found = range->Next(main)) {
     const XiDbRowImp& event = *eventRow->GetRow();
-    // Texts compare as bytes (a collation would merge texts that differ); a cycle row whose event is gone plays nothing.
+    // Texts compare as bytes (a collation would merge texts that differ); a cycle row whose event
+    // is gone plays nothing.
     if (!SameColumns(main, cycle, pairs) || events.IsNull(event, Tables::kTestSubItemSequenceNbr) ||
         events.GetNumber(event, Tables::kTestSubItemSequenceNbr) != cycles.GetNumber(main, Tables::kCycleSequenceNbr))
       continue;

@@ -10,7 +10,9 @@
 #include "recorder/XiBrTestSuiteTables.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace recordertest {
@@ -148,9 +150,9 @@ inline std::string SuiteSchema(const std::vector<std::string>& leaveOut = {}) {
                         {"TestCycleID", "TestClassID", "TestItemID", "BuildID", "TestSubItemSequenceNbr"}, false,
                         left("TestSubItem") || left(XiBrTestSuiteTables::kEventTieName)
                             ? std::string()
-                                            : " ForeignKey {\n  Name( TestCycleSubItem2TestSubItem )\n"
-                                              "  Table( TestSubItem )\n  Field( TestClassID )\n"
-                                              "  Field( TestItemID )\n  Field( TestSubItemSequenceNbr )\n }\n");
+                            : " ForeignKey {\n  Name( TestCycleSubItem2TestSubItem )\n"
+                              "  Table( TestSubItem )\n  Field( TestClassID )\n"
+                              "  Field( TestItemID )\n  Field( TestSubItemSequenceNbr )\n }\n");
   if (!left("ReplayError"))
     text += SchemaTable("ReplayError",
                         {"Id:Number", "ErrorType:Number", "Message:Label", "SavedFile:Label", "NewFile:Label",
@@ -191,17 +193,25 @@ inline bool StoreEvents(const XiBrTestSuiteTables& tables, const char* item, int
     return false;
   const XiDbRow event = XiDbRowImp::MakeForTable(*events.Table());
   const XiDbRow cycle = XiDbRowImp::MakeForTable(*cycles.Table());
+  using Texts = std::initializer_list<std::pair<int32_t, const char*>>;
+  using Numbers = std::initializer_list<std::pair<int32_t, int32_t>>;
   bool stored = true;
   for (int32_t sequence = first; stored && sequence < first + count; ++sequence) {
     event->Clear();
     cycle->Clear();
-    stored = events.Set(*event, T::kTestClassID, "Class") && events.Set(*event, T::kTestItemID, item) &&
-             events.Set(*event, T::kApplicationID, "App") && events.Set(*event, T::kTestSubItemSequenceNbr, sequence) &&
-             events.Set(*event, T::kEventType, XiBrTestRecorderImp::kEventCharacter) && events.Set(*event, T::kEventKey, sequence) &&
-             events.Set(*event, T::kEventWindow, XiBrTestRecorderImp::kMainWindowName) && events.Set(*event, T::kEventWindowInstance, -1) &&
-             cycles.Set(*cycle, T::kCycleTestClassID, "Class") && cycles.Set(*cycle, T::kCycleTestItemID, item) &&
-             cycles.Set(*cycle, T::kCycleApplicationID, "App") && cycles.Set(*cycle, T::kCycleTestCycleID, "Cycle") &&
-             cycles.Set(*cycle, T::kCycleBuildID, "Build") && cycles.Set(*cycle, T::kCycleSequenceNbr, sequence) &&
+    for (const auto& [column, text] : Texts{{T::kTestClassID, "Class"}, {T::kTestItemID, item},
+                                            {T::kApplicationID, "App"},
+                                            {T::kEventWindow, XiBrTestRecorderImp::kMainWindowName}})
+      stored = stored && events.Set(*event, column, text);
+    for (const auto& [column, number] : Numbers{{T::kTestSubItemSequenceNbr, sequence},
+                                                {T::kEventType, XiBrTestRecorderImp::kEventCharacter},
+                                                {T::kEventKey, sequence}, {T::kEventWindowInstance, -1}})
+      stored = stored && events.Set(*event, column, number);
+    for (const auto& [column, text] : Texts{{T::kCycleTestClassID, "Class"}, {T::kCycleTestItemID, item},
+                                            {T::kCycleApplicationID, "App"}, {T::kCycleTestCycleID, "Cycle"},
+                                            {T::kCycleBuildID, "Build"}})
+      stored = stored && cycles.Set(*cycle, column, text);
+    stored = stored && cycles.Set(*cycle, T::kCycleSequenceNbr, sequence) &&
              events.Table()->InsertRow(*event, true) && cycles.Table()->InsertRow(*cycle, true);
   }
   if (!stored) {
