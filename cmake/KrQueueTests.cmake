@@ -11,6 +11,7 @@ set(kr_queue_patterns
   "^XiPrintEngineRunTest\\.PrintsOnThePrinterThroughCups$"
   "^XiPrintPreviewTest\\.Print"
   "^XiBrGraphActionsTest\\.TheGraphIsPrintedOnThePrinter$"
+  "^Actions/XiBrGraphOrientationTest\\."
   "^XiBrActionDirectoriesTest\\.ATextFileIsPrintedOnTheDefaultPrinter$"
   "^XiBrActionReportTest\\.TheReportPrintsOnTheCupsQueueAfterTheDialog$"
   "^XiBrActionPrintTest\\."

@@ -7,7 +7,9 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "core/XiStringTableList.h"
+#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
+#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRange.h"
 #include "framework/app/XiApplication.h"
@@ -54,6 +56,43 @@ std::vector<XiDbRow> AllRecords(const XiBrTestTable& table) {
 //! Byte equality of two column texts: a collation would merge texts that differ.
 bool SameText(const XiString& left, const XiString& right) { return std::strcmp(left.GetText(), right.GetText()) == 0; }
 
+//! Pairs of column indexes: a column of a range's main row and the argument row's column it must equal.
+using ColumnPairs = std::vector<std::pair<int32_t, int32_t>>;
+
+//! The text of the row's column; empty when the row lacks it or it is null.
+XiString ColumnText(const XiDbRowImp& row, int32_t index) {
+  if (index < 0 || index >= row.GetColumnCount() || row.ColumnAt(index)->GetValue()->IsNull())
+    return XiString();
+  return row.ColumnAt(index)->GetValue().AsString();
+}
+
+//! Both rows have the columns of every pair.
+bool HasColumns(const XiDbRowImp& main, const XiDbRowImp& argument, const ColumnPairs& pairs) {
+  return std::all_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+    return pair.first >= 0 && pair.second >= 0 && pair.first < main.GetColumnCount() &&
+           pair.second < argument.GetColumnCount();
+  });
+}
+
+//! "main column = argument column" for every pair, joined by AND, so that the range reads the
+//! records through the key those columns lead. The rows must have the columns.
+XiExpr KeyCondition(const XiDbRowImp& main, const XiDbRowImp& argument, const ColumnPairs& pairs) {
+  XiExpr condition;
+  for (const auto& [own, given] : pairs) {
+    const XiExpr equal =
+        main.GetColumn(own).MakeVariableExpression().MakeEqual(argument.GetColumn(given).MakeVariableExpression());
+    condition = condition ? condition.MakeAnd(equal) : equal;
+  }
+  return condition;
+}
+
+//! The pairs' columns hold the same bytes in both rows.
+bool SameColumns(const XiDbRowImp& main, const XiDbRowImp& argument, const ColumnPairs& pairs) {
+  return std::all_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+    return SameText(ColumnText(main, pair.first), ColumnText(argument, pair.second));
+  });
+}
+
 //! The text cut to the field's size, with its terminating zero.
 template <size_t N> void CopyInto(char (&field)[N], const XiString& text) {
   std::strncpy(field, text.GetText(), N - 1);
@@ -71,13 +110,21 @@ void SleepMilliseconds(int32_t milliseconds) {
 
 int32_t XiBrTestRecorderImp::FindTimingMode(const XiDbRowImp& cycle) const {
   const XiBrTestTable& items = tables_.testItems;
-  const XiBrTestTable& cycles = tables_.cycles;
-  for (const XiDbRow& item : AllRecords(items))
-    if (SameText(items.GetText(*item, Tables::kItemTestItemID), cycles.GetText(cycle, Tables::kCycleTestItemID)) &&
-        SameText(items.GetText(*item, Tables::kItemTestClassID), cycles.GetText(cycle, Tables::kCycleTestClassID)) &&
-        SameText(items.GetText(*item, Tables::kItemApplicationID),
-                 cycles.GetText(cycle, Tables::kCycleApplicationID)))
-      return items.GetNumber(*item, Tables::kItemTimingMode);
+  if (!items.IsResolved())
+    return 0;
+  const XiDbRowGroup group(new XiDbRowGroupImp(*items.Table()));
+  XiDbRowImp& item = *group->GetMainRow();
+  const ColumnPairs pairs = {{items.Column(Tables::kItemTestItemID), tables_.cycles.Column(Tables::kCycleTestItemID)},
+                             {items.Column(Tables::kItemTestClassID), tables_.cycles.Column(Tables::kCycleTestClassID)},
+                             {items.Column(Tables::kItemApplicationID),
+                              tables_.cycles.Column(Tables::kCycleApplicationID)}};
+  if (!HasColumns(item, cycle, pairs))
+    return 0;
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(KeyCondition(item, cycle, pairs), group));
+  const XiDbRange range = items.Table()->MakeRange(*arguments);
+  for (bool found = range && range->First(item); found; found = range->Next(item))
+    if (SameColumns(item, cycle, pairs))
+      return items.GetNumber(item, Tables::kItemTimingMode);
   return 0;
 }
 
@@ -101,34 +148,45 @@ bool XiBrTestRecorderImp::OpenPlayback(const XiDbRowImp& cycle) {
   if (!cycles.IsResolved() || !events.IsResolved())
     return false;
   // A key column the argument row lacks matches no row.
+  ColumnPairs pairs;
   for (int32_t column : {Tables::kCycleTestItemID, Tables::kCycleTestCycleID, Tables::kCycleTestClassID,
-                         Tables::kCycleApplicationID, Tables::kCycleBuildID})
+                         Tables::kCycleApplicationID, Tables::kCycleBuildID}) {
     if (cycles.Column(column) < 0 || cycles.IsNull(cycle, column))
       return false;
-  std::vector<XiDbRow> ours;
-  for (const XiDbRow& row : AllRecords(cycles)) {
-    bool same = true;
-    for (int32_t column : {Tables::kCycleTestItemID, Tables::kCycleTestCycleID, Tables::kCycleTestClassID,
-                           Tables::kCycleApplicationID, Tables::kCycleBuildID})
-      same = same && SameText(cycles.GetText(*row, column), cycles.GetText(cycle, column));
-    if (same)
-      ours.push_back(row);
+    pairs.emplace_back(cycles.Column(column), cycles.Column(column));
   }
-  std::stable_sort(ours.begin(), ours.end(), [&cycles](const XiDbRow& left, const XiDbRow& right) {
-    return cycles.GetNumber(*left, Tables::kCycleSequenceNbr) < cycles.GetNumber(*right, Tables::kCycleSequenceNbr);
+  const XiDbForeignKey tie = cycles.Table()->FindForeignKey(XiString(Tables::kEventTieName));
+  if (!tie) {
+    XiString message;
+    message.Format("The test suite lacks the foreign key %s: nothing is played back.", Tables::kEventTieName);
+    RecordReplayError(message);
+    return false;
+  }
+  // The cycle's rows found through the table's key, each joined to its event row by one lookup of the tie.
+  const XiDbRowGroup group(new XiDbRowGroupImp(*cycles.Table()));
+  const XiDbAccessRow eventRow(new XiDbForeignKeyAccessRowImp(XiString("TestSubItem"), group->AccessRowAt(0), tie));
+  if (!group->AddAccessRow(eventRow, XiError()))
+    return false;
+  XiDbRowImp& main = *group->GetMainRow();
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(KeyCondition(main, cycle, pairs), group));
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, cycles.Column(Tables::kCycleSequenceNbr), false)));
+  arguments->SetSortOrder(order);
+  const XiDbRange range = cycles.Table()->MakeRange(*arguments);
+  for (bool found = range && range->First(main); found; found = range->Next(main)) {
+    const XiDbRowImp& event = *eventRow->GetRow();
+    // Texts compare as bytes (a collation would merge texts that differ); a cycle row whose event
+    // is gone plays nothing.
+    if (!SameColumns(main, cycle, pairs) || events.IsNull(event, Tables::kTestSubItemSequenceNbr) ||
+        events.GetNumber(event, Tables::kTestSubItemSequenceNbr) != cycles.GetNumber(main, Tables::kCycleSequenceNbr))
+      continue;
+    playbackRows_.push_back(XiDbRowImp::MakeCopyWithValues(event));
+  }
+  // A range that cannot order by the sequence alone gives its index's order.
+  std::stable_sort(playbackRows_.begin(), playbackRows_.end(), [&events](const XiDbRow& left, const XiDbRow& right) {
+    return events.GetNumber(*left, Tables::kTestSubItemSequenceNbr) <
+           events.GetNumber(*right, Tables::kTestSubItemSequenceNbr);
   });
-  // Each cycle row's event row, through the columns of the tie between the two tables.
-  const std::vector<XiDbRow> all = AllRecords(events);
-  for (const XiDbRow& row : ours) {
-    const auto event = std::find_if(all.begin(), all.end(), [&](const XiDbRow& candidate) {
-      return SameText(events.GetText(*candidate, Tables::kTestClassID), cycles.GetText(*row, Tables::kCycleTestClassID)) &&
-             SameText(events.GetText(*candidate, Tables::kTestItemID), cycles.GetText(*row, Tables::kCycleTestItemID)) &&
-             events.GetNumber(*candidate, Tables::kTestSubItemSequenceNbr) ==
-                 cycles.GetNumber(*row, Tables::kCycleSequenceNbr);
-    });
-    if (event != all.end())
-      playbackRows_.push_back(*event);
-  }
   if (playbackRows_.empty())
     return false;
   cursor_ = 0;

@@ -133,7 +133,10 @@ public:
   //! first; the controller is idle afterwards. True when a ReplayError row was written.
   bool StartPlayback(const XiDbRowImp& cycle);
   //! The rows of the cycle's events become the playback cursor, on its first row; false (no cursor)
-  //! when the cycle has none. StartPlayback opens and closes it around its loop.
+  //! when the cycle has none. The cycle's rows are read through the cycle table's key and each
+  //! event through the tie between the two tables, so the cost is the cycle's alone; a suite
+  //! without the tie plays nothing and says so in a ReplayError row. StartPlayback opens and
+  //! closes it around its loop.
   bool OpenPlayback(const XiDbRowImp& cycle);
   void ClosePlayback();
   bool HasPlayback() const { return cursorOpen_ != 0; }

@@ -94,6 +94,8 @@ public:
   static constexpr const char* kTestItemColumns[] = {"TestClassID", "TestItemID", "TimingMode", "ApplicationID"};
 
   static constexpr const char* kSuiteName = "KRTestSuite";
+  //! The foreign key of TestCycleSubItem that leads to the TestSubItem row of the same event.
+  static constexpr const char* kEventTieName = "TestCycleSubItem2TestSubItem";
   static constexpr const char* kDataFolderName = "TestSuiteData";
   //! The schema entry that never reaches the Schemas table (compared exactly).
   static constexpr const char* kLocalSchemaName = "KRTestSuite.KRTestLocalOne";

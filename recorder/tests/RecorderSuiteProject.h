@@ -2,12 +2,17 @@
 // benchmark: the words of the definition language and the recorder's status texts, the
 // definitions (the schema language, "ApplicationState" and "WindowState"), the schema
 // "KRTestSuite" with its five tables (some of them left out on request), a second schema "Shop"
-// and the project file naming them.
+// and the project file naming them; and a test's event rows stored straight into the suite.
 #pragma once
 
+#include "database/model/XiDbDatabase.h"
+#include "recorder/XiBrTestRecorder.h"
 #include "recorder/XiBrTestSuiteTables.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace recordertest {
@@ -115,8 +120,8 @@ inline std::vector<std::string> EventFields() {
   return fields;
 }
 
-//! The suite's schema; a table named in the leaving-out list is not defined, and a column named
-//! "Table.Column" there is left out of its table.
+//! The suite's schema; a table named in the leaving-out list is not defined, a column named
+//! "Table.Column" there is left out of its table, and the foreign key's name leaves it out.
 inline std::string SuiteSchema(const std::vector<std::string>& leaveOut = {}) {
   const auto left = [&leaveOut](const std::string& name) {
     for (const std::string& entry : leaveOut)
@@ -143,10 +148,11 @@ inline std::string SuiteSchema(const std::vector<std::string>& leaveOut = {}) {
                                                     "BuildID:Label", "TestSubItemSequenceNbr:Number",
                                                     "TestStatus:Label", "ApplicationID:Label"}),
                         {"TestCycleID", "TestClassID", "TestItemID", "BuildID", "TestSubItemSequenceNbr"}, false,
-                        left("TestSubItem") ? std::string()
-                                            : " ForeignKey {\n  Name( TestCycleSubItem2TestSubItem )\n"
-                                              "  Table( TestSubItem )\n  Field( TestClassID )\n"
-                                              "  Field( TestItemID )\n  Field( TestSubItemSequenceNbr )\n }\n");
+                        left("TestSubItem") || left(XiBrTestSuiteTables::kEventTieName)
+                            ? std::string()
+                            : " ForeignKey {\n  Name( TestCycleSubItem2TestSubItem )\n"
+                              "  Table( TestSubItem )\n  Field( TestClassID )\n"
+                              "  Field( TestItemID )\n  Field( TestSubItemSequenceNbr )\n }\n");
   if (!left("ReplayError"))
     text += SchemaTable("ReplayError",
                         {"Id:Number", "ErrorType:Number", "Message:Label", "SavedFile:Label", "NewFile:Label",
@@ -174,5 +180,45 @@ constexpr const char* kShopSchema = "Name( Shop )\nVersion( \"1\" )\n"
                                     "Domain {\n Name( Number )\n Type( Long )\n}\n"
                                     "Table {\n Name( Customers )\n Field {\n  Name( Id )\n  Domain( Number )\n }\n"
                                     " Key {\n  Field( Id )\n }\n}\n";
+
+//! Stores character events of the main window for the test item ("App", "Class", the item,
+//! "Cycle", "Build"), sequence numbers first, first + 1, ..., each with its TestCycleSubItem row,
+//! in one transaction; the key of each event is its sequence number. False when a row is refused.
+inline bool StoreEvents(const XiBrTestSuiteTables& tables, const char* item, int32_t first, int32_t count) {
+  using T = XiBrTestSuiteTables;
+  const XiBrTestTable& events = tables.events;
+  const XiBrTestTable& cycles = tables.cycles;
+  XiDbDatabaseImp* database = events.Database();
+  if (!database || !cycles.IsResolved() || !database->BeginTransaction(false))
+    return false;
+  const XiDbRow event = XiDbRowImp::MakeForTable(*events.Table());
+  const XiDbRow cycle = XiDbRowImp::MakeForTable(*cycles.Table());
+  using Texts = std::initializer_list<std::pair<int32_t, const char*>>;
+  using Numbers = std::initializer_list<std::pair<int32_t, int32_t>>;
+  bool stored = true;
+  for (int32_t sequence = first; stored && sequence < first + count; ++sequence) {
+    event->Clear();
+    cycle->Clear();
+    for (const auto& [column, text] : Texts{{T::kTestClassID, "Class"}, {T::kTestItemID, item},
+                                            {T::kApplicationID, "App"},
+                                            {T::kEventWindow, XiBrTestRecorderImp::kMainWindowName}})
+      stored = stored && events.Set(*event, column, text);
+    for (const auto& [column, number] : Numbers{{T::kTestSubItemSequenceNbr, sequence},
+                                                {T::kEventType, XiBrTestRecorderImp::kEventCharacter},
+                                                {T::kEventKey, sequence}, {T::kEventWindowInstance, -1}})
+      stored = stored && events.Set(*event, column, number);
+    for (const auto& [column, text] : Texts{{T::kCycleTestClassID, "Class"}, {T::kCycleTestItemID, item},
+                                            {T::kCycleApplicationID, "App"}, {T::kCycleTestCycleID, "Cycle"},
+                                            {T::kCycleBuildID, "Build"}})
+      stored = stored && cycles.Set(*cycle, column, text);
+    stored = stored && cycles.Set(*cycle, T::kCycleSequenceNbr, sequence) &&
+             events.Table()->InsertRow(*event, true) && cycles.Table()->InsertRow(*cycle, true);
+  }
+  if (!stored) {
+    (void)database->RollbackTransaction();
+    return false;
+  }
+  return database->CommitTransaction(true);
+}
 
 } // namespace recordertest

@@ -15,8 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <tuple>
 
 namespace recorderplaybacktest {
@@ -35,14 +37,18 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 std::vector<XinEvent> g_played; //!< every native event the application was handed while playing back
+std::vector<int64_t> g_playedAt; //!< the milliseconds of g_clock as each of them was handed over
+QElapsedTimer g_clock;
 
 //! The recorder that also notes every native event the application hands it, in every state.
 class SpyRecorder : public XiBrTestRecorderImp {
 public:
   using XiBrTestRecorderImp::XiBrTestRecorderImp;
   void RecordNativeEvent(XinWindow* window, const XinEvent& event) override {
-    if (GetState() == kPlayingBack)
+    if (GetState() == kPlayingBack) {
       g_played.push_back(event);
+      g_playedAt.push_back(g_clock.elapsed());
+    }
     Seen seen{GetState(), event.type, 0, 0, 0};
     switch (event.type) {
     case XinEventMouseDown:
@@ -88,6 +94,8 @@ protected:
     RecorderTest::SetUp();
     g_seen.clear();
     g_played.clear();
+    g_playedAt.clear();
+    g_clock.start();
     (void)XiBrTestControllerImp::SetMaker(&MakeSpy);
   }
   void TearDown() override {
@@ -396,6 +404,51 @@ TEST_F(PlaybackTest, AnEmptyCycleOrAMissingKeyPlaysNothingAndTheReplayErrorsAreE
   EXPECT_TRUE(SeenIn(R::kPlayingBack).empty());
 }
 
+//! The milliseconds that opening the cycle takes, the least of three runs.
+int64_t OpenMilliseconds(XiBrTestRecorderImp& recorder, const XiDbRowImp& cycle) {
+  int64_t least = -1;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(recorder.OpenPlayback(cycle));
+    const int64_t taken = clock.elapsed();
+    recorder.ClosePlayback();
+    least = least < 0 ? taken : std::min(least, taken);
+  }
+  return least;
+}
+
+TEST_F(PlaybackTest, OpeningACycleCostsWhatItsOwnRowsCostWhateverElseTheSuiteHolds) {
+  StartSuite();
+  const XiBrTestSuiteTables& tables = recorder_->GetTables();
+  ASSERT_TRUE(recordertest::StoreEvents(tables, "Item", 1, 200));
+  const XiDbRow cycle = CycleRow();
+  const int64_t alone = OpenMilliseconds(*recorder_, *cycle);
+  // Other tests' rows on both sides of the cycle's in the tables' key order.
+  ASSERT_TRUE(recordertest::StoreEvents(tables, "Earlier", 1, 5000));
+  ASSERT_TRUE(recordertest::StoreEvents(tables, "Later", 1, 5000));
+  const int64_t beside = OpenMilliseconds(*recorder_, *cycle);
+  EXPECT_LT(beside, 3 * alone + 100) << alone << " ms alone";
+  // Only the cycle's own rows play, in the order of their sequence numbers.
+  EXPECT_FALSE(recorder_->StartPlayback(*cycle));
+  std::vector<int32_t> keys;
+  for (const Seen& seen : SeenIn(R::kPlayingBack))
+    keys.push_back(seen.a);
+  std::vector<int32_t> expected(200);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(keys, expected);
+}
+
+TEST_F(PlaybackTest, ASuiteWithoutTheTieOfTheTwoTablesPlaysNothingAndSaysWhy) {
+  StartSuite(recordertest::SuiteSchema({T::kEventTieName}));
+  ASSERT_TRUE(recordertest::StoreEvents(recorder_->GetTables(), "Item", 1, 3));
+  EXPECT_TRUE(recorder_->StartPlayback(*CycleRow()));
+  EXPECT_TRUE(SeenIn(R::kPlayingBack).empty());
+  EXPECT_EQ(ReplayMessages(), (std::vector<std::string>{
+                                  "The test suite lacks the foreign key TestCycleSubItem2TestSubItem: nothing is "
+                                  "played back."}));
+}
+
 TEST_F(PlaybackTest, RowsOfAWindowThatIsNotOpenAreSkippedAndCounted) {
   StartSuite();
   XiBrWindowImp& window = OpenWindow("Orders");
@@ -462,6 +515,37 @@ TEST_F(PlaybackTest, RealTimeWaitsForTheRecordedTimeAndAPastTimePlaysAtOnce) {
   EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
   EXPECT_GE(clock.elapsed(), 290);
   EXPECT_EQ(SeenIn(R::kPlayingBack).size(), 4U);
+}
+
+TEST_F(PlaybackTest, DragsPlayInRealTimeFromTheirPressAndOtherMovesAtOnce) {
+  StartSuite();
+  ASSERT_TRUE(Begin(1));
+  const auto mouse = [this](int32_t type, int32_t time) {
+    AddRow(R::kEventMouse, {{T::kEventMouseType, type}, {T::kEventTime, time}});
+  };
+  mouse(R::kMouseMove, 2000); // no press before it: no wait
+  AddRow(R::kEventPause, {{T::kPauseLength, 1}});
+  mouse(R::kMouseDown, 2100);  // the drag's times count from here
+  mouse(R::kMouseMove, 500);
+  mouse(R::kMouseUp, 700);
+  mouse(R::kMouseMove, 5000); // the drag has ended: no wait
+  recorder_->EndRecording();
+  SetTimingMode(2);
+  g_playedAt.clear();
+  g_played.clear();
+  const int64_t start = g_clock.elapsed();
+  EXPECT_FALSE(recorder_->StartPlayback(*CycleRow()));
+  std::vector<int64_t> at;
+  for (size_t index = 0; index < g_played.size(); ++index)
+    if (g_played[index].type == XinEventMouseMove || g_played[index].type == XinEventMouseDown ||
+        g_played[index].type == XinEventMouseUp)
+      at.push_back(g_playedAt[index]);
+  ASSERT_EQ(at.size(), 5U);
+  EXPECT_LT(at[0] - start, 1000);
+  EXPECT_GE(at[1] - start, 990); // after the pause
+  EXPECT_GE(at[2] - at[1], 490);
+  EXPECT_GE(at[3] - at[1], 690);
+  EXPECT_LT(at[4] - at[3], 1000);
 }
 
 TEST_F(PlaybackTest, APlaybackStartedWhileRecordingLeavesTheControllerIdle) {

@@ -2,8 +2,9 @@
 // from their statements (the zoom's percentage checked), bound in the
 // window's context, where they find the graph by its id, executed with status
 // Normal in every case, and cloned; the zoom level set, the picture files
-// written and read back, the PDF pages counted with pdfinfo, the printer's
-// pages from the tests' CUPS PDF queue.
+// written and read back, the PDF pages counted with pdfinfo and the graph's
+// place on them measured, the printer's pages (and their orientation) from the
+// tests' CUPS PDF queue.
 #include "client/browser/graphs/XiBrGraphActions.h"
 #include "client/browser/graphs/tests/GraphTestSupport.h"
 #include "framework/print/tests/PrintTestSupport.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,6 +226,54 @@ TEST_F(XiBrGraphActionsTest, APdfFileGetsTheGraphsPages) {
   EXPECT_LT(print_test::PixelsOf(page, 0xFFFFFFu), page.width() * page.height() * 98 / 100);
 }
 
+//! The smallest rectangle that holds every pixel of the image whose colour (0xRRGGBB) is none of the given.
+QRect AreaNotOf(const QImage& image, std::initializer_list<uint32_t> colours) {
+  QRect area;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (std::find(colours.begin(), colours.end(), image.pixel(x, y) & 0xFFFFFFu) == colours.end())
+        area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+//! Page fields of a printed graph and the edges of what it draws, in the page's units (1,200 an
+//! inch); a bottom or right of 0 or less lies that far inside the page's bottom or right edge.
+struct PageCase {
+  const char* name;
+  const char* fields;
+  int top, left, bottom, right;
+};
+void PrintTo(const PageCase& entry, std::ostream* out) { *out << entry.name; }
+
+const PageCase kPageCases[] = {
+    {"WithoutPageFieldsTheGraphFillsThePage", "", 0, 0, 0, 0},
+    {"ABottomOfMinusAHundredEndsAHundredUnitsAboveThePagesBottom", "Bottom( -100 )", 0, 0, -100, 0},
+    {"ARightOfMinusEightHundredEndsEightHundredUnitsLeftOfThePagesRight", "Right( -800 )", 0, 0, 0, -800},
+    {"TopAndLeftMoveTheGraphsCorner", "Top( 1200 ) Left( 2400 )", 1200, 2400, 0, 0},
+    {"APositiveBottomAndRightArePlacesOnThePage", "Bottom( 8000 ) Right( 6000 )", 0, 0, 8000, 6000},
+};
+
+class XiBrGraphPageTest : public XiBrGraphActionsTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(XiBrGraphPageTest, TheGraphIsDrawnInThePageRectangleOfItsFields) {
+  OpenGraph();
+  const std::string file = File("page.pdf");
+  (void)Run(std::string("PrintPdf { ControlId( 30 ) ") + GetParam().fields + " File( \"" + file + "\" ) }");
+  ASSERT_EQ(ActionErrors().size(), 0u);
+  // At 150 dots an inch a pixel is 8 of the page's units.
+  const QImage page = print_test::PdfPageImage(QString::fromStdString(file), 1, 150, false);
+  ASSERT_FALSE(page.isNull());
+  const QRect drawn = AreaNotOf(page, {0xFFFFFFu});
+  const auto place = [](int units, int pageEdge) { return (units >= 1 ? units : pageEdge + units) / 8; };
+  EXPECT_NEAR(drawn.top(), GetParam().top / 8, 2);
+  EXPECT_NEAR(drawn.left(), GetParam().left / 8, 2);
+  EXPECT_NEAR(drawn.bottom() + 1, place(GetParam().bottom, page.height() * 8), 2);
+  EXPECT_NEAR(drawn.right() + 1, place(GetParam().right, page.width() * 8), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, XiBrGraphPageTest, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XiBrGraphActionsTest, APdfFileThatCannotBeMadeIsReportedAndLeavesNoFile) {
   OpenGraph();
   const std::string file = File("no-such-folder/graph.pdf");
@@ -310,6 +361,40 @@ TEST_F(XiBrGraphActionsTest, TheGraphIsPrintedOnThePrinter) {
   QFile::remove(printed);
   QFile::remove(printed + QStringLiteral(".page.png"));
 }
+
+//! An orientation argument of the print and whether the printed page lies across.
+struct OrientationCase {
+  const char* name;
+  int orientation;
+  bool landscape;
+};
+void PrintTo(const OrientationCase& entry, std::ostream* out) { *out << entry.name; }
+
+const OrientationCase kOrientationCases[] = {
+    {"OneIsPortrait", 1, false}, {"TwoIsLandscape", 2, true}, {"ThreeIsPortrait", 3, false}};
+
+class XiBrGraphOrientationTest : public XiBrGraphActionsTest, public ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(XiBrGraphOrientationTest, OnlyTwoPrintsTheGraphAcrossThePage) {
+  ASSERT_TRUE(print_test::QueueRunning());
+  OpenGraph();
+  (void)Run("PrintGraph { ControlId( 30 ) PrinterName( \"KrPdf\" ) Prompt( 0 ) Orientation( " +
+            std::to_string(GetParam().orientation) + " ) }");
+  const QString printed = print_test::QueuedPdf(QStringLiteral("*Graph*.pdf"));
+  ASSERT_FALSE(printed.isEmpty()) << "the queue made no PDF";
+  const QImage page = print_test::PdfPageImage(printed, 1, 20, false);
+  QFile::remove(printed);
+  QFile::remove(printed + QStringLiteral(".page.png"));
+  ASSERT_FALSE(page.isNull());
+  // The queue's paper stands upright: a graph laid out across it comes out turned, its bars (the
+  // only grey of the page) lying along the paper's width.
+  const QRect bars = AreaNotOf(page, {0xFFFFFFu, 0x000000u});
+  ASSERT_FALSE(bars.isEmpty());
+  EXPECT_EQ(bars.width() > bars.height(), GetParam().landscape) << bars.width() << " x " << bars.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, XiBrGraphOrientationTest, ::testing::ValuesIn(kOrientationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
