@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmapCache>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new QApplication(argc, argv);
     InstallExprNodeMakers();
     XiExprGenericFunctionImp::Install();
+    // Each wait dialog's icon is a new icon whose scaled pixmap Qt would keep in its process-wide
+    // pixmap cache under a key of its own, so that every input would end with more allocations than
+    // it freed. libFuzzer then reruns the input and scans the whole heap for leaks after each one;
+    // with no pixmap cache an input frees all it made, and the scan runs only after one that did not.
+    QPixmapCache::setCacheLimit(0);
     return true;
   }();
   (void)installed;

@@ -6,10 +6,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include <xlsxwriter.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace xisheet {
 namespace {
@@ -49,6 +52,40 @@ bool ReadImportedWorkbook(const std::string& path, const QByteArray& bytes, Book
     return false;
   }
   return true;
+}
+
+//! A sheet name's key for telling names apart: workbooks take two names differing in case alone as one.
+QString NameKey(const std::string& name) {
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+}
+
+//! The names the sheets are written under. A name the file form holds stays; an empty one (a
+//! table without a name), one the writer refuses (too long, a bracket, a colon, an apostrophe
+//! at an end) or one an earlier sheet has gets "SheetN" of the first N from its place on that
+//! no other sheet has: a workbook with an empty name, or two alike, does not read back.
+std::vector<std::string> WrittenNames(lxw_workbook* workbook, const Book& book) {
+  std::vector<bool> kept(book.sheets.size(), false);
+  std::set<QString> taken;
+  for (size_t index = 0; index < book.sheets.size(); ++index) {
+    const std::string& name = book.sheets[index].Name();
+    // Before any sheet is added the writer checks the name's form alone.
+    if (name.empty() || workbook_validate_sheet_name(workbook, name.c_str()) != LXW_NO_ERROR)
+      continue;
+    kept[index] = taken.insert(NameKey(name)).second;
+  }
+  std::vector<std::string> names;
+  names.reserve(book.sheets.size());
+  for (size_t index = 0; index < book.sheets.size(); ++index) {
+    if (kept[index]) {
+      names.push_back(book.sheets[index].Name());
+      continue;
+    }
+    size_t number = index + 1;
+    while (!taken.insert(NameKey("Sheet" + std::to_string(number))).second)
+      ++number;
+    names.push_back("Sheet" + std::to_string(number));
+  }
+  return names;
 }
 
 } // namespace
@@ -94,11 +131,12 @@ bool WriteWorkbook(const Book& book, const std::string& path, std::string& error
   format_set_num_format(boldDate, "yyyy-mm-dd hh:mm:ss");
   format_set_bold(boldDate);
   bool ok = true;
-  for (const Sheet& sheet : book.sheets) {
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.Name().c_str());
-    if (!worksheet)
-      worksheet = workbook_add_worksheet(workbook, nullptr); // a name the writer refuses: its own
+  const std::vector<std::string> names = WrittenNames(workbook, book);
+  for (size_t index = 0; index < book.sheets.size(); ++index) {
+    const Sheet& sheet = book.sheets[index];
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, names[index].c_str());
     if (!worksheet) {
+      error = Reason(path, "cannot be written: the sheet '") + names[index] + "' cannot be added.";
       ok = false;
       break;
     }

@@ -291,41 +291,20 @@ TEST_F(RWReportPrintImpTest, APassThatDoesNotFitStartsTheNextPageWhole) {
   }
 }
 
-//! Body lines outside any query between a page header and a page footer:
-//! all of them one pass, which waits for the end of the report.
-struct TallPassCase {
-  const char* name;
-  int lines;
-  size_t fewestPages;
-};
-
-const TallPassCase kTallPasses[] = {
-    {"OneLineTakesOnePage", 1, 1},
-    {"AHundredAndTwentyLinesGoOnOverTheNextPage", 120, 2},
-    {"TwoHundredAndFiftyLinesTakeThreePagesOrMore", 250, 3},
-};
-
-class RWReportPrintTallTest : public RWReportPrintImpTest, public ::testing::WithParamInterface<TallPassCase> {};
+class RWReportPrintTallTest : public RWReportPrintImpTest, public ::testing::WithParamInterface<rwtest::TallPassCase> {};
 
 TEST_P(RWReportPrintTallTest, APassTallerThanAPageBreaksOverPagesWithHeaderAndFooterOnEach) {
-  const TallPassCase& tall = GetParam();
+  const rwtest::TallPassCase& tall = GetParam();
   AddDetail(XiRwReportDetailImp::kPageHeader, "PageHeader");
   AddDetail(XiRwReportDetailImp::kPageFooter, "PageFooter");
   for (int line = 1; line <= tall.lines; ++line)
     AddDetail(XiRwReportDetailImp::kBody, rwtest::BodyLabel(line).c_str());
   PrintDirect();
-  std::vector<int> perPage;
-  ASSERT_TRUE(rwtest::EveryLineBetweenHeaderAndFooter(Pdf(), tall.lines, "PageHeader", "PageFooter", perPage));
-  EXPECT_GE(perPage.size(), tall.fewestPages);
-  const int full = perPage.front();
-  EXPECT_EQ(perPage.size(), static_cast<size_t>((tall.lines + full - 1) / full)) << "no page left half empty";
-  for (size_t page = 0; page + 1 < perPage.size(); ++page)
-    EXPECT_EQ(perPage[page], full) << "page " << page + 1;
-  EXPECT_EQ(print_test::PdfPages(Pdf()), static_cast<int>(perPage.size()));
+  rwtest::ExpectTallPassPages(Pdf(), tall);
   EXPECT_TRUE(boxes.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, RWReportPrintTallTest, ::testing::ValuesIn(kTallPasses),
+INSTANTIATE_TEST_SUITE_P(Passes, RWReportPrintTallTest, ::testing::ValuesIn(rwtest::kTallPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RWReportPrintImpTest, TrailingBlankLinesOfAPassNeedNoRoomButAreDrawn) {

@@ -1,7 +1,8 @@
 // What the print tests of both report consumers share: reading a printed
 // report back from its PDF page by page (pdftotext -bbox) and checking that
 // numbered body lines run over the pages in order, each once, between the
-// page header and the page footer of every page.
+// page header and the page footer of every page, and the cases of a pass
+// taller than a page.
 #pragma once
 
 #include "framework/print/tests/PrintTestSupport.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -86,6 +88,34 @@ inline ::testing::AssertionResult EveryLineBetweenHeaderAndFooter(const QString&
   if (next != count + 1)
     return ::testing::AssertionFailure() << "the pages end at " << BodyLabel(next - 1) << " of " << count;
   return ::testing::AssertionSuccess();
+}
+
+//! Body lines outside any query between a page header and a page footer:
+//! all of them one pass, which waits for the end of the report.
+struct TallPassCase {
+  const char* name;
+  int lines;
+  size_t fewestPages;
+};
+
+inline constexpr TallPassCase kTallPasses[] = {
+    {"OneLineTakesOnePage", 1, 1},
+    {"AHundredAndTwentyLinesGoOnOverTheNextPage", 120, 2},
+    {"TwoHundredAndFiftyLinesTakeThreePagesOrMore", 250, 3},
+};
+
+//! Checks the file of a printed tall pass (header "PageHeader", footer "PageFooter"): every line
+//! once in order between them on every page, over at least the case's fewest pages, every page
+//! but the last full, and no page of the file beyond those.
+inline void ExpectTallPassPages(const QString& file, const TallPassCase& tall) {
+  std::vector<int> perPage;
+  ASSERT_TRUE(EveryLineBetweenHeaderAndFooter(file, tall.lines, "PageHeader", "PageFooter", perPage));
+  EXPECT_GE(perPage.size(), tall.fewestPages);
+  const int full = perPage.front();
+  EXPECT_EQ(perPage.size(), static_cast<size_t>((tall.lines + full - 1) / full)) << "no page left half empty";
+  for (size_t page = 0; page + 1 < perPage.size(); ++page)
+    EXPECT_EQ(perPage[page], full) << "page " << page + 1;
+  EXPECT_EQ(print_test::PdfPages(file), static_cast<int>(perPage.size()));
 }
 
 } // namespace rwtest

@@ -10,6 +10,10 @@
 
 #include <sys/resource.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace sheettest;
 
 namespace XiSheetApplicationTest {
@@ -204,6 +208,85 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
   EXPECT_EQ(amount.vt, kVtR8);
   EXPECT_EQ(amount.dblVal, 12.5);
 }
+
+//! An ods whose one table has no name and holds "Ann" in A1.
+constexpr char kUnnamedTableOds[] = R"(
+import sys, zipfile
+content = ('<?xml version="1.0" encoding="UTF-8"?>'
+  '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+  'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+  'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
+  '<office:body><office:spreadsheet><table:table><table:table-row>'
+  '<table:table-cell office:value-type="string"><text:p>Ann</text:p></table:table-cell>'
+  '</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>')
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')
+    z.writestr('content.xml', content)
+)";
+
+TEST_F(XiSheetApplication, AnOpenDocumentTableWithoutANameSavesAndOpensAgain) {
+  const std::string ods = Path("unnamed.ods");
+  std::string output;
+  ASSERT_TRUE(RunPython(kUnnamedTableOds, ods, &output)) << output;
+  Ref book;
+  {
+    Ref sheet(OpenSheet(ods));
+    ASSERT_TRUE(sheet) << openError_;
+    book.Reset(Object(app_.Get(), kGet, "ActiveWorkbook"));
+  }
+  const std::string path = Path("unnamed.xls");
+  const Outcome saved = Call(book.Get(), kMethod, "SaveAs", {Text(path), Long(-4143)});
+  ASSERT_TRUE(saved.Ok()) << saved.description;
+  Ref again(OpenSheet(path));
+  ASSERT_TRUE(again) << openError_;
+  EXPECT_EQ(TextAt(again.Get(), 1, 1), "Ann");
+}
+
+//! The names of a workbook's sheets as a read gives them, and the names its saved file reads back with.
+struct SheetNaming {
+  const char* name;
+  std::vector<std::string> read;
+  std::vector<std::string> saved;
+};
+void PrintTo(const SheetNaming& naming, std::ostream* out) { *out << naming.name; }
+
+const SheetNaming kSheetNamings[] = {
+    {"KeptAsTheyStand", {"Data", "Sheet7", "a&b<c>"}, {"Data", "Sheet7", "a&b<c>"}},
+    {"Empty", {""}, {"Sheet1"}},
+    {"TwoEmpty", {"", ""}, {"Sheet1", "Sheet2"}},
+    {"EmptyBeforeTheNameItWouldGet", {"", "Sheet1"}, {"Sheet2", "Sheet1"}},
+    {"RefusedAfterTheNameItWouldGet", {"Sheet2", "'quoted'"}, {"Sheet2", "Sheet3"}},
+    {"TooLong", {std::string(32, 'x')}, {"Sheet1"}},
+    {"AlikeButForCase", {"Data", "DATA"}, {"Data", "Sheet2"}},
+};
+
+class XiSheetNames : public XiSheetApplication, public ::testing::WithParamInterface<SheetNaming> {};
+
+TEST_P(XiSheetNames, ASavedWorkbookReadsBackWithEverySheetUnderANameOfItsOwn) {
+  xisheet::Book book;
+  for (size_t index = 0; index < GetParam().read.size(); ++index) {
+    book.sheets.emplace_back(GetParam().read[index]);
+    xisheet::Cell* cell = book.sheets.back().Edit(0, 0);
+    cell->kind = xisheet::CellKind::Number;
+    cell->number = static_cast<double>(index + 1);
+  }
+  const std::string path = Path("saved.xls");
+  std::string error;
+  ASSERT_TRUE(xisheet::WriteWorkbook(book, path, error)) << error;
+  xisheet::Book again;
+  ASSERT_TRUE(xisheet::ReadWorkbook(path, again, error)) << error;
+  std::vector<std::string> names;
+  for (size_t index = 0; index < again.sheets.size(); ++index) {
+    names.push_back(again.sheets[index].Name());
+    const xisheet::Cell* cell = again.sheets[index].Find(0, 0);
+    ASSERT_TRUE(cell) << names.back();
+    EXPECT_EQ(cell->number, static_cast<double>(index + 1)) << names.back();
+  }
+  EXPECT_EQ(names, GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, XiSheetNames, ::testing::ValuesIn(kSheetNamings),
+                         [](const ::testing::TestParamInfo<SheetNaming>& info) { return std::string(info.param.name); });
 
 //! A bad workbook file and the reason Open gives.
 struct BadFile {

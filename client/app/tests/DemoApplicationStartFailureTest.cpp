@@ -242,6 +242,9 @@ TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheFolderAs
     Run(*application, point.refresh, winsocket);
     // A silent server ends the start after the link's short wait, not after the default 30 s.
     EXPECT_LT(clock.elapsed(), kStartLimitMs);
+    if (point.fault == Fault::Silent) {
+      EXPECT_GE(clock.elapsed(), kShortWaitMs - 50) << "the start gave up before the link's wait ran out";
+    }
     const std::vector<std::string> errors = Errors(*application);
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no message" : errors.back());
     EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];

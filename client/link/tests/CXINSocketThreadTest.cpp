@@ -189,17 +189,21 @@ TEST_F(CXINSocketThreadTest, AKeyTheServerRefusesIsReportedWithItsTextAlone) {
 }
 
 // A server that accepts and never answers is a lost link, not a refusal:
-// the handshake reports nothing and leaves the report to its caller.
+// the handshake reports nothing and leaves the report to its caller. It ends
+// when the hello's one wait runs out: not before it, and well before the
+// round trip's four waits.
 TEST_F(CXINSocketThreadTest, ASilentHandshakeEndsWithinTheWaitAsALostLink) {
+  constexpr int kWaitMs = 500;
   options.handshake = Handshake::Silent;
-  link.SetRoundTripTimeouts(500, 0);
+  link.SetRoundTripTimeouts(kWaitMs, 0);
   StartServer();
   ASSERT_TRUE(Connect(server.GetPort()));
   const XiErrorGroup group(new XiErrorGroupImp(10));
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(link.Handshake(XiString("app"), group));
-  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_GE(clock.elapsed(), kWaitMs - 50);
+  EXPECT_LT(clock.elapsed(), 3 * kWaitMs);
   EXPECT_EQ(group->EntryCount(), 0);
   EXPECT_TRUE(link.LostInHandshake());
 }

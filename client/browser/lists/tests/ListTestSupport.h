@@ -78,6 +78,18 @@ inline XiResCompositeProperty AddPlacedWindow(const XiResCompositeProperty& root
   return window;
 }
 
+//! An inline View (3152) of the list with its Name and Table, joined to one AccessRow (2130) of a
+//! Name, a Table and a join Condition.
+inline void AddJoinedView(const XiResCompositeProperty& list) {
+  const XiResCompositeProperty view = browsertest::AddCompositeProperty(list, "View", 3152);
+  browsertest::AddValueProperty(view, "Name", 2011, XiResKind::Name);
+  browsertest::AddValueProperty(view, "Table", 2033, XiResKind::Name);
+  const XiResCompositeProperty joined = browsertest::AddCompositeProperty(view, "AccessRow", 2130);
+  browsertest::AddValueProperty(joined, "Name", 2011, XiResKind::Name);
+  browsertest::AddValueProperty(joined, "Table", 2033, XiResKind::Name);
+  browsertest::AddValueProperty(joined, "Condition", 2102, XiResKind::Expression);
+}
+
 //! The window definition: Window (4000) with a List (3121) of Columns (3123) and a Field (3122).
 inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty root = [] {

@@ -207,13 +207,7 @@ const XiResCompositeProperty& NotedViewDefinition() {
     const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
     (void)newRow->AddKeyword(XiResKeyword(new XiResKeywordImp("Top", 1513)));
     (void)list->AddChild(newRow, true);
-    const XiResCompositeProperty view = composite(list, "View", 3152);
-    value(view, "Name", 2011, XiResKind::Name);
-    value(view, "Table", 2033, XiResKind::Name);
-    const XiResCompositeProperty joined = composite(view, "AccessRow", 2130);
-    value(joined, "Name", 2011, XiResKind::Name);
-    value(joined, "Table", 2033, XiResKind::Name);
-    value(joined, "Condition", 2102, XiResKind::Expression);
+    listtest::AddJoinedView(list);
     value(composite(list, "Column", 3123), "Value", 3022, XiResKind::Expression);
     return top;
   }();

@@ -20,13 +20,7 @@ const XiResCompositeProperty& JoinedViewDefinition() {
     const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
     const XiResCompositeProperty list = composite(window, "List", 3121);
     listtest::AddPlacement(list);
-    const XiResCompositeProperty view = composite(list, "View", 3152);
-    value(view, "Name", 2011, XiResKind::Name);
-    value(view, "Table", 2033, XiResKind::Name);
-    const XiResCompositeProperty joined = composite(view, "AccessRow", 2130);
-    value(joined, "Name", 2011, XiResKind::Name);
-    value(joined, "Table", 2033, XiResKind::Name);
-    value(joined, "Condition", 2102, XiResKind::Expression);
+    listtest::AddJoinedView(list);
     value(list, "SelectionField", 3407, XiResKind::Name);
     const XiResCompositeProperty typeAhead = composite(list, "TypeAhead", 1723);
     value(typeAhead, "ColumnId", 1724, XiResKind::Short);
