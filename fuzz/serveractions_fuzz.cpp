@@ -14,6 +14,7 @@
 #include "script/expr/XiExprValue.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv); // lives for the process
+    // The wait dialogs' icons would stay in Qt's pixmap cache, each under a key of its own, so that
+    // every input would end unbalanced and libFuzzer would scan the heap for leaks after each one.
+    QPixmapCache::setCacheLimit(0);
     InstallExprNodeMakers();
     XiResExprParserImp::InstallAsNameResolver();
     SetActionErrorSink(XiError(new XiErrorImp()));
