@@ -83,7 +83,7 @@ XiResActionStatus XiBrActionParentGroupImp::Execute(XiExprContextImp& context, c
   XiBrContextImp* parent = FindParentContext(context);
   if (!parent)
     return XiResActionStatus::Normal;
-  // The block runs as a part of the statements around it: what it leaves as the last script error stays.
+  // The block runs inside the statements around it: what it leaves as the last script error stays.
   return RunInScope(*parent, result);
 }
 
