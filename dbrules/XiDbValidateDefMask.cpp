@@ -41,6 +41,10 @@ void XiDbValidateDefMaskImp::Bind(XiExprContextImp& context) {
   SetText(argument_.Evaluate(context, false).AsString());
 }
 
+bool XiDbValidateDefMaskImp::DependsOn(const XiVariableList& changes, XiExprContextImp& context) {
+  return argument_.DependsOn(changes, context, nullptr) != 0;
+}
+
 bool XiDbValidateDefMaskImp::TestExpression(XiExprContextImp& context) {
   return argument_.GetExpression() && argument_.Evaluate(context, false).AsBool();
 }

@@ -22,6 +22,8 @@ public:
   //! The text becomes the text of the expression's value in the context; the
   //! expression reports into this definition's error object.
   void Bind(XiExprContextImp& context) override;
+  //! True when the bound expression uses one of the changed variables.
+  bool DependsOn(const XiVariableList& changes, XiExprContextImp& context) override;
   //! The expression's value in the context as a condition; false without one.
   bool TestExpression(XiExprContextImp& context) override;
   //! True when the expression, or an operand of it, is a variable that stands

@@ -123,6 +123,14 @@ void XiDbValidateDefGroupImp::Bind(XiExprContextImp& context) {
     At(index)->Bind(context);
 }
 
+bool XiDbValidateDefGroupImp::DependsOn(const XiVariableList& changes, XiExprContextImp& context) {
+  for (int32_t index = 0; index < Count(); ++index) {
+    if (At(index)->DependsOn(changes, context))
+      return true;
+  }
+  return false;
+}
+
 bool XiDbValidateDefGroupImp::TestExpression(XiExprContextImp& context) {
   for (int32_t index = 0; index < Count(); ++index) {
     if (At(index)->TestExpression(context))

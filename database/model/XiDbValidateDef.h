@@ -28,6 +28,7 @@
 class XiDbFieldImp;
 class XiDbValidateImp;
 class XiExprContextImp;
+class XiVariableList;
 using XiDbValidate = XiHandle<XiDbValidateImp>;
 
 class XiDbValidateDefImp : public XiImp {
@@ -60,6 +61,9 @@ public:
   //! The value's own text; the empty text for a null value under null-as-empty.
   virtual XiString& FormatValue(XiString& text, const XiValue& value);
   virtual void Bind(XiExprContextImp& context) {}
+  //! Whether what the definition lays out changes with one of the changed variables (a mask whose
+  //! text an expression gives); a field asks it to know that it must show its value again.
+  virtual bool DependsOn(const XiVariableList& changes, XiExprContextImp& context) { return false; }
   virtual bool TestExpression(XiExprContextImp& context) { return false; }
   //! May correct the value (conversion, clamping); false when it is refused.
   virtual bool ValidateValue(XiValue& value) { return true; }
@@ -118,6 +122,8 @@ public:
   //! Each member formats the text of the one before it.
   XiString& FormatValue(XiString& text, const XiValue& value) override;
   void Bind(XiExprContextImp& context) override;
+  //! True when a member depends on the changes.
+  bool DependsOn(const XiVariableList& changes, XiExprContextImp& context) override;
   bool TestExpression(XiExprContextImp& context) override;
   //! Every member in order; the first refusal's error passes to the group.
   bool ValidateValue(XiValue& value) override;

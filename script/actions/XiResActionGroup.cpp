@@ -196,6 +196,13 @@ void XiResActionGroupImp::Bind(XiExprContextImp& context) {
 }
 
 XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  const XiResActionStatus status = RunInScope(context, result);
+  if (status == XiResActionStatus::Normal)
+    ClearLastScriptError();
+  return status;
+}
+
+XiResActionStatus XiResActionGroupImp::RunInScope(XiExprContextImp& context, const XiValue& result) {
   ++actionGeneralRuns;
   const DepthGuard depth;
   if (depth.Refused())
@@ -217,9 +224,6 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
     scope_->ClearVariables();
   if (!plain)
     scope_->Detach();
-  if (status != XiResActionStatus::Normal)
-    return status;
-  ClearLastScriptError();
   return status;
 }
 

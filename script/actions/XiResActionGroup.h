@@ -201,6 +201,10 @@ public:
   }
   int32_t SpareCount() const { return static_cast<int32_t>(spares_.size()); }
 
+protected:
+  //! Execute without its last step: the last script error stays as the actions left it.
+  XiResActionStatus RunInScope(XiExprContextImp& context, const XiValue& result);
+
 private:
   //! The scope's parent becomes the context, when the context is a scope.
   void ParentScopeTo(XiExprContextImp& context);

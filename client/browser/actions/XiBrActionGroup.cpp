@@ -83,7 +83,8 @@ XiResActionStatus XiBrActionParentGroupImp::Execute(XiExprContextImp& context, c
   XiBrContextImp* parent = FindParentContext(context);
   if (!parent)
     return XiResActionStatus::Normal;
-  return XiResActionGroupImp::Execute(*parent, result);
+  // The block runs inside the statements around it: what it leaves as the last script error stays.
+  return RunInScope(*parent, result);
 }
 
 // ---- XiBrActionExecuteResourceImp

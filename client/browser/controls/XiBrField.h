@@ -189,6 +189,9 @@ private:
   void ApplyColour(ColourSlot slot);
   bool Beep();
   bool RunChangeActions(const XiValue& old, int32_t leaveCode);
+  //! After a refused change that refreshed the field: the application does its pending work while
+  //! the field keeps its text (its own refreshes stop at once meanwhile).
+  void CatchUpKeepingTheTypedText();
   XiInterfaceImp* Interface();
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the field's use
@@ -214,6 +217,7 @@ private:
   XiResActionArgument readOnlyArgument_;
   XiString popupMenuName_;
   uint8_t refreshedDuringChange_ = 0;
+  uint8_t updatingAllWindows_ = 0; //!< set while a refused change lets the application catch up
   XiString pendingText_;
   int32_t changeReason_ = 0;
   XiResActionArgument tooltipArgument_;

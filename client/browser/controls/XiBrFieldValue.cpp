@@ -4,6 +4,7 @@
 // text written back, with the change actions that may refuse it.
 #include "client/browser/controls/XiBrField.h"
 
+#include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrFieldTextControl.h"
@@ -184,12 +185,14 @@ void XiBrFieldImp::ApplyReadOnlyAndTooltip(bool dropConstant) {
 
 void XiBrFieldImp::RefreshValue() {
   refreshedDuringChange_ = 1;
-  if (!context_)
+  // A refused change leaves the typed text in place while the other windows catch up.
+  if (!context_ || !GetXiObject() || updatingAllWindows_)
     return;
   XiValue value = GetTargetValue();
   if (!value && valueArgument_.GetExpression())
     value = valueArgument_.Evaluate(*context_, false);
   ShowValidated(value, true);
+  // The text engine shows every new text from its start: the scroll position needs no reset here.
   UpdateColors();
   ApplyReadOnlyAndTooltip(false);
   modified_ = 0;
@@ -205,6 +208,7 @@ void XiBrFieldImp::Refresh(const XiVariableList& changes) {
     depends = depends || DependsOn(colour, changes, *context_);
   // A field of a column follows a change of that column, whichever variable announced it.
   depends = depends || changes.ContainsValueOf(GetTargetValue());
+  depends = depends || (validation_ && validation_->DependsOn(changes, *context_));
   if (depends)
     RefreshValue();
   else if (DependsOn(LabelArgument(), changes, *context_))
@@ -344,8 +348,19 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
     return true;
   target->CopyFrom(*old);
   UpdateColors();
+  if (refreshedDuringChange_)
+    CatchUpKeepingTheTypedText();
   modified_ = 1;
   return false;
+}
+
+void XiBrFieldImp::CatchUpKeepingTheTypedText() {
+  XiBrApplication* application = XiBrApplication::Instance();
+  if (!application)
+    return;
+  updatingAllWindows_ = 1;
+  application->Refresh();
+  updatingAllWindows_ = 0;
 }
 
 bool XiBrFieldImp::RunChangeActions(const XiValue& old, int32_t leaveCode) {

@@ -125,6 +125,8 @@ bool XiBrMenuChangeNoRecordImp::TableHasRecord(XiExprContextImp& context) const 
       XiBrContextImp::ResolveDottedName(&context, tableName_, GetGlobalScopeHandle().Get());
   if (!table || !table->IsOpen())
     return false;
+  // Made anew at every refresh: the rule keeps nothing, so a table the name finds differently now, or
+  // one closed and opened again, is read as it is.
   const XiDbView view(new XiDbViewImp(*table));
   XiDbRowGroup rows(new XiDbRowGroupImp(*table));
   return view->First(rows);

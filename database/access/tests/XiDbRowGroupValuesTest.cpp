@@ -112,6 +112,70 @@ TEST_F(XiDbRowGroupValuesTest, WhenTheLastRowFailsTheMainRowIsNotWritten) {
   EXPECT_EQ(Stored(), "1/7/100 | 7/1");
 }
 
+//! A database whose transactions cannot begin while `refuses` is set.
+class RefusingDatabase : public XiDbDatabaseImp {
+public:
+  bool BeginTransaction(bool keepLog) override {
+    if (!refuses)
+      return XiDbDatabaseImp::BeginTransaction(keepLog);
+    ReportError(230, XiString("begin refused"));
+    return false;
+  }
+  bool refuses = false;
+};
+
+//! A group over Order (No, Customer, Total) with a joined Buyer (Id, Rank) row, each table in a
+//! database of its own; the Buyer row is written first.
+class XiDbRowGroupTwoDatabasesTest : public ::testing::Test {
+protected:
+  XiDbRowGroupTwoDatabasesTest() {
+    orders->logDepth = true;
+    buyers->logDepth = true;
+    orders->Put({"1", "7", "100"});
+    buyers->Put({"7", "1"});
+    const XiHandle<FollowingRow> buyer(new FollowingRow("Buyer", buyers.Get(), group->AccessRowAt(0)));
+    group->AddAccessRow(XiDbAccessRow(buyer.Get()), XiError());
+    SetLong(*group->GetMainRow(), 0, "1");
+    SetLong(*group->GetMainRow(), 1, "7");
+    SetLong(*group->GetMainRow(), 2, "100");
+    SetLong(*buyer->GetRow(), 0, "7");
+    SetLong(*buyer->GetRow(), 1, "1");
+    group->EnsureSavedRows();
+    group->SaveOriginalValues();
+    SetLong(*group->GetMainRow(), 2, "150");
+    SetLong(*buyer->GetRow(), 1, "3");
+  }
+  std::string Stored() const { return orders->Contents() + " | " + buyers->Contents(); }
+
+  MessageTexts texts;
+  Calls calls;
+  XiHandle<RefusingDatabase> shop{new RefusingDatabase()};
+  XiHandle<RefusingDatabase> people{new RefusingDatabase()};
+  XiHandle<StoredTable> orders = MakeStoredTable("Order", {"No", "Customer", "Total"}, shop.Get(), &calls);
+  XiHandle<StoredTable> buyers = MakeStoredTable("Buyer", {"Id", "Rank"}, people.Get(), &calls);
+  XiDbRowGroup group{new XiDbRowGroupImp(*orders)};
+};
+
+TEST_F(XiDbRowGroupTwoDatabasesTest, AGroupWhoseFirstBeginFailsWritesNothing) {
+  people->refuses = true;
+  EXPECT_FALSE(group->SaveChanges());
+  EXPECT_EQ(calls, Calls{});
+  EXPECT_EQ(Stored(), "1/7/100 | 7/1");
+  EXPECT_EQ(ErrorLine(orders->GetErrorRef()), "230: begin refused");
+  EXPECT_EQ(shop->GetTransactionLevel(), 0);
+  EXPECT_EQ(people->GetTransactionLevel(), 0);
+}
+
+TEST_F(XiDbRowGroupTwoDatabasesTest, AGroupWhoseLaterBeginFailsTakesBackWhatItWrote) {
+  shop->refuses = true;
+  EXPECT_FALSE(group->SaveChanges());
+  EXPECT_EQ(calls, (Calls{"update Buyer 7/1 -> 7/3 @1", "undo update Buyer 7/3 -> 7/1 @0"}));
+  EXPECT_EQ(Stored(), "1/7/100 | 7/1");
+  EXPECT_EQ(ErrorLine(orders->GetErrorRef()), "230: begin refused");
+  EXPECT_EQ(shop->GetTransactionLevel(), 0);
+  EXPECT_EQ(people->GetTransactionLevel(), 0);
+}
+
 TEST_F(XiDbRowGroupValuesTest, AGeneratedKeyIsInsertedThoughItsColumnIsNull) {
   orders->GetPrimaryKey()->SetSequential(true);
   group->EnsureSavedRows();

@@ -129,6 +129,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty columns = composite(window, "BrowserColumns", XiBrBrowserColumnListImp::kTypeId);
     listtest::AddPlacement(columns);
     value(columns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
+    const XiResCompositeProperty columnsColumn = composite(columns, "Column", 3123);
+    value(columnsColumn, "Id", 1050, XiResKind::Short);
+    value(columnsColumn, "Value", 3022, XiResKind::Expression);
     listtest::AddPlacement(composite(window, "ColumnList", XiBrColumnListImp::kTypeId));
     const XiResCompositeProperty list = composite(window, "List", XiBrListImp::kTypeId);
     listtest::AddPlacement(list);

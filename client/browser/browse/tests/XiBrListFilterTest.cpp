@@ -1,8 +1,11 @@
 // The list filter: the typed texts rewritten into script syntax by the column's
 // type, and, in a real browse window over the file database, the texts of the
 // column list filtering the result table (with its fixed condition) and a
-// further view, a bad text reported once while the other columns still apply.
+// further view, a bad text reported once while the other columns still apply,
+// and a text still being typed into the column list taken before the filter.
 #include "client/browser/browse/tests/BrowseTestSupport.h"
+
+#include "xi/XiEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,47 @@ TEST_F(XiBrListFilterTest, TheOpenersViewTakesTheCombinedFilter) {
   ASSERT_TRUE(people_->First(first));
   EXPECT_STREQ(first->GetMainRow()->ColumnAt(1)->GetValue().AsString().GetText(), "Bob");
   EXPECT_EQ(people_->GetRowCount(), 1);
+}
+
+//! The browse window whose column list shows each column's heading and filter text.
+constexpr const char* kEditedBrowseWindow =
+    "Window { Title( \"Browse\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 600 ) "
+    "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
+    "BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) Bottom( 380 ) Right( 500 ) Table( BrowseColumns ) "
+    "Column { Id( 41 ) Value( BrowseColumns.Heading ) } Column { Id( 42 ) Value( BrowseColumns.Text ) } } }";
+
+class XiBrListFilterEditTest : public XiBrListFilterTest {
+protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    project_->Add("Browse", kEditedBrowseWindow);
+    ASSERT_TRUE(Run("BrowserWindow { Name( Browse ) Source( People ) Condition( Customers.Id < 3 ) Filter( People ) }"))
+        << Reported();
+    window_ = OpenWindowNamed("Browse");
+    ASSERT_NE(window_, nullptr);
+    result_ = ControlOf<XiBrBrowserListImp>(window_, 30);
+    columns_ = ControlOf<XiBrBrowserColumnListImp>(window_, 31);
+    ASSERT_TRUE(result_ && columns_);
+  }
+  //! The keys typed into the window, where the focus cell takes them.
+  void TypeKeys(const char* keys) const {
+    for (const char* key = keys; *key; ++key) {
+      XinEvent native{};
+      native.type = XinEventChar;
+      native.key.key = static_cast<int16_t>(static_cast<unsigned char>(*key));
+      xi_event(window_->GetNativeWindow(), &native);
+      browsertest::Pump();
+    }
+  }
+};
+
+TEST_F(XiBrListFilterEditTest, AFilterTextStillBeingTypedInTheColumnListApplies) {
+  ASSERT_TRUE(columns_->FocusCell(1, 1)) << "the Name column's filter text";
+  browsertest::Pump();
+  TypeKeys("B*");
+  EXPECT_TRUE(Filter());
+  EXPECT_EQ(Names(*result_), Rows{"Bob"});
+  EXPECT_EQ(Reported() + Shown(), "");
 }
 
 TEST_F(XiBrListFilterTest, AListThatIsNoColumnListIsReported) {

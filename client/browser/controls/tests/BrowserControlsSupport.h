@@ -9,6 +9,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/windows/XiBrActionWindowSet.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/tests/BrowserHostSupport.h"
@@ -61,6 +62,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     statement("Do", XiResActionDoImp::kId);
     statement("Abort", XiResActionAbortImp::kId);
     statement("Status", actiontest::StatusActionImp::kId);
+    statement("AllWindowsUpdate", XiBrActionAllWindowsUpdateImp::kId);
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));

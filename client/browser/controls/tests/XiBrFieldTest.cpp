@@ -213,6 +213,19 @@ TEST_F(XiBrFieldTest, TheChangeActionsSeeTheNewValueAndTheOldOne) {
   EXPECT_STREQ(Column("City").AsString().GetText(), "Ada"); // the old name, as text
 }
 
+TEST_F(XiBrFieldTest, AChangeRefusedAfterTheWindowsWereUpdatedShowsThemTheOldValueAndKeepsWhatWasTyped) {
+  RegisterActionMaker(XiBrActionAllWindowsUpdateImp::kId, &XiBrActionAllWindowsUpdateImp::Make);
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name )"
+       " Change { Actions { AllWindowsUpdate( ) Status( 3 ) } } } Field { Id( 7 ) Value( Customers.Name ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  Type(field, "Grace");
+  EXPECT_FALSE(field.StoreText(false, 0));
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Ada");
+  EXPECT_STREQ(FieldOf(7).GetText().GetText(), "Ada") << "the other field of the name no longer shows the refused one";
+  EXPECT_STREQ(field.GetText().GetText(), "Grace") << "the typed text stays to be corrected";
+  EXPECT_TRUE(field.IsModified());
+}
+
 TEST_F(XiBrFieldTest, TheChangeActionsRunOnlyForAnEdit) {
   Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) Change { Actions { Status( 3 ) } } } }");
   actiontest::StatusActionImp::Executions() = 0;

@@ -13,6 +13,8 @@
 #include "xi/XiEvent.h"
 #include "xi/XiField.h"
 #include "xi/XiFieldEditor.h"
+#include "xi/te/TxtRecord.h"
+#include "script/XiResScriptVariable.h"
 #include "host/native/XinSystem.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ const XiResCompositeProperty& Definition() {
     browsertest::AddValueProperty(field, "Value", 3495, XiResKind::Expression);
     browsertest::AddValueProperty(field, "Template", 2067, XiResKind::Expression);
     browsertest::AddValueProperty(field, "TextColor", 1525, XiResKind::Expression);
+    browsertest::AddValueProperty(field, "SelectAll", 1545, XiResKind::Bool);
     const XiResCompositeProperty domain = browsertest::AddCompositeProperty(top, "Domain", 2010);
     browsertest::AddValueProperty(domain, "Name", 2011, XiResKind::Name);
     browsertest::AddValueProperty(domain, "Length", 2013, XiResKind::Short);
@@ -133,6 +136,52 @@ TEST_F(XiBrFieldValidationTest, AFieldWithoutItsOwnValidationTakesItsDomains) {
   EXPECT_STREQ(FieldOf(5).GetText().GetText(), "12-34");
   static_cast<XiDbDomainImp&>(*type).SetValidation(XiDbValidateDef());
 }
+
+TEST_F(XiBrFieldValidationTest, ATemplateGivenByAVariableLaysTheValueOutAgainWhenTheVariableChanges) {
+  const XiResVariable mask(new XiResScriptVariableImp(XiString("Mask"), XiValue::InitFromText("AA-99")));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(mask, true));
+  XiBrFieldImp& field = OpenField("Value( Customers.Name ) Template( Mask )", "ab12");
+  ASSERT_STREQ(field.GetText().GetText(), "ab-12");
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("A-A-99"), mask->GetValue()));
+  XiVariableList changes;
+  changes.Append(XiVariable(mask.Get()));
+  Interface().Refresh(changes);
+  EXPECT_STREQ(field.GetText().GetText(), "a-b-12");
+}
+
+// A value shown again in the field that has the focus: a field that selects its whole text on focus
+// shows a new text from its start; a text that did not change keeps the scroll position.
+struct ScrollCase {
+  const char* name;
+  const char* newName;
+  int32_t offset;
+};
+
+constexpr const char* kLongName = "Abcdefghijklmnopqrstuvwxyz Abcdefghijklmnopqrstuvwxyz";
+
+const ScrollCase kScrollCases[] = {
+    {"ANewTextStartsAtItsFirstCharacter", "Zyxwvutsrqponmlkjihgfedcba Zyxwvutsrqponmlkjihgfedcba", 0},
+    {"TheSameTextKeepsItsScrollPosition", kLongName, 10},
+};
+
+class XiBrFieldScrollTest : public XiBrFieldValidationTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(XiBrFieldScrollTest, AValueShownAgainInASelectAllFieldIsScrolledBackToItsStart) {
+  XiBrFieldImp& field = OpenField("Value( Customers.Name ) SelectAll( True )", kLongName);
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  XI_TEXT* engine = xi_field_editor_engine(xi_field_editor_of(field.GetXiObject()));
+  ASSERT_NE(engine, nullptr);
+  txt_set_scroll_offset(engine, 10);
+  ASSERT_EQ(engine->scroll_offset, 10);
+  SetColumn("Name", GetParam().newName);
+  field.RefreshValue();
+  EXPECT_STREQ(field.GetText().GetText(), GetParam().newName);
+  EXPECT_EQ(engine->scroll_offset, GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldScrollTest, ::testing::ValuesIn(kScrollCases),
+                         [](const ::testing::TestParamInfo<ScrollCase>& info) { return info.param.name; });
 
 //! The rules of the domain "Mood": sad is red on green, anything else but empty is blue.
 constexpr const char* kMoodRules = "Domain { Name( Mood ) Length( 20 )"

@@ -167,6 +167,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty view = composite(list, "View", 3152);
     value(view, "Name", 2011, XiResKind::Name);
     value(view, "Table", 2033, XiResKind::Name);
+    value(view, "Filter", 2197, XiResKind::Expression);
     const XiResCompositeProperty column = composite(list, "Column", 3123);
     value(column, "Id", 1050, XiResKind::Short);
     value(column, "Value", 3022, XiResKind::Expression);

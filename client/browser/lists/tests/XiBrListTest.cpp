@@ -52,6 +52,19 @@ TEST_P(XiBrListShownTest, RowsShown) {
 INSTANTIATE_TEST_SUITE_P(Lists, XiBrListShownTest, ::testing::ValuesIn(kShownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XiBrListTest, AColumnAddedToAnOpenListShowsItsCells) {
+  Insert(1, "Ada", "London");
+  Insert(2, "Blaise", "Clermont");
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Name ) } Column { Id( 32 ) Value( Customers.City ) }");
+  const XiHandle<XiBrColumnImp> definition = List().FindColumnById(32);
+  ASSERT_TRUE(definition);
+  XiBrListImp::RemoveShownColumn(List().FindChildById(32));
+  ASSERT_EQ(Shown(), (Rows{"Ada", "Blaise"}));
+  List().AddChild(XiControl(definition->Clone().Get()));
+  browsertest::Pump();
+  EXPECT_EQ(Shown(), (Rows{"Ada|London", "Blaise|Clermont"}));
+}
+
 TEST_F(XiBrListTest, AListOfAnEmptyTableShowsNoRows) {
   Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
   EXPECT_EQ(Shown(), Rows{});

@@ -320,6 +320,41 @@ TEST_F(SyncListSetTablesTest, ListsKeptInStepOverAnotherTableAreReported) {
   EXPECT_EQ(Reported(), Message(101, XiBrSyncListSetImp::kMsgOtherTable, 21));
 }
 
+// Lists kept in step show one filter: both none, or filters that compare equal.
+struct FilterCase {
+  const char* name;
+  const char* first;  //!< the first list's view filter, or empty
+  const char* second; //!< the second list's
+  bool reported;
+};
+
+const FilterCase kFilterCases[] = {
+    {"OnlyTheFirstFiltered", "Filter( Limit > 1 )", "", true},
+    {"OnlyTheSecondFiltered", "", "Filter( Limit > 1 )", true},
+    {"OtherFilters", "Filter( Limit > 1 )", "Filter( Limit > 2 )", true},
+    {"EqualFilters", "Filter( Limit > 1 )", "Filter( Limit > 1 )", false},
+    {"NoFilters", "", "", false},
+};
+
+class SyncListSetFilterTest : public SyncListSetTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SyncListSetFilterTest, ListsKeptInStepWithOtherFiltersAreReported) {
+  // A variable of the application that both lists' filters can name alike.
+  auto* limit = new actiontest::TestVariable("Limit", TypeOfCode(XiTypeCode::LongInt));
+  limit->SetValue(XiValue::InitFromLong(0));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(XiResVariable(limit)));
+  const auto view = [](const char* name, const char* filter) {
+    return std::string("View { Name( ") + name + " ) Table( Shop.Customers ) " + filter + " } ";
+  };
+  Open(view("Clients", GetParam().first) + "Column { Id( 31 ) Value( Clients.Name ) }",
+       "List { Id( 21 ) Top( 305 ) Left( 8 ) Bottom( 395 ) Right( 400 ) " + view("Others", GetParam().second) +
+           "Column { Id( 41 ) Value( Others.Name ) } } SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
+  EXPECT_EQ(Reported(), GetParam().reported ? Message(101, XiBrSyncListSetImp::kMsgOtherFilter, 21) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncListSetFilterTest, ::testing::ValuesIn(kFilterCases),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
 TEST_F(SyncListSetTest, PendingResyncsRunOncePerSetAndAskAgainForAListThatDiffers) {
   Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
                                  "Column { Id( 42 ) Value( Customers.Name ) }") +

@@ -7,6 +7,11 @@
 
 #include "client/browser/menus/tests/MenuTestSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbKey.h"
+#include "database/model/XiDbRow.h"
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinGeometry.h"
 
@@ -144,6 +149,39 @@ TEST_F(XiBrApplicationMenuBarTest, ANoRecordRuleGreysItsItemWhileTheTableCannotB
       << application->shown->reports[0].message;
   ASSERT_NE(Shown(100), nullptr);
   EXPECT_EQ(Shown(100)->enabled, 0) << "no table of the name";
+}
+
+TEST_F(XiBrApplicationMenuBarTest, ANoRecordRuleEnablesItsItemWhileTheOpenTableHoldsARecord) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n",
+        {{"Main", "MenuBar",
+          "Item {\n Text( \"&Orders\" )\n Tag( 100 )\n}\nNoRecord {\n Tag( 100 )\n Table( Shop.Orders )\n}\n"}});
+  const XiDbDatabase shop(new XiDbDatabaseImp());
+  shop->ConstructBase(XiString("Shop"), application->GetContext().Get(), 0);
+  const XiHandle<XiDbMemoryTableImp> orders(new XiDbMemoryTableImp(XiString("Orders"), shop.Get()));
+  (void)orders->AddField(XiDbField(new XiDbFieldImp(XiString("Id"), XiValueTypeImp::InitOfCode(XiTypeCode::LongInt))), true);
+  const XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("Id"), false)));
+  (void)orders->AddKey(key);
+  ASSERT_TRUE(shop->AddTable(XiDbTable(orders.Get())));
+  ASSERT_TRUE(application->Begin()) << Errors();
+  Pump();
+  ASSERT_NE(Shown(100), nullptr);
+  EXPECT_EQ(Shown(100)->enabled, 0) << "the table holds no record";
+  const XiDbRow order = XiDbRowImp::MakeForTable(*orders);
+  order->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(1));
+  ASSERT_TRUE(shop->BeginTransaction(false));
+  ASSERT_TRUE(orders->InsertRow(*order, true)) << orders->GetErrorRef()->GetMessage().GetText();
+  ASSERT_TRUE(shop->CommitTransaction(true));
+  application->Refresh();
+  Pump();
+  EXPECT_EQ(Shown(100)->enabled, 1) << "the table holds a record";
+  ASSERT_TRUE(shop->BeginTransaction(false));
+  ASSERT_TRUE(orders->DeleteRow(*order, XiHandleBase()));
+  ASSERT_TRUE(shop->CommitTransaction(true));
+  application->Refresh();
+  Pump();
+  EXPECT_EQ(Shown(100)->enabled, 0) << "its one record deleted";
+  (void)shop->RemoveTable(orders.Get());
 }
 
 TEST_F(XiBrApplicationMenuBarTest, InTestModeTheTestSuitesMenusFollowAndJoinTheApplicationsMenu) {

@@ -351,6 +351,22 @@ TEST_F(BrowserActionTest, AParentGroupRunsInTheOpenersContextAndNotWithoutOne) {
   EXPECT_TRUE(ActionErrors().empty());
 }
 
+TEST_F(BrowserActionTest, AParentGroupThatRanToItsEndLeavesTheLastScriptError) {
+  const XiHandle<OpenedInterface> opener(new OpenedInterface());
+  const XiHandle<OpenedInterface> window(new OpenedInterface());
+  window->opener = &opener->GetContext();
+  ScriptBuilder script;
+  script.Open(XiBrActionParentGroupImp::kId).Expr(actiontest::StatusActionImp::kId, Long(0));
+  script.Close(XiBrActionParentGroupImp::kId);
+  const XiResAction parentGroup = Read(script);
+  ASSERT_TRUE(parentGroup);
+  parentGroup->Bind(window->GetContext());
+  (void)lastError_->Report(7, "left by an action");
+  EXPECT_EQ(parentGroup->Execute(window->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  EXPECT_EQ(lastError_->GetCode(), 7);
+}
+
 // ---- Exit inside the exit action
 
 TEST_F(BrowserActionTest, ASecondExitInsideTheExitActionStartsNoSecondExit) {
