@@ -64,6 +64,8 @@ constexpr int32_t kEvenRowBackgroundId = 4002;
 constexpr int32_t kOddRowBackgroundId = 4003;
 constexpr int32_t kNewRowBackgroundId = 4004;
 constexpr int32_t kNewRowTextId = 4005;
+//! The framework column's widths: in characters, in characters with its range, in pixels.
+constexpr int32_t kWidthIds[] = {1554, 1555, 1731};
 //! Messages: a sort field the view does not hold (its name, the field's), a sort field without a view.
 constexpr int32_t kMsgSortFieldNotFound = 2028;
 constexpr int32_t kMsgSortFieldWithoutView = 3034;
@@ -564,6 +566,8 @@ bool XiBrColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCon
   default:
     if (ReadSortImage(reader) || XiBrAbstractColumnImp::ReadProperty(reader, scope))
       return true;
+    if (std::ranges::find(kWidthIds, reader.GetPropertyId()) != std::end(kWidthIds))
+      ownWidth_ = 1; // a width of the resource's own outlasts binding the column to its field
     return ApplyProperty(reader); // the framework column's own properties (widths, flags, fonts)
   }
 }
@@ -628,6 +632,7 @@ XiHandle<XiBrColumnImp> XiBrColumnImp::Clone() {
   copy->fieldPosition_ = fieldPosition_;
   copy->visible_ = visible_;
   copy->ownHeading_ = ownHeading_;
+  copy->ownWidth_ = ownWidth_;
   copy->valueArgument_.InitCopy(valueArgument_);
   copy->rowValueArgument_.InitCopy(rowValueArgument_);
   copy->ownValue_ = ownValue_;
@@ -706,10 +711,12 @@ void XiBrColumnImp::BindFieldByName(const XiDbRowGroup& rowGroup) {
   SetTextLength(displayWidth);
   const XiString fieldHeading = column->GetInfo() ? column->GetInfo()->GetHeading() : XiString();
   const XiString heading = ownHeading_ ? GetHeading() : fieldHeading;
-  if (domain && domain->GetWidth() != 0)
-    SetPixelWidth(domain->GetWidth()); // the domain's width is in pixels
-  else
-    SetPixelWidth(std::max(displayWidth, TextWidth(heading)) * kPixelsPerCharacter);
+  if (ownWidth_ == 0) {
+    if (domain && domain->GetWidth() != 0)
+      SetPixelWidth(domain->GetWidth()); // the domain's width is in pixels
+    else
+      SetPixelWidth(std::max(displayWidth, TextWidth(heading)) * kPixelsPerCharacter);
+  }
   if (domain) {
     if (domain->GetFlagA())
       SetAttribute(kPictureMask, true);

@@ -337,6 +337,7 @@ private:
   XiDbArrayPosition fieldPosition_;
   uint8_t visible_ = 1;
   uint8_t ownHeading_ = 0;
+  uint8_t ownWidth_ = 0; //!< the resource gave the width: binding to the field keeps it
   XiResActionArgument valueArgument_;
   XiResActionArgument rowValueArgument_;
   XiValue ownValue_;

@@ -500,8 +500,11 @@ public:
   //! made are added to compares.
   bool FindVisibleRecord(const XiDbRowGroup& position, int32_t& index, int64_t* compares = nullptr) const;
   //! A record for the inserted row joins the loaded rows where the view orders it (nothing when it falls
-  //! outside them); the rows are numbered again.
+  //! outside them); the rows are numbered again. When the current row was what was inserted, the new
+  //! record becomes the current one.
   void AppendInsertedRow(const XiDbRowImp& row);
+  //! The inserted row is the record the current row holds, and the current record stands for another.
+  bool InsertedFromCurrentRow(const XiDbRowImp& row) const;
   //! The loaded record of the old values takes the new ones: redrawn in place, or moved where the view now
   //! orders it and the rows numbered again. The current row follows a change of its record.
   void UpdateChangedRow(const XiDbRowImp& oldRow, const XiDbRowImp& newRow);

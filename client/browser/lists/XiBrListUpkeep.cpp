@@ -56,12 +56,26 @@ void XiBrListImp::AppendInsertedRow(const XiDbRowImp& row) {
   position->SetMainRowValues(row);
   const int32_t record = TakeRecord(position);
   // The list manager places the record by comparing it with the ones it holds.
-  if (lm_insert_row(lm, record, MarkedAttributes(IsMainRowSelected(row) ? XI_ATR_SELECTED : 0, false)) < 0) {
+  const int32_t at = lm_insert_row(lm, record, MarkedAttributes(IsMainRowSelected(row) ? XI_ATR_SELECTED : 0, false));
+  if (at < 0) {
     DropRecord(record);
     return;
   }
   RenumberVisibleRecords();
   lm->recwin->Refresh();
+  if (InsertedFromCurrentRow(row))
+    SetCurrentRowByIndex(at);
+}
+
+bool XiBrListImp::InsertedFromCurrentRow(const XiDbRowImp& row) const {
+  XiDbTableImp* main = GetMainTable().Get();
+  const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
+  if (!main || !current || IsNewRowRecord(currentRecord_) || !ListSameRecord(*main, *current, row))
+    return false;
+  // The current row was stored as a new record (an insert of the values it was given): the current
+  // record, which still stands for the record it was read from, gives way to the new one.
+  const XiDbRow shown = currentRecord_ && currentRecord_->position ? currentRecord_->position->GetMainRow() : XiDbRow();
+  return !shown || !ListSameRecord(*main, *shown, row);
 }
 
 void XiBrListImp::UpdateChangedRow(const XiDbRowImp& oldRow, const XiDbRowImp& newRow) {

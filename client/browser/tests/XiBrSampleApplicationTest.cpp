@@ -25,6 +25,7 @@
 #include "client/browser/controls/XiBrShortcutBar.h"
 #include "client/browser/files/XiBrFileList.h"
 #include "client/browser/graphs/XiBrGraph.h"
+#include "client/browser/graphs/XiBrGraphActions.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/trees/XiBrTree.h"
@@ -43,7 +44,12 @@
 #include "database/model/XiDbRow.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
+#include "framework/lists/XiColumn.h"
+#include "framework/lists/XiList.h"
 #include "framework/print/tests/PrintTestSupport.h"
+#include "graphs/XiBgDraw.h"
+#include "graphs/XiBgLabel.h"
+#include "graphs/XiBgObject.h"
 #include "editor/XiTextEditorControl.h"
 #include "client/browser/editor/XiBrActionEditResource.h"
 #include "client/browser/editor/XiBrResourceEditor.h"
@@ -182,7 +188,7 @@ protected:
     ASSERT_TRUE(database->CommitTransaction(true));
   }
   //! Stores an order of a customer as the build's tool does.
-  void AddOrder(int32_t id, int32_t customer, const char* item) const {
+  void AddOrder(int32_t id, int32_t customer, const char* item, int32_t quantity = 1) const {
     const XiDbDatabase database = Database();
     ASSERT_TRUE(database && database->IsOpen());
     const XiDbTable table = database->FindTable(XiString("Orders"));
@@ -191,7 +197,7 @@ protected:
     ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(id), row->FindColumn(XiString("Id"))->GetValue()));
     ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(customer), row->FindColumn(XiString("CustomerId"))->GetValue()));
     ASSERT_TRUE(ConvertValue(XiValue::InitFromText(item), row->FindColumn(XiString("Item"))->GetValue()));
-    ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(1), row->FindColumn(XiString("Quantity"))->GetValue()));
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(quantity), row->FindColumn(XiString("Quantity"))->GetValue()));
     ASSERT_TRUE(database->BeginTransaction(false));
     ASSERT_TRUE(table->InsertRow(*row, true)) << database->GetErrorRef()->GetMessage().GetText();
     ASSERT_TRUE(database->CommitTransaction(true));
@@ -1028,8 +1034,78 @@ TEST_F(XiBrSampleApplicationTest, AfterSaveEveryFieldOfTheChangedCityShowsIt) {
   EXPECT_STREQ(FieldText(18).GetText(), "Paris") << "the Place field keeps the old city";
 }
 
+// One click on a cell of the customers list puts its editor there, typing goes into the cell, and
+// Escape gives the cell back the text it had before the typing: nothing of it is stored.
+TEST_F(XiBrSampleApplicationTest, AClickOnACustomersCellEditsItAndEscapeTakesTheTypingBack) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  const auto clickCell = [&](int32_t row) {
+    XinRect cell{};
+    (void)lm_get_cell_rect(&cell, lm, row, 0, 0, 1);
+    Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    browsertest::Pump();
+  };
+  const auto cellText = [&](int32_t row) {
+    char text[64];
+    return std::string(lm_get_text(lm, text, sizeof text, row, 0, 0));
+  };
+  clickCell(1);
+  int32_t row = -1, column = -1;
+  int16_t outside = 1;
+  ASSERT_TRUE(lm_focus_cell_get(lm, &row, &column, &outside)) << "the click gave the cell no focus";
+  EXPECT_EQ(std::pair(row, column), std::pair(1, 0));
+  EXPECT_EQ(lm_edit_state(lm), int32_t(LM_EDIT_LIVE)) << "one click opens no editor";
+  QWidget* keys = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_End);
+  QTest::keyClicks(keys, "xyz");
+  browsertest::Pump();
+  EXPECT_EQ(cellText(1), "Blaise Pascalxyz") << "the typing did not reach the cell";
+  QTest::keyClick(keys, Qt::Key_Escape);
+  browsertest::Pump();
+  EXPECT_EQ(cellText(1), "Blaise Pascal") << "Escape kept the typing";
+  clickCell(2);
+  EXPECT_STREQ(FieldText(6).GetText(), "Carl Gauss");
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss") << "what Escape took back was stored";
+}
+
+// Add stores the customer the fields show as a new one: the list shows its row as the current one,
+// and the orders list follows it.
+TEST_F(XiBrSampleApplicationTest, AfterAddTheNewCustomersRowShowsCurrent) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  QWidget* keys = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(keys, nullptr);
+  for (const auto& [id, text] : {std::pair{6, "Grace Hopper"}, {12, "9"}}) {
+    const XiControl field = window_->GetInterface()->FindControl(id);
+    ASSERT_TRUE(field && field->SetFocus(0));
+    browsertest::Pump();
+    QTest::keyClick(keys, Qt::Key_End);
+    for (int index = 0; index < 15; ++index)
+      QTest::keyClick(keys, Qt::Key_Backspace);
+    QTest::keyClicks(keys, text);
+  }
+  const XiControl add = window_->GetInterface()->FindControl(13);
+  ASSERT_TRUE(add);
+  add->OnButton(add);
+  application_->Refresh(); // as after every event of the user
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss|Grace Hopper");
+  EXPECT_STREQ(FieldText(6).GetText(), "Grace Hopper");
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  EXPECT_TRUE(lm_cell_selected(lm, 3, 0)) << "the new customer's row does not show current";
+  EXPECT_FALSE(lm_cell_selected(lm, 0, 0)) << "the customer shown before still shows current";
+  EXPECT_EQ(ListTexts(11), "") << "the orders list shows the orders of the customer shown before";
+}
+
 //! Where the shown controls of the parent and of its forms lie outside the client rectangle, as
-//! "id: rect " (a list's columns may lie beyond its edge: it scrolls them into view).
+//! "id: rect " (the columns of a list are left to ColumnsOutside).
 std::string ControlsOutside(XiControlImp& parent, const QRect& client) {
   std::string outside;
   for (int32_t index = 0; index < parent.ChildCount(); ++index) {
@@ -1060,9 +1136,35 @@ std::string ControlsOutside(const XiWindow& window) {
                                " " + std::to_string(shown.width()) + "x" + std::to_string(shown.height()) + ")";
 }
 
+//! The columns of the parent's shown lists (and of its forms' lists) that reach past their list's
+//! right edge as it opens, as "list id/column index: left-right of list left-right ".
+std::string ColumnsOutside(XiControlImp& parent) {
+  std::string outside;
+  for (int32_t index = 0; index < parent.ChildCount(); ++index) {
+    const XiControl control = parent.GetChild(index);
+    if (!control || !control->IsShown())
+      continue;
+    if (control->IsKindOf(XiFormImp::StaticClassId()))
+      outside += ColumnsOutside(*control);
+    if (!control->IsKindOf(XiListImp::StaticClassId()))
+      continue;
+    auto& list = static_cast<XiListImp&>(*control);
+    const XiRect edge = list.GetRect();
+    for (int32_t column = 0; column < list.ChildCount(); ++column) {
+      XiColumnImp* shown = list.ColumnAt(column);
+      const XiRect r = shown ? shown->GetRect() : XiRect();
+      if (r.right > edge.right || r.left < edge.left)
+        outside += std::to_string(list.GetId()) + "/" + std::to_string(column) + ": " + std::to_string(r.left) +
+                   "-" + std::to_string(r.right) + " of " + std::to_string(edge.left) + "-" +
+                   std::to_string(edge.right) + " ";
+    }
+  }
+  return outside;
+}
+
 // In the frame as it opens on a screen of 1280 x 1024 (without a rectangle of its own it takes two
 // thirds of the screen, 853 x 682), the sample's windows open whole: every control inside the part
-// of the window that the frame shows.
+// of the window that the frame shows, and every column of a list inside the list.
 TEST_F(XiBrSampleApplicationTest, TheSamplesWindowsOpenWithEveryControlInside) {
   RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
   RegisterActionMaker(XiBrActionCloseWindowImp::kId, &XiBrActionCloseWindowImp::Make);
@@ -1074,6 +1176,7 @@ TEST_F(XiBrSampleApplicationTest, TheSamplesWindowsOpenWithEveryControlInside) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/") + QLatin1String(name), folder_.filePath(name)));
   ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
   EXPECT_EQ(ControlsOutside(window_), "") << "Customers";
+  EXPECT_EQ(ColumnsOutside(*window_->GetInterface()), "") << "Customers";
   // Place and Number show their field with its label.
   RegisterActionMaker(XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make);
   for (const auto& [button, field, label] : {std::tuple{16, 18, "Lives in"}, {17, 19, "Number"}}) {
@@ -1104,6 +1207,7 @@ TEST_F(XiBrSampleApplicationTest, TheSamplesWindowsOpenWithEveryControlInside) {
     const XiWindow opened = XiWindowImp::FindByTitle(XiString(title));
     ASSERT_TRUE(opened) << "the window did not open";
     EXPECT_EQ(ControlsOutside(opened), "");
+    EXPECT_EQ(ColumnsOutside(*opened->GetInterface()), "");
     (void)opened->Close(true);
     browsertest::Pump();
   }
@@ -1115,6 +1219,7 @@ TEST_F(XiBrSampleApplicationTest, TheSamplesWindowsOpenWithEveryControlInside) {
   const XiWindow browser = XiWindowImp::FindByTitle(XiString("CustomerBrowse"));
   ASSERT_TRUE(browser) << "the browse window did not open";
   EXPECT_EQ(ControlsOutside(browser), "");
+  EXPECT_EQ(ColumnsOutside(*browser->GetInterface()), "") << "the column list and the result table";
   (void)browser->Close(true);
   browsertest::Pump();
   ClearActionMakers();
@@ -1217,6 +1322,61 @@ void AnswerPdfSetupWhenOpen(QObject* guard, const char* file, int32_t orientatio
     ++*presses;
     pressed->OnButton(pressed);
   });
+}
+
+// The graph of the sample's orders shows what it is about: a number at each step of the Quantity
+// axis, in the room left of the plot, and every line of an item's label whole in its place.
+TEST_F(XiBrSampleApplicationTest, TheOrderGraphShowsItsAxisNumbersAndWholeItemLabels) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterActionMaker(XiBrActionZoomGraphImp::kId, &XiBrActionZoomGraphImp::Make);
+  XinHost().main_frame->MdiClient()->setViewMode(QMdiArea::SubWindowView);
+  XinHost().main_frame->setGeometry(0, 0, 853, 682);
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  // The orders the sample's database holds.
+  AddOrder(1, 1, "Punched cards", 200);
+  AddOrder(2, 1, "Gear wheels", 12);
+  AddOrder(3, 3, "Slide rule", 1);
+  AddOrder(4, 3, "Logarithm tables", 2);
+  AddOrder(5, 1, "Punched tape", 40);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
+  ASSERT_TRUE(graphs) << "the graphs window did not open";
+  const XiControl control = graphs->GetInterface()->FindControl(30);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrGraphImp::StaticClassId()));
+  const XiBgObject& graph = static_cast<const XiBrGraphImp&>(*control).GetGraph();
+  ASSERT_TRUE(graph && graph->layoutValid) << "no graph was laid out";
+  ASSERT_EQ(graph->visibleCount, 5) << "every order's bar is in view";
+  // The scale's minimum at the bottom is never written; every other step is, in the room left of the plot.
+  ASSERT_GT(graph->yLabels.Count(), 2);
+  std::string unreadable;
+  for (int32_t index = 1; index < graph->yLabels.Count(); ++index) {
+    const XiBgYLabelImp& label = **graph->yLabels.SlotAt(index);
+    const int32_t column = label.X() - graph->labelDigitWidth / 2 - (GraphTextWidth(graph->labelFont, label.Text()) + 2);
+    if (label.Text().IsEmpty() || column < graph->yLabelLeft)
+      unreadable += std::to_string(index) + ": \"" + label.Text().GetText() + "\" ";
+  }
+  EXPECT_EQ(unreadable, "") << "steps of the Quantity axis without their whole number";
+  // An item's label is broken into lines at blanks, each line as wide as a position at most.
+  std::string cut;
+  for (int32_t index = 0; index < graph->xLabels.Count(); ++index) {
+    const XiBgXLabelImp& label = **graph->xLabels.SlotAt(index);
+    for (int32_t line = 0; line < 3; ++line)
+      if (GraphTextWidth(graph->labelFont, label.Line(line)) > graph->categoryWidth)
+        cut += std::string("\"") + label.Line(line).GetText() + "\" ";
+  }
+  EXPECT_EQ(cut, "") << "item labels wider than their place (" << graph->categoryWidth << " pixels)";
+  EXPECT_EQ(ControlsOutside(graphs), "") << "the graph reaches out of the window";
+  (void)graphs->Close(true);
+  browsertest::Pump();
+  ClearActionMakers();
 }
 
 TEST_F(XiBrSampleApplicationTest, PrintingTheGraphOnThePdfPrinterAsksForTheFileInTheSetUpWindow) {

@@ -2,7 +2,7 @@
 // user drags wider on its heading's border, or one given a width by code (in
 // the list's width units), tells its interface the new pixel width, and the
 // lists kept in step with it take that width, whether the interface counts
-// widths in characters or not.
+// widths in characters or not; a width its resource gives outlasts its field's.
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "host/native/XinFocus.h"
 #include "xi/XiListCalls.h"
@@ -119,6 +119,18 @@ TEST_F(XiBrColumnWidthTest, ADefinitionGivenAWidthTellsNobody) {
   definition.SetWidth(shown + 50);
   EXPECT_EQ(definition.GetPixelWidth(), shown + 50);
   EXPECT_EQ(ShownColumn(21, 42).GetPixelWidth(), shown) << "a definition is not shown in the interface";
+}
+
+// A column bound to a field takes the field's width unless its resource gives one: the resource's
+// width stays through the binding, as wide as the same width on a column of an expression.
+TEST_F(XiBrColumnWidthTest, AWidthTheResourceGivesOutlastsBindingTheColumnToItsField) {
+  Insert(1, "Ada", "London");
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Name ) Width( 100 ) } "
+       "Column { Id( 32 ) Value( Customers.Id * 2 ) Width( 100 ) } Column { Id( 33 ) Value( Customers.Name ) }");
+  ASSERT_EQ(Reported(), "");
+  const int32_t given = ShownColumn(20, 32).GetPixelWidth();
+  ASSERT_NE(given, ShownColumn(20, 33).GetPixelWidth()) << "the width given must differ from the field's";
+  EXPECT_EQ(ShownColumn(20, 31).GetPixelWidth(), given) << "the field's width replaced the resource's";
 }
 
 TEST_F(XiBrColumnWidthTest, AColumnNotYetCreatedKeepsItsWidthWithinItsBounds) {

@@ -2,7 +2,8 @@
 // the view orders it, a changed row redrawn in place or moved, a deleted row
 // removed, and the row numbers kept consecutive; the halving search that
 // finds a loaded row (an unorderable comparison ends it); the preselected
-// row's removal moving the current row.
+// row's removal moving the current row, and the current row's insert making
+// its new record current.
 #include "client/browser/lists/tests/ListTestSupport.h"
 
 namespace XiBrListUpkeepTest {
@@ -75,6 +76,22 @@ TEST_F(ListUpkeepTest, AnInsertedRowEqualToALoadedOneMakesNoRecord) {
   List().AppendInsertedRow(*Row(30, "Carl"));
   EXPECT_EQ(List().HeldRecordCount(), held);
   EXPECT_EQ(Drawn(), (Rows{"1|Ada", "2|Blaise", "3|Carl", "4|Dora", "5|Emmy"}));
+}
+
+// The current row given new values and stored as a new record: that record becomes current. A record
+// another party inserts leaves the current row where it is.
+TEST_F(ListUpkeepTest, AnInsertedRowThatTheCurrentRowHoldsBecomesCurrent) {
+  Fill();
+  Open(kColumns);
+  ASSERT_EQ(CurrentName(), "Ada");
+  List().AppendInsertedRow(*Row(25, "Bea"));
+  EXPECT_EQ(CurrentName(), "Ada") << "an insert of another record moved the current row";
+  List().GetCurrentRowGroup()->SetMainRowValues(*Row(35, "Cleo"));
+  List().AppendInsertedRow(*Row(35, "Cleo"));
+  EXPECT_EQ(Drawn(), (Rows{"1|Ada", "2|Blaise", "3|Bea", "4|Carl", "5|Cleo", "6|Dora", "7|Emmy"}));
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(4)) << "the inserted record is not the current one";
+  EXPECT_EQ(CurrentName(), "Cleo");
+  EXPECT_FALSE(List().GetCurrentRowGroup()->HasChanges()) << "the stored values are the saved ones";
 }
 
 TEST_F(ListUpkeepTest, AChangeInPlaceRedrawsTheRowAndTheCurrentRowFollowsItsRecord) {
