@@ -2,14 +2,13 @@
 
 #include "qtreports/RWColumnEditor.h"
 #include "qtreports/RWEditorSupport.h"
+#include "qtreports/RWModalDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
@@ -116,19 +115,19 @@ void RWDtlEdit::dropEvent(QDropEvent* event) {
 }
 
 void RWDtlEdit::setSelFont() {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, currentFont(), this);
-  if (!ok)
+  // A pane that went during the run answers as cancelled: nothing of it is touched.
+  const std::optional<QFont> font = rwdialogs::Font(currentFont(), this);
+  if (!font)
     return;
   selectAll();
-  setCurrentFont(font);
+  setCurrentFont(*font);
   QTextCursor cursor = textCursor();
   cursor.clearSelection();
   setTextCursor(cursor);
 }
 
 void RWDtlEdit::setSelColor() {
-  const QColor color = QColorDialog::getColor(textColor(), this);
+  const QColor color = rwdialogs::Color(textColor(), this);
   if (!color.isValid())
     return;
   selectAll();
