@@ -2,6 +2,7 @@
 
 #include "qtreports/FieldsTree.h"
 #include "qtreports/RWDtlEdit.h"
+#include "qtreports/RWEditorSupport.h"
 #include "qtreports/RWLineEditor.h"
 #include "qtreports/RWModalDialogs.h"
 #include "qtreports/RWQueryRename.h"
@@ -870,6 +871,5 @@ QMenu* KRRW::makeContextMenu() {
 }
 
 void KRRW::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(makeContextMenu());
-  (void)menu->exec(event->globalPos());
+  rweditor::ExecAndRelease(makeContextMenu(), event->globalPos());
 }

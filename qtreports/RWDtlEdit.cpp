@@ -16,7 +16,6 @@
 #include <QSplitter>
 #include <QTextCursor>
 
-#include <memory>
 
 namespace {
 
@@ -55,9 +54,9 @@ void RWDtlEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void RWDtlEdit::contextMenuEvent(QContextMenuEvent* event) {
   // The menu owns the actions made for it, so they go when it closes.
-  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->globalPos()));
+  QMenu* menu = createStandardContextMenu(event->globalPos());
   QMenu* alignMenu = menu->addMenu(tr("Alignment"));
-  auto* group = new QActionGroup(menu.get());
+  auto* group = new QActionGroup(menu);
   group->setExclusive(true);
   const Qt::Alignment current = alignment();
   // The texts are marked for translation where they stand and translated here.
@@ -92,7 +91,7 @@ void RWDtlEdit::contextMenuEvent(QContextMenuEvent* event) {
   add(tr("&Insert Column"), tr("Insert Column"), &RWDtlEdit::insertColumn);
   add(tr("&Delete Column"), tr("Delete Column"), &RWDtlEdit::deleteColumn);
   add(tr("&Fields"), tr("Show table fields"), &RWDtlEdit::openTableFields);
-  menu->exec(event->globalPos());
+  rweditor::ExecAndRelease(menu, event->globalPos());
 }
 
 void RWDtlEdit::dragEnterEvent(QDragEnterEvent* event) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QMetaObject>
 #include <QPointer>
@@ -70,6 +72,38 @@ TEST_P(RWDesignerGoneTest, ADialogWhoseDesignerIsDestroyedWhileItRunsEndsWithIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RWDesignerGoneTest, ::testing::ValuesIn(kWindowGoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A context menu of the designer: on the window itself or on the current row's first column pane.
+struct MenuGoneCase {
+  const char* name;
+  bool onPane;
+};
+
+const MenuGoneCase kMenuGoneCases[] = {{"Window", false}, {"ColumnPane", true}};
+
+class RWDesignerMenuGoneTest : public qtrwtest::DesignerReportTest,
+                               public ::testing::WithParamInterface<MenuGoneCase> {};
+
+TEST_P(RWDesignerMenuGoneTest, AContextMenuWhoseDesignerIsDestroyedWhileItIsOpenEndsWithIt) {
+  QPointer<KRRW> window(WindowOnNewDetail());
+  QWidget* receiver = GetParam().onPane ? static_cast<QWidget*>(CurrentFirstPane(*window)) : window.data();
+  ASSERT_NE(receiver, nullptr);
+  bool endedWithIt = false;
+  ModalSteps steps;
+  steps.Then(qtrwtest::PopupMenu, [&window, &endedWithIt](QWidget* menu) {
+    const QPointer<QWidget> shown(menu);
+    delete window.data();
+    endedWithIt = shown.isNull();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), receiver->mapToGlobal(QPoint(5, 5)));
+  (void)QApplication::sendEvent(receiver, &event);
+  EXPECT_FALSE(steps.Missed()) << "no menu came up";
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(endedWithIt) << "the menu outlived its window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, RWDesignerMenuGoneTest, ::testing::ValuesIn(kMenuGoneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 //! A standard dialog over a window; its answer once the window went during the run.
