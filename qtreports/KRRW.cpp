@@ -2,7 +2,9 @@
 
 #include "qtreports/FieldsTree.h"
 #include "qtreports/RWDtlEdit.h"
+#include "qtreports/RWEditorSupport.h"
 #include "qtreports/RWLineEditor.h"
+#include "qtreports/RWModalDialogs.h"
 #include "qtreports/RWQueryRename.h"
 #include "qtreports/RWReportEditor.h"
 #include "qtreports/RWDelegate.h"
@@ -14,6 +16,7 @@
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbTable.h"
 #include "framework/menus/XiMenu.h"
+#include "host/services/XinModalDialog.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportEnvironment.h"
@@ -26,7 +29,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QFont>
@@ -40,6 +42,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSplitter>
 #include <QStandardItem>
 #include <QTreeView>
@@ -283,11 +286,14 @@ void KRRW::reportNew() {
 void KRRW::reportOpen() {
   if (!SettleChanges())
     return;
+  const QPointer<KRRW> alive(this);
   QString chosen = fileName;
   if (mode == kFullEditing)
-    chosen = QFileDialog::getOpenFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
+    chosen = rwdialogs::OpenFileName(this, tr("Find Report File"), tr("Reports(*.rpt)"));
+  if (!alive)
+    return;
   if (chosen.isEmpty()) {
-    QMessageBox::information(this, tr("File Not Found"), tr("Sorry, this is not a valid file."), QMessageBox::Ok);
+    rwdialogs::Inform(this, tr("File Not Found"), tr("Sorry, this is not a valid file."));
     return;
   }
   fileName = chosen;
@@ -304,15 +310,25 @@ void KRRW::reportOpen() {
 
 bool KRRW::reportSave() {
   CommitEditor();
-  if (fileName.isEmpty())
-    fileName = QFileDialog::getSaveFileName(this, tr("Find Report File"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  if (fileName.isEmpty() && !AskFileName(tr("Find Report File")))
+    return false;
   return SaveAsFileName();
 }
 
 bool KRRW::reportSaveAs() {
-  fileName = QFileDialog::getSaveFileName(this, tr("Save Report As"), QDir::currentPath(), tr("Reports(*.rpt)"));
+  if (!AskFileName(tr("Save Report As")))
+    return false;
   CommitEditor();
   return SaveAsFileName();
+}
+
+bool KRRW::AskFileName(const QString& caption) {
+  const QPointer<KRRW> alive(this);
+  const QString chosen = rwdialogs::SaveFileName(this, caption, tr("Reports(*.rpt)"));
+  if (!alive)
+    return false; // the window went while the dialog was up
+  fileName = chosen;
+  return true;
 }
 
 bool KRRW::SaveAsFileName() {
@@ -331,12 +347,16 @@ bool KRRW::SaveAsFileName() {
 bool KRRW::SettleChanges() {
   if (!reportChanged)
     return true;
-  QMessageBox box;
-  box.setText(QStringLiteral("The report has been modified."));
-  box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
-  box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-  box.setDefaultButton(QMessageBox::Save);
-  switch (box.exec()) {
+  // The question belongs to the window: a window that goes while it is up ends it, as Cancel.
+  XinModalDialog<QMessageBox> box(this);
+  box->setText(QStringLiteral("The report has been modified."));
+  box->setInformativeText(QStringLiteral("Do you want to save your changes?"));
+  box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Save);
+  const int answer = box.Exec();
+  if (!box.Alive())
+    return false;
+  switch (answer) {
   case QMessageBox::Save: return reportSave();
   case QMessageBox::Discard: return true;
   default: return false;
@@ -426,17 +446,17 @@ void KRRW::addFieldsTreeTable(QString& table, QString& query_name) {
 
 void KRRW::reportPreview() {
   CommitEditor();
-  RWPreview preview(report, this);
-  (void)preview.exec();
+  XinModalDialog<RWPreview> preview(report, this);
+  (void)preview.Exec();
 }
 
 void KRRW::reportPrint() {
   CommitEditor();
   QPrinter printer(QPrinter::ScreenResolution);
   printer.setPageSize(QPageSize(QPageSize::Letter));
-  QPrintDialog dialog(&printer, this);
-  dialog.setWindowTitle(tr("Print Report"));
-  if (dialog.exec() != QDialog::Accepted)
+  XinModalDialog<QPrintDialog> dialog(&printer, this);
+  dialog->setWindowTitle(tr("Print Report"));
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
     return;
   (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
 }
@@ -444,10 +464,9 @@ void KRRW::reportPrint() {
 void KRRW::reportPrintPDF() {
   CommitEditor();
   QPrinter printer(QPrinter::ScreenResolution);
-  const QString name =
-      QFileDialog::getSaveFileName(this, tr("PDF File Name"), QDir::currentPath(), tr("PDF Files(*.pdf)"));
+  const QString name = rwdialogs::SaveFileName(this, tr("PDF File Name"), tr("PDF Files(*.pdf)"));
   if (name.isEmpty())
-    return;
+    return; // cancelled, or the window went while the dialog was up
   printer.setOutputFileName(name);
   printer.setPageSize(QPageSize(QPageSize::Letter));
   (void)XiRwReportConsumerImp::Make<RWReportPrintImp>(report, &printer);
@@ -472,12 +491,13 @@ void KRRW::ReopenEditor() {
 void KRRW::WarnOnBothPreviewMarks(const XiRwReportDetailImp& line) {
   if (line.GetHeaderName().isEmpty() || !line.IsFooter())
     return;
-  QMessageBox box(QMessageBox::Warning, tr("QMessageBox::warning()"),
-                  QStringLiteral("Preview Header and Preview Footer options are both checked for this line. Please "
-                                 "select one option for preview display"),
-                  QMessageBox::NoButton, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  box.addButton(tr("Ok"), QMessageBox::AcceptRole);
-  (void)box.exec();
+  XinModalDialog<QMessageBox> box(
+      QMessageBox::Warning, tr("QMessageBox::warning()"),
+      QStringLiteral("Preview Header and Preview Footer options are both checked for this line. Please "
+                     "select one option for preview display"),
+      QMessageBox::NoButton, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  box->addButton(tr("Ok"), QMessageBox::AcceptRole);
+  (void)box.Exec(); // one button: nothing to answer
 }
 
 void KRRW::ShowPreviewMarks(const XiRwReportDetailImp& line) {
@@ -495,8 +515,11 @@ void KRRW::setPreviewHeader() {
     detail.SetHeaderName(QString());
   } else {
     bool confirmed = false;
+    const QPointer<KRRW> alive(this);
     const QString name = QInputDialog::getText(this, tr("Preview Line Name"), tr("Name:"), QLineEdit::Normal,
                                                detail.GetHeaderName(), &confirmed);
+    if (!alive)
+      return;
     if (!confirmed || name.isEmpty())
       return ShowPreviewMarks(detail);
     detail.SetHeaderName(name);
@@ -519,8 +542,8 @@ void KRRW::setPreviewFooter() {
 }
 
 bool KRRW::AskForAllColumns(const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, this);
-  return box.exec() == QMessageBox::Yes;
+  XinModalDialog<QMessageBox> box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, this);
+  return box.Exec() == QMessageBox::Yes && box.Alive();
 }
 
 void KRRW::lineProperties() {
@@ -530,6 +553,7 @@ void KRRW::lineProperties() {
   auto& detail = static_cast<XiRwReportDetailImp&>(*line);
   const QFont font = detail.GetFont();
   const QColor color = detail.GetLineColor();
+  const QPointer<KRRW> alive(this);
   if (!RWLineEditor::editLine(line, this))
     return;
   // The open row editor holds the columns' fonts and colours: it is written
@@ -545,11 +569,15 @@ void KRRW::lineProperties() {
     for (int32_t at = 0; at < columns; ++at)
       detail.GetColumnAt(at)->SetFont(detail.GetFont());
   }
+  if (!alive)
+    return;
   if (detail.GetLineColor().name() != color.name() && columns > 0 &&
       AskForAllColumns(tr("Set Column Color"), QStringLiteral("Would you like to set this color for all columns?"))) {
     for (int32_t at = 0; at < columns; ++at)
       detail.GetColumnAt(at)->SetColor(detail.GetLineColor());
   }
+  if (!alive)
+    return;
   if (QStandardItem* item = Model() ? Model()->itemFromIndex(view->currentIndex()) : nullptr)
     item->setData(detail.GetBackground(), Qt::BackgroundRole);
   reportChanged = true;
@@ -562,7 +590,11 @@ void KRRW::reportSettings() {
   // The dialog may narrow columns and set their fonts: the open row editor
   // is written back first and shows the lines as they then stand.
   CloseEditor();
-  if (RWReportEditor::editSettings(report, this))
+  const QPointer<KRRW> alive(this);
+  const bool changed = RWReportEditor::editSettings(report, this);
+  if (!alive)
+    return;
+  if (changed)
     reportChanged = true;
   ReopenEditor();
 }
@@ -609,12 +641,17 @@ void KRRW::pasteLayout() {
 void KRRW::changeQueryName() {
   bool oldConfirmed = false;
   bool newConfirmed = false;
+  const QPointer<KRRW> alive(this);
   const QString oldName = QInputDialog::getText(this, QStringLiteral("Enter Old Query Name"),
                                                 QStringLiteral("Old Query Name"), QLineEdit::Normal, QString(),
                                                 &oldConfirmed);
+  if (!alive)
+    return;
   const QString newName = QInputDialog::getText(this, QStringLiteral("Enter New Query Name"),
                                                 QStringLiteral("New Query Name"), QLineEdit::Normal, QString(),
                                                 &newConfirmed);
+  if (!alive)
+    return;
   // An empty name names no query and would leave its references nameless.
   if (!oldConfirmed || !newConfirmed || oldName.isEmpty() || newName.isEmpty() || !report)
     return;
@@ -834,6 +871,5 @@ QMenu* KRRW::makeContextMenu() {
 }
 
 void KRRW::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(makeContextMenu());
-  (void)menu->exec(event->globalPos());
+  rweditor::ExecAndRelease(makeContextMenu(), event->globalPos());
 }

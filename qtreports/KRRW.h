@@ -116,6 +116,9 @@ private:
   //! Saves the report under fileName (an empty name lets the report engine
   //! ask for one); the changed flag is cleared only when the save succeeds.
   bool SaveAsFileName();
+  //! Sets fileName to the file the user names (empty when cancelled); false
+  //! when the window went while the dialog was up: nothing of it may be touched then.
+  bool AskFileName(const QString& caption);
   //! Asks whether unsaved changes are to be saved (and saves them): true
   //! when the command may go on, false for Cancel or a failed save.
   bool SettleChanges();

@@ -1,6 +1,7 @@
 #include "qtreports/RWColumnEditor.h"
 
 #include "qtreports/RWEditorSupport.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,11 +85,12 @@ RWColumnEditor::~RWColumnEditor() = default;
 bool RWColumnEditor::editColumn(QTextEdit* column, QWidget* parent) {
   if (!column)
     return false;
-  RWColumnEditor dialog(column, parent);
-  dialog.Load(*column);
-  if (dialog.exec() != QDialog::Accepted)
+  XinModalDialog<RWColumnEditor> dialog(column, parent);
+  dialog->Load(*column);
+  // A dialog that went with its parent leaves the column as it was.
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
     return false;
-  dialog.WriteBack(*column);
+  dialog->WriteBack(*column);
   return true;
 }
 

@@ -2,14 +2,13 @@
 
 #include "qtreports/RWColumnEditor.h"
 #include "qtreports/RWEditorSupport.h"
+#include "qtreports/RWModalDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
@@ -17,7 +16,6 @@
 #include <QSplitter>
 #include <QTextCursor>
 
-#include <memory>
 
 namespace {
 
@@ -56,9 +54,9 @@ void RWDtlEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void RWDtlEdit::contextMenuEvent(QContextMenuEvent* event) {
   // The menu owns the actions made for it, so they go when it closes.
-  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->globalPos()));
+  QMenu* menu = createStandardContextMenu(event->globalPos());
   QMenu* alignMenu = menu->addMenu(tr("Alignment"));
-  auto* group = new QActionGroup(menu.get());
+  auto* group = new QActionGroup(menu);
   group->setExclusive(true);
   const Qt::Alignment current = alignment();
   // The texts are marked for translation where they stand and translated here.
@@ -93,7 +91,7 @@ void RWDtlEdit::contextMenuEvent(QContextMenuEvent* event) {
   add(tr("&Insert Column"), tr("Insert Column"), &RWDtlEdit::insertColumn);
   add(tr("&Delete Column"), tr("Delete Column"), &RWDtlEdit::deleteColumn);
   add(tr("&Fields"), tr("Show table fields"), &RWDtlEdit::openTableFields);
-  menu->exec(event->globalPos());
+  rweditor::ExecAndRelease(menu, event->globalPos());
 }
 
 void RWDtlEdit::dragEnterEvent(QDragEnterEvent* event) {
@@ -116,19 +114,19 @@ void RWDtlEdit::dropEvent(QDropEvent* event) {
 }
 
 void RWDtlEdit::setSelFont() {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, currentFont(), this);
-  if (!ok)
+  // A pane that went during the run answers as cancelled: nothing of it is touched.
+  const std::optional<QFont> font = rwdialogs::Font(currentFont(), this);
+  if (!font)
     return;
   selectAll();
-  setCurrentFont(font);
+  setCurrentFont(*font);
   QTextCursor cursor = textCursor();
   cursor.clearSelection();
   setTextCursor(cursor);
 }
 
 void RWDtlEdit::setSelColor() {
-  const QColor color = QColorDialog::getColor(textColor(), this);
+  const QColor color = rwdialogs::Color(textColor(), this);
   if (!color.isValid())
     return;
   selectAll();

@@ -9,10 +9,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <cmath>
-#include <memory>
 
 namespace rweditor {
 
@@ -47,15 +47,23 @@ inline void OpenTableFieldsAbove(QWidget* widget, int levels) {
 //! Runs the standard menu with an entry for the receiver's fields slot
 //! appended (no status tip when the tip is empty), then deletes the menu and
 //! the entry with it.
+//! Runs the context menu at the point, then deletes it. The menu is a child of
+//! the widget it was made for: a widget destroyed while the menu is open takes
+//! the menu along, and then nothing is left to delete.
+inline void ExecAndRelease(QMenu* menu, const QPoint& at) {
+  const QPointer<QMenu> held(menu);
+  (void)held->exec(at);
+  delete held.data();
+}
+
 template <class Receiver>
-void ExecWithFieldsEntry(QMenu* standard, const QString& text, const QString& tip, Receiver* receiver,
+void ExecWithFieldsEntry(QMenu* menu, const QString& text, const QString& tip, Receiver* receiver,
                          void (Receiver::*slot)(), const QPoint& at) {
-  const std::unique_ptr<QMenu> menu(standard);
   QAction* fields = menu->addAction(text);
   if (!tip.isEmpty())
     fields->setStatusTip(tip);
   QObject::connect(fields, &QAction::triggered, receiver, slot);
-  menu->exec(at);
+  ExecAndRelease(menu, at);
 }
 
 } // namespace rweditor

@@ -1,11 +1,13 @@
 #include "qtreports/RWFilterEditor.h"
 
 #include "qtreports/RWEditorSupport.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QTextEdit>
 
 
@@ -58,9 +60,11 @@ RWFilterEditor::~RWFilterEditor() = default;
 bool RWFilterEditor::editFilter(QTextEdit* edit, QWidget* parent) {
   if (!edit)
     return true;
-  RWFilterEditor dialog(edit, parent);
-  if (dialog.exec() != QDialog::Rejected)
-    edit->setPlainText(dialog.filterText->toPlainText());
+  // The edit is held too: it may go with the same window as the dialog.
+  const QPointer<QTextEdit> target(edit);
+  XinModalDialog<RWFilterEditor> dialog(edit, parent);
+  if (dialog.Exec() != QDialog::Rejected && dialog.Alive() && target)
+    target->setPlainText(dialog->filterText->toPlainText());
   return true;
 }
 

@@ -1,13 +1,14 @@
 #include "qtreports/RWLineEditor.h"
 
 #include "qtreports/RWEditorSupport.h"
+#include "qtreports/RWModalDialogs.h"
 #include "qtreports/TreeModel.h"
+#include "host/services/XinModalDialog.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 
 #include <QBrush>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -58,7 +59,7 @@ void SetButtonColor(QPushButton& button, const QColor& color) {
 
 //! Lets the user pick the button's colour; a cancelled pick keeps it.
 void PickButtonColor(QPushButton& button, QWidget* parent) {
-  const QColor chosen = QColorDialog::getColor(ButtonColor(button), parent);
+  const QColor chosen = rwdialogs::Color(ButtonColor(button), parent);
   if (chosen.isValid())
     SetButtonColor(button, chosen);
 }
@@ -148,11 +149,12 @@ bool RWLineEditor::editLine(XiRwReportLine line, QWidget* parent) {
   if (XiRwLineKindOf(line) != XiRwLineKind::Detail)
     return false;
   auto& detail = static_cast<XiRwReportDetailImp&>(*line);
-  RWLineEditor dialog(line, parent);
-  dialog.Load(detail);
-  if (dialog.exec() != QDialog::Accepted)
+  XinModalDialog<RWLineEditor> dialog(line, parent);
+  dialog->Load(detail);
+  // A dialog that went with its parent leaves the line as it was.
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
     return false;
-  dialog.WriteBack(detail);
+  dialog->WriteBack(detail);
   return true;
 }
 

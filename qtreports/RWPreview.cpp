@@ -1,6 +1,8 @@
 #include "qtreports/RWPreview.h"
 
 #include "qtreports/KRRW.h"
+#include "qtreports/RWModalDialogs.h"
+#include "host/services/XinModalDialog.h"
 
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportConsumer.h"
@@ -13,8 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPageLayout>
@@ -35,8 +35,8 @@ const QLatin1String kPdfViewport("PdfViewport");
 void SetUpPrinter(QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::Letter)); }
 
 void OpenModally(const XiRwReport& report, QWidget* parent) {
-  RWPreview preview(report, parent);
-  (void)preview.exec();
+  XinModalDialog<RWPreview> preview(report, parent);
+  (void)preview.Exec();
 }
 
 } // namespace
@@ -171,10 +171,10 @@ void RWPreview::reportPrint() {
   QPrinter printer(QPrinter::ScreenResolution);
   SetUpPrinter(printer);
   const QString source = sender() ? sender()->objectName() : QString();
-  QPrintDialog dialog(&printer, this);
-  dialog.setWindowTitle(tr("Print Report"));
-  if (dialog.exec() != QDialog::Accepted)
-    return;
+  XinModalDialog<QPrintDialog> dialog(&printer, this);
+  dialog->setWindowTitle(tr("Print Report"));
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
+    return; // cancelled, or the preview went while the dialog was up
   if (source == kPrintViewport)
     PrintVisiblePage(printer);
   else
@@ -185,10 +185,9 @@ void RWPreview::reportPrintPDF() {
   QPrinter printer(QPrinter::ScreenResolution);
   SetUpPrinter(printer);
   const QString source = sender() ? sender()->objectName() : QString();
-  const QString name =
-      QFileDialog::getSaveFileName(this, tr("PDF File Name"), QDir::currentPath(), tr("PDF Files(*.pdf)"));
+  const QString name = rwdialogs::SaveFileName(this, tr("PDF File Name"), tr("PDF Files(*.pdf)"));
   if (name.isEmpty())
-    return;
+    return; // cancelled, or the preview went while the dialog was up
   printer.setOutputFileName(name);
   if (source != kPdfViewport) {
     PrintTree(printer);

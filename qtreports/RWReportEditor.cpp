@@ -4,6 +4,7 @@
 #include "qtreports/TreeModel.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,11 +154,12 @@ RWReportEditor::~RWReportEditor() = default;
 bool RWReportEditor::editSettings(XiRwReport report, QWidget* parent) {
   if (!report)
     return false;
-  RWReportEditor dialog(report, parent);
-  dialog.Load(*report);
-  if (dialog.exec() != QDialog::Accepted)
+  XinModalDialog<RWReportEditor> dialog(report, parent);
+  dialog->Load(*report);
+  // A dialog that went with its parent leaves the settings as they were.
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
     return false;
-  dialog.WriteBack(*report);
+  dialog->WriteBack(*report);
   return true;
 }
 

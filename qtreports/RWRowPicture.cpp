@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
@@ -224,6 +225,15 @@ void Picture::SectionOpen(const XiRwReportLine& line) {
 constexpr int kColumnFlags[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter | Qt::AlignVCenter,
                                 Qt::TextWordWrap};
 
+//! The drawText flags for a column text in a box: a text wider than its box
+//! starts at the box's left edge, as in the column's editor, so that its
+//! beginning (a field's opening brace) shows and the cut falls at its end.
+int FlagsFor(int flags, const QFontMetrics& metrics, const QString& text, const QRect& box) {
+  if (metrics.boundingRect(box, flags, text).width() <= box.width())
+    return flags;
+  return (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+}
+
 void Picture::Detail(const XiRwReportDetailImp& detail, int dpi) {
   const QPen keptPen = painter_.pen();
   const QFont keptFont = painter_.font();
@@ -243,7 +253,7 @@ void Picture::Detail(const XiRwReportDetailImp& detail, int dpi) {
     style_.drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter_, nullptr);
     const int32_t alignment = column.GetAlignment();
     if (alignment >= 0 && alignment < int32_t(std::size(kColumnFlags)))
-      painter_.drawText(box, kColumnFlags[alignment], text);
+      painter_.drawText(box, FlagsFor(kColumnFlags[alignment], painter_.fontMetrics(), text, box), text);
     box.setLeft(box.right());
   }
   if (!detail.GetHeaderName().isEmpty())

@@ -1,6 +1,8 @@
 #include "framework/print/XiFilePrintRaw.h"
 
 #include "core/XiStringTableList.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/services/XinModalDialog.h"
 
 #include <cups/cups.h>
 
@@ -14,13 +16,14 @@ XI_DEFINE_IDENTITY(XiFilePrintRawImp)
 
 namespace {
 
-//! The printer the user picks; empty when the dialog is cancelled.
+//! The printer the user picks over the window in front; empty when the dialog
+//! is cancelled or ends with a window that goes while it is up.
 XiString AskForPrinter() {
   QPrinter printer;
-  QPrintDialog dialog(&printer);
-  dialog.setMinMax(1, 1);
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-  if (dialog.exec() != QDialog::Accepted)
+  XinModalDialog<QPrintDialog> dialog(&printer, XinDialogOwnerGet());
+  dialog->setMinMax(1, 1);
+  dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
     return XiString();
   return XiString(printer.printerName().toLocal8Bit().constData());
 }

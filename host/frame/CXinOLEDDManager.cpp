@@ -11,17 +11,21 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 
 namespace {
 
+//! On the heap under a guard: a window destroyed while the menu is open takes it along, and nothing is chosen.
 int32_t DefaultDropMenu(QWidget* window, QPoint at) {
-  QMenu menu(window);
-  menu.addAction(QStringLiteral("&Move"))->setData(kXinDropMove);
-  menu.addAction(QStringLiteral("&Copy"))->setData(kXinDropCopy);
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("Cancel"))->setData(kXinDropCancel);
-  QAction* chosen = menu.exec(window->mapToGlobal(at));
-  return chosen ? chosen->data().toInt() : 0;
+  const QPointer<QMenu> menu = new QMenu(window);
+  menu->addAction(QStringLiteral("&Move"))->setData(kXinDropMove);
+  menu->addAction(QStringLiteral("&Copy"))->setData(kXinDropCopy);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Cancel"))->setData(kXinDropCancel);
+  QAction* chosen = menu->exec(window->mapToGlobal(at));
+  const int32_t command = menu && chosen ? chosen->data().toInt() : 0;
+  delete menu.data();
+  return command;
 }
 
 CXinOLEDDManager::DropMenu g_menu = DefaultDropMenu;
@@ -142,7 +146,13 @@ bool CXinOLEDDManager::eventFilter(QObject* watched, QEvent* event) {
     Qt::DropAction effect = drop->dropAction();
     const QPoint at = drop->position().toPoint();
     if (right_button_) {
+      const QPointer<QWidget> window(window_);
       const int32_t command = g_menu(window_, at);
+      if (!window) {
+        // The window, and this target with it, went while the menu was open: the drop ends here.
+        drop->accept();
+        return true;
+      }
       if (command != kXinDropMove && command != kXinDropCopy) {
         Deliver(31, nullptr, window_->mapFromGlobal(QCursor::pos()), 0);
         accepted_ = false;

@@ -8,6 +8,7 @@
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/XinModalDialog.h"
 
 #include <QAction>
 #include <QDialog>
@@ -418,10 +419,11 @@ void CXinFrameToolbars::Customize() {
   if (toolbars_.empty())
     return;
   // The least customisation: every toolbar, shown or hidden, with its buttons' commands under it.
-  QDialog dialog(frame_);
-  dialog.setObjectName(QStringLiteral("Customize"));
-  dialog.setWindowTitle(QStringLiteral("Customize"));
-  auto* tree = new QTreeWidget(&dialog);
+  // On the heap under a guard: a frame that goes while the dialog is up takes it along.
+  XinModalDialog<QDialog> dialog(frame_);
+  dialog->setObjectName(QStringLiteral("Customize"));
+  dialog->setWindowTitle(QStringLiteral("Customize"));
+  auto* tree = new QTreeWidget(dialog.Get());
   tree->setHeaderLabel(QStringLiteral("Commands"));
   for (const auto& toolbar : toolbars_) {
     auto* item = new QTreeWidgetItem(tree, QStringList(toolbar->name));
@@ -430,13 +432,14 @@ void CXinFrameToolbars::Customize() {
       if (command != 0)
         new QTreeWidgetItem(item, QStringList(QString::number(command)));
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  auto* layout = new QVBoxLayout(&dialog);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.Get());
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.Get(), &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.Get(), &QDialog::reject);
+  auto* layout = new QVBoxLayout(dialog.Get());
   layout->addWidget(tree);
   layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted)
+  // Gone with the frame, the dialog took its tree and the toolbars with it.
+  if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
     return;
   for (int32_t position = 0; position < Count() && position < tree->topLevelItemCount(); ++position) {
     const bool show = tree->topLevelItem(position)->checkState(0) == Qt::Checked;

@@ -604,18 +604,20 @@ int32_t XinWindowPopupMenu(XinWindow* window, const XinMenu* menu, XinPoint poin
   int32_t command = 0;
   {
     // The menu is gone before the command is delivered: a command that closes the window
-    // destroys the owner's children.
-    QMenu popup(owner);
+    // destroys the owner's children. On the heap under a guard: an owner destroyed while
+    // the menu is open (a timer's action) takes the menu along, and nothing is chosen.
+    const QPointer<QMenu> popup = new QMenu(owner);
     CXinMenuAcceleratorList accelerators; // a pop-up's shortcuts act only while it is open
-    (void)XinMenuItemsAppend(menu->items, menu->count, &popup, nullptr, window, accelerators);
-    g_tracked = &popup;
+    (void)XinMenuItemsAppend(menu->items, menu->count, popup, nullptr, window, accelerators);
+    g_tracked = popup;
     if (XinHost().application)
       XinHost().application->WaitCursorOff();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QAction* chosen = popup.exec(QPoint(point.h, point.v));
+    QAction* chosen = popup->exec(QPoint(point.h, point.v));
     QApplication::restoreOverrideCursor();
     g_tracked = nullptr;
-    command = chosen ? chosen->data().toInt() : 0;
+    command = popup && chosen ? chosen->data().toInt() : 0;
+    delete popup.data();
   }
   if (command == 0 || !XinWindowRecordAlive(window))
     return command;

@@ -1,6 +1,7 @@
 #include "installer/host/HostWindows.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringDecoder>
 
 namespace {
@@ -102,8 +103,11 @@ int HostWindows::ShowMessageBox(HWND owner, const char* text, const char* captio
     return IDOK;
   }
   // The plug-in asks only for a box with one OK button, so every box is shown as one.
-  QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Ok, ownerWidget);
-  (void)box.exec();  // one button: the answer is always OK
+  // On the heap, held by a guard: an owner destroyed while the box is up takes
+  // the box with it, which a box on this stack would then free a second time.
+  const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, ownerWidget);
+  (void)box->exec();  // one button: the answer is always OK
+  delete box.data();
   return IDOK;
 }
 

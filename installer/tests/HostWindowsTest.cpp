@@ -1,6 +1,10 @@
 #include "installer/host/HostWindows.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -102,6 +106,32 @@ TEST_F(HostWindowsTest, RecordsMessageBoxesInsteadOfShowingThem) {
       {QString::fromUtf8("Caf\u00e9 closed"), "Message", MB_OK, true},
       {QString(), QString(), MB_OK, false}};
   EXPECT_EQ(windows.MessageBoxes(), expected);
+}
+
+// The owner of a shown box is destroyed while the box is up: the box ends with
+// it, and the call still answers OK, the box's one button.
+TEST(HostWindowsShown, ABoxWhoseOwnerIsDestroyedWhileItIsUpEndsWithIt) {
+  HostWindows windows;
+  QPointer<QWidget> owner(new QWidget());
+  owner->show();
+  bool endedWithIt = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&owner, &endedWithIt] {
+    const QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!owner || !box)
+      return;
+    delete owner.data();
+    endedWithIt = box.isNull();
+  });
+  poll.start(10);
+  // A box still up after the deadline is closed.
+  QTimer::singleShot(5000, &poll, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->accept();
+  });
+  EXPECT_EQ(MessageBoxA(windows.HandleOf(owner), "text", "caption", MB_OK), IDOK);
+  EXPECT_TRUE(owner.isNull()) << "no box came up";
+  EXPECT_TRUE(endedWithIt) << "the box outlived its owner";
 }
 
 TEST(HostWindowsAbsent, FunctionsFindNothing) {

@@ -19,6 +19,7 @@
 #include <QStyleOption>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,61 @@ TEST_F(RWRowPictureTest, DetailColumnsAreBoxesThreePixelsApart) {
   detail.RemoveColumn(0); // the only column stays
   EXPECT_EQ(Drawn(Row("D:a"), Cell(30, 5, 900, 50)).size(), 1u);
 }
+
+//! For each pixel column of the image, how many of its pixels are red.
+std::vector<int> RedColumns(const QImage& image) {
+  std::vector<int> columns(size_t(image.width()), 0);
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor pixel = image.pixelColor(x, y);
+      columns[size_t(x)] += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+    }
+  return columns;
+}
+
+struct TooWideCase {
+  const char* name;
+  int32_t alignment;
+};
+
+const TooWideCase kTooWideCases[] = {{"Right", 1}, {"Centred", 2}};
+
+class RWRowTooWideTest : public RWRowPictureTest, public ::testing::WithParamInterface<TooWideCase> {
+protected:
+  //! The red columns of a one-column row whose field reference is wider than its box.
+  std::vector<int> Drawn(int32_t alignment) {
+    Load("D:a");
+    const QModelIndex row = Row("D:a"); // before the text, which names the row, changes
+    auto& detail = static_cast<XiRwReportDetailImp&>(*TreeModel::lineOf(row));
+    detail.SetProperty(0, XiValue::InitFromText("{Orders.Quantity}"));
+    XiRwReportColumnImp& column = *detail.GetColumnAt(0);
+    column.SetWidth(60); // 58 pixels at the pinned 96 dots per inch, about half the text
+    column.SetAlignment(alignment);
+    column.SetFont(QFont(QStringLiteral("Arial"), 10));
+    column.SetColor(Qt::red);
+    detail.SetBackground(QBrush(Qt::white));
+    return RedColumns(Paint(row, 60));
+  }
+};
+
+// Seen in its row, a text too wide for its column shows from its first
+// character, as in the column's editor, whatever its alignment; the rest is
+// cut at the box's right edge.
+TEST_P(RWRowTooWideTest, ATextWiderThanItsBoxShowsItsBeginning) {
+  const std::vector<int> left = Drawn(0);
+  const auto inked = [](const std::vector<int>& columns) {
+    return std::find_if(columns.begin(), columns.end(), [](int count) { return count > 0; }) - columns.begin();
+  };
+  ASSERT_GE(inked(left), 20) << "the left-aligned text starts inside its box";
+  ASSERT_LE(inked(left), 20 + 2) << "the left-aligned text starts at its box's left edge";
+  EXPECT_TRUE(std::all_of(left.begin() + 20 + 58, left.end(), [](int count) { return count == 0; }))
+      << "the text runs past its box";
+  // Column by column the same ink as the left-aligned text: its opening brace, cut at the box's right edge.
+  EXPECT_EQ(Drawn(GetParam().alignment), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, RWRowTooWideTest, ::testing::ValuesIn(kTooWideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RWRowPictureTest, AnIndexWithoutALineIsDrawnByTheBaseDelegate) {
   QStandardItemModel plain;

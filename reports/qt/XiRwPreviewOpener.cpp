@@ -1,5 +1,6 @@
 #include "reports/qt/XiRwPreviewOpener.h"
 
+#include "host/services/XinModalDialog.h"
 #include "reports/qt/RWListPreview.h"
 
 namespace {
@@ -20,6 +21,7 @@ void XiRwOpenPreview(const XiRwReport& report, QWidget* parent) {
     opener(report, parent);
     return;
   }
-  RWListPreview preview(report, parent);
-  (void)preview.exec();
+  // The preview belongs to its parent: a parent that goes while it runs ends it.
+  XinModalDialog<RWListPreview> preview(report, parent);
+  (void)preview.Exec();
 }

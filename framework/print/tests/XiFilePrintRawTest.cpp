@@ -3,17 +3,26 @@
 #include "framework/print/XiFilePrintRaw.h"
 
 #include "framework/print/tests/PrintTestSupport.h"
+#include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinNativeWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -88,6 +97,41 @@ TEST_F(XiFilePrintRawTest, AnEmptyFilePrintsNothingAndSucceeds) {
   EXPECT_EQ(print.LastJob(), 0);
   XiFilePrintRawImp missing(Path("missing").c_str(), "KrPdf", XiError());
   EXPECT_FALSE(missing.Print());
+}
+
+// The printer is asked for over the window in front; that window is destroyed
+// while the dialog is up (a posted close, the end of the program): the dialog
+// ends with it, as cancelled, and nothing is printed.
+TEST_F(XiFilePrintRawTest, ThePrinterDialogEndsWithAWindowDestroyedWhileItIsUp) {
+  XiFrameworkTestHost host;
+  const std::string file = PostScript("page.ps", "never printed");
+  QPointer<QWidget> window(new QWidget());
+  auto* field = new QLineEdit(window);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  field->setFocus();
+  ASSERT_EQ(XinDialogOwnerGet(), field);
+  bool endedWithIt = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&window, &endedWithIt] {
+    const QPointer<QPrintDialog> dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!window || !dialog)
+      return;
+    delete window.data();
+    endedWithIt = dialog.isNull();
+  });
+  poll.start(10);
+  // A dialog still up after the deadline is cancelled.
+  QTimer::singleShot(5000, &poll, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->reject();
+  });
+  XiFilePrintRawImp print(file.c_str(), "", XiError());
+  EXPECT_TRUE(print.Print()); // a cancelled dialog is no failure
+  EXPECT_EQ(print.LastJob(), 0);
+  EXPECT_TRUE(window.isNull()) << "no printer dialog came up";
+  EXPECT_TRUE(endedWithIt) << "the dialog outlived its window";
 }
 
 TEST_F(XiFilePrintRawTest, APostScriptFileGoesOutUnchanged) {

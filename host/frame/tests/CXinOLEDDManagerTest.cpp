@@ -6,9 +6,12 @@
 #include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,26 @@ TEST_F(CXinOLEDDManagerTest, ARightButtonDragCancelledFromTheMenuLeavesInsteadOf
   Drop(data, Qt::MoveAction);
   ASSERT_EQ(Events().back().type, 30);
   EXPECT_EQ(Events().back().copy, 1);
+  delete data;
+}
+
+// The window is destroyed while the menu of a right-button drop is open (a
+// timer's action): the menu ends with it and nothing is dropped.
+TEST_F(CXinOLEDDManagerTest, ADropMenuWhoseWindowIsDestroyedWhileItIsOpenEndsWithIt) {
+  QMimeData* data = XinDragDataMake("x", 1, nullptr, 0);
+  ASSERT_TRUE(Enter(data, {}, Qt::RightButton));
+  bool endedWithIt = false;
+  XinWindow* window = window_;
+  QTimer::singleShot(0, [window, &endedWithIt] {
+    const QPointer<QWidget> menu(QApplication::activePopupWidget());
+    ASSERT_FALSE(menu.isNull());
+    XinWindowDestroy(window);
+    endedWithIt = menu.isNull();
+  });
+  Drop(data, Qt::MoveAction);
+  EXPECT_FALSE(XinWindowRecordAlive(window));
+  EXPECT_TRUE(endedWithIt) << "the menu outlived its window";
+  EXPECT_EQ(Types(), (std::vector<int32_t>{28, 29})) << "something reached the window after the drag entered";
   delete data;
 }
 

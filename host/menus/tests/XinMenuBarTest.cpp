@@ -332,6 +332,28 @@ TEST_F(XinMenuBarTest, APopupCommandThatClosesItsWindowLeavesNoMenuBehind) {
   XinMenuFree(menu);
 }
 
+// The window is destroyed while its pop-up menu is open (a timer's action, the
+// end of the program): the menu ends with it and nothing is chosen.
+TEST_F(XinMenuBarTest, APopupWhoseWindowIsDestroyedWhileItIsOpenEndsWithIt) {
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinMenu* menu = PopupOf({{"&One", 11}});
+  bool endedWithIt = false;
+  QTimer::singleShot(0, [document, &endedWithIt] {
+    const QPointer<QMenu> tracked(XinMenuTrackedGet());
+    ASSERT_FALSE(tracked.isNull());
+    XinWindowDestroy(document);
+    endedWithIt = tracked.isNull();
+  });
+  EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), 0);
+  EXPECT_FALSE(XinWindowRecordAlive(document));
+  EXPECT_TRUE(endedWithIt) << "the menu outlived its window";
+  EXPECT_EQ(XinMenuTrackedGet(), nullptr);
+  XinMenuFree(menu);
+}
+
 TEST_F(XinMenuBarTest, ActiveDocumentShowsItsOwnMenuAndReceivesItsCommands) {
   XinMenu* main = SampleMenu(nullptr);
   XinWindowMenuSet(XinMainWindowGet(), main, 0);

@@ -306,6 +306,22 @@ TEST_F(XinToolBarsTest, CustomizeShowsAndHidesToolbars) {
   EXPECT_TRUE(Bar("Standard")->isHidden());
 }
 
+// The frame is destroyed while its Customize dialog is up (the end of the
+// program): the dialog ends with it, and nothing of the frame is touched after.
+TEST_F(XinToolBarsTest, CustomizeEndsWithAFrameDestroyedWhileItRuns) {
+  Make("Standard");
+  bool endedWithIt = false;
+  QTimer::singleShot(0, [&endedWithIt] {
+    const QPointer<QWidget> dialog(QApplication::activeModalWidget());
+    ASSERT_FALSE(dialog.isNull());
+    delete XinHost().main_frame.data();
+    endedWithIt = dialog.isNull();
+  });
+  Frame().Customize();
+  EXPECT_TRUE(XinHost().main_frame.isNull());
+  EXPECT_TRUE(endedWithIt) << "the dialog outlived its frame";
+}
+
 TEST_F(XinToolBarsTest, DeleteRemovesTheToolbar) {
   Make("Standard");
   EXPECT_EQ(XinToolBarDelete("standard"), 1);

@@ -6,6 +6,8 @@
 #include "framework/app/XiApplication.h"
 #include "host/services/XinFileDialogs.h"
 #include "host/services/XinFiles.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/services/XinModalDialog.h"
 #include "reports/engine/XiRwReport.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -201,8 +203,9 @@ XiResActionStatus XiRwActionPrintImp::Execute(XiExprContextImp& context, const X
   ApplyOptions(printer, context);
   const XiValue show = ValueOf(showDialog_, context);
   if (show && show.AsShort() != 0) {
-    QPrintDialog dialog(&printer, nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    // Over the window in front: a window that goes while the dialog is up ends it, as Cancel.
+    XinModalDialog<QPrintDialog> dialog(&printer, XinDialogOwnerGet());
+    if (dialog.Exec() != QDialog::Accepted || !dialog.Alive())
       return XiResActionStatus::Normal;
   }
   XiString text;

@@ -9,6 +9,7 @@
 
 #include "client/browser/graphs/tests/GraphTestSupport.h"
 #include "framework/print/tests/PrintTestSupport.h"
+#include "host/native/XinNativeWindows.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
@@ -22,9 +23,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -648,6 +653,40 @@ TEST_F(XiBrActionReportTest, ACancelledPrintDialogPrintsNothing) {
   const DialogAnswer answer(false);
   (void)Run("PrintReport { " + Report() + "Dialog( 1 ) }");
   EXPECT_EQ(answer.dialogs, 1);
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_TRUE(ActionErrors().empty()) << Reported();
+}
+
+// The print dialog stands over the window in front; that window is destroyed
+// while the dialog is up (a posted close, the end of the program): the dialog
+// ends with it, as cancelled, and nothing is printed.
+TEST_F(XiBrActionReportTest, ThePrintDialogEndsWithAWindowDestroyedWhileItIsUp) {
+  ASSERT_TRUE(print_test::QueueRunning());
+  QPointer<QWidget> window(new QWidget());
+  auto* field = new QLineEdit(window);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  field->setFocus();
+  ASSERT_EQ(XinDialogOwnerGet(), field);
+  bool endedWithIt = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&window, &endedWithIt] {
+    const QPointer<QPrintDialog> dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!window || !dialog)
+      return;
+    delete window.data();
+    endedWithIt = dialog.isNull();
+  });
+  poll.start(10);
+  // A dialog still up after the deadline is cancelled.
+  QTimer::singleShot(5000, &poll, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->reject();
+  });
+  (void)Run("PrintReport { " + Report() + "Dialog( 1 ) }");
+  EXPECT_TRUE(window.isNull()) << "no print dialog came up";
+  EXPECT_TRUE(endedWithIt) << "the dialog outlived its window";
   EXPECT_EQ(seen.calls, 0);
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
 }
