@@ -114,7 +114,8 @@ void DemoApplication::LoadApplicationDefinitions() {
     return;
   // Only a plain name names a file of the cache's folder.
   const QString name = applicationName_.ToQString();
-  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name.startsWith(QLatin1Char('.')))
     return;
   const QString file = name + QStringLiteral(".krr");
   if (!QFileInfo(file).isFile())
@@ -126,7 +127,8 @@ void DemoApplication::LoadApplicationDefinitions() {
   (void)mainProject->LoadScriptDefinition(XiString(file.toLocal8Bit().constData()));
   mainProject->SetErrorSink(sink);
   if (reading->HasError())
-    logFile(QStringLiteral("The definitions of %1 do not read: %2").arg(file, QString::fromLocal8Bit(reading->GetMessage().GetText())));
+    logFile(QStringLiteral("The definitions of %1 do not read: %2")
+                .arg(file, QString::fromLocal8Bit(reading->GetMessage().GetText())));
 }
 
 bool DemoApplication::CheckWorkingFolder() {
