@@ -120,14 +120,15 @@ void DemoApplication::LoadApplicationDefinitions() {
   const QString file = name + QStringLiteral(".krr");
   if (!QFileInfo(file).isFile())
     return;
-  // A definition that does not read leaves the run as it was: the editor then offers no words and says why.
+  // What reading it reports (another version than the client's, which is still read; a fault, which
+  // leaves the words it did not reach) is logged: the run goes on as without the file.
   const XiError sink = mainProject->GetErrorSink();
   const XiError reading(new XiErrorGroupImp(0));
   mainProject->SetErrorSink(reading);
   (void)mainProject->LoadScriptDefinition(XiString(file.toLocal8Bit().constData()));
   mainProject->SetErrorSink(sink);
   if (reading->HasError())
-    logFile(QStringLiteral("The definitions of %1 do not read: %2")
+    logFile(QStringLiteral("Reading the definitions of %1 reported: %2")
                 .arg(file, QString::fromLocal8Bit(reading->GetMessage().GetText())));
 }
 
