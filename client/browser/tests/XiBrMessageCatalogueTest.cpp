@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XiBrMessageTextTest, ::testing::ValuesIn(kTextCa
 
 //! The printf conversions of a text, in order ("%%" is none).
 QStringList ConversionsOf(const QString& text) {
-  static const QRegularExpression conversion(QStringLiteral(R"(%(?:%|l?[sdc]))"));
+  static const QRegularExpression conversion(QStringLiteral(R"(%(?:%|l?[sdcx]))"));
   QStringList found;
   for (auto match = conversion.globalMatch(text); match.hasNext();) {
     const QString taken = match.next().captured(0);
@@ -258,6 +258,7 @@ TEST_P(XiBrMessageArgumentTest, TakesTheArgumentsItsMessagePasses) {
 }
 
 const ArgumentCase kArgumentCases[] = {
+    {554, {"%x", "%c"}},             // the illegal character's code, the character
     {614, {}},                       // a closing parenthesis expected
     {617, {"%s", "%s", "%s"}},       // the definition's file, the version read, the version expected
     {624, {"%s", "%s"}},             // the word, the property
@@ -290,7 +291,8 @@ bool IsNameOrGivenText(int32_t number) {
   static const std::set<int32_t> named = {749,  750,  751,  756,  777,  2000, 2001, 2036, 2060, 2061, 2062,
                                           2063, 2064, 2065, 2066, 2067, 2068, 2069, 2071, 2072, 2073, 2074,
                                           2075, 2076, 2077, 2078, 2079, 2086, 3004, 3010, 3011, 3019, 3020,
-                                          3021, 3022, 3023, 3024, 3025, 3144, 3145, 3146, 611,  615,  628,  999};
+                                          3021, 3022, 3023, 3024, 3025, 3144, 3145, 3146, 554,  611,  615,  628,
+                                          999};
   return (number >= 500 && number <= 541) || named.count(number) > 0;
 }
 
