@@ -95,6 +95,8 @@ void DemoApplication::Start(XinSystemSetup* setup) {
     } else {
       clientMode = 1;
       watchFiles = 0;
+      if (mainProject && !collectedErrors->HasError())
+        LoadApplicationDefinitions();
       if (IsConnected() && !collectedErrors->HasError())
         WatchLink();
       else if (mainProject && !collectedErrors->HasError())
@@ -105,6 +107,29 @@ void DemoApplication::Start(XinSystemSetup* setup) {
   if (linking && !refresh_)
     FinishLinkedStart();
   starting_ = false;
+}
+
+void DemoApplication::LoadApplicationDefinitions() {
+  if (mainProject->GetSchema()->CountChildren() > 0)
+    return;
+  // Only a plain name names a file of the cache's folder.
+  const QString name = applicationName_.ToQString();
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name.startsWith(QLatin1Char('.')))
+    return;
+  const QString file = name + QStringLiteral(".krr");
+  if (!QFileInfo(file).isFile())
+    return;
+  // What reading it reports (another version than the client's, which is still read; a fault, which
+  // leaves the words it did not reach) is logged: the run goes on as without the file.
+  const XiError sink = mainProject->GetErrorSink();
+  const XiError reading(new XiErrorGroupImp(0));
+  mainProject->SetErrorSink(reading);
+  (void)mainProject->LoadScriptDefinition(XiString(file.toLocal8Bit().constData()));
+  mainProject->SetErrorSink(sink);
+  if (reading->HasError())
+    logFile(QStringLiteral("Reading the definitions of %1 reported: %2")
+                .arg(file, QString::fromLocal8Bit(reading->GetMessage().GetText())));
 }
 
 bool DemoApplication::CheckWorkingFolder() {

@@ -179,6 +179,10 @@ private:
   //! Whether a file can be made in the working folder; when not, message
   //! 3206 with the folder is reported and nothing is started.
   bool CheckWorkingFolder();
+  //! A fetched project without property definitions reads the application's script definition
+  //! "<application>.krr" beside the cache when it is there, for the resource editor's words; what
+  //! reading it reports goes to the log.
+  void LoadApplicationDefinitions();
   //! Steps 1 to 4 of the start: the options of the command line.
   void ReadCommandLine(const XinSystemSetup& setup);
   void StartQtLink();

@@ -175,11 +175,12 @@ void XiBrApplication::WatchProjectFiles(XiResProjectImp& project) {
   const XiString main = XiString((project.GetProjectDirectory().ToQString() + '/' +
                                   project.GetFileName().ToQString()).toLocal8Bit().constData());
   WatchSourceFile(main, project);
-  // The source files of the resources, relative ones in the project's folder, with their includes.
+  // The source files of the resources, where they were found (relative ones below the project's
+  // folder), with their includes.
   for (int32_t index = 0; index < project.GetResourceCount(); ++index) {
-    const XiString& fileName = project.GetResources().At(index).fileName;
-    if (!fileName.IsEmpty())
-      WatchSourceFile(fileName, project);
+    const ResourceEntry& entry = project.GetResources().At(index);
+    if (!entry.fileName.IsEmpty())
+      WatchSourceFile(entry.directory + entry.fileName, project);
   }
 }
 
@@ -189,7 +190,8 @@ void XiBrApplication::WatchSourceFile(const XiString& path, XiResProjectImp& pro
   const QString folder = project.GetProjectDirectory().ToQString();
   QString watchedFolder;
   QString watchedFile;
-  SplitPath(path.ToQString(), folder, watchedFolder, watchedFile);
+  // A relative path lies below the project's folder, never below the process's working folder.
+  SplitPath(QDir(folder).filePath(path.ToQString()), folder, watchedFolder, watchedFile);
   AddWatchedFile(XiString(QDir::cleanPath(watchedFolder).toLocal8Bit().constData()),
                  XiString(watchedFile.toLocal8Bit().constData()));
   const XiString full = XiString(QDir(watchedFolder).filePath(watchedFile).toLocal8Bit().constData());

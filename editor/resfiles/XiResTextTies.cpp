@@ -228,20 +228,25 @@ private:
     spans.push_back(std::move(span));
   }
 
-  //! The next fresh node of the name under the open block, or null.
+  //! The first fresh node of the name under the open block not matched yet, or null. A block's
+  //! children stand in the fresh tree in the order of their definitions, which need not be the
+  //! text's: the search starts at the block's first child not matched yet, not after the last match.
   XiResNodeImp* Match(const std::string& name, bool composite) {
     XiResNodeImp* parent = stack_.back();
     if (!parent)
       return nullptr;
-    for (size_t index = next_; index < order_.size(); ++index) {
+    size_t& first = firstOpen_.try_emplace(parent, 0).first->second;
+    while (first < order_.size() && (matched_[first] || order_[first].parent != parent))
+      ++first;
+    for (size_t index = first; index < order_.size(); ++index) {
       XiResNodeImp* candidate = order_[index].node;
-      if (order_[index].parent != parent)
+      if (matched_[index] || order_[index].parent != parent)
         continue;
       const bool isComposite = candidate->GetKind() == XiResKind::Composite;
       if (isComposite != composite ||
           candidate->GetDefinition()->GetName().CompareText(name.c_str(), 1) != 0)
         continue;
-      next_ = index + 1;
+      matched_[index] = true;
       return candidate;
     }
     return nullptr;
@@ -450,7 +455,8 @@ private:
   const std::string& text_;
   std::vector<FreshNode> order_;
   const std::unordered_map<const XiResNodeImp*, XiResNode>& keptFor_;
-  size_t next_ = 0;
+  std::vector<bool> matched_ = std::vector<bool>(order_.size(), false); //!< by place in order_
+  std::unordered_map<const XiResNodeImp*, size_t> firstOpen_; //!< a block's first child not matched yet
   const std::vector<ValueList>& lists_;
   size_t nextList_ = 0;
   ListUses& uses_;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +415,49 @@ TEST_P(DemoApplicationLinkTest, ARefreshRunFetchesIntoTheProjectFileClosesTheLin
   EXPECT_FALSE(application.IsClientMode());
   ASSERT_TRUE(application.GetMainProject().IsSet());
   EXPECT_TRUE(application.GetStartApplicationResource().IsSet());
+}
+
+//! The sample's string table entries of the given ids, as the server serves a string table.
+std::vector<std::pair<int16_t, QByteArray>> SampleStrings(int first, int last) {
+  QFile file(QStringLiteral(KR_SAMPLES_FOLDER "/orders/strings.res"));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  static const QRegularExpression entry(QStringLiteral(R"re(Id\(\s*(\d+)\s*\)\s*Text\(\s*"([^"]*)"\s*\))re"));
+  std::vector<std::pair<int16_t, QByteArray>> strings;
+  for (auto match = entry.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+    const auto found = match.next();
+    const int id = found.captured(1).toInt();
+    if (id >= first && id <= last)
+      strings.emplace_back(static_cast<int16_t>(id), found.captured(2).toUtf8());
+  }
+  return strings;
+}
+
+// The cache holds the application's resources but no script definition: the application's own, beside the
+// cache, names their properties, so that the resource editor finds the words of a fetched project.
+TEST_P(DemoApplicationLinkTest, AFetchedProjectTakesThePropertyNamesOfTheApplicationsDefinitionBesideTheCache) {
+  KRAppServerResource strings;
+  strings.name = "Strings";
+  strings.type = 1059;
+  strings.timestamp = "1";
+  strings.strings = SampleStrings(500, 541); // the words a script definition is read by
+  ASSERT_FALSE(strings.strings.empty());
+  options.resources = {strings};
+  QFile definition(work.filePath(QStringLiteral("app.krr")));
+  ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+  definition.write("Version( \"1.0\" )\nProperty {\n  Name( Window )\n  Id( 3113 )\n  Type( Composite )\n"
+                   "  Property {\n    Name( Title )\n    Id( 3062 )\n    Type( Text )\n  }\n}\n");
+  definition.close();
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+  ASSERT_TRUE(application.GetMainProject().IsSet());
+  const XiResBaseProperty window = application.GetMainProject()->GetSchema()->FindChildById(3113, nullptr);
+  ASSERT_TRUE(window);
+  EXPECT_STREQ(window->GetName().GetText(), "Window");
+  ASSERT_TRUE(window->FindChildById(3062, nullptr));
+  EXPECT_STREQ(window->FindChildById(3062, nullptr)->GetName().GetText(), "Title");
 }
 
 TEST_P(DemoApplicationLinkTest, TestModeWithAServerStopsTheStartAfterTheConnection) {

@@ -171,6 +171,34 @@ TEST_F(XiBrOpenProjectTest, TheChosenProjectOpensAndItsSourceFilesAreWatched) {
     EXPECT_NE(std::find(watched.begin(), watched.end(), file), watched.end()) << file;
 }
 
+TEST_F(XiBrOpenProjectTest, AResourceFileInASubfolderOpensAndIsWatchedThere) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("texts")));
+  const auto write = [&](const QString& name, const char* content) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  write(QStringLiteral("sub.krp"),
+        "StringResource {\n  Name( Strings )\n  FileName( \"texts/strings.res\" )\n  ResourceType( Strings )\n}\n"
+        "ScriptDefinition( \"texts/definitions.krr\" )\n");
+  write(QStringLiteral("texts/definitions.krr"), "Version( \"1.0\" )\n");
+  // The sample's string table: the definition's words are its texts.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/strings.res"), folder.filePath("texts/strings.res")));
+  const XiResProject project =
+      application.OpenProject(XiString(folder.filePath("sub.krp").toLocal8Bit().constData()), XiString(), XiString(), sink);
+  ASSERT_TRUE(project);
+  for (int32_t index = 0; index < sink->EntryCount(); ++index)
+    ADD_FAILURE() << sink->EntryAt(index)->GetMessage().GetText();
+  std::vector<std::string> watched;
+  for (int32_t index = 0; index < application.GetWatchedFileCount(); ++index) {
+    const XiBrWatchedFile& file = application.WatchedFileAt(index);
+    watched.push_back(QDir::cleanPath(QDir(file.GetFolder().ToQString()).filePath(file.GetFileName().ToQString()))
+                          .toStdString());
+  }
+  EXPECT_NE(std::find(watched.begin(), watched.end(), QDir::cleanPath(folder.filePath("texts/strings.res")).toStdString()),
+            watched.end());
+}
+
 TEST_F(XiBrOpenProjectTest, AProjectWithoutStringTablesIsReported) {
   const XiString empty(folder.filePath("empty").toLocal8Bit().constData());
   {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,98 @@ const TextCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMessageTextTest, ::testing::ValuesIn(kTextCases),
                          [](const auto& info) { return std::to_string(info.param.number); });
+
+//! The printf conversions of a text, in order ("%%" is none).
+QStringList ConversionsOf(const QString& text) {
+  static const QRegularExpression conversion(QStringLiteral(R"(%(?:%|l?[sdcx]))"));
+  QStringList found;
+  for (auto match = conversion.globalMatch(text); match.hasNext();) {
+    const QString taken = match.next().captured(0);
+    if (taken != QStringLiteral("%%"))
+      found.append(taken);
+  }
+  return found;
+}
+
+struct ArgumentCase {
+  int32_t number;
+  std::vector<const char*> passed; //!< the conversions of the arguments the message is reported with
+};
+
+class XiBrMessageArgumentTest : public XiBrMessageCatalogueTest, public ::testing::WithParamInterface<ArgumentCase> {};
+
+// A text that takes more arguments than its message passes reads past them; one that takes fewer drops what
+// the message says. Each case is a message whose arguments are known, with them in the order they are passed.
+TEST_P(XiBrMessageArgumentTest, TakesTheArgumentsItsMessagePasses) {
+  QStringList passed;
+  for (const char* conversion : GetParam().passed)
+    passed.append(QString::fromLatin1(conversion));
+  const QString text = QString::fromLocal8Bit(XiStringTableList::Catalogue().Lookup(GetParam().number).GetText());
+  EXPECT_EQ(ConversionsOf(text), passed) << text.toStdString();
+}
+
+const ArgumentCase kArgumentCases[] = {
+    {554, {"%x", "%c"}},             // the illegal character's code, the character
+    {614, {}},                       // a closing parenthesis expected
+    {617, {"%s", "%s", "%s"}},       // the definition's file, the version read, the version expected
+    {624, {"%s", "%s"}},             // the word, the property
+    {639, {}},                       // a condition that is not Boolean
+    {640, {"%s", "%s"}},             // the two branches' types
+    {654, {"%s", "%s"}},             // the member, the class
+    {684, {"%ld"}},                  // the array's dimensions
+    {736, {"%d", "%s"}},             // the argument's position, the function
+    {752, {"%s", "%s", "%s"}},       // the kind asked, the element, the kind it holds
+    {803, {"%s"}},                   // the report file
+    {837, {"%s", "%s", "%s"}},       // the query, its table, the passed view's table
+    {2013, {"%s", "%s"}},            // the text, the owner table
+    {2025, {}},                      // a database folder that holds no database
+    {2029, {}},                      // reported with and without the name
+    {2054, {"%c"}},                  // the refused character
+    {2062, {"%d", "%s"}},            // the item's position, its parent
+    {2130, {"%c", "%s"}},            // the refused character, the value
+    {3017, {"%d"}},                  // the control's id
+    {3099, {"%s", "%s"}},            // the dropped rows' table, the accepting one
+    {3273, {}},                      // a place neither on the title bar nor on a tab
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrMessageArgumentTest, ::testing::ValuesIn(kArgumentCases),
+                         [](const auto& info) { return std::to_string(info.param.number); });
+
+//! Texts that are names, not sentences: the words of the script definition, button labels, the
+//! error tables' table and column names, the import items' descriptions and the recorder's and
+//! progress windows' status texts; and the texts the system gives as they stand.
+bool IsNameOrGivenText(int32_t number) {
+  static const std::set<int32_t> named = {749,  750,  751,  756,  777,  2000, 2001, 2036, 2060, 2061, 2062,
+                                          2063, 2064, 2065, 2066, 2067, 2068, 2069, 2071, 2072, 2073, 2074,
+                                          2075, 2076, 2077, 2078, 2079, 2086, 3004, 3010, 3011, 3019, 3020,
+                                          3021, 3022, 3023, 3024, 3025, 3144, 3145, 3146, 554,  611,  615,  628,
+                                          999};
+  return (number >= 500 && number <= 541) || named.count(number) > 0;
+}
+
+// Every other text of the shipped catalogue is a sentence: at least four words, ended as a sentence or by
+// the text it quotes. A bare label named after what the message is about ("No table.") is none.
+TEST(XiBrMessageCatalogueFileTest, EveryMessageTextIsASentence) {
+  QFile file(QStringLiteral(KR_SAMPLES_FOLDER "/orders/messages.res"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString content = QString::fromUtf8(file.readAll());
+  static const QRegularExpression entry(QStringLiteral(R"re(Id\(\s*(\d+)\s*\)\s*Text\(\s*"((?:[^"\\]|\\.)*)"\s*\))re"));
+  static const QRegularExpression ending(QStringLiteral(R"(([.:?)]|%s|%d)$)"));
+  int32_t count = 0;
+  std::string labels;
+  for (auto match = entry.globalMatch(content); match.hasNext();) {
+    const auto found = match.next();
+    ++count;
+    const int32_t number = found.captured(1).toInt();
+    const QString text = found.captured(2);
+    if (IsNameOrGivenText(number))
+      continue;
+    if (text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() < 4 || !ending.match(text).hasMatch())
+      labels += "\n  " + std::to_string(number) + " \"" + text.toStdString() + "\"";
+  }
+  EXPECT_GT(count, 500);
+  EXPECT_TRUE(labels.empty()) << "texts that are labels, not sentences:" << labels;
+}
 
 } // namespace
 

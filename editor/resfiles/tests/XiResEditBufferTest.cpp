@@ -82,6 +82,18 @@ TEST_F(XiResEditBufferTest, RepeatedElementsAreTiedToTheirOwnNodes) {
   }
 }
 
+// The parsed tree keeps its children in the order of their definitions; the text may name them in any other.
+TEST_F(XiResEditBufferTest, ElementsWrittenInAnotherOrderThanTheirDefinitionsAreTiedToo) {
+  const OpenedResource opened = Open(Write("main.res", "Button {\n  Caption( \"OK\" )\n}\nTitle( \"Hello\" )\n"));
+  const XiResNode title = Child(opened.root, "Title");
+  ASSERT_TRUE(title);
+  const XiResNodeExtent* extent = opened.buffer->FindExtent(title);
+  ASSERT_NE(extent, nullptr) << "the title's text is tied to no node";
+  EXPECT_EQ(opened.buffer->GetText(extent->start, extent->end), "Title( \"Hello\" )");
+  EXPECT_EQ(opened.buffer->DescriptorAt(extent->start)->tokenType, kResTokenText);
+  EXPECT_EQ(opened.buffer->DescriptorAt(0)->tokenType, kResTokenText);
+}
+
 TEST_F(XiResEditBufferTest, DeletingAPropertysTextRemovesItsNodeAndItsChildren) {
   const OpenedResource opened = Open(Write("main.res", kWindowText));
   const XiResNode buttonNode = Child(opened.root, "Button");
