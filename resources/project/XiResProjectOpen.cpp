@@ -275,7 +275,9 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
   }
   if (errorSink_.HasError())
     return errorSink_->GetCode() == kFileError ? kMissing : kFailed;
-  while (reader->Next()) {
+  // The tree keeps its children in schema order; the descriptor's elements
+  // are read in the order of the file, which their numbers keep.
+  while (reader->NextByPosition()) {
     if (!ReadProjectProperty(*reader))
       (void)reader->ReportUnexpectedProperty();
   }

@@ -217,6 +217,28 @@ TEST_F(XiResTextProjectTest, TheStringTablesAreTakenOnlyIntoAnEmptyCatalogue) {
   EXPECT_EQ(XiStringTableList::Catalogue().Count(), tables) << "a catalogue that holds a table takes no more";
 }
 
+TEST_F(XiResTextProjectTest, ResourcesKeepTheDescriptorsOrderAndTheTablesAfterAResourceAreNotTaken) {
+  Write("first.res", "String {\n Id( 9001 )\n Text( \"first\" )\n}\n");
+  Write("second.res", "String {\n Id( 9002 )\n Text( \"second\" )\n}\n");
+  Write("main.res", "");
+  Write("t.krp", "StringResource {\n Name( A )\n FileName( \"first.res\" )\n ResourceType( Strings )\n}\n"
+                 "Resource {\n Name( M )\n FileName( \"main.res\" )\n}\n"
+                 "StringResource {\n Name( B )\n FileName( \"second.res\" )\n ResourceType( Strings )\n}\n");
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  const XiResResourceList& resources = project->GetResources();
+  ASSERT_EQ(resources.Count(), 3);
+  EXPECT_STREQ(resources.At(0).name.GetText(), "A");
+  EXPECT_STREQ(resources.At(1).name.GetText(), "M");
+  EXPECT_STREQ(resources.At(2).name.GetText(), "B");
+
+  ClearStringTables();
+  project->AddProjectStringTables();
+  XiString text;
+  EXPECT_STREQ(GetString(text, 9001).GetText(), "first");
+  EXPECT_EQ(XiStringTableList::Catalogue().Count(), 1) << "the walk stops at the first resource";
+}
+
 TEST_F(XiResTextProjectTest, MissingDefinitionIsReported) {
   Write("strings.res", kStringTable);
   Write("t.krp", Descriptor("nothere"));
