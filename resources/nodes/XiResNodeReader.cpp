@@ -33,7 +33,7 @@ XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
 
 void XiResourceImp::EnterComposite() {
   // A walk by number finds the place again from the composite's number.
-  entered_.Push({open_, deliveredByNumber_ ? -1 : index_, deliveredByNumber_ != 0});
+  entered_.Push({open_, deliveredByNumber_ ? -1 : index_});
   open_ = current_;
   index_ = 0;
 }
@@ -47,14 +47,12 @@ bool XiResourceImp::LeaveOpen(bool byNumber) {
   if (!entered_.Empty())
     entered = entered_.Pop();
   if (open_) {
-    // The walk goes on as it reached the composite, whichever walk read its
-    // children. By number, the index counts numbers, not places in the list.
+    // Walking by number, the index counts numbers, not places in the list.
     // Walking the list, the place after the composite was kept when it was
     // entered; it is looked up only when the walk climbs elsewhere.
-    const bool back = entered.parent.Get() == open_.Get();
-    if (back ? entered.byNumber : byNumber)
+    if (byNumber)
       index_ = finished->GetNumber() + 1;
-    else if (back && entered.listIndex >= 0)
+    else if (entered.parent.Get() == open_.Get() && entered.listIndex >= 0)
       index_ = entered.listIndex;
     else
       index_ = open_->IndexOfChild(finished) + 1;

@@ -165,7 +165,6 @@ private:
   struct EnteredComposite {
     XiResNode parent;
     int32_t listIndex = -1;
-    bool byNumber = false; //!< delivered by a walk by number, which goes on by number after it
   };
 
   XiResNode root_;      //!< the root of the tree

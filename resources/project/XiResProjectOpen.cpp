@@ -275,9 +275,7 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
   }
   if (errorSink_.HasError())
     return errorSink_->GetCode() == kFileError ? kMissing : kFailed;
-  // The tree keeps its children in schema order; the descriptor's elements
-  // are read in the order of the file, which their numbers keep.
-  while (reader->NextByPosition()) {
+  while (reader->Next()) {
     if (!ReadProjectProperty(*reader))
       (void)reader->ReportUnexpectedProperty();
   }

@@ -326,23 +326,6 @@ TEST_F(XiResNodeReaderList, TransparentElementsChildrenStandInItsPlace) {
   EXPECT_EQ(Walk(false), (std::vector<std::string>{"X", "T1", "T2", "end", "Y", "Z", "end"}));
 }
 
-TEST_F(XiResNodeReaderList, WalkByNumberGoesOnByNumberAfterAListWalkReadAComposite) {
-  // C (position 2) came first, A (position 1) second: the list holds A, C.
-  const XiResNode composite = XiResNodeImp::Create(Composite("C", 7), 2, false);
-  ASSERT_TRUE(tree->AddChild(composite, true));
-  Add(composite, Simple("C1", 8, XiResKind::Long));
-  ASSERT_TRUE(tree->AddChild(XiResNodeImp::Create(Simple("A", 9, XiResKind::Long), 1, false), true));
-  XiResource reader(new XiResourceImp(tree, sink));
-  std::vector<std::string> walk;
-  while (reader->NextByPosition()) {
-    walk.emplace_back(reader->GetPropertyName().GetText());
-    if (reader->IsComposite())
-      while (reader->Next())
-        walk.emplace_back(reader->GetPropertyName().GetText());
-  }
-  EXPECT_EQ(walk, (std::vector<std::string>{"C", "C1", "A"}));
-}
-
 TEST_F(XiResNodeReaderList, HintListIsNeverDelivered) {
   Add(tree, Simple("X", 1, XiResKind::Long));
   const XiResNode hints = Add(tree, Composite("Hints", XiResourceImp::kHintListId));

@@ -217,26 +217,23 @@ TEST_F(XiResTextProjectTest, TheStringTablesAreTakenOnlyIntoAnEmptyCatalogue) {
   EXPECT_EQ(XiStringTableList::Catalogue().Count(), tables) << "a catalogue that holds a table takes no more";
 }
 
-TEST_F(XiResTextProjectTest, ResourcesKeepTheDescriptorsOrderAndTheTablesAfterAResourceAreNotTaken) {
-  Write("first.res", "String {\n Id( 9001 )\n Text( \"first\" )\n}\n");
-  Write("second.res", "String {\n Id( 9002 )\n Text( \"second\" )\n}\n");
+// The top level is read in the schema's order: every StringResource before
+// the ScriptDefinition, which needs their words, and before every Resource.
+TEST_F(XiResTextProjectTest, StringTablesAreReadBeforeTheDefinitionWhereverTheyStand) {
+  Write("strings.res", kStringTable);
+  Write("defs.krr", kDefinition);
   Write("main.res", "");
-  Write("t.krp", "StringResource {\n Name( A )\n FileName( \"first.res\" )\n ResourceType( Strings )\n}\n"
-                 "Resource {\n Name( M )\n FileName( \"main.res\" )\n}\n"
-                 "StringResource {\n Name( B )\n FileName( \"second.res\" )\n ResourceType( Strings )\n}\n");
+  Write("t.krp", "ScriptDefinition( \"defs.krr\" )\n"
+                 "Resource {\n Name( Main )\n FileName( \"main.res\" )\n ResourceType( Form )\n}\n"
+                 "StringResource {\n Name( Strings )\n FileName( \"strings.res\" )\n ResourceType( Strings )\n}\n");
+  ClearStringTables();
   const XiResProject project = Open("t.krp");
   ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
   const XiResResourceList& resources = project->GetResources();
-  ASSERT_EQ(resources.Count(), 3);
-  EXPECT_STREQ(resources.At(0).name.GetText(), "A");
-  EXPECT_STREQ(resources.At(1).name.GetText(), "M");
-  EXPECT_STREQ(resources.At(2).name.GetText(), "B");
-
-  ClearStringTables();
-  project->AddProjectStringTables();
-  XiString text;
-  EXPECT_STREQ(GetString(text, 9001).GetText(), "first");
-  EXPECT_EQ(XiStringTableList::Catalogue().Count(), 1) << "the walk stops at the first resource";
+  ASSERT_EQ(resources.Count(), 2);
+  EXPECT_STREQ(resources.At(0).name.GetText(), "Strings");
+  EXPECT_STREQ(resources.At(1).name.GetText(), "Main");
 }
 
 TEST_F(XiResTextProjectTest, MissingDefinitionIsReported) {
