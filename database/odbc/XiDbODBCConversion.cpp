@@ -93,8 +93,7 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
       }
     }
     if (!table->ApplyTableConversion(step, GetUserName(), storedPassword_)) {
-      if (table->GetErrorRef()->HasError())
-        ReportError(table->GetErrorRef()->GetCode(), table->GetErrorRef()->GetMessage());
+      ReportTableFailure(*table);
       return false;
     }
     if (progress)
@@ -113,6 +112,15 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
   (void)ExecuteStatement(clear); // a note left behind names the stored version: no conversion under way
   resumingConversion_ = false;
   return true;
+}
+
+void XiDbODBCDatabaseImp::ReportTableFailure(XiDbODBCTableImp& table) {
+  if (table.GetErrorRef()->HasError()) {
+    ReportError(table.GetErrorRef()->GetCode(), table.GetErrorRef()->GetMessage());
+    return;
+  }
+  if (!GetErrorRef()->HasError()) // a catalogue read reports on the database itself
+    ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgCannotConvert));
 }
 
 bool XiDbODBCDatabaseImp::CreateAddedTable(XiDbTableImp* table) {

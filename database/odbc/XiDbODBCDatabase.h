@@ -30,6 +30,7 @@ class XiDbConversionImp;
 struct OdbcStoredShape;
 class XiDbFieldImp;
 class XiDbProgressBarImp;
+class XiDbODBCTableImp;
 
 //! Splits a location into its folder and file name. Without a separator the
 //! folder is the current directory; a relative folder is taken from it.
@@ -187,6 +188,8 @@ private:
   //! Creates a table that the conversion's new schema adds, through this
   //! database's connection, unless it is stored already.
   bool CreateAddedTable(XiDbTableImp* table);
+  //! Reports the table's error, or that the table could not be converted when it holds none.
+  void ReportTableFailure(XiDbODBCTableImp& table);
   bool OpenTables();
   //! The database the connection works in (MySQL), "" when it has none: the
   //! catalogue searches every database unless it is named.

@@ -12,6 +12,7 @@
 #include "database/model/XiDbMessages.h"
 #include "database/odbc/XiDbODBCConstraints.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCSchemaChange.h"
 #include "database/odbc/XiDbODBCTable.h"
 
 #include <algorithm>
@@ -66,6 +67,8 @@ std::unique_ptr<OdbcManagementObjects> MakeOdbcManagementObjects() {
   return Maker() ? Maker()() : std::unique_ptr<OdbcManagementObjects>();
 }
 
+bool HasOdbcManagementMaker() { return Maker() != nullptr; }
+
 XiString XiDbODBCTableImp::ServerName() { return OdbcDatabase()->GetServerName(); }
 
 XiString XiDbODBCTableImp::PlainName() const {
@@ -91,9 +94,9 @@ bool XiDbODBCTableImp::DropByManagementObjects(const XiString& user, const XiStr
 }
 
 bool XiDbODBCTableImp::FailManagement(OdbcManagementObjects& objects) {
-  const XiString text = objects.GetErrorText();
+  XiString text = objects.GetErrorText();
   if (text.IsEmpty())
-    return false;
+    text = xidb::Message(xidb::kMsgCannotConvert); // the platform gave no description
   ReportError(xidb::kCodeOpen, text);
   if (GetDatabase())
     GetDatabase()->ReportError(xidb::kCodeOpen, text);
@@ -307,11 +310,11 @@ bool XiDbODBCTableImp::AddConstraints(OdbcManagementObjects& objects, XiDbCvtTab
 
 bool XiDbODBCTableImp::AlterTableByManagementObjects(XiDbCvtTableImp& record, const XiString& user,
                                                      const XiString& password) {
-  if (ServerName().IsEmpty())
-    return false;
   std::unique_ptr<OdbcManagementObjects> objects = MakeOdbcManagementObjects();
-  if (!objects)
+  if (ServerName().IsEmpty() || !objects) {
+    ReportError(xidb::kCodeOpen, xidb::Message(xidb::kMsgCannotConvert));
     return false;
+  }
   bool convertData = false;
   if (!ConnectManagement(*objects, user, password, true) || !AlterColumns(*objects, record, convertData))
     return FailManagement(*objects);

@@ -1,9 +1,10 @@
 // SQL Server's management objects as the schema changes of its tables use
 // them: a server connection, the database and table objects, alterations
 // begun, committed or cancelled, and the column, key and index operations.
-// The platform has no such library: the program installs a maker of its own
-// (the tests a recording one); without a maker no object is made and every
-// change of a SQL Server table fails.
+// The platform has no such library and the program installs no maker of its
+// own (the tests install a recording one). Without a maker the changes of a
+// SQL Server table are spoken as statements through its ODBC connection, as
+// every other engine's are.
 #pragma once
 
 #include "core/XiString.h"
@@ -67,3 +68,5 @@ using OdbcManagementMaker = std::unique_ptr<OdbcManagementObjects> (*)();
 //! Installs the maker of management objects (null: none can be made).
 void SetOdbcManagementMaker(OdbcManagementMaker maker);
 std::unique_ptr<OdbcManagementObjects> MakeOdbcManagementObjects();
+//! Whether a maker is installed, so that SQL Server's tables change through management objects.
+bool HasOdbcManagementMaker();

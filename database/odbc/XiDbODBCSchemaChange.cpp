@@ -17,6 +17,7 @@
 #include "database/odbc/XiDbODBCConstraints.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCDialect.h"
+#include "database/odbc/XiDbODBCManagement.h"
 #include "database/odbc/XiDbODBCMatch.h"
 #include "database/odbc/XiDbODBCTable.h"
 
@@ -177,7 +178,9 @@ bool XiDbODBCTableImp::CanAlterInPlace(const XiDbCvtTableImp& record, XiString& 
       }
     }
   }
-  if (record.kind != XiDbCvtTableImp::kRebuild || dialect == kOdbcSqlServer || !record.newTable)
+  // Management objects convert a field's data; statements change its place alone.
+  const bool managed = dialect == kOdbcSqlServer && HasOdbcManagementMaker();
+  if (record.kind != XiDbCvtTableImp::kRebuild || managed || !record.newTable)
     return true;
   const std::vector<XiDbCvtFieldImp>& changes = record.fields;
   size_t from = 0;
@@ -231,7 +234,7 @@ bool XiDbODBCTableImp::ApplyTableConversion(XiDbCvtTableImp& record, const XiStr
   if (!OdbcDatabase())
     return false;
   TakeConnection();
-  const bool server = Dialect() == kOdbcSqlServer;
+  const bool server = Dialect() == kOdbcSqlServer && HasOdbcManagementMaker();
   switch (record.kind) {
   case XiDbCvtTableImp::kRename:
     if (!record.newTable)
@@ -366,10 +369,16 @@ bool XiDbODBCTableImp::AlterTableBySql(XiDbCvtTableImp& record) {
     if (oldKey && stored.GetName().Equals(oldKey->GetName()))
       continue; // the primary key's own index is its constraint
     const XiString name = OdbcIndexPhysicalName(dialect, GetName(), stored.GetName());
-    if (shape.indexes.MayDrop(name)) {
+    if (!shape.indexes.MayDrop(name))
+      continue;
+    // SQL Server drops an index by a statement of its own, never by ALTER TABLE.
+    if (dialect == kOdbcSqlServer &&
+        !ExecuteSql(XiString("DROP INDEX ").Concat(QuotedQualifiedName()).ConcatText(".").Concat(
+            OdbcQuoteIdentifier(quote, name))))
+      return false;
+    if (dialect != kOdbcSqlServer)
       items.push_back(OdbcDropItem(dialect, quote, OdbcSchemaObject::Index, name));
-      shape.indexes.Remove(name);
-    }
+    shape.indexes.Remove(name);
   }
   if (!RunAlter("DROP", items))
     return false;

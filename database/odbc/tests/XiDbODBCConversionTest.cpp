@@ -8,6 +8,7 @@
 #include "database/filedb/XiDbConversion.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCDialect.h"
 #include "database/odbc/XiDbODBCTable.h"
 
 #include "database/model/tests/DbStoreSupport.h"
@@ -378,6 +379,52 @@ TEST_F(OdbcAlterTest, RenamedTableAndDroppedTable) {
   EXPECT_EQ(Tables(), (std::vector<std::string>{"Goods", "KestravaneInformation", "KestravaneSequence"}));
   EXPECT_STREQ(items->GetName().GetText(), "Goods");
   EXPECT_EQ(admin->Column("SELECT COUNT(*) FROM `" + catalog + "`.Goods"), (std::vector<std::string>{"2"}));
+}
+
+// No management objects are installed: a SQL Server change that statements
+// cannot make is refused with its reason before anything runs.
+TEST_F(OdbcConversionTest, SqlServerChangeThatStatementsCannotMakeIsRefusedWithItsReason) {
+  XiHandle<XiDbODBCDatabaseImp> older = maker.Make({"Orders", "1.0"});
+  XiHandle<XiDbODBCTableImp> items =
+      MakeTable(*older, "Items", {{"Id", XiTypeCode::LongInt}, {"Gone", XiTypeCode::LongInt}}, {});
+  XiHandle<XiDbODBCTableImp> dropped = MakeTable(*older, "Dropped", {{"Id", XiTypeCode::LongInt}}, {});
+  ASSERT_TRUE(Open(*older)) << ErrorLine(*older);
+  older->SetDialect(kOdbcSqlServer);
+  XiHandle<XiDbODBCDatabaseImp> current = maker.Make({"Orders", "2.0"});
+  XiHandle<XiDbODBCTableImp> next =
+      MakeTable(*current, "Items", {{"Id", XiTypeCode::LongInt}, {"Gone", XiTypeCode::VarString, 10}}, {});
+  XiDbCvtTableImp drop;
+  drop.kind = XiDbCvtTableImp::kDrop;
+  drop.oldTable = XiDbTable(dropped.Get());
+  XiDbCvtTableImp step;
+  step.oldTable = XiDbTable(items.Get());
+  step.newTable = XiDbTable(next.Get());
+  step.fields.push_back(FieldChange(0, items.Get(), "Gone", next.Get(), "Gone"));
+  XiDbConversionImp refused;
+  refused.AddStep(drop);
+  refused.AddStep(step);
+  EXPECT_FALSE(older->WriteDbInfo(&refused, current.Get(), nullptr));
+  EXPECT_EQ(ErrorLine(*older), "210: 2170 2168 Gone Items");
+  EXPECT_EQ(Tables(), (std::vector<std::string>{"Dropped", "Items", "KestravaneInformation", "KestravaneSequence"}));
+
+  older->SetDialect(kOdbcMySql);
+  EXPECT_TRUE(older->Close(false));
+}
+
+TEST_F(OdbcConversionTest, TableThatFailsWithoutAReasonIsReportedAsNotConverted) {
+  XiHandle<XiDbODBCDatabaseImp> older = maker.Make({"Orders", "1.0"});
+  XiHandle<XiDbODBCTableImp> items = MakeTable(*older, "Items", {{"Id", XiTypeCode::LongInt}}, {});
+  ASSERT_TRUE(Open(*older)) << ErrorLine(*older);
+  XiHandle<XiDbODBCDatabaseImp> current = maker.Make({"Orders", "2.0"});
+  XiDbCvtTableImp rename; // a rename that names no new table
+  rename.kind = XiDbCvtTableImp::kRename;
+  rename.oldTable = XiDbTable(items.Get());
+  XiDbConversionImp conversion;
+  conversion.AddStep(rename);
+  EXPECT_FALSE(older->WriteDbInfo(&conversion, current.Get(), nullptr));
+  EXPECT_EQ(ErrorLine(*older), "210: 2165");
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"1.0", "2.0"}));
+  EXPECT_TRUE(older->Close(false));
 }
 
 TEST_F(OdbcConversionTest, ClosedDatabaseWritesNothing) {

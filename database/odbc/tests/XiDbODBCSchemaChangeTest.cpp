@@ -276,7 +276,7 @@ const InPlaceCase kInPlace[] = {
     {"AddedBeforeKept", kOdbcMySql, {-1, 2, -1}, false, "2169 B Items"},
     {"RenamedAfterAdded", kOdbcMySql, {2, 3, -1}, false, "2169 A Items"},
     {"Converted", kOdbcMySql, {-1, 0, -1}, false, "2168 B Items"},
-    {"ConvertedOnSqlServer", kOdbcSqlServer, {-1, 0, -1}, true, ""},
+    {"ConvertedOnSqlServerByStatements", kOdbcSqlServer, {-1, 0, -1}, false, "2168 B Items"},
     {"RenamedOnAccess", kOdbcAccess, {-1, 3, -1}, false, "2168 B Items"},
     {"RenamedOnOracle", kOdbcOracle, {-1, 3, -1}, true, ""},
 };
@@ -312,6 +312,27 @@ TEST_P(OdbcInPlaceTest, ChangeIsMadeInPlaceOnlyWhereTheEngineCan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, OdbcInPlaceTest, ::testing::ValuesIn(kInPlace));
+
+TEST_F(OdbcAlterTextTest, SqlServerWithoutManagementObjectsChangesItsTablesByStatements) {
+  MakeRecord(kOdbcSqlServer);
+  ASSERT_TRUE(items->ApplyTableConversion(record, "sa", "secret")) << dbtest::ErrorLine(items->GetErrorRef());
+  EXPECT_EQ(items->texts, (std::vector<std::string>{
+                              "ALTER TABLE \"Items\" DROP \"ItemsToOwner\"",
+                              "DROP INDEX \"Items\".\"ItemsByName\"",
+                              "ALTER TABLE \"Items\" DROP COLUMN \"Gone\"",
+                              "sp_rename 'Items.Name', 'Title', 'COLUMN'",
+                              "ALTER TABLE \"Items\" ADD \"Added\" int",
+                              "sp_rename 'Items', 'Goods'",
+                              "ALTER TABLE \"Goods\" ADD  CONSTRAINT \"GoodsToOwner\" FOREIGN KEY (\"Owner\") "
+                              "REFERENCES \"Owners\"(\"Id\")",
+                              "CREATE INDEX \"GoodsByTitle\" ON \"Goods\" (\"Title\")",
+                          }));
+  items->texts.clear();
+  items->renamedAlready = false;
+  record.kind = XiDbCvtTableImp::kDrop;
+  ASSERT_TRUE(items->ApplyTableConversion(record, "sa", "secret"));
+  EXPECT_EQ(items->texts, (std::vector<std::string>{"DROP TABLE \"Goods\""}));
+}
 
 TEST_F(OdbcAlterTextTest, AccessRefusesATableRename) {
   MakeRecord(kOdbcAccess);
@@ -478,13 +499,23 @@ TEST_F(OdbcManagementTest, RefusedConnectionIsReportedForAChangedTableOnly) {
   EXPECT_FALSE(items->GetErrorRef()->HasError());
 }
 
-TEST_F(OdbcManagementTest, NoServerNameOrNoManagementObjectsFail) {
+TEST_F(OdbcManagementTest, NoServerNameFailsWithItsReason) {
   items->serverName = XiString();
   EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "secret"));
-  items->serverName = "server";
-  SetOdbcManagementMaker(nullptr);
-  EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "secret"));
+  EXPECT_EQ(dbtest::ErrorLine(items->GetErrorRef()), "206: 2165");
   EXPECT_TRUE(Recorder::Lines().empty());
+  EXPECT_TRUE(items->texts.empty());
+}
+
+TEST_F(OdbcManagementTest, ManagementObjectsConvertAFieldInPlace) {
+  XiDbCvtFieldImp converted;
+  converted.kind = 0;
+  converted.source = XiDbField(items->FindField("Owner"));
+  converted.target = XiDbField(next->FindField("Owner"));
+  record.fields = {converted};
+  XiString message;
+  EXPECT_TRUE(items->CanAlterInPlace(record, message));
+  EXPECT_STREQ(message.GetText(), "");
 }
 
 TEST_F(OdbcManagementTest, RenameAndDropGoThroughTheManagementObjects) {

@@ -217,6 +217,25 @@ TEST_F(XiResTextProjectTest, TheStringTablesAreTakenOnlyIntoAnEmptyCatalogue) {
   EXPECT_EQ(XiStringTableList::Catalogue().Count(), tables) << "a catalogue that holds a table takes no more";
 }
 
+// The top level is read in the schema's order: every StringResource before
+// the ScriptDefinition, which needs their words, and before every Resource.
+TEST_F(XiResTextProjectTest, StringTablesAreReadBeforeTheDefinitionWhereverTheyStand) {
+  Write("strings.res", kStringTable);
+  Write("defs.krr", kDefinition);
+  Write("main.res", "");
+  Write("t.krp", "ScriptDefinition( \"defs.krr\" )\n"
+                 "Resource {\n Name( Main )\n FileName( \"main.res\" )\n ResourceType( Form )\n}\n"
+                 "StringResource {\n Name( Strings )\n FileName( \"strings.res\" )\n ResourceType( Strings )\n}\n");
+  ClearStringTables();
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+  const XiResResourceList& resources = project->GetResources();
+  ASSERT_EQ(resources.Count(), 2);
+  EXPECT_STREQ(resources.At(0).name.GetText(), "Strings");
+  EXPECT_STREQ(resources.At(1).name.GetText(), "Main");
+}
+
 TEST_F(XiResTextProjectTest, MissingDefinitionIsReported) {
   Write("strings.res", kStringTable);
   Write("t.krp", Descriptor("nothere"));
