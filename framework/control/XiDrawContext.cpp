@@ -26,6 +26,16 @@ XinFont* NativeOf(const XiFont& font) {
   return font ? font->GetNativeFont() : nullptr;
 }
 
+//! The native font to measure with. A font is mapped to the window it was last drawn in; the font
+//! cache shares fonts between windows, so that window may have closed since: the font is then
+//! measured on the main window, whose screen the windows share.
+XinFont* MeasuredNativeOf(const XiFont& font) {
+  XinFont* native = NativeOf(font);
+  if (native && !XinFontWindowGet(native) && XinFontMapOnMainWindowAllowed())
+    XinWindowFontMap(XinMainWindowGet(), native);
+  return native;
+}
+
 } // namespace
 
 void XiDrawContext::Init(const XiHandle<XiWindowImp>& window) {
@@ -225,7 +235,7 @@ void XiDrawContext::DrawTextInRect(const XiFont& font, const XiRect& rect, int32
 
 bool XiDrawContext::CalcTextRect(const XiFont& font, XiRect& rect, int32_t, int32_t vertical, const char* text,
                                  int32_t length) const {
-  XinFont* native = NativeOf(font);
+  XinFont* native = MeasuredNativeOf(font);
   if (!native)
     return false;
   XinRect measured = rect;
@@ -250,6 +260,6 @@ bool XiDrawContext::NeedsPaint(const XiRect& rect) const {
 }
 
 int32_t XiFontTextWidth(const XiFont& font, const char* text, int32_t length) {
-  XinFont* native = NativeOf(font);
+  XinFont* native = MeasuredNativeOf(font);
   return native ? XinFontTextWidthGet(native, text, length) : 0;
 }

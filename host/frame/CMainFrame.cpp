@@ -26,6 +26,9 @@
 #include <QThread>
 
 CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
+  // When the active window closes, the one active before it is active again (the creation order
+  // would give the first window made); the next-window step goes to the least recent one.
+  setActivationOrder(QMdiArea::ActivationHistoryOrder);
   viewport()->setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

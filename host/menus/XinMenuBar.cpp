@@ -37,9 +37,33 @@ std::vector<CacheEntry>& Cache() {
 
 QPointer<QMenu> g_tracked;
 
+// A chosen item's command runs inside the pop-up's own key or mouse event, and may run a modal
+// loop there (a dialog, the report preview) in which windows come and go and bars are rebuilt. A
+// menu released from that inner loop would be deleted by it, under the pop-up's handler: menus
+// released while a command runs are held and handed to the event loop once it has returned.
+int g_choosing = 0;
+
+std::vector<QPointer<QMenu>>& HeldMenus() {
+  static std::vector<QPointer<QMenu>> held;
+  return held;
+}
+
+template <class Command>
+void WhileChosen(Command command) {
+  ++g_choosing;
+  command();
+  if (--g_choosing != 0)
+    return;
+  std::vector<QPointer<QMenu>> held;
+  held.swap(HeldMenus());
+  for (const QPointer<QMenu>& menu : held)
+    if (menu)
+      menu->deleteLater();
+}
+
 // Chosen bar items go to the frame's command routing; the frame handles the
 // arrangement commands of the window menu itself.
-void RouteChosen(int32_t command) {
+void RouteCommand(int32_t command) {
   switch (command) {
   case 57650: XinMdiCascade(); return;
   case 57651: XinMdiTile(1); return;
@@ -49,6 +73,10 @@ void RouteChosen(int32_t command) {
   }
   if (CMainFrame* frame = XinHost().main_frame)
     frame->RouteCommand(command);
+}
+
+void RouteChosen(int32_t command) {
+  WhileChosen([command] { RouteCommand(command); });
 }
 
 void ConnectRouting(QMenu* menu) {
@@ -86,8 +114,10 @@ void RefreshWindowList(QMenu* popup) {
     action->setChecked(sub == mdi->activeSubWindow());
     QPointer<QMdiSubWindow> target(sub);
     QObject::connect(action, &QAction::triggered, action, [mdi, target] {
-      if (target)
-        mdi->setActiveSubWindow(target);
+      WhileChosen([mdi, target] {
+        if (target)
+          mdi->setActiveSubWindow(target);
+      });
     });
   }
 }
@@ -326,7 +356,10 @@ void XinMenuReleaser::operator()(QMenu* menu) const {
     return;
   }
   menu->setProperty(kReleasedProperty, true);
-  menu->deleteLater();
+  if (g_choosing > 0)
+    HeldMenus().emplace_back(menu);
+  else
+    menu->deleteLater();
 }
 
 QMenu* XinMenuLive(QMenu* menu) {

@@ -333,6 +333,10 @@ void XinWindowFontMap(XinWindow* window, XinFont* font) {
 
 void XinFontUnmap(XinFont*) {}
 
+XinWindow* XinFontWindowGet(XinFont* font) {
+  return font ? MappedWindow(font) : nullptr;
+}
+
 int16_t XinFontMapOnMainWindowAllowed() {
   return 1;
 }

@@ -68,6 +68,8 @@ int16_t XinFontUnderlineGet(const XinFont* font);
 int16_t XinFontsEqual(const XinFont* a, const XinFont* b);
 void XinWindowFontMap(XinWindow* window, XinFont* font);
 void XinFontUnmap(XinFont* font);
+//! The live window the font is mapped to, or null (never mapped, or its window has gone).
+XinWindow* XinFontWindowGet(XinFont* font);
 int16_t XinFontMapOnMainWindowAllowed();
 int32_t XinFontTextWidthGet(XinFont* font, const char* text, int32_t length);
 void XinFontMetricsGet(const XinFont* font, int32_t* leading, int32_t* ascent, int32_t* descent);

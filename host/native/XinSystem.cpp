@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -268,19 +269,26 @@ void XinMdiTile(int16_t horizontal) {
   const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdi, QMdiArea::CreationOrder);
   if (windows.isEmpty())
     return;
-  // Horizontal tiling stacks the windows one above the other across the whole
-  // width; vertical tiling sets them side by side over the whole height.
+  // As the system tiles: the windows fill the area in lines, as many lines as the square root of
+  // their number (one line for up to three), the later lines taking one window more when they do not
+  // share out evenly. Horizontal tiling makes the lines columns of windows one above the other;
+  // vertical tiling makes them rows of windows side by side. Many windows so stay usable.
   const QRect area = mdi->viewport()->rect();
   const int count = int(windows.size());
-  for (int index = 0; index < count; ++index) {
-    QMdiSubWindow* sub = windows[index];
-    sub->showNormal();
-    if (horizontal) {
-      const int top = area.height() * index / count, bottom = area.height() * (index + 1) / count;
-      sub->setGeometry(0, top, area.width(), bottom - top);
-    } else {
-      const int left = area.width() * index / count, right = area.width() * (index + 1) / count;
-      sub->setGeometry(left, 0, right - left, area.height());
+  const int lines = std::max(1, int(std::sqrt(double(count))));
+  const int across = horizontal ? area.width() : area.height(), along = horizontal ? area.height() : area.width();
+  int index = 0;
+  for (int line = 0; line < lines; ++line) {
+    const int inLine = count / lines + (line >= lines - count % lines ? 1 : 0);
+    const int from = across * line / lines, to = across * (line + 1) / lines;
+    for (int place = 0; place < inLine; ++place, ++index) {
+      QMdiSubWindow* sub = windows[index];
+      sub->showNormal();
+      const int start = along * place / inLine, end = along * (place + 1) / inLine;
+      if (horizontal)
+        sub->setGeometry(from, start, to - from, end - start);
+      else
+        sub->setGeometry(start, from, end - start, to - from);
     }
   }
 }

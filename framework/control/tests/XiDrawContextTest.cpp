@@ -5,6 +5,7 @@
 #include "framework/app/XiWindow.h"
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinDraw.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinFonts.h"
@@ -144,6 +145,31 @@ TEST_F(XiDrawContextTest, MeasuringWithoutANativeFontFailsAndLeavesTheRectangle)
   EXPECT_TRUE(context.CalcTextRect(font, wrapped, 0, 0, "several words that wrap", -1));
   EXPECT_GT(wrapped.Height(), 10);
   EXPECT_GT(XiFontTextWidth(font, "wide", -1), XiFontTextWidth(font, "w", -1));
+}
+
+// A font shared by windows (the font cache gives one to all) is last mapped to the window it was
+// drawn in; once that window closed, measuring it for another window still measures, on the screen.
+TEST_F(XiDrawContextTest, AFontWhoseWindowClosedIsStillMeasured) {
+  XiFont font;
+  XiFont::GetDefault(&font);
+  auto other = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(new XiTestInterfaceImp(101))));
+  ASSERT_TRUE(other->Create());
+  XiFrameworkTestHost::Pump();
+  XiDrawContext(XiHandle<XiWindowImp>(other.Get())).SetFont(font);
+  (void)other->Close(true);
+  XiFrameworkTestHost::Pump();
+  static int32_t reported = 0;
+  reported = 0;
+  XinErrorHandlerSet([](int32_t code, int32_t, int32_t) -> int16_t {
+    reported = code;
+    return 0;
+  });
+  EXPECT_GT(XiFontTextWidth(font, "wide", -1), 0);
+  XiRect wrapped(0, 0, 10, 40);
+  EXPECT_TRUE(XiDrawContext().CalcTextRect(font, wrapped, 0, 0, "several words that wrap", -1));
+  EXPECT_GT(wrapped.Height(), 10);
+  XinErrorHandlerSet(nullptr);
+  EXPECT_EQ(reported, 0);
 }
 
 TEST_F(XiDrawContextTest, ABitmapWithoutAPictureDrawsNothing) {

@@ -10,6 +10,7 @@
 #include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -498,6 +499,40 @@ TEST_F(XinMenuBarTest, AnItemThatOpensADocumentLeavesItsPopupAliveUntilItsKeyEve
   XinRecorded().clear();
   ActionOf(shown, kBold)->trigger();
   EXPECT_EQ(MenuCommands(g_opened), std::vector<int32_t>{kBold}) << "the rebuilt bar reaches the document";
+}
+
+//! The command runs a modal loop, as the report preview does, and a document window opens inside
+//! it: the bar is rebuilt from the inner loop, while the pop-up's key event waits below it.
+void OpenDocumentInAModalLoopOnOpen(XinWindow* window, XinEvent* event) {
+  if (event->type != XinEventMenuCommand || event->command.command != kOpen) {
+    XinRecordEvent(window, event);
+    return;
+  }
+  XinEvent chosen = *event;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [window, &chosen] { OpenDocumentOnOpen(window, &chosen); });
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST_F(XinMenuBarTest, AnItemWhoseCommandRunsAModalLoopLeavesItsPopupAliveUntilItsKeyEventReturns) {
+  XinMenu* main = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), main, 1);
+  XinMenuFree(main);
+  XinMainWindowGet()->event_function = OpenDocumentInAModalLoopOnOpen;
+  g_opened = nullptr;
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  QPointer<QMenu> popup = Bar()->actions()[0]->menu();
+  ASSERT_NE(popup, nullptr);
+  popup->popup(QPoint(20, 20));
+  popup->setActiveAction(ActionOf(popup, kOpen));
+  QTest::keyPress(popup.data(), Qt::Key_Return);
+  EXPECT_TRUE(popup) << "the pop-up was freed by the modal loop under its own key event";
+  ASSERT_NE(g_opened, nullptr);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(popup) << "the replaced bar goes once the event has returned";
+  EXPECT_EQ(XinWindowPlatformMenuGet(g_opened), XinMenuShownBy(Bar()));
 }
 
 TEST_F(XinMenuBarTest, WindowGivesItsCurrentStatesToItemsOfTheSameCommand) {

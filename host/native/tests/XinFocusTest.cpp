@@ -9,6 +9,8 @@
 #include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,67 @@ TEST_F(XinFocusTest, ActivationIsSuppressedAfterAModeThreeCloseWhileInactive) {
   XinHost().activation_suppressed = 0;
   XinHost().application_active = 1;
   XinHost().focus_just_lost = 0;
+}
+
+
+// Document windows in the MDI area's window view, as a user meets them: each one made is active.
+class XinFocusDocumentsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XinHost().main_frame->resize(900, 700);
+    XinHost().main_frame->show();
+    XinHost().main_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(XinHost().main_frame));
+  }
+  static XinWindow* Open(XinRect rect) {
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    XinWindow* window = nullptr;
+    EXPECT_TRUE(XinWindowCreate(&window, &def));
+    QCoreApplication::processEvents();
+    return window;
+  }
+  static QMdiSubWindow* Active() { return XinHost().main_frame->MdiClient()->activeSubWindow(); }
+  static QMdiSubWindow* FrameOf(XinWindow* window) { return qobject_cast<QMdiSubWindow*>(XinHostFrameOf(window)); }
+  static bool AskedToClose(XinWindow* window) {
+    for (const XinEvent& event : XinRecordedOf(window))
+      if (event.type == XinEventClose)
+        return true;
+    return false;
+  }
+  XinTestHost host_{false};
+};
+
+TEST_F(XinFocusDocumentsTest, ClosingTheActiveWindowActivatesTheOneActiveBeforeIt) {
+  Open({10, 10, 210, 310});
+  XinWindow* second = Open({40, 40, 240, 340});
+  XinWindow* third = Open({70, 70, 270, 370});
+  ASSERT_EQ(Active(), FrameOf(third));
+  XinWindowDestroy(third);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Active(), FrameOf(second));
+  EXPECT_EQ(QApplication::focusWidget(), second->host.data());
+}
+
+// The first window is larger and would cover the second's title bar if it came forward.
+TEST_F(XinFocusDocumentsTest, AfterAWindowClosesAClickOnATitleActivatesThatWindowAndControlF4ClosesIt) {
+  XinWindow* first = Open({10, 10, 400, 600});
+  XinWindow* second = Open({60, 60, 260, 360});
+  XinWindow* third = Open({420, 420, 520, 620});
+  XinWindowDestroy(third);
+  QCoreApplication::processEvents();
+  QMdiSubWindow* frame = FrameOf(second);
+  const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+  const QPoint at = frame->mapToGlobal(QPoint(frame->width() / 2, title / 2));
+  QWidget* under = QApplication::widgetAt(at);
+  ASSERT_NE(under, nullptr);
+  QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Active(), frame);
+  XinRecorded().clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(AskedToClose(second));
+  EXPECT_FALSE(AskedToClose(first));
 }
 
 } // namespace

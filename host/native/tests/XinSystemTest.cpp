@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -171,6 +174,38 @@ TEST_F(XinMdiArrangeTest, TilingStacksOrSetsSideBySide) {
   XinMdiCascade();
   XinMdiArrangeIcons();
   EXPECT_NE(Frame(0)->pos(), Frame(1)->pos());
+}
+
+// Nine windows tile in three lines of three, whichever way: each a third of the area each way,
+// inside it and on a place of its own (stacked in one line they would be slivers of a title bar).
+TEST_F(XinMdiArrangeTest, ManyWindowsTileInLinesOfTheSquareRootOfTheirNumber) {
+  std::vector<QMdiSubWindow*> frames{Frame(0), Frame(1)};
+  for (int index = 2; index < 9; ++index) {
+    XinRect rect{10, 10, 110, 210};
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    XinWindow* window = nullptr;
+    ASSERT_TRUE(XinWindowCreate(&window, &def));
+    frames.push_back(static_cast<QMdiSubWindow*>(XinHostFrameOf(window)));
+  }
+  QWidget* area = Frame(0)->mdiArea()->viewport();
+  area->window()->resize(1000, 800);
+  QCoreApplication::processEvents();
+  const QRect inside = area->rect();
+  for (const int16_t horizontal : {int16_t(1), int16_t(0)}) {
+    SCOPED_TRACE(horizontal);
+    XinMdiTile(horizontal);
+    QCoreApplication::processEvents();
+    std::set<std::pair<int, int>> places;
+    for (QMdiSubWindow* frame : frames) {
+      EXPECT_GE(frame->width(), inside.width() / 3);
+      EXPECT_LE(frame->width(), inside.width() / 3 + 1);
+      EXPECT_GE(frame->height(), inside.height() / 3);
+      EXPECT_LE(frame->height(), inside.height() / 3 + 1);
+      EXPECT_TRUE(inside.contains(frame->geometry()));
+      places.insert({frame->x(), frame->y()});
+    }
+    EXPECT_EQ(places.size(), frames.size());
+  }
 }
 
 // Cascading steps the windows down and right by a title bar each and gives them a size to work
