@@ -35,6 +35,8 @@ constexpr int32_t kTextSizeId = 1554;
 constexpr int32_t kWidthId = 1555;
 constexpr int32_t kLeaveCheckId = 3810;
 constexpr int32_t kPromptId = 1562;
+//! The field's own alignment (attribute 16), which a domain's first flag then leaves alone.
+constexpr int32_t kAlignmentId = 1547;
 // The validations a field reads itself: an entry template and a numeric picture.
 constexpr int32_t kTemplateId = 2067;
 constexpr int32_t kPictureId = 2068;
@@ -123,6 +125,9 @@ bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
   }
   case kWidthId:
     explicitSettings_ |= kExplicitWidth;
+    return XiResFieldImp::ReadProperty(reader);
+  case kAlignmentId:
+    explicitSettings_ |= kExplicitAttribute16;
     return XiResFieldImp::ReadProperty(reader);
   case kLeaveCheckId:
     leaveCheck_ = std::make_unique<XiBrLeaveCheck>();
@@ -240,6 +245,8 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
   context_ = &context;
   const XiString name = GetFieldName();
   const XiDbColumn column = name.IsEmpty() ? XiDbColumn() : ResolveAlongChain(context, name);
+  if (column)
+    TakeColumnDescription(*column);
   if (!column) {
     columnIndex_ = -1;
     // The XI field takes its buffer when it is made: a value of no column gets room for a computed text.
@@ -268,6 +275,20 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
     ApplyDomainFlags(*domain);
     CompileDomainColours(*domain);
   }
+}
+
+void XiBrFieldImp::TakeColumnDescription(const XiDbColumnImp& column) {
+  const LabelRecord* prompt = GetLabelRecord();
+  if (!IsLabelled() || !prompt || !prompt->text.IsEmpty() || LabelArgument().GetSourceExpression() ||
+      !column.GetInfo())
+    return;
+  const XiString& description = column.GetInfo()->GetDescription();
+  if (description.IsEmpty())
+    return;
+  SetLabelText(description);
+  // The window made the labels that had a text when it was read; this one has one only now.
+  if (const XiHandle<XiInterfaceImp> itf = GetInterface())
+    MakeLabel(XiControl(itf.Get()));
 }
 
 void XiBrFieldImp::ApplyDomainFlags(const XiDbDomainImp& domain) {

@@ -178,6 +178,8 @@ private:
   //! The validation of the value's domain when the field has none of its own.
   void TakeDomainValidation(const XiValue& value);
   void ReadValidation(XiResNodeReader& reader);
+  //! A prompt defined without a text takes the description of the column the value belongs to.
+  void TakeColumnDescription(const XiDbColumnImp& column);
   //! The domain's two control flags set attributes 16 and 8, unless the field decided them.
   void ApplyDomainFlags(const XiDbDomainImp& domain);
   //! The domain's colour rules become the text colour and background expressions, when the

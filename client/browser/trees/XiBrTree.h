@@ -304,14 +304,18 @@ public:
   bool RemoveChild(const XiHierNode& node) override;
   void RemoveAllChildren() override;
   void SetHidden(bool hide) override;
+  //! Disabling keeps the expansion to restore, collapses the node and takes the focus off it.
   void SetEnabled(bool enabled) override;
-  //! Expanding a node whose children were not read yet reads them.
+  //! Expanding a node whose children were not read yet reads them; the new state goes into the
+  //! variable the expanded expression names.
   void SetExpanded(bool expand) override;
   //! The activation: off the expand box and the button, the activate actions run; a node with
   //! children and neither activate nor text-click actions toggles its expansion instead.
   void DoubleClick(XiHierControlImp& control, XiMouseEvent& event) override;
   //! The line, then the connector lines that lie in it.
   void DrawLine(XiHierControlImp& control) override;
+  //! The focus frame: the line one pixel smaller at top and bottom, grey (0x808080) on the back colour.
+  void DrawCurrentBackground(const XiHandle<XiWindowImp>& window, const XiRect& rect) override;
   //! The lines; the root then draws the connectors of every line down to the last one shown.
   bool DrawSubtree(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info) override;
   //! The parts of the connector lines in the node's line, in the line colour of the node's state
@@ -385,10 +389,12 @@ public:
   void Populate(bool force);
 
   // ---- paths: steps joined by "/", a "/" within a step written "\/"
+  //! With parents the path starts with "/" (the root's path is empty).
   XiString GetPath(bool withParents);
   //! The nodes the path finds ("*" and "?" match within a step); with firstOnly the search stops at the first.
   bool FindByPath(const XiString& path, std::vector<XiBrTreeNode>& found, bool firstOnly, bool deep);
   void SetHiddenByPath(const XiString& path, bool hide, bool deep);
+  //! The nodes the path finds are expanded or collapsed and scrolled into view.
   void ExpandByPath(const XiString& path, int32_t levels, bool expand, bool deep);
   //! The path with parents of the first selected node; false when none is selected.
   bool GetSelectedPath(XiString& result);
@@ -482,6 +488,10 @@ private:
   XiString OwnStep();
   //! The step's raw text: the key's value, else the text's, else the line's text.
   XiString StepText();
+  //! Writes the expansion into the variable the expanded expression names, when it names one.
+  void StoreExpanded(bool expand);
+  //! Lays the tree out again and scrolls each found node into view.
+  void RevealFound(const std::vector<XiBrTreeNode>& found);
 
   XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> databaseNode_;
   XiNodeExpandBoxElementImp* lineControl_ = nullptr;

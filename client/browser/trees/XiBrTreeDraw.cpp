@@ -80,6 +80,14 @@ void XiBrTreeAbstractNodeImp::DrawLine(XiHierControlImp& control) {
   DrawConnectors();
 }
 
+void XiBrTreeAbstractNodeImp::DrawCurrentBackground(const XiHandle<XiWindowImp>& window, const XiRect& rect) {
+  XiBrTreeImp* tree = GetTree();
+  const XiColor back = tree ? tree->GetBackColor() : XiColor(XiColor::kWhite);
+  DrawBackground(window, rect);
+  XiDrawContext context(window);
+  XiHierFillRect(context, XiRect(rect.top + 1, rect.left, rect.bottom - 1, rect.right), back, XiColor(0x808080));
+}
+
 bool XiBrTreeAbstractNodeImp::DrawSubtree(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info) {
   const bool drawn = XiHierNodeImp::DrawSubtree(window, info);
   XiBrTreeImp* tree = GetTree();

@@ -315,8 +315,17 @@ void XiBrTreeAbstractNodeImp::SetExpanded(bool expand) {
   XiHierNodeImp::SetExpanded(expand);
   if (expand && !filled_)
     (void)FillChildren(XiVariableList(), false);
+  StoreExpanded(expand);
   if (expand && GetTree() && GetTree()->HasNodeToolTips())
     RefitToolTips(true);
+}
+
+void XiBrTreeAbstractNodeImp::StoreExpanded(bool expand) {
+  XiExprContextImp* context = GetEvaluationContext();
+  const XiExpr& expression = expanded_.GetExpression();
+  if (!context || !expression || !expanded_.IsValid() || !expression->IsVariable())
+    return;
+  (void)expanded_.EvaluateInto(*context, XiValue::InitFromBool(expand)); // nothing to store into: the node keeps its state
 }
 
 void XiBrTreeAbstractNodeImp::SetEnabled(bool enabled) {
@@ -327,6 +336,8 @@ void XiBrTreeAbstractNodeImp::SetEnabled(bool enabled) {
   } else {
     savedExpanded_ = IsExpanded();
     SetExpanded(false);
+    if (XiBrTreeImp* tree = GetTree(); tree && tree->CurrentNodePointer() == this)
+      tree->SetFocusNode(XiBrTreeNode());
   }
   XiHierNodeImp::SetEnabled(enabled);
 }
@@ -724,7 +735,7 @@ XiString XiBrTreeAbstractNodeImp::GetPath(bool withParents) {
   if (IsRoot())
     return XiString();
   auto* parent = NodeAs<XiBrTreeAbstractNodeImp>(ParentPointer());
-  if (!withParents || !parent || parent->IsRoot())
+  if (!withParents || !parent)
     return OwnStep();
   return parent->GetPath(true).ConcatText("/").Concat(OwnStep());
 }
@@ -780,6 +791,7 @@ void XiBrTreeAbstractNodeImp::ExpandByPath(const XiString& path, int32_t levels,
     (void)FindByPath(path, found, false, deep);
     for (const XiBrTreeNode& node : found)
       node->ExpandByPath(XiString(), levels, expand, false);
+    RevealFound(found);
     return;
   }
   if (!IsRoot() && ((expand && levels >= 0) || (!expand && levels < 1))) {
@@ -792,6 +804,16 @@ void XiBrTreeAbstractNodeImp::ExpandByPath(const XiString& path, int32_t levels,
   for (const XiHierNode& child : children)
     if (auto* node = NodeAs<XiBrTreeAbstractNodeImp>(child.Get()))
       node->ExpandByPath(XiString(), levels, expand, false);
+}
+
+void XiBrTreeAbstractNodeImp::RevealFound(const std::vector<XiBrTreeNode>& found) {
+  XiBrTreeImp* tree = GetTree();
+  if (!tree || found.empty())
+    return;
+  // The lines stand where the new expansions put them before the view follows them.
+  tree->RecomputeLayout();
+  for (const XiBrTreeNode& node : found)
+    tree->EnsureVisible(XiHierNode(node.Get()));
 }
 
 XiBrTreeNode XiBrTreeAbstractNodeImp::FindSelected() {

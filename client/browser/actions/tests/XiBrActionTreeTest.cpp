@@ -186,7 +186,7 @@ struct Generation {
 };
 
 const Generation kGenerations[] = {
-    {kTreeV1, "", "P"},
+    {kTreeV1, "/", "P"},
     {kTreeV2, "/", "Q"},
 };
 
@@ -281,7 +281,7 @@ TEST_P(BothTreesTest, PathsThroughADatabaseLevelSelectFindAndFocusTheRowBelowIt)
   EXPECT_EQ(Found(), PathOf("Engine/Piston"));
   EXPECT_EQ(Run(find + "Start( \"Engine\" ) Pattern( \"V*\" ) }"), tree.tree == kTreeV1 ? "true" : "false")
       << "the first generation joins the start and the pattern, the second takes the pattern as a whole path";
-  EXPECT_EQ(Found(), tree.tree == kTreeV1 ? "Engine/Valve" : "/Engine/Piston");
+  EXPECT_EQ(Found(), tree.tree == kTreeV1 ? "/Engine/Valve" : "/Engine/Piston");
   EXPECT_EQ(Run(find + "Pattern( \"*/Valve\" ) }"), "true");
   EXPECT_EQ(Found(), PathOf("Engine/Valve"));
   EXPECT_EQ(Run(find + "Pattern( \"Wheel/*\" ) }"), "false") << "Wheel has no parts below it";

@@ -73,6 +73,17 @@ TEST_F(XiBrFieldShowingTest, APromptThatDependsOnTheRowFollowsIt) {
   EXPECT_STREQ(FieldOf(6).PromptText().GetText(), "City of Grace");
 }
 
+TEST_F(XiBrFieldShowingTest, APromptWithoutATextTakesTheColumnsDescription) {
+  customers->FindField("City")->SetDescription(XiString("Home town"));
+  customers->FindField("Name")->SetDescription(XiString("Full name"));
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.City ) Prompt { } }"
+       " Field { Id( 7 ) Value( Customers.Name ) Prompt { Text( \"Own\" ) } } }");
+  for (const auto& [id, text] : {std::pair{6, "Home town"}, std::pair{7, "Own"}}) {
+    ASSERT_TRUE(FieldOf(id).GetLabel()) << id;
+    EXPECT_STREQ(FieldOf(id).GetLabel()->GetText().GetText(), text) << "field " << id;
+  }
+}
+
 TEST_F(XiBrFieldShowingTest, ASecondPromptIsReportedAndSkipped) {
   Build("Window { Field { Id( 6 ) Prompt { Text( \"One\" ) } Prompt { Text( \"Two\" ) } } }");
   const std::vector<actiontest::Report> errors = ReadErrors();

@@ -37,6 +37,7 @@ const XiResCompositeProperty& Definition() {
     browsertest::AddValueProperty(field, "Template", 2067, XiResKind::Expression);
     browsertest::AddValueProperty(field, "TextColor", 1525, XiResKind::Expression);
     browsertest::AddValueProperty(field, "SelectAll", 1545, XiResKind::Bool);
+    browsertest::AddValueProperty(field, "RightAligned", 1547, XiResKind::Bool);
     const XiResCompositeProperty domain = browsertest::AddCompositeProperty(top, "Domain", 2010);
     browsertest::AddValueProperty(domain, "Name", 2011, XiResKind::Name);
     browsertest::AddValueProperty(domain, "Length", 2013, XiResKind::Short);
@@ -292,6 +293,11 @@ TEST_F(XiBrFieldDomainColourTest, TheDomainsWidthAndFlagsShapeTheFieldUnlessItSe
   browsertest::Pump();
   XiBrFieldImp& own = OpenNotes("Value( Notes.Mood ) Width( 100 )");
   EXPECT_EQ(own.GetWidth(), 100);
+  (void)window->Close(true);
+  browsertest::Pump();
+  XiBrFieldImp& left = OpenNotes("Value( Notes.Mood ) RightAligned( False )");
+  EXPECT_FALSE(left.HasAttribute(16)) << "the field's own alignment outweighs the domain's first flag";
+  EXPECT_TRUE(left.HasAttribute(8));
 }
 
 TEST_F(XiBrFieldDomainColourTest, ADisplayFormatReachesTheValidatorOfTheDomain) {

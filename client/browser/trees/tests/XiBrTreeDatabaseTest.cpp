@@ -185,14 +185,14 @@ struct NestedPathCase {
 };
 
 const NestedPathCase kNestedPathCases[] = {
-    {"Engine/P*/Ring", false, "Engine/Piston/Ring"},
-    {"Engine/Valve/Spring", false, "Engine/Valve/Spring"},
+    {"Engine/P*/Ring", false, "/Engine/Piston/Ring"},
+    {"Engine/Valve/Spring", false, "/Engine/Valve/Spring"},
     {"Engine/Valve/Ring", false, "(none)"},
-    {"*/*/S*", false, "Engine/Valve/Spring"},
-    {"Wheel/Spoke", false, "Wheel/Spoke"},
+    {"*/*/S*", false, "/Engine/Valve/Spring"},
+    {"Wheel/Spoke", false, "/Wheel/Spoke"},
     {"Spoke", false, "(none)"},
-    {"Spoke", true, "Wheel/Spoke"},
-    {"Valve/Spring", true, "Engine/Valve/Spring"},
+    {"Spoke", true, "/Wheel/Spoke"},
+    {"Valve/Spring", true, "/Engine/Valve/Spring"},
 };
 
 class XiBrTreeNestedPathFindTest : public XiBrTreeNestedPathTest,
@@ -214,14 +214,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, XiBrTreeNestedPathFindTest, ::testing::ValuesIn(
 
 TEST_F(XiBrTreeNestedPathTest, SelectingAndHidingByPathReachTheNodesBelowTheLevels) {
   Tree().SelectByPath(XiString("*/*/Ring"), true, false);
-  EXPECT_STREQ(Tree().GetSelectedPath().GetText(), "Engine/Piston/Ring");
+  EXPECT_STREQ(Tree().GetSelectedPath().GetText(), "/Engine/Piston/Ring");
   Tree().SelectByPath(XiString("Engine/Valve/Spring"), true, false);
   ASSERT_TRUE(Tree().TakeSelectionSnapshot());
   const XiBrTreeNode second = Tree().NextSnapshotNode();
   ASSERT_TRUE(second) << "a row of the same level's definition joins the selection";
-  EXPECT_STREQ(second->GetPath(true).GetText(), "Engine/Valve/Spring");
+  EXPECT_STREQ(second->GetPath(true).GetText(), "/Engine/Valve/Spring");
   Tree().SelectByPath(XiString("Engine/Valve"), true, false);
-  EXPECT_STREQ(Tree().GetSelectedPath().GetText(), "Engine/Valve");
+  EXPECT_STREQ(Tree().GetSelectedPath().GetText(), "/Engine/Valve");
   ASSERT_TRUE(Tree().TakeSelectionSnapshot());
   EXPECT_FALSE(Tree().NextSnapshotNode()) << "a row of another level replaces the selection";
   Tree().SetHiddenByPath(XiString("Engine/*/Ring"), true, false);

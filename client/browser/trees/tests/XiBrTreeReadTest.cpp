@@ -5,6 +5,8 @@
 // definitions (mixed child kinds, unknown properties) that still build.
 #include "client/browser/controls/tests/BoundControlsSupport.h"
 #include "client/browser/trees/XiBrTree.h"
+#include "host/frame/XIDC.h"
+#include "host/native/XinDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -160,8 +162,8 @@ TEST_F(XiBrTreeReadTest, PathsEscapeSlashesAndPatternsFindNodes) {
   Open("Node { Text( \"Sales\" ) Node { Text( \"A/B\" ) } Node { Text( \"C\\\\\" ) } Node { Text( \"Cats\" )"
        " Key( \"cat\" ) } }");
   XiBrTreeAbstractNodeImp& sales = Child(Root(), 0);
-  EXPECT_STREQ(Child(sales, 0).GetPath(true).GetText(), "Sales/A\\/B");
-  EXPECT_STREQ(Child(sales, 1).GetPath(true).GetText(), "Sales/C\\\\");
+  EXPECT_STREQ(Child(sales, 0).GetPath(true).GetText(), "/Sales/A\\/B");
+  EXPECT_STREQ(Child(sales, 1).GetPath(true).GetText(), "/Sales/C\\\\");
   EXPECT_STREQ(Child(sales, 2).GetPath(false).GetText(), "cat") << "the key is the node's step";
   EXPECT_EQ(Found("Sales/A\\/B"), (std::vector<std::string>{"A/B"}));
   EXPECT_EQ(Found("/Sales/C\\\\"), (std::vector<std::string>{"C\\"}));
@@ -201,6 +203,65 @@ TEST_F(XiBrTreeReadTest, DisablingCollapsesAndEnablingExpandsAgain) {
   EXPECT_TRUE(top.IsExpanded());
 }
 
+TEST_F(XiBrTreeReadTest, DisablingTheFocusNodeTakesTheFocusOffIt) {
+  Open("Node { Text( \"Top\" ) Node { Text( \"Leaf\" ) } } Node { Text( \"Other\" ) }");
+  XiBrTreeAbstractNodeImp& top = Child(Root(), 0);
+  Tree().SetFocusNode(XiBrTreeNode(&top));
+  Child(Root(), 1).SetEnabled(false);
+  EXPECT_EQ(Tree().CurrentNodePointer(), &top) << "another node's disabling leaves the focus";
+  top.SetEnabled(false);
+  EXPECT_EQ(Tree().CurrentNodePointer(), nullptr);
+}
+
+TEST_F(XiBrTreeReadTest, AnExpansionGoesIntoTheVariableOfTheExpandedExpression) {
+  AddVariable("Unfolded", XiValue::InitFromBool(false));
+  Open("Node { Text( \"Top\" ) Expanded( Unfolded ) Node { Text( \"Leaf\" ) } }");
+  XiBrTreeAbstractNodeImp& top = Child(Root(), 0);
+  top.SetExpanded(true);
+  EXPECT_TRUE(Variable("Unfolded").AsBool());
+  top.SetExpanded(false);
+  EXPECT_FALSE(Variable("Unfolded").AsBool());
+}
+
+TEST_F(XiBrTreeReadTest, ExpandingByPathScrollsTheFoundNodeIntoView) {
+  std::string nodes;
+  for (int32_t i = 0; i < 40; ++i)
+    nodes += "Node { Text( \"N" + std::to_string(i) + "\" ) }";
+  Open(nodes + "Node { Text( \"Last\" ) Node { Text( \"Leaf\" ) } }");
+  ASSERT_EQ(Tree().GetScrollPos(), 0);
+  Tree().ExpandByPath(XiString("Last"), 0, true, false);
+  XiBrTreeAbstractNodeImp& last = Child(Root(), 40);
+  EXPECT_TRUE(last.IsExpanded());
+  EXPECT_GT(Tree().GetScrollPos(), 0);
+  EXPECT_GE(last.GetLineRect().top, Tree().GetScrollPos()) << "the found line is in view";
+}
+
+TEST_F(XiBrTreeReadTest, TheFocusNodesLineHasAGreyFrameOnTheBackColour) {
+  Open("Node { Text( \"Top\" ) } Node { Text( \"Other\" ) }");
+  XiBrTreeAbstractNodeImp& top = Child(Root(), 0);
+  XIDC* surface = XinWindowDrawContextGet(Tree().GetNativeWindow());
+  ASSERT_NE(surface, nullptr);
+  XiDrawContext dc(Tree().GetWindow());
+  const XiRect line = top.GetLineRect().OffsetBack(Tree().WindowToContent(XiPoint()));
+  const auto pixel = [&](int32_t h, int32_t v) {
+    XiPoint point;
+    point.Init(h, v);
+    const XiPoint shown = dc.ToWindow(point);
+    return surface->Surface().pixel(shown.h, shown.v) & 0xFFFFFFu;
+  };
+  const int32_t middle = (line.left + line.right) / 2;
+  const uint32_t back = Tree().GetBackColor().Value() & 0xFFFFFFu;
+  surface->Surface().fill(Qt::white);
+  top.DrawLine(Tree());
+  EXPECT_EQ(pixel(middle, line.top + 1), back) << "no frame without the focus";
+  Tree().SetFocusNode(XiBrTreeNode(&top));
+  surface->Surface().fill(Qt::white);
+  top.DrawLine(Tree());
+  EXPECT_EQ(pixel(middle, line.top + 1), 0x808080U) << "the frame's top, one pixel into the line";
+  EXPECT_EQ(pixel(middle, line.bottom - 2), 0x808080U) << "the frame's bottom, one pixel above the line's end";
+  EXPECT_EQ(pixel(middle, line.top), back) << "the line's first pixel row in the back colour";
+}
+
 TEST_F(XiBrTreeReadTest, TheStateIsSavedAndRestoredByPath) {
   Open("Node { Text( \"Top\" ) Node { Text( \"Leaf\" ) } } Node { Text( \"Other\" ) }");
   XiBrTreeAbstractNodeImp& top = Child(Root(), 0);
@@ -209,11 +270,11 @@ TEST_F(XiBrTreeReadTest, TheStateIsSavedAndRestoredByPath) {
   runtimetest::LoggingWriter writer;
   Tree().SaveState(writer);
   const std::vector<std::string> expected{
-      "begin 3170",  "begin 1050",  "value 7",     "begin 3607",  "begin 3637",  "value Top",
+      "begin 3170",  "begin 1050",  "value 7",     "begin 3607",  "begin 3637",  "value /Top",
       "begin 3609",  "value TRUE",  "begin 3460",  "value TRUE",  "begin 3634",  "value FALSE",
-      "end 3607",    "begin 3607",  "begin 3637",  "value Top/Leaf", "begin 3609", "value FALSE",
+      "end 3607",    "begin 3607",  "begin 3637",  "value /Top/Leaf", "begin 3609", "value FALSE",
       "begin 3460",  "value TRUE",  "begin 3634",  "value FALSE", "end 3607",    "begin 3607",
-      "begin 3637",  "value Other", "begin 3609",  "value FALSE", "begin 3460",  "value TRUE",
+      "begin 3637",  "value /Other", "begin 3609",  "value FALSE", "begin 3460",  "value TRUE",
       "begin 3634",  "value TRUE",  "end 3607",    "end 3170"};
   EXPECT_EQ(writer.log, expected);
 }
@@ -239,9 +300,9 @@ TEST_F(XiBrTreeReadTest, SelectingByPathKeepsOneKindOfNodeSelectedAndTheSnapshot
   Open("Node { Text( \"P\" ) Node { Text( \"A\" ) } Node { Text( \"B\" ) } } Node { Text( \"Q\" ) }");
   XiBrTreeImp& tree = Tree();
   tree.SelectByPath(XiString("P/A"), true, false);
-  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "P/A");
+  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "/P/A");
   tree.SelectByPath(XiString("Q"), true, false);
-  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "Q") << "a node of another definition replaces the selection";
+  EXPECT_STREQ(tree.GetSelectedPath().GetText(), "/Q") << "a node of another definition replaces the selection";
   tree.SelectByPath(XiString("Q"), false, false);
   EXPECT_STREQ(tree.GetSelectedPath().GetText(), "");
   tree.SelectByPath(XiString("P/*"), true, false);

@@ -48,6 +48,14 @@ protected:
   }
 };
 
+TEST_F(XiBrTreeV2Test, ASizingFormGivesTheTreeItsNaturalAndLeastSize) {
+  Open("Node { Text( \"A\" ) }");
+  const XiBrTreeV2Imp& tree = Tree();
+  EXPECT_EQ(std::vector<int32_t>({tree.preferredWidth, tree.preferredHeight, tree.minWidth, tree.minHeight,
+                                  tree.maxWidth, tree.maxHeight}),
+            std::vector<int32_t>({200, 200, 100, 40, 0, 0}));
+}
+
 TEST_F(XiBrTreeV2Test, RowsAreCountedFoundAndLocatedInDisplayOrder) {
   Open(kNested);
   Tree().SetShown(false); // no pane holds the rows: only what the test pins counts

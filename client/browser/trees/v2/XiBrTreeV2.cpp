@@ -79,6 +79,13 @@ XiBrTreeV2Imp::~XiBrTreeV2Imp() {
 }
 
 void XiBrTreeV2Imp::InitDefaults() {
+  // What a sizing form gives the tree: 200 x 200 by nature, at least 100 x 40, no maximum.
+  preferredWidth = 200;
+  preferredHeight = 200;
+  minWidth = 100;
+  minHeight = 40;
+  maxWidth = 0;
+  maxHeight = 0;
   backColor_ = XiColor(static_cast<uint32_t>(XinColorSystemGet(kWindowBackground)));
   XiFont::GetDefault(&font_);
   rootNode_ = XiBrTreeScriptNodeV2(new XiBrTreeScriptNodeV2Imp(this, nullptr));
