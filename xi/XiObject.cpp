@@ -469,13 +469,21 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
     return true;
   case XIT_SELF_DRAWN: xi_obj_invalidate(object); return true;
   case XIT_GROUP: return true;
-  case XIT_COLUMN:
-    if (!nested && object->parent && object->parent->type == XIT_LIST && object->parent->v.list->lm &&
-        !lm_delete_column(object->parent->v.list->lm, xi_child_index(object), 1))
+  case XIT_COLUMN: {
+    XI_OBJ* list = object->parent && object->parent->type == XIT_LIST ? object->parent : nullptr;
+    LM_RECORD* lm = list ? list->v.list->lm : nullptr;
+    const bool wasFixed = lm && xi_child_index(object) < lm->fixed_columns;
+    if (!nested && lm && !lm_delete_column(lm, xi_child_index(object), 1))
       return false;
+    // The list's right edge moved with the column: its scroll bars go with it.
+    if (lm)
+      xi_list_vscroll_place(list);
+    if (!nested && wasFixed)
+      xi_list_hscroll_place(list);
     ReleaseFont(object->v.column->font);
     DropBitmap(object->v.column->heading_bitmap);
     return true;
+  }
   case XIT_LIST: {
     XI_LIST_DATA* list = object->v.list;
     ReleaseFont(list->font);

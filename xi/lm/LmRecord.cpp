@@ -7,6 +7,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 
 namespace {
+
 
 void Geometry(LM_RECORD* lm, const LM_SETUP* setup) {
   const int32_t text = lm->ascent + lm->leading + lm->descent;
@@ -201,11 +203,17 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   lm_stop_edit(lm);
   lm->columns[position] = column;
   ++lm->nbr_columns;
+  // A scrolling column added left of the shown ones leaves the same columns shown.
+  const int32_t firstBefore = lm->first_visible_column;
+  if (position >= lm->fixed_columns && position < lm->first_visible_column)
+    ++lm->first_visible_column;
   lm_columns_layout(lm);
   lm->rows->InsertColumn(position);
   lm_focus_column_shift(lm, position, 1);
   if (editing)
     lm_start_edit(lm, 1);
+  if (lm->first_visible_column != firstBefore)
+    lm_send_first_column(lm);
 }
 
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
@@ -233,6 +241,10 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
     xi_raise(20915, 1);
     return false;
   }
+  // The focus leaves the column first; when the application keeps it there, the column stays.
+  const XI_OBJ* focusCell = lm_focus_cell_obj(lm);
+  if (focusCell && focusCell->v.cell.column == column && lm->itf_obj && !xi_focus_move(lm->itf_obj, 1, 0, 0, 0))
+    return false;
   LM_COLUMN_RECORD* record = lm->columns[column];
   const bool editing = lm_edit_state(lm) == LM_EDIT_LIVE;
   lm_stop_edit(lm);
@@ -248,17 +260,27 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   std::memmove(lm->columns + column, lm->columns + column + 1,
                size_t(lm->nbr_columns - column - 1) * sizeof(LM_COLUMN_RECORD*));
   --lm->nbr_columns;
-  if (column < lm->fixed_columns) {
+  const int32_t firstBefore = lm->first_visible_column;
+  const bool shown = column < lm->fixed_columns || (column >= firstBefore && column <= lm->last_visible_column);
+  if (column < lm->fixed_columns)
     --lm->fixed_columns;
-    --lm->first_visible_column;
-  }
+  if (column < firstBefore)
+    --lm->first_visible_column; // the same columns stay shown
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
   lm_columns_layout(lm);
+  // The view scrolls back as far as the last column can still be shown whole.
+  if (shown && redraw && lm->pixel_width && lm->nbr_columns > lm->fixed_columns) {
+    const int32_t whole = lm_first_column_showing(lm, lm->nbr_columns - 1);
+    if (whole < lm->first_visible_column)
+      lm_hscroll_to(lm, whole);
+  }
   lm_focus_column_shift(lm, column, -1);
   if (editing)
     lm_start_edit(lm, 1);
   if (redraw && lm->window)
     XinWindowRectInvalidate(lm->window, &before);
+  if (lm->first_visible_column != firstBefore)
+    lm_send_first_column(lm);
   return true;
 }
 

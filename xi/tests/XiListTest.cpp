@@ -438,6 +438,29 @@ TEST_F(XiListTest, TheVerticalBarFollowsThePercentagesOfTheShownRows) {
   EXPECT_EQ(whole.right, bar.right + 1);
 }
 
+TEST_F(XiListTest, TheVerticalBarFollowsTheRightEdgeWhenAColumnIsDeleted) {
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 50;
+  def->children[0]->cid = 51;
+  def->children[1]->cid = 52;
+  static_cast<XI_LIST_DEF*>(def->v)->vertical_scroll_bar = 1;
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->v.list->vscroll, nullptr);
+  XiTestHost::Pump();
+  const LM_RECORD* lm = list->v.list->lm;
+  const int32_t before = lm->right;
+  ASSERT_EQ(xi_delete(xi_get_obj(itf_, 52)), 1);
+  XiTestHost::Pump();
+  ASSERT_LT(lm->right, before);
+  XinRect bar{};
+  ASSERT_TRUE(XinWindowOuterRectGet(list->v.list->vscroll, &bar)); // its place in the window
+  XinRect expected{lm->top + 2, lm->right - 1 + int32_t(xi_get_pref(16)), lm->bottom - 1, 0};
+  xi_itf_to_window_rect(xi_get_window(list), &expected);
+  EXPECT_EQ(bar.left, expected.left) << "the bar stays where the deleted column ended";
+}
+
 TEST_F(XiListTest, TheDropRowIsFramedInTheFocusRowColour) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();
@@ -541,6 +564,8 @@ TEST_F(XiListTest, TheDefinitionRectangleIsTheListsOwn) {
   const LM_RECORD* lm = Lm();
   EXPECT_EQ(expected.bottom, lm->bottom);
   EXPECT_EQ(expected.top, lm->top);
+  EXPECT_EQ(expected.left, lm->left);
+  EXPECT_EQ(expected.right, lm->right) << "the gap between the two columns is part of the width";
 }
 
 } // namespace

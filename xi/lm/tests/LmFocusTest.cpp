@@ -515,6 +515,23 @@ TEST_F(LmFocusTest, ATextSetIntoACellStaysAndIsNotAskedForAgain) {
 
 namespace {
 
+TEST_F(LmFocusTest, TheFocusColumnIsDeletedOnlyWhenTheFocusMayLeaveIt) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  lmtest::Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type == XIE_OFF_CELL)
+      event->refused = 1;
+  };
+  EXPECT_EQ(xi_delete(xi_get_obj(itf_, lmtest::kFirstColumn)), 0);
+  EXPECT_EQ(Lm()->nbr_columns, 3);
+  EXPECT_EQ(List()->nbr_children, 3);
+  EXPECT_EQ(Focus(), std::make_pair(0, 0));
+  lmtest::Source::Get().extra = nullptr;
+  EXPECT_EQ(xi_delete(xi_get_obj(itf_, lmtest::kFirstColumn)), 1);
+  EXPECT_EQ(Lm()->nbr_columns, 2);
+  EXPECT_NE(Focus().second, 0) << "the focus left the deleted column's cell";
+}
+
 TEST_F(LmFocusTest, AColumnInsertedBeforeTheFocusColumnMovesTheFocusCellWithIt) {
   Build();
   Type("e");
