@@ -223,8 +223,13 @@ void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
     lm->bottom = lm->top + height;
     lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);
   }
-  if (lm->pixel_width && width > 4) {
-    lm->pixel_width = int16_t(width - 4);
+  if (lm->pixel_width && width > 0) {
+    // Never narrower than the fixed columns, the widest scrolling column and the scroll bar.
+    int32_t widest = 0;
+    for (int16_t i = lm->fixed_columns; i < lm->nbr_columns; ++i)
+      widest = std::max<int32_t>(widest, lm->columns[i]->width);
+    const int32_t minimum = (lm->scrolling_left - lm->left) + widest + 4 + int32_t(xi_get_pref(15));
+    lm->pixel_width = int16_t(std::max(width, minimum) - 4);
     lm->visible_right = lm->scrolling_left + lm->pixel_width;
   }
   lm_columns_layout(lm);

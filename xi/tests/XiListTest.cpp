@@ -9,6 +9,7 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/services/XinToolTips.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
@@ -308,6 +309,42 @@ TEST_F(XiListTest, AListOfFixedHeightFollowsItsWindowAndShowsMoreRows) {
 } // namespace
 
 namespace {
+
+//! A scrolling list of fixed height in a window too narrow for its widest column: with preference 33
+//! the window grows to show the list whole, else it keeps its size.
+class XiListGrowCases : public XiListTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XiListGrowCases, ANarrowWindowGrowsOverItsListOnlyWhenAsked) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  xi_set_pref(33, GetParam() ? 1 : 0);
+  LM_RECORD* lm = Lm();
+  lm->fixed_height = 1;
+  lm->pixel_width = 100;
+  lm_columns_layout(lm);
+  XinWindow* window = xi_get_window(itf_);
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  XinRect narrow{0, 0, client.bottom, lm->left + 20};
+  XinWindowRectTranslate(window, window->parent, &narrow);
+  XinWindowRectSet(window, &narrow);
+  XiTestHost::Pump();
+  XinEvent size{};
+  size.type = XinEventSize;
+  xi_event(window, &size);
+  XiTestHost::Pump();
+  XinRect list{};
+  lm_get_rect(lm, 0, 0, &list);
+  EXPECT_GT(list.right, lm->left + 20) << "the list keeps room for its widest column";
+  XinWindowRectGet(window, &client);
+  if (GetParam())
+    EXPECT_GE(client.right, list.right);
+  else
+    EXPECT_EQ(client.right, lm->left + 20);
+  xi_set_pref(33, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preference, XiListGrowCases, ::testing::Bool());
 
 TEST_F(XiListTest, AColumnWidthIsGivenInFormUnitsOrCharacters) {
   ASSERT_NE(itf_, nullptr);
