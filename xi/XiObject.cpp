@@ -18,6 +18,8 @@
 #include "xi/XiTree.h"
 #include "xi/ctl/XiButton.h"
 #include "xi/ctl/XiContainerLayout.h"
+#include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 
 #include <algorithm>
@@ -473,6 +475,10 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
     XI_OBJ* list = object->parent && object->parent->type == XIT_LIST ? object->parent : nullptr;
     LM_RECORD* lm = list ? list->v.list->lm : nullptr;
     const bool wasFixed = lm && xi_child_index(object) < lm->fixed_columns;
+    // The focus leaves the column first; when the application keeps it there, the column stays.
+    const XI_OBJ* focus = lm && !nested ? lm_focus_cell_obj(lm) : nullptr;
+    if (focus && focus->v.cell.column == xi_child_index(object) && !xi_focus_move(object->itf, 1, 0, 0, 0))
+      return false;
     if (!nested && lm && !lm_delete_column(lm, xi_child_index(object), 1))
       return false;
     // The list's right edge moved with the column: its scroll bars go with it.

@@ -7,7 +7,6 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
-#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -17,7 +16,6 @@
 #include <cstring>
 
 namespace {
-
 
 void Geometry(LM_RECORD* lm, const LM_SETUP* setup) {
   const int32_t text = lm->ascent + lm->leading + lm->descent;
@@ -224,7 +222,7 @@ void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
     lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);
   }
   if (lm->pixel_width && width > 0) {
-    // Never narrower than the fixed columns, the widest scrolling column and the scroll bar.
+    // Never narrower than the fixed columns and the widest scrolling column with its margins.
     int32_t widest = 0;
     for (int16_t i = lm->fixed_columns; i < lm->nbr_columns; ++i)
       widest = std::max<int32_t>(widest, lm->columns[i]->width);
@@ -246,10 +244,6 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
     xi_raise(20915, 1);
     return false;
   }
-  // The focus leaves the column first; when the application keeps it there, the column stays.
-  const XI_OBJ* focusCell = lm_focus_cell_obj(lm);
-  if (focusCell && focusCell->v.cell.column == column && lm->itf_obj && !xi_focus_move(lm->itf_obj, 1, 0, 0, 0))
-    return false;
   LM_COLUMN_RECORD* record = lm->columns[column];
   const bool editing = lm_edit_state(lm) == LM_EDIT_LIVE;
   lm_stop_edit(lm);
@@ -273,13 +267,13 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
     --lm->first_visible_column; // the same columns stay shown
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
   lm_columns_layout(lm);
+  lm_focus_column_shift(lm, column, -1);
   // The view scrolls back as far as the last column can still be shown whole.
   if (shown && redraw && lm->pixel_width && lm->nbr_columns > lm->fixed_columns) {
     const int32_t whole = lm_first_column_showing(lm, lm->nbr_columns - 1);
     if (whole < lm->first_visible_column)
       lm_hscroll_to(lm, whole);
   }
-  lm_focus_column_shift(lm, column, -1);
   if (editing)
     lm_start_edit(lm, 1);
   if (redraw && lm->window)

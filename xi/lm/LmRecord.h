@@ -189,8 +189,9 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup);
 //! Resizes the list: a fixed-height list takes the height, a horizontally scrolling one the width
 //! (less its frame); the shown rows are filled again.
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width);
-//! Removes a column and its cells; false when the application refuses (never, until column
-//! dragging asks it).
+//! Removes a column and its cells (the XI layer has moved the focus out of it first); with redraw a
+//! scrolled list scrolls back so that its last column shows whole; the application hears when the
+//! first shown column changes. False for a bad column number.
 bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw);
 //! Places the columns from left + 2, widens the list over them and recomputes the scrolling part.
 void lm_columns_layout(LM_RECORD* lm);
