@@ -327,17 +327,50 @@ void BoundaryLines(LM_RECORD* lm) {
   XinWindowClipSet(window, nullptr);
 }
 
+//! The focus cell's row and column while the list holds the focus and the row is shown.
+bool ShownFocusCell(LM_RECORD* lm, int32_t* row, int32_t* column) {
+  int16_t hidden = 0;
+  return lm_has_focus(lm) && lm_focus_cell_get(lm, row, column, &hidden) && !hidden && lm->rows->RowAt(*row) &&
+         *column >= 0 && *column < lm->nbr_columns;
+}
+
+//! The focus column framed by four lines in its colour, down to the last shown row.
+void FocusColumnLines(LM_RECORD* lm) {
+  int32_t row = 0, column = 0;
+  if (!lm->focus_column_lines || !ShownFocusCell(lm, &row, &column) || Hidden(lm, column))
+    return;
+  const LM_COLUMN_RECORD* record = lm->columns[column];
+  const int32_t left = ColumnLeft(lm, record), right = left + record->width + 2 * int32_t(xi_get_pref(15));
+  const int32_t bottom = std::min(lm->bottom, FilledBottom(lm));
+  for (int32_t h : {left - 1, left, right - 1, right})
+    Line(lm->window, lm->focus_column_color, lm->top, h, bottom, h);
+}
+
+//! The focus row (or, without the focus in the list, the drop row) framed by four lines across the list.
+void FocusRowLines(LM_RECORD* lm, int32_t from, int32_t to) {
+  if (!lm->frame_focus_row && !lm->drop_targets)
+    return;
+  int32_t index = -1, column = 0;
+  // Without option 3 it is the drop row that is framed, wherever the focus is.
+  if (!lm->frame_focus_row || !ShownFocusCell(lm, &index, &column))
+    index = lm->drop_targets && lm->drop_row ? lm_get_row_index(lm, lm->drop_row) : -1;
+  if (index < from || index > to)
+    return;
+  const XiIntRowImp* row = lm->rows->RowAt(index);
+  const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
+  const int32_t right = std::min(lm->right - lm->scroll_offset, lm->pixel_width ? lm->visible_right : lm->right) - 1;
+  for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
+    Line(lm->window, lm->focus_row_color, v, lm->left, v, right);
+}
+
 //! The focus cell of a column with attribute 0x80 is framed in colour 1 while the list holds the focus.
 void FocusFrame(LM_RECORD* lm, int32_t from, int32_t to) {
   int32_t row = 0, column = 0;
-  int16_t hidden = 0;
-  if (!lm_has_focus(lm) || !lm_focus_cell_get(lm, &row, &column, &hidden) || hidden || row < from || row > to)
+  if (!ShownFocusCell(lm, &row, &column) || row < from || row > to)
     return;
-  if (column < 0 || column >= lm->nbr_columns || Hidden(lm, column) || !(lm->columns[column]->attrib & 0x80))
+  if (Hidden(lm, column) || !(lm->columns[column]->attrib & 0x80))
     return;
   const XiIntRowImp* held = lm->rows->RowAt(row);
-  if (!held)
-    return;
   const LM_COLUMN_RECORD* record = lm->columns[column];
   const int32_t left = ColumnLeft(lm, record), top = lm->rows_area_top + held->top;
   const XinRect rect{top, left, top + held->height - 1, left + record->width + 2 * int32_t(xi_get_pref(15))};
@@ -491,15 +524,8 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     }
   }
   BoundaryLines(lm);
-  // The drop row is framed by the focus-row lines.
-  const int32_t dropIndex = lm->drop_targets && lm->drop_row ? lm_get_row_index(lm, lm->drop_row) : -1;
-  if (dropIndex >= from && dropIndex <= to) {
-    const XiIntRowImp* row = lm->rows->RowAt(dropIndex);
-    const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
-    const int32_t right = std::min(lm->right - lm->scroll_offset, lm->pixel_width ? lm->visible_right : lm->right) - 1;
-    for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
-      Line(window, lm->focus_row_color, v, lm->left, v, right);
-  }
+  FocusColumnLines(lm);
+  FocusRowLines(lm, from, to);
   FocusFrame(lm, from, to);
   lm_draw_drop_line(lm, from, to); // the mark of rows dragged over the list, between two rows
 }

@@ -118,6 +118,9 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->row_select_mode = setup->row_select_mode;
   lm->drop_targets = setup->drop_targets;
   lm->focus_row_color = setup->focus_row_color;
+  lm->frame_focus_row = setup->frame_focus_row;
+  lm->focus_column_lines = setup->focus_column_lines;
+  lm->focus_column_color = setup->focus_column_color;
   lm->keep_cell_back = setup->keep_cell_back;
   lm->mouse = setup->mouse;
   lm->track.last_insert = -1;

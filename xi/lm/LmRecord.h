@@ -93,6 +93,9 @@ struct LM_SETUP {
   int32_t partner_list;
   int16_t drop_targets;
   int32_t focus_row_color;
+  int16_t frame_focus_row;   //!< the focus row is framed by the focus-row lines
+  int16_t focus_column_lines; //!< the focus column is framed by lines
+  int32_t focus_column_color;
   int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
   XiFont font;               //!< empty: the default font
   LM_MOUSE_OPTIONS mouse;
@@ -144,7 +147,10 @@ struct LM_RECORD {
   int16_t row_select_mode;
   int16_t drop_targets;       //!< rows show where dropped rows will go
   int32_t drop_row;           //!< record of the row marked as drop target, 0 for none
-  int32_t focus_row_color;    //!< colour of the lines that frame the drop row
+  int32_t focus_row_color;    //!< colour of the lines that frame the focus row or the drop row
+  int16_t frame_focus_row;    //!< the focus row is framed by the focus-row lines
+  int16_t focus_column_lines; //!< the focus column is framed by lines
+  int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
   LM_CALLBACK callback;
   XI_OBJ* list_obj;

@@ -125,6 +125,25 @@ TEST_F(LmCellLookTest, TheFocusCellOfAFramingColumnIsFramedInColourOne) {
   EXPECT_NE(Pixel(shown, CellRect(1, 0).left, CellRect(1, 0).top + 3), 0x123456u) << "other cells stay unframed";
 }
 
+TEST_F(LmCellLookTest, TheFocusRowAndTheFocusColumnAreFramedInTheirColours) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  LM_RECORD* lm = Lm();
+  lm->frame_focus_row = 1;
+  lm->focus_row_color = 0x123456;
+  lm->focus_column_lines = 1;
+  lm->focus_column_color = 0x654321;
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(0, 2); // a cell of the focus row outside the focus column
+  EXPECT_EQ(Pixel(shown, cell.left + 5, cell.top), 0x123456u);
+  EXPECT_EQ(Pixel(shown, cell.left + 5, cell.bottom - 1), 0x123456u);
+  const XinRect below = CellRect(2, 0); // a cell of the focus column below the focus row
+  const int32_t right = lm->left + lm->columns[0]->x + lm->columns[0]->width + 2 * int32_t(xi_get_pref(15));
+  EXPECT_EQ(Pixel(shown, below.left, below.top + 3), 0x654321u);
+  EXPECT_EQ(Pixel(shown, right, below.top + 3), 0x654321u);
+  EXPECT_NE(Pixel(shown, CellRect(2, 2).left + 5, CellRect(2, 2).top), 0x123456u) << "only the focus row";
+}
+
 TEST_F(LmCellLookTest, ABlackLineRunsUnderTheLastShownRow) {
   lmtest::Source::Get().texts = lmtest::Numbered(2, 3);
   Build();
