@@ -543,7 +543,9 @@ TEST_F(LmFocusTest, TheFocusColumnIsDeletedOnlyWhenTheFocusMayLeaveIt) {
   lmtest::Source::Get().extra = nullptr;
   EXPECT_EQ(xi_delete(xi_get_obj(itf_, lmtest::kFirstColumn)), 1);
   EXPECT_EQ(Lm()->nbr_columns, 2);
-  EXPECT_NE(Focus().second, 0) << "the focus left the deleted column's cell";
+  EXPECT_EQ(Focus(), std::make_pair(0, 0)) << "the neighbour's cell took the focus";
+  ASSERT_NE(lm_focus_editor(Lm()), nullptr);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "R1C1");
 }
 
 TEST_F(LmFocusTest, AColumnInsertedBeforeTheFocusColumnMovesTheFocusCellWithIt) {
