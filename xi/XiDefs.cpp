@@ -182,7 +182,10 @@ XinRect ListRect(const XI_OBJ_DEF* def) {
       xi_get_def_rect(def->children[i], &column);
       widths += column.right - column.left;
     }
-    rect.right = rect.left + widths + (def->child_count > 0 ? 2 * int32_t(xi_get_pref(15)) : 0) + 4;
+    // Twice the cell margin after the first column, the column gap after every further one.
+    const int32_t gaps =
+        def->child_count > 0 ? 2 * int32_t(xi_get_pref(15)) + (def->child_count - 1) * lm_column_spacing() : 0;
+    rect.right = rect.left + widths + gaps + 4;
   }
   // The list manager's geometry: the rows that fit in the height below the heading, each a row pitch.
   const int32_t height = list->pixel_height ? list->pixel_height : chars ? list->height : VerticalPixels(font, list->height);

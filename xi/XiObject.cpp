@@ -18,6 +18,8 @@
 #include "xi/XiTree.h"
 #include "xi/ctl/XiButton.h"
 #include "xi/ctl/XiContainerLayout.h"
+#include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 
 #include <algorithm>
@@ -410,6 +412,21 @@ void DropBitmap(XI_BITMAP*& bitmap) {
 }
 
 //! The per-type clean-up of xi_delete; false when a column's deletion was refused.
+//! Where the focus goes from a cell of a column being deleted: the same row's cell in the next
+//! column (else the one before) when that column takes the focus, else the interface.
+XI_OBJ* FocusAfter(XI_OBJ* list, const XI_OBJ* focus) {
+  const int32_t column = focus->v.cell.column;
+  for (int32_t neighbour : {column + 1, column - 1}) {
+    if (neighbour < 0 || neighbour >= list->nbr_children || !xi_obj_focusable(list->children[neighbour]))
+      continue;
+    XI_OBJ* cell = xi_list_cell_next(list->v.list);
+    *cell = *focus;
+    cell->v.cell.column = neighbour;
+    return cell;
+  }
+  return focus->itf;
+}
+
 bool DeleteOwn(XI_OBJ* object, bool nested) {
   switch (object->type) {
   case XIT_BTN: {
@@ -469,13 +486,26 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
     return true;
   case XIT_SELF_DRAWN: xi_obj_invalidate(object); return true;
   case XIT_GROUP: return true;
-  case XIT_COLUMN:
-    if (!nested && object->parent && object->parent->type == XIT_LIST && object->parent->v.list->lm &&
-        !lm_delete_column(object->parent->v.list->lm, xi_child_index(object), 1))
+  case XIT_COLUMN: {
+    XI_OBJ* list = object->parent && object->parent->type == XIT_LIST ? object->parent : nullptr;
+    LM_RECORD* lm = list ? list->v.list->lm : nullptr;
+    const bool wasFixed = lm && xi_child_index(object) < lm->fixed_columns;
+    // The focus leaves the column first, for the neighbour's cell when it can take it; when the
+    // application keeps the focus there, the column stays.
+    const XI_OBJ* focus = lm && !nested ? lm_focus_cell_obj(lm) : nullptr;
+    if (focus && focus->v.cell.column == xi_child_index(object) && !xi_focus_move(FocusAfter(list, focus), 1, 0, 0, 0))
       return false;
+    if (!nested && lm && !lm_delete_column(lm, xi_child_index(object), 1))
+      return false;
+    // The list's right edge moved with the column: its scroll bars go with it.
+    if (lm)
+      xi_list_vscroll_place(list);
+    if (!nested && wasFixed)
+      xi_list_hscroll_place(list);
     ReleaseFont(object->v.column->font);
     DropBitmap(object->v.column->heading_bitmap);
     return true;
+  }
   case XIT_LIST: {
     XI_LIST_DATA* list = object->v.list;
     ReleaseFont(list->font);

@@ -36,8 +36,9 @@ void Call(LM_RECORD* lm, LM_CALLBACK_RECORD* record) {
     lm->callback(record);
 }
 
-//! Requests the cells of the rows at once, or marks them to be requested when next drawn or read.
-void MarkOrRequest(LM_RECORD* lm, int32_t first, int32_t last, int32_t column) {
+//! Requests the cells of the rows at once, or marks them to be requested when next drawn or read;
+//! marked lazily, the focus cell is still requested at once unless its text is kept.
+void MarkOrRequest(LM_RECORD* lm, int32_t first, int32_t last, int32_t column, int16_t keep = 0) {
   const bool lazy = xi_get_pref(29) != 0;
   for (int32_t row = first; row <= last; ++row)
     for (int32_t c = 0; c < lm->nbr_columns; ++c) {
@@ -46,7 +47,7 @@ void MarkOrRequest(LM_RECORD* lm, int32_t first, int32_t last, int32_t column) {
       XiIntCellImp* cell = lm->rows->CellAt(row, c);
       if (!cell)
         continue;
-      if (lazy)
+      if (lazy && (keep || !lm_is_focus_cell(lm, row, c, false)))
         cell->requested = 0;
       else
         lm_do_cell_request(lm, row, c, 1);
@@ -228,12 +229,11 @@ void lm_do_cell_request(LM_RECORD* lm, int32_t row, int32_t column, int16_t) {
     (void)lm->recwin->Tooltips(); // out of ids: every tooltip of the list is placed anew
 }
 
-void lm_invalidate_rows(LM_RECORD* lm, int32_t first, int32_t last, int16_t redraw, int32_t column, int16_t) {
+void lm_invalidate_rows(LM_RECORD* lm, int32_t first, int32_t last, int16_t redraw, int32_t column, int16_t keep) {
   last = std::min(last, lm->rows->Count() - 1);
   if (first < 0 || first > last)
     return;
-  // Without a focus cell in the list yet, the keep flag has nothing to keep.
-  MarkOrRequest(lm, first, last, column);
+  MarkOrRequest(lm, first, last, column, keep);
   const XiIntRecordWindow* window = lm->recwin;
   if (!redraw || !lm->window || window->first < 0)
     return;

@@ -26,11 +26,11 @@ void Invalidate(LM_RECORD* lm) {
   XinWindowRectInvalidate(lm->window, &rect);
 }
 
-void SendFirstColumn(LM_RECORD* lm) {
+} // namespace
+
+void lm_send_first_column(LM_RECORD* lm) {
   (void)lm_send_callback(lm, LM_CB_HSCROLL, 0, lm->first_visible_column, nullptr, nullptr, 0, 0, nullptr, 0);
 }
-
-} // namespace
 
 void lm_recalc_metrics(LM_RECORD* lm, int32_t char_width) {
   if (XinFont* native = lm->font && *lm->font ? (*lm->font)->GetNativeFont() : nullptr) {
@@ -196,7 +196,7 @@ void lm_set_fixed_columns(LM_RECORD* lm, int32_t count) {
   lm->first_visible_column = count;
   lm_columns_layout(lm);
   Invalidate(lm);
-  SendFirstColumn(lm);
+  lm_send_first_column(lm);
 }
 
 namespace {
@@ -264,7 +264,7 @@ void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent) {
   const int32_t before = lm->first_visible_column;
   lm_hscroll_to(lm, first);
   if (lm->first_visible_column != before)
-    SendFirstColumn(lm);
+    lm_send_first_column(lm);
 }
 
 void lm_hscroll_to(LM_RECORD* lm, int32_t column) {

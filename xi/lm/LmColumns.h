@@ -37,5 +37,7 @@ bool lm_hscroll_needed(const LM_RECORD* lm);
 //! Sets the XI list's horizontal scroll bar to the scrolling columns' width, the visible room and
 //! the scroll offset; the bar shows only while the list does and its columns do not fit.
 void lm_set_hscroll(LM_RECORD* lm);
+//! Tells the application (callback 20) which column is now the first shown.
+void lm_send_first_column(LM_RECORD* lm);
 //! The first column from which the given column shows fully.
 int32_t lm_first_column_showing(LM_RECORD* lm, int32_t column);

@@ -285,6 +285,106 @@ bool Hidden(const LM_RECORD* lm, int32_t index) {
   return index < lm->first_visible_column || index > lm->last_visible_column + 1;
 }
 
+constexpr int32_t kDropMark = 0x40000; //!< row flag: rows dragged over the list would go here
+
+//! The first row of the range that rows dragged over the list would be dropped onto, or -1.
+int32_t DropOntoRow(LM_RECORD* lm, int32_t from, int32_t to) {
+  for (int32_t index = from; index <= to; ++index) {
+    const XiIntRowImp* row = lm->rows->RowAt(index);
+    if (row && (row->flags & kDropMark))
+      return row->drop_position == 2 ? index : -1;
+  }
+  return -1;
+}
+
+//! The bottom of the last shown row in the window, or the rows top when none is shown.
+int32_t FilledBottom(const LM_RECORD* lm) {
+  const XiIntRecordWindow* recwin = lm->recwin;
+  if (recwin->first < 0)
+    return lm->rows_area_top;
+  const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
+  return lm->rows_area_top + last->top + last->height;
+}
+
+//! A horizontally scrolling list marks where its columns end with two black lines, and every list
+//! draws a black line under its last shown row.
+void BoundaryLines(LM_RECORD* lm) {
+  XinWindow* window = lm->window;
+  const XinRect list{lm->top, lm->left, lm->bottom, lm->pixel_width ? lm->left + 4 + lm->pixel_width : lm->right};
+  XinWindowClipSet(window, &list);
+  const int32_t filled = FilledBottom(lm);
+  if (lm->pixel_width && lm->nbr_columns > 0) {
+    const LM_COLUMN_RECORD* last = lm->columns[lm->nbr_columns - 1];
+    const int32_t end = ColumnLeft(lm, last) + last->width + lm_column_spacing();
+    const int32_t bottom = std::min(filled, lm->bottom);
+    Line(window, kBlack, lm->top, end, bottom, end);
+    Line(window, kBlack, lm->top, end - 1, bottom, end - 1);
+  }
+  if (lm->recwin->first >= 0) {
+    const int32_t v = filled - (lm->no_row_lines ? 0 : 1);
+    Line(window, kBlack, v, lm->left, v, lm->right - lm->scroll_offset);
+  }
+  XinWindowClipSet(window, nullptr);
+}
+
+//! The focus cell's row and column while the list holds the focus and the row is shown.
+bool ShownFocusCell(LM_RECORD* lm, int32_t* row, int32_t* column) {
+  int16_t hidden = 0;
+  return lm_has_focus(lm) && lm_focus_cell_get(lm, row, column, &hidden) && !hidden && lm->rows->RowAt(*row) &&
+         *column >= 0 && *column < lm->nbr_columns;
+}
+
+//! The focus column framed by four lines in its colour, down to the last shown row.
+void FocusColumnLines(LM_RECORD* lm) {
+  int32_t row = 0, column = 0;
+  if (!lm->focus_column_lines || !ShownFocusCell(lm, &row, &column) || Hidden(lm, column))
+    return;
+  const LM_COLUMN_RECORD* record = lm->columns[column];
+  const int32_t left = ColumnLeft(lm, record), right = left + record->width + 2 * int32_t(xi_get_pref(15));
+  const int32_t bottom = std::min(lm->bottom, FilledBottom(lm));
+  for (int32_t h : {left - 1, left, right - 1, right})
+    Line(lm->window, lm->focus_column_color, lm->top, h, bottom, h);
+}
+
+//! The focus row (or, without the focus in the list, the drop row) framed by four lines across the list.
+void FocusRowLines(LM_RECORD* lm, int32_t from, int32_t to) {
+  if (!lm->frame_focus_row && !lm->drop_targets)
+    return;
+  int32_t index = -1, column = 0;
+  // Without option 3 it is the drop row that is framed, wherever the focus is.
+  if (!lm->frame_focus_row || !ShownFocusCell(lm, &index, &column))
+    index = lm->drop_targets && lm->drop_row ? lm_get_row_index(lm, lm->drop_row) : -1;
+  if (index < from || index > to)
+    return;
+  const XiIntRowImp* row = lm->rows->RowAt(index);
+  const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
+  const int32_t right = std::min(lm->right - lm->scroll_offset, lm->pixel_width ? lm->visible_right : lm->right) - 1;
+  for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
+    Line(lm->window, lm->focus_row_color, v, lm->left, v, right);
+}
+
+//! The focus cell of a column with attribute 0x80 is framed in colour 1 while the list holds the focus.
+void FocusFrame(LM_RECORD* lm, int32_t from, int32_t to) {
+  int32_t row = 0, column = 0;
+  if (!ShownFocusCell(lm, &row, &column) || row < from || row > to)
+    return;
+  if (Hidden(lm, column) || !(lm->columns[column]->attrib & 0x80))
+    return;
+  const XiIntRowImp* held = lm->rows->RowAt(row);
+  const LM_COLUMN_RECORD* record = lm->columns[column];
+  const int32_t left = ColumnLeft(lm, record), top = lm->rows_area_top + held->top;
+  const XinRect rect{top, left, top + held->height - 1, left + record->width + 2 * int32_t(xi_get_pref(15))};
+  const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom,
+                     lm->pixel_width ? lm->visible_right : lm->rows_area_right};
+  XinWindowClipSet(lm->window, &area);
+  const XinPen pen{1, 1, Color(lm, 1)};
+  const XinBrush hollow{0, 0xFFFFFF};
+  XinWindowPenSet(lm->window, &pen);
+  XinWindowBrushSet(lm->window, &hollow);
+  XinWindowRectDraw(lm->window, &rect);
+  XinWindowClipSet(lm->window, nullptr);
+}
+
 } // namespace
 
 void lm_heading_draw(LM_RECORD* lm) {
@@ -347,6 +447,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
   to = std::min(to, recwin->last);
   XinWindow* window = lm->window;
   const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
+  const int32_t dropOnto = DropOntoRow(lm, from, to);
   for (int32_t index = from; index <= to; ++index) {
     XiIntRowImp* row = lm->rows->RowAt(index);
     const int32_t top = lm->rows_area_top + row->top;
@@ -368,9 +469,12 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
                          std::min(ColumnLeft(lm, column) + column->width + spacing - 1, area.right)};
       int32_t fore = 0, back = 0;
       lm_cell_colors(lm, index, c, &fore, &back);
-      Fill(window, rect, back);
       const bool selected = lm_cell_selected(lm, index, c);
-      if (column->cell_look)
+      if (index == dropOnto) // the row dragged rows would be dropped onto stands out raised
+        xi_draw_3d_rect(window, &rect, 0, 1, 0, int32_t(xi_get_pref(58)), 0, 1);
+      else
+        Fill(window, rect, back);
+      if (column->cell_look && index != dropOnto)
         xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != selected), 1, 0,
                         int32_t(xi_get_pref(58)), 0, 0);
       if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
@@ -411,16 +515,6 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     if (!lm->no_row_lines)
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
   }
-  // The drop row is framed by the focus-row lines.
-  const int32_t dropIndex = lm->drop_targets && lm->drop_row ? lm_get_row_index(lm, lm->drop_row) : -1;
-  if (dropIndex >= from && dropIndex <= to) {
-    const XiIntRowImp* row = lm->rows->RowAt(dropIndex);
-    const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
-    const int32_t right = std::min(lm->right - lm->scroll_offset, lm->pixel_width ? lm->visible_right : lm->right) - 1;
-    for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
-      Line(window, lm->focus_row_color, v, lm->left, v, right);
-  }
-  lm_draw_drop_line(lm, from, to); // the mark of rows dragged over the list, between two rows
   if (!lm->no_column_lines) {
     const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
     const int32_t filled = std::min(lm->rows_area_top + last->top + last->height, lm->bottom);
@@ -429,6 +523,11 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       Line(window, Color(lm, 8), lm->top, x, filled, x);
     }
   }
+  BoundaryLines(lm);
+  FocusColumnLines(lm);
+  FocusRowLines(lm, from, to);
+  FocusFrame(lm, from, to);
+  lm_draw_drop_line(lm, from, to); // the mark of rows dragged over the list, between two rows
 }
 
 void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {

@@ -1,6 +1,7 @@
 #include "xi/lm/LmEvent.h"
 
 #include "host/native/XinGeometry.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/XiDraw.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmColumns.h"
@@ -12,6 +13,8 @@
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -192,6 +195,19 @@ int32_t PointerEvent(LM_RECORD* lm, XinEvent* native) {
   return result;
 }
 
+//! A list that could not shrink with its window makes the window large enough to show it whole.
+void GrowWindowOver(LM_RECORD* lm, XinRect client) {
+  XinRect list{};
+  lm_get_rect(lm, 0, 0, &list);
+  if (list.bottom <= client.bottom && list.right <= client.right)
+    return;
+  client.bottom = std::max(client.bottom, list.bottom);
+  client.right = std::max(client.right, list.right);
+  XinWindow* window = lm->window;
+  XinWindowRectTranslate(window, window->parent, &client); // the window is placed in its parent's terms
+  XinWindowRectSet(window, &client);
+}
+
 } // namespace
 
 int32_t lm_event(XI_OBJ*, LM_RECORD* lm, XinEvent* native) {
@@ -206,6 +222,8 @@ int32_t lm_event(XI_OBJ*, LM_RECORD* lm, XinEvent* native) {
     XinRect client{};
     XinWindowRectGet(lm->window, &client);
     lm_set_size(lm, client.bottom - lm->top, client.right - lm->left);
+    if (xi_get_pref(33))
+      GrowWindowOver(lm, client);
     lm_start_edit(lm, 1);
     xi_caret_restore(lm->window);
     return 0;

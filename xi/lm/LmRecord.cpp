@@ -118,6 +118,9 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->row_select_mode = setup->row_select_mode;
   lm->drop_targets = setup->drop_targets;
   lm->focus_row_color = setup->focus_row_color;
+  lm->frame_focus_row = setup->frame_focus_row;
+  lm->focus_column_lines = setup->focus_column_lines;
+  lm->focus_column_color = setup->focus_column_color;
   lm->keep_cell_back = setup->keep_cell_back;
   lm->mouse = setup->mouse;
   lm->track.last_insert = -1;
@@ -201,11 +204,17 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   lm_stop_edit(lm);
   lm->columns[position] = column;
   ++lm->nbr_columns;
+  // A scrolling column added left of the shown ones leaves the same columns shown.
+  const int32_t firstBefore = lm->first_visible_column;
+  if (position >= lm->fixed_columns && position < lm->first_visible_column)
+    ++lm->first_visible_column;
   lm_columns_layout(lm);
   lm->rows->InsertColumn(position);
   lm_focus_column_shift(lm, position, 1);
   if (editing)
     lm_start_edit(lm, 1);
+  if (lm->first_visible_column != firstBefore)
+    lm_send_first_column(lm);
 }
 
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
@@ -215,8 +224,13 @@ void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
     lm->bottom = lm->top + height;
     lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);
   }
-  if (lm->pixel_width && width > 4) {
-    lm->pixel_width = int16_t(width - 4);
+  if (lm->pixel_width && width > 0) {
+    // Never narrower than the fixed columns and the widest scrolling column with its margins.
+    int32_t widest = 0;
+    for (int16_t i = lm->fixed_columns; i < lm->nbr_columns; ++i)
+      widest = std::max<int32_t>(widest, lm->columns[i]->width);
+    const int32_t minimum = (lm->scrolling_left - lm->left) + widest + 4 + int32_t(xi_get_pref(15));
+    lm->pixel_width = int16_t(std::max(width, minimum) - 4);
     lm->visible_right = lm->scrolling_left + lm->pixel_width;
   }
   lm_columns_layout(lm);
@@ -248,17 +262,27 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   std::memmove(lm->columns + column, lm->columns + column + 1,
                size_t(lm->nbr_columns - column - 1) * sizeof(LM_COLUMN_RECORD*));
   --lm->nbr_columns;
-  if (column < lm->fixed_columns) {
+  const int32_t firstBefore = lm->first_visible_column;
+  const bool shown = column < lm->fixed_columns || (column >= firstBefore && column <= lm->last_visible_column);
+  if (column < lm->fixed_columns)
     --lm->fixed_columns;
-    --lm->first_visible_column;
-  }
+  if (column < firstBefore)
+    --lm->first_visible_column; // the same columns stay shown
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
   lm_columns_layout(lm);
   lm_focus_column_shift(lm, column, -1);
+  // The view scrolls back as far as the last column can still be shown whole.
+  if (shown && redraw && lm->pixel_width && lm->nbr_columns > lm->fixed_columns) {
+    const int32_t whole = lm_first_column_showing(lm, lm->nbr_columns - 1);
+    if (whole < lm->first_visible_column)
+      lm_hscroll_to(lm, whole);
+  }
   if (editing)
     lm_start_edit(lm, 1);
   if (redraw && lm->window)
     XinWindowRectInvalidate(lm->window, &before);
+  if (lm->first_visible_column != firstBefore)
+    lm_send_first_column(lm);
   return true;
 }
 

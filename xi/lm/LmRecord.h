@@ -93,6 +93,9 @@ struct LM_SETUP {
   int32_t partner_list;
   int16_t drop_targets;
   int32_t focus_row_color;
+  int16_t frame_focus_row;   //!< the focus row is framed by the focus-row lines
+  int16_t focus_column_lines; //!< the focus column is framed by lines
+  int32_t focus_column_color;
   int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
   XiFont font;               //!< empty: the default font
   LM_MOUSE_OPTIONS mouse;
@@ -144,7 +147,10 @@ struct LM_RECORD {
   int16_t row_select_mode;
   int16_t drop_targets;       //!< rows show where dropped rows will go
   int32_t drop_row;           //!< record of the row marked as drop target, 0 for none
-  int32_t focus_row_color;    //!< colour of the lines that frame the drop row
+  int32_t focus_row_color;    //!< colour of the lines that frame the focus row or the drop row
+  int16_t frame_focus_row;    //!< the focus row is framed by the focus-row lines
+  int16_t focus_column_lines; //!< the focus column is framed by lines
+  int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
   LM_CALLBACK callback;
   XI_OBJ* list_obj;
@@ -189,8 +195,9 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup);
 //! Resizes the list: a fixed-height list takes the height, a horizontally scrolling one the width
 //! (less its frame); the shown rows are filled again.
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width);
-//! Removes a column and its cells; false when the application refuses (never, until column
-//! dragging asks it).
+//! Removes a column and its cells (the XI layer has moved the focus out of it first); with redraw a
+//! scrolled list scrolls back so that its last column shows whole; the application hears when the
+//! first shown column changes. False for a bad column number.
 bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw);
 //! Places the columns from left + 2, widens the list over them and recomputes the scrolling part.
 void lm_columns_layout(LM_RECORD* lm);

@@ -9,6 +9,7 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/services/XinToolTips.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
@@ -309,6 +310,42 @@ TEST_F(XiListTest, AListOfFixedHeightFollowsItsWindowAndShowsMoreRows) {
 
 namespace {
 
+//! A scrolling list of fixed height in a window too narrow for its widest column: with preference 33
+//! the window grows to show the list whole, else it keeps its size.
+class XiListGrowCases : public XiListTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XiListGrowCases, ANarrowWindowGrowsOverItsListOnlyWhenAsked) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  xi_set_pref(33, GetParam() ? 1 : 0);
+  LM_RECORD* lm = Lm();
+  lm->fixed_height = 1;
+  lm->pixel_width = 100;
+  lm_columns_layout(lm);
+  XinWindow* window = xi_get_window(itf_);
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  XinRect narrow{0, 0, client.bottom, lm->left + 20};
+  XinWindowRectTranslate(window, window->parent, &narrow);
+  XinWindowRectSet(window, &narrow);
+  XiTestHost::Pump();
+  XinEvent size{};
+  size.type = XinEventSize;
+  xi_event(window, &size);
+  XiTestHost::Pump();
+  XinRect list{};
+  lm_get_rect(lm, 0, 0, &list);
+  EXPECT_GT(list.right, lm->left + 20) << "the list keeps room for its widest column";
+  XinWindowRectGet(window, &client);
+  if (GetParam())
+    EXPECT_GE(client.right, list.right);
+  else
+    EXPECT_EQ(client.right, lm->left + 20);
+  xi_set_pref(33, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preference, XiListGrowCases, ::testing::Bool());
+
 TEST_F(XiListTest, AColumnWidthIsGivenInFormUnitsOrCharacters) {
   ASSERT_NE(itf_, nullptr);
   XI_OBJ* column = xi_get_obj(itf_, 31);
@@ -438,6 +475,29 @@ TEST_F(XiListTest, TheVerticalBarFollowsThePercentagesOfTheShownRows) {
   EXPECT_EQ(whole.right, bar.right + 1);
 }
 
+TEST_F(XiListTest, TheVerticalBarFollowsTheRightEdgeWhenAColumnIsDeleted) {
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 50;
+  def->children[0]->cid = 51;
+  def->children[1]->cid = 52;
+  static_cast<XI_LIST_DEF*>(def->v)->vertical_scroll_bar = 1;
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->v.list->vscroll, nullptr);
+  XiTestHost::Pump();
+  const LM_RECORD* lm = list->v.list->lm;
+  const int32_t before = lm->right;
+  ASSERT_EQ(xi_delete(xi_get_obj(itf_, 52)), 1);
+  XiTestHost::Pump();
+  ASSERT_LT(lm->right, before);
+  XinRect bar{};
+  ASSERT_TRUE(XinWindowOuterRectGet(list->v.list->vscroll, &bar)); // its place in the window
+  XinRect expected{lm->top + 2, lm->right - 1 + int32_t(xi_get_pref(16)), lm->bottom - 1, 0};
+  xi_itf_to_window_rect(xi_get_window(list), &expected);
+  EXPECT_EQ(bar.left, expected.left) << "the bar stays where the deleted column ended";
+}
+
 TEST_F(XiListTest, TheDropRowIsFramedInTheFocusRowColour) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();
@@ -541,6 +601,8 @@ TEST_F(XiListTest, TheDefinitionRectangleIsTheListsOwn) {
   const LM_RECORD* lm = Lm();
   EXPECT_EQ(expected.bottom, lm->bottom);
   EXPECT_EQ(expected.top, lm->top);
+  EXPECT_EQ(expected.left, lm->left);
+  EXPECT_EQ(expected.right, lm->right) << "the gap between the two columns is part of the width";
 }
 
 } // namespace

@@ -99,6 +99,61 @@ TEST_F(LmCellLookTest, ASelectedCellOfADisabledBevelledColumnTakesColourNineAsIt
   EXPECT_EQ(back, 0x123456);
 }
 
+TEST_F(LmCellLookTest, ARowThatDraggedRowsWouldBeDroppedOntoStandsOutRaised) {
+  Build();
+  XiIntRowImp* row = Lm()->rows->RowAt(2);
+  row->flags |= 0x40000;
+  row->drop_position = 2;
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  const uint32_t light = uint32_t(xi_get_pref(XI_PREF_COLOR_LIGHT)), dark = uint32_t(xi_get_pref(XI_PREF_COLOR_DARK));
+  EXPECT_EQ(Pixel(shown, cell.left, cell.top + 2), light);
+  EXPECT_EQ(Pixel(shown, cell.right - 1, cell.top + 2), dark);
+  EXPECT_EQ(Pixel(shown, cell.right - 3, cell.bottom - 2), uint32_t(xi_get_pref(58)));
+  EXPECT_EQ(Pixel(shown, cell.left, CellRect(3, 1).top + 2), uint32_t(Lm()->colors[1])) << "the next row is flat";
+}
+
+TEST_F(LmCellLookTest, TheFocusCellOfAFramingColumnIsFramedInColourOne) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  Lm()->colors[0] = 0x123456;
+  Lm()->columns[0]->attrib |= 0x80;
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(0, 0);
+  EXPECT_EQ(Pixel(shown, cell.left, cell.top + 3), 0x123456u);
+  EXPECT_EQ(Pixel(shown, cell.left + 5, cell.top), 0x123456u);
+  EXPECT_NE(Pixel(shown, CellRect(1, 0).left, CellRect(1, 0).top + 3), 0x123456u) << "other cells stay unframed";
+}
+
+TEST_F(LmCellLookTest, TheFocusRowAndTheFocusColumnAreFramedInTheirColours) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  LM_RECORD* lm = Lm();
+  lm->frame_focus_row = 1;
+  lm->focus_row_color = 0x123456;
+  lm->focus_column_lines = 1;
+  lm->focus_column_color = 0x654321;
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(0, 2); // a cell of the focus row outside the focus column
+  EXPECT_EQ(Pixel(shown, cell.left + 5, cell.top), 0x123456u);
+  EXPECT_EQ(Pixel(shown, cell.left + 5, cell.bottom - 1), 0x123456u);
+  const XinRect below = CellRect(2, 0); // a cell of the focus column below the focus row
+  const int32_t right = lm->left + lm->columns[0]->x + lm->columns[0]->width + 2 * int32_t(xi_get_pref(15));
+  EXPECT_EQ(Pixel(shown, below.left, below.top + 3), 0x654321u);
+  EXPECT_EQ(Pixel(shown, right, below.top + 3), 0x654321u);
+  EXPECT_NE(Pixel(shown, CellRect(2, 2).left + 5, CellRect(2, 2).top), 0x123456u) << "only the focus row";
+}
+
+TEST_F(LmCellLookTest, ABlackLineRunsUnderTheLastShownRow) {
+  lmtest::Source::Get().texts = lmtest::Numbered(2, 3);
+  Build();
+  Lm()->colors[7] = 0x0000FF; // row lines in blue
+  const QImage shown = Shown();
+  const XinRect first = CellRect(0, 1), last = CellRect(1, 1);
+  EXPECT_EQ(Pixel(shown, first.left + 5, first.bottom), 0x0000FFu) << "a row line between the rows";
+  EXPECT_EQ(Pixel(shown, last.left + 5, last.bottom), 0x000000u) << "the boundary under the last row";
+}
+
 TEST_F(LmCellLookTest, AFlatColumnHasNoBevel) {
   Build();
   const QImage shown = Shown();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +82,46 @@ TEST_F(LmColumnsTest, ScrollingToTheEndsShowsTheFirstOrTheLastColumnWhole) {
   lm_get_rect(lm_, 2, 2, &rect);
   EXPECT_EQ(rect.left, lm_->left + 2); // the first visible scrolling column sits at the scrolling left
 }
+
+TEST_F(LmColumnsTest, AColumnAddedLeftOfTheViewKeepsTheViewAndTellsTheApplication) {
+  Add(10, 80);
+  lm_hscroll(lm_, 5, 0);
+  ASSERT_EQ(lm_->first_visible_column, 5);
+  Calls().clear();
+  LM_COLUMN_SETUP column{};
+  column.position = 2;
+  column.width = 80;
+  column.buffer_size = 4;
+  lm_create_column(lm_, &column);
+  EXPECT_EQ(lm_->first_visible_column, 6);
+  EXPECT_EQ(lm_->scroll_offset, lm_->columns[6]->x - lm_->columns[0]->x);
+  EXPECT_NE(std::find(Calls().begin(), Calls().end(), LM_CB_HSCROLL), Calls().end());
+}
+
+//! Deleting a column of a scrolled list: which column is first shown after.
+struct DeleteCase {
+  const char* name;
+  int32_t deleted;
+  int32_t first_after;
+};
+
+class LmColumnDeleteCases : public LmColumnsTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(LmColumnDeleteCases, TheViewFollowsAndTheApplicationHears) {
+  Add(10, 80);
+  lm_hscroll(lm_, 1003, 100);
+  ASSERT_EQ(lm_->first_visible_column, 8); // columns 8 and 9 fill the 200 pixels
+  Calls().clear();
+  ASSERT_TRUE(lm_delete_column(lm_, GetParam().deleted, 1));
+  EXPECT_EQ(lm_->first_visible_column, GetParam().first_after);
+  EXPECT_EQ(lm_->scroll_offset, lm_->columns[GetParam().first_after]->x - lm_->columns[0]->x);
+  EXPECT_NE(std::find(Calls().begin(), Calls().end(), LM_CB_HSCROLL), Calls().end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, LmColumnDeleteCases,
+                         ::testing::Values(DeleteCase{"TheLastShownColumn", 9, 7},
+                                           DeleteCase{"AColumnLeftOfTheView", 2, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LmColumnsTest, AWidthIsKeptWithinTheColumnsLimits) {
   Add(1, 80, 30);

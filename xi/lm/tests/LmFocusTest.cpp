@@ -10,6 +10,7 @@
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
 #include "xi/lm/LmKeys.h"
+#include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
 #include "xi/te/TxtRecord.h"
 
@@ -514,6 +515,38 @@ TEST_F(LmFocusTest, ATextSetIntoACellStaysAndIsNotAskedForAgain) {
 } // namespace
 
 namespace {
+
+TEST_F(LmFocusTest, WithLazyRequestsOnlyTheFocusCellIsAskedForAtOnce) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  xi_set_pref(29, 1);
+  const size_t before = Count(XIE_CELL_REQUEST);
+  lm_cell_request(Lm(), LM_LIST, 0, 0);
+  EXPECT_EQ(Count(XIE_CELL_REQUEST), before + 1);
+  EXPECT_NE(Lm()->rows->CellAt(0, 0)->requested, 0);
+  EXPECT_EQ(Lm()->rows->CellAt(0, 1)->requested, 0);
+  lm_invalidate_rows(Lm(), 0, 0, 0, -1, 1); // keeping the focus cell's text: it is not asked for
+  EXPECT_EQ(Count(XIE_CELL_REQUEST), before + 1);
+}
+
+TEST_F(LmFocusTest, TheFocusColumnIsDeletedOnlyWhenTheFocusMayLeaveIt) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  lmtest::Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type == XIE_OFF_CELL)
+      event->refused = 1;
+  };
+  EXPECT_EQ(xi_delete(xi_get_obj(itf_, lmtest::kFirstColumn)), 0);
+  EXPECT_EQ(Lm()->nbr_columns, 3);
+  EXPECT_EQ(List()->nbr_children, 3);
+  EXPECT_EQ(Focus(), std::make_pair(0, 0));
+  lmtest::Source::Get().extra = nullptr;
+  EXPECT_EQ(xi_delete(xi_get_obj(itf_, lmtest::kFirstColumn)), 1);
+  EXPECT_EQ(Lm()->nbr_columns, 2);
+  EXPECT_EQ(Focus(), std::make_pair(0, 0)) << "the neighbour's cell took the focus";
+  ASSERT_NE(lm_focus_editor(Lm()), nullptr);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "R1C1");
+}
 
 TEST_F(LmFocusTest, AColumnInsertedBeforeTheFocusColumnMovesTheFocusCellWithIt) {
   Build();
