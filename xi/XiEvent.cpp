@@ -41,7 +41,11 @@ void Help(XI_OBJ* itf, XI_OBJ* object) {
     object = object->parent;
   const char* topic = object && object->help_key ? object->help_key : itf->help_key;
   if (!topic) {
-    (void)XinHelpCommand(data->window, 1, 0, data->help_file); // contents: nothing to answer
+    // The help contents: of the interface's own help file, else of the application's.
+    if (data->help_file)
+      (void)XinHelpCommand(data->window, kXinHelpContents, 0, data->help_file); // nothing to answer
+    else
+      (void)XinHelpShow(data->window, nullptr);
     return;
   }
   if (data->help_file)
@@ -210,11 +214,9 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     command.command.tag = native->command.command;
     command.command.shift = native->command.shift;
     command.command.control = native->command.control;
+    // The handler's answer does not stop the focus object nor the edit commands: both still act.
     if (!xi_event_send(itf, &command))
       return false;
-    // The application took the command: the focus object's own edit does not act on it.
-    if (command.refused)
-      return true;
     if (xi_itf_is_registered(itf) && data->focus)
       (void)xi_dispatch(data->focus, native, false);
     if (xi_itf_is_registered(itf))
