@@ -353,7 +353,7 @@ TEST_F(ResWindowTest, ALabelledFieldInABoxBecomesALabelledRow) {
   EXPECT_EQ(Itf().GetChild(4).Get(), row->GetChild(0).Get()) << "the row's label joins the interface";
 }
 
-TEST_F(ResWindowTest, ALabelOnAFieldWithAPixelPlaceIsRefused) {
+TEST_F(ResWindowTest, APixelWidthAloneGivesNoPixelPlaceAndTheLabelIsAccepted) {
   Read("Window { Field { Id( 1 ) PixelWidth( 40 ) Label { Text( \"X\" ) } Rows( 1 ) } }");
   // A pixel width alone gives no pixel place: the label is accepted.
   EXPECT_TRUE(Sink().reports.empty());
