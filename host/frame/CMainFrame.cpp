@@ -20,7 +20,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QKeySequence>
 #include <QStatusTipEvent>
 #include <QMdiSubWindow>
@@ -57,19 +59,49 @@ QKeySequence::StandardKey EditKeyOf(int32_t id) {
   }
 }
 
-//! Sends the edit command's standard key to the focused widget of the active window, so that
-//! the plain Qt editors (line edits, text edits) run it as if it were typed.
-void SendEditKey(int32_t id) {
+//! Runs the standard key's action on a text editor; false for a key it has none for.
+template <class Editor>
+bool ApplyToEditor(Editor& editor, QKeySequence::StandardKey key) {
+  switch (key) {
+  case QKeySequence::Cut: editor.cut(); return true;
+  case QKeySequence::Copy: editor.copy(); return true;
+  case QKeySequence::Paste: editor.paste(); return true;
+  case QKeySequence::Undo: editor.undo(); return true;
+  case QKeySequence::Redo: editor.redo(); return true;
+  default: return false;
+  }
+}
+
+//! Applies the edit command's standard key to the focused line or text editor of the active Qt
+//! window, else triggers that window's action bound to the key. A focus inside a native
+//! window is left alone: that window's core has had the command already.
+void ApplyStandardKey(int32_t id) {
+  static bool applying = false; // an action may route the command here again
+  const QKeySequence::StandardKey key = EditKeyOf(id);
   QWidget* active = QApplication::activeWindow();
-  QWidget* focus = active ? active->focusWidget() : nullptr;
-  const QList<QKeySequence> bindings = QKeySequence::keyBindings(EditKeyOf(id));
-  if (!focus || bindings.isEmpty() || bindings.front().isEmpty())
+  if (key == QKeySequence::UnknownKey || !active || applying)
     return;
-  const QKeyCombination combination = bindings.front()[0];
-  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
-  QCoreApplication::sendEvent(focus, &press);
-  QCoreApplication::sendEvent(focus, &release);
+  QWidget* focus = active->focusWidget();
+  for (QWidget* up = focus ? focus : active; up; up = up->isWindow() ? nullptr : up->parentWidget())
+    if (XinWCoreOf(up))
+      return;
+  if (auto* line = qobject_cast<QLineEdit*>(focus); line && ApplyToEditor(*line, key))
+    return;
+  if (auto* text = qobject_cast<QTextEdit*>(focus); text && ApplyToEditor(*text, key))
+    return;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain && ApplyToEditor(*plain, key))
+    return;
+  const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+  for (QAction* action : active->findChildren<QAction*>()) {
+    if (!action->isEnabled() || !std::any_of(bindings.begin(), bindings.end(), [action](const QKeySequence& binding) {
+          return action->shortcuts().contains(binding);
+        }))
+      continue;
+    applying = true;
+    action->trigger();
+    applying = false;
+    return;
+  }
 }
 
 } // namespace
@@ -417,7 +449,7 @@ void CMainFrame::RouteCommand(int32_t id) {
   }
   if (const int32_t edit = XinEditCommandOf(id)) {
     core_.OnMenuCommand(edit);
-    SendEditKey(id);
+    ApplyStandardKey(id);
     return;
   }
   if (id == 10111) {
