@@ -214,9 +214,12 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     command.command.tag = native->command.command;
     command.command.shift = native->command.shift;
     command.command.control = native->command.control;
-    // The handler's answer does not stop the focus object nor the edit commands: both still act.
     if (!xi_event_send(itf, &command))
       return false;
+    // A refusal says the application ran the command itself (a list's copy of its selected
+    // rows): the focus object's own edit would undo that (copy its one cell over the rows).
+    if (command.refused)
+      return true;
     if (xi_itf_is_registered(itf) && data->focus)
       (void)xi_dispatch(data->focus, native, false);
     if (xi_itf_is_registered(itf))

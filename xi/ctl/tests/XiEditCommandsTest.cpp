@@ -209,21 +209,27 @@ TEST_F(XiEditCommandsTest, CopyPutsTheSelectionOnTheClipboardAndCutDeletesIt) {
   EXPECT_EQ(TypedCharacters(), std::string(1, char(127)));
 }
 
-TEST_F(XiEditCommandsTest, AMenuCommandTheApplicationRefusesStillRunsTheEditCommand) {
+TEST_F(XiEditCommandsTest, AMenuCommandTheApplicationRefusesLeavesItsClipboardAlone) {
   g_field.text = "Hello";
   g_field.start = 1;
   g_field.end = 4;
   ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kName), 0));
-  XinClipboardPut(0, 1, "z");
+  // The application copies something of its own and refuses the command.
   XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
-    if (event->type == XIE_COMMAND)
-      event->refused = 1;
+    if (event->type != XIE_COMMAND)
+      return;
+    XinClipboardPut(0, 4, "rows");
+    event->refused = 1;
   };
   XinEvent command{};
   command.type = XinEventMenuCommand;
   command.command.command = XI_EDIT_COPY;
   xi_event(window_, &command);
   XiTestHost::Script() = nullptr;
+  XiTestHost::Pump();
+  EXPECT_EQ(Clipboard(), "rows");
+  // Not refused, the focus field's selection is copied.
+  xi_event(window_, &command);
   XiTestHost::Pump();
   EXPECT_EQ(Clipboard(), "ell");
 }
