@@ -41,7 +41,11 @@ void Help(XI_OBJ* itf, XI_OBJ* object) {
     object = object->parent;
   const char* topic = object && object->help_key ? object->help_key : itf->help_key;
   if (!topic) {
-    (void)XinHelpCommand(data->window, 1, 0, data->help_file); // contents: nothing to answer
+    // The help contents: of the interface's own help file, else of the application's.
+    if (data->help_file)
+      (void)XinHelpCommand(data->window, kXinHelpContents, 0, data->help_file); // nothing to answer
+    else
+      (void)XinHelpShow(data->window, nullptr);
     return;
   }
   if (data->help_file)
@@ -212,7 +216,8 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     command.command.control = native->command.control;
     if (!xi_event_send(itf, &command))
       return false;
-    // The application took the command: the focus object's own edit does not act on it.
+    // A refusal says the application ran the command itself (a list's copy of its selected
+    // rows): the focus object's own edit would undo that (copy its one cell over the rows).
     if (command.refused)
       return true;
     if (xi_itf_is_registered(itf) && data->focus)

@@ -11,6 +11,8 @@
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
+#include "impexp/XiDbImportRecord.h"
+#include "core/XiDateTime.h"
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "framework/resdef/XiResProperties.h"
@@ -138,6 +140,19 @@ constexpr InterfaceSwitch kInterfaceSwitches[] = {
 constexpr int32_t kSystemMenuSwitch = 0; // 3066 also sets the system menu
 constexpr int32_t kMinimizeBoxSwitch = 3; // 3069 also sets the minimize box
 
+//! Stores switch `index` (that of interface property 1581 + index) in the start-up interface's definition.
+void ApplyStartupSwitch(XiInterfaceImp& itf, int32_t index, bool on) {
+  switch (index) {
+  case 0: itf.SetDefinitionSwitch(on); break;
+  case 1: itf.SetDefinitionSwitch2(on); break;
+  case 2: itf.SetDefinitionSwitch3(on); break;
+  case 3: itf.SetDefinitionSwitch6(on); break;
+  case 4: itf.SetDefinitionSwitch4(on); break;
+  case 5: itf.SetDefinitionSwitch5(on); break;
+  default: break;
+  }
+}
+
 //! The preferences of the interface layer: element id, preference, kind of the value.
 struct Preference {
   int32_t id;
@@ -212,11 +227,10 @@ bool XiBrApplication::ReadSwitch(XiResource& reader) {
       continue;
     const uint8_t value = reader->GetBool() ? 1 : 0;
     settings_.startupSwitches[entry.index] = value;
-    if (entry.index == kSystemMenuSwitch) {
+    if (startupInterface)
+      ApplyStartupSwitch(*startupInterface, entry.index, value != 0);
+    if (entry.index == kSystemMenuSwitch)
       settings_.systemMenu = value;
-      if (startupInterface)
-        startupInterface->SetDefinitionSwitch(value != 0);
-    }
     if (entry.index == kMinimizeBoxSwitch)
       settings_.minimizeBox = value;
     return true;
@@ -248,6 +262,7 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
       (void)reader->ReportInvalidValue();
     else
       settings_.importMode = mode;
+    XiDbImportRecordImp::SetDefaultMode(settings_.importMode); // every import record made from now on
     return true;
   }
   case kPdfPrinterId: settings_.pdfPrinterName = reader->GetString(); return true;
@@ -282,11 +297,16 @@ void XiBrApplication::ReadFormat(XiResource& reader, XiString& format, bool date
   if (value.IsEmpty())
     return;
   format = value;
-  if (value.ToQString().compare(QStringLiteral("system"), Qt::CaseInsensitive) != 0)
-    return;
-  const char* regional = date ? XinShortDateFormatGet() : XinTimeFormatGet();
-  if (regional && *regional)
-    format = XiString(regional);
+  if (value.ToQString().compare(QStringLiteral("system"), Qt::CaseInsensitive) == 0) {
+    const char* regional = date ? XinShortDateFormatGet() : XinTimeFormatGet();
+    if (regional && *regional)
+      format = XiString(regional);
+  }
+  // The value model formats by it from now on; either setter also remakes the date-time picture.
+  if (date)
+    XiDateTimeImp::SetDatePicture(format);
+  else
+    XiDateTimeImp::SetTimePicture(format);
 }
 
 bool XiBrApplication::ReadContextProperty(XiResource& reader) {
@@ -375,6 +395,10 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
     if (keyword == kFramePairFirst || keyword == kFramePairSecond || keyword == kFramePairNone) {
       settings_.startupSwitches[4] = keyword == kFramePairFirst ? 1 : 0;
       settings_.startupSwitches[5] = keyword == kFramePairSecond ? 1 : 0;
+      if (startupInterface) {
+        startupInterface->SetDefinitionSwitch4(keyword == kFramePairFirst);
+        startupInterface->SetDefinitionSwitch5(keyword == kFramePairSecond);
+      }
     }
     return true;
   }

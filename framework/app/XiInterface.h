@@ -96,6 +96,18 @@ public:
   void SetFlag44(bool on);
   void SetFlag50(bool on);
   void SetDefinitionSwitch(bool on) { definitionSwitch_ = on ? 1 : 0; }
+  //! The switches of interface properties 1582, 1583, 1585, 1586 and 1584, in that order.
+  void SetDefinitionSwitch2(bool on) { definitionSwitches_[0] = on ? 1 : 0; }
+  void SetDefinitionSwitch3(bool on) { definitionSwitches_[1] = on ? 1 : 0; }
+  void SetDefinitionSwitch4(bool on) { definitionSwitches_[2] = on ? 1 : 0; }
+  void SetDefinitionSwitch5(bool on) { definitionSwitches_[3] = on ? 1 : 0; }
+  void SetDefinitionSwitch6(bool on) { definitionSwitches_[4] = on ? 1 : 0; }
+  //! Switch 1 to 6 as the setters above number them; false for any other number.
+  bool GetDefinitionSwitch(int32_t number) const {
+    if (number == 1)
+      return definitionSwitch_ != 0;
+    return number >= 2 && number <= 6 && definitionSwitches_[number - 2] != 0;
+  }
   void SetSecondSwitch(bool on) { secondSwitch_ = on ? 1 : 0; }
   void SetStyleBits(int32_t bits);
   void SetBaseStyle(int32_t bits);
@@ -168,6 +180,7 @@ private:
   // Definition options the XI interface definition has no field for.
   uint8_t firstFlag_ = 1;
   uint8_t definitionSwitch_ = 1;
+  uint8_t definitionSwitches_[5] = {0, 0, 0, 0, 0};
   uint8_t secondSwitch_ = 0;
   int32_t styleBits_ = -1;
   int32_t baseStyle_ = 4;

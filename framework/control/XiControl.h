@@ -207,6 +207,8 @@ public:
   bool KeepsSpace() const { return keepSpace_ != 0; }
   //! The control's own shown flag, whatever its parents show (layouts count a control by it).
   bool IsOwnShown() const { return shown_ != 0; }
+  //! The flag its parent sets: false while the parent that holds it is hidden.
+  bool IsParentShown() const { return parentShown_ != 0; }
   void SetKeepSpace(bool keep) { keepSpace_ = keep ? 1 : 0; }
   int32_t GetVerticalAnchor() const { return verticalAnchor_; }
   void SetVerticalAnchor(int32_t anchor) { verticalAnchor_ = anchor; }

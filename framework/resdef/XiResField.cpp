@@ -233,10 +233,10 @@ void XiResFieldImp::MakeLabel(const XiControl& parent) {
       label_->SetColor(0, record->colour);
     if (record->fontGiven)
       label_->SetFont(record->font);
-    // The label follows the field: hidden with it, or with the form that holds it.
+    // The label takes both of the field's flags, so that it shows again only when both do.
     if (!IsOwnShown())
       label_->SetShown(false);
-    else if (!IsShown())
+    if (!IsParentShown())
       label_->SetParentShown(false);
     if (!IsEnabled() && GreyLabels())
       label_->SetEnabled(false);

@@ -3,6 +3,7 @@
 #include "host/frame/XinHostInput.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/menus/CXinFrameToolbars.h"
+#include "host/menus/XinMenuBar.h"
 #include "host/menus/XinMenus.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
@@ -19,11 +20,91 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QKeySequence>
+#include <QStatusTipEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QThread>
+
+namespace {
+
+//! The item of the menu (or of one of its submenus) that runs the command, or null.
+const QAction* CommandAction(const QMenu* menu, int32_t command) {
+  for (const QAction* action : menu->actions()) {
+    if (const QMenu* sub = action->menu()) {
+      if (const QAction* found = CommandAction(sub, command))
+        return found;
+      continue;
+    }
+    if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == command)
+      return action;
+  }
+  return nullptr;
+}
+
+//! Qt's standard key of an edit command of the frame, or UnknownKey.
+QKeySequence::StandardKey EditKeyOf(int32_t id) {
+  switch (id) {
+  case 57635: return QKeySequence::Cut;
+  case 57634: return QKeySequence::Copy;
+  case 57637: return QKeySequence::Paste;
+  case 57643: return QKeySequence::Undo;
+  case 57644: return QKeySequence::Redo;
+  default: return QKeySequence::UnknownKey;
+  }
+}
+
+//! Runs the standard key's action on a text editor; false for a key it has none for.
+template <class Editor>
+bool ApplyToEditor(Editor& editor, QKeySequence::StandardKey key) {
+  switch (key) {
+  case QKeySequence::Cut: editor.cut(); return true;
+  case QKeySequence::Copy: editor.copy(); return true;
+  case QKeySequence::Paste: editor.paste(); return true;
+  case QKeySequence::Undo: editor.undo(); return true;
+  case QKeySequence::Redo: editor.redo(); return true;
+  default: return false;
+  }
+}
+
+//! Applies the edit command's standard key to the focused line or text editor of the active Qt
+//! window, else triggers that window's action bound to the key. A focus inside a native
+//! window is left alone: that window's core has had the command already.
+void ApplyStandardKey(int32_t id) {
+  static bool applying = false; // an action may route the command here again
+  const QKeySequence::StandardKey key = EditKeyOf(id);
+  QWidget* active = QApplication::activeWindow();
+  if (key == QKeySequence::UnknownKey || !active || applying)
+    return;
+  QWidget* focus = active->focusWidget();
+  for (QWidget* up = focus ? focus : active; up; up = up->isWindow() ? nullptr : up->parentWidget())
+    if (XinWCoreOf(up))
+      return;
+  if (auto* line = qobject_cast<QLineEdit*>(focus); line && ApplyToEditor(*line, key))
+    return;
+  if (auto* text = qobject_cast<QTextEdit*>(focus); text && ApplyToEditor(*text, key))
+    return;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain && ApplyToEditor(*plain, key))
+    return;
+  const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+  for (QAction* action : active->findChildren<QAction*>()) {
+    if (!action->isEnabled() || !std::any_of(bindings.begin(), bindings.end(), [action](const QKeySequence& binding) {
+          return action->shortcuts().contains(binding);
+        }))
+      continue;
+    applying = true;
+    action->trigger();
+    applying = false;
+    return;
+  }
+}
+
+} // namespace
 
 CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
   // When the active window closes, the one active before it is active again (the creation order
@@ -135,13 +216,45 @@ void CMainFrame::ShowStatusBar(bool show) {
   status_bar_shown = show ? 1 : 0;
 }
 
-QString CMainFrame::GetMessageString(int32_t id) const {
+QString CMainFrame::GetMessageString(int32_t id, const QString& message) {
   if (id == 57345)
     return idle_text_;
   if (id >= 64000)
     return QStringLiteral("Hide/Show this toolbar");
-  // Menu item prompts come with the native menus; without one the idle text applies.
-  return idle_text_;
+  if (id > 57344) {
+    if (id == 61215 && XinMenuTrackedGet())
+      return message;
+    // The frame's own commands have no prompt texts here: what came stands, else the idle text.
+    return message.isEmpty() ? idle_text_ : message;
+  }
+  if (QMenu* tracked = XinMenuTrackedGet()) {
+    // The tracked pop-up's own prompt is shown as it is, even when empty.
+    const QAction* action = CommandAction(tracked, id);
+    return action ? action->statusTip() : idle_text_;
+  }
+  QString prompt;
+  if (const CXinFrameToolbars* toolbars = XinFrameToolbars(this); toolbars && toolbars->GetButtonPrompt(id, &prompt))
+    return prompt.isEmpty() ? idle_text_ : prompt;
+  XinWindow* window = core_.Window();
+  if (QWidget* child = ActiveMDIChildHost()) {
+    const XinWCore* childCore = XinWCoreOf(child);
+    if (!childCore || !childCore->Window())
+      return message;
+    window = childCore->Window();
+  }
+  const XinMenuItem* item = XinWindowMenuItemGet(window, id);
+  if (!item || !item->text2 || !*item->text2)
+    return idle_text_;
+  return QString::fromLatin1(item->text2);
+}
+
+bool CMainFrame::ShowMenuPrompt(const QStatusTipEvent& tip) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  const QAction* action = menu ? menu->activeAction() : nullptr;
+  if (!action || action->menu() || !action->data().isValid() || !status_bar_)
+    return false;
+  status_bar_->showMessage(GetMessageString(action->data().toInt(), tip.tip()));
+  return true;
 }
 
 void CMainFrame::SetStatusText(const char* text) {
@@ -339,6 +452,7 @@ void CMainFrame::RouteCommand(int32_t id) {
   }
   if (const int32_t edit = XinEditCommandOf(id)) {
     core_.OnMenuCommand(edit);
+    ApplyStandardKey(id);
     return;
   }
   if (id == 10111) {
@@ -417,6 +531,8 @@ bool CMainFrame::event(QEvent* event) {
   default:
     break;
   }
+  if (event->type() == QEvent::StatusTip && ShowMenuPrompt(static_cast<const QStatusTipEvent&>(*event)))
+    return true;
   if (event->type() == QEvent::ShortcutOverride && core_.Window())
     return XinHostEventForward(&core_, nullptr, nullptr, event);
   return QMainWindow::event(event);

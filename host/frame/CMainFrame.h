@@ -37,6 +37,8 @@ private:
   XIDC dc_;
 };
 
+class QStatusTipEvent;
+
 class CMainFrame : public QMainWindow {
 public:
   explicit CMainFrame(const XinSystemSetup* setup);
@@ -76,8 +78,9 @@ public:
   bool CloseAllChildren();
   //! Routes a menu or toolbar command (the frame's WM_COMMAND).
   void RouteCommand(int32_t id);
-  //! The status-bar prompt of a command id (without menus: the idle text, or the toolbar prompt).
-  QString GetMessageString(int32_t id) const;
+  //! The status-bar prompt of a command id: the tracked pop-up's item prompt, a toolbar button's,
+  //! or that of the active window's menu item; `message` is what the caller would show else.
+  QString GetMessageString(int32_t id, const QString& message = QString());
   //! Whether the status bar exists and is shown.
   int32_t status_bar_shown = 0;
   void SetActiveCore(XinWCore* core);
@@ -117,6 +120,9 @@ protected:
 
 private:
   void Exit();
+  //! Shows the prompt of the hovered menu item in place of Qt's status tip; false when no
+  //! menu item is hovered (the tip is then Qt's to show).
+  bool ShowMenuPrompt(const QStatusTipEvent& tip);
 
   XinWCore core_;
   CXinMDIClient* mdi_client_;

@@ -338,9 +338,22 @@ bool CXinButton<Button>::event(QEvent* event) {
       return true;
     }
     const bool handled = Button::event(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
-        !std::is_same_v<Button, QPushButton> && core_.Window())
+    if (mouse->button() != Qt::LeftButton)
+      return handled;
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    PassMouse(*mouse, press ? XinMouse::LeftDown : XinMouse::LeftUp);
+    if (press && !std::is_same_v<Button, QPushButton> && core_.Window())
       core_.OnChildInput(true, XinVk::Space, control_id, QPoint());
+    return handled;
+  }
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove: {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool move = event->type() == QEvent::MouseMove;
+    if (!move && mouse->button() != Qt::LeftButton)
+      break;
+    const bool handled = Button::event(event);
+    PassMouse(*mouse, move ? XinMouse::Move : XinMouse::LeftDouble);
     return handled;
   }
   case QEvent::Enter:
@@ -361,6 +374,15 @@ bool CXinButton<Button>::event(QEvent* event) {
     break;
   }
   return Button::event(event);
+}
+
+template <class Button>
+void CXinButton<Button>::PassMouse(const QMouseEvent& mouse, XinMouse message) {
+  // The button's own default handling ran first; the window may be gone since.
+  if (!core_.Window())
+    return;
+  const QPoint at = mouse.position().toPoint();
+  (void)core_.OnMouse(message, mouse.modifiers(), at.x(), at.y()); // the button acts whatever the core answers
 }
 
 template <class Button>

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,6 +161,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  //! Hands a left-button or move event to the button's core, after the button's own handling.
+  void PassMouse(const QMouseEvent& mouse, XinMouse message);
+
   XinWCore core_;
   XIDC dc_;
 };

@@ -401,6 +401,7 @@ bool XinMenuItemsAppend(const XinMenuItem* items, int32_t count, QMenu* target, 
       // A disabled item keeps its command and is only greyed, so that it works once enabled.
       QAction* action = target->addAction(text);
       action->setData(item.command);
+      action->setStatusTip(QString::fromLatin1(item.text2 ? item.text2 : "")); // the item's prompt
       action->setCheckable(item.checkable != 0);
       action->setChecked(item.checkable && checked);
       action->setEnabled(enabled != 0);

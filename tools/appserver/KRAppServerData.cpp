@@ -392,7 +392,9 @@ bool ServerData::AnswerDatabase(const Record& request, const KRAppServerDataOpti
       reply.push_back(Error(options.openRefusal));
       return true;
     }
-    reply.push_back(CompositeRecord(4701, {BoolRecord(4582, false), BoolRecord(4703, false), BoolRecord(4704, true)}));
+    reply.push_back(CompositeRecord(4701, {BoolRecord(4582, options.columnSelection),
+                                           BoolRecord(4703, options.firstCapability),
+                                           BoolRecord(4704, options.secondCapability)}));
     return true;
   case 4509:
   case 4556:

@@ -4,7 +4,7 @@
 // archive form's expressions are turned into the Qt form's token trees as
 // they are read, and back as they are written).
 //
-//   database  4557 create, 4504 open: 4701 { 4582 false, 4703 false, 4704 true };
+//   database  4557 create, 4504 open: 4701 { 4582, 4703, 4704 } with the options' switches;
 //             4509, 4556, 4554, 4555, 4558, 4543: status (no elements)
 //   transact  4534 begin (a snapshot of every table), 4535 end { 4572 commit }
 //             (without commit the snapshot comes back), 4536 abort (it comes back)
@@ -61,6 +61,11 @@ struct KRAppServerDataOptions {
   QString fileRoot;        //!< the folder of the server files; none when empty
   int fileBlockSize = 0;   //!< read blocks of this size whatever was asked (0: as asked)
   QByteArray openRefusal;  //!< when not empty, create and open answer 4711 with it
+  // The open reply's switches. They differ from what a client assumes before any reply, so
+  // that a client that ignored the reply shows it.
+  bool columnSelection = false; //!< 4582
+  bool firstCapability = true;  //!< 4703
+  bool secondCapability = false; //!< 4704
 };
 
 namespace krappserver {

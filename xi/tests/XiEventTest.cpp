@@ -3,6 +3,8 @@
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/services/XinHelp.h"
+#include "host/tests/XinTestChm.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
@@ -13,6 +15,8 @@
 #include "xi/XiTree.h"
 #include "xi/tests/XiTestHost.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -136,6 +140,44 @@ TEST_F(XiEventTest, AMenuCommandReachesTheHandlerWithItsTag) {
   const std::vector<int32_t> types = XiTestHost::Types();
   ASSERT_EQ(types, (std::vector<int32_t>{1000 + XinEventMenuCommand, XIE_COMMAND, 1100 + XinEventMenuCommand}));
   EXPECT_EQ(XiTestHost::Recorded()[1].event.command.tag, 4711);
+}
+
+//! The interface's help topic and the page the help shows for it.
+struct HelpCase {
+  const char* topic; //!< null: the interface names none
+  const char* page;
+};
+
+TEST_F(XiEventTest, HelpShowsTheTopicOrTheContentsOfTheApplicationsHelpFile) {
+  ASSERT_NE(itf_, nullptr);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  xintestchm::ChmWriter chm;
+  chm.Add("/toc.hhc", xintestchm::Sitemap({{"Welcome", "start.htm"}, {"Tables", "tables.htm"}}));
+  chm.Add("/index.hhk", xintestchm::Sitemap({{"database", "tables.htm"}, {"welcome", "start.htm"}}));
+  chm.Add("/start.htm", "<html><body>Start page</body></html>");
+  chm.Add("/tables.htm", "<html><body>Tables</body></html>");
+  const QByteArray path = folder.filePath(QStringLiteral("Guide.chm")).toLocal8Bit();
+  QFile file(QString::fromLocal8Bit(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(chm.Bytes());
+  file.close();
+  // The interface names no help file of its own: the application's is used.
+  XinHelpFileSet(path.constData());
+  static constexpr HelpCase kCases[] = {{nullptr, "/start.htm"}, {"database", "/tables.htm"}};
+  for (const HelpCase& test : kCases) {
+    SCOPED_TRACE(test.topic ? test.topic : "no topic");
+    XinHelpExit();
+    itf_->help_key = test.topic ? xi_tree_strdup(test.topic, itf_) : nullptr;
+    XinEvent help{};
+    help.type = XinEventHelp;
+    xi_event(xi_get_window(itf_), &help);
+    XinHelpViewer* viewer = XinHelpViewerGet();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->Page().endsWith(QLatin1String(test.page))) << viewer->Page().toStdString();
+  }
+  XinHelpExit();
+  XinHelpFileSet("");
 }
 
 TEST_F(XiEventTest, AWindowGoingAwayClosesWhenItsDeliveryEnds) {

@@ -7,6 +7,8 @@
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/tests/BrowserTestSupport.h"
+#include "core/XiDateTime.h"
+#include "impexp/XiDbImportRecord.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
 #include "host/services/XinRegional.h"
@@ -26,6 +28,8 @@ using browsertest::ReportLines;
 
 class DefinitionApplication : public XiBrApplication {
 public:
+  //! The start-up interface exists before the definition is read, as at start.
+  DefinitionApplication() { startupInterface = XiHandle<XiInterfaceImp>(new XiInterfaceImp(0)); }
   using XiBrApplication::watchFiles;
 };
 
@@ -51,6 +55,8 @@ protected:
     SetReadRadixPrefixes(true);
     XiBrRadioButtonImp::SetDefaultStyle(XiBrRadioButtonImp::kStartStyle);
     XiBrCheckBoxImp::SetDefaultStyle(XiBrCheckBoxImp::kStartStyle);
+    XiDbImportRecordImp::SetDefaultMode(1);
+    XiDateTimeImp::ClearPictures();
   }
 
   //! Reads the elements as the start does; the ids nothing took, in order.
@@ -157,13 +163,18 @@ struct KeywordCase {
   size_t reports;
 };
 
-int32_t ImportMode(const DefinitionApplication& application) { return application.GetDefinitionSettings().importMode; }
+//! The mode a new import record takes, which the definition's mode must have become.
+int32_t ImportMode(const DefinitionApplication& application) {
+  EXPECT_EQ(XiDbImportRecordImp::GetDefaultMode(), application.GetDefinitionSettings().importMode);
+  return XiDbImportRecordImp::GetDefaultMode();
+}
 int32_t FieldEntryMode(const DefinitionApplication& application) {
   return application.GetDefinitionSettings().fieldEntryMode;
 }
 int32_t FramePair(const DefinitionApplication& application) {
-  const auto& switches = application.GetDefinitionSettings().startupSwitches;
-  return switches[4] * 10 + switches[5];
+  // The switches of properties 1585 and 1586 of the start-up interface's definition.
+  const XiInterfaceImp& itf = *application.GetStartupInterface();
+  return (itf.GetDefinitionSwitch(4) ? 10 : 0) + (itf.GetDefinitionSwitch(5) ? 1 : 0);
 }
 
 const KeywordCase kKeywordCases[] = {
@@ -313,6 +324,38 @@ TEST_F(XiBrApplicationDefinitionTest, FormatsTakeTheirTextAndAnEmptyOneChangesNo
   EXPECT_TRUE(Read({Text(3259, "DD.MM.YYYY"), Text(3260, "hh:mm"), Text(3259, "")}).empty());
   EXPECT_STREQ(application.GetDefinitionSettings().dateFormat.GetText(), "DD.MM.YYYY");
   EXPECT_STREQ(application.GetDefinitionSettings().timeFormat.GetText(), "hh:mm");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, FormatsBecomeTheValueModelsPictures) {
+  EXPECT_TRUE(Read({Text(3259, "DD.MM.YYYY"), Text(3260, "hh:mm"), Text(3260, "")}).empty());
+  EXPECT_STREQ(XiDateTimeImp::GetDatePicture().GetText(), "DD.MM.YYYY");
+  EXPECT_STREQ(XiDateTimeImp::GetTimePicture().GetText(), "hh:mm");
+  EXPECT_STREQ(XiDateTimeImp::GetDefaultPicture().GetText(), "DD.MM.YYYY hh:mm");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, SystemFormatsBecomeTheRegionalPictures) {
+  EXPECT_TRUE(Read({Text(3259, "system"), Text(3260, "SYSTEM")}).empty());
+  EXPECT_EQ(std::string(XiDateTimeImp::GetDatePicture().GetText()), XinShortDateFormatGet());
+  EXPECT_EQ(std::string(XiDateTimeImp::GetTimePicture().GetText()), XinTimeFormatGet());
+}
+
+//! A start-up window switch: element id and the number of the interface's definition switch it sets.
+struct StartupSwitchCase {
+  int32_t id;
+  int32_t number;
+};
+
+TEST_F(XiBrApplicationDefinitionTest, WindowSwitchesReachTheStartUpInterface) {
+  // 3066 to 3071 set the switches of interface properties 1581 to 1586; 3069 is that of 1584 (switch 6).
+  static constexpr StartupSwitchCase kCases[] = {{3066, 1}, {3067, 2}, {3068, 3}, {3069, 6}, {3070, 4}, {3071, 5}};
+  for (const StartupSwitchCase& test : kCases) {
+    SCOPED_TRACE(test.id);
+    const XiInterfaceImp& itf = *application.GetStartupInterface();
+    EXPECT_TRUE(Read({Bool(test.id, true)}).empty());
+    EXPECT_TRUE(itf.GetDefinitionSwitch(test.number));
+    EXPECT_TRUE(Read({Bool(test.id, false)}).empty());
+    EXPECT_FALSE(itf.GetDefinitionSwitch(test.number));
+  }
 }
 
 TEST_F(XiBrApplicationDefinitionTest, SystemInAnyCaseNamesTheRegionalFormats) {

@@ -26,15 +26,23 @@ TEST_F(XiBrNetworkDatabaseTest, OpensOnceByRequestAndTakesTheServersAnswers) {
   Link();
   OpenDatabase();
   EXPECT_TRUE(database->IsOpen());
+  // The server answers the opposite of what the database assumes before the reply.
   EXPECT_FALSE(database->SupportsColumnSelection());
-  EXPECT_FALSE(database->GetFirstCapability());
-  EXPECT_TRUE(database->GetSecondCapability());
+  EXPECT_TRUE(database->GetFirstCapability());
+  EXPECT_FALSE(database->GetSecondCapability());
   EXPECT_STREQ(database->GetLocation().GetText(), "orders");
   EXPECT_TRUE(database->Open(XiString("orders"), XiString(), XiString(), XiString()));
   EXPECT_EQ(server.CountRequests(kOpen), 1);
   EXPECT_FALSE(database->Create(XiString("orders"), XiString(), XiString(), XiString()));
   EXPECT_EQ(database->GetErrorRef()->GetCode(), 206);
   EXPECT_EQ(server.CountRequests(kCreate), 0);
+}
+
+TEST_F(XiBrNetworkDatabaseTest, ColumnSelectionIsTheServersAnswer) {
+  options.data.columnSelection = true;
+  Link();
+  OpenDatabase();
+  EXPECT_TRUE(database->SupportsColumnSelection());
 }
 
 TEST_F(XiBrNetworkDatabaseTest, CloseSavingSendsOnceAndAClosedDatabaseSendsNothing) {

@@ -137,6 +137,34 @@ TEST_F(SqlTableTest, AnUpdateWithoutAChangeSendsNothing) {
   EXPECT_TRUE(table->texts.empty());
 }
 
+TEST_F(SqlTableTest, AnUpdateToNullWritesNull) {
+  XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*row);
+  changed->ColumnAt(1)->GetValue()->SetNull(true);
+  ASSERT_TRUE(Update(*changed));
+  EXPECT_EQ(table->texts, (std::vector<std::string>{R"(UPDATE "Orders" SET "Note"=NULL WHERE "Id"=5)"}));
+}
+
+TEST_F(SqlTableTest, ATwoFieldKeyNamesTheRecordByBothOldValues) {
+  XiHandle<RecordingTable> lines(new RecordingTable(database.Get()));
+  lines->SetName("Lines");
+  for (const XiDbField& field : {TypedField("OrderId", XiTypeCode::LongInt), TypedField("Line", XiTypeCode::LongInt),
+                                 TypedField("Note", XiTypeCode::String, 20)})
+    ASSERT_TRUE(lines->AddField(field, true));
+  ASSERT_TRUE(lines->AddKey(dbtest::PrimaryKey(*lines, {"OrderId", "Line"})));
+  const XiDbRow old = XiDbRowImp::MakeForTable(*lines);
+  XiValue(old->ColumnAt(0)->GetValue()).CopyFrom(XiValue::InitFromInt(5));
+  XiValue(old->ColumnAt(1)->GetValue()).CopyFrom(XiValue::InitFromInt(2));
+  XiValue(old->ColumnAt(2)->GetValue()).CopyFrom(XiValue::InitFromText("a"));
+  XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*old);
+  XiValue(changed->ColumnAt(1)->GetValue()).CopyFrom(XiValue::InitFromInt(3)); // a key value changes too
+  XiValue(changed->ColumnAt(2)->GetValue()).CopyFrom(XiValue::InitFromText("b"));
+  ASSERT_TRUE(lines->XiDbAbstractSqlTableImp::DriverUpdate(*old, *changed));
+  ASSERT_TRUE(lines->XiDbAbstractSqlTableImp::DriverDelete(*old));
+  EXPECT_EQ(lines->texts, (std::vector<std::string>{
+                              R"(UPDATE "Lines" SET "Line"=3,"Note"='b' WHERE "OrderId"=5 AND "Line"=2)",
+                              R"(DELETE FROM "Lines" WHERE "OrderId"=5 AND "Line"=2)"}));
+}
+
 TEST_F(SqlTableTest, ANullKeyValueIsRefusedBeforeAnyStatement) {
   row->ColumnAt(0)->GetValue()->SetNull(true);
   XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*row);

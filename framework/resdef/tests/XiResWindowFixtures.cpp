@@ -26,6 +26,8 @@ struct Simple {
 // Every value property of the windows, controls and menus, by its text-form name.
 constexpr Simple kSimple[] = {
     {"Id", 1050, XiResKind::Short},           {"Text", 1065, XiResKind::Expression},
+    {"PixelTop", 1727, XiResKind::Short},     {"PixelLeft", 1728, XiResKind::Short},
+    {"Bordered", 1550, XiResKind::Bool},
     {"Disabled", 1504, XiResKind::Bool},      {"Hidden", 1510, XiResKind::Bool},
     {"TabNext", 1512, XiResKind::Short},      {"Top", 1513, XiResKind::Short},
     {"Left", 1514, XiResKind::Short},         {"Bottom", 1515, XiResKind::Short},

@@ -15,6 +15,7 @@
 #include "xi/XiBitmap.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
+#include "xi/XiPrefs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -352,11 +353,73 @@ TEST_F(ResWindowTest, ALabelledFieldInABoxBecomesALabelledRow) {
   EXPECT_EQ(Itf().GetChild(4).Get(), row->GetChild(0).Get()) << "the row's label joins the interface";
 }
 
-TEST_F(ResWindowTest, ALabelOnAFieldWithAPixelPlaceIsRefused) {
+TEST_F(ResWindowTest, APixelWidthAloneGivesNoPixelPlaceAndTheLabelIsAccepted) {
   Read("Window { Field { Id( 1 ) PixelWidth( 40 ) Label { Text( \"X\" ) } Rows( 1 ) } }");
   // A pixel width alone gives no pixel place: the label is accepted.
   EXPECT_TRUE(Sink().reports.empty());
 }
+
+TEST_F(ResWindowTest, ALabelOnAPixelPlacedFieldIsReportedAndSkipped) {
+  Read("Window { Field { Id( 1 ) PixelTop( 4 ) PixelLeft( 20 ) Label { Text( \"X\" ) Unknown( 1 ) }"
+       " Hidden( True ) } }");
+  // One report for the whole label; its children are skipped, so "Unknown" is not reported.
+  EXPECT_EQ(Sink().Messages(), std::vector<int32_t>{3127});
+  const auto& field = static_cast<const XiResFieldImp&>(*Itf().GetDefaultForm()->GetChild(0));
+  EXPECT_FALSE(field.IsLabelled());
+  EXPECT_FALSE(field.GetLabel());
+  EXPECT_FALSE(field.IsOwnShown()) << "reading goes on after it";
+}
+
+//! An unframed field: preference 4, the field's framed value, the messages.
+struct UnframedCase {
+  intptr_t pref4;
+  const char* framed;
+  std::vector<int32_t> messages;
+};
+
+TEST_F(ResWindowTest, AnUnframedFieldIsReportedOnlyWithoutPreference4) {
+  const intptr_t saved = xi_get_pref(4);
+  const UnframedCase cases[] = {{0, "False", {688}}, {1, "False", {}}, {0, "True", {}}};
+  for (const UnframedCase& test : cases) {
+    SCOPED_TRACE(std::string(test.framed) + " with preference 4 = " + std::to_string(test.pref4));
+    xi_set_pref(4, test.pref4);
+    sinkImp_->reports.clear();
+    Read(std::string("Window { Field { Id( 1 ) Bordered( ") + test.framed + " ) } }");
+    EXPECT_EQ(Sink().Messages(), test.messages);
+    auto& field = static_cast<XiResFieldImp&>(*Itf().GetDefaultForm()->GetChild(0));
+    EXPECT_EQ(field.HasAttribute(32), std::string(test.framed) == "True");
+  }
+  xi_set_pref(4, saved);
+}
+
+//! A field's own and parent-shown flags when its label is made.
+struct HiddenLabelCase {
+  bool ownShown;
+  bool parentShown;
+};
+
+class ResHiddenFieldLabel : public ResWindowTest, public ::testing::WithParamInterface<HiddenLabelCase> {};
+
+TEST_P(ResHiddenFieldLabel, TheLabelIsShownExactlyWhenItsFieldIs) {
+  XiResFieldImp::SetMakeLabels(false);
+  Read("Window { Field { Id( 1 ) Left( 100 ) Label { Text( \"Town\" ) } } }");
+  XiResFieldImp::SetMakeLabels(true);
+  auto& field = static_cast<XiResFieldImp&>(*Itf().GetDefaultForm()->GetChild(0));
+  field.SetShown(GetParam().ownShown);
+  field.SetParentShown(GetParam().parentShown);
+  field.MakeLabel(XiControl(&Itf()));
+  ASSERT_TRUE(field.GetLabel());
+  const XiControl& label = field.GetLabel();
+  EXPECT_FALSE(label->IsShown());
+  field.SetShown(true);
+  EXPECT_EQ(label->IsShown(), field.IsShown()) << "shown by its own flag while the parent still hides it";
+  field.SetParentShown(true);
+  EXPECT_TRUE(label->IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, ResHiddenFieldLabel,
+                         ::testing::Values(HiddenLabelCase{false, true}, HiddenLabelCase{true, false},
+                                           HiddenLabelCase{false, false}));
 
 struct FontCase {
   const char* definition;

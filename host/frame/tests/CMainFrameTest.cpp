@@ -9,9 +9,12 @@
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/XinDialogs.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/menus/XinMenus.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTest>
@@ -244,6 +247,66 @@ TEST_F(CMainFrameTest, PromptsWithoutMenus) {
   EXPECT_EQ(Frame()->GetMessageString(57345), QStringLiteral("Press F1 for help"));
   EXPECT_EQ(Frame()->GetMessageString(64010), QStringLiteral("Hide/Show this toolbar"));
   EXPECT_EQ(Frame()->GetMessageString(1234), QStringLiteral("Press F1 for help"));
+}
+
+//! A bar "&File" whose items carry the commands and prompts given (a null prompt: none).
+XinMenu* PromptMenu(std::initializer_list<std::pair<int32_t, const char*>> items) {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* file = XinMenuItemCreate("&File", nullptr);
+  file->enabled = 1;
+  int32_t position = 0;
+  for (const auto& [command, prompt] : items) {
+    XinMenuItem* item = XinMenuItemCreate("Item", prompt);
+    item->command = command;
+    item->enabled = 1;
+    XinMenuChildInsert(file, position++, item);
+    XinMenuItemFree(item);
+  }
+  XinMenuItemInsert(menu, 0, file);
+  XinMenuItemFree(file);
+  return menu;
+}
+
+TEST_F(CMainFrameTest, PromptsComeFromTheMainWindowsMenuItems) {
+  XinMenu* menu = PromptMenu({{700, "Opens an order"}, {701, nullptr}});
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  EXPECT_EQ(Frame()->GetMessageString(700), QStringLiteral("Opens an order"));
+  EXPECT_EQ(Frame()->GetMessageString(701), QStringLiteral("Press F1 for help")) << "an empty prompt";
+  EXPECT_EQ(Frame()->GetMessageString(702), QStringLiteral("Press F1 for help")) << "no such item";
+}
+
+TEST_F(CMainFrameTest, PromptsOfADocumentWithItsOwnMenuComeFromThatMenu) {
+  XinMenu* main = PromptMenu({{700, "The main window's"}});
+  XinWindowMenuSet(XinMainWindowGet(), main, 0);
+  XinMenuFree(main);
+  XinWindow* child = Document(reinterpret_cast<XinMenu*>(1)); // made with a menu of its own
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(child->uses_main_menu, 0);
+  XinMenu* own = PromptMenu({{700, "The document's"}});
+  XinWindowMenuSet(child, own, 0);
+  XinMenuFree(own);
+  EXPECT_EQ(Frame()->GetMessageString(700), QStringLiteral("The document's"));
+}
+
+TEST_F(CMainFrameTest, FrameCommandPromptsKeepTheGivenMessage) {
+  EXPECT_EQ(Frame()->GetMessageString(61440, QStringLiteral("Arranges the windows")),
+            QStringLiteral("Arranges the windows"));
+  EXPECT_EQ(Frame()->GetMessageString(61440), QStringLiteral("Press F1 for help"));
+}
+
+TEST_F(CMainFrameTest, EditCommandsSendTheirKeyToTheFocusedWidget) {
+  QLineEdit edit;
+  edit.setText(QStringLiteral("order 12"));
+  edit.show();
+  edit.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+  edit.setFocus(Qt::OtherFocusReason);
+  edit.selectAll();
+  Frame()->RouteCommand(57635); // cut
+  EXPECT_TRUE(edit.text().isEmpty());
+  Frame()->RouteCommand(57643); // undo
+  EXPECT_EQ(edit.text(), QStringLiteral("order 12"));
 }
 
 TEST_F(CMainFrameTest, ShowStatusBarRecordsTheShownFlag) {

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,34 @@ TEST_F(XinHostWindowsTest, RightClickOnAButtonIsAParentMouseDownAtTheParentPoint
   EXPECT_EQ(downs[0].mouse.button, 1);
   EXPECT_EQ(downs[0].mouse.h, 15);
   EXPECT_EQ(downs[0].mouse.v, 16);
+}
+
+//! The mouse events a window's core delivered, as (type, button, h, v).
+std::vector<std::array<int32_t, 4>> MouseEventsOf(XinWindow* window) {
+  std::vector<std::array<int32_t, 4>> mice;
+  for (const XinEvent& event : XinRecordedOf(window))
+    if (event.type == XinEventMouseDown || event.type == XinEventMouseUp || event.type == XinEventMouseMove ||
+        event.type == XinEventMouseDouble)
+      mice.push_back({event.type, event.mouse.button, event.mouse.h, event.mouse.v});
+  return mice;
+}
+
+TEST_F(XinHostWindowsTest, LeftButtonAndMovesOnNativeButtonsReachTheirCore) {
+  for (const int32_t kind : {XinDefPushButton, XinDefRadioButton, XinDefCheckBox}) {
+    SCOPED_TRACE(kind);
+    XinWindow* button = Button(kind, 30 + kind);
+    QTest::mousePress(button->host, Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseMove(button->host, QPoint(7, 8));
+    QTest::mouseRelease(button->host, Qt::LeftButton, {}, QPoint(7, 8));
+    const std::vector<std::array<int32_t, 4>> mice = MouseEventsOf(button);
+    ASSERT_FALSE(mice.empty());
+    EXPECT_EQ(mice.front(), (std::array<int32_t, 4>{XinEventMouseDown, 0, 5, 6}));
+    EXPECT_EQ(mice.back(), (std::array<int32_t, 4>{XinEventMouseUp, 0, 7, 8}));
+    bool moved = false;
+    for (const auto& mouse : mice)
+      moved = moved || (mouse[0] == XinEventMouseMove && mouse[2] == 7 && mouse[3] == 8);
+    EXPECT_TRUE(moved);
+  }
 }
 
 TEST_F(XinHostWindowsTest, PushButtonClickIsAControlEvent) {

@@ -12,6 +12,7 @@
 #include "xi/XiText.h"
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/XiEvent.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QWidget>
@@ -206,6 +207,31 @@ TEST_F(XiEditCommandsTest, CopyPutsTheSelectionOnTheClipboardAndCutDeletesIt) {
   Command(XI_EDIT_CUT);
   EXPECT_EQ(Clipboard(), "ell");
   EXPECT_EQ(TypedCharacters(), std::string(1, char(127)));
+}
+
+TEST_F(XiEditCommandsTest, AMenuCommandTheApplicationRefusesLeavesItsClipboardAlone) {
+  g_field.text = "Hello";
+  g_field.start = 1;
+  g_field.end = 4;
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kName), 0));
+  // The application copies something of its own and refuses the command.
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type != XIE_COMMAND)
+      return;
+    XinClipboardPut(0, 4, "rows");
+    event->refused = 1;
+  };
+  XinEvent command{};
+  command.type = XinEventMenuCommand;
+  command.command.command = XI_EDIT_COPY;
+  xi_event(window_, &command);
+  XiTestHost::Script() = nullptr;
+  XiTestHost::Pump();
+  EXPECT_EQ(Clipboard(), "rows");
+  // Not refused, the focus field's selection is copied.
+  xi_event(window_, &command);
+  XiTestHost::Pump();
+  EXPECT_EQ(Clipboard(), "ell");
 }
 
 TEST_F(XiEditCommandsTest, AFieldWithoutTheEditBitIgnoresTheCommands) {
