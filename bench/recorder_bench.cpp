@@ -2,23 +2,7 @@
 // mode 3, each a TestSubItem and a TestCycleSubItem row stored in a
 // transaction of its own, against a bare InsertRow loop of as many TestSubItem
 // rows in one transaction, both into a test suite on the file database.
-#include "client/browser/XiBrApplication.h"
-#include "client/browser/XiBrContext.h"
-#include "client/browser/XiBrDatabaseDefinition.h"
-#include "core/XiStringTableList.h"
-#include "database/filedb/XiDbCDM2Database.h"
-#include "database/model/XiDbDatabase.h"
-#include "database/model/XiDbKinds.h"
-#include "recorder/XiBrTestRecorder.h"
-#include "recorder/tests/RecorderSuiteProject.h"
-#include "resources/nodes/XiResNodeWriter.h"
-#include "resources/nodes/XiResource.h"
-#include "script/expr/XiExprStartup.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "bench/RecorderBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,72 +13,17 @@ namespace {
 
 constexpr int32_t kEvents = 10000;
 
-class BenchApplication : public XiBrApplication {
-public:
-  explicit BenchApplication(const QString& project) { projectName = XiString(project); }
-  void EnterTestMode() { testMode = 1; }
-};
-
-//! The suite's project in a folder of its own, an application started on it with the suite's
-//! database open, and the recorder as its controller; made once.
+//! The started suite, made once.
 class RecorderSuite {
 public:
   static RecorderSuite& Get() {
     static RecorderSuite* suite = new RecorderSuite(); // kept to the end: the statics it touches go later
     return *suite;
   }
-  XiBrTestRecorderImp& Recorder() { return *recorder_; }
+  XiBrTestRecorderImp& Recorder() { return *host_.Recorder(); }
 
 private:
-  RecorderSuite() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "recorder_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication qt(argc, argv);
-    InstallExprNodeMakers();
-    ClearStringTables();
-    ClearDatabaseKinds();
-    XiDbCDM2DatabaseImp::Register();
-    XiDbCDMDatabaseImp::Register();
-    XiBrTestRecorderImp::Register();
-    (void)QDir::setCurrent(folder_.path());
-    Write("strings.res", recordertest::kStrings);
-    Write("suite.krr", recordertest::kDefinition);
-    Write("suite.res", recordertest::SuiteSchema());
-    Write("shop.res", recordertest::kShopSchema);
-    Write("suite.krp", recordertest::kProject);
-    application_ = std::make_unique<BenchApplication>(folder_.path() + "/suite");
-    application_->Start(nullptr);
-    application_->EnterTestMode();
-    XiResNodeWriter writer{XiResBaseProperty(new XiResCompositePropertyImp())};
-    (void)writer.Begin(3000, XiResKind::Composite);
-    const auto add = [&writer](int32_t id, XiResKind kind, const XiValue& value) {
-      (void)writer.Begin(id, kind);
-      (void)writer.AddValue(value);
-    };
-    add(XiBrDatabaseDefinition::kNameId, XiResKind::Name, XiValue::InitFromText("KRTestSuite"));
-    add(XiBrDatabaseDefinition::kKindId, XiResKind::Keyword, XiValue::InitFromLong(3149));
-    add(XiBrDatabaseDefinition::kFirstTextId, XiResKind::String,
-        XiValue::InitFromText((folder_.path() + "/suite").toLocal8Bit().constData()));
-    (void)writer.End(3000);
-    const XiError sink(new XiErrorImp());
-    const XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
-    (void)reader->Next();
-    application_->GetContext()->AddDatabaseDefinition(*reader);
-    (void)application_->GetContext()->PrepareDatabases(sink);
-    recorder_ = XiBrTestRecorderImp::Of(*application_);
-  }
-  void Write(const char* name, const std::string& text) const {
-    QFile file(folder_.path() + "/" + name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      (void)file.write(text.data(), static_cast<qint64>(text.size()));
-  }
-
-  QTemporaryDir folder_;
-  std::unique_ptr<BenchApplication> application_;
-  XiBrTestRecorderImp* recorder_ = nullptr;
+  recorderbench::SuiteHost host_;
 };
 
 //! A new test's keys for each run, so that the runs' rows never meet.
