@@ -102,6 +102,18 @@ protected:
     XiTestHost::Pump();
   }
   LM_RECORD* Lm() { return xi_get_obj(itf_, 30)->v.list->lm; }
+  //! A copy of list 30 as list 50 (columns 51 and 52) with a vertical scroll bar, drawn once.
+  XI_OBJ* CopyWithAVerticalBar() {
+    XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+    def->cid = 50;
+    def->children[0]->cid = 51;
+    def->children[1]->cid = 52;
+    static_cast<XI_LIST_DEF*>(def->v)->vertical_scroll_bar = 1;
+    XI_OBJ* list = xi_create(itf_, def);
+    xi_def_free(def);
+    XiTestHost::Pump();
+    return list;
+  }
 
   XiTestHost host_;
   XI_OBJ* itf_ = nullptr;
@@ -447,16 +459,9 @@ TEST_F(XiListTest, ALargerInterfaceFontGivesTheListTallerRows) {
 namespace {
 
 TEST_F(XiListTest, TheVerticalBarFollowsThePercentagesOfTheShownRows) {
-  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
-  def->cid = 50;
-  def->children[0]->cid = 51;
-  def->children[1]->cid = 52;
-  static_cast<XI_LIST_DEF*>(def->v)->vertical_scroll_bar = 1;
-  XI_OBJ* list = xi_create(itf_, def);
-  xi_def_free(def);
+  XI_OBJ* list = CopyWithAVerticalBar();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(list->v.list->vscroll, nullptr);
-  XiTestHost::Pump();
   LM_RECORD* lm = list->v.list->lm;
   xi_scroll_rec(list, 251, 0, 0);
   const int32_t start = 250 * 100 / (kRecords - 1);
@@ -476,16 +481,9 @@ TEST_F(XiListTest, TheVerticalBarFollowsThePercentagesOfTheShownRows) {
 }
 
 TEST_F(XiListTest, TheVerticalBarFollowsTheRightEdgeWhenAColumnIsDeleted) {
-  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
-  def->cid = 50;
-  def->children[0]->cid = 51;
-  def->children[1]->cid = 52;
-  static_cast<XI_LIST_DEF*>(def->v)->vertical_scroll_bar = 1;
-  XI_OBJ* list = xi_create(itf_, def);
-  xi_def_free(def);
+  XI_OBJ* list = CopyWithAVerticalBar();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(list->v.list->vscroll, nullptr);
-  XiTestHost::Pump();
   const LM_RECORD* lm = list->v.list->lm;
   const int32_t before = lm->right;
   ASSERT_EQ(xi_delete(xi_get_obj(itf_, 52)), 1);

@@ -473,18 +473,26 @@ void OpenDocumentOnOpen(XinWindow* window, XinEvent* event) {
   XinMenuFree(copy);
 }
 
-TEST_F(XinMenuBarTest, AnItemThatOpensADocumentLeavesItsPopupAliveUntilItsKeyEventReturns) {
+//! Chooses Open by Return in the first pop-up of the main window's sample bar, whose events go to
+//! the handler; the pop-up, null once it is freed.
+QPointer<QMenu> ChooseOpenFromTheMainBar(XinEventHandler handler) {
   XinMenu* main = SampleMenu("Main");
   XinWindowMenuSet(XinMainWindowGet(), main, 1);
   XinMenuFree(main);
-  XinMainWindowGet()->event_function = OpenDocumentOnOpen;
+  XinMainWindowGet()->event_function = handler;
   g_opened = nullptr;
-  ASSERT_FALSE(Bar()->actions().isEmpty());
-  QPointer<QMenu> popup = Bar()->actions()[0]->menu();
-  ASSERT_NE(popup, nullptr);
+  const QList<QAction*> top = XinHost().main_frame->menuBar()->actions();
+  if (top.isEmpty() || !top[0]->menu())
+    return nullptr;
+  QPointer<QMenu> popup = top[0]->menu();
   popup->popup(QPoint(20, 20));
   popup->setActiveAction(ActionOf(popup, kOpen));
   QTest::keyPress(popup.data(), Qt::Key_Return);
+  return popup;
+}
+
+TEST_F(XinMenuBarTest, AnItemThatOpensADocumentLeavesItsPopupAliveUntilItsKeyEventReturns) {
+  QPointer<QMenu> popup = ChooseOpenFromTheMainBar(OpenDocumentOnOpen);
   EXPECT_TRUE(popup) << "the pop-up was freed under its own key event";
   ASSERT_NE(g_opened, nullptr);
   QCoreApplication::processEvents();
@@ -516,17 +524,7 @@ void OpenDocumentInAModalLoopOnOpen(XinWindow* window, XinEvent* event) {
 }
 
 TEST_F(XinMenuBarTest, AnItemWhoseCommandRunsAModalLoopLeavesItsPopupAliveUntilItsKeyEventReturns) {
-  XinMenu* main = SampleMenu("Main");
-  XinWindowMenuSet(XinMainWindowGet(), main, 1);
-  XinMenuFree(main);
-  XinMainWindowGet()->event_function = OpenDocumentInAModalLoopOnOpen;
-  g_opened = nullptr;
-  ASSERT_FALSE(Bar()->actions().isEmpty());
-  QPointer<QMenu> popup = Bar()->actions()[0]->menu();
-  ASSERT_NE(popup, nullptr);
-  popup->popup(QPoint(20, 20));
-  popup->setActiveAction(ActionOf(popup, kOpen));
-  QTest::keyPress(popup.data(), Qt::Key_Return);
+  QPointer<QMenu> popup = ChooseOpenFromTheMainBar(OpenDocumentInAModalLoopOnOpen);
   EXPECT_TRUE(popup) << "the pop-up was freed by the modal loop under its own key event";
   ASSERT_NE(g_opened, nullptr);
   QCoreApplication::processEvents();
