@@ -127,6 +127,8 @@ std::string Messages(const XiErrorGroup& group) {
 
 //! On a started offscreen host, in a working folder of its own (where the
 //! sample's database is made), with the client's classes registered.
+void Click(QWidget* widget, QPoint at);
+
 class XiBrSampleApplicationTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { InstallExprNodeMakers(); }
@@ -246,6 +248,19 @@ protected:
     ASSERT_TRUE(search);
     ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
     application_->Refresh();
+    browsertest::Pump();
+  }
+  //! The customers list's record (list 8 of the window); null when the window shows none.
+  LM_RECORD* CustomersList() {
+    const XiControl list = window_->GetInterface()->FindControl(8);
+    return list && list->GetXiObject() ? list->GetXiObject()->v.list->lm : nullptr;
+  }
+  //! A click into the customers list's first cell of the row, as the window system delivers it.
+  void ClickCustomerRow(int32_t row) {
+    XinRect cell{};
+    (void)lm_get_cell_rect(&cell, CustomersList(), row, 0, 0, 1);
+    Click(XinWCoreOf(window_->GetNativeWindow()->host)->Surface(),
+          QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     browsertest::Pump();
   }
   XiString FieldText(int32_t id) const {
@@ -447,17 +462,9 @@ TEST_F(XiBrSampleApplicationTest, TheSearchTextKeepsTheCustomersWhoseNameStartsW
 
 TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearch) {
   ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
-  const XiControl list = window_->GetInterface()->FindControl(8);
-  ASSERT_TRUE(list && list->GetXiObject());
-  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
-  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
-  ASSERT_NE(core, nullptr);
-  const auto clickRow = [&](int32_t row) {
-    XinRect cell{};
-    (void)lm_get_cell_rect(&cell, lm, row, 0, 0, 1);
-    Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-    browsertest::Pump();
-  };
+  LM_RECORD* lm = CustomersList();
+  ASSERT_NE(lm, nullptr);
+  ASSERT_NE(XinWCoreOf(window_->GetNativeWindow()->host), nullptr);
   const XiControl searchField = window_->GetInterface()->FindControl(10);
   ASSERT_TRUE(searchField && searchField->GetXiObject());
   // As the user types into the search field: the focus is there, or (left by Tab) back in the list.
@@ -467,7 +474,7 @@ TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearc
     }
     SetSearch(text);
   };
-  clickRow(2);
+  ClickCustomerRow(2);
   ASSERT_STREQ(FieldText(6).GetText(), "Carl Gauss");
   // The first row stays, the current one goes (its cell holding the focus): the first becomes
   // current, and the focus goes to it.
@@ -482,7 +489,7 @@ TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearc
   ASSERT_TRUE(lm_focus_cell_get(lm, &focusRow, &focusColumn, &outside));
   EXPECT_EQ(focusRow, 0);
   EXPECT_EQ(outside, 0);
-  clickRow(0);
+  ClickCustomerRow(0);
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
   // Every row shown before goes: the first of the new ones becomes current.
   searchFor("Bl");
@@ -1038,22 +1045,14 @@ TEST_F(XiBrSampleApplicationTest, AfterSaveEveryFieldOfTheChangedCityShowsIt) {
 // Escape gives the cell back the text it had before the typing: nothing of it is stored.
 TEST_F(XiBrSampleApplicationTest, AClickOnACustomersCellEditsItAndEscapeTakesTheTypingBack) {
   ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
-  const XiControl list = window_->GetInterface()->FindControl(8);
-  ASSERT_TRUE(list && list->GetXiObject());
-  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
-  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
-  ASSERT_NE(core, nullptr);
-  const auto clickCell = [&](int32_t row) {
-    XinRect cell{};
-    (void)lm_get_cell_rect(&cell, lm, row, 0, 0, 1);
-    Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-    browsertest::Pump();
-  };
+  LM_RECORD* lm = CustomersList();
+  ASSERT_NE(lm, nullptr);
+  ASSERT_NE(XinWCoreOf(window_->GetNativeWindow()->host), nullptr);
   const auto cellText = [&](int32_t row) {
     char text[64];
     return std::string(lm_get_text(lm, text, sizeof text, row, 0, 0));
   };
-  clickCell(1);
+  ClickCustomerRow(1);
   int32_t row = -1, column = -1;
   int16_t outside = 1;
   ASSERT_TRUE(lm_focus_cell_get(lm, &row, &column, &outside)) << "the click gave the cell no focus";
@@ -1068,7 +1067,7 @@ TEST_F(XiBrSampleApplicationTest, AClickOnACustomersCellEditsItAndEscapeTakesThe
   QTest::keyClick(keys, Qt::Key_Escape);
   browsertest::Pump();
   EXPECT_EQ(cellText(1), "Blaise Pascal") << "Escape kept the typing";
-  clickCell(2);
+  ClickCustomerRow(2);
   EXPECT_STREQ(FieldText(6).GetText(), "Carl Gauss");
   EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss") << "what Escape took back was stored";
 }
