@@ -1,6 +1,7 @@
 #include "reports/qt/XiRwPreviewOpener.h"
 
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "host/tests/XinDialogWindowProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,11 @@ TEST(XiRwPreviewOpenerTest, APreviewWhoseWindowIsDestroyedWhileItRunsEndsWithIt)
   ASSERT_EQ(XiRwGetPreviewOpener(), nullptr) << "the least preview is the one shown";
   QPointer<QWidget> parent(new QWidget());
   parent->show();
-  bool endedWithIt = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&parent, &endedWithIt] {
-    auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!parent || !preview || preview->windowTitle() != QStringLiteral("Report Preview"))
-      return;
-    const QPointer<QDialog> shown(preview);
-    delete parent.data();
-    endedWithIt = shown.isNull();
-  });
-  poll.start(10);
-  // A preview still up after the deadline is closed, and the test fails on it.
-  QTimer::singleShot(10000, &poll, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-      dialog->reject();
-  });
+  const XinDialogWindowProbe probe(
+      parent, [](QDialog* dialog) { return dialog->windowTitle() == QStringLiteral("Report Preview"); }, 10000);
   XiRwOpenPreview(XiRwReport(), parent);
-  EXPECT_TRUE(parent.isNull()) << "no preview came up, or it outlived the deadline";
-  EXPECT_TRUE(endedWithIt) << "the preview outlived its window";
+  EXPECT_TRUE(probe.WindowGone()) << "no preview came up, or it outlived the deadline";
+  EXPECT_TRUE(probe.DialogEndedWithIt()) << "the preview outlived its window";
 }
 
 } // namespace

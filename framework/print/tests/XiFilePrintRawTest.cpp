@@ -5,6 +5,7 @@
 #include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/tests/XinDialogWindowProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -112,26 +113,12 @@ TEST_F(XiFilePrintRawTest, ThePrinterDialogEndsWithAWindowDestroyedWhileItIsUp) 
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   field->setFocus();
   ASSERT_EQ(XinDialogOwnerGet(), field);
-  bool endedWithIt = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&window, &endedWithIt] {
-    const QPointer<QPrintDialog> dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    if (!window || !dialog)
-      return;
-    delete window.data();
-    endedWithIt = dialog.isNull();
-  });
-  poll.start(10);
-  // A dialog still up after the deadline is cancelled.
-  QTimer::singleShot(5000, &poll, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-      dialog->reject();
-  });
+  const XinDialogWindowProbe probe(window, [](QDialog* dialog) { return qobject_cast<QPrintDialog*>(dialog); });
   XiFilePrintRawImp print(file.c_str(), "", XiError());
   EXPECT_TRUE(print.Print()); // a cancelled dialog is no failure
   EXPECT_EQ(print.LastJob(), 0);
-  EXPECT_TRUE(window.isNull()) << "no printer dialog came up";
-  EXPECT_TRUE(endedWithIt) << "the dialog outlived its window";
+  EXPECT_TRUE(probe.WindowGone()) << "no printer dialog came up";
+  EXPECT_TRUE(probe.DialogEndedWithIt()) << "the dialog outlived its window";
 }
 
 TEST_F(XiFilePrintRawTest, APostScriptFileGoesOutUnchanged) {

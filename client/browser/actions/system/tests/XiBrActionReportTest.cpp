@@ -10,6 +10,7 @@
 #include "client/browser/graphs/tests/GraphTestSupport.h"
 #include "framework/print/tests/PrintTestSupport.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/tests/XinDialogWindowProbe.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
@@ -669,24 +670,10 @@ TEST_F(XiBrActionReportTest, ThePrintDialogEndsWithAWindowDestroyedWhileItIsUp) 
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   field->setFocus();
   ASSERT_EQ(XinDialogOwnerGet(), field);
-  bool endedWithIt = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&window, &endedWithIt] {
-    const QPointer<QPrintDialog> dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    if (!window || !dialog)
-      return;
-    delete window.data();
-    endedWithIt = dialog.isNull();
-  });
-  poll.start(10);
-  // A dialog still up after the deadline is cancelled.
-  QTimer::singleShot(5000, &poll, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-      dialog->reject();
-  });
+  const XinDialogWindowProbe probe(window, [](QDialog* dialog) { return qobject_cast<QPrintDialog*>(dialog); });
   (void)Run("PrintReport { " + Report() + "Dialog( 1 ) }");
-  EXPECT_TRUE(window.isNull()) << "no print dialog came up";
-  EXPECT_TRUE(endedWithIt) << "the dialog outlived its window";
+  EXPECT_TRUE(probe.WindowGone()) << "no print dialog came up";
+  EXPECT_TRUE(probe.DialogEndedWithIt()) << "the dialog outlived its window";
   EXPECT_EQ(seen.calls, 0);
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
 }
