@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +26,21 @@ public:
       if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         dialog->reject();
     });
+  }
+
+  //! A window in front whose field holds the focus; null (nothing left) when the window system did
+  //! not activate it.
+  static QWidget* WindowInFront() {
+    auto* window = new QWidget();
+    auto* field = new QLineEdit(window);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+      delete window;
+      return nullptr;
+    }
+    field->setFocus();
+    return window;
   }
 
   //! The window is gone: a dialog came up over it.

@@ -128,6 +128,7 @@ std::string Messages(const XiErrorGroup& group) {
 //! On a started offscreen host, in a working folder of its own (where the
 //! sample's database is made), with the client's classes registered.
 void Click(QWidget* widget, QPoint at);
+QAction* SampleBarEntry(QMenu* menu, const QString& text);
 
 class XiBrSampleApplicationTest : public ::testing::Test {
 protected:
@@ -249,6 +250,21 @@ protected:
     ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
     application_->Refresh();
     browsertest::Pump();
+  }
+  //! Begins the application and chooses View > Order quantities on the frame's bar; the window
+  //! of the graphs, or none.
+  XiResWindow OpenTheOrderGraph() {
+    if (!application_->Begin())
+      return XiResWindow();
+    browsertest::Pump();
+    window_ = XiResWindow::Cast(application_->GetFirstWindow());
+    QAction* item =
+        SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
+    if (!window_ || !item)
+      return XiResWindow();
+    item->trigger();
+    browsertest::Pump();
+    return XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
   }
   //! The customers list's record (list 8 of the window); null when the window shows none.
   LM_RECORD* CustomersList() {
@@ -689,17 +705,9 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenuOpensTheGraphOfTheOrdersQuantities)
   AddCustomer(3, "Carl Gauss", "Brunswick");
   AddOrder(1, 3, "Slide rule");
   AddOrder(2, 1, "Punched cards");
-  ASSERT_TRUE(application_->Begin());
-  browsertest::Pump();
-  window_ = XiResWindow::Cast(application_->GetFirstWindow());
-  ASSERT_TRUE(window_) << "the first window opened";
-  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
-  ASSERT_NE(item, nullptr) << "View > Order quantities is not on the frame's bar";
-  item->trigger();
-  browsertest::Pump();
+  const XiResWindow graphs = OpenTheOrderGraph();
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
-  ASSERT_TRUE(graphs) << "the graphs window did not open";
+  ASSERT_TRUE(graphs) << "View > Order quantities did not open the graphs window";
   const XiControl control = graphs->GetInterface()->FindControl(30);
   ASSERT_TRUE(control && control->IsKindOf(XiBrGraphImp::StaticClassId()));
   const auto& graph = static_cast<const XiBrGraphImp&>(*control);
@@ -1338,15 +1346,8 @@ TEST_F(XiBrSampleApplicationTest, TheOrderGraphShowsItsAxisNumbersAndWholeItemLa
   AddOrder(3, 3, "Slide rule", 1);
   AddOrder(4, 3, "Logarithm tables", 2);
   AddOrder(5, 1, "Punched tape", 40);
-  ASSERT_TRUE(application_->Begin());
-  browsertest::Pump();
-  window_ = XiResWindow::Cast(application_->GetFirstWindow());
-  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
-  ASSERT_NE(item, nullptr);
-  item->trigger();
-  browsertest::Pump();
+  const XiResWindow graphs = OpenTheOrderGraph();
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
   ASSERT_TRUE(graphs) << "the graphs window did not open";
   const XiControl control = graphs->GetInterface()->FindControl(30);
   ASSERT_TRUE(control && control->IsKindOf(XiBrGraphImp::StaticClassId()));
@@ -1383,14 +1384,7 @@ TEST_F(XiBrSampleApplicationTest, PrintingTheGraphOnThePdfPrinterAsksForTheFileI
       << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
   AddCustomer(1, "Ada Lovelace", "London");
   AddOrder(1, 1, "Slide rule");
-  ASSERT_TRUE(application_->Begin());
-  browsertest::Pump();
-  window_ = XiResWindow::Cast(application_->GetFirstWindow());
-  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
-  ASSERT_NE(item, nullptr);
-  item->trigger();
-  browsertest::Pump();
-  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
+  const XiResWindow graphs = OpenTheOrderGraph();
   ASSERT_TRUE(graphs) << "the graphs window did not open";
   const XiControl print = graphs->GetInterface()->FindControl(31);
   ASSERT_TRUE(print) << "the graphs window has no Print button";

@@ -106,13 +106,9 @@ TEST_F(XiFilePrintRawTest, AnEmptyFilePrintsNothingAndSucceeds) {
 TEST_F(XiFilePrintRawTest, ThePrinterDialogEndsWithAWindowDestroyedWhileItIsUp) {
   XiFrameworkTestHost host;
   const std::string file = PostScript("page.ps", "never printed");
-  QPointer<QWidget> window(new QWidget());
-  auto* field = new QLineEdit(window);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  field->setFocus();
-  ASSERT_EQ(XinDialogOwnerGet(), field);
+  QWidget* window = XinDialogWindowProbe::WindowInFront();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(XinDialogOwnerGet(), window->focusWidget());
   const XinDialogWindowProbe probe(window, [](QDialog* dialog) { return qobject_cast<QPrintDialog*>(dialog); });
   XiFilePrintRawImp print(file.c_str(), "", XiError());
   EXPECT_TRUE(print.Print()); // a cancelled dialog is no failure

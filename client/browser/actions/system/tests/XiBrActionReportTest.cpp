@@ -663,13 +663,9 @@ TEST_F(XiBrActionReportTest, ACancelledPrintDialogPrintsNothing) {
 // ends with it, as cancelled, and nothing is printed.
 TEST_F(XiBrActionReportTest, ThePrintDialogEndsWithAWindowDestroyedWhileItIsUp) {
   ASSERT_TRUE(print_test::QueueRunning());
-  QPointer<QWidget> window(new QWidget());
-  auto* field = new QLineEdit(window);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  field->setFocus();
-  ASSERT_EQ(XinDialogOwnerGet(), field);
+  QWidget* window = XinDialogWindowProbe::WindowInFront();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(XinDialogOwnerGet(), window->focusWidget());
   const XinDialogWindowProbe probe(window, [](QDialog* dialog) { return qobject_cast<QPrintDialog*>(dialog); });
   (void)Run("PrintReport { " + Report() + "Dialog( 1 ) }");
   EXPECT_TRUE(probe.WindowGone()) << "no print dialog came up";
