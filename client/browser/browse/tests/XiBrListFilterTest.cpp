@@ -54,9 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Filters, XiBrNormalizeFilterTextTest, ::testing::Values
 
 class XiBrListFilterTest : public browsetest::BrowseTest {
 protected:
-  void SetUp() override {
+  void SetUp() override { OpenBrowse(browsetest::kBrowseWindow); }
+  //! The browse window of the resource text opened over People, its result list and its column list.
+  void OpenBrowse(const char* resource) {
     BrowseTest::SetUp();
-    project_->Add("Browse", browsetest::kBrowseWindow);
+    project_->Add("Browse", resource);
     ASSERT_TRUE(Run("BrowserWindow { Name( Browse ) Source( People ) Condition( Customers.Id < 3 ) Filter( People ) }"))
         << Reported();
     window_ = OpenWindowNamed("Browse");
@@ -149,17 +151,7 @@ constexpr const char* kEditedBrowseWindow =
 
 class XiBrListFilterEditTest : public XiBrListFilterTest {
 protected:
-  void SetUp() override {
-    BrowseTest::SetUp();
-    project_->Add("Browse", kEditedBrowseWindow);
-    ASSERT_TRUE(Run("BrowserWindow { Name( Browse ) Source( People ) Condition( Customers.Id < 3 ) Filter( People ) }"))
-        << Reported();
-    window_ = OpenWindowNamed("Browse");
-    ASSERT_NE(window_, nullptr);
-    result_ = ControlOf<XiBrBrowserListImp>(window_, 30);
-    columns_ = ControlOf<XiBrBrowserColumnListImp>(window_, 31);
-    ASSERT_TRUE(result_ && columns_);
-  }
+  void SetUp() override { OpenBrowse(kEditedBrowseWindow); }
   //! The keys typed into the window, where the focus cell takes them.
   void TypeKeys(const char* keys) const {
     for (const char* key = keys; *key; ++key) {
