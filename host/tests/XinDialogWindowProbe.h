@@ -6,10 +6,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,7 +36,12 @@ public:
     auto* field = new QLineEdit(window);
     window->show();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) {
+    const QDeadlineTimer deadline(5000);
+    while (!window->isActiveWindow() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    if (!window->isActiveWindow()) {
       delete window;
       return nullptr;
     }
