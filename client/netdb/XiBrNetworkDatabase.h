@@ -36,7 +36,7 @@
 #include <cstdint>
 
 class XiBrNetworkDatabaseImp : public XiDbDatabaseImp {
-  XI_CHAINED_IDENTITY(XiBrNetworkDatabaseImp, XiDbDatabaseImp)
+  XI_ROOT_IDENTITY(XiBrNetworkDatabaseImp)
 public:
   static constexpr int32_t kKind = 5;
   static constexpr const char* kSequenceTable = "KestravaneSequence";

@@ -29,7 +29,7 @@ inline constexpr int32_t kMsgDBaseDeleteFailed = 2033;
 } // namespace xidb
 
 class XiDbDBaseDatabaseImp : public XiDbDatabaseImp {
-  XI_CHAINED_IDENTITY(XiDbDBaseDatabaseImp, XiDbDatabaseImp)
+  XI_ROOT_IDENTITY(XiDbDBaseDatabaseImp)
 public:
   static constexpr int32_t kKind = 6;
   static constexpr int32_t kTableElementId = 2033;

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 class XiDbUnresolvedDatabaseImp : public XiDbDatabaseImp {
-  XI_CHAINED_IDENTITY(XiDbUnresolvedDatabaseImp, XiDbDatabaseImp)
+  XI_ROOT_IDENTITY(XiDbUnresolvedDatabaseImp)
 public:
   XiDbUnresolvedDatabaseImp() = default;
   ~XiDbUnresolvedDatabaseImp() override = default;

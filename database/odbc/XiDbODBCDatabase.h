@@ -54,7 +54,7 @@ inline constexpr int32_t kMsgNoServerName = 2217;
 } // namespace xidb
 
 class XiDbODBCDatabaseImp : public XiDbDatabaseImp {
-  XI_CHAINED_IDENTITY(XiDbODBCDatabaseImp, XiDbDatabaseImp)
+  XI_ROOT_IDENTITY(XiDbODBCDatabaseImp)
 public:
   static constexpr int32_t kKind = 2;
   static constexpr const char* kSequenceTable = "KestravaneSequence";

@@ -16,7 +16,7 @@
 #include "resources/text/XiResFileStream.h"
 
 class XiResIncludeScanStreamImp : public XiResFileStreamImp {
-  XI_CHAINED_IDENTITY(XiResIncludeScanStreamImp, XiResFileStreamImp)
+  XI_CHAINED_IDENTITY(XiResIncludeScanStreamImp, XiResCharStreamImp)
 public:
   //! Opens the file as the file stream does (a file that does not open is reported, code 102).
   XiResIncludeScanStreamImp(const XiString& path, const XiString& includePath, const XiError& errorSink,

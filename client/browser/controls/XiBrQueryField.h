@@ -17,7 +17,7 @@
 class XiResElementWriter;
 
 class XiBrQueryFieldImp : public XiBrFieldImp {
-  XI_CHAINED_IDENTITY(XiBrQueryFieldImp, XiBrFieldImp)
+  XI_CHAINED_IDENTITY(XiBrQueryFieldImp, XiResFieldImp)
 public:
   //! The query field's resource type.
   static constexpr int32_t kTypeId = 3282;

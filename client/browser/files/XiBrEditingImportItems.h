@@ -28,7 +28,7 @@ public:
 };
 
 class XiBrEditingImportExpressionImp : public XiDbImportExpressionImp {
-  XI_CHAINED_IDENTITY(XiBrEditingImportExpressionImp, XiDbImportExpressionImp)
+  XI_CHAINED_IDENTITY(XiBrEditingImportExpressionImp, XiDbImportItemImp)
 public:
   static constexpr int32_t kId = 2168;
   using XiDbImportExpressionImp::XiDbImportExpressionImp;

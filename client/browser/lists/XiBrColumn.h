@@ -53,7 +53,7 @@ class XiBrListImp;
 class XiBrListRow;
 
 class XiBrAbstractColumnImp : public XiResColumnImp {
-  XI_CHAINED_IDENTITY(XiBrAbstractColumnImp, XiResColumnImp)
+  XI_CHAINED_IDENTITY(XiBrAbstractColumnImp, XiColumnImp)
 public:
   //! Pixels per character of the widths a column works out.
   static constexpr int32_t kPixelsPerCharacter = 8;

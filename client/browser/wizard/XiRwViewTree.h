@@ -53,7 +53,7 @@ private:
 using XiRwViewTreeNode = XiHandle<XiRwViewTreeNodeImp, XiHierNode>;
 
 class XiRwViewNodeTextAddButtonElementImp : public XiNodeTextButtonElementImp {
-  XI_CHAINED_IDENTITY(XiRwViewNodeTextAddButtonElementImp, XiNodeTextButtonElementImp)
+  XI_CHAINED_IDENTITY(XiRwViewNodeTextAddButtonElementImp, XiNodeButtonElementImp)
 public:
   static constexpr const char* kText = "Add Tables";
   explicit XiRwViewNodeTextAddButtonElementImp(const XiFont& font) : XiNodeTextButtonElementImp(XiString(kText), font) {}
@@ -62,7 +62,7 @@ public:
 };
 
 class XiRwViewNodeTextRemoveButtonElementImp : public XiNodeTextButtonElementImp {
-  XI_CHAINED_IDENTITY(XiRwViewNodeTextRemoveButtonElementImp, XiNodeTextButtonElementImp)
+  XI_CHAINED_IDENTITY(XiRwViewNodeTextRemoveButtonElementImp, XiNodeButtonElementImp)
 public:
   static constexpr const char* kText = "Remove";
   explicit XiRwViewNodeTextRemoveButtonElementImp(const XiFont& font)
