@@ -1,6 +1,7 @@
 #include "qtreports/KRRW.h"
 
 #include "qtreports/FieldsTree.h"
+#include "qtreports/RWCloseGuard.h"
 #include "qtreports/RWDtlEdit.h"
 #include "qtreports/RWEditorSupport.h"
 #include "qtreports/RWLineEditor.h"
@@ -364,6 +365,8 @@ bool KRRW::SettleChanges() {
 }
 
 void KRRW::closeEvent(QCloseEvent* event) {
+  // While the question about the changes is up, this close alone decides.
+  const RWCloseGuard guard(this);
   if (!SettleChanges()) {
     event->ignore();
     return;

@@ -1,6 +1,7 @@
 #include "qtreports/RWPreview.h"
 
 #include "qtreports/KRRW.h"
+#include "qtreports/RWCloseGuard.h"
 #include "qtreports/RWModalDialogs.h"
 #include "host/services/XinModalDialog.h"
 
@@ -207,6 +208,8 @@ void RWPreview::reportLayout() {
 }
 
 bool RWPreview::CloseDesigners() {
+  // A designer may ask about its changes: meanwhile this close alone decides.
+  const RWCloseGuard guard(this);
   for (KRRW* designer : findChildren<KRRW*>(Qt::FindDirectChildrenOnly)) {
     if (designer->isVisible() && !designer->close())
       return false;

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -94,5 +96,53 @@ TEST_F(RWPreviewDesignerTest, ThePreviewClosesOnlyOnceItsDesignerHasClosed) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(designer.isNull());
 }
+
+// While the designer asks about its changes from inside the preview's close,
+// the window system may close a window again (its close box pressed once more):
+// that close is refused, the window stays on the screen, and the preview and
+// the designer close once the question is answered so.
+struct ClosedAgain {
+  const char* name;
+  bool preview; //!< the preview's window is closed again, else the designer's
+};
+
+class RWPreviewClosedAgainTest : public RWPreviewDesignerTest, public ::testing::WithParamInterface<ClosedAgain> {};
+
+TEST_P(RWPreviewClosedAgainTest, WhileTheDesignerAsksTheWindowStaysAndClosesLater) {
+  ASSERT_TRUE(folder.isValid());
+  const std::unique_ptr<RWPreview> preview = Preview("D:a");
+  const QPointer<KRRW> designer = OpenLayout(*preview);
+  ASSERT_NE(designer, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.data()));
+  designer->reportChanged = true;
+  QWidget* again = GetParam().preview ? static_cast<QWidget*>(preview.get()) : designer.data();
+
+  ModalSteps cancel;
+  cancel.Then(qtrwtest::Modal<QMessageBox>, [again](QWidget* box) {
+    // What the window system delivers for a close box pressed while the window is closing.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(again->windowHandle(), &close);
+    static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_FALSE(preview->windowHandle()->close()) << "the designer kept its changes open";
+  EXPECT_FALSE(cancel.Missed());
+  ASSERT_FALSE(designer.isNull());
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_TRUE(designer->isVisible());
+  EXPECT_NE(preview->windowHandle()->handle(), nullptr) << "the preview's window is still on the screen";
+  EXPECT_NE(designer->windowHandle()->handle(), nullptr) << "the designer's window is still on the screen";
+
+  ModalSteps discard;
+  discard.Then(qtrwtest::Modal<QMessageBox>, Answer(QMessageBox::Discard));
+  QTest::keyClick(preview->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(discard.Missed()) << "the designer asked about its changes again";
+  EXPECT_FALSE(preview->isVisible()) << "Escape closes the preview";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(designer.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RWPreviewClosedAgainTest,
+                         ::testing::Values(ClosedAgain{"Designer", false}, ClosedAgain{"Preview", true}),
+                         [](const ::testing::TestParamInfo<ClosedAgain>& info) { return std::string(info.param.name); });
 
 } // namespace RWPreviewDesignerTest
