@@ -14,7 +14,7 @@ constexpr int32_t kCannotOpenMessage = 664;
 constexpr int32_t kNotWritableCode = 104;
 // A keyword number that its definition has no name for cannot be written in
 // a form the reader takes back.
-constexpr int32_t kUnnamedKeywordMessage = 785;
+constexpr int32_t kUnnamedKeywordMessage = 789;
 constexpr int32_t kContentCode = 101;
 
 bool IsUnnamed(const XiResBaseProperty& definition) { return definition->GetName().IsEmpty(); }

@@ -67,10 +67,13 @@ XiResBaseProperty DefinitionOfResource(XiResProjectImp& project, const XiString&
       return XiResBaseProperty();
     definition = resource->GetRoot()->GetDefinition();
   }
-  // A binary project knows a resource's type by its id alone: the schema holds the definition.
-  if (definition && definition->GetName().IsEmpty() && project.GetSchema())
-    if (const XiResBaseProperty named = project.GetSchema()->FindChildById(definition->GetId(), nullptr))
-      return named;
+  // A binary project knows a resource's type by its id alone (its entries hold an unnamed definition or the
+  // directory's placeholder of that id): the schema holds the definition that names the properties.
+  const XiResCompositeProperty& schema = project.GetSchema();
+  if (!definition || !schema || schema->FindChild(definition->GetName(), nullptr).Get() == definition.Get())
+    return definition;
+  if (const XiResBaseProperty named = schema->FindChildById(definition->GetId(), nullptr))
+    return named;
   return definition;
 }
 

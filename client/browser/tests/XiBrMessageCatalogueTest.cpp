@@ -8,6 +8,8 @@
 //   - the number handed to the catalogue's helpers (GetString, GetStringDefault,
 //     CatalogueText, ReportMessage, a reader's Report and ReportAt with a
 //     default text), written as a number or as a constant of the file.
+// The default texts the code gives a number (GetStringDefault) are gathered the
+// same way: one number takes the same arguments wherever it is reported.
 #include "client/browser/XiBrApplication.h"
 
 #include "client/browser/tests/BrowserTestSupport.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +33,30 @@
 namespace xibrmessagecataloguetest {
 
 namespace {
+
+//! The constants a source text names with a number, each with the first value it is given.
+QHash<QString, int32_t> ConstantsOf(const QString& text) {
+  static const QRegularExpression constant(QStringLiteral(R"(\b(k\w+)\s*=\s*(\d+)\b)"));
+  QHash<QString, int32_t> constants;
+  for (auto match = constant.globalMatch(text); match.hasNext();) {
+    const auto found = match.next();
+    if (!constants.contains(found.captured(1)))
+      constants.insert(found.captured(1), found.captured(2).toInt());
+  }
+  return constants;
+}
+
+//! The number an argument of a helper names: a number, or a constant of the file or, named once, of the
+//! sources; -1 for none of them.
+int32_t NumberOf(const QString& argument, const QHash<QString, int32_t>& localConstants,
+                 const QHash<QString, int32_t>& globalConstants) {
+  const QString name = argument.section(QStringLiteral("::"), -1);
+  bool isNumber = false;
+  const int32_t value = name.toInt(&isNumber);
+  if (isNumber)
+    return value;
+  return localConstants.value(name, globalConstants.value(name, -1));
+}
 
 //! The message numbers one source text uses.
 std::set<int32_t> MessageNumbersOf(const QString& text, const QHash<QString, int32_t>& globalConstants) {
@@ -45,12 +73,7 @@ std::set<int32_t> MessageNumbersOf(const QString& text, const QHash<QString, int
   static const QRegularExpression report(QStringLiteral(
       R"(\bReport\(\s*[^,()]+,\s*([\w:]+)\s*,\s*(?:"|k\w*(?:Default|Text)|nullptr)|\bReportAt\(\s*[^,()]+,\s*[^,()]+,\s*([\w:]+)\s*,\s*(?:"|k\w*(?:Default|Text)|nullptr))"));
   std::set<int32_t> numbers;
-  QHash<QString, int32_t> localConstants;
-  for (auto match = constant.globalMatch(text); match.hasNext();) {
-    const auto found = match.next();
-    if (!localConstants.contains(found.captured(1)))
-      localConstants.insert(found.captured(1), found.captured(2).toInt());
-  }
+  const QHash<QString, int32_t> localConstants = ConstantsOf(text);
   for (auto match = messageConstant.globalMatch(text); match.hasNext();) {
     const auto found = match.next();
     if (!notAMessage.match(found.captured(1)).hasMatch())
@@ -66,17 +89,9 @@ std::set<int32_t> MessageNumbersOf(const QString& text, const QHash<QString, int
     for (auto inner = number.globalMatch(list); inner.hasNext();)
       numbers.insert(inner.next().captured(0).toInt());
   }
-  // The number argument of a helper: a number, or a constant of the file or, named once, of the sources.
   const auto add = [&](const QString& argument) {
-    const QString name = argument.section(QStringLiteral("::"), -1);
-    bool isNumber = false;
-    const int32_t value = name.toInt(&isNumber);
-    if (isNumber)
+    if (const int32_t value = NumberOf(argument, localConstants, globalConstants); value >= 0)
       numbers.insert(value);
-    else if (localConstants.contains(name))
-      numbers.insert(localConstants.value(name));
-    else if (globalConstants.contains(name))
-      numbers.insert(globalConstants.value(name));
   };
   for (const QRegularExpression* call : {&helper, &report}) {
     for (auto match = call->globalMatch(text); match.hasNext();) {
@@ -104,11 +119,9 @@ std::vector<QString> SourceTexts(const QString& folder) {
   return texts;
 }
 
-//! Every message number the sources use.
-std::set<int32_t> MessageNumbersOfTheSources(const QString& folder) {
+//! The constants named with one value in all the texts; a name of several values is left to its file.
+QHash<QString, int32_t> ConstantsOfTheSources(const std::vector<QString>& texts) {
   static const QRegularExpression constant(QStringLiteral(R"(\b(k\w+)\s*=\s*(\d+)\b)"));
-  const std::vector<QString> texts = SourceTexts(folder);
-  // A constant named with one value in all the sources; a name of several values is left to its file.
   QHash<QString, int32_t> named;
   QHash<QString, bool> several;
   for (const QString& text : texts) {
@@ -122,10 +135,31 @@ std::set<int32_t> MessageNumbersOfTheSources(const QString& folder) {
   }
   for (auto entry = several.cbegin(); entry != several.cend(); ++entry)
     named.remove(entry.key());
+  return named;
+}
+
+//! Every message number the sources use.
+std::set<int32_t> MessageNumbersOfTheSources(const QString& folder) {
+  const std::vector<QString> texts = SourceTexts(folder);
+  const QHash<QString, int32_t> named = ConstantsOfTheSources(texts);
   std::set<int32_t> numbers;
   for (const QString& text : texts)
     numbers.merge(MessageNumbersOf(text, named));
   return numbers;
+}
+
+//! The default texts a source text gives its messages (the text of GetStringDefault), by number.
+std::multimap<int32_t, QString> DefaultTextsOf(const QString& text, const QHash<QString, int32_t>& globalConstants) {
+  static const QRegularExpression call(
+      QStringLiteral(R"re(\bGetStringDefault\(\s*[^,()]+,\s*([\w:]+)\s*,\s*"((?:[^"\\]|\\.)*)")re"));
+  const QHash<QString, int32_t> localConstants = ConstantsOf(text);
+  std::multimap<int32_t, QString> texts;
+  for (auto match = call.globalMatch(text); match.hasNext();) {
+    const auto found = match.next();
+    if (const int32_t number = NumberOf(found.captured(1), localConstants, globalConstants); number >= 0)
+      texts.emplace(number, found.captured(2));
+  }
+  return texts;
 }
 
 struct ScanCase {
@@ -163,6 +197,18 @@ const ScanCase kScanCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MessageScanTest, ::testing::ValuesIn(kScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageDefaultTextScanTest, FindsTheDefaultTextsASourceGives) {
+  const std::multimap<int32_t, QString> expected = {
+      {605, QStringLiteral(R"(Could not open file \"%s\".)")}, {719, QStringLiteral("No bitmap %s.")}, {4321, QStringLiteral("Shared.")}};
+  EXPECT_EQ(DefaultTextsOf(QStringLiteral("GetStringDefault(text, 605, \"Could not open file \\\"%s\\\".\", name);\n"
+                                          "constexpr int32_t kBitmap = 719;\n"
+                                          "GetStringDefault(text, kBitmap, \"No bitmap %s.\", name);\n"
+                                          "GetStringDefault(text, Owner::kShared, \"Shared.\");\n"
+                                          "GetString(text, 606, name);"),
+                           {{QStringLiteral("kShared"), 4321}}),
+            expected);
+}
 
 //! The sample's project opened as the client opens it, whose string tables fill the catalogue.
 class CatalogueApplication : public XiBrApplication {
@@ -221,6 +267,7 @@ const TextCase kTextCases[] = {
     {2057, "CustomerKey", "The key CustomerKey has no value: the record is not stored."},
     {2056, "CustomerOrders", "Other records depend on this one (CustomerOrders): it is not deleted."},
     {602, "", "The value is not allowed here."},
+    {785, "orders.rpt", "The report orders.rpt could not be printed."},
     {3241, "",
      "The entry's bitmaps are missing or differ in size from those of the bar's first entry: the entry is left out."},
 };
@@ -268,6 +315,8 @@ const ArgumentCase kArgumentCases[] = {
     {684, {"%ld"}},                  // the array's dimensions
     {736, {"%d", "%s"}},             // the argument's position, the function
     {752, {"%s", "%s", "%s"}},       // the kind asked, the element, the kind it holds
+    {785, {"%s"}},                   // the report file that was not printed
+    {789, {"%d", "%s"}},             // the keyword's number, its definition
     {803, {"%s"}},                   // the report file
     {837, {"%s", "%s", "%s"}},       // the query, its table, the passed view's table
     {2013, {"%s", "%s"}},            // the text, the owner table
@@ -283,6 +332,28 @@ const ArgumentCase kArgumentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMessageArgumentTest, ::testing::ValuesIn(kArgumentCases),
                          [](const auto& info) { return std::to_string(info.param.number); });
+
+// One number is one message: the default texts the code gives a number wherever it reports it take the same
+// arguments, or a catalogue's text for the number reads wrong at one of the places.
+TEST(XiBrMessageDefaultTextTest, EveryNumberTakesTheSameArgumentsWhereverItIsGiven) {
+  const std::vector<QString> sources = SourceTexts(QStringLiteral(KR_SOURCE_FOLDER));
+  const QHash<QString, int32_t> named = ConstantsOfTheSources(sources);
+  std::multimap<int32_t, QString> texts;
+  for (const QString& source : sources)
+    texts.merge(DefaultTextsOf(source, named));
+  // The scan found the code's default texts, not an empty folder.
+  ASSERT_GT(texts.size(), 30u);
+  std::string differing;
+  for (auto first = texts.cbegin(); first != texts.cend(); first = texts.upper_bound(first->first)) {
+    const auto [begin, end] = texts.equal_range(first->first);
+    for (auto other = std::next(begin); other != end; ++other) {
+      if (ConversionsOf(other->second) != ConversionsOf(begin->second))
+        differing += "\n  " + std::to_string(first->first) + ": \"" + begin->second.toStdString() + "\" and \"" +
+                     other->second.toStdString() + "\"";
+    }
+  }
+  EXPECT_TRUE(differing.empty()) << "numbers given texts of different arguments:" << differing;
+}
 
 //! Texts that are names, not sentences: the words of the script definition, button labels, the
 //! error tables' table and column names, the import items' descriptions and the recorder's and

@@ -51,6 +51,7 @@
 #include "graphs/XiBgLabel.h"
 #include "graphs/XiBgObject.h"
 #include "editor/XiTextEditorControl.h"
+#include "editor/resfiles/XiResEditBuffer.h"
 #include "client/browser/editor/XiBrActionEditResource.h"
 #include "client/browser/editor/XiBrResourceEditor.h"
 #include "framework/resdef/XiResWindow.h"
@@ -148,11 +149,15 @@ protected:
     // Script tests may have replaced these: the definition declares a variable, the window names it.
     XiResScriptVariableImp::InstallDeclarationReader();
     XiResExprParserImp::InstallAsNameResolver();
-    application_ = std::make_unique<SampleApplication>(KR_SAMPLES_FOLDER "/orders/orders");
+    const std::string project = ProjectPath();
+    ASSERT_FALSE(project.empty());
+    application_ = std::make_unique<SampleApplication>(project.c_str());
     application_->Start(nullptr);
     // As the begin does before the first window opens: the definition's database opens, made where it is missing.
     (void)application_->GetContext()->PrepareDatabases(application_->GetCollectedErrors());
   }
+  //! The project the application opens: the sample's text project.
+  virtual std::string ProjectPath() { return KR_SAMPLES_FOLDER "/orders/orders"; }
   void TearDown() override {
     if (window_)
       (void)window_->Close(true);
@@ -250,6 +255,22 @@ protected:
     ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
     application_->Refresh();
     browsertest::Pump();
+  }
+  //! Begins the application and chooses View > Notes source on the frame's bar, with the notes
+  //! window's resource text in the working folder; the resource editor's window, or none.
+  XiResWindow OpenTheNotesSource() {
+    RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+    if (!QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/notes.res"), folder_.filePath(QStringLiteral("notes.res"))) ||
+        !application_->Begin())
+      return XiResWindow();
+    browsertest::Pump();
+    window_ = XiResWindow::Cast(application_->GetFirstWindow());
+    QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("Notes &source"));
+    if (!window_ || !item)
+      return XiResWindow();
+    item->trigger();
+    browsertest::Pump();
+    return XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("NotesSource")));
   }
   //! Begins the application and chooses View > Order quantities on the frame's bar; the window
   //! of the graphs, or none.
@@ -1549,5 +1570,53 @@ TEST_F(XiBrSampleApplicationTest, FindInTheCustomerTreeSelectsTheNodeItFocuses) 
   EXPECT_FALSE(ada.IsSelected());
   (void)trees->Close(true);
   browsertest::Pump();
+  ClearActionMakers();
+}
+
+namespace {
+
+//! The sample as the build writes it into the binary form, opened from disk: a copy of it in the working
+//! folder's "app", beside the script definition it names, as the build leaves them.
+class XiBrSampleBinaryProjectTest : public XiBrSampleApplicationTest {
+protected:
+  std::string ProjectPath() override {
+    const QDir app(folder_.filePath(QStringLiteral("app")));
+    if (!app.mkpath(QStringLiteral(".")))
+      return std::string();
+    for (const char* name : {"orders.krb", "orders.krr"})
+      if (!QFile::copy(QStringLiteral(KR_SAMPLE_BINARY_FOLDER "/") + QLatin1String(name), app.filePath(QLatin1String(name))))
+        return std::string();
+    return app.filePath(QStringLiteral("orders.krb")).toStdString();
+  }
+};
+
+} // namespace
+
+// The binary project's resources are typed by their ids: the resource editor takes their definitions, with
+// the properties' names, from the script definition, so that the text is read as the properties it names
+// (not as errors) and F8 offers the words that fit.
+TEST_F(XiBrSampleBinaryProjectTest, TheNotesSourceReadsItsTextAndOffersTheWordsOfTheProjectsDefinition) {
+  ASSERT_TRUE(application_->GetMainProject()->IsBinary());
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow source = OpenTheNotesSource();
+  ASSERT_TRUE(source) << "the resource editor's window did not open";
+  auto& editor = static_cast<XiBrResourceEditorImp&>(*source->GetInterface()->FindControl(60));
+  const XiResFile& file = XiBrResourceEditorImp::GetCurrentResourceFile();
+  ASSERT_TRUE(file && file->GetEditBuffer());
+  const XiResEditDescriptor* title = file->GetEditBuffer()->DescriptorAt(0);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->tokenType, kResTokenText) << "the title is drawn as an error";
+  // At the start of the second line, where a window's property names stand.
+  editor.Core().MoveCaretTo(int32_t(std::string(editor.GetText().GetText()).find('\n') + 1));
+  XiCharEvent f8;
+  f8.code = XiBrResourceEditorImp::kChoiceKey;
+  (void)editor.OnChar(XiControl(&editor), f8);
+  browsertest::Pump();
+  ASSERT_NE(editor.GetChoiceWindow(), nullptr) << XinWindowStatusTextGet(source->GetNativeWindow());
+  EXPECT_FALSE(editor.GetChoiceWindow()->GetEntries().empty());
+  editor.CloseChoiceList();
+  EXPECT_TRUE(source->Close(false));
+  browsertest::Pump();
+  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
   ClearActionMakers();
 }
