@@ -16,6 +16,7 @@
 #include "framework/controls/XiSelfDrawn.h"
 #include "framework/lists/XiHierNode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -227,6 +228,13 @@ public:
 
   // The split view.
   int32_t GetSplitPosition() const { return splitPosition_; }
+  //! The view as a saved state holds it: the split (0: one pane) and each pane's scroll position.
+  int32_t GetPaneScrollPos(bool lower) const { return lower ? secondScrollPos_ : mainScrollPos_; }
+  void SetViewState(int32_t split, int32_t upper, int32_t lower) {
+    splitPosition_ = int16_t(split);
+    mainScrollPos_ = std::max(0, upper);
+    secondScrollPos_ = std::max(0, lower);
+  }
   const XiRect& GetSplitterRect() const { return splitterRect_; }
   bool IsSplitterDragging() const { return splitterDragging_; }
   //! A press: true when it hit the splitter, which then follows the mouse.

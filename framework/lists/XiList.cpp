@@ -8,11 +8,13 @@
 #include "host/native/XinApp.h"
 #include "host/native/XinSystem.h"
 #include "xi/XiBitmap.h"
+#include "xi/XiCoords.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
 #include "xi/XiList.h"
 #include "xi/XiListCalls.h"
+#include "xi/XiPrefs.h"
 #include "xi/ctl/XiAttributes.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmRecord.h"
@@ -105,9 +107,24 @@ void XiListImp::SetResizeWithWindow(bool on) {
 
 // ---- sizes, both phases ----
 
+int32_t XiListImp::HeightInPixels(const LM_RECORD& lm, int32_t height) const {
+  // A list laid out in a box counts rows: the heading, the rows (each a row pitch), the frame below.
+  if (IsInBox())
+    return (lm.rows_top - lm.top) + height * lm.row_pitch + 2;
+  // Otherwise the interface's vertical form units, or pixels where the interface counts in characters.
+  XI_OBJ* itf = GetXiObject() ? GetXiObject()->itf : nullptr;
+  const XI_ITF_DATA* data = itf ? xi_itf_data(itf) : nullptr;
+  if (xi_get_pref(XI_PREF_CHAR_WIDTHS) || (data && data->char_widths) || !itf)
+    return height;
+  XinPoint size{height, 0};
+  xi_fu_to_pixel(itf, &size, 1);
+  return size.v;
+}
+
 void XiListImp::SetHeight(int32_t rows) {
+  // The list manager counts pixels.
   if (LM_RECORD* lm = Lm()) {
-    lm_set_size(lm, rows, lm->pixel_width);
+    lm_set_size(lm, HeightInPixels(*lm, rows), 0);
     return;
   }
   if (XI_LIST_DEF* def = ListDef())
@@ -115,8 +132,9 @@ void XiListImp::SetHeight(int32_t rows) {
 }
 
 void XiListImp::SetWidth(int32_t characters) {
+  // A scrolling list's columns area is that many average characters wide, within its frame.
   if (LM_RECORD* lm = Lm()) {
-    lm_set_size(lm, lm->pixel_height, characters);
+    lm_set_size(lm, 0, characters * measure_->AverageWidth(GetFont()) + 4);
     return;
   }
   if (XI_LIST_DEF* def = ListDef())

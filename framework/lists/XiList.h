@@ -41,6 +41,7 @@ public:
   void SetResizeWithWindow(bool on);
 
   // Sizes and columns, both phases.
+  //! Rows when the list is laid out in a box, else the interface's vertical form units.
   void SetHeight(int32_t rows);
   void SetWidth(int32_t characters);
   void SetFixedColumns(int32_t count);
@@ -178,6 +179,8 @@ private:
       write(*def);
   }
   LM_RECORD* Lm() const;
+  //! A height given to SetHeight as the list manager's pixels.
+  int32_t HeightInPixels(const LM_RECORD& lm, int32_t height) const;
   bool CreatedOrWarn(int32_t code);
   void FillRowRecord(XI_OBJ& record, int32_t row) const;
   void LayoutScrolling(int32_t width);

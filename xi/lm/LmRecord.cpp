@@ -217,9 +217,21 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
     lm_send_first_column(lm);
 }
 
+int32_t lm_minimum_height(const LM_RECORD* lm) {
+  int32_t rows = lm->min_rows * (lm->ascent + lm->leading + lm->descent) + 3;
+  const XiIntRecordWindow* shown = lm->recwin;
+  for (int32_t index = shown ? shown->first : -1; shown && index >= 0 && index <= shown->last; ++index)
+    if (const XiIntRowImp* row = lm->rows->RowAt(index))
+      rows = std::max(rows, row->height);
+  return rows + (lm->rows_top - lm->top) + 2;
+}
+
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
-  if (lm->fixed_height && height > 0) {
+  if (height > 0) {
+    // A list that follows its rows keeps room for its minimum rows; a fixed-height one takes the height.
+    if (!lm->fixed_height)
+      height = std::max(height, lm_minimum_height(lm));
     lm->pixel_height = int16_t(height);
     lm->bottom = lm->top + height;
     lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);

@@ -192,8 +192,12 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent);
 void lm_delete(LM_RECORD* lm);
 //! Appends a column (placed by position), widens the list and gives every held row a cell for it.
 void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup);
-//! Resizes the list: a fixed-height list takes the height, a horizontally scrolling one the width
-//! (less its frame); the shown rows are filled again.
+//! The least height of a list that follows its rows: its minimum rows of text (at least its tallest
+//! shown row) with the heading and the frame.
+int32_t lm_minimum_height(const LM_RECORD* lm);
+//! Resizes the list, in pixels (0 keeps a size): it takes the height, a list that follows its rows
+//! no less than its minimum height; a horizontally scrolling one the width (less its frame); the
+//! shown rows are filled again.
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width);
 //! Removes a column and its cells (the XI layer has moved the focus out of it first); with redraw a
 //! scrolled list scrolls back so that its last column shows whole; the application hears when the

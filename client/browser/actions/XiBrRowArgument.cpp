@@ -52,6 +52,22 @@ void XiBrRowArgument::AssignAccessRow(const XiDbAccessRowImp& accessRow) {
     context_->BroadcastToControls(first->GetName());
 }
 
+bool XiBrRowArgument::CheckTablelessRowAgainst(const XiDbRowGroup& listRows) const {
+  const XiDbAccessRow row = GetFirstRow();
+  const XiDbAccessRow listRow = listRows && listRows->AccessRowCount() > 0 ? listRows->AccessRowAt(0) : XiDbAccessRow();
+  if (!row || row->GetTable() || !listRow)
+    return true;
+  XiString text;
+  if (listRow->GetTable()) {
+    ReportError(GetString(text, kMsgRowWithoutTable, row->GetName().GetText()));
+    return true;
+  }
+  if (row->IsCompatibleWith(*listRow))
+    return true;
+  ReportError(GetString(text, kMsgIncompatibleRows, row->GetName().GetText(), listRow->GetName().GetText()));
+  return false;
+}
+
 void XiBrRowArgument::ReportError(const XiString& text) const {
   if (errorReference_)
     (void)errorReference_->Report(kScriptReadErrorCode, text);

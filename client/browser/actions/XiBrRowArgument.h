@@ -20,7 +20,9 @@ class XiExprContextImp;
 
 class XiBrRowArgument {
 public:
-  static constexpr int32_t kMsgNoRow = 2029; //!< %s: the name, code 101
+  static constexpr int32_t kMsgNoRow = 2029;             //!< %s: the name, code 101
+  static constexpr int32_t kMsgRowWithoutTable = 3028;   //!< %s: the row's name
+  static constexpr int32_t kMsgIncompatibleRows = 3255;  //!< %s %s: the row's name, the list row's name
 
   XiBrRowArgument() = default;
   //! The name and the error reference; unbound.
@@ -48,6 +50,10 @@ public:
   //! The row takes over the record of the access row, its dependents follow, the values become
   //! its saved values and the controls showing the row redisplay. Nothing when unbound.
   void AssignAccessRow(const XiDbAccessRowImp& accessRow);
+  //! For a bound row without a table of its own, against the first access row of a list's rows:
+  //! 3028 when that one has a table, 3255 when neither has one and their records differ in kind.
+  //! False after 3255 (the list cannot show the row); true otherwise, also after 3028.
+  bool CheckTablelessRowAgainst(const XiDbRowGroup& listRows) const;
   //! Reports the text with code 101 through the error reference.
   void ReportError(const XiString& text) const;
 

@@ -87,7 +87,8 @@ public:
   //! An accepted selection of another window: the value shows again when that context holds it.
   void Activate(XiBrContextImp& context);
   //! The field's prompt: its text evaluated, with the field number when it has one ("(%d) %s"
-  //! when the application's numbering setting is 0, else "%s (%d)").
+  //! when the application's numbering setting is 0, else "%s (%d)"); a constant prompt, shown
+  //! once, answers its label's text.
   XiString PromptText();
   //! The database of the row the value belongs to decides whether the field may be edited.
   void UpdateWriteProtection();

@@ -130,6 +130,9 @@ void XiBrFieldImp::Open() {
 
 XiString XiBrFieldImp::PromptText() {
   XiResActionArgument& prompt = LabelArgument();
+  // A constant prompt's expression is dropped once shown: its label holds the text for good.
+  if (!prompt.GetExpression() && GetLabel())
+    return GetLabel()->GetText();
   const XiString text = prompt.GetExpression() && context_ ? prompt.Evaluate(*context_, false).AsString() : XiString();
   const int32_t number = GetSecondaryId();
   if (number == -1)

@@ -2,10 +2,12 @@
 #include "client/browser/lists/XiBrCell.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
+#include "core/XiStringTableList.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbTextControl.h"
@@ -13,6 +15,8 @@
 #include "framework/lists/XiListDefView.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
+#include "host/native/XinApp.h"
+#include "script/XiResScriptVariable.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "xi/XiListCalls.h"
 
@@ -303,12 +307,27 @@ void XiBrAbstractColumnImp::CopyBaseFrom(XiBrAbstractColumnImp& other) {
   toolTipArgument_.InitCopy(other.toolTipArgument_);
 }
 
+void XiBrAbstractColumnImp::DeclareValueVariable(XiBrContextImp& context) {
+  const XiValueType type = GetValueType();
+  if (!type)
+    return;
+  const XiString name = valueVariable_.GetSourceExpression()->GetTextInStyle(XiExprStyle::Script);
+  // A variable of an enclosing scope (the application's) receives the value as it is.
+  for (const XiResVariableContextImp* scope = &context; scope; scope = scope->GetParent())
+    if (scope->FindVariable(name))
+      return;
+  (void)context.AddVariable(XiResVariable(new XiResScriptVariableImp(name, type)), true);
+}
+
 void XiBrAbstractColumnImp::Bind(XiBrContextImp& context) {
   if (bound_)
     return;
   buttonActions_.BindIfSet(context);
-  if (hasValueVariable_ && valueVariable_.GetSourceExpression() && !valueVariable_.Bind(context))
-    valueVariable_.SetExpression(XiExpr());
+  if (hasValueVariable_ && valueVariable_.GetSourceExpression()) {
+    DeclareValueVariable(context);
+    if (!valueVariable_.Bind(context))
+      valueVariable_.SetExpression(XiExpr());
+  }
   validationActions_.BindIfSet(context);
   for (XiResActionArgument* argument : {&headingArgument_, &readOnlyArgument_, &toolTipArgument_}) {
     if (argument->GetSourceExpression() && !argument->Bind(context))
@@ -403,10 +422,35 @@ void XiBrAbstractColumnImp::OnContextClick(XiPointEvent& event) {
   const int32_t row = list->RowAtPoint(index, event.point);
   if (row < 0)
     return; // below the last row: no menu, and nothing for the list either
-  // The menu is about the clicked row: it becomes the current one first.
-  if (list->RecordAtRow(row) != list->GetCurrentRecord())
-    list->SetCurrentRowByIndex(row);
+  // The menu is about the clicked row: the focus moves into it first.
+  if (list->RecordAtRow(row) != list->GetCurrentRecord() && !FocusRowForMenu(*list, row, index))
+    return;
   (void)XiBrShowContextMenu(*this, cellMenuName_, &event.point);
+}
+
+bool XiBrAbstractColumnImp::TakesFocus() { return !HasAttribute(kNoFocusMask) && IsEnabled(); }
+
+bool XiBrAbstractColumnImp::FocusRowForMenu(XiBrListImp& list, int32_t row, int32_t index) {
+  int32_t target = TakesFocus() ? index : -1;
+  const int32_t fixed = list.GetFixedColumns();
+  const int32_t firstShown = list.GetFirstVisibleColumn();
+  for (int32_t other = 0; target < 0 && other < list.ChildCount(); ++other) {
+    XiControlImp* child = list.GetChild(other).Get();
+    if ((other < fixed || other >= firstShown) && child && child->IsKindOf(XiBrAbstractColumnImp::StaticClassId()) &&
+        static_cast<XiBrAbstractColumnImp*>(child)->TakesFocus())
+      target = other;
+  }
+  if (target < 0) {
+    XiString text;
+    (void)GetString(text, kMsgNoFocusColumn);
+    (void)XiError(new XiBrErrorNoteImp())->Report(kCodeNoFocusColumn, text);
+    return false;
+  }
+  if (!list.FocusCell(row, target)) {
+    XinBeep();
+    return false;
+  }
+  return true;
 }
 
 void XiBrAbstractColumnImp::StoreValue(const XiBrListRow& row, const XiValue& value) {
@@ -536,7 +580,8 @@ bool XiBrColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCon
     const XiString heading = GetHeading();
     if (title_.IsEmpty())
       title_ = heading;
-    if (!heading.IsEmpty())
+    // The heading gives the width only to a column that was given none.
+    if (!heading.IsEmpty() && GetWidth() == 0)
       SetPixelWidth(TextWidth(heading) * kPixelsPerCharacter);
     return true;
   }
@@ -805,9 +850,9 @@ void XiBrColumnImp::AddDomainColourItems() {
   }
 }
 
-void XiBrColumnImp::MakeOwnValue() {
-  if (ownValue_ || !valueArgument_.GetSourceExpression())
-    return;
+XiValueType XiBrColumnImp::ExpressionType() const {
+  if (!valueArgument_.GetSourceExpression())
+    return XiValueType();
   // The type as bound in the row scope, where the expression's names are known.
   const XiExpr& bound = rowValueArgument_.GetExpression();
   const XiExpr& expression = bound ? bound : valueArgument_.GetSourceExpression();
@@ -816,9 +861,24 @@ void XiBrColumnImp::MakeOwnValue() {
     type = XiExprType::VarString;
   // Arrays and objects have no value of their own kind, nor a type that is known only when evaluated.
   if (!IsValueExprType(type) || type == XiExprType::Array || type == XiExprType::Object)
-    return;
+    return XiValueType();
   const XiDbDomain domain(new XiDbDomainImp(ToTypeCode(type)));
-  ownValue_ = XiValue::InitOfType(XiValueType(domain.Get()));
+  return XiValueType(domain.Get());
+}
+
+void XiBrColumnImp::MakeOwnValue() {
+  if (ownValue_)
+    return;
+  if (const XiValueType type = ExpressionType())
+    ownValue_ = XiValue::InitOfType(type);
+}
+
+XiValueType XiBrColumnImp::GetValueType() {
+  const XiDbRowGroup group = fieldPosition_ ? FieldRowGroup() : XiDbRowGroup();
+  const XiDbColumn field = group ? group->GetColumn(*fieldPosition_) : XiDbColumn();
+  if (field && field->GetValue())
+    return field->GetValue()->GetType();
+  return ownValue_ ? ownValue_->GetType() : ExpressionType();
 }
 
 void XiBrColumnImp::Open() {
@@ -891,6 +951,11 @@ void XiBrColumnImp::Refresh(const XiVariableList& changes) {
     return;
   bool affected = XiBrDependsOn(rowValueArgument_, changes, *context) ||
                   XiBrDependsOn(rowSecondTextArgument_, changes, *context);
+  // A validation that takes part of its definition from the window is bound again to follow it.
+  if (validation_ && validation_->DependsOn(changes, *context)) {
+    validation_->Bind(*context);
+    affected = true;
+  }
   for (size_t index = 0; !affected && index < colorItems_.size(); ++index)
     affected = colorItems_[index]->Classify(changes, *context, context) != 0;
   for (size_t index = 0; !affected && index < fontItems_.size(); ++index)

@@ -89,7 +89,11 @@ public:
   //! click go on (not enabled, no field or no value list); false when it was taken or refused (a
   //! read-only column, a focus that does not move, a refused value).
   virtual bool StepValue(int32_t row, const XiBrListRow* record, bool enabled);
+  //! Binds the actions and arguments once; a value variable that the context does not hold yet is
+  //! made there, of the column's value type.
   void Bind(XiBrContextImp& context);
+  //! The type of the column's values; empty when not known.
+  virtual XiValueType GetValueType() { return XiValueType(); }
   //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
   void Open();
   //! Evaluates again those of the three expressions that depend on the changes.
@@ -147,6 +151,17 @@ public:
   bool OnColumnEvent(const XiControl& control, XiColumnEvent& event) override;
 
 protected:
+  //! No cell in a row takes a right click's focus (code 106, through an error note).
+  static constexpr int32_t kMsgNoFocusColumn = 3121;
+  static constexpr int32_t kCodeNoFocusColumn = 106;
+  //! The cells of the column can take the focus: it is enabled and not marked as taking none.
+  bool TakesFocus();
+  //! Before a cell menu opens on another row: the focus moves into that row's cell of this column,
+  //! else of the first shown column that takes it; 3121 when none does, a beep when it is refused.
+  bool FocusRowForMenu(XiBrListImp& list, int32_t row, int32_t index);
+  //! Makes the value variable in the context, of the column's value type, when neither the context
+  //! nor a scope around it has one of its name (the old value is kept there for the validation actions).
+  void DeclareValueVariable(XiBrContextImp& context);
   //! Copies the settings of another column (a shown copy of a definition); the bindings start anew.
   void CopyBaseFrom(XiBrAbstractColumnImp& other);
   //! The value's text: through the validation for display (the value's domain's when the column has
@@ -313,9 +328,15 @@ public:
   XiString FilterText(const XiExpr& condition, const XiDbRowGroupImp& group) const;
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
 
+  //! The type of the shown field's values, else of the column's own value or its expression.
+  XiValueType GetValueType() override;
+
 private:
   //! An expression column without a type of its own takes its expression's: a new domain of that type.
   void MakeOwnValue();
+  //! The type of a value the expression gives (as bound in the row scope when it is); empty for an
+  //! array, an object or a type known only when evaluated.
+  XiValueType ExpressionType() const;
   void ReadTypeName(XiResNodeReader& reader);
   void ReadSortField(XiResNodeReader& reader);
   //! A column without colour items takes one per colour rule of its field's domain, the domain's name in

@@ -103,8 +103,10 @@ XiDbTable XiBrListImp::MakeColumnTable(ColumnTableMode mode) {
     }
     record->ColumnAt(kHeadingColumn)->GetValue()->CopyFrom(*XiValue::InitFromString(heading));
     SetShort(*record, kIdColumn, column->GetId());
-    // The filter's text goes here once the column has a filter of its own; none is the empty text.
-    record->ColumnAt(kTextColumn)->GetValue()->CopyFrom(*XiValue::InitFromText(""));
+    // The column's filter condition without its own field's name; none is the empty text.
+    const XiDbRowGroup group = GetRowGroup();
+    const XiString filter = group ? column->FilterText(column->GetFilterCondition(), *group) : XiString();
+    record->ColumnAt(kTextColumn)->GetValue()->CopyFrom(*XiValue::InitFromString(filter));
     (void)table->InsertRow(*record, true); // a column of a repeated id stays out of the table
   }
   if (began)

@@ -402,8 +402,8 @@ bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
     (void)(click.select ? selectActions_ : deselectActions_).ExecuteIfSet(*context_, XiValue());
   if (click.select && click.defaultFlag && defaultActions_ && GetOption1665())
     RunDefaultActions();
-  if (HasLinkArguments() && GetSelectionMode() == SelectionMode::Link)
-    return true; // the link values are written when the row is entered
+  if (HasLinkArguments())
+    return true; // the link values are written when the row is entered; no mark is stored
   const SelectionMode mode = GetSelectionMode();
   const XiBrListRow* record = RecordAtRow(row);
   if ((mode != SelectionMode::Table && mode != SelectionMode::Field) || !view_ || !record || !record->position)

@@ -324,15 +324,29 @@ void XiBrTreeImp::SaveState(XiResElementWriter& writer) {
   (void)writer.BeginById(kStateElement);
   (void)writer.BeginById(kId);
   (void)writer.AddValue(XiValue::InitFromLong(GetId()));
+  // The view: the split and the scroll positions (the lower pane's only while the view is split).
+  (void)writer.BeginById(kViewValue);
+  (void)writer.AddValue(XiValue::InitFromLong(GetSplitPosition()));
+  (void)writer.BeginById(kFirstPosition);
+  (void)writer.AddValue(XiValue::InitFromLong(GetPaneScrollPos(false)));
+  if (GetSplitPosition() != 0) {
+    (void)writer.BeginById(kSecondPosition);
+    (void)writer.AddValue(XiValue::InitFromLong(GetPaneScrollPos(true)));
+  }
   Root().SaveState(writer);
   (void)writer.End(kStateElement);
 }
 
 void XiBrTreeImp::RestoreState(XiResNodeReader& reader) {
   ClearSelection();
+  int32_t split = GetSplitPosition(), upper = GetPaneScrollPos(false), lower = GetPaneScrollPos(true);
   while (reader.Next()) {
     const int32_t id = reader.GetPropertyId();
-    if (id == kViewValue || id == kFirstPosition || id == kSecondPosition || id == kId)
+    if (id == kViewValue || id == kFirstPosition || id == kSecondPosition) {
+      (id == kViewValue ? split : id == kFirstPosition ? upper : lower) = reader.GetShort();
+      continue;
+    }
+    if (id == kId)
       continue;
     if ((id != kActionNode && id != kDatabaseNode) || !reader.IsComposite()) {
       (void)reader.ReportUnexpectedProperty();
@@ -347,6 +361,7 @@ void XiBrTreeImp::RestoreState(XiResNodeReader& reader) {
     else
       SkipEntry(reader);
   }
+  SetViewState(split, upper, lower);
   RecomputeLayout();
   Invalidate(true);
 }

@@ -262,6 +262,8 @@ private:
   // Input state.
   bool ShowPopupAt(const XiPoint& point, XiBrTreeAbstractNodeImp* pressed);
   void ReplayRelease();
+  //! True when the pointer has moved more than the drag distance from the press point.
+  bool IsDragDistance(const XiPoint& point) const;
   std::optional<XiMouseEvent> deferredRelease_;
   bool selectingByPath_ = false;
   bool replaying_ = false;

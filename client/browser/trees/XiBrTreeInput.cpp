@@ -29,6 +29,12 @@ XiBrTreeAbstractNodeImp* TreeNodeOf(const XiHierNode& node) {
 
 } // namespace
 
+bool XiBrTreeImp::IsDragDistance(const XiPoint& point) const {
+  const int32_t dh = point.h - pressPoint_.h;
+  const int32_t dv = point.v - pressPoint_.v;
+  return dh * dh + dv * dv > kDragDistanceSquared;
+}
+
 // ---- the mouse
 
 bool XiBrTreeImp::OnMouseDown(XiMouseEvent& event) {
@@ -123,13 +129,18 @@ bool XiBrTreeImp::OnMouseMove(XiMouseEvent& event) {
     LeaveBusy();
     return true;
   }
-  const int32_t dh = event.point.h - pressPoint_.h;
-  const int32_t dv = event.point.v - pressPoint_.v;
-  XiBrTreeAbstractNodeImp* pressed = TreeNodeOf(pressNode_);
-  const bool drags = pressHeld_ && dragIdle_ && pressed && pressed->IsEnabled() && !pressOnNodeElement_ &&
-                     dh * dh + dv * dv > kDragDistanceSquared;
-  if (!drags) {
+  // Inside the lines (or over the expand box or button pressed) the hierarchy control follows the
+  // pointer; a drag starts only once the pointer has left the lines.
+  if (pressOnNodeElement_ || GetPaneRect().ContainsPoint(event.point)) {
     (void)XiResHierControlImp::OnMouseMove(event);
+    LeaveBusy();
+    ReplayRelease();
+    return true;
+  }
+  if (const XiHandle<XiInterfaceImp> itf = GetInterface())
+    itf->SetCursor(0);
+  XiBrTreeAbstractNodeImp* pressed = TreeNodeOf(pressNode_);
+  if (!pressHeld_ || !dragIdle_ || !pressed || !pressed->IsEnabled() || !IsDragDistance(event.point)) {
     LeaveBusy();
     ReplayRelease();
     return true;

@@ -12,6 +12,8 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
+#include "xi/lm/LmRecord.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -592,6 +594,31 @@ TEST_F(XiCreatedListTest, DefinitionSettersRefuseOnceCreatedAndChangeNothing) {
   EXPECT_TRUE(first_->IsMultiLine());
   EXPECT_EQ(first_->GetPosition(), 0);
   EXPECT_EQ(list_->ListDef(), nullptr);
+}
+
+TEST_F(XiCreatedListTest, ACreatedListTakesItsHeightInRowsAndItsWidthInCharacters) {
+  FixedMeasure measure;
+  list_->SetMeasure(&measure);
+  list_->SetWidth(40); // a list of its own width scrolls its columns
+  ASSERT_TRUE(window_->Create());
+  XI_OBJ* object = list_->GetXiObject();
+  ASSERT_TRUE(object && object->v.list && object->v.list->lm);
+  LM_RECORD* lm = object->v.list->lm;
+  // Outside a box the height counts the interface's vertical form units, eighths of its line height.
+  const XI_ITF_DATA* itf = xi_itf_data(object->itf);
+  ASSERT_TRUE(itf && itf->fu_height > 0);
+  list_->SetHeight(400);
+  EXPECT_EQ(lm->bottom - lm->top, 400 * itf->fu_height / 8) << "form units, not pixels";
+  // Laid out in a box it counts rows.
+  list_->SetInBox(true);
+  ASSERT_NE(lm->fitting_rows, 9);
+  list_->SetHeight(9);
+  EXPECT_EQ(lm->fitting_rows, 9) << "nine rows, not nine pixels";
+  EXPECT_EQ(lm->rows_area_bottom - lm->rows_area_top, 9 * lm->row_pitch);
+  list_->SetWidth(60);
+  EXPECT_EQ(lm->pixel_width, 60 * FixedMeasure::kAverage) << "sixty characters, not sixty pixels";
+  EXPECT_EQ(lm->fitting_rows, 9) << "the height stays";
+  list_->SetMeasure(nullptr);
 }
 
 TEST_F(XiCreatedListTest, RowsAreInsertedSelectedAndDeletedThroughTheListManager) {

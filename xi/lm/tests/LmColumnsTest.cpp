@@ -149,4 +149,20 @@ TEST_F(LmColumnsTest, FixingColumnsTellsTheApplicationOfEachAndStartsAfterThem) 
   EXPECT_EQ(rect.left, lm_->columns[1]->x + 2);
 }
 
+// The least height of a list that follows its rows: its minimum rows (preference 34) of text, three
+// pixels more, and the heading and the frame above and below the rows.
+TEST_F(LmColumnsTest, AListThatFollowsItsRowsTakesANewHeightButNoLessThanItsMinimumRows) {
+  ASSERT_FALSE(lm_->fixed_height);
+  ASSERT_EQ(xi_get_pref(34), 5);
+  const int32_t text = lm_->ascent + lm_->leading + lm_->descent;
+  const int32_t minimum = 5 * text + 3 + (lm_->rows_top - lm_->top) + 2;
+  lm_set_size(lm_, minimum + 40, 0);
+  EXPECT_EQ(lm_->bottom - lm_->top, minimum + 40) << "a list that follows its rows takes the height too";
+  lm_set_size(lm_, 10, 0);
+  EXPECT_EQ(lm_->bottom - lm_->top, minimum);
+  lm_->fixed_height = 1;
+  lm_set_size(lm_, 10, 0);
+  EXPECT_EQ(lm_->bottom - lm_->top, 10) << "a fixed height is taken as given";
+}
+
 } // namespace

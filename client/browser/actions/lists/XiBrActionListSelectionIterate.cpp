@@ -57,16 +57,7 @@ void XiBrActionListSelectionIterateImp::CheckRow(XiBrListImp& list, const XiDbAc
       row_.ReportError(GetString(text, kMsgOtherTable, row->GetName().GetText(), listTable->GetName().GetText()));
     return;
   }
-  const XiDbRowGroup listGroup = list.GetRowGroup();
-  const XiDbAccessRow listRow = listGroup && listGroup->AccessRowCount() > 0 ? listGroup->AccessRowAt(0) : XiDbAccessRow();
-  if (!listRow)
-    return;
-  if (listRow->GetTable()) {
-    row_.ReportError(GetString(text, kMsgRowWithoutTable, row->GetName().GetText()));
-    return;
-  }
-  if (!row->IsCompatibleWith(*listRow))
-    row_.ReportError(GetString(text, kMsgIncompatibleRows, row->GetName().GetText(), listRow->GetName().GetText()));
+  (void)row_.CheckTablelessRowAgainst(list.GetRowGroup()); // the bind ends here either way
 }
 
 XiDbDatabaseImp* XiBrActionListSelectionIterateImp::ListDatabase() const {

@@ -26,8 +26,6 @@ public:
   //! two rows have different shapes (%s the row, %s the list's row).
   static constexpr int32_t kMsgNoSelectionTable = 3095;
   static constexpr int32_t kMsgOtherTable = 3096;
-  static constexpr int32_t kMsgRowWithoutTable = 3028;
-  static constexpr int32_t kMsgIncompatibleRows = 3255;
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   //! The loop, then the list in the current interface and the row; mismatches are reported.

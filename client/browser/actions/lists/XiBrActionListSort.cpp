@@ -254,6 +254,9 @@ void XiBrActionListFocusImp::Bind(XiExprContextImp& context) {
   if (first->GetTable() && table && first->GetTable() != table.Get())
     row_.ReportError(brlistsort::Message(kMsgOtherTable, first->GetTable()->GetName().GetText(),
                                          table->GetName().GetText()));
+  // Rows the list cannot show leave the column unresolved.
+  if (!first->GetTable() && !row_.CheckTablelessRowAgainst(list.GetRowGroup()))
+    return;
   const XiExpr& expression = columnExpression_.GetExpression();
   if (expression && expression->IsConstant()) {
     const XiValue value = columnExpression_.Evaluate(context, false);

@@ -65,6 +65,14 @@ TEST_P(XiBrFieldPromptTest, ThePromptCarriesTheFieldNumber) {
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldPromptTest, ::testing::ValuesIn(kPromptCases),
                          [](const ::testing::TestParamInfo<PromptCase>& info) { return info.param.name; });
 
+TEST_F(XiBrFieldShowingTest, ALiteralPromptIsStillThePromptOnceTheWindowShowedIt) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) Number( 7 )"
+       " Prompt { Text( \"Own\" ) } } }");
+  ASSERT_TRUE(FieldOf(6).GetLabel());
+  EXPECT_STREQ(FieldOf(6).GetLabel()->GetText().GetText(), "Own (7)");
+  EXPECT_STREQ(FieldOf(6).PromptText().GetText(), "Own (7)");
+}
+
 TEST_F(XiBrFieldShowingTest, APromptThatDependsOnTheRowFollowsIt) {
   Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.City )"
        " Prompt { Text( \"City of \" + Customers.Name ) } } }");

@@ -92,6 +92,10 @@ XiControl& XiBrMatrixListImp::Make(XiControl& result, XiResNodeReader& reader, c
     return made->ReadMatrixProperty(child, itf);
   });
   made->readingScope_.Clear();
+  // The current cells record is known to the window by its name, as a list's current row is.
+  if (made->cellsRowGroup_ && made->GetContext())
+    made->GetContext()->DeclareVariable(made->cellsRowGroup_, XiDbView(), nullptr, reader.GetErrorSink(),
+                                        XiResAction());
   return result;
 }
 

@@ -190,6 +190,18 @@ TEST_F(XiBrCellTest, TheValueVariableHoldsThePreviousValueWhileTheActionsRun) {
   EXPECT_EQ(Stored(), (listtest::Rows{"1/Ada/London", "2/x/Clermont"}));
 }
 
+TEST_F(XiBrCellTest, AnUndeclaredValueVariableIsMadeOfTheColumnsTypeAndHoldsThePreviousValue) {
+  OpenNames("Validation { OldValue( Earlier ) Actions { Status( 0 ) } }");
+  EXPECT_EQ(Reported() + ActionReported(), "") << "the variable is made, not reported unknown";
+  Enter(1);
+  Type("x");
+  ASSERT_TRUE(List().FocusCell(0, kNameColumn));
+  const XiResVariable earlier = List().GetContext()->FindVariable(XiString("Earlier"));
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->GetValue().AsString(), "Blaise");
+  EXPECT_EQ(earlier->GetValue()->GetTypeCode(), XiTypeCode::VarString) << "the type of the column's field";
+}
+
 TEST_F(XiBrCellTest, ARefusingLeaveCheckKeepsTheFocus) {
   OpenNames("LeaveCheck { Actions { Status( 3 ) } }");
   Enter(0);

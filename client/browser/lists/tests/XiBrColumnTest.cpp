@@ -172,6 +172,15 @@ TEST_F(XiBrColumnTest, AColumnTakesTheFrameworkColumnsOwnProperties) {
   EXPECT_FALSE(Shown(1).HasAttribute(0x4000));
 }
 
+TEST_F(XiBrColumnTest, AHeadingGivesTheWidthOnlyToAColumnGivenNone) {
+  OpenShop("Column { Value( Customers.Id * 2 ) Width( 20 ) } Column { Value( Customers.Id * 3 ) Width( 20 ) "
+           "Text( \"Ab\" ) } Column { Value( Customers.Id * 4 ) Text( \"Ab\" ) }");
+  ASSERT_EQ(Reported(), "");
+  ASSERT_GE(Lm()->nbr_columns, 3);
+  EXPECT_EQ(Lm()->columns[1]->width, Lm()->columns[0]->width) << "the width given stays";
+  EXPECT_EQ(Lm()->columns[2]->width, 2 * 8) << "eight pixels a heading character";
+}
+
 TEST_F(XiBrColumnTest, ASortFieldOfTheViewMakesASortableColumn) {
   OpenShop("Column { Value( Customers.Id * 2 ) Sortable( True ) SortField( Customers.Name ) } "
            "Column { Value( Customers.Id * 3 ) Sortable( True ) }");
@@ -275,6 +284,22 @@ TEST_F(XiBrColumnTest, AListWithoutAMenuAnswersAsItsInterface) {
   EXPECT_EQ(Shown(0).ShowPopupMenu(), window_->GetInterface()->ShowPopupMenu());
 }
 
+TEST_F(XiBrColumnTest, ATemplateGivenByAVariableLaysTheValuesOutAgainWhenTheVariableChanges) {
+  auto* mask = new actiontest::TestVariable("Mask", TypeOfCode(XiTypeCode::VarString));
+  mask->SetValue(XiValue::InitFromText("A-AAAAA"));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(XiResVariable(mask)));
+  OpenShop("Column { Value( Customers.Name ) Template( Mask ) } Column { Value( Customers.City ) }");
+  ASSERT_EQ(Reported(), "");
+  const std::string before = Cell(1, 0).text.GetText();
+  mask->SetValue(XiValue::InitFromText("AA-AAAA"));
+  XiVariableList changes;
+  changes.Append(XiVariable(mask));
+  static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).Refresh(changes);
+  const std::string after = Cell(1, 0).text.GetText();
+  EXPECT_EQ(before, "B-laise");
+  EXPECT_EQ(after, "Bl-aise") << "the column's template follows its variable";
+}
+
 TEST_F(XiBrColumnTest, AHeadingOfAVariableIsSetAtOpeningAndAgainWhenTheVariableChanges) {
   auto* title = new actiontest::TestVariable("Title", TypeOfCode(XiTypeCode::VarString));
   title->SetValue(XiValue::InitFromText("Before"));
@@ -376,6 +401,22 @@ TEST_F(XiBrColumnTest, ARightClickOnACellWithACellMenuMakesItsRowCurrent) {
   EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
   event.point.v = third.bottom + 200; // below the last row
   Shown(0).OnContextClick(event);
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
+}
+
+TEST_F(XiBrColumnTest, ARightClickOnAnotherRowMovesTheFocusIntoItsCellBeforeTheMenu) {
+  OpenShop("Column { Value( Customers.Name ) CellMenu( Cells ) } Column { Value( Customers.City ) }");
+  List().SetCurrentRowByIndex(0);
+  XinRect third{};
+  (void)lm_get_cell_rect(&third, Lm(), 2, 0, 0, 1);
+  XiPointEvent event;
+  event.point.h = third.left + 4;
+  event.point.v = third.top + 3;
+  Shown(0).OnContextClick(event);
+  const XiControl focus = window_->GetInterface()->GetFocusControl();
+  ASSERT_TRUE(focus && focus->IsKindOf(XiCellImp::StaticClassId()));
+  EXPECT_EQ(static_cast<XiCellImp&>(*focus).GetRowNumber(), 2);
+  EXPECT_EQ(focus->GetParent()->GetId(), List().GetId());
   EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
 }
 

@@ -3,6 +3,7 @@
 // the clicked-column target, the row of a visible row, the shown column of an
 // id, a column added to an open list, and a view without a table.
 #include "client/browser/XiBrScope.h"
+#include "client/browser/lists/XiBrSearchCondition.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 
 namespace XiBrListBindingTest {
@@ -80,6 +81,33 @@ TEST_P(XiBrListColumnTableTest, Described) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, XiBrListColumnTableTest, ::testing::ValuesIn(kTableCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrListBindingTest, TheColumnTableGivesAColumnsFilterWithoutItsFieldsName) {
+  Open(kColumns);
+  XiExpr condition;
+  const XiError sink(new XiErrorImp());
+  MakeSearchCondition(condition, XiString("Ada"), false, XiString(), XiString("Customers.Name"),
+                      XiValueTypeImp::InitOfCode(XiTypeCode::VarString), Context(), sink);
+  ASSERT_TRUE(condition) << sink->GetMessage().GetText();
+  List().FindColumnById(31)->SetFilterCondition(condition);
+  const Rows records = Records(List().MakeColumnTable(XiBrListImp::ColumnTableMode::All));
+  ASSERT_EQ(records.size(), 3u);
+  const XiDbRowGroup rows = List().GetRowGroup();
+  ASSERT_TRUE(rows);
+  const std::string filter = List().FindColumnById(31)->FilterText(condition, *rows).GetText();
+  EXPECT_NE(filter.find("LIKE"), std::string::npos) << filter;
+  EXPECT_EQ(filter.find("Customers.Name"), std::string::npos) << "without the column's own field: " << filter;
+  EXPECT_EQ(records[0], "0/1/Name/31/" + filter);
+  EXPECT_EQ(records[1], "0/2/Home town/32/") << "a column without a filter has the empty text";
+}
+
+TEST_F(XiBrListBindingTest, AViewWithoutATableDropsTheListsRowFromTheWindow) {
+  Open(kColumns);
+  ASSERT_TRUE(Context().FindRowGroupByName(XiString("Customers")));
+  List().SetView(XiDbView(), XiResErrorReference());
+  EXPECT_FALSE(List().GetView());
+  EXPECT_FALSE(Context().FindRowGroupByName(XiString("Customers"))) << "the window's names no longer reach it";
+}
 
 TEST_F(XiBrListBindingTest, TheColumnTableEndsOnlyTheTransactionItBegan) {
   Open(kColumns);

@@ -169,6 +169,14 @@ TEST_F(ListSelectionTest, FieldModeMarksTheRangeAndClearsEveryOtherRecord) {
   EXPECT_EQ(Reported(), "");
 }
 
+TEST_F(ListSelectionTest, ASingleSelectionListChoosesByItsLinkAndStoresNoFieldMark) {
+  FillPicks({});
+  OpenWithCount(std::string("SingleSelection( True ) ") + kFieldList);
+  ASSERT_TRUE(List().HasLinkArguments()) << "the list chooses its current record";
+  EXPECT_TRUE(List().SelectRow(1, Click()));
+  EXPECT_EQ(Picked(), (std::vector<int32_t>{})) << "no record is marked in its field";
+}
+
 TEST_F(ListSelectionTest, AFieldModeRefusalStopsTheWalkAndIsReportedOnce) {
   FillPicks({});
   OpenWithCount(kFieldList);

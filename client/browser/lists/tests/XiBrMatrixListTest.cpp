@@ -331,6 +331,15 @@ TEST_F(XiBrMatrixListTest, ASecondTableMakesFreshCellsRows) {
   EXPECT_EQ(Matrix().GetCellsEditRows()->GetMainTable(), sales_.Get());
 }
 
+TEST_F(XiBrMatrixListTest, TheCurrentCellsRecordIsKnownToTheWindowByItsName) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + kCells);
+  ASSERT_EQ(Reported(), "");
+  ASSERT_TRUE(Matrix().GetContext() && Matrix().GetCellsRowGroup());
+  const XiDbRowGroup known = Matrix().GetContext()->FindRowGroupByName(XiString("Sales"));
+  EXPECT_EQ(known.Get(), Matrix().GetCellsRowGroup().Get());
+}
+
 TEST_F(XiBrMatrixListTest, TheFixedColumnsAreOneUnlessGiven) {
   Fill();
   OpenMatrix(std::string(kRows) + kColumns + kCells);

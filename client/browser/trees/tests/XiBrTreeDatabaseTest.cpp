@@ -392,7 +392,30 @@ TEST_F(XiBrTreeInputTest, TheRightButtonOpensTheNodesPopupMenuElseTheTrees) {
   EXPECT_EQ(Tree().LastPopupMenuName().GetText(), std::string("RowMenu"));
 }
 
-TEST_F(XiBrTreeInputTest, ADragStartsOnlyMoreThanFivePixelsFromThePress) {
+TEST_F(XiBrTreeInputTest, ADragStartsOnlyOutsideTheLinesMoreThanFivePixelsFromThePress) {
+  AddParts();
+  Open(kClickTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  // The press lies on the node's line in the margin left of the lines, one pixel outside them.
+  const int32_t left = Tree().GetPaneRect().left;
+  ASSERT_GT(left, Tree().GetRect().left + 1);
+  const QPoint press(left - 1, OnText(engine).y());
+  QTest::mousePress(Input(), Qt::LeftButton, {}, press);
+  browsertest::Pump();
+  XiMouseEvent move;
+  move.point = XiPoint(XinPoint{press.y() + 4, press.x() - 3});
+  EXPECT_TRUE(Tree().OnMouseMove(move));
+  EXPECT_TRUE(Tree().IsDragIdle()) << "a distance of 5 starts nothing";
+  move.point = XiPoint(XinPoint{press.y() + 5, press.x() - 1});
+  EXPECT_TRUE(Tree().OnMouseMove(move));
+  EXPECT_FALSE(Tree().IsDragIdle()) << "the selected rows are dragged";
+  EXPECT_TRUE(engine.IsSelected());
+  QTest::mouseRelease(Input(), Qt::LeftButton, {}, press);
+  browsertest::Pump();
+  EXPECT_TRUE(Tree().IsDragIdle());
+}
+
+TEST_F(XiBrTreeInputTest, AMoveInsideTheLinesStartsNoDragHoweverFarItGoes) {
   AddParts();
   Open(kClickTree);
   XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
@@ -400,16 +423,12 @@ TEST_F(XiBrTreeInputTest, ADragStartsOnlyMoreThanFivePixelsFromThePress) {
   QTest::mousePress(Input(), Qt::LeftButton, {}, press);
   browsertest::Pump();
   XiMouseEvent move;
-  move.point = XiPoint(XinPoint{press.y() + 4, press.x() + 3});
+  move.point = XiPoint(XinPoint{press.y() + 1, press.x() + 30});
+  ASSERT_TRUE(Tree().GetPaneRect().ContainsPoint(move.point));
   EXPECT_TRUE(Tree().OnMouseMove(move));
-  EXPECT_TRUE(Tree().IsDragIdle()) << "a distance of 5 starts nothing";
-  move.point = XiPoint(XinPoint{press.y() + 1, press.x() + 5});
-  EXPECT_TRUE(Tree().OnMouseMove(move));
-  EXPECT_FALSE(Tree().IsDragIdle()) << "the selected rows are dragged";
-  EXPECT_TRUE(engine.IsSelected());
+  EXPECT_TRUE(Tree().IsDragIdle()) << "the pointer is still over the lines";
   QTest::mouseRelease(Input(), Qt::LeftButton, {}, press);
   browsertest::Pump();
-  EXPECT_TRUE(Tree().IsDragIdle());
 }
 
 TEST_F(XiBrTreeInputTest, InputWhileBusyLeavesTheOuterGuardAndTheWaitingRefreshesAlone) {

@@ -81,6 +81,8 @@ const XiResCompositeProperty& StateDefinition() {
     const XiResCompositeProperty state = composite(top, "State", 3170);
     value(state, "Id", 1050, XiResKind::Short);
     value(state, "View", 3325, XiResKind::Short);
+    value(state, "Upper", 1513, XiResKind::Short);
+    value(state, "Lower", 1515, XiResKind::Short);
     value(state, "Bogus", 1999, XiResKind::Short);
     for (const auto& [name, id] : {std::pair{"Node", 3607}, {"Records", 3608}}) {
       const XiResCompositeProperty entry = composite(state, name, id);
@@ -270,7 +272,8 @@ TEST_F(XiBrTreeReadTest, TheStateIsSavedAndRestoredByPath) {
   runtimetest::LoggingWriter writer;
   Tree().SaveState(writer);
   const std::vector<std::string> expected{
-      "begin 3170",  "begin 1050",  "value 7",     "begin 3607",  "begin 3637",  "value /Top",
+      "begin 3170",  "begin 1050",  "value 7",     "begin 3325",  "value 0",     "begin 1513",  "value 0",
+      "begin 3607",  "begin 3637",  "value /Top",
       "begin 3609",  "value TRUE",  "begin 3460",  "value TRUE",  "begin 3634",  "value FALSE",
       "end 3607",    "begin 3607",  "begin 3637",  "value /Top/Leaf", "begin 3609", "value FALSE",
       "begin 3460",  "value TRUE",  "begin 3634",  "value FALSE", "end 3607",    "begin 3607",
@@ -294,6 +297,23 @@ TEST_F(XiBrTreeReadTest, ASavedStateIsRestoredOntoTheNodesItsPathsFind) {
   EXPECT_FALSE(Child(top, 0).IsEnabled()) << "a path with an escaped slash finds its node";
   EXPECT_TRUE(Child(Root(), 1).IsHidden()) << "an entry whose path finds nothing is passed over";
   EXPECT_EQ(Reported("618 "), 2);
+}
+
+TEST_F(XiBrTreeReadTest, TheSplitAndThePanesScrollPositionsAreSavedAndRestored) {
+  std::string nodes; // more lines than the panes show, so that both may scroll
+  for (int32_t line = 0; line < 60; ++line)
+    nodes += "Node { Text( \"Line " + std::to_string(line) + "\" ) } ";
+  Open(nodes);
+  const XiResource reader = ParseText(StateDefinition(), "State { Id( 7 ) View( 40 ) Upper( 0 ) Lower( 5 ) }");
+  ASSERT_TRUE(reader->Next());
+  Tree().RestoreState(*reader);
+  EXPECT_EQ(Reported("618 "), 0);
+  runtimetest::LoggingWriter writer;
+  Tree().SaveState(writer);
+  const std::vector<std::string> head(writer.log.begin(), writer.log.begin() + std::min<size_t>(writer.log.size(), 11));
+  EXPECT_EQ(head, (std::vector<std::string>{"begin 3170", "begin 1050", "value 7", "begin 3325", "value 40",
+                                            "begin 1513", "value 0", "begin 1515", "value 5", "begin 3607",
+                                            "begin 3637"}));
 }
 
 TEST_F(XiBrTreeReadTest, SelectingByPathKeepsOneKindOfNodeSelectedAndTheSnapshotWalksIt) {

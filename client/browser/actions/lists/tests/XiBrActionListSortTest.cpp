@@ -150,6 +150,20 @@ TEST_F(XiBrActionListSortTest, ListFocusReportsIdsOfNoColumnAndFindsNothingOnceT
   EXPECT_FALSE(RunMade(focus, &context)) << "the closed window's list is not reached";
 }
 
+TEST_F(XiBrActionListSortTest, ListFocusReportsARowWithoutATableForAListOverATable) {
+  OpenCustomers();
+  auto& others = static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(21));
+  const XiDbRowGroup othersRows = others.GetRowGroup();
+  ASSERT_TRUE(othersRows && othersRows->GetMainRow());
+  // A record copied out of its table: the row has no table of its own.
+  Context().AddAccessRowEntry(XiDbAccessRow(new XiDbAccessRowImp(XiString("Loose"), *othersRows->GetMainRow())),
+                              XiDbView(), false, XiDbClient());
+  (void)Make("ListFocus { List( 20 ) Row( Loose ) }");
+  ASSERT_EQ(ReadErrors().size(), 1u) << Reported();
+  EXPECT_EQ(ReadErrors()[0].code, 101);
+  EXPECT_NE(ReadErrors()[0].message.find("3028"), std::string::npos) << "message 3028: " << Reported();
+}
+
 TEST_F(XiBrActionListSortTest, DebugHeadingsNameTheFieldOfEachColumnThatShowsOne) {
   Insert(1, "Ada", "London");
   Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) Text( \"Who\" ) } "
