@@ -349,9 +349,6 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   newRowRecord_ = nullptr;
   newRowGroup_.Clear();
   if (!view_) {
-    // The window's names no longer reach a row the list cannot show.
-    if (currentRowGroup_ && context_)
-      (void)context_->RemoveRow(currentRowGroup_.Get(), nullptr);
     currentRowGroup_.Clear();
     return;
   }

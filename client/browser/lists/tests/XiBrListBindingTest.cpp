@@ -101,14 +101,6 @@ TEST_F(XiBrListBindingTest, TheColumnTableGivesAColumnsFilterWithoutItsFieldsNam
   EXPECT_EQ(records[1], "0/2/Home town/32/") << "a column without a filter has the empty text";
 }
 
-TEST_F(XiBrListBindingTest, AViewWithoutATableDropsTheListsRowFromTheWindow) {
-  Open(kColumns);
-  ASSERT_TRUE(Context().FindRowGroupByName(XiString("Customers")));
-  List().SetView(XiDbView(), XiResErrorReference());
-  EXPECT_FALSE(List().GetView());
-  EXPECT_FALSE(Context().FindRowGroupByName(XiString("Customers"))) << "the window's names no longer reach it";
-}
-
 TEST_F(XiBrListBindingTest, TheColumnTableEndsOnlyTheTransactionItBegan) {
   Open(kColumns);
   const XiHandle<CountingDatabaseImp> database = UseCountingDatabase();
