@@ -200,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageScanTest, ::testing::ValuesIn(kScanCases)
 
 TEST(MessageDefaultTextScanTest, FindsTheDefaultTextsASourceGives) {
   const std::multimap<int32_t, QString> expected = {
-      {605, QStringLiteral(R"(Could not open file \"%s\".)")}, {719, QStringLiteral("No bitmap %s.")}, {4321, QStringLiteral("Shared.")}};
+      {605, QStringLiteral(R"(Could not open file \"%s\".)")},
+      {719, QStringLiteral("No bitmap %s.")},
+      {4321, QStringLiteral("Shared.")}};
   EXPECT_EQ(DefaultTextsOf(QStringLiteral("GetStringDefault(text, 605, \"Could not open file \\\"%s\\\".\", name);\n"
                                           "constexpr int32_t kBitmap = 719;\n"
                                           "GetStringDefault(text, kBitmap, \"No bitmap %s.\", name);\n"

@@ -260,8 +260,8 @@ protected:
   //! window's resource text in the working folder; the resource editor's window, or none.
   XiResWindow OpenTheNotesSource() {
     RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
-    if (!QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/notes.res"), folder_.filePath(QStringLiteral("notes.res"))) ||
-        !application_->Begin())
+    const QString notes = QStringLiteral(KR_SAMPLES_FOLDER "/orders/notes.res");
+    if (!QFile::copy(notes, folder_.filePath(QStringLiteral("notes.res"))) || !application_->Begin())
       return XiResWindow();
     browsertest::Pump();
     window_ = XiResWindow::Cast(application_->GetFirstWindow());
@@ -1583,9 +1583,11 @@ protected:
     const QDir app(folder_.filePath(QStringLiteral("app")));
     if (!app.mkpath(QStringLiteral(".")))
       return std::string();
-    for (const char* name : {"orders.krb", "orders.krr"})
-      if (!QFile::copy(QStringLiteral(KR_SAMPLE_BINARY_FOLDER "/") + QLatin1String(name), app.filePath(QLatin1String(name))))
+    for (const char* name : {"orders.krb", "orders.krr"}) {
+      const QString from = QStringLiteral(KR_SAMPLE_BINARY_FOLDER "/") + QLatin1String(name);
+      if (!QFile::copy(from, app.filePath(QLatin1String(name))))
         return std::string();
+    }
     return app.filePath(QStringLiteral("orders.krb")).toStdString();
   }
 };
