@@ -11,7 +11,10 @@
 // tied to the node and property their text belongs to, with a token type that
 // chooses their colour:
 //   0 error (red)  1 resource text  2 directive (blue)  3 comment (green)
-// and the stretch of text of every property is recorded.
+// and the stretch of text of every property is recorded. An edit that stays
+// inside one value, or that only lengthens or shortens a run of blanks between
+// elements, is taken in alone: the positions after it move and only the edited
+// pieces are tied again.
 //
 // Nodes to text: a node client on every resource root hears of nodes added,
 // removed or given a new value elsewhere and writes, deletes or rewrites their
