@@ -1027,8 +1027,11 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
   }
   // The text takes the file's indentation where it goes in: written before the next sibling it
   // starts at that sibling's place and the sibling goes on after a line with its own indentation.
+  // A raw text element (the comment a builder adds) is its own text, written as it is.
   std::string text;
-  if (position == 0 && !beforeNext) {
+  if (node->GetDefinition()->GetId() == kResRawTextId) {
+    text = node->GetText().GetText();
+  } else if (position == 0 && !beforeNext) {
     text = NodeText(node, level).substr(1) + "\n";
   } else if (beforeNext) {
     const std::string before = IndentBefore(position);

@@ -167,6 +167,16 @@ TEST_F(XiResEditBufferTest, ACompositeWrittenIntoAnIndentedBlockIndentsItsChildr
   EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n   Button {\n     Caption( \"Go\" )\n   }\n   Title( \"a\" )\n");
 }
 
+TEST_F(XiResEditBufferTest, ARawTextElementAddedElsewhereIsWrittenAsItsTextAlone) {
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n"));
+  const XiResNode raw = XiResNodeImp::Create(
+      XiResBaseProperty(new XiResPropertyImp(XiString(), kResRawTextId, XiResKind::TextOnly)), 0, false);
+  raw->SetText("// Built here\n");
+  ASSERT_TRUE(opened.root->AddChild(raw, true));
+  EXPECT_EQ(Text(*opened.buffer), "// Built here\nWidth( 10 )\n");
+  EXPECT_EQ(Child(opened.root, "Width")->GetValueText().GetText(), std::string("10"));
+}
+
 TEST_F(XiResEditBufferTest, BlanksTypedOrDeletedBetweenElementsAreTakenInWithoutParsingTheWholeText) {
   const OpenedResource opened = Open(Write("main.res", kWindowText));
   XiResEditBufferImp& buffer = *opened.buffer;
