@@ -927,6 +927,12 @@ std::string XiResEditBufferImp::IndentBefore(int32_t position) {
 }
 
 void XiResEditBufferImp::ReplaceText(int32_t position, int32_t removed, const std::string& inserted) {
+  EditText(position, removed, inserted);
+  // The written text is tied at once; the nodes it stands for are the ones kept.
+  ReparseText();
+}
+
+void XiResEditBufferImp::EditText(int32_t position, int32_t removed, const std::string& inserted) {
   const bool suspended = AreNotificationsSuspended();
   SetNotificationsSuspended(true);
   BeginChangeGroup();
@@ -936,8 +942,29 @@ void XiResEditBufferImp::ReplaceText(int32_t position, int32_t removed, const st
     (void)InsertText(XiString(inserted.c_str()), position, true);
   EndChangeGroup();
   SetNotificationsSuspended(suspended);
-  // The written text is tied at once; the nodes it stands for are the ones kept.
-  ReparseText();
+}
+
+bool XiResEditBufferImp::TakeRewrittenValue(const XiResNode& node, int32_t start, int32_t removed,
+                                            const std::string& text) {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  const XiResNodeExtent* extent = FindExtent(node);
+  if (tiesChanged_ || !resource || !extent || static_cast<int32_t>(tiedText_.size()) != CurrentListLength())
+    return false;
+  const int32_t valueEnd = extent->valueEnd;
+  EditText(start, removed, text);
+  // The new text is the node's own value: a parse would give the node what it holds already.
+  const int32_t delta = static_cast<int32_t>(text.size()) - removed;
+  extents_.ResizeValue(node.Get(), delta);
+  for (ListUse& use : uses_) {
+    if (use.start >= valueEnd) {
+      use.start += delta;
+      use.end += delta;
+    }
+  }
+  tiedText_.replace(static_cast<size_t>(start), static_cast<size_t>(removed), text);
+  TieValuePieces(node, *extents_.Find(node.Get()), Ancestors(node.Get(), resource->root.Get()));
+  tiesChanged_ = false;
+  return true;
 }
 
 // Nodes to text.
@@ -1085,7 +1112,9 @@ void XiResEditBufferImp::RewriteValueText(const XiResNode& node) {
   if (old == value)
     return;
   const std::string text = " " + value + (closed ? " " : " )\n");
-  ReplaceText(start, removed, text);
+  // A closed value keeps its stretch and only its length changes: taken in without a parse.
+  if (!closed || !TakeRewrittenValue(node, start, removed, text))
+    ReplaceText(start, removed, text);
   NotifyClients(1, start, static_cast<int32_t>(text.size()), removed);
 }
 

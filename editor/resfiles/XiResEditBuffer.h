@@ -209,7 +209,13 @@ private:
   void DeleteNodeText(const XiResNode& node);
   //! A node given a new value elsewhere: the value between its parentheses is written again.
   void RewriteValueText(const XiResNode& node);
+  //! Replaces the text in one change group with notifications suspended, then parses it whole.
   void ReplaceText(int32_t position, int32_t removed, const std::string& inserted);
+  //! The same without the parse.
+  void EditText(int32_t position, int32_t removed, const std::string& inserted);
+  //! Writes the new value text of a closed value over its old one and ties it without a parse;
+  //! false, writing nothing, when the ties are not up to date with the text.
+  bool TakeRewrittenValue(const XiResNode& node, int32_t start, int32_t removed, const std::string& text);
   //! The text of a value list's elements; the pieces owned by nodes within
   //! without (when set) are left out, and the text of node goes in after the
   //! piece after (before the piece before when that is set instead).

@@ -447,6 +447,31 @@ TEST_P(XiResValueEditTest, EveryStepLeavesWhatAFullParseGives) {
   }
 }
 
+class XiResValueWriteTest : public XiResValueEditTest {};
+
+TEST_F(XiResValueWriteTest, ANewValueGivenElsewhereIsWrittenWithoutParsingTheWholeText) {
+  const OpenedResource opened = Open(Write("main.res", kValuesText));
+  const int32_t parses = opened.buffer->GetFullParseCount();
+  ASSERT_TRUE(NodeAt(opened.root, "Width")->SetValue(XiValue::InitFromLong(12345)));
+  ASSERT_TRUE(NodeAt(opened.root, "Button#2/Caption")->SetValue(XiValue::InitFromText("Longer")));
+  ASSERT_TRUE(NodeAt(opened.root, "Title")->SetValue(XiValue::InitFromText("")));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"\" )\nWidth( 12345 )\nHeight( 20 )\nButton {\n  Caption( \"OK\" )\n}\n"
+                                  "Button {\n  Caption( \"Longer\" )\n}\n");
+  EXPECT_EQ(opened.buffer->GetFullParseCount(), parses);
+  const std::vector<std::string> taken = Ties(opened);
+  opened.buffer->ReparseText();
+  ASSERT_EQ(Differences(taken, Ties(opened)), "");
+  // Typing goes on from the ties the writes left.
+  ASSERT_TRUE(NodeAt(opened.root, "Height")->SetValue(XiValue::InitFromLong(7)));
+  ASSERT_NO_FATAL_FAILURE(Apply(opened, {EditStep::Insert, "Button#2/Caption", Place::OpenEnd, 2, "x", 0, true}));
+  const std::vector<std::string> typed = Ties(opened);
+  opened.buffer->ReparseText();
+  EXPECT_EQ(Differences(typed, Ties(opened)), "");
+  ASSERT_TRUE(opened.buffer->Undo());
+  ASSERT_TRUE(opened.buffer->Undo());
+  EXPECT_EQ(NodeAt(opened.root, "Height")->GetValueText().GetText(), std::string("20")) << "one undo takes back both";
+}
+
 using Step = EditStep;
 
 const ValueEditCase kValueEditCases[] = {
