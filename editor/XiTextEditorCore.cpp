@@ -37,7 +37,7 @@ void XiTextEditorCore::MoveCaretTo(int32_t position) {
   ClearSelection();
   Relayout();
   view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
-  KeepCaretVisible();
+  EnsureCaretVisible();
   ShowStatus();
 }
 
@@ -194,23 +194,23 @@ int32_t XiTextEditorCore::VisibleRows() const {
   return std::max(1, (view.textRect.bottom - view.textRect.top) / std::max(1, view.lineHeight));
 }
 
-void XiTextEditorCore::KeepCaretVisible() {
-  const int32_t visible = VisibleRows();
-  int32_t shift = 0;
-  const int32_t columns = std::max(1, (view.textRect.right - view.textRect.left) / std::max(1, view.charWidth));
-  if (view.caretColumn < leftColumn)
-    leftColumn = view.caretColumn;
-  else if (view.caretColumn >= leftColumn + columns)
-    leftColumn = view.caretColumn - columns + 1;
-  if (view.caretRow < 0)
-    shift = view.caretRow;
-  else if (view.caretRow >= visible)
-    shift = view.caretRow - visible + 1;
-  if (shift == 0)
-    return;
-  SetTopLine(std::max(0, GetTopLine() + shift));
-  Relayout();
-  view.MoveCaretToPosition(*buffer, view.caretPos);
+void XiTextEditorCore::EnsureCaretVisible() {
+  if (view.caretRow < 0 || view.caretRow >= VisibleRows())
+    CenterCaretLine();
+  // Columns move in steps of 12 so that typing along a long line does not scroll
+  // at every character; a half-shown last column counts as shown.
+  constexpr int32_t kStep = 12;
+  const int32_t charWidth = std::max(1, metrics.charWidth);
+  const XinRect r = GetRect();
+  const int32_t width = r.right - r.left - (view.leftMargin + view.rightMargin + kScrollBarWidth);
+  const int32_t shown = (width + charWidth / 2) / charWidth;
+  int32_t start = leftColumn;
+  while (view.caretColumn < start)
+    start = std::max(0, start - kStep);
+  while (view.caretColumn >= start + shown)
+    start += kStep;
+  if (start != leftColumn)
+    ScrollHorizontal(4, start);
 }
 
 void XiTextEditorCore::CaretOn() {
@@ -285,7 +285,7 @@ bool XiTextEditorCore::DeleteSelection() {
 void XiTextEditorCore::PlaceCaret(int32_t position, int32_t goal) {
   Relayout();
   view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
-  KeepCaretVisible();
+  EnsureCaretVisible();
   if (goal >= 0)
     view.goalColumn = goal;
   ShowStatus();

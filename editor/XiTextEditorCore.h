@@ -85,8 +85,9 @@ public:
   void ShowStatus();
   //! The number of whole rows the active pane shows.
   int32_t VisibleRows() const;
-  //! Scrolls the active pane so that the caret's row is visible.
-  void KeepCaretVisible();
+  //! Brings a caret row outside the active pane to its middle, then scrolls the
+  //! columns by steps of 12 until the caret's column is shown.
+  void EnsureCaretVisible();
 
   // The caret: shown only while it is on, the editor holds the focus and its window is active.
   void CaretOn();

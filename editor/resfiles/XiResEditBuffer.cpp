@@ -329,7 +329,10 @@ void XiResEditBufferImp::DescriptorsChanged(XiEditDescriptor* first, int32_t pos
     if (walk == last)
       break;
   }
-  if (!tiesChanged_ && !updating_ && first && ReparseValue(position, end))
+  int32_t start = position;
+  int32_t delta = 0;
+  if (!tiesChanged_ && !updating_ && first && EditedStretch(start, end, delta) &&
+      (ReparseValue(start, end, delta) || ReparseBlanks(start, end, delta)))
     return;
   tiesChanged_ = true;
   // Undo and redo reparse once their group is applied.
@@ -342,6 +345,7 @@ void XiResEditBufferImp::ReparseText() {
   if (reparsing_ || !resource || !resource->root || !GetCurrentList())
     return;
   reparsing_ = true;
+  ++fullParses_;
   const bool suspended = AreNotificationsSuspended();
   SetNotificationsSuspended(true);
   const XiResNode root = resource->root;
@@ -424,34 +428,65 @@ KeptNodes XiResEditBufferImp::TiedNodes(const std::string& text, const std::vect
   return tied;
 }
 
+void XiResEditBufferImp::TieSpan(XiEditDescriptor*& descriptor, int32_t& start, const Span& span) {
+  while (descriptor && start < span.end) {
+    XiEditDescriptor* tied = descriptor;
+    const int32_t length = descriptor->GetLength();
+    if (start + length > span.end) {
+      tied = SplitAt(span.end); // the front part, before the span's end
+      if (!tied)
+        break;
+    } else {
+      descriptor = descriptor->GetNext();
+    }
+    auto* res = static_cast<XiResEditDescriptor*>(tied);
+    res->node = span.node;
+    res->property = span.property;
+    res->parseState = span.parseState;
+    res->tokenType = span.tokenType;
+    res->startsNode = span.startsNode && start == span.start;
+    res->depth = span.depth;
+    res->listProperties = span.listProperties;
+    start += tied->GetLength();
+  }
+}
+
 void XiResEditBufferImp::Retie(const std::vector<Span>& spans) {
   XiDescriptorListInfo* list = GetCurrentList();
   if (!list)
     return;
   XiEditDescriptor* descriptor = list->GetFirst();
   int32_t start = 0;
-  for (const Span& span : spans) {
-    while (descriptor && start < span.end) {
-      XiEditDescriptor* tied = descriptor;
-      const int32_t length = descriptor->GetLength();
-      if (start + length > span.end) {
-        tied = SplitAt(span.end); // the front part, before the span's end
-        if (!tied)
-          break;
-      } else {
-        descriptor = descriptor->GetNext();
-      }
-      auto* res = static_cast<XiResEditDescriptor*>(tied);
-      res->node = span.node;
-      res->property = span.property;
-      res->parseState = span.parseState;
-      res->tokenType = span.tokenType;
-      res->startsNode = span.startsNode && start == span.start;
-      res->depth = span.depth;
-      res->listProperties = span.listProperties;
-      start += tied->GetLength();
-    }
+  for (const Span& span : spans)
+    TieSpan(descriptor, start, span);
+}
+
+void XiResEditBufferImp::RetieSpan(const Span& span) {
+  XiEditDescriptor* search = Locate(span.start);
+  if (!search)
+    return;
+  XiEditDescriptor* before = search->GetForward(0);
+  XiEditDescriptor* descriptor = before->GetNext();
+  int32_t start = search->GetWidth(0) + before->GetWidth(0);
+  // The piece that reaches into the span from before keeps its front with the text before.
+  if (descriptor && start < span.start) {
+    if (!SplitAt(span.start))
+      return;
+    start = span.start;
   }
+  TieSpan(descriptor, start, span);
+}
+
+XiResEditDescriptor* XiResEditBufferImp::PieceAt(int32_t position) {
+  if (position < 0 || position >= CurrentListLength())
+    return nullptr;
+  XiEditDescriptor* search = Locate(position);
+  if (!search)
+    return nullptr;
+  XiEditDescriptor* piece = search->GetForward(0)->GetNext();
+  while (piece && piece->GetLength() == 0)
+    piece = piece->GetNext();
+  return static_cast<XiResEditDescriptor*>(piece);
 }
 
 std::string XiResEditBufferImp::DocumentText() const {
@@ -503,15 +538,14 @@ std::string XiResEditBufferImp::CurrentListText(int32_t from, int32_t to) {
   return text;
 }
 
-bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
+bool XiResEditBufferImp::EditedStretch(int32_t& start, int32_t& end, int32_t& delta) {
   const XiResDescriptorListInfo* resource = GetCurrentResourceList();
   const int32_t length = CurrentListLength();
-  const int32_t delta = length - static_cast<int32_t>(tiedText_.size());
-  if (!resource || !resource->root || GetCurrentList() != tiedList_ || end - delta < start || end - delta > static_cast<int32_t>(tiedText_.size()))
+  delta = length - static_cast<int32_t>(tiedText_.size());
+  if (!resource || !resource->root || GetCurrentList() != tiedList_ || end - delta < start ||
+      end - delta > static_cast<int32_t>(tiedText_.size()) || end > length)
     return false;
   // The edit within the stretch: the text before and after it is what it was.
-  if (end > length)
-    return false;
   const std::string now = CurrentListText(start, end);
   const auto old = std::string_view(tiedText_).substr(static_cast<size_t>(start), static_cast<size_t>(end - delta - start));
   size_t prefix = 0;
@@ -524,8 +558,11 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
   end = start + static_cast<int32_t>(now.size() - suffix);
   start += static_cast<int32_t>(prefix);
   // A large change is parsed whole.
-  if ((end - start) + (end - delta - start) > length / 20)
-    return false;
+  return (end - start) + (end - delta - start) <= length / 20;
+}
+
+bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end, int32_t delta) {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
   // The value whose text held the whole edit before it.
   const XiResNodeImp* owner = extents_.ValueHolding(start, end - delta);
   if (!owner || !owner->GetParentPointer())
@@ -564,9 +601,61 @@ bool XiResEditBufferImp::ReparseValue(int32_t start, int32_t end) {
     }
   }
   // The text outside the edit is what was tied: only the edited stretch is taken over.
-  tiedText_.replace(static_cast<size_t>(start), old.size() - prefix - suffix, now, prefix,
-                    now.size() - prefix - suffix);
+  tiedText_.replace(static_cast<size_t>(start), static_cast<size_t>(end - delta - start), CurrentListText(start, end));
   TieValuePieces(kept, *extents_.Find(owner), Ancestors(owner, resource->root.Get()));
+  return true;
+}
+
+namespace {
+
+bool AllBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlank); }
+
+} // namespace
+
+bool XiResEditBufferImp::ReparseBlanks(int32_t start, int32_t end, int32_t delta) {
+  const int32_t oldEnd = end - delta;
+  const std::string inserted = CurrentListText(start, end);
+  const std::string_view removed = std::string_view(tiedText_).substr(static_cast<size_t>(start),
+                                                                      static_cast<size_t>(oldEnd - start));
+  if ((inserted.empty() && removed.empty()) || !AllBlank(inserted) || !AllBlank(removed))
+    return false;
+  // The run of blanks the edit lies in, as it was. A blank of it outside the edit must stay, so
+  // that the text on either side stays apart as it was.
+  const auto size = static_cast<int32_t>(tiedText_.size());
+  int32_t runStart = start;
+  int32_t runEnd = oldEnd;
+  while (runStart > 0 && IsBlank(tiedText_[static_cast<size_t>(runStart - 1)]))
+    --runStart;
+  while (runEnd < size && IsBlank(tiedText_[static_cast<size_t>(runEnd)]))
+    ++runEnd;
+  if (runStart == start && runEnd == oldEnd)
+    return false;
+  // A line break before a "#" decides whether it begins a directive.
+  const bool lineBreak = inserted.find('\n') != std::string::npos || removed.find('\n') != std::string::npos;
+  if (lineBreak && runEnd < size && tiedText_[static_cast<size_t>(runEnd)] == '#')
+    return false;
+  // The run is the blanks between elements (not those after a name or inside a value or a directive).
+  const XiResEditDescriptor* kept = PieceAt(runStart < start ? start - 1 : end);
+  if (!kept || kept->tokenType != kResTokenText || kept->property || !kept->listProperties.empty())
+    return false;
+  // Next to a value list the reading of the symbol's use may look at the run.
+  for (const ListUse& use : uses_) {
+    if (use.start <= runEnd && use.end >= runStart)
+      return false;
+  }
+  Span span;
+  span.start = runStart;
+  span.end = runEnd + delta;
+  span.node = kept->node;
+  span.parseState = kept->parseState;
+  span.depth = kept->depth;
+  extents_.MoveAfter(start, delta);
+  for (ListUse& use : uses_) {
+    use.start += use.start >= start ? delta : 0;
+    use.end += use.end > start ? delta : 0;
+  }
+  tiedText_.replace(static_cast<size_t>(start), removed.size(), inserted);
+  RetieSpan(span);
   return true;
 }
 
@@ -792,22 +881,58 @@ std::string XiResEditBufferImp::MakeIndent(int32_t level) {
   return indent;
 }
 
-std::string XiResEditBufferImp::NodeText(const XiResNode& node, int32_t level) {
-  std::string text = MakeIndent(level) + node->GetDefinition()->GetName().GetText();
+std::string XiResEditBufferImp::NodeText(const XiResNode& node, int32_t level, const std::string& indent) {
+  const std::string prefix = indent.empty() ? MakeIndent(level) : indent;
+  std::string text = prefix + node->GetDefinition()->GetName().GetText();
   switch (node->GetKind()) {
   case XiResKind::TextOnly:
     return text + "()";
-  case XiResKind::Composite:
+  case XiResKind::Composite: {
     text += " {";
+    std::string inner = indent;
+    if (indent.find('\n') != std::string::npos)
+      inner.append(static_cast<size_t>(XiResFileImp::GetIndentWidth()), ' ');
     for (int32_t index = 0; index < node->ChildCount(); ++index)
-      text += NodeText(node->ChildAt(index), level + 1);
-    return text + MakeIndent(level) + "}";
+      text += NodeText(node->ChildAt(index), level + 1, inner);
+    return text + prefix + "}";
+  }
   default:
     return text + "( " + ValueText(*node) + " )";
   }
 }
 
+std::string XiResEditBufferImp::IndentAt(int32_t position) {
+  const int32_t length = GetLength();
+  int32_t end = position;
+  while (end < length && IsBlank(GetChar(end)))
+    ++end;
+  const std::string run = GetText(position, end);
+  const size_t lineBreak = run.rfind('\n');
+  if (lineBreak == std::string::npos)
+    return run;
+  std::string indent = run.substr(lineBreak);
+  if (end < length && GetChar(end) == '}')
+    indent.append(static_cast<size_t>(XiResFileImp::GetIndentWidth()), ' ');
+  return indent;
+}
+
+std::string XiResEditBufferImp::IndentBefore(int32_t position) {
+  int32_t start = position;
+  while (start > 0 && GetChar(start - 1) != '\n' && IsBlank(GetChar(start - 1)))
+    --start;
+  const std::string blanks = GetText(start, position);
+  if (start == 0)
+    return "\n" + blanks;
+  return GetChar(start - 1) == '\n' ? "\n" + blanks : blanks;
+}
+
 void XiResEditBufferImp::ReplaceText(int32_t position, int32_t removed, const std::string& inserted) {
+  EditText(position, removed, inserted);
+  // The written text is tied at once; the nodes it stands for are the ones kept.
+  ReparseText();
+}
+
+void XiResEditBufferImp::EditText(int32_t position, int32_t removed, const std::string& inserted) {
   const bool suspended = AreNotificationsSuspended();
   SetNotificationsSuspended(true);
   BeginChangeGroup();
@@ -817,8 +942,29 @@ void XiResEditBufferImp::ReplaceText(int32_t position, int32_t removed, const st
     (void)InsertText(XiString(inserted.c_str()), position, true);
   EndChangeGroup();
   SetNotificationsSuspended(suspended);
-  // The written text is tied at once; the nodes it stands for are the ones kept.
-  ReparseText();
+}
+
+bool XiResEditBufferImp::TakeRewrittenValue(const XiResNode& node, int32_t start, int32_t removed,
+                                            const std::string& text) {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  const XiResNodeExtent* extent = FindExtent(node);
+  if (tiesChanged_ || !resource || !extent || static_cast<int32_t>(tiedText_.size()) != CurrentListLength())
+    return false;
+  const int32_t valueEnd = extent->valueEnd;
+  EditText(start, removed, text);
+  // The new text is the node's own value: a parse would give the node what it holds already.
+  const int32_t delta = static_cast<int32_t>(text.size()) - removed;
+  extents_.ResizeValue(node.Get(), delta);
+  for (ListUse& use : uses_) {
+    if (use.start >= valueEnd) {
+      use.start += delta;
+      use.end += delta;
+    }
+  }
+  tiedText_.replace(static_cast<size_t>(start), static_cast<size_t>(removed), text);
+  TieValuePieces(node, *extents_.Find(node.Get()), Ancestors(node.Get(), resource->root.Get()));
+  tiesChanged_ = false;
+  return true;
 }
 
 // Nodes to text.
@@ -864,8 +1010,8 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
     return;
   const int32_t level = Ancestors(node.Get(), resource->root.Get());
   const int32_t at = parent->IndexOfChild(node);
-  std::string text = NodeText(node, level);
   int32_t position = -1;
+  bool beforeNext = false;
   // After the previous sibling that has text, else before the next one, else
   // at the start of the parent's block (or the end of the resource's text).
   // Next to an element of a value list the list is written out first, so that
@@ -884,7 +1030,7 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
       if (extent->shared && WriteIntoList(node, sibling, false, false, level))
         return;
       position = extent->start;
-      text = text.substr(1) + MakeIndent(level);
+      beforeNext = true;
     }
   }
   if (position < 0) {
@@ -900,13 +1046,26 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
       position = GetLength();
       while (position > 0 && IsBlank(GetChar(position - 1)))
         --position;
-      if (position == 0)
-        text = text.substr(1) + "\n";
     } else if (const XiResNodeExtent* extent = FindExtent(parent)) {
       position = extent->openEnd;
     } else {
       return;
     }
+  }
+  // The text takes the file's indentation where it goes in: written before the next sibling it
+  // starts at that sibling's place and the sibling goes on after a line with its own indentation.
+  // A raw text element (the comment a builder adds) is its own text, written as it is.
+  std::string text;
+  if (node->GetDefinition()->GetId() == kResRawTextId) {
+    text = node->GetText().GetText();
+  } else if (position == 0 && !beforeNext) {
+    text = NodeText(node, level).substr(1) + "\n";
+  } else if (beforeNext) {
+    const std::string before = IndentBefore(position);
+    const std::string indent = before.empty() ? MakeIndent(level) : before;
+    text = NodeText(node, level, indent).substr(indent.size()) + indent;
+  } else {
+    text = NodeText(node, level, IndentAt(position));
   }
   ReplaceText(position, 0, text);
   NotifyClients(0, position, static_cast<int32_t>(text.size()), 0);
@@ -953,7 +1112,9 @@ void XiResEditBufferImp::RewriteValueText(const XiResNode& node) {
   if (old == value)
     return;
   const std::string text = " " + value + (closed ? " " : " )\n");
-  ReplaceText(start, removed, text);
+  // A closed value keeps its stretch and only its length changes: taken in without a parse.
+  if (!closed || !TakeRewrittenValue(node, start, removed, text))
+    ReplaceText(start, removed, text);
   NotifyClients(1, start, static_cast<int32_t>(text.size()), removed);
 }
 

@@ -11,7 +11,10 @@
 // tied to the node and property their text belongs to, with a token type that
 // chooses their colour:
 //   0 error (red)  1 resource text  2 directive (blue)  3 comment (green)
-// and the stretch of text of every property is recorded.
+// and the stretch of text of every property is recorded. An edit that stays
+// inside one value, or that only lengthens or shortens a run of blanks between
+// elements, is taken in alone: the positions after it move and only the edited
+// pieces are tied again.
 //
 // Nodes to text: a node client on every resource root hears of nodes added,
 // removed or given a new value elsewhere and writes, deletes or rewrites their
@@ -133,6 +136,8 @@ public:
   //! The parse starts from an empty symbol table named after the list, which
   //! then holds the list's symbols for the parses of single values.
   void ReparseText();
+  //! How often the whole current text was parsed: every edit that cannot be taken in alone costs one.
+  int32_t GetFullParseCount() const { return fullParses_; }
   //! The symbol table of the current list; empty before its first parse.
   const XiResSymbolTable& GetCurrentSymbolTable() const { return currentSymbols_; }
   //! The symbol table of the list at index; empty when it has none.
@@ -151,10 +156,18 @@ public:
   //! A parse opened the included file: the file's clients and its infos hear of it.
   void NotifyFileIncluded(const XiResFile& file);
   void OnNodeChanged(const XiResNode& sender, const XiResNode& node, int32_t what, int32_t how);
-  //! The node's text as written at the level.
-  static std::string NodeText(const XiResNode& node, int32_t level);
+  //! The node's text as written at the level: each line begins with indent (its children's one
+  //! step more when it holds a line break), or with MakeIndent of its level when indent is empty.
+  static std::string NodeText(const XiResNode& node, int32_t level, const std::string& indent = std::string());
   //! A line break and level indentation steps.
   static std::string MakeIndent(int32_t level);
+  //! The indentation of text written at the position, as the file has it: the blanks that follow
+  //! the position from their last line break on, one step more when they end at the "}" that closes
+  //! the block.
+  std::string IndentAt(int32_t position);
+  //! The blanks before the position on its line, with the line break before them (the text's start
+  //! counting as one).
+  std::string IndentBefore(int32_t position);
 
   //! What the text before the position is, for the choices a resource editor
   //! offers there: 0 nothing fits, 1 a new property of node, 2 inside the value
@@ -196,7 +209,13 @@ private:
   void DeleteNodeText(const XiResNode& node);
   //! A node given a new value elsewhere: the value between its parentheses is written again.
   void RewriteValueText(const XiResNode& node);
+  //! Replaces the text in one change group with notifications suspended, then parses it whole.
   void ReplaceText(int32_t position, int32_t removed, const std::string& inserted);
+  //! The same without the parse.
+  void EditText(int32_t position, int32_t removed, const std::string& inserted);
+  //! Writes the new value text of a closed value over its old one and ties it without a parse;
+  //! false, writing nothing, when the ties are not up to date with the text.
+  bool TakeRewrittenValue(const XiResNode& node, int32_t start, int32_t removed, const std::string& text);
   //! The text of a value list's elements; the pieces owned by nodes within
   //! without (when set) are left out, and the text of node goes in after the
   //! piece after (before the piece before when that is set instead).
@@ -213,8 +232,23 @@ private:
   //! A node added elsewhere next to an element of a value list: the list is
   //! written out with the node's text in its place; false when no list holds the anchor.
   bool WriteIntoList(const XiResNode& node, const XiResNode& anchor, bool after, bool opener, int32_t level);
+  //! Trims the stretch an edit changed to what differs from the text last tied: [start, end) of
+  //! the text as it stands is [start, end - delta) of the text as it was. False when the ties are
+  //! not the current list's, or the change is too large to take in alone (a twentieth of the text).
+  bool EditedStretch(int32_t& start, int32_t& end, int32_t& delta);
   //! Takes an edit that stayed inside one value into its node alone; false when it cannot.
-  bool ReparseValue(int32_t start, int32_t end);
+  bool ReparseValue(int32_t start, int32_t end, int32_t delta);
+  //! Takes an edit that only lengthens or shortens a run of blanks between elements: no element's
+  //! text changes, the positions after it move and the run is tied as a parse ties it; false when
+  //! the edit can change how the text reads (a run emptied or begun, a directive's line start).
+  bool ReparseBlanks(int32_t start, int32_t end, int32_t delta);
+  //! The piece that holds the position, or null.
+  XiResEditDescriptor* PieceAt(int32_t position);
+  //! Ties the pieces from descriptor (which starts at start) to the span's end, cut there; both
+  //! move past the span.
+  void TieSpan(XiEditDescriptor*& descriptor, int32_t& start, const XiResTies::Span& span);
+  //! Ties the pieces of the span's stretch, cut at its start and end.
+  void RetieSpan(const XiResTies::Span& span);
   //! The edited value's pieces of text, the new ones too, tied to the value.
   void TieValuePieces(const XiResNode& kept, const XiResNodeExtent& extent, int32_t depth);
   //! The length of the current list's text and a stretch of it, as its descriptors stand (also while
@@ -236,4 +270,5 @@ private:
   XiResSymbolTable currentSymbols_;
   std::string tiedText_; //!< the text as it was when the extents were recorded
   const XiDescriptorListInfo* tiedList_ = nullptr; //!< the list they were recorded for
+  int32_t fullParses_ = 0;
 };

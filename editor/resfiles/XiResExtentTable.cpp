@@ -82,6 +82,18 @@ void XiResExtentTable::ResizeValue(const XiResNodeImp* node, int32_t delta) {
   positions_[4 * index + 3] += delta;
 }
 
+void XiResExtentTable::MoveAfter(int32_t at, int32_t delta) {
+  ApplyMove();
+  // A start and a value end stand at a character, an open end and an end after one: the text
+  // put in at the position comes before the first and after the second.
+  for (size_t index = 0; index < positions_.size(); index += 4) {
+    positions_[index] += positions_[index] >= at ? delta : 0;
+    positions_[index + 1] += positions_[index + 1] > at ? delta : 0;
+    positions_[index + 2] += positions_[index + 2] >= at ? delta : 0;
+    positions_[index + 3] += positions_[index + 3] > at ? delta : 0;
+  }
+}
+
 void XiResExtentTable::ApplyMove() {
   if (movedNode_ == kNone)
     return;

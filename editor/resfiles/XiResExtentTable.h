@@ -33,6 +33,9 @@ public:
   //! The node's value changed in length by delta at its end: its value end and end, and every other
   //! node's positions at or after its old value end, move by delta.
   void ResizeValue(const XiResNodeImp* node, int32_t delta);
+  //! Blanks between elements grew by delta (shrank when negative) at the position: the starts and
+  //! value ends at or after it, and the open ends and ends after it, move by delta.
+  void MoveAfter(int32_t at, int32_t delta);
 
 private:
   static constexpr uint32_t kNone = UINT32_MAX;

@@ -75,7 +75,10 @@ XiResFileImp::DiskState XiResFileImp::ReadDisk() const {
   state.exists = true;
   state.size = static_cast<int64_t>(status.st_size);
   state.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-  state.readOnly = ::access(fullPath_.GetText(), W_OK) != 0;
+  // A file without any write permission is read-only as a whole, as a read-only
+  // attribute is, even for a user whose privileges would still let it write.
+  const bool noWriteBit = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  state.readOnly = noWriteBit || ::access(fullPath_.GetText(), W_OK) != 0;
   return state;
 }
 
@@ -257,11 +260,10 @@ bool XiResFileImp::Save(const XiError& sink, bool force) {
     readOnly_ = ComputeReadOnly();
     buffer_->SetEditorReadOnly(readOnly_);
   }
-  const bool written = WriteText(sink);
-  if (!written) {
-    RestartWatch();
+  // A write that failed tells no client and sets no watch: the file on disk is not
+  // the text the watch would stand for.
+  if (!WriteText(sink))
     return false;
-  }
   NotifyRefreshed();
   RestartWatch();
   return true;

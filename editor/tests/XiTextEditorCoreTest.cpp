@@ -79,15 +79,15 @@ TEST_F(TextEditorCoreTest, NaturalSizeIsColumnsByRows) {
 
 TEST_F(TextEditorCoreTest, MovingTheCaretScrollsItIntoViewAndShowsTheStatus) {
   Type("0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
-  editor.MoveCaretTo(15); // "7" on line 8
-  EXPECT_EQ(editor.GetTopLine(), 4);
-  EXPECT_EQ(editor.view.caretRow, 3);
+  editor.MoveCaretTo(15); // "7" on line 8, brought to the middle of the four rows
+  EXPECT_EQ(editor.GetTopLine(), 5);
+  EXPECT_EQ(editor.view.caretRow, 2);
   EXPECT_EQ(editor.status, "Line 8, Col 1");
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "Line 8, Col 1");
-  editor.MoveCaretTo(2);
-  EXPECT_EQ(editor.GetTopLine(), 1);
-  EXPECT_EQ(editor.view.caretRow, 0);
+  editor.MoveCaretTo(2); // above: the middle, but never above the first line
+  EXPECT_EQ(editor.GetTopLine(), 0);
+  EXPECT_EQ(editor.view.caretRow, 1);
   editor.SetReadOnly(true);
   EXPECT_EQ(shown.back(), "Line 2, Col 0  READONLY");
 }

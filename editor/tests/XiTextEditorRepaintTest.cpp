@@ -71,8 +71,8 @@ TEST_F(TextEditorRepaintTest, ANewLineRepaintsEveryRowFromItsOwnDown) {
 
 TEST_F(TextEditorRepaintTest, AnEditThatScrollsRepaintsTheWholeControl) {
   Load("0\n1\n2\n3", 7);
-  Key(13);
-  ASSERT_EQ(editor.GetTopLine(), 1);
+  Key(13); // the caret's new line lies below the four rows: it comes to their middle
+  ASSERT_EQ(editor.GetTopLine(), 2);
   ASSERT_FALSE(areas.empty());
   EXPECT_EQ(areas.back().bottom, editor.GetRect().bottom);
 }
@@ -110,6 +110,59 @@ TEST_F(TextEditorRepaintTest, TheCaretLineComesToTheMiddle) {
   const int32_t top = editor.GetTopLine();
   editor.CenterCaretLine();
   EXPECT_EQ(editor.GetTopLine(), top) << "a visible caret leaves the pane";
+}
+
+// The text area is 380 pixels wide: 47 whole columns, 48 with the half-shown one.
+struct ColumnCase {
+  int32_t from;     // the left column before
+  int32_t caret;    // the caret's column on a line of 200 characters
+  int32_t expected; // the left column after
+};
+
+class TextEditorColumnScrollTest : public TextEditorRepaintTest,
+                                   public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(TextEditorColumnScrollTest, TheLeftColumnMovesInStepsOfTwelveUntilTheCaretIsShown) {
+  Load(std::string(200, 'x') + "\n", 0);
+  editor.UpdateContentMetrics();
+  editor.ScrollHorizontal(4, GetParam().from);
+  ASSERT_EQ(editor.leftColumn, GetParam().from);
+  areas.clear();
+  editor.PlaceCaret(GetParam().caret, -1);
+  EXPECT_EQ(editor.leftColumn, GetParam().expected);
+  EXPECT_EQ(!areas.empty(), GetParam().expected != GetParam().from) << "a scroll repaints the text area";
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, TextEditorColumnScrollTest,
+                         ::testing::Values(ColumnCase{0, 47, 0}, ColumnCase{0, 48, 12}, ColumnCase{0, 50, 12},
+                                           ColumnCase{0, 200, 156}, ColumnCase{156, 0, 0},
+                                           ColumnCase{100, 95, 88}, ColumnCase{100, 147, 100},
+                                           ColumnCase{5, 2, 0}));
+
+TEST_F(TextEditorRepaintTest, EndOnALongLineScrollsTheColumnsAndRepaints) {
+  Load(std::string(200, 'x') + "\n", 0);
+  editor.UpdateContentMetrics();
+  Key(XinKeyEnd);
+  EXPECT_EQ(editor.leftColumn, 156);
+  ASSERT_FALSE(areas.empty());
+  EXPECT_LE(areas.back().top, editor.view.textRect.top);
+  EXPECT_GE(areas.back().bottom, editor.view.textRect.bottom);
+  Key(XinKeyHome);
+  EXPECT_EQ(editor.leftColumn, 0);
+  EXPECT_FALSE(areas.empty());
+}
+
+TEST_F(TextEditorRepaintTest, ACaretMovedBelowThePaneComesToItsMiddle) {
+  Lines(20);
+  editor.PlaceCaret(30, -1); // line 15
+  EXPECT_EQ(editor.GetTopLine(), 13);
+  EXPECT_EQ(editor.view.caretRow, 2);
+  editor.PlaceCaret(32, -1); // the next line is still shown
+  EXPECT_EQ(editor.GetTopLine(), 13);
+  EXPECT_EQ(editor.view.caretRow, 3);
+  editor.PlaceCaret(4, -1); // line 2, above
+  EXPECT_EQ(editor.GetTopLine(), 0);
+  EXPECT_EQ(editor.view.caretRow, 2);
 }
 
 TEST_F(TextEditorRepaintTest, ThePaneBarCountsTheLinesAndFourMore) {

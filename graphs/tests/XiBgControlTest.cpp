@@ -210,6 +210,41 @@ TEST_F(XiBgControlTest, NewGraphsTakeTheFixedLimits) {
   EXPECT_DOUBLE_EQ(Graph().scaleMax, 100 + 0.02 * (100 - 10)) << "the data give the minimum";
 }
 
+TEST_F(XiBgControlTest, APieReplacingABarGraphTakesAwayTheScrollBarAndTheFixedLimits) {
+  control_->SetFixedMaximum(100);
+  control_->SetFixedMinimum(5);
+  ASSERT_EQ(MakeBars(5), kBgDone);
+  ASSERT_NE(control_->GetScrollBar(), nullptr);
+  ASSERT_EQ(control_->MakePieGraph(XiBgTestSeries({{"A", {10}}, {"B", {20}}, {"C", {30}}}), 0, "ZZ9", 2, "", "",
+                                   false, true, 0),
+            kBgDone);
+  EXPECT_EQ(Graph().GetKind(), kBgKindPie);
+  EXPECT_EQ(control_->GetScrollBar(), nullptr) << "a pie does not scroll";
+  EXPECT_EQ(Graph().fixedMaxSet, 0);
+  EXPECT_EQ(Graph().fixedMinSet, 0);
+  EXPECT_EQ(Box(Graph().graphRect), Box(control_->GetGraphRect(0))) << "the whole control, no bar's room kept";
+}
+
+TEST_F(XiBgControlTest, AWithPointsTypeWhosePointGraphFailsKeepsTheGraphShownAndPaintsNothing) {
+  ASSERT_EQ(MakeBars(5), kBgDone);
+  const XiBgObject before = control_->GetGraph();
+  Pixel(0, 0);
+  control_->draws.clear();
+  EXPECT_EQ(control_->MakeLineWithPointsGraph(Points(0), 0, "ZZ9", 1, "", "", 0), kBgNoPoints);
+  EXPECT_EQ(control_->GetGraph().Get(), before.Get()) << "the graph shown stays";
+  EXPECT_FALSE(control_->GetSecondGraph());
+  Pixel(0, 0);
+  // The scroll bar made again uncovers its own strip; the graph above it is not painted again.
+  for (const XiRect& clip : control_->draws)
+    EXPECT_GE(clip.top, control_->GetGraphRect(1).bottom) << "a repaint reaching up to " << clip.top;
+  EXPECT_EQ(control_->MakeLineWithPointsGraph(Points(5), 0, "ZZ9", 1, "", "", 0), kBgDone);
+  EXPECT_EQ(Graph().GetKind(), kBgKindPoint);
+  ASSERT_TRUE(control_->GetSecondGraph());
+  EXPECT_EQ(control_->GetSecondGraph()->GetKind(), kBgKindLine);
+  EXPECT_EQ(Graph().showAxes, 1);
+  EXPECT_EQ(control_->GetSecondGraph()->showAxes, 0) << "only the first graph draws the axes";
+}
+
 struct FailedSetup {
   const char* name;
   int32_t points;

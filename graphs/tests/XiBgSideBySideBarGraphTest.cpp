@@ -140,6 +140,105 @@ TEST_F(XiBgSideBySideBarGraphTest, ThreeDimensionalBarsShowAFrontAndHatchedFaces
   EXPECT_GT(white, 0) << "hatched";
 }
 
+//! Pixels of the colour and white pixels in the rectangle (top, left) to (bottom, right), ends excluded.
+struct Ink {
+  int32_t colored = 0;
+  int32_t white = 0;
+  bool Hatched() const { return colored > 0 && white > 0; }
+};
+
+class XiBgNegativeBarsTest : public XiBgSideBySideBarGraphTest {
+protected:
+  Ink Count(int32_t top, int32_t left, int32_t bottom, int32_t right, uint32_t color) {
+    Ink ink;
+    for (int32_t v = top; v < bottom; ++v)
+      for (int32_t h = left; h < right; ++h) {
+        ink.colored += Pixel(h, v) == color;
+        ink.white += Pixel(h, v) == kWhite;
+      }
+    return ink;
+  }
+  //! Set up, zoomed (400 % across, 200 % down, where the plot is lower) so that the 3-D depth
+  //! spans several pixels, and its bars drawn.
+  template <class Graph>
+  void Draw(Graph& graph, const XiBgDataSet& set) {
+    ASSERT_EQ(SetUpGraph(graph, set), kBgDone);
+    ASSERT_EQ(graph.Zoom(Window(), graph.IsHorizontal() ? 3 : 4), kBgDone);
+    ASSERT_GT(graph.visibleCount, 0);
+    Clear();
+    graph.DrawValues(Window());
+  }
+};
+
+TEST_F(XiBgNegativeBarsTest, AllNegativeValuesHangFromThePlotsTopOrEndBeforeItsRight) {
+  const XiBgDataSet set = XiBgTestSeries({{"P", {-10, -20}}, {"Q", {-30, -40}}});
+  XiBgSideBySideBarGraphImp vertical(&owner_);
+  Draw(vertical, set);
+  ASSERT_LE(vertical.dataMax, 0);
+  ASSERT_LT(vertical.dataMin, 0);
+  const auto [l, r] = Bar(vertical, 1, 0);
+  const int32_t middle = (l + r) / 2, yv = vertical.ValueToY(-30);
+  EXPECT_EQ(Pixel(middle, vertical.plotTop + 3), kBlue) << "hangs from the plot's top";
+  EXPECT_EQ(Pixel(middle, yv - 3), kBlue);
+  EXPECT_NE(Pixel(middle, yv + 3), kBlue) << "ends at the value";
+  EXPECT_NE(Pixel(middle, vertical.plotBottom - 3), kBlue);
+
+  XiBgHorzSideBySideBarGraphImp horizontal(&owner_);
+  Draw(horizontal, set);
+  const int32_t w = horizontal.groupWidth / 2;
+  const int32_t row = horizontal.CategoryX(0) + horizontal.groupWidth / 2 - w - w / 2; // category 1
+  const int32_t xv = horizontal.ValueToX(-30), end = horizontal.areaRight - 10;
+  ASSERT_GT(row, horizontal.plotTop);
+  EXPECT_EQ(Pixel(xv + 3, row), kBlue) << "from the value";
+  EXPECT_NE(Pixel(xv - 3, row), kBlue);
+  EXPECT_EQ(Pixel(end - 3, row), kBlue) << "to 10 pixels left of the area's right";
+  EXPECT_NE(Pixel(end + 3, row), kBlue);
+}
+
+TEST_F(XiBgNegativeBarsTest, ANegativeThreeDimensionalBarHasItsFacesAtTheZeroLine) {
+  XiBg3DSideBySideBarGraphImp graph(&owner_);
+  Draw(graph, XiBgTestSeries({{"P", {40, 20}}, {"Q", {-30, 25}}}));
+  const auto [l, r] = Bar(graph, 1, 0);
+  const int32_t d = int32_t(0.3 * (r - l)), f = r - d;
+  ASSERT_GT(d, 6);
+  const int32_t y0 = graph.ValueToY(0), yt = std::max(graph.ValueToY(-30) - d, y0);
+  EXPECT_EQ(Pixel(l + 2, y0 + d + 2), kBlue) << "the front starts d below the zero line";
+  EXPECT_EQ(Pixel(l + 2, yt + d - 2), kBlue) << "and ends at the value's row";
+  EXPECT_NE(Pixel(l + 2, yt + d + 2), kBlue);
+  EXPECT_NE(Pixel(l + 2, y0 + 1), kBlue) << "the top face does not reach the front's left";
+  EXPECT_TRUE(Count(y0 + 1, l + d + 1, y0 + d - 1, f - 1, kBlue).Hatched()) << "the top face under the zero line";
+  EXPECT_TRUE(Count(y0 + d + 1, f + 1, yt, r - 1, kBlue).Hatched()) << "the side face down to the value";
+  EXPECT_EQ(Count(y0 - d, l + 1, y0, r, kBlue).colored, 0) << "nothing of it above the zero line";
+}
+
+TEST_F(XiBgNegativeBarsTest, AllNegativeThreeDimensionalBarsHaveTheirFacesAtThePlotsTop) {
+  XiBg3DSideBySideBarGraphImp vertical(&owner_);
+  const XiBgDataSet set = XiBgTestSeries({{"P", {-10, -20}}, {"Q", {-30, -40}}});
+  Draw(vertical, set);
+  const auto [l, r] = Bar(vertical, 1, 0);
+  const int32_t d = int32_t(0.3 * (r - l)), f = r - d, top = vertical.plotTop;
+  const int32_t yt = std::max(vertical.ValueToY(-30) - d, vertical.ValueToY(0));
+  EXPECT_EQ(Pixel(l + 2, top + d + 2), kBlue) << "the front hangs from d below the plot's top";
+  EXPECT_EQ(Pixel(l + 2, yt + d - 2), kBlue);
+  EXPECT_NE(Pixel(l + 2, yt + d + 2), kBlue);
+  EXPECT_TRUE(Count(top + 1, l + d + 1, top + d - 1, f - 1, kBlue).Hatched()) << "the top face";
+  EXPECT_TRUE(Count(top + d + 1, f + 1, yt, r - 1, kBlue).Hatched()) << "the side face";
+
+  XiBg3DHorzSideBySideBarGraphImp horizontal(&owner_);
+  Draw(horizontal, set);
+  const int32_t w = horizontal.groupWidth / 2, hd = int32_t(0.3 * w);
+  const int32_t b = horizontal.CategoryX(0) + horizontal.groupWidth / 2 - w, t = b - w; // category 1
+  const int32_t right = horizontal.areaRight, xr = horizontal.ValueToX(-30) + hd;
+  ASSERT_GT(hd, 6);
+  const int32_t row = (t + hd + b) / 2;
+  ASSERT_GT(t, horizontal.plotTop);
+  EXPECT_EQ(Pixel(xr + 2, row), kBlue) << "the front from the value's end";
+  EXPECT_EQ(Pixel(right - 10 - hd - 2, row), kBlue) << "to 10 + d pixels left of the area's right";
+  EXPECT_NE(Pixel(right - 10 - hd + 2, row), kBlue);
+  EXPECT_TRUE(Count(row - 2, right - hd + 1, row + 2, right - 1, kBlue).Hatched()) << "the end face reaches the right";
+  EXPECT_TRUE(Count(t + 1, xr + hd + 1, t + hd - 1, right - 2 * hd, kBlue).Hatched()) << "the top face";
+}
+
 TEST_F(XiBgSideBySideBarGraphTest, OnlyTheFlatKindDrawsPointsWithoutValue) {
   XiBgDataSet set = XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}});
   set->GetPoint(2)->SetNoValue(); // category Q, position 0, value 30
@@ -221,8 +320,35 @@ TEST_F(XiBgSideBySideBarGraphTest, HorizontalOverlappingBarsMoveUpByTheOverlap) 
   EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - 2), kGrey) << "category 0 shows below category 1";
   EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - shift - 2), kBlue) << "category 1 drawn over it";
   EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - shift - w + 2), kBlue);
-  XiBg3DOverlappingHorzBarGraphImp deep(&owner_);
-  EXPECT_EQ(SetUpGraph(deep, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+}
+
+TEST_F(XiBgSideBySideBarGraphTest, ThreeDimensionalHorizontalOverlappingBarsShowFrontsAndFacesMovedByTheOverlap) {
+  XiBg3DOverlappingHorzBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  ASSERT_EQ(graph.Zoom(Window(), 3), kBgDone);
+  ASSERT_GT(graph.visibleCount, 0);
+  Clear();
+  graph.DrawValues(Window());
+  const int32_t w = graph.groupWidth / 2, d = int32_t(0.3 * w);
+  const int32_t shift = w - int32_t(0.25 * w);
+  ASSERT_GT(d, 6);
+  const int32_t b0 = graph.CategoryX(0) + graph.groupWidth / 2;
+  const int32_t b1 = b0 - shift, t1 = b1 - w; // category 1, drawn over category 0
+  ASSERT_GT(t1, graph.plotTop);
+  EXPECT_EQ(Pixel(graph.plotLeft + 3, b0 - 2), kGrey) << "category 0's front below category 1";
+  EXPECT_EQ(Pixel(graph.plotLeft + 3, b1 - 2), kBlue) << "category 1's front";
+  EXPECT_EQ(Pixel(graph.plotLeft + 3, t1 + d + 2), kBlue);
+  const int32_t xr = graph.ValueToX(30) - d;
+  EXPECT_EQ(Pixel(xr - 2, (t1 + d + b1) / 2), kBlue) << "the front ends d before the value";
+  EXPECT_NE(Pixel(xr + d + 2, (t1 + d + b1) / 2), kBlue);
+  int32_t blue = 0, white = 0;
+  for (int32_t v = t1 + d + 1; v < b1 - d; ++v)
+    for (int32_t h = xr + 1; h < xr + d; ++h) {
+      blue += Pixel(h, v) == kBlue;
+      white += Pixel(h, v) == kWhite;
+    }
+  EXPECT_GT(blue, 0) << "the hatched end face";
+  EXPECT_GT(white, 0);
 }
 
 } // namespace

@@ -431,7 +431,7 @@ bool XiBrResourceEditorImp::ShowPopupMenu() {
   XiStringArray names(10), marked(10);
   std::vector<XiBrScopeName> scope;
   dropDownShown_ = CollectChoices(names, marked, scope) && (names.Count() > 0 || marked.Count() > 0 || !scope.empty());
-  core.KeepCaretVisible();
+  core.EnsureCaretVisible();
   core.CaretOn();
   const XiPoint point(core.view.PointBelowCaret(core.leftColumn));
   (void)itf->ShowPopupMenu(popupMenuName_, point, GetId());

@@ -132,6 +132,80 @@ TEST_F(XiResEditBufferTest, ANodeAddedElsewhereIsWrittenAsTextAndOneUndoRemovesB
   EXPECT_EQ(Shape(opened.root), "Width(10)");
 }
 
+//! A node of the window's definition of the name, with the value when it takes one.
+XiResNode NewNode(const XiResCompositeProperty& parent, const char* name, const char* value) {
+  const XiResBaseProperty definition = parent->FindChild(XiString(name), nullptr);
+  const XiResNode node = XiResNodeImp::Create(definition, definition->GetPosition(), false);
+  if (value)
+    (void)node->SetValue(XiValue::InitFromText(value));
+  return node;
+}
+
+TEST_F(XiResEditBufferTest, TextWrittenFromNodesTakesTheFilesIndentation) {
+  const OpenedResource opened = Open(Write("main.res", "    Width( 10 )\n    Button {\n    }\n"));
+  const XiResNode title = NewNode(window, "Title", "T");
+  ASSERT_TRUE(opened.root->AddChild(title, true));
+  EXPECT_EQ(Text(*opened.buffer), "    Title( \"T\" )\n    Width( 10 )\n    Button {\n    }\n") << "before the next";
+  const XiResNode height = NewNode(window, "Height", nullptr);
+  (void)height->SetValue(XiValue::InitFromLong(5));
+  ASSERT_TRUE(opened.root->AddChild(height, true));
+  EXPECT_EQ(Text(*opened.buffer), "    Title( \"T\" )\n    Width( 10 )\n    Height( 5 )\n    Button {\n    }\n")
+      << "after the previous";
+  ASSERT_TRUE(Child(opened.root, "Button")->AddChild(NewNode(button, "Caption", "c"), true));
+  EXPECT_EQ(Text(*opened.buffer),
+            "    Title( \"T\" )\n    Width( 10 )\n    Height( 5 )\n    Button {\n      Caption( \"c\" )\n    }\n")
+      << "into an empty block: one step in from its closing brace";
+  EXPECT_EQ(Shape(opened.root), "Title(\"T\") Width(10) Height(5) Button{Caption(\"c\")}");
+}
+
+TEST_F(XiResEditBufferTest, ACompositeWrittenIntoAnIndentedBlockIndentsItsChildrenOneStepMore) {
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n   Title( \"a\" )\n"));
+  const XiResNode added = NewNode(window, "Button", nullptr);
+  (void)added->AddChild(NewNode(button, "Caption", "Go"), true);
+  ASSERT_TRUE(opened.root->AddChild(added, true));
+  // After Width, the sibling before it among the nodes, on the indentation of the line it goes in front of.
+  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n   Button {\n     Caption( \"Go\" )\n   }\n   Title( \"a\" )\n");
+}
+
+TEST_F(XiResEditBufferTest, ARawTextElementAddedElsewhereIsWrittenAsItsTextAlone) {
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n"));
+  const XiResNode raw = XiResNodeImp::Create(
+      XiResBaseProperty(new XiResPropertyImp(XiString(), kResRawTextId, XiResKind::TextOnly)), 0, false);
+  raw->SetText("// Built here\n");
+  ASSERT_TRUE(opened.root->AddChild(raw, true));
+  EXPECT_EQ(Text(*opened.buffer), "// Built here\nWidth( 10 )\n");
+  EXPECT_EQ(Child(opened.root, "Width")->GetValueText().GetText(), std::string("10"));
+}
+
+TEST_F(XiResEditBufferTest, BlanksTypedOrDeletedBetweenElementsAreTakenInWithoutParsingTheWholeText) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  XiResEditBufferImp& buffer = *opened.buffer;
+  const XiResNode width = Child(opened.root, "Width");
+  const XiResNode caption = Child(Child(opened.root, "Button"), "Caption");
+  const int32_t parses = buffer.GetFullParseCount();
+  const int32_t end = buffer.FindExtent(width)->end;
+  ASSERT_TRUE(buffer.InsertChar(' ', end));
+  ASSERT_TRUE(buffer.InsertChar('\n', end + 1));
+  ASSERT_TRUE(buffer.InsertChar(' ', buffer.FindExtent(caption)->start));
+  ASSERT_TRUE(buffer.InsertChar('\t', buffer.FindExtent(caption)->end));
+  EXPECT_EQ(Text(buffer), "Title( \"Hello\" )\nWidth( 10 ) \n\nButton {\n   Caption( \"OK\" )\t\n}\n");
+  ASSERT_TRUE(buffer.Delete(end, 2, true));
+  EXPECT_EQ(buffer.GetFullParseCount(), parses) << "no edit changed an element's text";
+  EXPECT_EQ(Child(opened.root, "Width").Get(), width.Get());
+  EXPECT_EQ(buffer.GetText(buffer.FindExtent(caption)->start, buffer.FindExtent(caption)->end), "Caption( \"OK\" )");
+  // A blank that splits a name, or that begins a run where none was, changes how the text reads.
+  ASSERT_TRUE(buffer.InsertChar(' ', buffer.FindExtent(width)->start + 2));
+  EXPECT_EQ(buffer.GetFullParseCount(), parses + 1);
+}
+
+TEST_F(XiResEditBufferTest, ALineBreakBeforeAHashIsParsedWhole) {
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 ) #define X 1\nHeight( 2 )\n"));
+  const int32_t parses = opened.buffer->GetFullParseCount();
+  ASSERT_TRUE(opened.buffer->InsertChar('\n', 12)); // "#define" now begins a line: a directive
+  EXPECT_EQ(opened.buffer->GetFullParseCount(), parses + 1);
+  EXPECT_EQ(opened.buffer->DescriptorAt(13)->tokenType, kResTokenDirective);
+}
+
 TEST_F(XiResEditBufferTest, ANewValueRewritesOnlyTheValueText) {
   const OpenedResource opened = Open(Write("main.res", kWindowText));
   const XiResNode width = Child(opened.root, "Width");
@@ -373,6 +447,31 @@ TEST_P(XiResValueEditTest, EveryStepLeavesWhatAFullParseGives) {
   }
 }
 
+class XiResValueWriteTest : public XiResValueEditTest {};
+
+TEST_F(XiResValueWriteTest, ANewValueGivenElsewhereIsWrittenWithoutParsingTheWholeText) {
+  const OpenedResource opened = Open(Write("main.res", kValuesText));
+  const int32_t parses = opened.buffer->GetFullParseCount();
+  ASSERT_TRUE(NodeAt(opened.root, "Width")->SetValue(XiValue::InitFromLong(12345)));
+  ASSERT_TRUE(NodeAt(opened.root, "Button#2/Caption")->SetValue(XiValue::InitFromText("Longer")));
+  ASSERT_TRUE(NodeAt(opened.root, "Title")->SetValue(XiValue::InitFromText("")));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"\" )\nWidth( 12345 )\nHeight( 20 )\nButton {\n  Caption( \"OK\" )\n}\n"
+                                  "Button {\n  Caption( \"Longer\" )\n}\n");
+  EXPECT_EQ(opened.buffer->GetFullParseCount(), parses);
+  const std::vector<std::string> taken = Ties(opened);
+  opened.buffer->ReparseText();
+  ASSERT_EQ(Differences(taken, Ties(opened)), "");
+  // Typing goes on from the ties the writes left.
+  ASSERT_TRUE(NodeAt(opened.root, "Height")->SetValue(XiValue::InitFromLong(7)));
+  ASSERT_NO_FATAL_FAILURE(Apply(opened, {EditStep::Insert, "Button#2/Caption", Place::OpenEnd, 2, "x", 0, true}));
+  const std::vector<std::string> typed = Ties(opened);
+  opened.buffer->ReparseText();
+  EXPECT_EQ(Differences(typed, Ties(opened)), "");
+  ASSERT_TRUE(opened.buffer->Undo());
+  ASSERT_TRUE(opened.buffer->Undo());
+  EXPECT_EQ(NodeAt(opened.root, "Height")->GetValueText().GetText(), std::string("20")) << "one undo takes back both";
+}
+
 using Step = EditStep;
 
 const ValueEditCase kValueEditCases[] = {
@@ -418,6 +517,25 @@ const ValueEditCase kValueEditCases[] = {
                                      {Step::Undo}, {Step::Redo}, {Step::Insert, "Title", Place::OpenEnd, 2, "y", 0, true}}},
     {"UndoOfAnEditAcrossNodes", {{Step::Delete, "Width", Place::Start, 0, "", 12}, {Step::Undo},
                                  {Step::Insert, "Width", Place::OpenEnd, 1, "6", 0, true}}},
+    // Blanks between elements: taken in alone where they only lengthen or shorten a run.
+    {"ABlankTypedAfterAnElement", {{Step::Insert, "Width", Place::End, 0, " ", 0, true}}},
+    {"LineBreaksTypedBeforeAnElement", {{Step::Insert, "Height", Place::Start, 0, "\n\n", 0, true}}},
+    {"BlanksTypedInABlocksIndentation", {{Step::Insert, "Button#2/Caption", Place::Start, -1, "  \t", 0, true}}},
+    {"BlanksTypedBeforeABlocksClosingBrace", {{Step::Insert, "Button/Caption", Place::End, 1, "  ", 0, true}}},
+    {"AnIndentationDeleted", {{Step::Delete, "Button/Caption", Place::Start, -2, "", 2}}},
+    {"ALineBreakDeletedBetweenElements", {{Step::Insert, "Width", Place::End, 0, "\n", 0, true},
+                                          {Step::Delete, "Width", Place::End, 0, "", 1}}},
+    {"ABlankTypedInsideAName", {{Step::Insert, "Width", Place::Start, 2, " ", 0, true}}},
+    {"ABlankBeforeTheFirstElement", {{Step::Insert, "", Place::TextStart, 0, "\n", 0, true},
+                                     {Step::Insert, "", Place::TextStart, 0, " ", 0, true}}},
+    {"ABlankAtTheTextsEnd", {{Step::Insert, "", Place::TextEnd, 0, " ", 0, true}}},
+    {"BlanksAndValuesInTurnsBeforeOneCheck", {{Step::Insert, "Width", Place::End, 0, " ", 0, true, 3, false},
+                                              {Step::Insert, "Height", Place::OpenEnd, 1, "5", 0, true, 2, false},
+                                              {Step::Delete, "Button/Caption", Place::Start, -1, "", 1, false, 1, false},
+                                              {Step::Insert, "Button#2/Caption", Place::Start, 0, " ", 0, true, 2, false},
+                                              {Step::Insert, "Title", Place::OpenEnd, 2, "q", 0, true}}},
+    {"UndoAndRedoOfTypedBlanks", {{Step::Insert, "Width", Place::End, 0, "  ", 0, true}, {Step::Undo}, {Step::Redo},
+                                  {Step::Insert, "Height", Place::OpenEnd, 1, "3", 0, true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, XiResValueEditTest, ::testing::ValuesIn(kValueEditCases),

@@ -194,6 +194,63 @@ TEST_F(XiResFileTest, AFailedWriteIsReportedAndTheEditsStay) {
   EXPECT_EQ(Text(*opened.buffer), "Height( 2 )\nWidth( 1 )\n");
 }
 
+TEST_F(XiResFileTest, AWriteThatFailsWhereTheFolderStillExistsSetsNoWatchAndTellsNoClient) {
+  const std::string path = Write("main.res", "Width( 1 )\n");
+  const OpenedResource opened = Open(path);
+  const XiHandle<RecordingFileClient> client(new RecordingFileClient());
+  opened.file->AddFileClient(XiResFileClient(client.Get()));
+  ASSERT_TRUE(opened.file->IsWatched());
+  ASSERT_TRUE(opened.buffer->InsertText(XiString("Height( 2 )\n"), 0, true));
+  // A folder where the file was: it can be watched, never written.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(opened.file->Save(sink, true));
+  EXPECT_EQ(Codes(sink), std::vector<int32_t>{106});
+  EXPECT_FALSE(opened.file->IsWatched());
+  EXPECT_EQ(client->refreshed, 0);
+  EXPECT_TRUE(opened.buffer->IsModified());
+}
+
+//! A file without any write permission, as a read-only file is.
+void MakeReadOnly(const std::string& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
+TEST_F(XiResFileTest, SavingAReadOnlyFileAsksAndMakingItWritableSavesTheEdits) {
+  const std::string path = Write("main.res", "Width( 1 )\n");
+  MakeReadOnly(path);
+  const OpenedResource opened = Open(path);
+  EXPECT_TRUE(opened.file->IsReadOnly());
+  ASSERT_TRUE(opened.buffer->InsertText(XiString("Height( 2 )\n"), 0, true));
+  answer = 0;
+  EXPECT_TRUE(opened.file->Save(sink, false));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find(opened.file->GetFullPath().GetText()), std::string::npos) << questions[0];
+  EXPECT_NE(questions[0].find("read-only"), std::string::npos) << questions[0];
+  EXPECT_EQ(Read(path), "Height( 2 )\nWidth( 1 )\n");
+  EXPECT_FALSE(opened.file->IsReadOnly());
+  EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+  EXPECT_FALSE(opened.buffer->IsModified());
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+TEST_F(XiResFileTest, SavingAReadOnlyFileAndChoosingReloadDropsTheEditsAndWritesNothing) {
+  const std::string path = Write("main.res", "Width( 1 )\n");
+  MakeReadOnly(path);
+  const OpenedResource opened = Open(path);
+  ASSERT_TRUE(opened.buffer->InsertText(XiString("Height( 2 )\n"), 0, true));
+  answer = 1;
+  EXPECT_TRUE(opened.file->Save(sink, false));
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(Read(path), "Width( 1 )\n");
+  EXPECT_EQ(Text(*opened.buffer), "Width( 1 )\n");
+  EXPECT_EQ(Shape(opened.root), "Width(1)");
+  EXPECT_TRUE(opened.file->IsReadOnly());
+}
+
 TEST_F(XiResFileTest, AMissingFileOpensEmptyAndReloadWithoutBufferDoesNothing) {
   const XiResFile unopened = list->FindOrCreateFile(XiString(Path("none.res").c_str()), nullptr);
   unopened->Reload();
