@@ -108,6 +108,8 @@ const BadText kBadTexts[] = {
     {"SyntaxError", "View { Table( Orders ) "},
     {"SecondTable", "View { Table( Orders ) Table( Orders ) }"},
     {"UnknownTable", "View { Table( Missing ) }"},
+    {"FilterOfAnUnknownName", "View { Table( Orders ) Filter( Nowhere.Id = 1 ) }"},
+    {"FilterOfAnUnknownField", "View { Name( Big ) Table( Orders ) Filter( Big.Nope = 1 ) }"},
 };
 
 TEST_F(ViewStringTest, ABlankTextGivesNoViewAndNoMessage) {
