@@ -4,6 +4,8 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/services/XinHelp.h"
+#include "host/tests/XinTestChm.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -291,12 +295,63 @@ TEST_F(ReportPreviewTest, TheMenusCloseClosesTheWindowAndHelpChangesNothing) {
   XiMenuEvent help;
   help.tag = XiRwReportWindowImp::kHelpContentsCommand;
   (void)window->OnMenuCommand(help);
-  EXPECT_FALSE(window->IsClosed()) << "help is only written to the trace file";
+  EXPECT_FALSE(window->IsClosed()) << "help opens beside the window";
   XiMenuEvent close;
   close.tag = XiRwReportPreviewWindowImp::kCloseCommand;
   (void)window->OnMenuCommand(close);
   EXPECT_TRUE(window->IsClosed());
   EXPECT_TRUE(Data().IsCancelled());
+}
+
+//! A compiled help book with contents, a keyword index holding "Preview",
+//! made the report windows' help file for the fixture's lifetime.
+class ReportHelpTest : public ReportPreviewTest {
+protected:
+  ReportHelpTest() {
+    xintestchm::ChmWriter chm;
+    chm.Add("/toc.hhc", xintestchm::Sitemap({{"Reports", "start.htm"}}));
+    chm.Add("/index.hhk", xintestchm::Sitemap({{"Designer", "designer.htm"}, {"Preview", "preview.htm"}}));
+    chm.Add("/start.htm", "<html><body>Reports</body></html>");
+    chm.Add("/designer.htm", "<html><body>Designer</body></html>");
+    chm.Add("/preview.htm", "<html><body>Preview</body></html>");
+    const QString path = folder.filePath(QStringLiteral("ReportWriter.chm"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(chm.Bytes()) > 0);
+    file.close();
+    XiRwReportWindowImp::SetHelpFile(XiString(path.toLocal8Bit().constData()));
+  }
+  ~ReportHelpTest() override {
+    XinHelpExit();
+    XiRwReportWindowImp::SetHelpFile(before);
+  }
+  void Command(int32_t tag) {
+    XiMenuEvent event;
+    event.tag = tag;
+    (void)window->OnMenuCommand(event);
+  }
+
+  XiString before = XiRwReportWindowImp::GetHelpFile();
+  QTemporaryDir folder;
+};
+
+TEST_F(ReportHelpTest, TheHelpCommandsShowTheContentsAndTheKeywordSearchOfTheReportHelpFile) {
+  Open();
+  Command(XiRwReportWindowImp::kHelpContentsCommand);
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(viewer->IndexShown());
+  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/start.htm"))) << viewer->Page().toStdString();
+  Command(XiRwReportWindowImp::kHelpSearchCommand);
+  EXPECT_TRUE(viewer->IndexShown());
+  EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(ReportHelpTest, HelpOverThePreviewShowsItsKeyword) {
+  Open();
+  (void)window->OnHelp();
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/preview.htm"))) << viewer->Page().toStdString();
 }
 
 TEST(ReportHelpFile, ANameWithAFolderIsUsedAsItStands) {
