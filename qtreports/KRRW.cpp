@@ -46,6 +46,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStandardItem>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWhatsThis>
@@ -188,10 +189,97 @@ KRRW::KRRW(QString fileName, QWidget* parent) : QMainWindow(parent) {
 }
 
 KRRW::~KRRW() {
+  DetachFromReport();
   // The open row editor commits when it loses the focus while the window's
   // children go: the window is no longer one to be told then.
   if (delegate_)
     delegate_->disconnect(this);
+}
+
+void KRRW::AttachToReport() {
+  if (attachedReport_.Get() == report.Get())
+    return;
+  DetachFromReport();
+  // A group already shown in another designer stays with that one.
+  if (report && !report->LineGroup().GetDesignerView()) {
+    report->LineGroup().SetDesignerView(this);
+    attachedReport_ = report;
+  }
+}
+
+void KRRW::DetachFromReport() {
+  if (attachedReport_ && attachedReport_->LineGroup().GetDesignerView() == this)
+    attachedReport_->LineGroup().SetDesignerView(nullptr);
+  attachedReport_.Clear();
+}
+
+void KRRW::ShowLine(int16_t position) {
+  TreeModel* model = Model();
+  if (!attachedReport_ || !model)
+    return;
+  XiRwReportLineGroupImp& group = attachedReport_->LineGroup();
+  if (position < 0 || position >= group.Count())
+    return;
+  QStandardItem* item = model->itemOfLine(group.LineAt(position));
+  if (!item)
+    return;
+  view->setCurrentIndex(item->index());
+  view->scrollTo(item->index());
+}
+
+void KRRW::ShowColumn(int16_t position, uint16_t columnIndex) {
+  ShowLine(position);
+  const XiRwReportLine current = CurrentLine();
+  if (!current || !attachedReport_ || attachedReport_->LineGroup().IndexOf(current) != position)
+    return;
+  QSplitter* splitter = CurrentDetailSplitter();
+  if (splitter && columnIndex < splitter->count())
+    splitter->widget(columnIndex)->setFocus();
+}
+
+void KRRW::RebuildLines() {
+  if (rebuildPending_)
+    return;
+  rebuildPending_ = true;
+  // The report reads a file while a model of this window is being built over
+  // it: the tree is looked at once that call has returned.
+  QTimer::singleShot(0, this, [this] {
+    rebuildPending_ = false;
+    if (ShowsReportLines())
+      return;
+    SetModel(new TreeModel(QString(), report, mode, this));
+    fillFieldsTree();
+    view->expandAll();
+  });
+}
+
+void KRRW::LayOutLines() {
+  if (report)
+    view->setColumnWidth(0, report->GetLineWidth());
+}
+
+void KRRW::CheckMenuCommand(int32_t, bool) {}
+
+bool KRRW::ShowsReportLines() const {
+  TreeModel* model = Model();
+  if (!model || !report)
+    return false;
+  const XiRwReportLineGroupImp& group = report->LineGroup();
+  QList<QStandardItem*> items;
+  CollectItems(model->invisibleRootItem(), items);
+  for (QStandardItem* item : items) {
+    const XiRwReportLine line = TreeModel::lineOf(item);
+    if (line && group.IndexOf(line) < 0)
+      return false;
+  }
+  for (int32_t at = 1; at < group.Count() - 1; ++at) {
+    const XiRwReportLine& line = group.LineAt(at);
+    const XiRwLineKind kind = XiRwLineKindOf(line);
+    const bool hasRow = mode == kFullEditing || (kind != XiRwLineKind::QueryClose && kind != XiRwLineKind::SectionOpen);
+    if (hasRow && !model->itemOfLine(line))
+      return false;
+  }
+  return true;
 }
 
 TreeModel* KRRW::Model() const { return qobject_cast<TreeModel*>(view->model()); }
@@ -220,6 +308,7 @@ void KRRW::SetModel(TreeModel* model) {
   auto* selection = new QItemSelectionModel(model, model);
   view->setSelectionModel(selection);
   connect(selection, &QItemSelectionModel::selectionChanged, this, &KRRW::updateActions);
+  AttachToReport();
 }
 
 void KRRW::CommitEditor() {

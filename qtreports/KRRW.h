@@ -11,9 +11,15 @@
 // Structural commands change the report's line group and the tree each
 // directly, so that the tree's items keep the report's order. A command with
 // no current line does nothing. The window deletes itself when it closes.
+//
+// While it shows a report the window is the designer of the report's line
+// group (unless another designer showed it first): a run that cannot start
+// makes the failing line current here, and a report that replaced its lines
+// has its tree rebuilt.
 #pragma once
 
 #include "qtreports/KRRWForm.h"
+#include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportLine.h"
 
@@ -32,7 +38,7 @@ class XiRwReportDetailImp;
 class RWDelegate;
 class TreeModel;
 
-class KRRW : public QMainWindow, public Ui::KRRW {
+class KRRW : public QMainWindow, public Ui::KRRW, public XiRwReportDesignerView {
   Q_OBJECT
 public:
   //! The window mode values.
@@ -52,6 +58,19 @@ public:
   void removeFieldsTreeTable(const QString& queryName);
   //! The context menu of the current line, as a right click shows it.
   QMenu* makeContextMenu();
+
+  // The designer of the report's line group.
+  //! Makes the line's row current and scrolls it into view.
+  void ShowLine(int16_t position) override;
+  //! Rebuilds the tree, once the report's own call has returned, when it no
+  //! longer shows the report's lines.
+  void RebuildLines() override;
+  //! Gives the tree's column the report's new width.
+  void LayOutLines() override;
+  //! The window has no menu command that shows the report's text form.
+  void CheckMenuCommand(int32_t command, bool checked) override;
+  //! Makes the line's row current and puts the focus on the column's pane.
+  void ShowColumn(int16_t position, uint16_t columnIndex) override;
 
   XiRwReport report;
   QString fileName;
@@ -149,5 +168,16 @@ private:
   //! none is open); null when the editor is not a detail editor.
   QSplitter* CurrentDetailSplitter();
 
+  //! Becomes the designer of the shown report's line group, leaving the one before.
+  void AttachToReport();
+  void DetachFromReport();
+  //! True when every row shows a line of the report and every line of the
+  //! report that the mode shows has its row.
+  bool ShowsReportLines() const;
+
   RWDelegate* delegate_ = nullptr;
+  //! The report whose line group this window is the designer of (counted, so
+  //! that the group outlives the window's hold on it); empty when none.
+  XiRwReport attachedReport_;
+  bool rebuildPending_ = false;
 };

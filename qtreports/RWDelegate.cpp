@@ -10,6 +10,7 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
+#include "database/model/XiDbContext.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
@@ -298,11 +299,23 @@ void FillTables(QComboBox& box, const XiRwReportImp& report) {
   box.setCurrentIndex(-1);
 }
 
+//! The views the application defines, which a Template query copies when it
+//! runs: those of the report context's nearest database context, then of the
+//! enclosing ones; a name found nearer hides the same name further out.
 void FillTemplates(QComboBox& box, const XiRwReportImp& report) {
-  const XiDbViewList& views = report.GetViews();
-  for (int32_t at = 0; views && at < views->Count(); ++at)
-    if (const XiDbView& view = views->At(at))
-      box.addItem(QString::fromLatin1(view->GetName().GetText()), QVariant());
+  const XiResVariableContext context = report.GetContext();
+  for (XiDbContextImp* scope = context ? FindDatabaseContext(context.Get()) : nullptr; scope;
+       scope = scope->GetEnclosing()) {
+    XiTypedArrayIter<XiDbView> views = scope->GetViewIterator();
+    for (bool more = views.First(); more; more = views.Next()) {
+      const XiDbView& view = *views.CurrentSlot();
+      if (!view)
+        continue;
+      const QString name = QString::fromLatin1(view->GetName().GetText());
+      if (box.findText(name, Qt::MatchFixedString) < 0)
+        box.addItem(name, QVariant());
+    }
+  }
   box.model()->sort(0, Qt::AscendingOrder);
 }
 

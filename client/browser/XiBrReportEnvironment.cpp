@@ -27,6 +27,10 @@ XiDbDatabase XiBrReportEnvironment::GetDatabase(bool designerContext, int32_t in
   return designerContext || !context ? XiDbDatabase() : context->GetDatabaseAt(index);
 }
 
+bool XiBrReportEnvironment::AllowsNestedRequiredChildren() {
+  return application_.GetDefinitionSettings().reportOption != 0;
+}
+
 XiDbDatabase XiBrReportEnvironment::GetDefaultDatabase(bool designerContext) {
   return designerContext ? XiDbDatabase() : application_.GetContextDatabase();
 }

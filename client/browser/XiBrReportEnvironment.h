@@ -24,6 +24,8 @@ public:
   XiDbDatabase GetDefaultDatabase(bool designerContext) override;
   //! The browser context's rows and variables (a designer's context has none).
   bool BuildVariablesMenu(bool designerContext, XiMenuItemImp& menu, int32_t& next, int32_t limit) override;
+  //! The application definition's report option.
+  bool AllowsNestedRequiredChildren() override;
   //! The main project's search folders, separated by ";".
   XiString GetSearchPath(bool designerContext) override;
   //! The column of a field path of the browser context the name context is

@@ -188,8 +188,9 @@ public:
   virtual void Refresh();
   //! Binds the row group, the condition, the table's restriction and the
   //! filter in the context, then registers the client. False when the main
-  //! table's restriction does not bind: the view then opens no range, so it
-  //! never shows the records the restriction hides.
+  //! table's restriction, the condition or the filter does not bind (the
+  //! argument reports why into its sink): the view then opens no range, so
+  //! it never shows the records the expression would hide.
   virtual bool Bind(const XiResVariableContext& context);
   virtual XiExpr GetClientCondition() { return GetCondition(); }
   //! Opens the range and builds the cache when the view is closed.
@@ -435,6 +436,9 @@ protected:
   XiDbRowGroup recordGroup_; //!< an aggregate view's group over its result row
   //! The main table's restriction did not bind: no range is opened.
   uint8_t restrictionFailed_ = 0;
+  //! The view's condition or filter did not bind (its argument reported
+  //! why): no range is opened, rather than one without the condition.
+  uint8_t conditionFailed_ = 0;
   //! A record event came while the update lock was set: the release refreshes.
   uint8_t changedWhileLocked_ = 0;
   uint8_t definitionFixed_ = 0;

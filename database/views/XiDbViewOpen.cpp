@@ -16,13 +16,18 @@ bool IsLiteralTrue(const XiExpr& expression) {
   return value && value->GetTypeCode() == XiTypeCode::Boolean && !value->IsNull() && value.AsBool();
 }
 
-//! The bound expression of the argument, a literal true dropped; empty when
-//! it holds none or does not bind.
-XiExpr BindArgument(XiResActionArgument& argument, XiExprContextImp& context, const XiResNameResolver& resolver) {
-  if (!argument.GetSourceExpression() || !argument.Bind(context, resolver))
-    return XiExpr();
-  const XiExpr& bound = argument.GetExpression();
-  return IsLiteralTrue(bound) ? XiExpr() : bound;
+//! The bound expression of the argument into bound, a literal true dropped
+//! (empty when it holds none); false when it holds one that does not bind.
+bool BindArgument(XiResActionArgument& argument, XiExprContextImp& context, const XiResNameResolver& resolver,
+                  XiExpr& bound) {
+  bound = XiExpr();
+  if (!argument.GetSourceExpression())
+    return true;
+  if (!argument.Bind(context, resolver))
+    return false;
+  if (!IsLiteralTrue(argument.GetExpression()))
+    bound = argument.GetExpression();
+  return true;
 }
 
 XiExpr AndOf(const XiExpr& left, const XiExpr& right) {
@@ -67,7 +72,7 @@ bool XiDbViewImp::Bind(const XiResVariableContext& context) {
     SetFilter(filter);
   }
   RegisterClient();
-  return !restrictionFailed_;
+  return !restrictionFailed_ && !conditionFailed_;
 }
 
 void XiDbViewImp::BindExpressions(XiExpr& filter) {
@@ -76,7 +81,8 @@ void XiDbViewImp::BindExpressions(XiExpr& filter) {
   XiDbRowGroupContextImp& context = rowGroup_->GetContext();
   const XiResVariableContext scope(&context);
   const XiResNameResolver resolver(new XiResExprParserImp(scope, 0));
-  const XiExpr condition = BindArgument(conditionArgument_, context, resolver);
+  XiExpr condition;
+  const bool conditionBound = BindArgument(conditionArgument_, context, resolver, condition);
   if (condition)
     condition_ = condition;
   XiDbTableImp* table = MainTable();
@@ -94,7 +100,9 @@ void XiDbViewImp::BindExpressions(XiExpr& filter) {
       restrictionFailed_ = 1; // a restriction left out would show the records it hides
     }
   }
-  filter = BindArgument(filterArgument_, context, resolver);
+  const bool filterBound = BindArgument(filterArgument_, context, resolver, filter);
+  // A condition left out would show every record it hides.
+  conditionFailed_ = conditionBound && filterBound ? 0 : 1;
 }
 
 void XiDbViewImp::RegisterClient() {
@@ -109,7 +117,7 @@ void XiDbViewImp::RegisterClient() {
 void XiDbViewImp::EnsureOpen() {
   if (range_ && range_->HasFailed())
     Refresh();
-  if (range_ || !rowGroup_ || !MainTable() || restrictionFailed_)
+  if (range_ || !rowGroup_ || !MainTable() || restrictionFailed_ || conditionFailed_)
     return;
   for (int32_t index = rowGroup_->AccessRowCount() - 1; index >= 0; --index) {
     if (const XiDbRow& row = rowGroup_->AccessRowAt(index)->GetRow())

@@ -5,6 +5,7 @@
 #include "qtreports/TreeModel.h"
 #include "qtreports/tests/DesignerTestSupport.h"
 #include "qtreports/tests/QtReportsModalSteps.h"
+#include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportFile.h"
 
 #include <gtest/gtest.h>
@@ -670,6 +671,48 @@ TEST_F(KRRWTest, ADraggedLineMarksTheReportChanged) {
   EXPECT_EQ(ReportText(*window.report), "< D:b D:a >");
   EXPECT_TRUE(window.reportChanged);
   ExpectInStep(window);
+}
+
+//! A consumer that takes every line: only its run's start matters here.
+class DiscardingConsumer : public XiRwReportConsumerImp {
+  XI_CHAINED_IDENTITY(DiscardingConsumer, XiRwReportConsumerImp)
+public:
+  explicit DiscardingConsumer(const XiRwReport& report) : XiRwReportConsumerImp(report) {}
+  bool ConsumeLine(const XiRwOutputLine&) override { return true; }
+};
+XI_DEFINE_IDENTITY(DiscardingConsumer)
+
+TEST_F(KRRWTest, ARunThatCannotStartMakesTheFailingLineCurrentInTheDesigner) {
+  ASSERT_TRUE(folder.isValid());
+  KRRW& window = OpenedWindow("Q:A D:a D:{Nowhere.Id,9} C");
+  EXPECT_EQ(window.report->LineGroup().GetDesignerView(), &window);
+  Click(window, "D:a");
+  const auto consumer = XiRwReportConsumerImp::Make<DiscardingConsumer>(window.report);
+  EXPECT_FALSE(consumer->IsRunStarted());
+  EXPECT_EQ(boxes.errors.size(), 1u);
+  EXPECT_EQ(Current(window), "D:{Nowhere.Id,9}");
+}
+
+TEST_F(KRRWTest, TheDesignerOfTheReportIsTheWindowThatShowsIt) {
+  ASSERT_TRUE(folder.isValid());
+  KRRW& window = OpenedWindow("D:a");
+  const XiRwReport first = window.report;
+  EXPECT_EQ(first->LineGroup().GetDesignerView(), &window);
+  window.actionNewReport->trigger();
+  EXPECT_EQ(first->LineGroup().GetDesignerView(), nullptr) << "the report it left has no designer";
+  EXPECT_EQ(window.report->LineGroup().GetDesignerView(), &window);
+  const XiRwReport shown = window.report;
+  delete &window;
+  EXPECT_EQ(shown->LineGroup().GetDesignerView(), nullptr);
+}
+
+TEST_F(KRRWTest, AReportThatReplacedItsLinesIsShownAgain) {
+  ASSERT_TRUE(folder.isValid());
+  KRRW& window = OpenedWindow("Q:A D:a C");
+  window.report->ClearReport();
+  QTest::qWait(10);
+  EXPECT_EQ(PreOrderText(Model(window)), ReportText(*window.report));
+  EXPECT_EQ(ReportText(*window.report), "< >");
 }
 
 TEST_F(KRRWTest, AFullWindowClosesWithoutTellingAnyone) {

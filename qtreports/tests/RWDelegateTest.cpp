@@ -9,6 +9,7 @@
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "database/views/XiDbView.h"
+#include "resources/nodes/XiResNodeWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,21 @@ protected:
   QModelIndex Row() const { return model->itemOfLine(query)->index(); }
   XiRwReportLine Line() const { return query; }
   void SetStyle(int style) { Line()->SetProperty(Q::kStyleFlag, XiValue::InitFromLong(style)); }
+  //! A view of the application over Orders, as its definition declares one.
+  void DefineApplicationView(const char* name) {
+    dbtest::Definitions definitions;
+    XiResNodeWriter writer(definitions.Def(1, XiResKind::Composite));
+    ASSERT_TRUE(writer.Begin(XiDbViewImp::kDefinitionId, XiResKind::Composite));
+    ASSERT_TRUE(writer.Begin(XiDbViewImp::kNameId, XiResKind::Name) && writer.AddValue(XiValue::InitFromText(name)));
+    ASSERT_TRUE(writer.Begin(XiDbViewImp::kTableId, XiResKind::Name) &&
+                writer.AddValue(XiValue::InitFromText("Orders")));
+    (void)writer.End(XiDbViewImp::kDefinitionId);
+    const XiErrorGroup sink = dbtest::NewGroup();
+    const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(sink.Get())));
+    ASSERT_TRUE(reader->Next());
+    context->AddViewFromProperties(*reader, sales.Get());
+    ASSERT_EQ(sink->EntryCount(), 0) << dbtest::ErrorLine(XiError(sink.Get()));
+  }
   QFrame* Open() {
     view.setCurrentIndex(Row());
     view.openPersistentEditor(Row());
@@ -437,13 +453,12 @@ TEST_F(RWDelegateQueryTest, ATemplateQueryIsNamedByItsPrefixTemplateAndSuffix) {
   EXPECT_EQ(Text(Q::kStyleString), "Template");
 }
 
-TEST_F(RWDelegateQueryTest, ATemplateQueryListsTheReportsViewsSortedAndWritesTheChosenOneBack) {
-  for (const char* name : {"Regional", "Annual", "Monthly"}) {
-    XiDbView view(new XiDbViewImp(*orders));
-    view->SetName(XiString(name));
-    report->GetViews()->Add(view);
-  }
-  report->GetViews()->Add(XiDbView());
+TEST_F(RWDelegateQueryTest, ATemplateQueryListsTheApplicationsViewsSortedAndWritesTheChosenOneBack) {
+  for (const char* name : {"Regional", "Annual", "Monthly"})
+    DefineApplicationView(name);
+  XiDbView passed(new XiDbViewImp(*orders));
+  passed->SetName(XiString("Passed"));
+  report->GetViews()->Add(passed);
   SetStyle(Q::kTemplate);
   Line()->SetProperty(Q::kTemplateName, XiValue::InitFromText("Monthly"));
   Line()->SetProperty(Q::kPrefix, XiValue::InitFromText("N"));
@@ -452,7 +467,8 @@ TEST_F(RWDelegateQueryTest, ATemplateQueryListsTheReportsViewsSortedAndWritesThe
   auto* templates = At<QComboBox>(frame, 1);
   ASSERT_NE(templates, nullptr);
   EXPECT_FALSE(templates->isEditable());
-  EXPECT_EQ(Entries(*templates), (QStringList{"Annual", "Monthly", "Regional"})) << "an empty view is left out";
+  EXPECT_EQ(Entries(*templates), (QStringList{"Annual", "Monthly", "Regional"}))
+      << "the views the run copies, not the report's passed ones";
   EXPECT_EQ(templates->currentText(), QStringLiteral("Monthly"));
   templates->setCurrentIndex(templates->findText(QStringLiteral("Regional")));
   EXPECT_EQ(At<QLineEdit>(frame, 0)->text(), QStringLiteral("NRegional"));

@@ -2,7 +2,7 @@
 
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiInterface.h"
-#include "host/services/XinTrace.h"
+#include "host/services/XinHelp.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 
 #include <cstring>
@@ -14,11 +14,6 @@ namespace {
 //! The class id of the report windows' interfaces.
 constexpr int32_t kInterfaceClass = 1;
 
-bool& HelpTraced() {
-  static bool traced = false;
-  return traced;
-}
-
 } // namespace
 
 XiRwReportWindowImp::XiRwReportWindowImp(const XiRwReport& report)
@@ -27,7 +22,11 @@ XiRwReportWindowImp::XiRwReportWindowImp(const XiRwReport& report)
 XiRwReportWindowImp::~XiRwReportWindowImp() { report_.Clear(); }
 
 bool XiRwReportWindowImp::OnMenuCommand(XiMenuEvent& event) {
-  if (event.tag == kHelpContentsCommand || event.tag == kHelpSearchCommand) {
+  if (event.tag == kHelpContentsCommand) {
+    (void)XinHelpCommand(GetNativeWindow(), kXinHelpContents, 0, CompleteHelpFile().GetText());
+    return true;
+  }
+  if (event.tag == kHelpSearchCommand) {
     ShowHelp("");
     return true;
   }
@@ -54,10 +53,8 @@ const XiString& XiRwReportWindowImp::CompleteHelpFile() {
   return GetReportHelpFile();
 }
 
-void XiRwReportWindowImp::ShowHelp(const char* keyword) {
-  const XiString& file = CompleteHelpFile();
-  if (HelpTraced())
-    return;
-  HelpTraced() = true;
-  XinDebugPrintf("Report help \"%s\" of %s cannot be shown here", keyword, file.GetText());
+void XiRwReportWindowImp::ShowHelp(const char* keyword) const {
+  // The help layer answers 0 whether or not it could show the file: a
+  // Windows Help file, or one that is missing, shows nothing.
+  (void)XinHelpFileShow(GetNativeWindow(), keyword, CompleteHelpFile().GetText());
 }

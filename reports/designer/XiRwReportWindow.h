@@ -1,7 +1,8 @@
 // The base of the report writer's windows: a framework window over an
 // interface of its own that shows one report. It hands out the ids of the
 // controls and menu commands it makes, and answers the report writer's two
-// help commands. The help file of every report window is one process-wide path.
+// help commands through the help layer. The help file of every report window
+// is one process-wide path.
 #pragma once
 
 #include "core/XiString.h"
@@ -40,10 +41,9 @@ public:
   //! The help file, a bare name completed once and for good with the
   //! program's directory.
   static const XiString& CompleteHelpFile();
-  //! Help of the keyword (empty: the contents or the search). The help file's
-  //! form cannot be shown on this platform: the first request is written to
-  //! the trace file, and nothing is shown.
-  static void ShowHelp(const char* keyword);
+  //! Opens the help file's keyword index over the window at the keyword
+  //! (empty: the search of every keyword). Only compiled HTML help shows.
+  void ShowHelp(const char* keyword) const;
 
 private:
   XiRwReport report_;

@@ -61,9 +61,10 @@ XiRwReportDetailImp::XiRwReportDetailImp(XiRwReportLineGroupImp* owner, int32_t 
   lineColor_ = QColor();
   if (!reader.IsComposite() || !reader.ExpectComposite())
     return;
+  // A child the detail does not take is stepped over without a message.
   while (reader.Next()) {
     if (!ReadChild(reader))
-      (void)reader.ReportUnexpectedProperty();
+      reader.StepOver();
   }
 }
 

@@ -35,6 +35,9 @@ public:
                                   int32_t /*limit*/) {
     return false;
   }
+  //! True when the application allows a required child query to have
+  //! required children of its own; off unless its definition switches it on.
+  virtual bool AllowsNestedRequiredChildren() { return false; }
   //! The column that a dotted name bound in the context denotes when the
   //! context is the browser's or lies in it: the full name read as a field
   //! path, the query name being that of the access row the lookup name names

@@ -6,14 +6,17 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
+#include "database/views/XiBrListSelectionView.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwExprParser.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
+#include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/engine/XiRwTextElements.h"
 #include "reports/engine/XiRwViewString.h"
+#include "script/XiResScriptVariable.h"
 #include "script/XiResTextParser.h"
 
 #include <algorithm>
@@ -532,33 +535,13 @@ bool XiRwReportQueryOpenImp::Prepare(const XiRwReportConsumer& consumer, const X
   const XiDbView passed = report ? report->FindView(name) : XiDbView();
   XiString filterText;
   if (passed) {
-    if (MainTableOf(view_) != MainTableOf(passed)) {
-      XiString message;
-      SetErrorText(GetString(message, kMsgPassedViewTable, name.GetText(), TableNameOf(MainTableOf(view_)).GetText(),
-                             TableNameOf(MainTableOf(passed)).GetText()));
+    if (!TakePassedView(passed, name, context, filterText))
       return false;
-    }
-    if (view_->HasAggregates() != passed->HasAggregates()) {
-      XiString message;
-      SetErrorText(GetString(message, kMsgPassedViewAggregates, name.GetText()));
-      return false;
-    }
-    const XiString lineFilter = GetStyle() == kScript
-                                    ? (view_->GetFilter() ? view_->GetFilter()->GetTextInStyle(XiExprStyle::Script)
-                                                          : XiString())
-                                    : TrimSpaces(Text(kFilterString));
-    view_ = passed->Clone(XiString(), XiString());
-    (void)view_->Bind(context);
-    rowGroup_ = view_->GetRowGroup();
-    const XiString passedFilter =
-        passed->GetFilter() ? passed->GetFilter()->GetTextInStyle(XiExprStyle::Script) : XiString();
-    if (lineFilter.IsEmpty())
-      filterText = passedFilter;
-    else if (passedFilter.IsEmpty())
-      filterText = lineFilter;
-    else
-      filterText.Format("(%s) && (%s)", passedFilter.GetText(), lineFilter.GetText());
   } else {
+    // A second line of the same name is refused by its name (818) before its
+    // rows would collide with the first line's in the run context.
+    if (!CheckQueryName(name) || !DeclareRows(context))
+      return false;
     filterText = TrimSpaces(Text(kFilterString));
   }
   if (!filterText.IsEmpty()) {
@@ -570,7 +553,66 @@ bool XiRwReportQueryOpenImp::Prepare(const XiRwReportConsumer& consumer, const X
     }
     view_->SetFilter(condition);
   }
-  return CheckQueryName(name) && FindRequiredChildren();
+  return FindRequiredChildren();
+}
+
+bool XiRwReportQueryOpenImp::TakePassedView(const XiDbView& passed, const XiString& name,
+                                            const XiResVariableContext& context, XiString& filterText) {
+  if (MainTableOf(view_) != MainTableOf(passed)) {
+    XiString message;
+    SetErrorText(GetString(message, kMsgPassedViewTable, name.GetText(), TableNameOf(MainTableOf(view_)).GetText(),
+                           TableNameOf(MainTableOf(passed)).GetText()));
+    return false;
+  }
+  if (view_->HasAggregates() != passed->HasAggregates()) {
+    XiString message;
+    SetErrorText(GetString(message, kMsgPassedViewAggregates, name.GetText()));
+    return false;
+  }
+  const XiString lineFilter =
+      GetStyle() == kScript
+          ? (view_->GetFilter() ? view_->GetFilter()->GetTextInStyle(XiExprStyle::Script) : XiString())
+          : TrimSpaces(Text(kFilterString));
+  view_ = passed->Clone(XiString(), XiString());
+  (void)view_->Bind(context);
+  rowGroup_ = view_->GetRowGroup();
+  if (!CheckQueryName(name) || !DeclareRows(context))
+    return false;
+  const XiString passedFilter = PassedFilterText(*passed);
+  if (lineFilter.IsEmpty())
+    filterText = passedFilter;
+  else if (passedFilter.IsEmpty())
+    filterText = lineFilter;
+  else
+    filterText.Format("(%s) && (%s)", passedFilter.GetText(), lineFilter.GetText());
+  return true;
+}
+
+XiString XiRwReportQueryOpenImp::PassedFilterText(const XiDbViewImp& passed) {
+  // A list selection holds its list's filter: the selection itself is the
+  // report's restriction, so its filter adds nothing.
+  const XiExpr& own = passed.GetFilter();
+  if (!own || passed.IsKindOf(XiBrListSelectionViewImp::StaticClassId()))
+    return XiString();
+  return own->GetTextInStyle(XiExprStyle::Script);
+}
+
+bool XiRwReportQueryOpenImp::DeclareRows(const XiResVariableContext& context) {
+  if (!context || !rowGroup_)
+    return true;
+  for (int32_t index = 0; index < rowGroup_->AccessRowCount(); ++index) {
+    const XiDbAccessRowImp& accessRow = *rowGroup_->AccessRowAt(index);
+    if (!accessRow.GetRow())
+      continue;
+    const XiResVariable variable(
+        new XiResScriptVariableImp(accessRow.GetName(), accessRow.GetRow()->GetRowObject()));
+    if (context->AddVariable(variable))
+      continue;
+    XiString message;
+    SetErrorText(GetString(message, kMsgRowNameTaken, accessRow.GetName().GetText()));
+    return false;
+  }
+  return true;
 }
 
 bool XiRwReportQueryOpenImp::CheckQueryName(const XiString& name) {
@@ -623,6 +665,11 @@ int32_t XiRwReportQueryOpenImp::FindRequiredChild(const XiRwReportLineImp& opene
   return 0;
 }
 
+bool XiRwReportQueryOpenImp::NestedRequiredChildrenAllowed() {
+  XiRwReportEnvironment* environment = GetReportEnvironment();
+  return environment && environment->AllowsNestedRequiredChildren();
+}
+
 bool XiRwReportQueryOpenImp::FindRequiredChildren() {
   SplitList(Text(kRequiredChildren), requiredChildNames_);
   requiredChildLines_.clear();
@@ -632,7 +679,7 @@ bool XiRwReportQueryOpenImp::FindRequiredChildren() {
     XiRwReportQueryOpenImp* child = nullptr;
     if (const int32_t message = FindRequiredChild(*this, *requiredChildNames_.SlotAt(item), requiredChildLines_, &child))
       return Fail(message);
-    if (!child->Text(kRequiredChildren).IsEmpty())
+    if (!child->Text(kRequiredChildren).IsEmpty() && !NestedRequiredChildrenAllowed())
       return Fail(kMsgNestedChildren);
   }
   return true;

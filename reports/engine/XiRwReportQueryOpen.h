@@ -77,6 +77,8 @@ public:
   static constexpr int32_t kMsgNestedChildren = 836;
   static constexpr int32_t kMsgPassedViewTable = 837;
   static constexpr int32_t kMsgPassedViewAggregates = 838;
+  //! An access row of the view is named like a row the run context holds (%s its name).
+  static constexpr int32_t kMsgRowNameTaken = 3080;
   //! The error code of a report file's failures.
   static constexpr int32_t kReportFileError = 109;
 
@@ -172,6 +174,17 @@ private:
   //! Sets errorText to the catalogue text of the message; false.
   bool Fail(int32_t message);
   bool CheckQueryName(const XiString& name);
+  //! Puts a copy of the passed view in place of the built one and gives the
+  //! filter text of both; false with errorText set.
+  bool TakePassedView(const XiDbView& passed, const XiString& name, const XiResVariableContext& context,
+                      XiString& filterText);
+  //! The script text of the passed view's own filter; empty for none and for
+  //! a list selection.
+  static XiString PassedFilterText(const XiDbViewImp& passed);
+  //! Declares every access row of the row group in the run context, so that
+  //! other queries' expressions name its rows; false with errorText set
+  //! (3080) for a name the context holds already.
+  bool DeclareRows(const XiResVariableContext& context);
   //! The standard view over the table, its index order kept for the run.
   XiDbView BuildStandardView(XiDbTableImp& table, const XiDbIndex& index);
   //! The group order of GroupBy over the source group; empty with errorText set.
@@ -186,6 +199,8 @@ private:
   //! message, else 827 with the name, becomes errorText; false.
   bool FailColumnName(const XiErrorImp& error, const XiString& name);
   bool FindRequiredChildren();
+  //! The application's answer whether a required child may have required children.
+  static bool NestedRequiredChildrenAllowed();
 
   XiDbRowGroup rowGroup_;
   XiDbView view_;

@@ -99,7 +99,17 @@ XiDbView BuildScriptView(XiRwReportQueryOpenImp& line, const XiResVariableContex
     line.SetErrorText(GetString(message, kNotAViewMessage));
     return XiDbView();
   }
-  (void)view->Bind(context);
+  // A filter that does not bind fails the query: without it every record would print.
+  const bool bound = view->Bind(context);
+  if (errors->HasError()) {
+    line.SetErrorText(errors->GetMessage());
+    return XiDbView();
+  }
+  if (!bound) {
+    XiString message;
+    line.SetErrorText(message.Format("The view %s does not bind.", view->GetName().GetText()));
+    return XiDbView();
+  }
   return view;
 }
 

@@ -82,9 +82,11 @@ public:
   XiDbDatabase GetDatabase(bool, int32_t index) override { return databases[static_cast<size_t>(index)]; }
   XiDbDatabase GetDefaultDatabase(bool) override { return databases.empty() ? XiDbDatabase() : databases[0]; }
   XiString GetSearchPath(bool) override { return XiString(); }
+  bool AllowsNestedRequiredChildren() override { return nestedRequiredChildren; }
 
   XiResVariableContext context{new XiResVariableContextImp()};
   std::vector<XiDbDatabase> databases;
+  bool nestedRequiredChildren = false;
 
 private:
   XiRwReportEnvironment* previous_;

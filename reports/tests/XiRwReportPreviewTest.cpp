@@ -4,6 +4,8 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/services/XinHelp.h"
+#include "host/tests/XinTestChm.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
@@ -16,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace XiRwReportPreviewTest {
@@ -291,12 +296,63 @@ TEST_F(ReportPreviewTest, TheMenusCloseClosesTheWindowAndHelpChangesNothing) {
   XiMenuEvent help;
   help.tag = XiRwReportWindowImp::kHelpContentsCommand;
   (void)window->OnMenuCommand(help);
-  EXPECT_FALSE(window->IsClosed()) << "help is only written to the trace file";
+  EXPECT_FALSE(window->IsClosed()) << "help opens beside the window";
   XiMenuEvent close;
   close.tag = XiRwReportPreviewWindowImp::kCloseCommand;
   (void)window->OnMenuCommand(close);
   EXPECT_TRUE(window->IsClosed());
   EXPECT_TRUE(Data().IsCancelled());
+}
+
+//! A compiled help book with contents, a keyword index holding "Preview",
+//! made the report windows' help file for the fixture's lifetime.
+class ReportHelpTest : public ReportPreviewTest {
+protected:
+  ReportHelpTest() {
+    xintestchm::ChmWriter chm;
+    chm.Add("/toc.hhc", xintestchm::Sitemap({{"Reports", "start.htm"}}));
+    chm.Add("/index.hhk", xintestchm::Sitemap({{"Designer", "designer.htm"}, {"Preview", "preview.htm"}}));
+    chm.Add("/start.htm", "<html><body>Reports</body></html>");
+    chm.Add("/designer.htm", "<html><body>Designer</body></html>");
+    chm.Add("/preview.htm", "<html><body>Preview</body></html>");
+    const QString path = folder.filePath(QStringLiteral("ReportWriter.chm"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(chm.Bytes()) > 0);
+    file.close();
+    XiRwReportWindowImp::SetHelpFile(XiString(path.toLocal8Bit().constData()));
+  }
+  ~ReportHelpTest() override {
+    XinHelpExit();
+    XiRwReportWindowImp::SetHelpFile(before);
+  }
+  void Command(int32_t tag) {
+    XiMenuEvent event;
+    event.tag = tag;
+    (void)window->OnMenuCommand(event);
+  }
+
+  XiString before = XiRwReportWindowImp::GetHelpFile();
+  QTemporaryDir folder;
+};
+
+TEST_F(ReportHelpTest, TheHelpCommandsShowTheContentsAndTheKeywordSearchOfTheReportHelpFile) {
+  Open();
+  Command(XiRwReportWindowImp::kHelpContentsCommand);
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(viewer->IndexShown());
+  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/start.htm"))) << viewer->Page().toStdString();
+  Command(XiRwReportWindowImp::kHelpSearchCommand);
+  EXPECT_TRUE(viewer->IndexShown());
+  EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(ReportHelpTest, HelpOverThePreviewShowsItsKeyword) {
+  Open();
+  (void)window->OnHelp();
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/preview.htm"))) << viewer->Page().toStdString();
 }
 
 TEST(ReportHelpFile, ANameWithAFolderIsUsedAsItStands) {
@@ -365,6 +421,57 @@ TEST_F(ReportPreviewTest, TheBodyAndTheHeaderBandAreDrawn) {
   EXPECT_GT(DarkPixels(shot, 0, header, 300), 20) << "the header band shows its line";
   EXPECT_GT(DarkPixels(shot, header, header + 3 * line, 300), 60) << "three body lines are drawn";
   EXPECT_EQ(DarkPixels(shot, header + 4 * line, header + 8 * line, 300), 0) << "below them the page is empty";
+}
+
+//! The leftmost and rightmost dark columns of the image between the rows and
+//! the columns given (right exclusive); {-1, -1} without ink there.
+std::pair<int32_t, int32_t> InkSpan(const QImage& image, int32_t top, int32_t bottom, int32_t left, int32_t right) {
+  std::pair<int32_t, int32_t> span{-1, -1};
+  for (int32_t y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+    for (int32_t x = std::max(0, left); x < std::min(right, image.width()); ++x) {
+      if (qGray(image.pixel(x, y)) >= 100)
+        continue;
+      span.first = span.first < 0 ? x : std::min(span.first, x);
+      span.second = std::max(span.second, x);
+    }
+  return span;
+}
+
+TEST_F(ReportPreviewTest, ABandDrawsRightAndCentredColumnsAtTheirPlaces) {
+  Open();
+  XiRwOutputLine header(new XiRwOutputLineImp(Kind::kPageHeader, 0, QFont(), QBrush()));
+  for (int32_t alignment : {0, 1, 2}) {
+    XiRwTokenList tokens(new XiRwTokenListImp());
+    tokens->Append(XiRwToken(new XiRwTokenStringImp(XiString("MMM"), 0)));
+    header->AppendColumn(XiRwOutputColumn(new XiRwOutputColumnImp(200, tokens, alignment, QFont(), QColor(Qt::black))));
+  }
+  ASSERT_TRUE(window->AddLine(header));
+  ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
+  XiFrameworkTestHost::Pump();
+  XinNativeKind kind{};
+  QWidget* widget = XinWindowHostGet(window->GetNativeWindow(), &kind);
+  ASSERT_NE(widget, nullptr);
+  const QImage shot = widget->grab().toImage();
+  const int32_t band = window->GetHeaderHeight();
+  ASSERT_GT(band, 0);
+  const int32_t dpi = Data().GetDpi();
+  const int32_t x1 = XiRwScaleHundredths(dpi, 200);
+  const int32_t x2 = XiRwScaleHundredths(dpi, 400);
+  const int32_t x3 = XiRwScaleHundredths(dpi, 600);
+  const auto left = InkSpan(shot, 0, band, 0, x1);
+  const auto right = InkSpan(shot, 0, band, x1, x2);
+  const auto centred = InkSpan(shot, 0, band, x2, x3);
+  ASSERT_GE(left.first, 0);
+  ASSERT_GE(right.first, 0);
+  ASSERT_GE(centred.first, 0);
+  const int32_t width = left.second - left.first;
+  EXPECT_LE(left.first, 3) << "a left column starts at its left edge";
+  // Right: the text ends one unit left of the next column's start.
+  EXPECT_LE(right.second, x2 - 1);
+  EXPECT_GE(right.second, x2 - 5);
+  EXPECT_NEAR(right.second - right.first, width, 1) << "the same text, the same width";
+  // Centred: (x0 + x1 - 1 - width) / 2 puts the text's middle at the column's.
+  EXPECT_NEAR((centred.first + centred.second) / 2, (x2 + x3 - 1) / 2, 3);
 }
 
 } // namespace XiRwReportPreviewTest

@@ -34,7 +34,8 @@ public:
     switch (id) {
     case 831: return text.Format("%d %%s", static_cast<int>(id));
     case 837: return text.Format("%d %%s %%s %%s", static_cast<int>(id));
-    case 838: return text.Format("%d %%s", static_cast<int>(id));
+    case 838:
+    case 3080: return text.Format("%d %%s", static_cast<int>(id));
     default: return id >= 801 && id <= 839 ? text.Format("%d", static_cast<int>(id)) : XiString();
     }
   }
@@ -367,6 +368,50 @@ TEST_F(ReportQueryRunTest, APassedViewOfTheNameJoinsItsFilterWithTheLines) {
   EXPECT_NE(query.GetView().Get(), passed.Get()) << "the line runs over a copy";
 }
 
+TEST_F(ReportQueryRunTest, APassedListSelectionAddsNoFilterOfItsOwn) {
+  XiDbView listView(new XiDbViewImp(*orders));
+  (void)listView->Bind(XiResVariableContext(new XiResVariableContextImp()));
+  const XiDbColumn total = listView->GetMainRow()->GetColumn(1);
+  listView->SetFilter(total.MakeVariableExpression().MakeLess(XiExpr().InitFromValue(XiValue::InitFromLong(25))));
+  XiDbView selection(new XiBrListSelectionViewImp(*listView));
+  selection->Rename(XiString("Orders"));
+  (void)selection->Bind(XiResVariableContext(new XiResVariableContextImp()));
+  report = XiRwReport(new XiRwReportImp(XiDbViewList(new XiDbViewListImp()), false));
+  report->GetViews()->Add(selection);
+  Query("Orders").SetFilterString(XiString("Orders.Total > 15"));
+  Detail("{Orders.Id,9}");
+  Close();
+  // Only the line's filter: 3 (30) stays although the list shows below 25.
+  EXPECT_EQ(Run(), (Lines{"2@1", "#5@1", "3@1", "#5@1", "#5@0", "#6@0"})) << FirstError();
+}
+
+TEST_F(ReportQueryRunTest, EachQuerysRowsAreDeclaredInTheRunContext) {
+  Query("Orders");
+  Query("Lines", "Primary", "Items");
+  Close();
+  Close();
+  const auto consumer = XiRwReportConsumerImp::Make<TextConsumer>(report);
+  ASSERT_TRUE(consumer->IsRunStarted()) << FirstError();
+  const XiResVariableContext run = report->GetRunContext();
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->FindVariable(XiString("Orders")));
+  EXPECT_TRUE(run->FindVariable(XiString("Items")));
+}
+
+TEST_F(ReportQueryRunTest, TheApplicationsOptionAllowsRequiredChildrenWithChildrenOfTheirOwn) {
+  environment.nestedRequiredChildren = true;
+  Query("Orders").SetText(XiRwReportQueryOpenImp::kRequiredChildren, XiString("Lines"));
+  Detail("{Orders.Id,9}");
+  Query("Lines").SetText(XiRwReportQueryOpenImp::kRequiredChildren, XiString("More"));
+  Query("Lines", "Primary", "More");
+  Close();
+  Close();
+  Close();
+  const Lines lines = Run();
+  EXPECT_TRUE(boxes.errors.empty()) << FirstError();
+  EXPECT_FALSE(lines.empty());
+}
+
 TEST_F(ReportQueryRunTest, ATemplateQueryRunsOverACopyOfTheApplicationsView) {
   dbtest::Definitions definitions;
   XiResNodeWriter writer(definitions.Def(1, XiResKind::Composite));
@@ -449,6 +494,13 @@ const FailureCase kFailureCases[] = {
        static_cast<QueryPrepareFailure&>(t).Query("Orders").SetFilterString(XiString("Orders.Nope = 1"));
      },
      "Unknown variable: Orders.Nope"},
+    {"RowNameTakenInTheRunContext",
+     [](ReportQueryRunTest& t) {
+       auto& f = static_cast<QueryPrepareFailure&>(t);
+       f.Query("Orders");
+       f.Query("Lines", "Primary", "orders");
+     },
+     "3080 orders"},
     {"RequiredChildOpenBefore",
      [](ReportQueryRunTest& t) {
        auto& f = static_cast<QueryPrepareFailure&>(t);

@@ -329,6 +329,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, TextFormLineTest, ::testing::ValuesIn(kLineFixtu
                            return std::string(info.param.name);
                          });
 
+TEST_F(TextFormTest, ADetailStepsOverAChildItDoesNotTakeWithoutAMessage) {
+  dbtest::Definitions defs;
+  // The colour inside the unknown child is not the line's: its content is stepped over.
+  const XiResNode element = defs.Composite(
+      5013, {defs.Composite(9999, {defs.Text(5059, "#ff0000")}), defs.Text(5060, "Totals"), defs.Bool(5061, true)});
+  const XiErrorGroup sink = dbtest::NewGroup();
+  const XiResource reader = defs.ReaderOn(element, XiError(sink.Get()));
+  const XiHandle<XiRwReportDetailImp> detail(
+      new XiRwReportDetailImp(&report->LineGroup(), XiRwReportDetailImp::kBody, *reader));
+  EXPECT_EQ(sink->EntryCount(), 0) << dbtest::ErrorLine(XiError(sink.Get()));
+  EXPECT_FALSE(detail->GetLineColor().isValid());
+  EXPECT_EQ(detail->GetHeaderName(), QStringLiteral("Totals"));
+  EXPECT_TRUE(detail->IsFooter());
+}
+
 TEST(TextFormWithoutNames, NeitherReadsNorWritesAndTriesAgainLater) {
   InstallExprNodeMakers();
   ReleaseReportSchema();

@@ -99,6 +99,27 @@ TEST_F(ViewStringTest, TheFilterOfTheTextLimitsTheRecords) {
   EXPECT_EQ(Run(), (std::vector<std::string>{"2"})) << (boxes.errors.empty() ? "" : boxes.errors[0]);
 }
 
+TEST_F(ViewStringTest, AnInnerScriptQueryFollowsTheRecordOfItsOuterOne) {
+  (void)rwtest::MakeTable(*sales, "Lines", {"Id", "OrderId"}, {{10, 1}, {11, 1}, {20, 2}, {30, 9}});
+  XiRwReportQueryOpenImp& outer = ScriptQuery("View { Name( Outer ) Table( Orders ) }", "{Outer.Id,9}");
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  // The inner block goes inside the outer one, after its detail line.
+  XiRwReportLine inner(new XiRwReportQueryOpenImp(&group));
+  group.InsertAt(inner, group.IndexOf(XiRwReportLine(&outer)) + 2);
+  auto& query = static_cast<XiRwReportQueryOpenImp&>(*inner);
+  query.SetQueryName(XiString("Inner"));
+  query.SetStyle(XiRwReportQueryOpenImp::kScript);
+  query.SetText(XiRwReportQueryOpenImp::kViewString,
+                XiString("View { Name( Inner ) Table( Lines ) Filter( Inner.OrderId == Outer.Id ) }"));
+  XiRwReportLine detail;
+  group.InsertDetailAfter(detail, inner, XiRwReportDetailImp::kBody);
+  detail->SetProperty(0, XiValue::InitFromText("{Inner.Id,99}"));
+  XiRwReportLine close;
+  group.InsertQueryCloseAfter(close, detail);
+  EXPECT_EQ(Run(), (std::vector<std::string>{"1", "10", "11", "2", "20"}))
+      << (boxes.errors.empty() ? "" : boxes.errors[0]);
+}
+
 struct BadText {
   const char* name;
   const char* text;
@@ -108,6 +129,8 @@ const BadText kBadTexts[] = {
     {"SyntaxError", "View { Table( Orders ) "},
     {"SecondTable", "View { Table( Orders ) Table( Orders ) }"},
     {"UnknownTable", "View { Table( Missing ) }"},
+    {"FilterOfAnUnknownName", "View { Table( Orders ) Filter( Nowhere.Id = 1 ) }"},
+    {"FilterOfAnUnknownField", "View { Name( Big ) Table( Orders ) Filter( Big.Nope = 1 ) }"},
 };
 
 TEST_F(ViewStringTest, ABlankTextGivesNoViewAndNoMessage) {

@@ -101,6 +101,11 @@ bool XiResourceImp::Next() { return Step(false); }
 
 bool XiResourceImp::NextByPosition() { return Step(true); }
 
+void XiResourceImp::StepOver() {
+  if (IsCompositeNode(current_))
+    skipNext_ = 1;
+}
+
 void XiResourceImp::SkipRest() {
   current_.Clear();
   index_ = open_ ? open_->ChildCount() : 0;

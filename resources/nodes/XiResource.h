@@ -80,6 +80,9 @@ public:
   bool NextByPosition();
   //! Ends the open composite's list: the next Next answers false.
   void SkipRest();
+  //! The next Next steps over the current composite's content (a child the
+  //! reader does not take, and does not report).
+  void StepOver();
 
   // The current element.
   //! 0 without a current element.
