@@ -152,10 +152,10 @@ bool XiDbOptRuleEqToLoopsIndexImp::Condition(const XiDbOptExprImp& binding, cons
   if (join.GetRightColumns().Count() == 0 || join.GetJoinKind() == kKeepRight || !get.GetTable() ||
       xidbopt::IsAggregateLeaf(*In(binding, 0)))
     return false;
+  // An index led by join columns serves the probe, whatever fields follow
+  // them: the search compares the leading ones and the hits come in its order.
   for (int32_t index = 0; index < get.GetTable()->GetIndexCount(); ++index) {
-    const XiDbIndexImp& candidate = *get.GetTable()->IndexAt(index);
-    if (candidate.FieldCount() > 0 &&
-        MatchedPrefix(candidate, join.GetRightColumns(), get.GetRowIndex()) == candidate.FieldCount())
+    if (MatchedPrefix(*get.GetTable()->IndexAt(index), join.GetRightColumns(), get.GetRowIndex()) > 0)
       return true;
   }
   return false;

@@ -93,12 +93,21 @@ bool BtreeFile::CheckFreeChain() {
   uint32_t offset = FreeHead();
   for (int steps = 0; offset != kNoBlock; ++steps) {
     uint8_t head[9];
-    if (steps >= BlockCount() || !ValidOffset(offset) || file_.ReadAt(offset, head, 9) != 9 || head[8] != 0xFF) {
-      return false;
-    }
+    if (steps >= BlockCount() || !ReadFreeHead(offset, head)) return false;
     offset = GetU32(head);
   }
   return true;
+}
+
+bool BtreeFile::ReadFreeHead(uint32_t offset, uint8_t* head) {
+  if (!ValidOffset(offset)) return false;
+  // A block freed since the last flush is still only in the cache.
+  if (CachedNode* cached = CacheFind(offset)) {
+    std::memcpy(head, cached->data(), 9);
+  } else if (file_.ReadAt(offset, head, 9) != 9) {
+    return false;
+  }
+  return head[8] == 0xFF;
 }
 
 bool BtreeFile::WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size) {
@@ -115,16 +124,20 @@ int BtreeFile::Flush() {
   if (!IsOpen()) return -1;
   // Nodes first, the header that points at them last, then one sync. The
   // journal keeps the flushed images of all of them before the first write.
-  const bool preserved = cache_.ForEachChanged(
-      [this](auto& slot) { return file_.Preserve(Own(slot.item.data()), kBlockSize); });
-  if (!preserved || !file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()))) return -1;
+  if (!PreserveChanged()) return -1;
   while (auto* slot = cache_.OldestChanged()) {
     uint8_t* image = slot->item.data();
     image[9] = 0;
     cache_.SetChanged(slot->key, false);
-    if (!WriteRaw(Own(image), image, kBlockSize)) return -1;
+    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) return -1;
   }
   return WriteHeader() && file_.Sync() ? 0 : -1;
+}
+
+bool BtreeFile::PreserveChanged() {
+  const bool preserved =
+      cache_.ForEachChanged([this](auto& slot) { return file_.Preserve(OffsetOf(slot.key), kBlockSize); });
+  return preserved && file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()));
 }
 
 int BtreeFile::Close() {
@@ -182,7 +195,7 @@ BtreeFile::CachedNode* BtreeFile::TakeSlot(uint32_t offset) {
     if (victim && victim->changed) {
       uint8_t* old = victim->item.data();
       old[9] = 0;
-      if (!WriteRaw(Own(old), old, kBlockSize)) {
+      if (!WriteRaw(OffsetOf(victim->key), old, kBlockSize)) {
         old[9] = 1;
         return nullptr;
       }
@@ -327,7 +340,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
   uint32_t offset = FreeHead();
   if (offset != kNoBlock) {
     uint8_t head[9];
-    if (!ValidOffset(offset) || file_.ReadAt(offset, head, 9) != 9 || head[8] != 0xFF) return false;
+    if (!ReadFreeHead(offset, head)) return false;
     const uint32_t next = GetU32(head);
     if (next != kNoBlock && !ValidOffset(next)) return false;
     PutU32(header_.data() + 8, next);
@@ -348,12 +361,21 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 bool BtreeFile::ReleaseNode(uint8_t* image) {
   NoteChange();
   const uint32_t offset = Own(image);
+  if (!ValidOffset(offset)) return false;
+  // The freed block waits in the cache like any changed node: written at the
+  // flush (or when the cache gives it up), after the journal keeps its image.
+  CachedNode* cached = CacheFind(offset);
+  if (!cached) cached = TakeSlot(offset);
+  if (!cached) return false;
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;
-  if (!WriteRaw(offset, image, kBlockSize)) return false;
+  image[9] = 1;
+  std::memcpy(cached->data(), image, kImageBytes);
+  cached->starts.clear();
+  cached->KnowStarts();
+  cache_.SetChanged(BlockKey(offset), true);
   PutU32(header_.data() + 8, offset);
-  cache_.Drop(BlockKey(offset));
   return true;
 }
 

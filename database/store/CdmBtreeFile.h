@@ -72,6 +72,9 @@ public:
   int Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable = true);
   //! Writes changed nodes, then the header, then forces the file to disk: 0 or -1.
   int Flush();
+  //! Has the journal keep the flushed images of the changed nodes and the
+  //! header, which the next flush overwrites, without forcing it yet.
+  [[nodiscard]] bool PreserveChanged();
   //! Writes the header and closes without writing cached nodes: 0 or -1.
   int Close();
   bool IsOpen() const { return file_.IsOpen(); }
@@ -125,6 +128,8 @@ public:
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
+  //! Turns the node into a free block at the head of the free chain, kept in
+  //! the cache as changed until the next flush writes it.
   [[nodiscard]] bool ReleaseNode(uint8_t* image);
   [[nodiscard]] bool ReadCurrentEntry(int level, uint8_t* out);
   [[nodiscard]] bool WriteCurrentEntry(int level, const uint8_t* entry);
@@ -146,6 +151,9 @@ public:
 
 private:
   bool WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size);
+  //! The first 9 bytes of the free block at offset, from the cache when it is there: false when
+  //! they cannot be read or do not mark a free block.
+  bool ReadFreeHead(uint32_t offset, uint8_t* head);
   bool WriteHeader();
   bool ValidOffset(uint32_t offset) const;
   //! Whether every entry of the node lies inside its used area; their starts go to starts.
@@ -156,6 +164,8 @@ private:
   struct CachedNode;
   //! The cache's key of the block at offset: its block number.
   static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
+  //! Where the block of a cache key lies: a free block's image does not hold its own offset.
+  static int64_t OffsetOf(int32_t key) { return static_cast<int64_t>(key) * kBlockSize; }
   //! The cached node at offset, now the most recently used; nullptr when it is not cached.
   CachedNode* CacheFind(uint32_t offset);
   //! The starts of a cached node's entries, kept with it until it changes.

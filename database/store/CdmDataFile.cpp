@@ -165,14 +165,23 @@ void DataFile::ForgetSpaceChanges() {
   spaceCountChanged_ = false;
 }
 
+bool DataFile::PreserveChanged() {
+  const bool pages = cache_.ForEachChanged(
+      [this](auto& slot) { return data_.Preserve(static_cast<int64_t>(slot.key) * pageSize_, pageSize_); });
+  if (!pages) return false;
+  if (!writeThrough_) return space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()));
+  if (spaceCountChanged_ && !space_.Preserve(0, kSpaceHeader)) return false;
+  for (const int32_t page : changedSpace_) {
+    if (!space_.Preserve(tableOffset_ + 2 * static_cast<int64_t>(page), 2)) return false;
+  }
+  return true;
+}
+
 bool DataFile::Flush() {
   // Pages go first and the space file after them, so a space table on disk
   // never counts bytes that its pages do not hold yet.
   // The journal keeps the flushed images of all of them before the first write.
-  const bool preserved = cache_.ForEachChanged(
-      [this](auto& slot) { return data_.Preserve(static_cast<int64_t>(slot.key) * pageSize_, pageSize_); });
-  if (!preserved) return false;
-  if (!writeThrough_ && !space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()))) return false;
+  if (!PreserveChanged()) return false;
   bool ok = true;
   while (auto* slot = cache_.OldestChanged()) {
     cache_.SetChanged(slot->key, false);

@@ -43,6 +43,9 @@ public:
   [[nodiscard]] bool Open(const std::string& dataName, const std::string& spaceName, bool writable = true);
   //! Writes every changed page, then the space file, then forces both to disk (cdm_data_flush).
   [[nodiscard]] bool Flush();
+  //! Has the journal keep the flushed images of what the next flush overwrites
+  //! (changed pages, the space table or its changed entries) without forcing it yet.
+  [[nodiscard]] bool PreserveChanged();
   //! Closes both files and drops the cache without writing (cdm_data_close).
   bool Close();
   bool IsOpen() const { return data_.IsOpen(); }

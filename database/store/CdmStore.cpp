@@ -85,7 +85,10 @@ void Store::Watch(Journal* journal) {
 }
 
 bool Store::FlushAll() {
-  return index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0 && journal_.Commit();
+  // Every flushed image the commit overwrites goes into the journal first, so
+  // that one sync of the journal, at the first write back, covers all files.
+  return index_.PreserveChanged() && data_.PreserveChanged() && definitions_.PreserveChanged() &&
+         index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0 && journal_.Commit();
 }
 
 bool Store::Flush() { return !writeThrough_ || FlushAll(); }

@@ -46,7 +46,8 @@ struct Link {
 
 class CDM2JoinTest : public FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
 public:
-  CDM2JoinTest() {
+  //! With ledIndexOnC, C's index on K is (K, Name): led by its join column.
+  explicit CDM2JoinTest(bool ledIndexOnC = false) {
     XiResExprParserImp::InstallAsNameResolver();
     database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Shop", context.Get()));
     database->SetVersion("1");
@@ -56,7 +57,10 @@ public:
                                                     {"K", XiTypeCode::LongInt},
                                                     {"U", XiTypeCode::LongInt},
                                                     {"Name", XiTypeCode::VarString}}));
-      opttest::AddIndex(*tables.back(), "ByK", {"K"});
+      if (ledIndexOnC && tables.size() == 3)
+        opttest::AddIndex(*tables.back(), "ByKName", {"K", "Name"});
+      else
+        opttest::AddIndex(*tables.back(), "ByK", {"K"});
     }
     EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
     Fill(*tables[0], {{1, 10, 1, "a"}, {2, 10, 2, "b"}, {3, 20, std::nullopt, "c"}, {4, std::nullopt, 4, "a"},
@@ -64,6 +68,8 @@ public:
     Fill(*tables[1], {{10, 100, 1, "x"}, {20, std::nullopt, 2, "y"}, {30, 300, 3, "x"}, {40, 100, 4, "z"}});
     Fill(*tables[2], {{100, 1, 1, "p"}, {200, 1, 1, "q"}, {300, 2, 3, "p"}, {400, std::nullopt, std::nullopt, "r"},
                       {500, 6, 3, "q"}});
+    if (ledIndexOnC)
+      Fill(*tables[2], Unowned(2000));
     // The keys come after the records: some records refer to none.
     buyer = opttest::Link(*tables[0], {"K"}, *tables[1], "Buyer");
     region = opttest::Link(*tables[1], {"K"}, *tables[2], "Region");
@@ -152,6 +158,14 @@ public:
   XiDbForeignKey buyer, region, owner, user;
 
 private:
+  //! Records of C whose K names no record of A: enough of them that probing C beats reading it.
+  static std::vector<Shape> Unowned(int32_t count) {
+    std::vector<Shape> shapes;
+    for (int32_t index = 0; index < count; ++index)
+      shapes.push_back({1000 + index, 100 + index % 500, std::nullopt, "s"});
+    return shapes;
+  }
+
   void Fill(XiDbCDM2TableImp& table, const std::vector<Shape>& shapes) {
     EXPECT_TRUE(database->BeginTransaction(false));
     for (const Shape& shape : shapes) {
@@ -267,6 +281,10 @@ const JoinQuery kJoinQueries[] = {
 };
 
 class CDM2JoinDifferential : public CDM2JoinTest, public ::testing::WithParamInterface<JoinQuery> {};
+class CDM2LedIndexJoinDifferential : public CDM2JoinTest, public ::testing::WithParamInterface<JoinQuery> {
+public:
+  CDM2LedIndexJoinDifferential() : CDM2JoinTest(true) {}
+};
 
 TEST_P(CDM2JoinDifferential, TheRangeDeliversWhatTheNestedLoopFinds) {
   GetParam().rows(*this);
@@ -307,6 +325,36 @@ TEST_F(CDM2JoinTest, AFewMastersProbeTheirParentThroughItsPrimaryIndex) {
             (std::vector<std::string>{"LoopsIndexJoin[OUTER (0,1)=(1,0)  RIGHT:B,1,Primary]",
                                       "  IndexedFilter[A,0,Primary,( 1-1 ) IncludeStart IncludeEnd]"}));
 }
+
+class CDM2LedIndexJoinTest : public CDM2JoinTest {
+public:
+  CDM2LedIndexJoinTest() : CDM2JoinTest(true) {}
+};
+
+TEST_F(CDM2LedIndexJoinTest, AFewMastersProbeTheirChildrenThroughAnIndexLedByTheJoinColumn) {
+  WithOwned(*this);
+  for (const int32_t id : {1, 2, 6}) {
+    const XiExpr condition = Column(0, 0).MakeEqual(Number(id));
+    const std::vector<std::string> plan = PlanOf(condition);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan.front().rfind("LoopsIndexJoin[", 0), 0u) << ::testing::PrintToString(plan);
+    EXPECT_NE(plan.front().find("RIGHT:C,1,ByKName"), std::string::npos) << ::testing::PrintToString(plan);
+    std::vector<std::string> walked = Walk(condition);
+    std::sort(walked.begin(), walked.end());
+    EXPECT_EQ(walked, Naive(condition)) << id;
+  }
+}
+
+TEST_P(CDM2LedIndexJoinDifferential, TheRangeDeliversWhatTheNestedLoopFinds) {
+  GetParam().rows(*this);
+  const XiExpr condition = GetParam().condition(*this);
+  std::vector<std::string> walked = Walk(condition);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, Naive(condition));
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, CDM2LedIndexJoinDifferential, ::testing::ValuesIn(kJoinQueries),
+                         [](const ::testing::TestParamInfo<JoinQuery>& info) { return std::string(info.param.name); });
 
 TEST_F(CDM2JoinTest, ChildrenWithoutAnIndexAreNotProbed) {
   WithUsers(*this);

@@ -102,8 +102,18 @@ TEST_F(ScanJoinRules, TheIndexJoinProbesTheLongestMatchedPrefix) {
   XiDbOptExpr keep;
   EXPECT_STREQ(Substituted<XiDbOptLoopsIndexJoinOpImp>(Rule(3), join, keep).GetIndex()->GetName().GetText(),
                "ByOrderQtyId");
-  // No index all of whose fields are join columns: no index join.
+  // No index led by a join column: no index join.
   EXPECT_FALSE(Holds(Rule(3), Expr(Join(Get(0), Get(2), {{0, 2}}, {{2, 2}}))));
+}
+
+TEST_F(ScanJoinRules, AnIndexLedByTheJoinColumnsServesTheProbeWhateverFieldsFollow) {
+  // Orders.Id = Items.Order, the child's only index on Order beyond its primary one being (Order, Qty).
+  AddIndex(*tables_[2], "ByOrderQty", {"Order", "Qty"});
+  const XiDbOptMultiExpr join = Expr(Join(Get(0), Get(2), {{0, 0}}, {{2, 1}}));
+  ASSERT_TRUE(Holds(Rule(3), join));
+  XiDbOptExpr keep;
+  EXPECT_STREQ(Substituted<XiDbOptLoopsIndexJoinOpImp>(Rule(3), join, keep).GetIndex()->GetName().GetText(),
+               "ByOrderQty");
 }
 
 TEST_F(ScanJoinRules, CommutingSwapsTheSidesAndTheKeptRows) {

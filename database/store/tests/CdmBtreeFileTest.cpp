@@ -403,6 +403,8 @@ TEST_F(CdmBtreeFileTest, ReleasedBlocksComeBackInReverseOrder) {
   ASSERT_TRUE(tree.ReleaseNode(a.data()));
   ASSERT_TRUE(tree.ReleaseNode(b.data()));
   EXPECT_EQ(tree.FreeHead(), second);
+  // Freed blocks wait in the cache for the flush, like changed nodes.
+  ASSERT_EQ(tree.Flush(), 0);
   const std::vector<uint8_t> bytes = ReadAll(name);
   EXPECT_EQ(GetU32(bytes.data() + second), first);
   EXPECT_EQ(bytes[second + 8], 0xFF);

@@ -28,6 +28,7 @@ struct Order {
   std::vector<std::string> faults;
   int journalRecords = 0;
   int commits = 0;
+  int syncs = 0;
 };
 
 Order order;
@@ -52,6 +53,7 @@ void Record(FileEvent event, int descriptor, int64_t offset, int64_t) {
     return;
   }
   order.unsynced[extension] = false;
+  ++order.syncs;
   struct stat info {};
   if (extension != ".jnl" || ::fstat(descriptor, &info) != 0 || info.st_size != 0) return;
   ++order.commits;
@@ -94,6 +96,74 @@ TEST(CdmSyncOrderTest, JournalRecordsAndFilesAreSyncedBeforeWhatReliesOnThem) {
   EXPECT_GT(order.commits, 10);
   EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
 }
+
+//! Inserts the records key = first .. first + count - 1 (the key indexed, a text beside it) into
+//! table 1, flushing every 2,000: their record numbers, in key order.
+std::vector<int32_t> InsertKeys(int32_t first, int32_t count) {
+  std::vector<int32_t> records;
+  CdmVec* fields[2] = {cdm_vec_new(1, 16), cdm_vec_new(1, 16)};
+  for (int32_t key = first; key < first + count; ++key) {
+    for (CdmVec* field : fields) field->count = 0;
+    uint8_t bytes[4];
+    PutI32(bytes, key);
+    (void)cdm_vec_append(fields[0], 4, bytes);
+    const std::string payload(static_cast<size_t>(20 + key % 30), char('a' + key % 26));
+    (void)cdm_vec_append(fields[1], static_cast<int32_t>(payload.size()), payload.data());
+    int32_t record = -1;
+    if (cdm_current_store()->Tables().InsertRecord(1, fields, &record) != kStoreDone) break;
+    records.push_back(record);
+    if (key % 2000 == 1999 && cdm_flush() != 1) break;
+  }
+  for (CdmVec* field : fields) cdm_vec_free(field);
+  return records;
+}
+
+class CdmSyncCountTest : public testing::TestWithParam<int32_t> {};
+
+// Deleting records merges index nodes and frees blocks; a freed block waits
+// for the commit like every other changed node, so the commit's syncs are the
+// journal's once and each file's, however many records it deletes.
+TEST_P(CdmSyncCountTest, ACommitDeletingAThousandSpreadRecordsSyncsABoundedNumberOfTimes) {
+  const int32_t rows = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string base = dir.path().toStdString() + "/s";
+  ASSERT_EQ(cdm_open_store(1, base.c_str()), 1);
+  cdm_set_write_through(1);
+  const uint8_t header[] = {2, 0, 0, 0};
+  const uint8_t types[] = {2, 0xC4, 5, 0};
+  ASSERT_EQ(cdm_current_store()->Tables().CreateTable(header, types, nullptr, nullptr), 1);
+  const std::vector<int32_t> records = InsertKeys(0, rows);
+  ASSERT_EQ(records.size(), static_cast<size_t>(rows));
+  ASSERT_EQ(cdm_flush(), 1);
+  order = Order();
+  SetFileHook(Record);
+  const int32_t step = rows / 1000;
+  for (int32_t key = 0; key < rows; key += step)
+    ASSERT_EQ(cdm_current_store()->Tables().DeleteRecord(1, records[static_cast<size_t>(key)], nullptr), kStoreDone)
+        << key;
+  ASSERT_EQ(cdm_flush(), 1);
+  SetFileHook(nullptr);
+  // The journal before the first write-back and after it is emptied, and each of the four files once.
+  EXPECT_LE(order.syncs, 6);
+  EXPECT_EQ(order.commits, 1);
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
+  ASSERT_EQ(cdm_close_store(), 1);
+
+  // The freed blocks reached the file as a free chain: the store opens, the
+  // deleted records are gone, the others read, and new records reuse the blocks.
+  ASSERT_EQ(cdm_open_store(0, base.c_str()), 1);
+  CdmVec* fields[2] = {cdm_vec_new(1, 16), cdm_vec_new(1, 16)};
+  for (int32_t key = 0; key < rows; ++key) {
+    const int read = cdm_current_store()->Tables().ReadRecord(1, records[static_cast<size_t>(key)], fields);
+    EXPECT_EQ(read, key % step == 0 ? 0 : 1) << key;
+  }
+  for (CdmVec* field : fields) cdm_vec_free(field);
+  EXPECT_EQ(InsertKeys(rows, 1000).size(), 1000u);
+  EXPECT_EQ(cdm_close_store(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CdmSyncCountTest, testing::Values(5000, 20000, 60000));
 
 } // namespace
 

@@ -1,0 +1,299 @@
+// Changes and child joins of the file database against SQLite on the same data.
+//
+//   SpreadDelete/N        1,000 records spread over a table of N rows (Id
+//   SqliteSpreadDelete/N  primary, A, B, each of A and B indexed and (A, B)
+//                         too) deleted by Id in one transaction, then
+//                         committed; the counter "syncs" is the number of
+//                         file syncs the file database's commit issued (its
+//                         store's file hook). The records are put back
+//                         between iterations, untimed.
+//   OrderLines            the lines of 21 orders (Id 2450 to 2470) with their
+//   SqliteOrderLines      order, of 2,500 orders and 5,731 lines whose only
+//                         index on the order is (OrderId, LineNo): the file
+//                         database makes its range and walks it, SQLite
+//                         prepares its statement and steps it.
+//
+// SQLite runs with journal_mode=OFF and synchronous=OFF, as in the other
+// benchmarks beside it; the file database syncs at its commit.
+#include "bench/BenchProgram.h"
+#include "bench/FileDbBenchSupport.h"
+#include "database/access/XiDbForeignKeyAccessRow.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbRange.h"
+#include "database/store/CdmFile.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace filedbbench;
+
+constexpr int32_t kDeleted = 1000;
+
+int32_t ValueA(int32_t id) { return Scrambled(id) % 100; }
+int32_t ValueB(int32_t id) { return Scrambled(id + 7) % 1000; }
+
+int syncs = 0;
+
+void CountSyncs(cdm::FileEvent event, int, int64_t, int64_t) {
+  if (event == cdm::FileEvent::Synced) ++syncs;
+}
+
+void AddIndex(XiDbTableImp& table, const char* name, std::vector<const char*> fields) {
+  XiDbIndex index(new XiDbIndexImp(name, false));
+  for (const char* field : fields)
+    index->AddField(XiDbIndexField(new XiDbIndexFieldImp(table.FindField(field), false)));
+  (void)table.AddIndex(index);
+}
+
+//! The Ids the deletes take: every (rows / 1,000)th.
+std::vector<int32_t> DeletedIds(int32_t rows) {
+  std::vector<int32_t> ids;
+  for (int32_t id = 0; id < rows && static_cast<int32_t>(ids.size()) < kDeleted; id += rows / kDeleted)
+    ids.push_back(id);
+  return ids;
+}
+
+//! A database of one table T (Id, A, B) of `rows` rows with its indexes, in a folder of its own.
+struct DeleteTable {
+  explicit DeleteTable(int32_t rows) {
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Changes", nullptr));
+    database->SetVersion("1");
+    table = AddTable(*database, "T", "A", "B");
+    AddIndex(*table, "ByA", {"A"});
+    AddIndex(*table, "ByB", {"B"});
+    AddIndex(*table, "ByAB", {"A", "B"});
+    ready = database->Create(XiString((dir.path().toStdString() + "/changes").c_str()), "", "", "");
+    if (ready)
+      Fill(*database, *table, rows, ValueA, ValueB);
+  }
+  ~DeleteTable() {
+    if (database->IsOpen())
+      (void)database->Close(true);
+  }
+
+  XiDbRow RowOf(int32_t id) const {
+    XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
+    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(ValueA(id)));
+    row->ColumnAt(2)->GetVariable()->SetValue(XiValue::InitFromLong(ValueB(id)));
+    return row;
+  }
+
+  QTemporaryDir dir;
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> table;
+  bool ready = false;
+};
+
+void SpreadDelete(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  DeleteTable data(rows);
+  if (!data.ready) {
+    state.SkipWithError("the database could not be made");
+    return;
+  }
+  const std::vector<int32_t> ids = DeletedIds(rows);
+  int64_t deleted = 0;
+  int lastSyncs = 0;
+  for (auto _ : state) {
+    syncs = 0;
+    cdm::SetFileHook(CountSyncs);
+    (void)data.database->BeginTransaction(false);
+    for (const int32_t id : ids)
+      deleted += data.table->DeleteRow(*data.RowOf(id), XiHandleBase()) ? 1 : 0;
+    (void)data.database->CommitTransaction(false);
+    cdm::SetFileHook(nullptr);
+    lastSyncs = syncs;
+    state.PauseTiming();
+    (void)data.database->BeginTransaction(false);
+    for (const int32_t id : ids)
+      (void)data.table->InsertRow(*data.RowOf(id), true);
+    (void)data.database->CommitTransaction(false);
+    state.ResumeTiming();
+  }
+  if (deleted != static_cast<int64_t>(ids.size()) * state.iterations())
+    state.SkipWithError("a delete was refused");
+  state.counters["syncs"] = lastSyncs;
+}
+
+void SqliteSpreadDelete(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  QTemporaryDir dir;
+  sqlite3* db = nullptr;
+  (void)sqlite3_open((dir.path().toStdString() + "/changes.sqlite").c_str(), &db);
+  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
+  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
+  SqliteFill(db, "T", rows, ValueA, ValueB);
+  const std::vector<int32_t> ids = DeletedIds(rows);
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  (void)sqlite3_prepare_v2(db, "DELETE FROM T WHERE Id = ?", -1, &remove, nullptr);
+  (void)sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, ?, ?)", -1, &insert, nullptr);
+  int64_t deleted = 0;
+  for (auto _ : state) {
+    Exec(db, "BEGIN");
+    for (const int32_t id : ids) {
+      (void)sqlite3_bind_int(remove, 1, id);
+      (void)sqlite3_step(remove);
+      (void)sqlite3_reset(remove);
+      deleted += sqlite3_changes(db);
+    }
+    Exec(db, "COMMIT");
+    state.PauseTiming();
+    Exec(db, "BEGIN");
+    for (const int32_t id : ids) {
+      (void)sqlite3_bind_int(insert, 1, id);
+      (void)sqlite3_bind_int(insert, 2, ValueA(id));
+      (void)sqlite3_bind_int(insert, 3, ValueB(id));
+      (void)sqlite3_step(insert);
+      (void)sqlite3_reset(insert);
+    }
+    Exec(db, "COMMIT");
+    state.ResumeTiming();
+  }
+  (void)sqlite3_finalize(remove);
+  (void)sqlite3_finalize(insert);
+  (void)sqlite3_close(db);
+  if (deleted != static_cast<int64_t>(ids.size()) * state.iterations())
+    state.SkipWithError("a delete missed its row");
+}
+
+// Orders and their lines ------------------------------------------------------------------
+
+constexpr int32_t kOrders = 2500;
+constexpr int32_t kLines = 5731;
+constexpr int32_t kFirstOrder = 2450;
+constexpr int32_t kLastOrder = 2470;
+
+//! The order of line `id`: lines spread over the orders out of their order.
+int32_t OrderOfLine(int32_t id) { return Scrambled(id) % kOrders; }
+int32_t LineNumber(int32_t id) { return id / kOrders; }
+int32_t CustomerOf(int32_t id) { return id % 97; }
+int32_t DayOf(int32_t id) { return Scrambled(id) % 400; }
+
+//! Orders (Id, Customer, Day) and Line (Id, OrderId, LineNo) with the index (OrderId, LineNo),
+//! on both sides, and the row group of lines under their orders.
+struct OrderLines {
+  OrderLines() {
+    InstallExprNodeMakers();
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("OrderLines", nullptr));
+    database->SetVersion("1");
+    orders = AddTable(*database, "Orders", "Customer", "Day");
+    lines = AddTable(*database, "Line", "OrderId", "LineNo");
+    AddIndex(*lines, "ByOrderLine", {"OrderId", "LineNo"});
+    const std::string base = dir.path().toStdString();
+    ready = database->Create(XiString((base + "/lines").c_str()), "", "", "");
+    if (!ready)
+      return;
+    Fill(*database, *orders, kOrders, CustomerOf, DayOf);
+    Fill(*database, *lines, kLines, OrderOfLine, LineNumber);
+    XiDbForeignKey key(new XiDbForeignKeyImp("Order", nullptr));
+    key->SetOwningTable(lines.Get());
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(lines->FindField("OrderId"), false)));
+    key->SetReferencedTable(orders.Get());
+    (void)lines->AddForeignKey(key);
+    group = XiDbRowGroup(new XiDbRowGroupImp(*orders));
+    ready = group->AddAccessRow(XiDbAccessRow(new XiDbForeignKeyAccessRowImp("", group->AccessRowAt(0), key)),
+                                XiError());
+    const XiExpr id = group->GetMainRow()->GetColumn(0).MakeVariableExpression();
+    condition = id.MakeGreaterOrEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(kFirstOrder)))
+                    .MakeAnd(id.MakeLessOrEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(kLastOrder))));
+    ready = ready && sqlite3_open((base + "/lines.sqlite").c_str(), &sqlite) == SQLITE_OK;
+    Exec(sqlite, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    Exec(sqlite, "CREATE TABLE Orders (Id INTEGER PRIMARY KEY, Customer INTEGER, Day INTEGER)");
+    Exec(sqlite, "CREATE TABLE Line (Id INTEGER PRIMARY KEY, OrderId INTEGER, LineNo INTEGER)");
+    Exec(sqlite, "CREATE INDEX ByOrderLine ON Line (OrderId, LineNo)");
+    SqliteFill(sqlite, "Orders", kOrders, CustomerOf, DayOf);
+    SqliteFill(sqlite, "Line", kLines, OrderOfLine, LineNumber);
+    Exec(sqlite, "ANALYZE");
+  }
+  ~OrderLines() {
+    (void)sqlite3_close(sqlite);
+    if (database->IsOpen())
+      (void)database->Close(true);
+  }
+
+  //! The lines the file database's range walks.
+  int64_t Walk() {
+    XiDbRangeArgumentsImp arguments(condition, group);
+    const XiDbRange range = orders->MakeRange(arguments);
+    int64_t found = 0;
+    XiDbRowImp& main = *group->GetMainRow();
+    for (bool more = range && range->First(main); more; more = range->Next(main))
+      ++found;
+    return found;
+  }
+
+  //! The lines SQLite's statement steps over.
+  int64_t SqliteWalk() const {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(sqlite,
+                             "SELECT L.Id FROM Orders O LEFT JOIN Line L ON L.OrderId = O.Id "
+                             "WHERE O.Id >= 2450 AND O.Id <= 2470",
+                             -1, &statement, nullptr);
+    int64_t found = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      ++found;
+    (void)sqlite3_finalize(statement);
+    return found;
+  }
+
+  QTemporaryDir dir;
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> orders;
+  XiHandle<XiDbCDM2TableImp> lines;
+  XiDbRowGroup group;
+  XiExpr condition;
+  sqlite3* sqlite = nullptr;
+  bool ready = false;
+};
+
+std::unique_ptr<OrderLines>& SharedPointer() {
+  static std::unique_ptr<OrderLines> shared;
+  return shared;
+}
+
+//! The store closes before the statics it uses go away.
+[[maybe_unused]] const bool kReleased = benchprogram::AtEnd([] { SharedPointer().reset(); });
+
+OrderLines& Shared() {
+  if (!SharedPointer())
+    SharedPointer() = std::make_unique<OrderLines>();
+  return *SharedPointer();
+}
+
+void FileDbOrderLines(benchmark::State& state) {
+  OrderLines& data = Shared();
+  // An order without lines stands once with a null line on both sides.
+  if (!data.ready || data.Walk() != data.SqliteWalk()) {
+    state.SkipWithError("the two sides answer differently");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(data.Walk());
+}
+
+void SqliteOrderLines(benchmark::State& state) {
+  OrderLines& data = Shared();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(data.SqliteWalk());
+}
+
+} // namespace
+
+BENCHMARK(SpreadDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SqliteSpreadDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FileDbOrderLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteOrderLines)->Unit(benchmark::kMicrosecond);
