@@ -49,19 +49,59 @@ char* ResizedBuffer(char* old, size_t size) {
 // The first place at or after `start` where the needle of `count` (at least
 // one) characters lies in the text's first `length` characters, stopping at
 // the text's first zero; null when there is none. The text has at least
-// length + 1 readable bytes. Sixteen places are tried a step where SSE2 is
-// there: only where the needle's first and last characters both match is
-// the rest compared.
+// length + 1 readable bytes. Thirty-two places are tried a step with AVX2,
+// sixteen with SSE2: only where the needle's first and last characters both
+// match is the rest compared.
+bool RestMatches(const char* place, const char* needle, size_t count) {
+  return count <= 2 || std::memcmp(place + 1, needle + 1, count - 2) == 0;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same search 32 places a step, for processors with AVX2 (chosen at run
+// time); it answers where it stopped in `at` when it reached neither a match
+// nor the text's end.
+__attribute__((target("avx2"))) const char* FindBytesWide(const char* text, size_t last, const char* needle,
+                                                         size_t count, size_t& at) {
+  const __m256i firsts = _mm256_set1_epi8(needle[0]);
+  const __m256i finals = _mm256_set1_epi8(needle[count - 1]);
+  const __m256i zero = _mm256_setzero_si256();
+  for (; at + 31 <= last; at += 32) {
+    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + count - 1));
+    auto candidates = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(starts, firsts), _mm256_cmpeq_epi8(ends, finals))));
+    const auto zeros = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(starts, zero)));
+    if (zeros != 0)
+      candidates &= (1u << __builtin_ctz(zeros)) - 1;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const char* place = text + at + static_cast<size_t>(__builtin_ctz(candidates));
+      if (RestMatches(place, needle, count))
+        return place;
+    }
+    if (zeros != 0) {
+      at = last + 1;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+#endif
+
 const char* FindBytes(const char* text, size_t length, const char* needle, size_t count) {
   if (count > length)
     return nullptr;
   const size_t last = length - count; // the last place a match may start
   const char first = needle[0];
   const char final = needle[count - 1];
-  const auto rest = [needle, count](const char* at) {
-    return count <= 2 || std::memcmp(at + 1, needle + 1, count - 2) == 0;
-  };
+  const auto rest = [needle, count](const char* place) { return RestMatches(place, needle, count); };
   size_t at = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    if (const char* found = FindBytesWide(text, last, needle, count, at))
+      return found;
+  }
+#endif
 #ifdef __SSE2__
   const __m128i firsts = _mm_set1_epi8(first);
   const __m128i finals = _mm_set1_epi8(final);
