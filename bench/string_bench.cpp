@@ -1,7 +1,9 @@
 // XiString against std::string and QByteArray on the same data: copy, assign,
-// compare (exact and ignoring case), append and printf-style formatting.
+// compare (exact and ignoring case), append, find and printf-style formatting.
 // Copies and assignments of XiString should not depend on the text's size
-// (one counter change); appending one character at a time should be linear.
+// (one counter change); appending one character or a 16-byte chunk at a time
+// should be linear and within twice std::string's time, and so should
+// finding a 6-byte needle at the end of a text.
 #include "core/XiString.h"
 
 #include <benchmark/benchmark.h>
@@ -198,6 +200,125 @@ void BM_AppendChar_QByteArray(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_AppendChar_QByteArray)->Apply(AppendSizes);
+
+// --- Append 16-byte chunks up to 1 MiB --------------------------------------------
+// As bytes: the chunk is a string whose length is known (Append); as text: the
+// chunk is a zero-terminated text whose length is counted at each append
+// (AppendText), against std::string's append of a length and of a C string.
+
+constexpr int64_t kChunkedLength = 1 << 20;
+constexpr char kChunk[] = "0123456789abcdef";
+static_assert(sizeof kChunk == 17, "a chunk is 16 bytes and its terminator");
+
+void ChunkSizes(benchmark::internal::Benchmark* bench) {
+  bench->RangeMultiplier(16)->Range(1 << 12, kChunkedLength)->Complexity(benchmark::oN);
+}
+
+void BM_AppendChunks_XiString(benchmark::State& state) {
+  const XiString chunk(kChunk);
+  for (auto _ : state) {
+    XiString text;
+    for (int64_t length = 0; length < state.range(0); length += 16)
+      text.Append(chunk);
+    benchmark::DoNotOptimize(text.GetText());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendChunks_XiString)->Apply(ChunkSizes);
+
+void BM_AppendChunks_StdString(benchmark::State& state) {
+  const std::string chunk(kChunk);
+  for (auto _ : state) {
+    std::string text;
+    for (int64_t length = 0; length < state.range(0); length += 16)
+      text.append(chunk);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendChunks_StdString)->Apply(ChunkSizes);
+
+void BM_AppendChunksAsText_XiString(benchmark::State& state) {
+  const char* chunk = kChunk;
+  for (auto _ : state) {
+    XiString text;
+    for (int64_t length = 0; length < state.range(0); length += 16) {
+      benchmark::DoNotOptimize(chunk);
+      text.AppendText(chunk);
+    }
+    benchmark::DoNotOptimize(text.GetText());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendChunksAsText_XiString)->Apply(ChunkSizes);
+
+void BM_AppendChunksAsText_StdString(benchmark::State& state) {
+  const char* chunk = kChunk;
+  for (auto _ : state) {
+    std::string text;
+    for (int64_t length = 0; length < state.range(0); length += 16) {
+      benchmark::DoNotOptimize(chunk);
+      text.append(chunk);
+    }
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendChunksAsText_StdString)->Apply(ChunkSizes);
+
+// --- Find a 6-byte needle at the end of a text -------------------------------------
+// Words of a sentence over and over, the needle in the last six bytes: most
+// of the text's letters start a partial match somewhere.
+
+constexpr char kNeedle[] = "needle";
+
+std::string HaystackText(int64_t length) {
+  static const std::string words = "the quick brown fox jumps over the lazy dog and then some ";
+  std::string text;
+  while (static_cast<int64_t>(text.size()) < length)
+    text += words;
+  text.resize(static_cast<size_t>(length) - (sizeof kNeedle - 1));
+  return text + kNeedle;
+}
+
+void HaystackSizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(64)->Arg(1024)->Arg(1 << 16);
+}
+
+void BM_FindAtEnd_XiString(benchmark::State& state) {
+  const XiString text(HaystackText(state.range(0)).c_str());
+  const XiString needle(kNeedle);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(text.FindString(needle));
+  if (text.FindString(needle) != text.GetText() + state.range(0) - 6)
+    state.SkipWithError("the needle was not found at the end");
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindAtEnd_XiString)->Apply(HaystackSizes);
+
+void BM_FindTextAtEnd_XiString(benchmark::State& state) {
+  const XiString text(HaystackText(state.range(0)).c_str());
+  const char* needle = kNeedle;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(needle);
+    benchmark::DoNotOptimize(text.Find(needle));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindTextAtEnd_XiString)->Apply(HaystackSizes);
+
+void BM_FindAtEnd_StdString(benchmark::State& state) {
+  const std::string text = HaystackText(state.range(0));
+  const std::string needle(kNeedle);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(text.find(needle));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindAtEnd_StdString)->Apply(HaystackSizes);
 
 // --- Format a short record ------------------------------------------------------
 

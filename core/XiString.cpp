@@ -5,6 +5,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <locale.h>
 #include <memory>
@@ -26,12 +27,110 @@ constexpr int32_t kFormatBufferSize = 1024;
 
 // The capacity after growing from `capacity` to hold `length` characters: a
 // multiple of 64 strictly above the length (a length of 64 gets 128), and at
-// least half as much again as before, so that appending a character at a time
-// copies each character a bounded number of times instead of once per 64.
+// least twice the old capacity, so that appending a piece at a time copies
+// each character about once in all instead of once per 64 characters.
 int32_t GrownCapacity(int32_t capacity, int32_t length) {
   const int64_t byStep = (static_cast<int64_t>(length) / kGrowthStep + 1) * kGrowthStep;
-  const int64_t byHalf = (static_cast<int64_t>(capacity) * 3 / 2 + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
-  return static_cast<int32_t>(std::min<int64_t>(std::max(byStep, byHalf), INT32_MAX - kGrowthStep));
+  const int64_t byDoubling = (static_cast<int64_t>(capacity) * 2 + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+  return static_cast<int32_t>(std::min<int64_t>(std::max(byStep, byDoubling), INT32_MAX - kGrowthStep));
+}
+
+// A buffer of `size` bytes apart from its header, or the old one resized
+// keeping its first bytes (the heap may extend it where it lies, or move
+// large ones by remapping their pages, without copying). Out of memory ends
+// the program, as a failed allocation of a string does everywhere.
+char* ResizedBuffer(char* old, size_t size) {
+  void* buffer = std::realloc(old, size);
+  if (!buffer)
+    std::abort();
+  return static_cast<char*>(buffer);
+}
+
+// The first place at or after `start` where the needle of `count` (at least
+// one) characters lies in the text's first `length` characters, stopping at
+// the text's first zero; null when there is none. The text has at least
+// length + 1 readable bytes. Thirty-two places are tried a step with AVX2,
+// sixteen with SSE2: only where the needle's first and last characters both
+// match is the rest compared.
+bool RestMatches(const char* place, const char* needle, size_t count) {
+  return count <= 2 || std::memcmp(place + 1, needle + 1, count - 2) == 0;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same search 32 places a step, for processors with AVX2 (chosen at run
+// time); it answers where it stopped in `at` when it reached neither a match
+// nor the text's end.
+__attribute__((target("avx2"))) const char* FindBytesWide(const char* text, size_t last, const char* needle,
+                                                         size_t count, size_t& at) {
+  const __m256i firsts = _mm256_set1_epi8(needle[0]);
+  const __m256i finals = _mm256_set1_epi8(needle[count - 1]);
+  const __m256i zero = _mm256_setzero_si256();
+  for (; at + 31 <= last; at += 32) {
+    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + count - 1));
+    auto candidates = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(starts, firsts), _mm256_cmpeq_epi8(ends, finals))));
+    const auto zeros = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(starts, zero)));
+    if (zeros != 0)
+      candidates &= (1u << __builtin_ctz(zeros)) - 1;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const char* place = text + at + static_cast<size_t>(__builtin_ctz(candidates));
+      if (RestMatches(place, needle, count))
+        return place;
+    }
+    if (zeros != 0) {
+      at = last + 1;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+#endif
+
+const char* FindBytes(const char* text, size_t length, const char* needle, size_t count) {
+  if (count > length)
+    return nullptr;
+  const size_t last = length - count; // the last place a match may start
+  const char first = needle[0];
+  const char final = needle[count - 1];
+  const auto rest = [needle, count](const char* place) { return RestMatches(place, needle, count); };
+  size_t at = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    if (const char* found = FindBytesWide(text, last, needle, count, at))
+      return found;
+  }
+#endif
+#ifdef __SSE2__
+  const __m128i firsts = _mm_set1_epi8(first);
+  const __m128i finals = _mm_set1_epi8(final);
+  const __m128i zero = _mm_setzero_si128();
+  // Each step reads text[at .. at + 15] and text[at + count - 1 .. at + count + 14],
+  // both within the first `length` characters.
+  for (; at + 15 <= last; at += 16) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + count - 1));
+    auto candidates = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, firsts), _mm_cmpeq_epi8(ends, finals))));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(starts, zero)));
+    // A match cannot hold the zero: places before it may match, none after.
+    if (zeros != 0)
+      candidates &= (1u << __builtin_ctz(zeros)) - 1;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const char* place = text + at + static_cast<size_t>(__builtin_ctz(candidates));
+      if (rest(place))
+        return place;
+    }
+    if (zeros != 0)
+      return nullptr;
+  }
+#endif
+  for (; at <= last && text[at] != '\0'; ++at) {
+    if (text[at] == first && text[at + count - 1] == final && rest(text + at))
+      return text + at;
+  }
+  return nullptr;
 }
 
 char AsciiUpper(char character) {
@@ -240,7 +339,7 @@ char* XiString::OwnText(XiStringData* data) {
 
 void XiString::Destroy(XiStringData* data) {
   if (data->text != OwnText(data))
-    delete[] data->text;
+    std::free(data->text);
   if (!data->heapHeader) {
     delete data;
     return;
@@ -288,11 +387,19 @@ void XiString::MakeOwn() {
 }
 
 const char* XiString::Find(const char* text) const {
-  return XiStrStr(data_->text, text);
+  if (!text)
+    return nullptr;
+  if (*text == '\0')
+    return data_->text;
+  // The terminator at the length bounds the text; a caller that wrote past
+  // it through CharAt without SyncLength gets the search of the whole text.
+  if (data_->text[data_->length] != '\0')
+    return XiStrStr(data_->text, text);
+  return FindBytes(data_->text, static_cast<size_t>(data_->length), text, std::strlen(text));
 }
 
 const char* XiString::FindString(const XiString& other) const {
-  return XiStrStr(data_->text, other.data_->text);
+  return Find(other.data_->text);
 }
 
 XiString XiString::Mid(int32_t start, int32_t end) const {
@@ -337,22 +444,34 @@ void XiString::Reserve(int32_t capacity, bool keep) {
   if (capacity == data_->capacity)
     return;
   const int32_t length = keep ? std::min(data_->length, capacity) : 0;
-  // A pooled header's short buffer serves any capacity it can hold.
+  // A pooled header's short buffer serves any capacity it can hold; a buffer
+  // apart from the header is resized where it is.
   char* old = data_->text;
   char* own = OwnText(data_);
   const bool fitsOwn = !data_->heapHeader && capacity <= XiStringData::kShortCapacity;
-  char* buffer = fitsOwn ? own : new char[static_cast<size_t>(capacity) + 1];
-  if (buffer != old)
+  const auto size = static_cast<size_t>(capacity) + 1;
+  char* buffer = nullptr;
+  if (fitsOwn) {
+    buffer = own;
+    if (old != own) {
+      std::memcpy(buffer, old, static_cast<size_t>(length));
+      std::free(old);
+    }
+  } else if (old != own && keep) {
+    buffer = ResizedBuffer(old, size);
+  } else {
+    buffer = ResizedBuffer(nullptr, size);
     std::memcpy(buffer, old, static_cast<size_t>(length));
+    if (old != own)
+      std::free(old);
+  }
   buffer[length] = '\0';
-  if (old != own)
-    delete[] old;
   data_->text = buffer;
   data_->capacity = capacity;
   data_->length = length;
 }
 
-void XiString::AppendBytes(const char* bytes, int32_t count) {
+void XiString::GrowAndAppend(const char* bytes, int32_t count) {
   MakeOwn();
   if (count <= 0 || count > INT32_MAX - kGrowthStep - data_->length)
     return;
@@ -369,10 +488,6 @@ void XiString::AppendBytes(const char* bytes, int32_t count) {
   std::memmove(data_->text + data_->length, bytes, static_cast<size_t>(count));
   data_->length = length;
   data_->text[length] = '\0';
-}
-
-void XiString::Append(const XiString& other) {
-  AppendBytes(other.data_->text, other.data_->length);
 }
 
 void XiString::AppendText(const char* text) {

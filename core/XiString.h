@@ -22,7 +22,10 @@
 // default-constructed string shares one static empty header, which holds a
 // reference of its own and so is never destroyed.
 // Appends grow the capacity to a multiple of 64 above the new length and at
-// least half as much again as before, so repeated appends stay linear.
+// least twice what it was, so repeated appends stay linear; a buffer apart
+// from its header grows in place where the heap can extend it, and the text
+// already there is never copied character by character again. An append that
+// fits the room left is done inline.
 #pragma once
 
 #include "core/BlockPool.h"
@@ -32,6 +35,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 
 //! The shared header of a string. Only XiString touches it.
@@ -95,7 +99,8 @@ public:
   //! only on a string just made or reserved.
   char* CharAt(int32_t index) { return data_->text + index; }
   const char* CharAt(int32_t index) const { return data_->text + index; }
-  //! The first occurrence of the text inside this string's text, or null.
+  //! The first occurrence of the text inside this string's text (up to its
+  //! terminator), or null; an empty text is found at the start.
   const char* Find(const char* text) const;
   const char* FindString(const XiString& other) const;
   //! The characters from start to end inclusive; end is clamped to length - 1,
@@ -115,7 +120,7 @@ public:
   //! to the capacity), without it the text becomes empty. An unchanged capacity
   //! changes nothing.
   void Reserve(int32_t capacity, bool keep);
-  void Append(const XiString& other);
+  void Append(const XiString& other) { AppendBytes(other.data_->text, other.data_->length); }
   void AppendText(const char* text);
   //! Inline for the common case of an unshared string with room to spare.
   void AppendChar(char character) {
@@ -129,7 +134,7 @@ public:
       text[length + 1] = '\0';
       return;
     }
-    AppendBytes(&character, 1);
+    GrowAndAppend(&character, 1);
   }
   void AppendByValue(XiString other) { Append(other); }
   XiString& AddAssign(const XiString& other) { Append(other); return *this; }
@@ -199,7 +204,20 @@ private:
   }
   static void Destroy(XiStringData* data);
   void MakeOwn();
-  void AppendBytes(const char* bytes, int32_t count);
+  //! Inline for an unshared string with room for the bytes, which may lie in its own text.
+  void AppendBytes(const char* bytes, int32_t count) {
+    XiStringData* data = data_;
+    const int32_t length = data->length;
+    if (data->references == 1 && count > 0 && count <= data->capacity - length) {
+      char* text = data->text;
+      std::memmove(text + length, bytes, static_cast<size_t>(count));
+      data->length = length + count;
+      text[length + count] = '\0';
+      return;
+    }
+    GrowAndAppend(bytes, count);
+  }
+  void GrowAndAppend(const char* bytes, int32_t count);
   void Adopt(XiStringData* data);
   static XiStringData* PrintToData(int32_t bufferSize, const char* format, va_list arguments);
 

@@ -4,6 +4,7 @@
 #include "core/XiValueTables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -106,12 +107,80 @@ void XiValueImp::MakeElements(const XiValueType& elementType, int32_t count, boo
         nullOfType ? XiValue::InitNullOfType(elementType, flag) : XiValue::InitOfType(elementType);
 }
 
+namespace {
+
+//! The objects put aside while a release runs on this thread, each with the
+//! reference it had: the first few in place, more on the heap until the
+//! release ends. Plain data, so there is nothing to destroy at the thread's end.
+struct ObjectReleases {
+  static constexpr uint32_t kInPlace = 16;
+  XiImp* inPlace[kInPlace];
+  XiImp** more;  //!< room beyond the first few, or null
+  uint32_t count;
+  uint32_t room; //!< places of `more`
+  bool running;
+};
+
+constinit thread_local ObjectReleases releases{};
+
+void PutAside(XiImp* object) {
+  if (releases.count < ObjectReleases::kInPlace) {
+    releases.inPlace[releases.count++] = object;
+    return;
+  }
+  const uint32_t beyond = releases.count - ObjectReleases::kInPlace;
+  if (beyond == releases.room) {
+    releases.room = std::max<uint32_t>(64, releases.room * 2);
+    void* grown = std::realloc(releases.more, releases.room * sizeof(XiImp*));
+    if (!grown)
+      std::abort(); // out of memory while freeing
+    releases.more = static_cast<XiImp**>(grown);
+  }
+  releases.more[beyond] = object;
+  ++releases.count;
+}
+
+XiImp* TakeLast() {
+  --releases.count;
+  return releases.count < ObjectReleases::kInPlace ? releases.inPlace[releases.count]
+                                                    : releases.more[releases.count - ObjectReleases::kInPlace];
+}
+
+//! Lets go of an Object value's object. An object let go while another one
+//! is being freed (a member's object, an array element's) is only put aside,
+//! and the outermost release lets go of those one after another: a chain of
+//! objects each holding the next is freed in a loop, not as deep in the
+//! stack as it is long.
+void ReleaseObject(XiValueObject object) {
+  if (!object)
+    return;
+  if (releases.running) {
+    XiImp* kept = object.GetImp();
+    XiImp::AddRef(kept); // the handle's own reference goes with it
+    PutAside(kept);
+    return;
+  }
+  releases.running = true;
+  object.Clear();
+  while (releases.count > 0)
+    XiImp::Release(TakeLast()); // may put aside the objects its members held
+  std::free(releases.more);
+  releases.more = nullptr;
+  releases.room = 0;
+  releases.running = false;
+}
+
+} // namespace
+
 void XiValueImp::FreePayload() {
   switch (LayoutOf(payloadCode_)) {
   case Layout::Text: delete[] payload_.text; break;
   case Layout::DateTime: delete payload_.dateTime; break;
   case Layout::Array: delete[] payload_.elements; break;
-  case Layout::Object: delete payload_.object; break;
+  case Layout::Object:
+    ReleaseObject(std::move(*payload_.object));
+    delete payload_.object;
+    break;
   case Layout::Blob: delete payload_.blob; break;
   default: break;
   }
@@ -380,7 +449,7 @@ void XiValueImp::SetObjectValue(const XiValueObject& object) {
     return;
   isSet_ = object ? 1 : 0;
   isNull_ = object ? 0 : 1;
-  *payload_.object = object;
+  ReleaseObject(std::exchange(*payload_.object, object));
 }
 
 XiBlob XiValueImp::GetBlob() const {

@@ -320,6 +320,53 @@ TEST(XiString, AppendToItselfDoublesTheText) {
   EXPECT_STREQ(tail.GetText(), "012345678956789");
 }
 
+// Appending a string to itself again and again, each time past its room or
+// into the room left, and parts of its own text; the sanitizer build catches
+// a read of a buffer that growing let go.
+TEST(XiString, AppendingItsOwnTextAcrossGrowthKeepsEveryByte) {
+  XiString s("0123456789abcdef!");
+  std::string expected = s.GetText();
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const XiString sharer = s;
+    s.Append(s);
+    expected += expected;
+    ASSERT_EQ(Bytes(s), expected);
+    ASSERT_EQ(Bytes(sharer), expected.substr(0, expected.size() / 2));
+    s.Reserve(s.GetLength() + 7, true); // room for the tail below and no more
+    s.AppendText(s.GetText() + s.GetLength() - 7);
+    expected += expected.substr(expected.size() - 7);
+    ASSERT_EQ(Bytes(s), expected);
+    s.AppendText(s.GetText() + 3); // past the room: the buffer grows under its own text
+    expected += expected.substr(3);
+    ASSERT_EQ(Bytes(s), expected);
+    expected.resize(expected.size() / 3);
+    s.Reserve(static_cast<int32_t>(expected.size()), true);
+  }
+}
+
+// Growth doubles the room at least, so a megabyte appended sixteen bytes at a
+// time gets new room once per doubling from 64 bytes: 15 times.
+TEST(XiString, AppendingChunksDoublesTheRoomAtEveryMove) {
+  XiString s;
+  int moves = 0;
+  int32_t capacity = s.GetCapacity();
+  const XiString chunk("0123456789abcdef");
+  while (s.GetLength() < (1 << 20)) {
+    s.Append(chunk);
+    if (s.GetCapacity() == capacity)
+      continue;
+    ++moves;
+    ASSERT_GE(s.GetCapacity(), 2 * capacity);
+    ASSERT_EQ(s.GetCapacity() % 64, 0);
+    capacity = s.GetCapacity();
+  }
+  EXPECT_LE(moves, 15);
+  EXPECT_EQ(s.GetLength(), 1 << 20);
+  EXPECT_EQ(std::strlen(s.GetText()), size_t{1} << 20);
+  EXPECT_EQ(std::string(s.GetText() + (1 << 20) - 16), "0123456789abcdef");
+}
+
 TEST(XiString, ConcatMakesANewStringAndLeavesThisOne) {
   XiString left("abc");
   XiString joined = left.Concat(XiString("def"));
@@ -392,6 +439,53 @@ TEST(XiString, SearchesFindTheFirstOccurrence) {
   ASSERT_NE(equals, nullptr);
   *equals = '\0';
   EXPECT_STREQ(buffer, "key");
+}
+
+// Every needle of one to 20 characters taken from texts of every length up
+// to 80 (places on both sides of each 16-byte step and at both ends), and
+// needles that are not there: the search gives what the C library's gives.
+TEST(XiString, SearchesGiveWhatTheCLibraryGivesAtEveryPlace) {
+  std::mt19937 random(168);
+  for (int32_t length = 0; length <= 80; ++length) {
+    std::string text;
+    for (int32_t at = 0; at < length; ++at)
+      text += static_cast<char>('a' + random() % 3); // few letters: many partial matches
+    const XiString s(text.c_str());
+    for (int32_t count = 1; count <= 20; ++count) {
+      for (int32_t start = 0; start + count <= length + 1; ++start) {
+        const std::string needle = start + count <= length ? text.substr(static_cast<size_t>(start), static_cast<size_t>(count))
+                                                           : std::string(static_cast<size_t>(count), 'a') + "d";
+        SCOPED_TRACE(testing::Message() << "'" << needle << "' in '" << text << "'");
+        const char* expected = std::strstr(s.GetText(), needle.c_str());
+        ASSERT_EQ(s.Find(needle.c_str()), expected);
+        ASSERT_EQ(s.FindString(XiString(needle.c_str())), expected);
+      }
+    }
+  }
+}
+
+// The text ends at its first zero, whatever the length says; a text written
+// through CharAt past the length is searched to its terminator.
+TEST(XiString, SearchesStopAtTheTextsTerminator) {
+  const std::string bytes = std::string(40, 'x') + std::string("\0needle", 7) + std::string(40, 'y');
+  const XiString zero(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  ASSERT_EQ(zero.GetLength(), 87);
+  EXPECT_EQ(zero.Find("needle"), nullptr);
+  EXPECT_EQ(zero.Find("y"), nullptr);
+  EXPECT_EQ(zero.Find("xx"), zero.GetText());
+  EXPECT_EQ(zero.Find("x"), zero.GetText());
+  EXPECT_EQ(zero.Find(std::string(40, 'x').c_str()), zero.GetText());
+  EXPECT_EQ(zero.Find(std::string(41, 'x').c_str()), nullptr);
+  XiString written;
+  written.Reserve(64, false);
+  std::memcpy(written.CharAt(0), "find the needle here", 21);
+  EXPECT_EQ(written.GetLength(), 0);
+  EXPECT_EQ(written.Find("needle"), written.GetText() + 9);
+  EXPECT_EQ(written.Find(""), written.GetText());
+  const XiString empty;
+  EXPECT_EQ(empty.Find("a"), nullptr);
+  EXPECT_EQ(empty.Find(""), empty.GetText());
+  EXPECT_EQ(empty.FindString(XiString()), empty.GetText());
 }
 
 TEST(XiString, WritesToAStreamWithItsWidthRules) {

@@ -233,16 +233,19 @@ XiString XiStringTable::LookupPlain(int32_t id, bool& formatsToItself) {
   formatsToItself = false;
   if (loading_ || inLookup_ || slots_.empty())
     return XiString();
+  // The place is found once for both ways of answering.
+  const size_t at = PlaceOf(id);
+  XiStringSlot& slot = slots_[at];
+  if (!slot.used)
+    return XiString();
   // A text kept from an unchanged source is answered without reading, so
   // nothing can report and ask this table again: no guard is needed.
-  const XiStringSlot& slot = slots_[PlaceOf(id)];
-  if (slot.used && slot.keptValue && IsKeptCurrent(slot)) {
+  if (slot.keptValue && IsKeptCurrent(slot)) {
     formatsToItself = slot.keptPlain;
     return slot.text;
   }
-  return LookupWith(id, [&formatsToItself](XiStringSlot& slot, XiStringEntry& entry) {
-    return ReadTextPlain(slot, entry, formatsToItself);
-  });
+  const FlagGuard guard(inLookup_);
+  return ReadTextPlain(slot, entries_[at], formatsToItself);
 }
 
 XiStringTable* AddStringTable(XiResNodeReader& reader) {

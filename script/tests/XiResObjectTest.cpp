@@ -143,6 +143,30 @@ TEST_F(ObjectTest, ReleasingAnArrayOfLinkedObjectsDestroysEveryOne) {
     EXPECT_EQ(object->GetHolderCount(), 0);
 }
 
+// After the release the array's elements go last first, so each object's
+// last handle is the member of the one before it: the first one's going frees
+// the whole chain, which must not take a stack frame per object.
+TEST_F(ObjectTest, ALongArrayOfLinkedObjectsIsReleasedAndFreed) {
+  DefineNodes();
+  constexpr int32_t kCount = 20000;
+  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
+  arrayType->SetLength(kCount);
+  XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  XiValue array = nodes->GetValue();
+  for (int32_t index = 0; index < kCount; ++index)
+    ScriptObjectOf(array->GetArrayElement(index))->Construct(XiExpr(), XiString());
+  for (int32_t index = 0; index + 1 < kCount; ++index)
+    Link(*ScriptObjectOf(array->GetArrayElement(index)), "other", array->GetArrayElement(index + 1));
+  nodes->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), kCount);
+  const XiValueObject last = array->GetArrayElement(kCount - 1)->GetObjectValue();
+  EXPECT_EQ(ScriptObjectOf(array->GetArrayElement(kCount - 1))->GetHolderCount(), 0);
+  nodes = XiResScriptVariable();
+  array = XiValue();
+  EXPECT_EQ(last->ReferenceCount(), 1) << "every other handle went with the chain";
+}
+
 TEST_F(ObjectTest, AnObjectProvenOnNoCycleIsCheckedAgainOnceItJoinsOne) {
   DefineNodes();
   XiResScriptObjectImp& a = Hold("a", "Node");
