@@ -327,9 +327,8 @@ void XiResDllFunctionDefImp::ReadArgument(XiResNodeReader& reader) {
 void XiResDllFunctionDefImp::ReadResult(XiResNodeReader& reader) {
   resultDec_ = XiResDllFunctionArgumentDec(new XiResDllFunctionArgumentDecImp(reader, true));
   if (!resultDec_->HasSupportedType()) {
-    // A result without a native form leaves the entry's signature unknown:
-    // the function is never called (Call reports it again each time).
-    ReportToReader(reader, kMessageDllArgumentNoType, scriptName_.IsEmpty() ? entryName_ : scriptName_);
+    // A result without a native form (a date, a time, no type) is accepted
+    // as it is; it leaves the entry's signature unknown, so Call never calls it.
     SetResultType(XiValueType());
     return;
   }
@@ -367,12 +366,16 @@ const XinForeignCall* XiResDllFunctionDefImp::Signature() {
 }
 
 void XiResDllFunctionDefImp::Call(XiResVariableContextImp& scope, const XiValue& result) {
-  if (resultDec_ && !resultDec_->HasSupportedType()) {
-    ReportActionError(kScriptReadErrorCode,
-                      Message(kMessageDllArgumentNoType, scriptName_.IsEmpty() ? entryName_ : scriptName_));
+  if (!ResolveEntry()) {
+    ReportActionError(kScriptReadErrorCode, Message(kMessageDllEntryMissing, scriptName_));
     return;
   }
-  const XinForeignCall* signature = ResolveEntry() ? Signature() : nullptr;
+  // Called as anything but what it was declared, the entry could break the
+  // process: a result without a native form skips the call, and the result
+  // and the arguments stay as they are.
+  if (resultDec_ && !resultDec_->HasSupportedType())
+    return;
+  const XinForeignCall* signature = Signature();
   if (!signature) {
     ReportActionError(kScriptReadErrorCode, Message(kMessageDllEntryMissing, scriptName_));
     return;

@@ -74,9 +74,6 @@ public:
   virtual XiString GetSearchText() const { return XiString(); }
   virtual XiString GetSearchConditionText() const { return XiString(); }
   virtual XiDbAccessRow GetMaster() const { return XiDbAccessRow(); }
-  //! The condition that links the row to its master's record, which a query
-  //! over the row group joins it by; empty when the row has none.
-  virtual XiExpr GetJoinCondition() const { return XiExpr(); }
   virtual int32_t GetRelationKind() const { return kRelationBase; }
   virtual void AddOrderColumns(XiDbSortOrderImp& order, int32_t rowIndex) {}
   //! A new row (and saved row, when there was one) for the table.

@@ -29,8 +29,6 @@ public:
   XiExpr GetRestriction() override;
   bool DependsOn(const XiDbAccessRowImp& other) const override;
   XiDbAccessRow GetMaster() const override { return XiDbAccessRow(master_); }
-  //! The bound condition: it names the master's columns beside the row's own.
-  XiExpr GetJoinCondition() const override { return boundCondition_; }
   int32_t GetRelationKind() const override { return kRelationMany; }
   //! The primary-key fields the condition does not fix by equality, ascending.
   void AddOrderColumns(XiDbSortOrderImp& order, int32_t rowIndex) override;

@@ -64,7 +64,7 @@ public:
   void Refetch(XiVariableList& changed);
 
   const XiDbForeignKey& GetForeignKey() const { return foreignKey_; }
-  XiExpr GetJoinCondition() const override { return joinCondition_; }
+  const XiExpr& GetJoinCondition() const { return joinCondition_; }
   bool IsChildDirection() const { return childDirection_ != 0; }
 
 private:

@@ -327,7 +327,9 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   rightRow_ = detailRow;
   leftFilter_ = XiExpr();
   rightFilter_ = XiExpr();
-  if (const XiExpr condition = detail.GetJoinCondition())
+  // The row's restriction: the condition that links it to its master and the
+  // row's own condition and fixed values, which limit the records it shows.
+  if (const XiExpr condition = detail.GetRestriction())
     residual = SplitJoinCondition(PushNotInward(PrepareCondition(condition->Clone())));
   const int32_t kind = mayBeNull_[size_t(detailRow)] ? XiDbOptEqJoinOpImp::kKeepLeft : XiDbOptEqJoinOpImp::kInner;
   XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, kind));

@@ -218,7 +218,7 @@ TEST_F(DllFunctionTest, TextResultsAreCopied) {
   EXPECT_EQ(Numbers(ReadErrors()), std::vector<int32_t>{726});
 }
 
-TEST_F(DllFunctionTest, UnsupportedResultIsReportedAndTheFunctionNeverCalled) {
+TEST_F(DllFunctionTest, UnsupportedResultIsAcceptedSilentlyAndTheFunctionNeverCalled) {
   const Declared results[] = {{"", kDate}, {"", kDateTime}, {"", kNoKeyword}};
   for (const Declared& result : results) {
     const XiResDllFunctionDef touch = DeclareOne("fx_touch", {}, &result);
@@ -231,8 +231,21 @@ TEST_F(DllFunctionTest, UnsupportedResultIsReportedAndTheFunctionNeverCalled) {
     EXPECT_EQ(LibraryCalls(), before) << result.keyword;
     EXPECT_EQ(holder.AsLong(), 7); // the call gives no value
   }
-  EXPECT_EQ(Numbers(ReadErrors()), (std::vector<int32_t>{703, 703, 703}));
-  EXPECT_EQ(Numbers(ActionErrors()), (std::vector<int32_t>{703, 703, 703}));
+  EXPECT_TRUE(ReadErrors().empty());
+  EXPECT_TRUE(ActionErrors().empty());
+}
+
+TEST_F(DllFunctionTest, UnsupportedResultStillLoadsTheLibraryAtTheCall) {
+  const Declared result{"", kDate};
+  DllScript script;
+  script.Library("/nonexistent/dir/nolibrary").Function("Nothing", "fx_touch", {}, &result).End();
+  Declare(script);
+  const XiResDllFunctionDef function = Function("Nothing");
+  ASSERT_TRUE(function);
+  EXPECT_TRUE(ReadErrors().empty());
+  EXPECT_EQ(MakeCall(function, {})->Execute(*root_, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(ActionErrors(), (std::vector<Report>{{kDllLoadErrorCode, "705 /nonexistent/dir/nolibrary"},
+                                                 {kScriptReadErrorCode, "704 Nothing"}}));
 }
 
 TEST_F(DllFunctionTest, ArgumentWithoutSupportedTypeIsNotPassed) {

@@ -258,6 +258,12 @@ const JoinQuery kJoinQueries[] = {
     {"ParentAndMain", WithBuyer,
      [](CDM2JoinTest& t) { return t.Column(1, 1).MakeGreater(t.Number(50)).MakeAnd(t.Column(0, 3).MakeNotEqual(t.Word("c"))); }},
     {"ParentStaysOuter", WithBuyer, [](CDM2JoinTest& t) { return t.Column(1, 1).MakeLess(t.Number(200)); }},
+    {"ParentAtLeastIsInner", WithBuyer,
+     [](CDM2JoinTest& t) { return t.Column(1, 1).MakeGreaterOrEqual(t.Number(200)); }},
+    {"ParentEqualToNullStaysOuter", WithBuyer,
+     [](CDM2JoinTest& t) { return t.Column(1, 1).MakeEqual(XiExpr::MakeLiteral(NullLong())); }},
+    {"ParentUnequalToNullIsInner", WithBuyer,
+     [](CDM2JoinTest& t) { return t.Column(1, 1).MakeNotEqual(XiExpr::MakeLiteral(NullLong())); }},
     {"ChildrenIndexedOuter", WithOwned, Nothing},
     {"ChildrenIndexedInner", WithOwned, [](CDM2JoinTest& t) { return t.Column(1, 3).MakeEqual(t.Word("q")); }},
     {"ChildrenUnindexedOuter", WithUsers, Nothing},
@@ -377,6 +383,44 @@ TEST_F(CDM2JoinTest, AMasterKeptWithoutDetailsBlocksAnOrderOnTheDetail) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), record), expected.end()) << record;
   EXPECT_EQ(walked.front().find("null"), 2u) << ::testing::PrintToString(walked); // nulls first
 }
+
+// A detail's own restriction ------------------------------------------------------------------
+
+struct RestrictedDetail {
+  const char* name;
+  void (*rows)(CDM2JoinTest&);
+  bool byFixedValue;
+};
+
+class CDM2RestrictedDetail : public CDM2JoinTest, public ::testing::WithParamInterface<RestrictedDetail> {};
+
+TEST_P(CDM2RestrictedDetail, LimitsTheRecordsJoinedToItsMaster) {
+  // The records of C owned by each A, limited to those named "p": a master
+  // whose owned records all have another name stands without a detail.
+  GetParam().rows(*this);
+  XiDbAccessRowImp& detail = *query->AccessRowAt(1);
+  if (GetParam().byFixedValue) {
+    detail.AddFixedExpression(tables[2]->FindField("Name"), Word("p"));
+    detail.BindValues(query->GetContext());
+  } else {
+    detail.SetCondition(Column(1, 3).MakeEqual(Word("p")));
+  }
+  std::vector<std::string> walked = Walk(XiExpr());
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, (std::vector<std::string>{"1-100", "2-300", "3-null", "4-null", "5-null", "6-null"}));
+}
+
+const RestrictedDetail kRestrictedDetails[] = {
+    {"KeyByCondition", WithOwned, false},
+    {"KeyByFixedValue", WithOwned, true},
+    {"ExpressionByCondition", WithOwnedByCondition, false},
+    {"ExpressionByFixedValue", WithOwnedByCondition, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Details, CDM2RestrictedDetail, ::testing::ValuesIn(kRestrictedDetails),
+                         [](const ::testing::TestParamInfo<RestrictedDetail>& info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
 
