@@ -6,7 +6,8 @@
 // shown, the fields filled at once), the tables list filled from a table's
 // foreign keys, from every database, and from the keys an access row does not
 // follow yet, a tables list that names nothing (2007, code 109, nothing
-// filled), and the window's handle on its wizard released when it closes.
+// filled), hidden fields, tables and databases left out of the lists, and
+// the window's handle on its wizard released when it closes.
 #include "client/browser/wizard/XiRwWizardWindow.h"
 
 #include "client/browser/controls/XiBrSection.h"
@@ -152,6 +153,78 @@ TEST_F(XiRwWizardWindowTest, TheForeignKeyListLeavesOutTheKeysThatAreFollowed) {
   // A table without foreign keys lists nothing.
   EXPECT_FALSE(window->FillForeignKeyList(group.AccessRowAt(2)));
 }
+
+//! What is hidden, and what the lists show then: the view's fields, the tables Orders references,
+//! the tables of every database (only the hidden one left out in each).
+struct HiddenCase {
+  const char* name;
+  void (*hide)(XiRwWizardWindowTest& test);
+  Rows fields;
+  Rows referenced;
+  Rows every;
+};
+
+class XiRwWizardWindowHiddenTest : public XiRwWizardWindowTest, public ::testing::WithParamInterface<HiddenCase> {
+public:
+  //! Orders gets a field "Secret" that its definition marks hidden.
+  static void HideField(XiRwWizardWindowTest& test) {
+    dbtest::Definitions defs;
+    const XiError sink(new XiErrorImp());
+    const XiResource reader = defs.ReaderOn(
+        defs.Composite(2026, {defs.Name(XiDbFieldImp::kNameId, "Secret"), defs.Keyword(XiDbFieldImp::kTypeId, 2002),
+                              defs.Bool(XiDbFieldImp::kHiddenId, true)}),
+        sink);
+    const XiDbField secret = XiDbFieldImp::ReadFrom(*reader, nullptr, nullptr, XiString("Orders"), true);
+    ASSERT_TRUE(secret && secret->IsHidden());
+    ASSERT_TRUE(static_cast<XiRwWizardWindowHiddenTest&>(test).orders->AddField(secret, true));
+  }
+  static void HideTable(XiRwWizardWindowTest& test) {
+    static_cast<XiRwWizardWindowHiddenTest&>(test).cities->SetHidden(true);
+  }
+  //! A further database "Attic" with a table, hidden.
+  static void HideDatabase(XiRwWizardWindowTest& test) {
+    const XiDbDatabase attic =
+        wizardtest::MakeDatabase(*static_cast<XiRwWizardWindowHiddenTest&>(test).application_->GetContext(), "Attic");
+    (void)wizardtest::MakeMemoryTable(*attic, "Boxes", {{"Id", XiTypeCode::LongInt}});
+    attic->SetHidden(true);
+  }
+};
+
+const Rows kViewFields{"Orders|Id|",      "Orders|Buyer|",     "Orders|Port|",      "Orders|Amount|", "Customers|Id|",
+                       "Customers|Name|", "Customers|City|",   "Customers|Credit|", "Customers|Since|"};
+const Rows kEveryTable{"Shop|Customers|Customers|None", "Shop|Cities|Cities|None", "Shop|Orders|Orders|None",
+                       "Shop|Lines|Lines|None",         "Wizard|Fields|Fields|None", "Wizard|Tables|Tables|None"};
+
+const HiddenCase kHiddenCases[] = {
+    {"AHiddenFieldIsNotAmongTheFields", XiRwWizardWindowHiddenTest::HideField, kViewFields,
+     Rows{"Shop|Customers|Customers|Buyer", "Shop|Cities|Cities|Ship"}, kEveryTable},
+    {"AHiddenTableIsNotAmongTheTables", XiRwWizardWindowHiddenTest::HideTable, kViewFields,
+     Rows{"Shop|Customers|Customers|Buyer"},
+     Rows{"Shop|Customers|Customers|None", "Shop|Orders|Orders|None", "Shop|Lines|Lines|None",
+          "Wizard|Fields|Fields|None", "Wizard|Tables|Tables|None"}},
+    {"AHiddenDatabaseListsNoneOfItsTables", XiRwWizardWindowHiddenTest::HideDatabase, kViewFields,
+     Rows{"Shop|Customers|Customers|Buyer", "Shop|Cities|Cities|Ship"}, kEveryTable},
+};
+
+TEST_P(XiRwWizardWindowHiddenTest, IsLeftOutOfTheLists) {
+  GetParam().hide(*this);
+  Install(WizardText());
+  XiRwWizardWindowImp* window = Run(XiRwReportWizard(new XiRwReportWizardImp(OrdersView())));
+  ASSERT_NE(window, nullptr) << Notes();
+  EXPECT_EQ(RowsOf(*fields), GetParam().fields);
+  window->FillTableList(XiDbTable(orders.Get()));
+  EXPECT_EQ(RowsOf(*tables), GetParam().referenced);
+  // The view follows Buyer already: what is left of the referenced tables.
+  Rows unfollowed = GetParam().referenced;
+  unfollowed.erase(unfollowed.begin());
+  EXPECT_EQ(window->FillForeignKeyList(view->GetRowGroup()->AccessRowAt(0)), !unfollowed.empty());
+  EXPECT_EQ(RowsOf(*tables), unfollowed);
+  window->FillTableList(XiDbTable());
+  EXPECT_EQ(RowsOf(*tables), GetParam().every);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hidden, XiRwWizardWindowHiddenTest, ::testing::ValuesIn(kHiddenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiRwWizardWindowTest, ATablesListThatNamesNothingIsReportedAtItsPropertyAndFillsNothing) {
   Install(WizardText("Wizard.Missing"));

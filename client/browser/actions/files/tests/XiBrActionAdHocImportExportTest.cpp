@@ -228,13 +228,13 @@ protected:
     Associate("Shop", "Customer", 1, "Id");
     Associate("Shop", "Customer", 2, "Name");
   }
-  XiResAction LoadImport(const std::string& file) {
+  XiResAction LoadImport(const std::string& file, const char* target = "Customer") {
     return Make(Action::kLoadImportId, Over(file, {NumberArgument(Action::kDelimitedId, 1),
                                                    TextArgument(Action::kDelimitersId, ","),
-                                                   TextArgument(Action::kTargetId, "Customer")}));
+                                                   TextArgument(Action::kTargetId, target)}));
   }
-  XiResAction Import(const std::string& file) {
-    return Make(Action::kImportId, Over(file, {TextArgument(Action::kTargetId, "Customer")}));
+  XiResAction Import(const std::string& file, const char* target = "Customer") {
+    return Make(Action::kImportId, Over(file, {TextArgument(Action::kTargetId, target)}));
   }
 };
 
@@ -313,6 +313,65 @@ TEST_F(AdHocImportTest, TheImportedRowsShowInTheListOverTheTargetTableWithTheirU
   EXPECT_TRUE(Records("IEMemoryImport").empty());
   EXPECT_TRUE(Errors().empty()) << "a list over the target table is no mismatch";
 }
+
+TEST_F(AdHocImportTest, TwoAssociationsOfOneFieldFillOneColumnWithTheLaterSourceColumn) {
+  Associate("Shop", "Customer", 3, "Name");
+  const std::string file = WriteFile("twice.txt", "3,Cid,Cy\n4,Dee,Dy\n");
+  XiResAction load = LoadImport(file);
+  ASSERT_TRUE(Run(load));
+  const XiDbTable memory = database_->FindTable(XiString("IEMemoryImport"));
+  ASSERT_TRUE(memory);
+  EXPECT_EQ(memory->GetFieldCount(), 4) << "Rec, Error, Id and one Name";
+  EXPECT_EQ(Records("IEMemoryImport"), (Lines{"0|-|3|Cy", "1|-|4|Dy"})) << "the third column wins";
+  XiResAction import = Import(file);
+  EXPECT_TRUE(Run(import));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cy", "Dy"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+//! A target table whose key the table numbers itself, and the associations of one import into it.
+struct NumberedImport {
+  const char* name;
+  std::vector<std::pair<int32_t, const char*>> associations;
+  Lines stored; //!< the target's records after the import, Id first
+};
+
+class AdHocNumberedImport : public AdHocImportTest, public ::testing::WithParamInterface<NumberedImport> {
+protected:
+  void SetUp() override {
+    AdHocImportTest::SetUp();
+    associations_->RemoveAllRows();
+    tickets_ = AddTable("Ticket", {{"Id", XiTypeCode::LongInt}, {"Note", XiTypeCode::VarString}}, {"Id"});
+    tickets_->KeyAt(0)->SetSequential(true);
+  }
+  void TearDown() override {
+    tickets_.Clear();
+    AdHocImportTest::TearDown();
+  }
+
+  XiHandle<XiDbMemoryTableImp> tickets_;
+};
+
+const NumberedImport kNumberedImports[] = {
+    {"TheImportedKeysAreKept", {{1, "Id"}, {2, "Note"}}, {"7|a", "9|b"}},
+    {"WithoutTheKeyFieldTheTableNumbersTheRows", {{2, "Note"}}, {"1|a", "2|b"}},
+};
+
+TEST_P(AdHocNumberedImport, StoresTheKeysOfTheImportOrItsOwn) {
+  for (const auto& [index, field] : GetParam().associations)
+    Associate("Shop", "Ticket", index, field);
+  const std::string file = WriteFile("tickets.txt", "7,a\n9,b\n");
+  XiResAction load = LoadImport(file, "Ticket");
+  ASSERT_TRUE(Run(load));
+  XiResAction import = Import(file, "Ticket");
+  EXPECT_TRUE(Run(import));
+  EXPECT_EQ(Records("Ticket"), GetParam().stored);
+  EXPECT_TRUE(Records("IEMemoryImport").empty());
+  EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AdHocNumberedImport, ::testing::ValuesIn(kNumberedImports),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- runs on a started host: the progress window
 
