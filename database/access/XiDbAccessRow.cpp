@@ -304,16 +304,21 @@ void XiDbAccessRowImp::SetRowValues(const XiDbRowImp& source) {
     SetValuesOf(*row_, source);
 }
 
-XiDbRow XiDbAccessRowImp::ReadFullRow(const XiDbRowImp& selected) {
-  XiDbRow full = XiDbRowImp::MakeForTable(*table_);
+void XiDbAccessRowImp::ReadByKeyInto(XiDbRowImp& full, const XiDbRowImp& selected) {
   const XiDbKey key = table_->GetPrimaryKey();
   for (int32_t index = 0; key && index < key->FieldCount(); ++index) {
     if (key->FieldAt(index))
-      CopyValue(selected, index, *full, key->FieldAt(index)->GetPosition());
+      CopyValue(selected, index, full, key->FieldAt(index)->GetPosition());
   }
   const XiDbIndex index = PrimaryIndex(*table_);
+  // A record that cannot be read leaves the key values just copied.
   if (index)
-    (void)table_->ReadByKey(*index, *full, *full, true);
+    (void)table_->ReadByKey(*index, full, full, true);
+}
+
+XiDbRow XiDbAccessRowImp::ReadFullRow(const XiDbRowImp& selected) {
+  XiDbRow full = XiDbRowImp::MakeForTable(*table_);
+  ReadByKeyInto(*full, selected);
   return full;
 }
 
@@ -323,7 +328,7 @@ void XiDbAccessRowImp::AssignRow(XiDbRowImp& target, const XiDbAccessRowImp& oth
     return;
   }
   if (selectedFields_.Count() == 0) {
-    target.CopyValuesFrom(*ReadFullRow(source));
+    ReadByKeyInto(target, source);
     return;
   }
   for (int32_t index = 0; index < other.selectedFields_.Count(); ++index) {

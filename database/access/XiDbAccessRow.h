@@ -182,6 +182,9 @@ private:
   //! Adds the field's column of tableRow_ to row_, with its value; false when
   //! tableRow_ has none or row_ has it already.
   bool SelectColumn(const XiDbFieldImp& field);
+  //! Copies the key of the other's selected row into the full row and reads
+  //! the record by it there.
+  void ReadByKeyInto(XiDbRowImp& full, const XiDbRowImp& selected);
   //! Reads the record whose key the other's selected row holds into a full row.
   XiDbRow ReadFullRow(const XiDbRowImp& selected);
 

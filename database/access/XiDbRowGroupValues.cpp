@@ -33,7 +33,8 @@ void CopyRows(XiDbRowGroupImp& target, const XiDbRowGroupImp& source, Pick pick,
   }
 }
 
-//! The transactions of one save: one per database, all committed or all rolled back.
+//! The transactions of one save: one per database, all committed or all rolled back,
+//! so that a failed save leaves no half-written record group behind.
 class SaveTransactions {
 public:
   bool Begin(XiDbTableImp& table) {
@@ -148,6 +149,7 @@ bool XiDbRowGroupImp::WriteAccessRow(XiDbAccessRowImp& accessRow) {
   if (!exists && context_)
     accessRow.AssignFixedValues(*context_);
   const bool generated = !exists && (key->IsSequential() || key->IsIdentity());
+  // Skipping the write and answering success would lose the edit unseen.
   if (!generated && IsNullAt(row, position)) {
     table.ReportError(xidb::kCodeRefusedWrite, xidb::Message(xidb::kMsgKeyValueMissing, key->GetName().GetText()));
     return false;

@@ -151,6 +151,24 @@ TEST_F(XiDbAccessRowTest, ASelectedRowIsReadAgainByKeyForAFullRow) {
   EXPECT_EQ(Describe(*full->GetRow()), "4/5/6");
 }
 
+TEST_F(XiDbAccessRowTest, AKeyThatIsNotFoundLeavesTheOtherValuesOfAFullRow) {
+  Calls calls;
+  XiHandle<SelectingDatabase> database(new SelectingDatabase());
+  XiHandle<StoredTable> table(new StoredTable("Orders", database.Get(), &calls));
+  for (const char* field : {"Id", "A", "B"})
+    ASSERT_TRUE(table->AddField(Field(field), true));
+  ASSERT_TRUE(table->AddKey(PrimaryKey(*table, {"Id"})));
+  table->Put({"4", "5", "6"});
+  const XiDbAccessRow selected = Row(table.Get());
+  selected->AddSelectedField(table->FindField("B"));
+  SetLong(*selected->GetRow(), 0, "9");
+  const XiDbAccessRow full = Row(table.Get());
+  for (int32_t column = 0; column < 3; ++column)
+    SetLong(*full->GetRow(), column, "7");
+  full->AssignFrom(*selected);
+  EXPECT_EQ(Describe(*full->GetRow()), "9/7/7");
+}
+
 TEST_F(XiDbAccessRowTest, CompatibleRowsShareTheTableOrTheColumnTypes) {
   XiHandle<FakeTable> same = MakeTable("Same", {"X", "Y", "Z"});
   XiHandle<FakeTable> shorter = MakeTable("Short", {"X"});

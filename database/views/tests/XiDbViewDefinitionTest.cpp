@@ -583,6 +583,27 @@ TEST_F(XiDbViewDefinitionTest, AForeignKeyRowNamedAfterItsKeyKeepsItsFirstVariab
   EXPECT_GE(named->GetRowGroup()->GetContext().FindVariableIndex("Buyer", false), 0);
 }
 
+TEST_F(XiDbViewDefinitionTest, AFixedValueNeedsItsFieldBeforeItsValue) {
+  const auto fixed = [](bool fieldFirst) {
+    return Plain(nullptr, "Orders", [fieldFirst](Builder& b) {
+      b.Open(2130).Named(2042, "ToCustomer").Open(2203);
+      if (fieldFirst)
+        b.Named(2204, "Rank");
+      b.Expression(2102, XiExprValueImp::Make(XiValue::InitFromLong(3)));
+      if (!fieldFirst)
+        b.Named(2204, "Rank");
+      b.Close(2203).Close(2130);
+    });
+  };
+  const XiDbView ordered = Create(fixed(true));
+  ASSERT_EQ(ordered->GetRowGroup()->AccessRowCount(), 2);
+  EXPECT_EQ(ordered->GetRowGroup()->AccessRowAt(1)->FixedFieldCount(), 1);
+  const XiDbView reversed = Create(fixed(false));
+  ASSERT_EQ(reversed->GetRowGroup()->AccessRowCount(), 2);
+  EXPECT_EQ(reversed->GetRowGroup()->AccessRowAt(1)->FixedFieldCount(), 0);
+  EXPECT_EQ(reversed->GetRowGroup()->AccessRowAt(1)->FixedArgumentCount(), 0);
+}
+
 // Copies -------------------------------------------------------------------------------------------
 
 TEST_F(XiDbViewDefinitionTest, ACopyWithoutNewNamesIsFixedAndRenamesNothing) {
