@@ -124,6 +124,24 @@ void ClosePreviewSoon(bool& seen) {
   timer->start();
 }
 
+//! A Print that keeps the print record it would print with instead of printing.
+class RecordingPrintImp : public XiBrActionPrintImp {
+public:
+  static XiHandle<RecordingPrintImp> Read(XiResNodeReader& reader) {
+    const XiHandle<RecordingPrintImp> action(new RecordingPrintImp());
+    action->ReadNode(reader);
+    return action;
+  }
+  XinPrintRecord seen{};
+  int32_t outputs = 0;
+
+protected:
+  void Output(XiBrInterfaceImp&, XiExprContextImp&) override {
+    seen = *printRecord_;
+    ++outputs;
+  }
+};
+
 class XiBrActionPrintTest : public listtest::ListTest {
 protected:
   void SetUp() override {
@@ -389,6 +407,41 @@ TEST_F(XiBrActionPrintTest, ACloneSharesTheJobAndPrintsAfterItsOwnBinding) {
   clone->Bind(Context());
   (void)clone->Execute(Context(), XiValue());
   EXPECT_EQ(ReadFile(Path("clone.csv")).rfind("Our customers\n", 0), 0u);
+}
+
+TEST_F(XiBrActionPrintTest, TheArgumentsFillThePrintRecord) {
+  OpenPrinting(TwoDefinitions());
+  const std::string longName(300, 'p');
+  struct Case {
+    std::string arguments;
+    int32_t copies;
+    std::string printer;
+    int32_t landscape;
+    int16_t dialog;
+  };
+  const Case cases[] = {
+      {"", 1, "", 0, 1},
+      {"Orientation( 0 )", 1, "", 0, 1},
+      {"Orientation( 1 )", 1, "", 0, 1},
+      {"Orientation( 2 )", 1, "", 1, 1},
+      {"Orientation( 3 )", 1, "", 0, 1},
+      {"Copies( 3 ) Dialog( 0 ) Printer( \"KrPdf\" )", 3, "KrPdf", 0, 0},
+      {"Printer( \"" + longName + "\" )", 1, longName.substr(0, 255), 0, 1},
+  };
+  for (const Case& test : cases) {
+    statement_ = ParseText(PrintStatements(), ("Print { " + test.arguments + " }").c_str());
+    ASSERT_TRUE(statement_->Next()) << test.arguments;
+    const XiHandle<RecordingPrintImp> action = RecordingPrintImp::Read(*statement_);
+    action->Bind(Context());
+    EXPECT_EQ(action->Execute(Context(), XiValue()), XiResActionStatus::Normal);
+    ASSERT_EQ(action->outputs, 1) << test.arguments;
+    EXPECT_EQ(action->seen.copies, test.copies) << test.arguments;
+    EXPECT_EQ(std::string(action->seen.printer_name), test.printer) << test.arguments;
+    EXPECT_EQ(action->seen.landscape, test.landscape) << test.arguments;
+    EXPECT_EQ(action->seen.show_dialog, test.dialog) << test.arguments;
+  }
+  EXPECT_TRUE(ReadErrors().empty());
+  EXPECT_TRUE(ActionErrors().empty());
 }
 
 } // namespace
