@@ -6,6 +6,7 @@
 // recorded dialog rows when the whole request matches.
 #include "recorder/tests/RecorderTestSupport.h"
 
+#include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 
@@ -681,6 +682,29 @@ TEST_F(PlaybackTest, AttendedAMismatchedQuestionIsShownForReal) {
   EXPECT_EQ(application_->Ask("Yes", "Never", nullptr, "Save it?"), 1);
   EXPECT_EQ(ReplayErrorCount(), 0U);
   EXPECT_EQ(application_->Ask("Yes", "No", nullptr, "Save it?"), 0); // still pending: answered now
+}
+
+TEST_F(PlaybackTest, AnActivationBeforeADialogIsPlayedEvenWhenTheDialogDoesNotMatch) {
+  StartSuite();
+  XiBrWindowImp& orders = OpenWindow("Orders");
+  XiBrWindowImp& tools = OpenWindow("Tools");
+  ASSERT_TRUE(Begin(1));
+  AddRow(R::kEventActivated, {}, {}, orders.GetNativeWindow());
+  AddDialog(R::kDialogAsk, 1, {{T::kDialogTitle, "Save it?"}, {T::kFileName, "Yes"}, {T::kCopyFileName, "No"}});
+  OpenForDialogs();
+  XinWindowFocusSet(tools.GetNativeWindow());
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    browsertest::Pump();
+    return XinActiveWindowGet() == tools.GetNativeWindow();
+  })) << "the other window did not become the active one";
+  (void)application_->Ask("Yes", "No", nullptr, "Save that?");
+  EXPECT_EQ(ReplayErrorCount(), 1U); // the question did not match: it stays pending
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    browsertest::Pump();
+    return XinActiveWindowGet() == orders.GetNativeWindow();
+  })) << "the recorded activation was not played";
+  EXPECT_EQ(application_->Ask("Yes", "No", nullptr, "Save it?"), 1);
+  EXPECT_EQ(ReplayErrorCount(), 1U);
 }
 
 } // namespace recorderplaybacktest
