@@ -65,6 +65,13 @@ protected:
     XiFrameworkTestHost::Pump();
   }
   XiRwPreviewDataManagerImp& Data() { return *window->GetDataManager(); }
+  //! What the preview window shows once the events are done; a null image without its widget.
+  QImage Shot() {
+    XiFrameworkTestHost::Pump();
+    XinNativeKind kind{};
+    QWidget* widget = XinWindowHostGet(window->GetNativeWindow(), &kind);
+    return widget ? widget->grab().toImage() : QImage();
+  }
   bool Add(int32_t kind, int16_t level, const char* text = "") { return window->AddLine(Line(kind, level, text)); }
   //! Shrinks the body to the lines of the given count.
   void BodyOfLines(int32_t lines) {
@@ -408,11 +415,8 @@ TEST_F(ReportPreviewTest, TheBodyAndTheHeaderBandAreDrawn) {
   for (int32_t at = 0; at < 3; ++at)
     ASSERT_TRUE(Add(Kind::kDetail, 1, "Body line of the preview"));
   ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
-  XiFrameworkTestHost::Pump();
-  XinNativeKind kind{};
-  QWidget* widget = XinWindowHostGet(window->GetNativeWindow(), &kind);
-  ASSERT_NE(widget, nullptr);
-  const QImage shot = widget->grab().toImage();
+  const QImage shot = Shot();
+  ASSERT_FALSE(shot.isNull());
   if (qEnvironmentVariableIsSet("KR_PREVIEW_SHOT"))
     (void)shot.save(qEnvironmentVariable("KR_PREVIEW_SHOT"));
   const int32_t header = window->GetHeaderHeight();
@@ -447,11 +451,8 @@ TEST_F(ReportPreviewTest, ABandDrawsRightAndCentredColumnsAtTheirPlaces) {
   }
   ASSERT_TRUE(window->AddLine(header));
   ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
-  XiFrameworkTestHost::Pump();
-  XinNativeKind kind{};
-  QWidget* widget = XinWindowHostGet(window->GetNativeWindow(), &kind);
-  ASSERT_NE(widget, nullptr);
-  const QImage shot = widget->grab().toImage();
+  const QImage shot = Shot();
+  ASSERT_FALSE(shot.isNull());
   const int32_t band = window->GetHeaderHeight();
   ASSERT_GT(band, 0);
   const int32_t dpi = Data().GetDpi();

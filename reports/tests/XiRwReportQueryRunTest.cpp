@@ -80,6 +80,18 @@ protected:
   }
 
   XiRwReportLineGroupImp& Group() { return report->LineGroup(); }
+  //! The report is passed one view, "Orders": the selection of a list whose filter keeps the orders below 25.
+  void PassListSelectionBelow25() {
+    XiDbView listView(new XiDbViewImp(*orders));
+    (void)listView->Bind(XiResVariableContext(new XiResVariableContextImp()));
+    const XiDbColumn total = listView->GetMainRow()->GetColumn(1);
+    listView->SetFilter(total.MakeVariableExpression().MakeLess(XiExpr().InitFromValue(XiValue::InitFromLong(25))));
+    XiDbView selection(new XiBrListSelectionViewImp(*listView));
+    selection->Rename(XiString("Orders"));
+    (void)selection->Bind(XiResVariableContext(new XiResVariableContextImp()));
+    report = XiRwReport(new XiRwReportImp(XiDbViewList(new XiDbViewListImp()), false));
+    report->GetViews()->Add(selection);
+  }
   //! A query-open line before "Report End".
   XiRwReportQueryOpenImp& Query(const char* table, const char* index = "Primary", const char* name = nullptr) {
     XiRwReportLine line(new XiRwReportQueryOpenImp(&Group()));
@@ -311,15 +323,7 @@ TEST_F(ReportQueryRunTest, LastAndFilterFollowTheQueryOfTheLine) {
 }
 
 TEST_F(ReportQueryRunTest, FilterOfAnIdleQueryShowsTheFilterOfAListSelection) {
-  XiDbView listView(new XiDbViewImp(*orders));
-  (void)listView->Bind(XiResVariableContext(new XiResVariableContextImp()));
-  const XiDbColumn total = listView->GetMainRow()->GetColumn(1);
-  listView->SetFilter(total.MakeVariableExpression().MakeLess(XiExpr().InitFromValue(XiValue::InitFromLong(25))));
-  XiDbView selection(new XiBrListSelectionViewImp(*listView));
-  selection->Rename(XiString("Orders"));
-  (void)selection->Bind(XiResVariableContext(new XiResVariableContextImp()));
-  report = XiRwReport(new XiRwReportImp(XiDbViewList(new XiDbViewListImp()), false));
-  report->GetViews()->Add(selection);
+  PassListSelectionBelow25();
   Query("Orders");
   Close();
   const XiRwExpr reference(new XiRwExprQueryImp(XiString("Orders"), report.Get(), 0));
@@ -369,15 +373,7 @@ TEST_F(ReportQueryRunTest, APassedViewOfTheNameJoinsItsFilterWithTheLines) {
 }
 
 TEST_F(ReportQueryRunTest, APassedListSelectionAddsNoFilterOfItsOwn) {
-  XiDbView listView(new XiDbViewImp(*orders));
-  (void)listView->Bind(XiResVariableContext(new XiResVariableContextImp()));
-  const XiDbColumn total = listView->GetMainRow()->GetColumn(1);
-  listView->SetFilter(total.MakeVariableExpression().MakeLess(XiExpr().InitFromValue(XiValue::InitFromLong(25))));
-  XiDbView selection(new XiBrListSelectionViewImp(*listView));
-  selection->Rename(XiString("Orders"));
-  (void)selection->Bind(XiResVariableContext(new XiResVariableContextImp()));
-  report = XiRwReport(new XiRwReportImp(XiDbViewList(new XiDbViewListImp()), false));
-  report->GetViews()->Add(selection);
+  PassListSelectionBelow25();
   Query("Orders").SetFilterString(XiString("Orders.Total > 15"));
   Detail("{Orders.Id,9}");
   Close();

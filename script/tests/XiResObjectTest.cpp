@@ -22,6 +22,21 @@ std::vector<std::string> MemberNames(const XiResScriptObjectImp& object) {
 
 class ObjectTest : public ClassTest {
 protected:
+  //! The Nodes defined, then an array variable "nodes" of the count of constructed Nodes,
+  //! each holding the next in its member "other".
+  XiResScriptVariable LinkedNodes(int32_t count) {
+    DefineNodes();
+    const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+    arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
+    arrayType->SetLength(count);
+    const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+    const XiValue array = nodes->GetValue();
+    for (int32_t index = 0; index < count; ++index)
+      ScriptObjectOf(array->GetArrayElement(index))->Construct(XiExpr(), XiString());
+    for (int32_t index = 0; index + 1 < count; ++index)
+      Link(*ScriptObjectOf(array->GetArrayElement(index)), "other", array->GetArrayElement(index + 1));
+    return nodes;
+  }
   //! Node { Node other } with a counting destructor, and Leaf { x }.
   void DefineNodes() {
     ClassBuilder classes;
@@ -123,20 +138,12 @@ TEST_F(ObjectTest, AnObjectHoldingItselfIsDestroyed) {
 }
 
 TEST_F(ObjectTest, ReleasingAnArrayOfLinkedObjectsDestroysEveryOne) {
-  DefineNodes();
   constexpr int32_t kCount = 50;
-  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
-  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
-  arrayType->SetLength(kCount);
-  const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  const XiResScriptVariable nodes = LinkedNodes(kCount);
   const XiValue array = nodes->GetValue();
   std::vector<XiResScriptObjectImp*> objects;
-  for (int32_t index = 0; index < kCount; ++index) {
+  for (int32_t index = 0; index < kCount; ++index)
     objects.push_back(ScriptObjectOf(array->GetArrayElement(index)));
-    objects.back()->Construct(XiExpr(), XiString());
-  }
-  for (int32_t index = 0; index + 1 < kCount; ++index)
-    Link(*objects[index], "other", array->GetArrayElement(index + 1));
   nodes->Clear();
   EXPECT_EQ(ValueOf("destroyed"), kCount);
   for (const XiResScriptObjectImp* object : objects)
@@ -147,17 +154,9 @@ TEST_F(ObjectTest, ReleasingAnArrayOfLinkedObjectsDestroysEveryOne) {
 // last handle is the member of the one before it: the first one's going frees
 // the whole chain, which must not take a stack frame per object.
 TEST_F(ObjectTest, ALongArrayOfLinkedObjectsIsReleasedAndFreed) {
-  DefineNodes();
   constexpr int32_t kCount = 20000;
-  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
-  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
-  arrayType->SetLength(kCount);
-  XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  XiResScriptVariable nodes = LinkedNodes(kCount);
   XiValue array = nodes->GetValue();
-  for (int32_t index = 0; index < kCount; ++index)
-    ScriptObjectOf(array->GetArrayElement(index))->Construct(XiExpr(), XiString());
-  for (int32_t index = 0; index + 1 < kCount; ++index)
-    Link(*ScriptObjectOf(array->GetArrayElement(index)), "other", array->GetArrayElement(index + 1));
   nodes->Clear();
   EXPECT_EQ(ValueOf("destroyed"), kCount);
   const XiValueObject last = array->GetArrayElement(kCount - 1)->GetObjectValue();

@@ -27,6 +27,26 @@ protected:
   XiHandle<FakeTable> orders = MakeTable("Orders", {"Id", "A", "B"});
 };
 
+//! A stored table "Orders" (Id, A, B) keyed by Id that holds the record 4/5/6.
+struct StoredOrders {
+  StoredOrders() {
+    for (const char* field : {"Id", "A", "B"})
+      EXPECT_TRUE(table->AddField(Field(field), true));
+    EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {"Id"})));
+    table->Put({"4", "5", "6"});
+  }
+  //! A row of the table that selects B alone.
+  XiDbAccessRow SelectingB() {
+    const XiDbAccessRow selected(new XiDbAccessRowImp("", table.Get()));
+    selected->AddSelectedField(table->FindField("B"));
+    return selected;
+  }
+
+  Calls calls;
+  XiHandle<SelectingDatabase> database{new SelectingDatabase()};
+  XiHandle<StoredTable> table{new StoredTable("Orders", database.Get(), &calls)};
+};
+
 TEST_F(XiDbAccessRowTest, AnEmptyNameBecomesTheTablesAndQualifiesTheColumns) {
   const XiDbAccessRow row = Row(orders.Get());
   EXPECT_STREQ(row->GetName().GetText(), "Orders");
@@ -136,33 +156,19 @@ TEST_F(XiDbAccessRowTest, RowsOfAnotherLayoutFillSameNamedColumnsAndClearTheRest
 }
 
 TEST_F(XiDbAccessRowTest, ASelectedRowIsReadAgainByKeyForAFullRow) {
-  Calls calls;
-  XiHandle<SelectingDatabase> database(new SelectingDatabase());
-  XiHandle<StoredTable> table(new StoredTable("Orders", database.Get(), &calls));
-  for (const char* field : {"Id", "A", "B"})
-    ASSERT_TRUE(table->AddField(Field(field), true));
-  ASSERT_TRUE(table->AddKey(PrimaryKey(*table, {"Id"})));
-  table->Put({"4", "5", "6"});
-  const XiDbAccessRow selected = Row(table.Get());
-  selected->AddSelectedField(table->FindField("B"));
+  StoredOrders stored;
+  const XiDbAccessRow selected = stored.SelectingB();
   SetLong(*selected->GetRow(), 0, "4");
-  const XiDbAccessRow full = Row(table.Get());
+  const XiDbAccessRow full = Row(stored.table.Get());
   full->AssignFrom(*selected);
   EXPECT_EQ(Describe(*full->GetRow()), "4/5/6");
 }
 
 TEST_F(XiDbAccessRowTest, AKeyThatIsNotFoundLeavesTheOtherValuesOfAFullRow) {
-  Calls calls;
-  XiHandle<SelectingDatabase> database(new SelectingDatabase());
-  XiHandle<StoredTable> table(new StoredTable("Orders", database.Get(), &calls));
-  for (const char* field : {"Id", "A", "B"})
-    ASSERT_TRUE(table->AddField(Field(field), true));
-  ASSERT_TRUE(table->AddKey(PrimaryKey(*table, {"Id"})));
-  table->Put({"4", "5", "6"});
-  const XiDbAccessRow selected = Row(table.Get());
-  selected->AddSelectedField(table->FindField("B"));
+  StoredOrders stored;
+  const XiDbAccessRow selected = stored.SelectingB();
   SetLong(*selected->GetRow(), 0, "9");
-  const XiDbAccessRow full = Row(table.Get());
+  const XiDbAccessRow full = Row(stored.table.Get());
   for (int32_t column = 0; column < 3; ++column)
     SetLong(*full->GetRow(), column, "7");
   full->AssignFrom(*selected);
