@@ -85,8 +85,11 @@ void XiBrConfigListColumn::Apply(XiBrListImp& list, XiExprContextImp& context, i
   for (XiControlImp* column : {static_cast<XiControlImp*>(declared.Get()), shown.Get()}) {
     if (!column || !column->IsKindOf(XiColumnImp::StaticClassId()))
       continue;
-    if (width_ != 0)
+    if (width_ != 0) {
+      // With the width go its minimum and maximum, as when a resource gives it.
       static_cast<XiColumnImp&>(*column).SetWidth(width_);
+      static_cast<XiColumnImp&>(*column).SetCharacterWidths(width_);
+    }
     if (switchA_ != kNotGiven)
       column->SetAttribute(kSwitchAAttribute, switchA_ == 1);
     // Once the column is created the switch has no effect.

@@ -9,6 +9,7 @@
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
+#include "framework/controls/XiBox.h"
 #include "framework/lists/XiColumn.h"
 #include "framework/resdef/XiResProperties.h"
 #include "script/XiResScriptVariable.h"
@@ -177,6 +178,18 @@ void XiBrActionDropDownListImp::Bind(XiExprContextImp& context) {
     keyValues_.clear(); // the window opens without a current row
 }
 
+void XiBrActionDropDownListImp::FrameLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf,
+                                                const XiControl& list) {
+  XiControl anchor = opener.GetFocusControl();
+  if (anchor && anchor->IsKindOf(XiCellImp::StaticClassId()))
+    anchor = anchor->GetParent();
+  if (!anchor || !anchor->IsInBox())
+    return;
+  const XiControl box(new XiBoxImp(kBoxId, true));
+  box->AddChild(list);
+  itf.AddChild(box);
+}
+
 void XiBrActionDropDownListImp::SetUpList(XiBrListImp& list) const {
   // The view first: each column added then takes its field's width (a column shown without it is a
   // few pixels wide).
@@ -192,7 +205,7 @@ void XiBrActionDropDownListImp::SetUpList(XiBrListImp& list) const {
   list.SetVerticalScrollBar(true);
   list.SetHeadingsHidden(headingsHidden_ != 0);
   list.SetPickActions(pickActions_);
-  list.SetHeight(kListHeight);
+  list.SetHeight(list.IsInBox() ? kBoxedListHeight : kListHeight);
   list.SetOption1665(true); // a picked row runs the pick actions
   list.SetCloseWindowAfterDefault(true);
   list.SetOption1831(true);
@@ -231,6 +244,7 @@ XiResActionStatus XiBrActionDropDownListImp::Execute(XiExprContextImp& context, 
   const XiControl made(new XiBrListImp(itfHandle));
   auto& list = static_cast<XiBrListImp&>(*made);
   itf.AddChild(made);
+  FrameLikeAnchor(*current, itf, made);
   SetUpList(list);
   list.AttachToInterface(application ? application->GetCurrentErrorSink() : XiError());
   GiveKeyValues(list, context);
@@ -239,6 +253,9 @@ XiResActionStatus XiBrActionDropDownListImp::Execute(XiExprContextImp& context, 
   // The pick actions and the columns' expressions see the script's variables.
   itf.GetContext().SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   itf.BindHookContext();
+  // The opener's tool bars stay while the selection window is active.
+  for (const XiString& name : current->GetAppendedTexts())
+    itf.AppendText(name);
   itf.UpdateContext(true);
   if (application && application->GetCollectedErrors()->HasError()) {
     view_.Clear(); // a source that cannot be shown is not tried again

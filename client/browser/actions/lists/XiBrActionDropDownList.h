@@ -1,7 +1,9 @@
 // DropDownList opens a small selection window over the focus control of the
 // window that runs it and returns at once (it never writes its result). The
 // window holds one list over the action's data source, with copies of the
-// action's columns; it opens on the row whose key holds the key values, and a
+// action's columns (inside a box, 10 rows high, when the focus control lies in
+// a box; the opener's tool bars stay); it opens on the row whose key holds
+// the key values, and a
 // pick (a double click on a row) runs the pick actions, then closes
 // the window.
 //
@@ -54,8 +56,10 @@ public:
   static constexpr int32_t kMsgSecondSearchColumn = 672;
   //! The column attribute that keeps the focus out of a cell: the list is for picking, not editing.
   static constexpr int32_t kNoFocusAttribute = 0x4000;
-  //! The list's height in rows (the list manager's minimum applies on top).
+  //! The list's height (the list manager's minimum applies on top): form units on its own, rows in a box.
   static constexpr int32_t kListHeight = 80;
+  static constexpr int32_t kBoxedListHeight = 10;
+  static constexpr int32_t kBoxId = 1;
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   ~XiBrActionDropDownListImp() override;
@@ -79,6 +83,8 @@ private:
   void ReadKeyValues(XiResNodeReader& reader);
   void ReadSearchColumn(XiResNodeReader& reader);
   void SetSource(const XiDbView& view, XiResNodeReader& reader);
+  //! The list inside a framed box of the window when the opener's focus control (a cell: its list) lies in one.
+  static void FrameLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf, const XiControl& list);
   //! The new window's list: the columns' copies, the settings, the data source and the pick actions.
   void SetUpList(XiBrListImp& list) const;
   //! The key values, each evaluated once into a variable "v1", "v2", ... that the list reads.

@@ -83,4 +83,20 @@ TEST_F(XiBrActionConfigTest, AnIdTheListDoesNotDeclareIsReportedAndTheOthersAppl
   EXPECT_EQ(Shown(), (Rows{"Bob|Zug", "Ann|Bern", "Cy|Thun"}));
 }
 
+TEST_F(XiBrActionConfigTest, AWidthComesWithItsMinimumAndMaximum) {
+  OpenCustomers();
+  Run("ConfigList { List( 20 ) Column { Id( 42 ) Width( 12 ) } }");
+  const XiControl shown = List().FindChildById(42);
+  ASSERT_TRUE(shown && shown->IsKindOf(XiColumnImp::StaticClassId()));
+  const XiHandle<XiBrColumnImp> declared = List().FindColumnById(42);
+  ASSERT_TRUE(declared);
+  for (const XiColumnImp* column : {static_cast<const XiColumnImp*>(shown.Get()),
+                                    static_cast<const XiColumnImp*>(declared.Get())}) {
+    EXPECT_EQ(column->PreferredCharacters(), 12);
+    EXPECT_EQ(column->MinimumCharacters(), 6) << "half the width";
+    EXPECT_EQ(column->MaximumCharacters(), 18) << "the width and its half";
+  }
+  EXPECT_EQ(ActionReported(), "");
+}
+
 } // namespace XiBrActionConfigTest

@@ -8,6 +8,7 @@
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
+#include "framework/controls/XiBox.h"
 #include "script/actions/XiResActionFlow.h"
 
 namespace XiBrActionDropDownListTest {
@@ -207,6 +208,40 @@ TEST_F(XiBrActionDropDownListTest, OpensOverTheFocusOnTheKeyRowAndAPickRunsTheAc
   EXPECT_TRUE(QTest::qWaitFor([&] { return DropDowns().empty(); }, 2000)) << "the pick closes the window";
   EXPECT_FALSE(window_->IsClosed()) << "the opener stays";
   EXPECT_EQ(Reported() + ActionReported(), "");
+}
+
+TEST_F(XiBrActionDropDownListTest, AFocusControlInABoxPutsTheListInAFramedBox) {
+  OpenCustomers();
+  const XiResAction action = Make(std::string("DropDownList { Table( Shop.Customers ) ") + kColumns + " }");
+  Run(action, Context());
+  window_->GetInterface()->FindControl(30)->SetInBox(true); // the field as a box lays it out
+  Run(action, Context());
+  const std::vector<XiBrWindow> opened = DropDowns();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(ListOf(opened[0]).IsInBox()) << "a focus control outside any box: the list stands alone";
+  EXPECT_EQ(opened[0]->GetInterface()->ChildCount(), 1);
+  XiBrListImp& boxed = ListOf(opened[1]);
+  EXPECT_TRUE(boxed.IsInBox());
+  const XiInterface itf = opened[1]->GetInterface();
+  ASSERT_EQ(itf->ChildCount(), 2) << "the list, then its box";
+  const XiControl box = itf->GetChild(1);
+  ASSERT_TRUE(box && box->IsKindOf(XiBoxImp::StaticClassId()));
+  EXPECT_EQ(box->GetId(), 1);
+  ASSERT_EQ(box->ChildCount(), 1);
+  EXPECT_EQ(box->GetChild(0).Get(), &boxed);
+}
+
+TEST_F(XiBrActionDropDownListTest, TheWindowKeepsTheOpenersToolBars) {
+  OpenCustomers();
+  window_->GetInterface()->AppendText(XiString("Edit"));
+  window_->GetInterface()->AppendText(XiString("Format"));
+  Run(Make(std::string("DropDownList { Table( Shop.Customers ) ") + kColumns + " }"), Context());
+  const std::vector<XiBrWindow> opened = DropDowns();
+  ASSERT_EQ(opened.size(), 1u);
+  const std::vector<XiString>& bars = opened[0]->GetInterface()->GetAppendedTexts();
+  ASSERT_EQ(bars.size(), 2u) << "the opener's bar names, in order";
+  EXPECT_STREQ(bars[0].GetText(), "Edit");
+  EXPECT_STREQ(bars[1].GetText(), "Format");
 }
 
 TEST_F(XiBrActionDropDownListTest, TheSearchColumnIsTheColumnAtItsPosition) {
