@@ -99,4 +99,16 @@ TEST_F(XiBrActionConfigTest, AWidthComesWithItsMinimumAndMaximum) {
   EXPECT_EQ(ActionReported(), "");
 }
 
+TEST_F(XiBrActionConfigTest, TheFocusComesBackToItsColumnPosition) {
+  OpenCustomers();
+  ASSERT_TRUE(List().FocusCell(1, 2));
+  browsertest::Pump();
+  Run("ConfigList { List( 20 ) Column { Id( 43 ) Position( 0 ) } }");
+  const XiControl focus = window_->GetInterface()->GetFocusControl();
+  ASSERT_TRUE(focus && focus->IsKindOf(XiCellImp::StaticClassId()));
+  EXPECT_EQ(focus->GetParent().Get(), &List());
+  EXPECT_EQ(static_cast<XiCellImp&>(*focus).GetColumnNumber(), 2) << "the third column position";
+  EXPECT_EQ(ActionReported(), "");
+}
+
 } // namespace XiBrActionConfigTest
