@@ -364,11 +364,6 @@ bool XiBrInterfaceImp::AcceptSelection() {
   return true;
 }
 
-XiBrContextImp* XiBrInterfaceImp::GetOpenerContext() const {
-  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
-  return opening ? opening->GetCallerContext() : nullptr;
-}
-
 XiControlImp* XiBrInterfaceImp::GetOpeningActionList() const {
   const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
   return opening ? opening->GetListControl() : nullptr;

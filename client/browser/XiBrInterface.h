@@ -88,8 +88,6 @@ public:
   //! script decides (false when it refuses), the accept definitions run, and the caller's focus
   //! control (the opener's, or a detail's master's) takes the accepted value through its hook.
   bool AcceptSelection();
-  //! The evaluation context of the window this one was opened from; null when none opened it.
-  virtual XiBrContextImp* GetOpenerContext() const;
   //! The list control of the action that opened the window; null when it has none.
   virtual XiControlImp* GetOpeningActionList() const;
   //! The views of the filter of the action that opened the window; null when it has none.

@@ -5,6 +5,7 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/windows/XiBrWindow.h"
 #include "script/actions/XiResActionRegistry.h"
 
 XI_DEFINE_IDENTITY(XiBrActionGroupImp)
@@ -70,8 +71,11 @@ XiResAction XiBrActionParentGroupImp::Make(XiResNodeReader& reader, const XiResV
 }
 
 XiBrContextImp* XiBrActionParentGroupImp::FindParentContext(XiExprContextImp& context) {
+  // The window the context belongs to, and the window it was opened from.
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  return itf ? itf->GetOpenerContext() : nullptr;
+  XiBrWindowImp* window = itf ? XiBrWindowOf(itf->GetWindow()) : nullptr;
+  XiBrWindowImp* parent = window ? XiBrWindowOf(window->GetParentWindow().Get()) : nullptr;
+  return parent ? &parent->GetContext() : nullptr;
 }
 
 void XiBrActionParentGroupImp::Bind(XiExprContextImp& context) {

@@ -158,7 +158,10 @@ TEST_F(XiBrWindowActionTest, TheCloseGroupBecomesTheWindowsCloseScript) {
   XiBrWindowImp* dialog = OpenWindowNamed("Dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetParentWindow().Get(), opener.Get());
-  EXPECT_EQ(dialog->BrInterface().GetOpenerContext(), &opener->GetContext()) << "scripts reach the opener's context";
+  const XiResAction& opening = dialog->BrInterface().GetOpeningAction();
+  ASSERT_TRUE(opening && opening->IsKindOf(XiBrActionWindowImp::StaticClassId()));
+  EXPECT_EQ(static_cast<const XiBrActionWindowImp&>(*opening).GetCallerContext(), &opener->GetContext())
+      << "scripts reach the opener's context";
   EXPECT_NE(dialog->BrInterface().GetOpeningActionFilter(), nullptr);
   ASSERT_TRUE(dialog->Close(false));
   browsertest::Pump();

@@ -2,12 +2,12 @@
 // block and made by the group factory, statuses travelling up, the last
 // script error cleared only by a group that ran to its end, clones, the
 // scope entering the application's active contexts, unknown children; the
-// parent group in the opener's context; a second Exit inside the exit action;
+// parent group in the context of the window that opened the running one and
+// running nothing without one; a second Exit inside the exit action;
 // ExecuteResource reading its resource anew, from the project a qualified
 // name names, and refusing a resource of another kind; the rows and views a
 // block declares, their views showing the table anew at each run.
 #include "client/browser/XiBrContext.h"
-#include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/windows/XiBrActionBoxes.h"
 #include "client/browser/actions/system/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -17,6 +17,8 @@
 #include "client/browser/actions/windows/XiBrActionSoundWindow.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
+#include "client/browser/windows/tests/BrowserWindowSupport.h"
+#include "core/XiErrorGroup.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
@@ -322,47 +324,95 @@ TEST_F(XiBrActionGroupFileRowTest, EachRunOfTheBlockShowsTheTableAsItIsThen) {
 
 // ---- the parent group
 
-//! A window interface opened from the window of the given context (none: opened from no window).
-class OpenedInterface : public XiBrInterfaceImp {
-public:
-  XiBrContextImp* GetOpenerContext() const override { return opener; }
-  XiBrContextImp* opener = nullptr;
+//! Where the window running the parent group was opened from and whether the block runs.
+struct ParentGroupCase {
+  const char* name;
+  bool fromOpener;      //! opened by a script of the opener window, else by one of the application
+  const char* window;   //! the opened window's resource
+  int32_t openerCount;  //! the opener window's Count after the block
 };
 
-TEST_F(BrowserActionTest, AParentGroupRunsInTheOpenersContextAndNotWithoutOne) {
-  const XiHandle<OpenedInterface> opener(new OpenedInterface());
-  const XiHandle<OpenedInterface> window(new OpenedInterface());
-  auto* count = new actiontest::TestVariable("Count", TypeOfCode(XiTypeCode::LongInt));
-  count->SetValue(XiValue::InitFromLong(1));
-  ASSERT_TRUE(opener->GetContext().AddVariable(XiResVariable(count)));
-  ScriptBuilder script;
-  script.Open(XiBrActionParentGroupImp::kId).Expr(XiResActionDoImp::kId, actiontest::Increment("Count"));
-  script.Close(XiBrActionParentGroupImp::kId);
-  const XiResAction parentGroup = Read(script);
+const ParentGroupCase kParentGroupCases[] = {
+    {"FromAnotherWindowItRunsInThatWindowsContext", true, "Window { Option( Modeless ) }", 1},
+    {"FromTheApplicationNothingRuns", false, "Window { Option( Modeless ) }", 0},
+    {"OpenedIndependentlyNothingRuns", true, "Window { Option( None ) }", 0},
+};
+
+//! Real windows from the project: an opener with a Count of its own, and the window a script opens.
+class XiBrParentGroupTest : public windowtest::WindowTest, public ::testing::WithParamInterface<ParentGroupCase> {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    project_ = new windowtest::WindowProject();
+    windowtest::MainProjectSetter::Set(*application_, XiResProject(project_));
+  }
+  void TearDown() override {
+    CloseOpenWindows();
+    windowtest::MainProjectSetter::Set(*application_, XiResProject());
+    WindowTest::TearDown();
+  }
+  //! The opener window, whose own Count (0) hides the application's.
+  XiBrWindow OpenOpener() {
+    const XiBrWindow opener = OpenWindow("Opener", "Window { }");
+    EXPECT_TRUE(opener->GetContext().AddVariable(
+        XiResVariable(new XiResScriptVariableImp(XiString("Count"), XiValue::InitFromLong(0))), true));
+    return opener;
+  }
+  //! The window "Child" of the resource, opened by a Window action run in the context.
+  XiBrWindowImp* OpenChild(const char* resource, XiExprContextImp& context) {
+    project_->Add("Child", XiBrWindowImp::kElementId, resource);
+    const XiResAction open = ReadStatement("OpenWindow { Name( Child ) }");
+    EXPECT_TRUE(open);
+    if (!open)
+      return nullptr;
+    open->Bind(context);
+    EXPECT_EQ(open->Execute(context, XiValue::InitFromBool(0)), XiResActionStatus::Normal);
+    browsertest::Pump();
+    return OpenWindowNamed("Child");
+  }
+  //! A parent group holding the statement.
+  XiResAction ParentGroup(int32_t id, const XiExpr& statement) {
+    ScriptBuilder script;
+    script.Open(XiBrActionParentGroupImp::kId).Expr(id, statement).Close(XiBrActionParentGroupImp::kId);
+    return Read(script);
+  }
+  static int32_t CountOf(XiBrWindowImp& window) {
+    return window.GetContext().FindVariable(XiString("Count"))->GetValue().AsLong();
+  }
+
+  windowtest::WindowProject* project_ = nullptr;
+};
+
+TEST_P(XiBrParentGroupTest, AParentGroupRunsInTheOpenerWindowsContextAndNotWithoutOne) {
+  const ParentGroupCase& test = GetParam();
+  const XiBrWindow opener = OpenOpener();
+  XiBrWindowImp* child =
+      OpenChild(test.window, test.fromOpener ? opener->GetContext() : *application_->GetContext());
+  ASSERT_NE(child, nullptr);
+  const XiErrorGroup shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  const XiResAction parentGroup = ParentGroup(XiResActionDoImp::kId, actiontest::Increment("Count"));
   ASSERT_TRUE(parentGroup);
-  // Opened from no window: nothing binds, nothing runs.
-  parentGroup->Bind(window->GetContext());
-  EXPECT_EQ(parentGroup->Execute(window->GetContext(), XiValue()), XiResActionStatus::Normal);
-  EXPECT_EQ(count->GetValue().AsLong(), 1);
-  window->opener = &opener->GetContext();
-  parentGroup->Bind(window->GetContext());
-  EXPECT_EQ(parentGroup->Execute(window->GetContext(), XiValue()), XiResActionStatus::Normal);
-  EXPECT_EQ(count->GetValue().AsLong(), 2);
-  EXPECT_TRUE(ActionErrors().empty());
+  parentGroup->Bind(child->GetContext());
+  EXPECT_EQ(parentGroup->Execute(child->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(CountOf(*opener), test.openerCount);
+  EXPECT_EQ(Number("Count"), 0) << "the application's Count is never the one counted";
+  EXPECT_EQ(shown->EntryCount(), 0);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
 }
 
-TEST_F(BrowserActionTest, AParentGroupThatRanToItsEndLeavesTheLastScriptError) {
-  const XiHandle<OpenedInterface> opener(new OpenedInterface());
-  const XiHandle<OpenedInterface> window(new OpenedInterface());
-  window->opener = &opener->GetContext();
-  ScriptBuilder script;
-  script.Open(XiBrActionParentGroupImp::kId).Expr(actiontest::StatusActionImp::kId, Long(0));
-  script.Close(XiBrActionParentGroupImp::kId);
-  const XiResAction parentGroup = Read(script);
+INSTANTIATE_TEST_SUITE_P(Openers, XiBrParentGroupTest, ::testing::ValuesIn(kParentGroupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrParentGroupTest, AParentGroupThatRanToItsEndLeavesTheLastScriptError) {
+  const XiBrWindow opener = OpenOpener();
+  XiBrWindowImp* child = OpenChild("Window { Option( Modeless ) }", opener->GetContext());
+  ASSERT_NE(child, nullptr);
+  const XiResAction parentGroup = ParentGroup(actiontest::StatusActionImp::kId, Long(0));
   ASSERT_TRUE(parentGroup);
-  parentGroup->Bind(window->GetContext());
+  parentGroup->Bind(child->GetContext());
   (void)lastError_->Report(7, "left by an action");
-  EXPECT_EQ(parentGroup->Execute(window->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(parentGroup->Execute(child->GetContext(), XiValue()), XiResActionStatus::Normal);
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
   EXPECT_EQ(lastError_->GetCode(), 7);
 }
