@@ -28,6 +28,15 @@ protected:
     EXPECT_TRUE(child && child->IsKindOf(XiBrColumnImp::StaticClassId())) << "no column " << index;
     return static_cast<XiBrColumnImp&>(*child);
   }
+  //! A point event a little inside the cell of the visible row and the list's column.
+  XiPointEvent InCell(int32_t row, int32_t column) const {
+    XinRect cell{};
+    (void)lm_get_cell_rect(&cell, Lm(), row, column, 0, 1);
+    XiPointEvent event;
+    event.point.h = cell.left + 4;
+    event.point.v = cell.top + 3;
+    return event;
+  }
   //! The request the list answers for the visible row and the shown column, with the list's flags.
   XiCellRequest Cell(int32_t row, int32_t column, bool textWanted = false, bool newRowLine = false) const {
     XiCellRequest request;
@@ -388,18 +397,13 @@ TEST_F(XiBrColumnTest, AFieldWhoseDomainHasAPictureShowsItsValuesThroughIt) {
 TEST_F(XiBrColumnTest, ARightClickOnACellWithACellMenuMakesItsRowCurrent) {
   OpenShop("Column { Value( Customers.Name ) CellMenu( Cells ) } Column { Value( Customers.City ) }");
   List().SetCurrentRowByIndex(0);
-  XinRect third{};
-  (void)lm_get_cell_rect(&third, Lm(), 2, 1, 0, 1);
-  XiPointEvent event;
-  event.point.h = third.left + 4;
-  event.point.v = third.top + 3;
+  XiPointEvent event = InCell(2, 1);
   Shown(1).OnContextClick(event); // no cell menu: the list's click, which moves nothing
   EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(0));
-  (void)lm_get_cell_rect(&third, Lm(), 2, 0, 0, 1);
-  event.point.h = third.left + 4;
+  event = InCell(2, 0);
   Shown(0).OnContextClick(event);
   EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
-  event.point.v = third.bottom + 200; // below the last row
+  event.point.v += 200; // below the last row
   Shown(0).OnContextClick(event);
   EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
 }
@@ -407,11 +411,7 @@ TEST_F(XiBrColumnTest, ARightClickOnACellWithACellMenuMakesItsRowCurrent) {
 TEST_F(XiBrColumnTest, ARightClickOnAnotherRowMovesTheFocusIntoItsCellBeforeTheMenu) {
   OpenShop("Column { Value( Customers.Name ) CellMenu( Cells ) } Column { Value( Customers.City ) }");
   List().SetCurrentRowByIndex(0);
-  XinRect third{};
-  (void)lm_get_cell_rect(&third, Lm(), 2, 0, 0, 1);
-  XiPointEvent event;
-  event.point.h = third.left + 4;
-  event.point.v = third.top + 3;
+  XiPointEvent event = InCell(2, 0);
   Shown(0).OnContextClick(event);
   const XiControl focus = window_->GetInterface()->GetFocusControl();
   ASSERT_TRUE(focus && focus->IsKindOf(XiCellImp::StaticClassId()));
