@@ -1,6 +1,7 @@
 // Binding a view's expressions in its row group's names and opening its range.
 #include "database/views/XiDbView.h"
 
+#include "database/access/XiDbFilterExprParser.h"
 #include "database/views/XiDbNoRecords.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprValue.h"
@@ -80,7 +81,10 @@ void XiDbViewImp::BindExpressions(XiExpr& filter) {
     return;
   XiDbRowGroupContextImp& context = rowGroup_->GetContext();
   const XiResVariableContext scope(&context);
-  const XiResNameResolver resolver(new XiResExprParserImp(scope, 0));
+  // The condition and the filter select records: a side effect in them ("="
+  // where "==" is meant) would pass every record and write into the current
+  // row, so they are bound with the parser that refuses such operators.
+  const XiResNameResolver resolver(new XiDbFilterExprParserImp(scope, 0));
   XiExpr condition;
   const bool conditionBound = BindArgument(conditionArgument_, context, resolver, condition);
   if (condition)

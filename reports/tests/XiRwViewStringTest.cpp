@@ -131,6 +131,8 @@ const BadText kBadTexts[] = {
     {"UnknownTable", "View { Table( Missing ) }"},
     {"FilterOfAnUnknownName", "View { Table( Orders ) Filter( Nowhere.Id = 1 ) }"},
     {"FilterOfAnUnknownField", "View { Name( Big ) Table( Orders ) Filter( Big.Nope = 1 ) }"},
+    // "=" assigns: read as a selection it would print every record.
+    {"FilterThatAssigns", "View { Name( Big ) Table( Orders ) Filter( Big.Total = 15 ) }"},
 };
 
 TEST_F(ViewStringTest, ABlankTextGivesNoViewAndNoMessage) {

@@ -192,6 +192,7 @@ XiResActionProjectVerifyImp::XiResActionProjectVerifyImp()
 bool XiResActionProjectVerifyImp::Run(XiExprContextImp& context) {
   if (!IsGiven(kNameId))
     return false;
+  // The text argument is read and bound, but the check needs nothing from it.
   return VerifyBinaryProject(TextOf(kNameId, context));
 }
 

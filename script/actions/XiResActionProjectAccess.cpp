@@ -42,7 +42,10 @@ bool WriteProjectResource(XiResProjectImp& project, const XiString& name, const 
 }
 
 bool VerifyBinaryProject(const XiString& path) {
-  // Read-only and binary form only: a text descriptor is no binary project.
+  // A check that answered true for any path, a missing file included, would
+  // report every failure as success: the file is opened as a project and its
+  // chains are checked. Read-only and binary form only: a text descriptor is
+  // no binary project.
   const XiError sink(new XiErrorImp());
   const XiResProject project(new XiResProjectImp(path, sink, XiString(), XiString(),
                                                  XiResVariableContext(), false, false, false));

@@ -4,6 +4,7 @@
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprText.h"
 #include "script/expr/XiExprValue.h"
+#include "script/expr/XiExprVariable.h"
 #include "script/XiResScriptHooks.h"
 
 XI_DEFINE_IDENTITY(XiExprBinaryImp)
@@ -364,7 +365,24 @@ int32_t XiExprBinaryImp::DependsOn(const XiVariableList& list, XiExprContextImp&
                                    XiResVariableContextImp* scope) {
   const int32_t left = DependencyOf(left_, list, context, scope);
   const int32_t right = DependencyOf(right_, list, context, scope);
-  return left > right ? left : right;
+  const int32_t answer = left > right ? left : right;
+  if (answer == 2 && ReadsUnchangedMember(list, context))
+    return 0;
+  return answer;
+}
+
+//! member.name, on a member that holds an object whose member of that name is
+//! not listed: the listed change of the object leaves what is read unchanged.
+bool XiExprBinaryImp::ReadsUnchangedMember(const XiVariableList& list, XiExprContextImp& context) const {
+  if (operator_ != XiExprOperator::Member || !IsIdentifier(right_) || !left_ ||
+      !left_->IsKindOf(XiExprMemberImp::StaticClassId()))
+    return false;
+  const XiExprVariable holder = left_->GetVariable(context);
+  const XiValueObject object = holder ? HeldObject(holder->GetValue()) : XiValueObject();
+  if (!object)
+    return false;
+  const XiResVariable member = XiResScriptHooks::FindMember(*object, right_->GetTextInStyle(XiExprStyle::Script));
+  return member && !list.Contains(member.Get());
 }
 
 bool XiExprBinaryImp::Equals(const XiExpr& other) const {

@@ -65,7 +65,8 @@ public:
   XiExprVariable FindMemberVariable(XiValueObjectImp& object) const;
   bool RefersToScope(XiResVariableContextImp* scope) const override;
   bool RefersToScopeMember(XiResVariableContextImp* scope) const override;
-  //! The larger answer of the two operands (0 < 1 < 2).
+  //! The larger answer of the two operands (0 < 1 < 2); 0 for a member of a
+  //! class member's object when that member itself is not listed.
   int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
                     XiResVariableContextImp* scope) override;
   bool Equals(const XiExpr& other) const override;
@@ -137,6 +138,7 @@ private:
   }
   //! True when the left operand is a date or a time: "-" then answers their difference.
   bool SubtractsDates() const;
+  bool ReadsUnchangedMember(const XiVariableList& list, XiExprContextImp& context) const;
   bool ComputesTruth() const;
   //! False when Evaluate's value would be null; number is then untouched.
   bool EvaluateLong(XiExprContextImp& context, int32_t& number);

@@ -112,6 +112,25 @@ TEST_F(XiDbViewTest, TheConditionAndTheFilterRestrictTheRecords) {
   EXPECT_TRUE(view->GetCondition().Get() == view->GetBoundCondition().Get());
 }
 
+// "Orders.Grp = 1" assigns: read as a selection it would pass every record
+// and write into the current row, so the view refuses it and shows nothing.
+TEST_F(XiDbViewTest, AConditionOrFilterThatAssignsIsRefusedAndShowsNoRecord) {
+  const XiExpr assign = XiExprBinaryImp::Make(XiExprOperator::Assign, Name("Orders.Grp"), Number(1));
+  for (const bool inFilter : {false, true}) {
+    SCOPED_TRACE(inFilter ? "filter" : "condition");
+    const XiDbView view = View();
+    XiResActionArgument& argument = inFilter ? view->GetFilterArgument() : view->GetConditionArgument();
+    argument.SetExpression(assign);
+    const XiError sink(new XiErrorImp());
+    argument.SetErrorSink(sink);
+    EXPECT_FALSE(view->Bind(Scope()));
+    EXPECT_EQ(Walk(*view), (std::vector<int32_t>{}));
+    EXPECT_STREQ(sink->GetMessage().GetText(), "2188");
+    EXPECT_EQ(sink->GetCode(), 101); // passed on by the argument, as binding errors are
+  }
+  EXPECT_EQ(orders->log.opens, 0);
+}
+
 TEST_F(XiDbViewTest, ALiteralTrueConditionIsDroppedAndTheArgumentsGetALiteralTrue) {
   const XiDbView view = View();
   view->GetConditionArgument().SetExpression(True());

@@ -2,6 +2,8 @@
 
 #include "core/XiExprTextInfo.h"
 #include "resources/nodes/XiResOutput.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
 #include "script/tests/ScriptRuntimeFakes.h"
 
@@ -332,6 +334,24 @@ TEST_F(XiExprMemberTest, DependsOnTheRunTimeVariable) {
   XiVariableList declarations;
   declarations.Append(XiVariable(base->members->GetVariableAt(0).Get()));
   EXPECT_EQ(node->DependsOn(declarations, *method, nullptr), 0);
+}
+
+TEST_F(XiExprMemberTest, AMemberOfAMembersObjectDependsOnlyOnThatMember) {
+  // Holder's member "inner" holds an Order; inner.total is read through it.
+  XiHandle<TestClass> holder{new TestClass("Holder")};
+  holder->AddMember("inner", ObjectType(order.Get()));
+  const XiValue object = XiValue::InitOfType(ObjectType(holder.Get()));
+  const XiResVariableContext method = MethodScopeOf(object);
+  const XiExpr read =
+      XiExprBinaryImp::Make(XiExprOperator::Member, MemberNode(holder.Get(), 0), XiExprIdentifierImp::Make("total"));
+  const XiResVariable inner = AsObject(*object->GetObjectValue()).members->GetVariableAt(0);
+  const XiValueObject innerObject = HeldObject(inner->GetValue());
+  ASSERT_TRUE(innerObject);
+  XiVariableList changed; // the object changed, but not its member read here
+  changed.Append(XiVariable(inner.Get()));
+  EXPECT_EQ(read->DependsOn(changed, *method, nullptr), 0);
+  changed.Append(XiVariable(AsObject(*innerObject).members->FindVariable("total").Get()));
+  EXPECT_EQ(read->DependsOn(changed, *method, nullptr), 2);
 }
 
 TEST_F(XiExprMemberTest, FreezesToTheCurrentValueAndWritesItsName) {
