@@ -6,9 +6,12 @@
 //                            from their value of A to the next one, whose D
 //                            records they join, in one transaction; they
 //                            move back between iterations, untimed.
-//   EqualKeysDelete/D        the same 1,000 records deleted by Id in one
+//   EqualKeysDelete/D        1,000 such records deleted by Id in one
 //   SqliteEqualKeysDelete/D  transaction; they are put back between
 //                            iterations, untimed.
+//
+// Every iteration takes records no earlier one changed: a record put back
+// stands in front of its equals, a moved one behind them.
 //
 // Each iteration changes 1,000 rows, so its time in milliseconds is the cost
 // of one row in microseconds. SQLite runs with journal_mode=OFF and
@@ -36,10 +39,11 @@ using namespace filedbbench;
 constexpr int32_t kRows = 100000;
 constexpr int32_t kChanged = 1000;
 
-//! The Ids the changes take: every (rows / 1,000)th.
-std::vector<int32_t> ChangedIds() {
+//! The Ids the changes of one round take: every (rows / 1,000)th, from an offset of its own, so
+//! no round meets the records an earlier one moved or put back in front of their equals.
+std::vector<int32_t> ChangedIds(int32_t round) {
   std::vector<int32_t> ids;
-  for (int32_t id = 0; id < kRows; id += kRows / kChanged)
+  for (int32_t id = round % (kRows / kChanged); id < kRows; id += kRows / kChanged)
     ids.push_back(id);
   return ids;
 }
@@ -104,6 +108,7 @@ struct TiesTable {
   QTemporaryDir dir;
   ValueOfA group;
   int32_t groups;
+  int32_t rounds = 0;  //!< rounds of changes made, by both benchmarks
   XiHandle<XiDbCDM2DatabaseImp> database;
   XiHandle<XiDbCDM2TableImp> table;
   bool ready = false;
@@ -131,15 +136,19 @@ void EqualKeysUpdate(benchmark::State& state) {
     state.SkipWithError("the database could not be made");
     return;
   }
-  const std::vector<int32_t> ids = ChangedIds();
   int64_t moved = 0;
+  int64_t wanted = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
+    wanted += static_cast<int64_t>(ids.size());
+    state.ResumeTiming();
     moved += data.Move(ids, false);
     state.PauseTiming();
     (void)data.Move(ids, true);
     state.ResumeTiming();
   }
-  if (moved != static_cast<int64_t>(ids.size()) * state.iterations())
+  if (moved != wanted)
     state.SkipWithError("an update was refused");
 }
 
@@ -149,9 +158,13 @@ void EqualKeysDelete(benchmark::State& state) {
     state.SkipWithError("the database could not be made");
     return;
   }
-  const std::vector<int32_t> ids = ChangedIds();
   int64_t deleted = 0;
+  int64_t wanted = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
+    wanted += static_cast<int64_t>(ids.size());
+    state.ResumeTiming();
     (void)data.database->BeginTransaction(false);
     for (const int32_t id : ids)
       deleted += data.table->DeleteRow(*data.RowOf(id, data.group(id)), XiHandleBase()) ? 1 : 0;
@@ -163,7 +176,7 @@ void EqualKeysDelete(benchmark::State& state) {
     (void)data.database->CommitTransaction(false);
     state.ResumeTiming();
   }
-  if (deleted != static_cast<int64_t>(ids.size()) * state.iterations())
+  if (deleted != wanted)
     state.SkipWithError("a delete was refused");
 }
 
@@ -208,6 +221,7 @@ struct SqliteTies {
   QTemporaryDir dir;
   ValueOfA group;
   int32_t groups;
+  int32_t rounds = 0;  //!< rounds of changes made
   sqlite3* db = nullptr;
   sqlite3_stmt* update = nullptr;
   sqlite3_stmt* remove = nullptr;
@@ -216,23 +230,31 @@ struct SqliteTies {
 
 void SqliteEqualKeysUpdate(benchmark::State& state) {
   SqliteTies data(static_cast<int32_t>(state.range(0)));
-  const std::vector<int32_t> ids = ChangedIds();
   int64_t moved = 0;
+  int64_t wanted = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
+    wanted += static_cast<int64_t>(ids.size());
+    state.ResumeTiming();
     moved += data.Move(ids, false);
     state.PauseTiming();
     (void)data.Move(ids, true);
     state.ResumeTiming();
   }
-  if (moved != static_cast<int64_t>(ids.size()) * state.iterations())
+  if (moved != wanted)
     state.SkipWithError("an update missed its row");
 }
 
 void SqliteEqualKeysDelete(benchmark::State& state) {
   SqliteTies data(static_cast<int32_t>(state.range(0)));
-  const std::vector<int32_t> ids = ChangedIds();
   int64_t deleted = 0;
+  int64_t wanted = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
+    wanted += static_cast<int64_t>(ids.size());
+    state.ResumeTiming();
     Exec(data.db, "BEGIN");
     for (const int32_t id : ids)
       deleted += data.Run(data.remove, {id});
@@ -244,7 +266,7 @@ void SqliteEqualKeysDelete(benchmark::State& state) {
     Exec(data.db, "COMMIT");
     state.ResumeTiming();
   }
-  if (deleted != static_cast<int64_t>(ids.size()) * state.iterations())
+  if (deleted != wanted)
     state.SkipWithError("a delete missed its row");
 }
 
