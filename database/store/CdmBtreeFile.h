@@ -103,6 +103,11 @@ public:
   int InsertAbsent(const uint8_t* entry);
   //! Deletes the entry with the same key and record number: 0 or -1.
   int DeleteEntry(const uint8_t* entry);
+  //! Puts the cursor on the entry with the same key and record number: 0; 1
+  //! when there is none, the cursor then behind the entries of an equal key;
+  //! -1 on a read failure or for the end marker. Compares keys only on two
+  //! descents from the root, however many entries share the key.
+  int FindExact(const uint8_t* entry);
   //! 0, -2 on the end marker, -1 on a read failure.
   int Next(uint8_t* out);
   int Prev(uint8_t* out);
@@ -177,6 +182,11 @@ private:
     int stride;
     size_t count;
     int At(size_t index) const { return stride > 0 ? static_cast<int>(index) * stride : (*list)[index]; }
+    //! The index of the first entry starting at or after position.
+    size_t IndexOf(int position) const {
+      if (stride > 0) return static_cast<size_t>((position + stride - 1) / stride);
+      return static_cast<size_t>(std::lower_bound(list->begin(), list->end(), position) - list->begin());
+    }
   };
   EntryStarts StartsOf(const uint8_t* node);
   //! The entry before position in a leaf, from its entry starts.
@@ -193,6 +203,16 @@ private:
   //! the position when the entry before it is below the searched one and the entry on it is not
   //! (a run of inserts in key order then searches no node); -1 when the hint cannot tell.
   int FindAtInsertHint(uint8_t* entry, int components);
+  //! What Seek answers when a node cannot be read or a search runs off one.
+  static constexpr int kSeekFailed = -2;
+  //! Puts the cursor, descending from the root, on the first entry not below
+  //! entry (pastEqual: the first above it), whose pointer goes to record: 0
+  //! when entry equals that entry, -1 when it sorts below it, or kSeekFailed.
+  int Seek(const uint8_t* entry, int components, bool pastEqual, uint32_t* record);
+  //! From the cursor up to end, at the leaf level, the entry of the record
+  //! number, by its number alone: 0 with the cursor on it, 1 when end or the
+  //! end marker comes first, -1 on a read failure.
+  int LocateRecord(int32_t record, PathStep end);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);

@@ -54,13 +54,22 @@ int BtreeFile::Find(uint8_t* entry, int components) {
   if (!IsOpen()) return -1;
   if (IsEndMarker(entry)) return ToEnd() ? 1 : -1;
   if (const int hinted = FindAtInsertHint(entry, components); hinted >= 0) return hinted;
+  uint32_t record = 0;
+  const int result = Seek(entry, components, false, &record);
+  if (result == kSeekFailed) return -1;
+  if (result != 0) return 1;
+  PutU32(entry, record);
+  return 0;
+}
+
+int BtreeFile::Seek(const uint8_t* entry, int components, bool pastEqual, uint32_t* record) {
   uint32_t offset = Root();
   int result = 1;
   for (int level = LevelCount() - 1; level >= 0; --level) {
     const uint8_t* node = ReadBlock(level, offset);
-    if (!node) return -1;
-    // The first entry not below the searched one, by halving over the
-    // node's entry starts: the entries of a node are in order.
+    if (!node) return kSeekFailed;
+    // The first entry not below (or above) the searched one, by halving over
+    // the node's entry starts: the entries of a node are in order.
     const EntryStarts starts = StartsOf(node);
     size_t low = 0;
     size_t high = starts.count;
@@ -74,22 +83,22 @@ int BtreeFile::Find(uint8_t* entry, int components) {
         __builtin_prefetch(Entries(node) + starts.At(middle + 1 + (high - middle - 1) / 2));
       }
       const int compared = compare_(entry, Entries(node) + starts.At(middle), components);
-      if (compared <= 0) {
+      if (compared < 0 || (compared == 0 && !pastEqual)) {
         high = middle;
-        result = compared;
+        result = compared < 0 ? -1 : 0;
       } else {
         low = middle + 1;
       }
     }
     // Every level ends with the end marker, which sorts after all: a search
     // that runs off the node means a damaged tree.
-    if (low >= starts.count) return -1;
+    if (low >= starts.count) return kSeekFailed;
     const int position = starts.At(low);
     path_[static_cast<size_t>(level)] = {offset, position};
     offset = GetU32(Entries(node) + position);
-    if (level == 0 && result == 0) PutU32(entry, offset);
   }
-  return result == 0 ? 0 : 1;
+  *record = offset;
+  return result;
 }
 
 bool BtreeFile::Advance(int level) {
@@ -208,33 +217,59 @@ int BtreeFile::InsertAt(int level, const uint8_t* entry) {
   return 0;
 }
 
-int BtreeFile::InsertAbsent(const uint8_t* entry) {
+int BtreeFile::FindExact(const uint8_t* entry) {
+  if (!IsOpen() || IsEndMarker(entry) || EntrySize(entry) < 6 || EntrySize(entry) > kMaxEntry) return -1;
   Entry wanted;
   std::memcpy(wanted.data(), entry, static_cast<size_t>(EntrySize(entry)));
-  int found = Find(wanted.data());
-  while (found == 0) {
-    Entry current;
-    if (!ReadCurrent(current.data())) return -1;
-    if (GetI32(current.data()) == GetI32(entry)) return -1;
-    if (Next(current.data()) != 0) break;
-    found = compare_(entry, current.data(), 0) == 0 ? 0 : 1;
+  const int found = Find(wanted.data());
+  if (found != 0) return found;
+  // Equal keys keep the order they were inserted in, which their record
+  // numbers do not follow (numbers freed by deletes are given out again, and
+  // a re-indexed entry goes behind its equals). So the run of equal keys is
+  // bounded by a second descent, past them, and only the record numbers
+  // between the two cursors are read: no key is compared there.
+  const std::vector<PathStep> first = path_;
+  uint32_t behind = 0;
+  if (Seek(entry, 0, true, &behind) == kSeekFailed) return -1;
+  const std::vector<PathStep> past = path_;
+  path_ = first;
+  const int located = LocateRecord(GetI32(entry), past[0]);
+  if (located != 1) return located;
+  path_ = past;
+  return 1;
+}
+
+int BtreeFile::LocateRecord(int32_t record, PathStep end) {
+  for (;;) {
+    const uint8_t* leaf = ReadBlock(0, path_[0].block);
+    if (!leaf) return -1;
+    const EntryStarts starts = StartsOf(leaf);
+    const bool lastLeaf = path_[0].block == end.block;
+    for (size_t index = starts.IndexOf(path_[0].position); index < starts.count; ++index) {
+      const int position = starts.At(index);
+      if (lastLeaf && position >= end.position) return 1;
+      const uint8_t* at = Entries(leaf) + position;
+      if (IsEndMarker(at)) return 1;
+      if (GetI32(at) == record) {
+        path_[0].position = position;
+        return 0;
+      }
+    }
+    // On to the next leaf, its path above moving with it.
+    if (lastLeaf || starts.count == 0) return 1;
+    path_[0].position = starts.At(starts.count - 1);
+    if (!Advance(0)) return -1;
   }
-  if (found < 0) return -1;
+}
+
+int BtreeFile::InsertAbsent(const uint8_t* entry) {
+  // Not found, the cursor stands behind the entries of an equal key.
+  if (FindExact(entry) != 1) return -1;
   return Insert(entry);
 }
 
 int BtreeFile::DeleteEntry(const uint8_t* entry) {
-  if (!IsOpen() || IsEndMarker(entry)) return -1;
-  Entry wanted;
-  std::memcpy(wanted.data(), entry, static_cast<size_t>(EntrySize(entry)));
-  if (Find(wanted.data()) != 0) return -1;
-  for (;;) {
-    Entry current;
-    if (!ReadCurrent(current.data())) return -1;
-    if (compare_(entry, current.data(), 0) != 0 || IsEndMarker(current.data())) return -1;
-    if (GetI32(current.data()) == GetI32(entry)) break;
-    if (Next(current.data()) != 0) return -1;
-  }
+  if (FindExact(entry) != 0) return -1;
   return DeleteAt(0) == 0 && SettleCursor(0) ? 0 : -1;
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -50,8 +51,10 @@ protected:
     ASSERT_EQ(BtreeFile::Create(name, kEndMarker), 0);
     Open();
   }
-  BtreeCompare Compare() const {
-    return [](const uint8_t* a, const uint8_t* b, int) {
+  BtreeCompare Compare() {
+    int* counter = &comparisons;
+    return [counter](const uint8_t* a, const uint8_t* b, int) {
+      ++*counter;
       const bool endA = GetI16(a + 4) == kEndTable;
       const bool endB = GetI16(b + 4) == kEndTable;
       if (endA || endB) return static_cast<int>(endA) - static_cast<int>(endB);
@@ -92,9 +95,22 @@ protected:
     }
     return keys;
   }
+  // Record numbers of the entries of one key, in index order.
+  std::vector<int32_t> RecordsOf(int32_t key) {
+    std::vector<int32_t> records;
+    std::vector<uint8_t> entry = MakeEntry(key, 0);
+    if (tree.Find(entry.data()) != 0) return records;
+    EXPECT_TRUE(tree.ReadCurrent(entry.data()));
+    while (GetI16(entry.data() + 4) != kEndTable && GetI32(entry.data() + 6) == key) {
+      records.push_back(GetI32(entry.data()));
+      if (tree.Next(entry.data()) != 0) break;
+    }
+    return records;
+  }
 
   QTemporaryDir dir;
   std::string name;
+  int comparisons = 0;  //!< calls of the compare function
   int padding_ = 0;
   bool varied_ = false;  //!< entries 0 to 14 bytes longer by their key
   BtreeFile tree;
@@ -131,6 +147,173 @@ TEST_F(CdmBtreeFileTest, EqualKeysSortLaterFirstAndExactDeleteTakesTheRecord) {
   probe = MakeEntry(4, 0);
   EXPECT_EQ(tree.Find(probe.data()), 1);
   EXPECT_EQ(Keys(), (std::vector<int32_t>{3, 5}));
+}
+
+// How the entries of one key came to be: each step puts a record's entry in
+// front of its equals (an insertion after a find), behind them (insert-absent,
+// as re-indexing does) or deletes it. The model is the order the steps give.
+struct TieStep {
+  enum Kind { Front, Behind, Remove } kind;
+  int32_t record;
+};
+
+struct TieCase {
+  const char* name;
+  int padding;
+  std::vector<TieStep> (*steps)();
+};
+
+constexpr int32_t kTies = 1000;
+constexpr int32_t kTieKey = 500;
+
+std::vector<TieStep> RisingNumbers() {
+  std::vector<TieStep> steps;
+  for (int32_t record = 1; record <= kTies; ++record) steps.push_back({TieStep::Front, record});
+  return steps;
+}
+
+std::vector<TieStep> FallingNumbers() {
+  std::vector<TieStep> steps;
+  for (int32_t record = kTies; record >= 1; --record) steps.push_back({TieStep::Front, record});
+  return steps;
+}
+
+std::vector<TieStep> ScrambledNumbers() {
+  std::vector<TieStep> steps;
+  for (int32_t i = 0; i < kTies; ++i) steps.push_back({TieStep::Front, 1 + (i * 7919) % 100003});
+  return steps;
+}
+
+//! Every third number deleted and given out again, in another order.
+std::vector<TieStep> ReusedNumbers() {
+  std::vector<TieStep> steps = RisingNumbers();
+  std::vector<int32_t> freed;
+  for (int32_t record = 3; record <= kTies; record += 3) {
+    steps.push_back({TieStep::Remove, record});
+    freed.push_back(record);
+  }
+  std::shuffle(freed.begin(), freed.end(), std::mt19937(11));
+  for (int32_t record : freed) steps.push_back({TieStep::Front, record});
+  return steps;
+}
+
+//! Entries re-indexed into the key go behind it while new ones come in front.
+std::vector<TieStep> ReindexedBehind() {
+  std::vector<TieStep> steps;
+  for (int32_t record = 1; record <= 600; ++record) steps.push_back({TieStep::Front, record});
+  for (int32_t i = 0; i < 400; ++i) {
+    steps.push_back({TieStep::Behind, 5000 - 7 * i});
+    if (i % 2 == 0) steps.push_back({TieStep::Front, 700 + i});
+  }
+  return steps;
+}
+
+const TieCase kTieCases[] = {
+    {"RisingNumbers", 0, RisingNumbers},
+    {"FallingNumbers", 0, FallingNumbers},
+    {"ScrambledNumbers", 0, ScrambledNumbers},
+    {"ReusedNumbers", 0, ReusedNumbers},
+    {"ReindexedBehind", 0, ReindexedBehind},
+    {"ReindexedBehindInLongEntries", 90, ReindexedBehind},
+};
+
+class CdmBtreeTiesTest : public CdmBtreeFileTest, public ::testing::WithParamInterface<TieCase> {
+protected:
+  //! Keys 0 to 999 besides the tie key, each with one entry, then the steps; the model order of the tie key.
+  std::vector<int32_t> Build() {
+    padding_ = GetParam().padding;
+    CreateAndOpen();
+    std::vector<int32_t> others(kTies);
+    std::iota(others.begin(), others.end(), 0);
+    std::shuffle(others.begin(), others.end(), std::mt19937(5));
+    for (int32_t key : others) {
+      if (key != kTieKey) {
+        EXPECT_EQ(Insert(key, 100000 + key), 0);
+      }
+    }
+    std::vector<int32_t> model;
+    for (const TieStep& step : GetParam().steps()) {
+      const std::vector<uint8_t> entry = MakeEntry(kTieKey, step.record);
+      switch (step.kind) {
+      case TieStep::Front:
+        EXPECT_EQ(Insert(kTieKey, step.record), 0);
+        model.insert(model.begin(), step.record);
+        break;
+      case TieStep::Behind:
+        EXPECT_EQ(tree.InsertAbsent(entry.data()), 0);
+        model.push_back(step.record);
+        break;
+      case TieStep::Remove:
+        EXPECT_EQ(tree.DeleteEntry(entry.data()), 0) << step.record;
+        model.erase(std::find(model.begin(), model.end(), step.record));
+        break;
+      }
+    }
+    return model;
+  }
+  //! The file as written, read again from disk.
+  void Reopen() {
+    ASSERT_EQ(tree.Flush(), 0);
+    ASSERT_EQ(tree.Close(), 0);
+    Open();
+  }
+};
+
+TEST_P(CdmBtreeTiesTest, ExactDeleteTakesTheRecordAndEqualKeysKeepTheirOrder) {
+  std::vector<int32_t> model = Build();
+  ASSERT_EQ(RecordsOf(kTieKey), model);
+  Reopen();
+  ASSERT_EQ(RecordsOf(kTieKey), model);
+  // The last of the run, its first, then every seventh of what is left.
+  std::vector<int32_t> deleted = {model.back(), model.front()};
+  for (size_t i = 3; i + 1 < model.size(); i += 7) deleted.push_back(model[i]);
+  for (int32_t record : deleted) {
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, record).data()), 0) << record;
+    model.erase(std::find(model.begin(), model.end(), record));
+  }
+  EXPECT_EQ(RecordsOf(kTieKey), model);
+  // Numbers that are not there, or are there under another key, delete nothing.
+  EXPECT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, deleted[0]).data()), -1);
+  EXPECT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, 100000 + 7).data()), -1);
+  EXPECT_EQ(tree.DeleteEntry(MakeEntry(kTieKey + 1, model[5]).data()), -1);
+  // Insert-absent refuses every entry already there and puts a new one behind the key.
+  for (size_t i : {size_t{0}, model.size() / 2, model.size() - 1})
+    EXPECT_EQ(tree.InsertAbsent(MakeEntry(kTieKey, model[i]).data()), -1) << i;
+  ASSERT_EQ(tree.InsertAbsent(MakeEntry(kTieKey, deleted[0]).data()), 0);
+  model.push_back(deleted[0]);
+  EXPECT_EQ(RecordsOf(kTieKey), model);
+  Reopen();
+  EXPECT_EQ(RecordsOf(kTieKey), model);
+  EXPECT_EQ(Keys().size(), static_cast<size_t>(kTies - 1) + model.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, CdmBtreeTiesTest, ::testing::ValuesIn(kTieCases),
+                         [](const ::testing::TestParamInfo<TieCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CdmBtreeFileTest, ExactLookupsCompareKeysOnlyOnTheirDescentsHoweverManyRecordsShareTheKey) {
+  for (const int32_t ties : {1, 10, 100, 1000}) {
+    SCOPED_TRACE(ties);
+    ASSERT_EQ(tree.Close(), 0);
+    (void)std::remove(name.c_str());  // absent before the first round
+    CreateAndOpen();
+    for (int32_t key = 0; key < 3000; ++key) ASSERT_EQ(Insert(key, key), 0);
+    for (int32_t record = 1; record <= ties; ++record) ASSERT_EQ(Insert(kTieKey, 10000 + record), 0);
+    // A halving reads at most ten entries of a node of 409 ten-byte entries; two descents.
+    const int bound = 2 * tree.LevelCount() * 10 + 2;
+    // The first of the ties inserted stands at their far end; an absent one goes behind them all.
+    comparisons = 0;
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, 10001).data()), 0);
+    EXPECT_LE(comparisons, bound);
+    comparisons = 0;
+    ASSERT_EQ(tree.InsertAbsent(MakeEntry(kTieKey, 10001).data()), 0);
+    EXPECT_LE(comparisons, bound);
+    comparisons = 0;
+    ASSERT_EQ(tree.InsertAbsent(MakeEntry(kTieKey, 10001).data()), -1);
+    EXPECT_LE(comparisons, bound);
+    const std::vector<int32_t> records = RecordsOf(kTieKey);
+    ASSERT_EQ(records.size(), static_cast<size_t>(ties) + 1);
+    EXPECT_EQ(records.back(), 10001);
+  }
 }
 
 TEST_F(CdmBtreeFileTest, FullLeafSplitsIntoARootOfTwoEntries) {

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,6 +150,60 @@ TEST_F(CdmTablesTest, DeleteRemovesEntriesAndRefusesWrongValues) {
   EXPECT_EQ(IndexEntries(), 0);
   EXPECT_EQ(tables.ReadRecord(1, record, back.values.data()), kStoreFailed);
   EXPECT_EQ(tables.DeleteRecord(7, record, nullptr), kStoreFailed);
+}
+
+// Records sharing a value of a plain index: a new record's entry goes in front
+// of its equals, a record updated into the value goes behind them, whatever
+// their numbers (numbers freed by deletes are given out again); every delete
+// and update takes exactly its own record's entry.
+TEST_F(CdmTablesTest, EqualKeysKeepTheOrderOfTheirChangesAndEachRecordIsTakenByItsNumber) {
+  std::vector<int32_t> model;  // the records of text "k" in field 1, in index order
+  const auto insert = [this, &model](int32_t number, const std::string& text, bool front) {
+    int32_t record = 0;
+    EXPECT_EQ(Insert(number, text, "b" + std::to_string(number), &record), kStoreDone);
+    if (front) model.insert(model.begin(), record);
+    return record;
+  };
+  const auto remove = [this, &model](int32_t record) {
+    ASSERT_EQ(tables.DeleteRecord(1, record, nullptr), kStoreDone) << record;
+    model.erase(std::find(model.begin(), model.end(), record));
+  };
+  const auto equalRecords = [this]() {
+    Row key(0, "k", "");
+    CdmVec* result = cdm_vec_new(4, 1);
+    std::vector<int32_t> records;
+    if (layer.SearchField(1, SearchOp::Equal, 1, key.values[1], result) == 1) {
+      for (int32_t i = 0; i < result->count; ++i) records.push_back(GetI32(result->data + 4 * i));
+    }
+    cdm_vec_free(result);
+    return records;
+  };
+  for (int32_t number = 0; number < 300; ++number) insert(number, "k", true);
+  std::vector<int32_t> freed;
+  for (size_t i = 0; i < model.size(); i += 3) freed.push_back(model[i]);
+  for (int32_t record : freed) remove(record);
+  std::vector<int32_t> reused;
+  for (int32_t number = 300; number < 400; ++number) {
+    const int32_t record = insert(number, "k", true);
+    if (std::find(freed.begin(), freed.end(), record) != freed.end()) reused.push_back(record);
+  }
+  ASSERT_FALSE(reused.empty());
+  Row moved(0, "k", "");
+  CdmVec* values[] = {nullptr, moved.values[1], nullptr};
+  std::vector<int32_t> updated;
+  for (int32_t number = 400; number < 450; ++number) updated.push_back(insert(number, "j", false));
+  for (size_t i = updated.size(); i-- > 0;) {
+    ASSERT_EQ(tables.UpdateRecord(1, updated[i], values), kStoreDone);
+    model.push_back(updated[i]);
+  }
+  ASSERT_EQ(equalRecords(), model);
+  // The first and last of the run, a reused number, an updated record, one from the middle.
+  std::vector<int32_t> deleted = {model.front(), model.back(), reused.front(), updated[20], model[model.size() / 2]};
+  std::sort(deleted.begin(), deleted.end());
+  deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());
+  for (int32_t record : deleted) remove(record);
+  EXPECT_EQ(equalRecords(), model);
+  EXPECT_EQ(IndexEntries(), 3 * static_cast<int>(model.size()));
 }
 
 // What a reader kept of one table's index entries holds while its number stays: another table's
