@@ -14,7 +14,9 @@
 // same schema (filled and analyzed, so that it plans on real statistics) is
 // the baseline for the time; BM_PlanChoice sets both plans side by side as
 // labels: which index each table is read through and the join order. Build
-// without sanitizers for figures worth comparing.
+// without sanitizers for figures worth comparing. BM_OneTableSearch plans a
+// single table under one to three conjuncts (an equality on the indexed
+// column and a range), beside SQLite preparing the same SELECT.
 #include "database/model/XiDbTable.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
@@ -239,8 +241,8 @@ void Search(benchmark::State& state, bool star) {
 void BM_ChainSearch(benchmark::State& state) { Search(state, false); }
 void BM_StarSearch(benchmark::State& state) { Search(state, true); }
 
-BENCHMARK(BM_ChainSearch)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StarSearch)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChainSearch)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StarSearch)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
 
 void SqlitePrepare(benchmark::State& state, bool star) {
   sqlite3* db = SqliteSchema();
@@ -256,8 +258,65 @@ void SqlitePrepare(benchmark::State& state, bool star) {
 void BM_SqliteChainPrepare(benchmark::State& state) { SqlitePrepare(state, false); }
 void BM_SqliteStarPrepare(benchmark::State& state) { SqlitePrepare(state, true); }
 
-BENCHMARK(BM_SqliteChainPrepare)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqliteStarPrepare)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteChainPrepare)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteStarPrepare)->DenseRange(1, 8)->Unit(benchmark::kMicrosecond);
+
+//! One table under 1 to 3 conjuncts: T0.c7 = 5 (the indexed column), then
+//! T0.c1 >= 10 and T0.c1 < 20, an equality and a range as a small count asks.
+const XiExprOperator kOneTableOperators[] = {XiExprOperator::Equal, XiExprOperator::GreaterOrEqual,
+                                             XiExprOperator::Less};
+const int32_t kOneTableColumns[] = {7, 1, 1};
+const int32_t kOneTableValues[] = {5, 10, 20};
+
+XiDbOptExpr BuildOneTableQuery(int32_t conjuncts, const XiDbRowGroup& rowGroup) {
+  XiDbOptExpr predicate;
+  for (int32_t conjunct = 0; conjunct < conjuncts; ++conjunct) {
+    const XiDbOptExpr comparison =
+        Node(new XiDbOptComparisonOpImp(ExprOperatorIndex(kOneTableOperators[conjunct])),
+             Node(new XiDbOptAttributeOpImp(Position(0, kOneTableColumns[conjunct]))),
+             Node(new XiDbOptValueOpImp(XiValue::InitFromLong(kOneTableValues[conjunct]))));
+    predicate = predicate ? Node(new XiDbOptComparisonOpImp(ExprOperatorIndex(XiExprOperator::And)), predicate,
+                                 comparison)
+                          : comparison;
+  }
+  return Node(new XiDbOptSelectOpImp(), Node(new XiDbOptGetOpImp(Tables()[0], 0, rowGroup)), predicate);
+}
+
+std::string OneTableSql(int32_t conjuncts) {
+  const char* const conditions[] = {"c7 = 5", "c1 >= 10", "c1 < 20"};
+  std::string sql = "SELECT * FROM T0";
+  for (int32_t conjunct = 0; conjunct < conjuncts; ++conjunct)
+    sql += std::string(conjunct == 0 ? " WHERE " : " AND ") + conditions[conjunct];
+  return sql;
+}
+
+void BM_OneTableSearch(benchmark::State& state) {
+  const XiDbRowGroup rowGroup = RowGroup(1);
+  const XiDbOptExpr query = BuildOneTableQuery(int32_t(state.range(0)), rowGroup);
+  const XiDbOptPhysicalProp anyOrder(new XiDbOptPhysicalPropImp());
+  int64_t tasks = 0;
+  for (auto _ : state) {
+    XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
+    const XiDbOptGroup root = SearchRoot(*space, query, anyOrder);
+    tasks = space->GetTaskCount();
+    benchmark::DoNotOptimize(root->GetWinner(*anyOrder));
+  }
+  state.counters["tasks"] = double(tasks);
+}
+
+void BM_SqliteOneTablePrepare(benchmark::State& state) {
+  sqlite3* db = SqliteSchema();
+  const std::string sql = OneTableSql(int32_t(state.range(0)));
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    benchmark::DoNotOptimize(statement);
+    (void)sqlite3_finalize(statement);
+  }
+}
+
+BENCHMARK(BM_OneTableSearch)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteOneTablePrepare)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 std::vector<std::string>& PlanLines() {
   static std::vector<std::string> lines;
@@ -319,7 +378,7 @@ void BM_PlanChoice(benchmark::State& state) {
   state.SetLabel("ours: " + ours + " | sqlite: " + SqlitePlan(SearchSql(tables, star)));
 }
 
-BENCHMARK(BM_PlanChoice)->ArgsProduct({{2, 3, 8}, {0, 1}})->Iterations(1);
+BENCHMARK(BM_PlanChoice)->ArgsProduct({{1, 2, 3, 8}, {0, 1}})->Iterations(1);
 
 //! The 8-table chain under task limits: the time the search takes and the plan it then uses.
 void BM_ChainSearchLimited(benchmark::State& state) {

@@ -22,7 +22,7 @@ bool XiDbOptBinder::Advance() {
     return true;
   }
   if (!oneExpression_ && state_ == State::Start && !current_)
-    current_ = group_->GetFirstLogicalExpr();
+    current_ = ExprAt(0);
   for (;;) {
     switch (state_) {
     case State::Start:
@@ -36,13 +36,24 @@ bool XiDbOptBinder::Advance() {
     case State::Finished:
       if (oneExpression_)
         return false;
-      current_ = group_->GetNextExpr(*current_);
+      current_ = ExprAt(++position_);
       if (!current_)
         return false;
       state_ = State::Start;
       break;
     }
   }
+}
+
+void XiDbOptBinder::Restart() {
+  ClearInputs();
+  current_ = XiDbOptMultiExpr();
+  position_ = 0;
+  state_ = State::Start;
+}
+
+XiDbOptMultiExpr XiDbOptBinder::ExprAt(int32_t position) const {
+  return position < group_->LogicalExprCount() ? group_->LogicalExprAt(position) : XiDbOptMultiExpr();
 }
 
 bool XiDbOptBinder::StartCurrent() {
@@ -71,8 +82,7 @@ bool XiDbOptBinder::NextInputs() {
       continue;
     // Every input after the one that turned starts over from its first binding.
     for (size_t later = size_t(index) + 1; later < inputs_.size(); ++later) {
-      inputs_[later] = std::make_unique<XiDbOptBinder>(current_->GetInputGroup(int32_t(later)),
-                                                       pattern_->InputAt(int32_t(later)));
+      inputs_[later]->Restart();
       (void)inputs_[later]->Advance(); // it bound before, over the same group
     }
     return true;
@@ -87,9 +97,10 @@ XiDbOptExpr XiDbOptBinder::ExtractExpr() const {
     const auto& leaf = static_cast<const XiDbOptLeafOpImp&>(*pattern_->GetOp());
     return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(new XiDbOptLeafOpImp(leaf.GetIndex(), group_))));
   }
-  const XiDbOptOp op = current_->GetOp()->Clone();
+  // The memo's own operator: operators never change once made, the rules
+  // only read a binding, and copying a substitute in clones what it keeps.
   XiDbOptExprList inputs(10);
   for (const std::unique_ptr<XiDbOptBinder>& input : inputs_)
     inputs.Append(input->ExtractExpr());
-  return XiDbOptExpr(new XiDbOptExprImp(op, inputs));
+  return XiDbOptExpr(new XiDbOptExprImp(current_->GetOp(), inputs));
 }

@@ -10,8 +10,9 @@
 //
 // A group binder walks its group's logical expressions in list order,
 // including those added while the binding is under way. A binding is taken
-// out as a query tree of the pattern's shape: inner nodes carry clones of the
-// matched operators, leaves are leaf operators bound to groups.
+// out as a query tree of the pattern's shape: inner nodes carry the matched
+// operators themselves (shared, never changed), leaves are leaf operators
+// bound to groups.
 #pragma once
 
 #include "database/optimizer/XiDbOptExpr.h"
@@ -45,11 +46,18 @@ private:
   bool StartCurrent();
   //! State Valid: the next binding of the inputs, the last turning fastest.
   bool NextInputs();
+  //! A group binder back where it was made, before its first binding.
+  void Restart();
+  //! A group binder's logical expression at the position; empty past the end.
+  XiDbOptMultiExpr ExprAt(int32_t position) const;
 
   XiDbOptMultiExpr current_; //!< empty until a group binder has started
   XiDbOptExpr pattern_;
   XiDbOptGroup group_;
   bool oneExpression_;
+  //! A group binder's place in its group's logical list: expressions are
+  //! only ever appended, so the place finds the next one without a search.
+  int32_t position_ = 0;
   State state_ = State::Start;
   std::vector<std::unique_ptr<XiDbOptBinder>> inputs_; //!< one per input of the current expression
 };

@@ -12,9 +12,10 @@ XI_DEFINE_IDENTITY(XiDbOptSearchSpaceImp)
 
 namespace {
 
-//! The process-wide task stack: one search runs at a time.
-XiTypedArray<XiDbOptTask>& TaskStack() {
-  static XiTypedArray<XiDbOptTask> stack(10);
+//! The process-wide task stack: one search runs at a time. A vector, so that
+//! a push onto a deep stack costs nothing more than onto a shallow one.
+std::vector<XiDbOptTask>& TaskStack() {
+  static std::vector<XiDbOptTask> stack;
   return stack;
 }
 
@@ -36,30 +37,40 @@ XiDbOptLogicalPropList InputProps(const XiDbOptGroupList& inputs) {
 
 XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node)
     : op_(node.GetOp()->Clone()), searchSpace_(&searchSpace), hashValue_(op_->GetHash()) {
+  complete_ = CollectInputs(searchSpace, node, inputs_, hashValue_);
+}
+
+XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptOp& op,
+                                         XiDbOptGroupList&& inputs, uint32_t hashValue)
+    : op_(op), inputs_(std::move(inputs)), searchSpace_(&searchSpace), hashValue_(hashValue) {}
+
+bool XiDbOptMultiExprImp::CollectInputs(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node,
+                                        XiDbOptGroupList& inputs, uint32_t& hashValue) {
   for (int32_t index = 0; index < node.InputCount(); ++index) {
     const XiDbOptExprImp& input = *node.InputAt(index);
     XiDbOptGroup group = input.GetOp()->GetLeafGroup();
     if (!input.GetOp()->IsKindOf(XiDbOptLeafOpImp::StaticClassId()))
       (void)searchSpace.CopyIn(input, group); // only the group is wanted
-    if (!group) {
-      complete_ = false; // an unbound leaf, or an input that could not be copied in
-      return;
-    }
+    if (!group)
+      return false; // an unbound leaf, or an input that could not be copied in
     const uint32_t groupId = static_cast<uint32_t>(group->GetGroupId());
-    hashValue_ = XiDbOptHash(groupId * static_cast<uint32_t>(index + 1), hashValue_);
-    inputs_.Append(group.Get());
+    hashValue = XiDbOptHash(groupId * static_cast<uint32_t>(index + 1), hashValue);
+    inputs.Append(group.Get());
   }
+  return true;
 }
 
-bool XiDbOptMultiExprImp::Equals(const XiDbOptMultiExprImp& other) const {
-  if (op_->ClassId() != other.op_->ClassId() || GetArity() != other.GetArity())
+bool XiDbOptMultiExprImp::Equals(const XiDbOptMultiExprImp& other) const { return Matches(*other.op_, other.inputs_); }
+
+bool XiDbOptMultiExprImp::Matches(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs) const {
+  if (op_->ClassId() != op.ClassId() || GetArity() != op.GetArity())
     return false;
-  if (inputs_.Count() != other.inputs_.Count())
+  if (inputs_.Count() != inputs.Count())
     return false;
   for (int32_t index = inputs_.Count() - 1; index >= 0; --index)
-    if (InputAt(index) != other.InputAt(index))
+    if (InputAt(index) != inputs.ValueAt(index))
       return false;
-  return op_->Equals(*other.op_);
+  return op_->Equals(op);
 }
 
 XiDbOptGroup XiDbOptMultiExprImp::GetInputGroup(int32_t index) const { return XiDbOptGroup(InputAt(index)); }
@@ -173,12 +184,17 @@ void XiDbOptGroupImp::SetWinner(const XiDbOptWinner& winner) {
 }
 
 bool XiDbOptGroupImp::LookUpWinner(const XiDbOptContextImp& context, bool& needsSearch) const {
-  const XiDbOptWinner winner = GetWinner(*context.GetRequired());
-  if (!winner) {
+  return LookUpWinner(*context.GetRequired(), *context.GetUpperBound(), needsSearch);
+}
+
+bool XiDbOptGroupImp::LookUpWinner(const XiDbOptPhysicalPropImp& required, const XiDbOptCostImp& bound,
+                                   bool& needsSearch) const {
+  const int32_t index = FindWinner(required);
+  if (index < 0) {
     needsSearch = true;
     return false;
   }
-  return winner->CheckBound(*context.GetUpperBound(), needsSearch);
+  return WinnerAt(index)->CheckBound(bound, needsSearch);
 }
 
 void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& epsilon) {
@@ -190,11 +206,14 @@ void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, con
 }
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group) {
-  XiDbOptMultiExpr expression(new XiDbOptMultiExprImp(*this, node));
-  if (!expression->complete_)
+  // The duplicate test comes before the operator is cloned: most of what the
+  // rules offer is in the memo already.
+  XiDbOptGroupList inputs(10);
+  uint32_t hash = node.GetOp()->GetHash();
+  if (!XiDbOptMultiExprImp::CollectInputs(*this, node, inputs, hash))
     return XiDbOptMultiExpr();
-  if (IsLogicalOrItem(*expression->GetOp())) {
-    const XiDbOptMultiExpr duplicate = FindDuplicate(*expression);
+  if (IsLogicalOrItem(*node.GetOp())) {
+    const XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), inputs, hash);
     if (duplicate) {
       XiDbOptGroupImp* older = duplicate->GetGroupPointer();
       if (!group) {
@@ -214,6 +233,7 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
       return XiDbOptMultiExpr();
     }
   }
+  XiDbOptMultiExpr expression(new XiDbOptMultiExprImp(*this, node.GetOp()->Clone(), std::move(inputs), hash));
   if (!group) {
     group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
     groups_.Append(group);
@@ -225,11 +245,15 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
 }
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptMultiExprImp& expression) const {
+  return FindDuplicate(*expression.GetOp(), expression.GetInputs(), expression.GetHashValue());
+}
+
+XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs,
+                                                      uint32_t hash) const {
   if (exprCount_ == 0)
     return XiDbOptMultiExpr();
-  const uint32_t hash = expression.GetHashValue();
   for (XiDbOptMultiExprImp* entry = buckets_[hash % buckets_.size()]; entry; entry = entry->nextInBucket_)
-    if (entry->hashValue_ == hash && entry->Equals(expression))
+    if (entry->hashValue_ == hash && entry->Matches(op, inputs))
       return XiDbOptMultiExpr(entry);
   return XiDbOptMultiExpr();
 }
@@ -287,24 +311,24 @@ XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const 
   return winner->GetPlan()->CreatePipe(rowGroup, required);
 }
 
-void XiDbOptSearchSpaceImp::PushTask(const XiDbOptTask& task) { TaskStack().Append(task); }
+void XiDbOptSearchSpaceImp::PushTask(const XiDbOptTask& task) { TaskStack().push_back(task); }
 
 int64_t XiDbOptSearchSpaceImp::RunTasks(int64_t limit) {
-  XiTypedArray<XiDbOptTask>& stack = TaskStack();
+  std::vector<XiDbOptTask>& stack = TaskStack();
   int64_t count = 0;
-  while (stack.Count() > 0) {
+  while (!stack.empty()) {
     if (limit >= 0 && count >= limit) {
       // Past the limit no new logical expression is made, so the rest ends;
       // past twice the limit even finishing the plans has taken too long.
       g_closing = true;
       if (count >= 2 * limit) {
-        stack.RemoveAll();
+        stack.clear();
         break;
       }
     }
     // Off the stack before it runs: Perform may push further tasks.
-    const XiDbOptTask task = *stack.SlotAt(stack.Count() - 1);
-    stack.RemoveAt(stack.Count() - 1);
+    const XiDbOptTask task = std::move(stack.back());
+    stack.pop_back();
     task->Perform();
     ++count;
   }
@@ -318,6 +342,6 @@ void XiDbOptSearchSpaceImp::SetTaskLimit(int64_t limit) { g_taskLimit = limit; }
 
 int64_t XiDbOptSearchSpaceImp::GetTaskLimit() { return g_taskLimit; }
 
-int32_t XiDbOptSearchSpaceImp::PendingTaskCount() { return TaskStack().Count(); }
+int32_t XiDbOptSearchSpaceImp::PendingTaskCount() { return static_cast<int32_t>(TaskStack().size()); }
 
-const XiDbOptTask& XiDbOptSearchSpaceImp::PendingTaskAt(int32_t index) { return *TaskStack().SlotAt(index); }
+const XiDbOptTask& XiDbOptSearchSpaceImp::PendingTaskAt(int32_t index) { return TaskStack()[size_t(index)]; }

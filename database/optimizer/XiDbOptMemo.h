@@ -41,9 +41,22 @@ public:
   XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node);
   ~XiDbOptMultiExprImp() override = default;
 
+  //! Made from parts found already: the operator (held, not cloned), the
+  //! input groups and the hash value over them.
+  XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptOp& op, XiDbOptGroupList&& inputs,
+                      uint32_t hashValue);
+  //! The groups of the node's inputs, in order: a bound leaf gives its
+  //! group, any other input is copied into the search space first. Each
+  //! group's id is mixed into the hash value. False when an input has no
+  //! group (an unbound leaf, or an input that could not be copied in).
+  static bool CollectInputs(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node,
+                            XiDbOptGroupList& inputs, uint32_t& hashValue);
+
   //! Same class, arity and input groups (by identity, position by
   //! position), then the operators' Equals.
   bool Equals(const XiDbOptMultiExprImp& other) const;
+  //! Equals against an expression not made yet: its operator and input groups.
+  bool Matches(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs) const;
   //! The cost of the tree of first logical expressions below this one;
   //! predicate inputs cost nothing.
   XiDbOptCost EstimateCost() const;
@@ -112,6 +125,8 @@ public:
   //! Whether the stored winner answers the context; needsSearch says
   //! whether the group must be searched for it (the search circle).
   bool LookUpWinner(const XiDbOptContextImp& context, bool& needsSearch) const;
+  //! The same for a required property and a bound given apart.
+  bool LookUpWinner(const XiDbOptPhysicalPropImp& required, const XiDbOptCostImp& bound, bool& needsSearch) const;
   //! Pushes one optimize-inputs task per physical expression, the last
   //! first, so they run in list order and the one that runs last has the last flag.
   void PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& epsilon);
@@ -183,6 +198,8 @@ public:
   XiDbOptMultiExpr CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group);
   //! An equal expression of the hash table; empty when none.
   XiDbOptMultiExpr FindDuplicate(const XiDbOptMultiExprImp& expression) const;
+  //! The same, for an expression not made yet: operator, input groups and hash value.
+  XiDbOptMultiExpr FindDuplicate(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs, uint32_t hash) const;
   void AddToHashTable(XiDbOptMultiExprImp& expression);
   //! Runs the whole search for the root group under the required property:
   //! one optimize-group task under an unbounded context, with an epsilon

@@ -16,8 +16,8 @@ bool IsLeafGroup(const XiDbOptGroupImp& group) {
 
 //! The search circle of the group for the property under no bound.
 bool AskCircle(const XiDbOptGroupImp& group, const XiDbOptPhysicalProp& required, bool& searchNeeded) {
-  const XiDbOptContextImp question(required, NewCost(kOptUnknown), false);
-  return group.LookUpWinner(question, searchNeeded);
+  static const XiDbOptCostImp unbounded(kOptUnknown);
+  return group.LookUpWinner(*required, unbounded, searchNeeded);
 }
 
 bool AtOrAbove(const XiDbOptCostImp& cost, const XiDbOptCostImp& bound) { return cost.Compare(bound) >= 0; }
@@ -36,12 +36,12 @@ XiDbOptPhysicalProp XiDbOptTaskOptimizeInputsImp::InputRequirement(int32_t input
   return required ? required : AnyOrder();
 }
 
-XiDbOptCost XiDbOptTaskOptimizeInputsImp::Total() const {
+XiDbOptCostImp XiDbOptTaskOptimizeInputsImp::Total() const {
   double outer = 1.0;
   if (expression_->GetArity() > 0 && *inputProps_.SlotAt(0))
     outer = (*inputProps_.SlotAt(0))->GetCardinality();
-  XiDbOptCost total = NewCost(0.0);
-  total->SetTotal(*localCost_, inputCosts_, outer);
+  XiDbOptCostImp total(0.0);
+  total.SetTotal(*localCost_, inputCosts_, outer);
   return total;
 }
 
@@ -94,8 +94,8 @@ void XiDbOptTaskOptimizeInputsImp::Perform() {
     return;
   }
   const XiDbOptCost bound = context_->GetUpperBound();
-  XiDbOptCost costSoFar = Total();
-  if (AtOrAbove(*costSoFar, *bound)) {
+  XiDbOptCostImp costSoFar = Total();
+  if (AtOrAbove(costSoFar, *bound)) {
     Finish();
     return;
   }
@@ -118,7 +118,7 @@ void XiDbOptTaskOptimizeInputsImp::Perform() {
     if (!searchNeeded) {
       *inputCosts_.SlotAt(input) = inputGroup->GetWinner(*inputRequired)->GetCost();
       costSoFar = Total();
-      if (AtOrAbove(*costSoFar, *bound)) {
+      if (AtOrAbove(costSoFar, *bound)) {
         Finish();
         return;
       }
@@ -133,11 +133,11 @@ void XiDbOptTaskOptimizeInputsImp::Perform() {
     inputNumber_ = input;
     costSoFar = Total();
     const XiDbOptCostImp& inputCost = **inputCosts_.SlotAt(input);
-    const bool unbounded = bound->GetValue() == kOptUnknown || costSoFar->GetValue() == kOptUnknown ||
+    const bool unbounded = bound->GetValue() == kOptUnknown || costSoFar.GetValue() == kOptUnknown ||
                            inputCost.GetValue() == kOptUnknown;
     // The room left under the bound once the local cost and the other inputs are paid.
     const XiDbOptCost inputBound =
-        NewCost(unbounded ? kOptUnknown : bound->GetValue() - costSoFar->GetValue() + inputCost.GetValue());
+        NewCost(unbounded ? kOptUnknown : bound->GetValue() - costSoFar.GetValue() + inputCost.GetValue());
     XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(this));
     const double epsilon = epsilon_->Compare(*localCost_) > 0 ? epsilon_->GetValue() : 0.0;
     const XiDbOptCost inputEpsilon = NewCost(epsilon / arity);
@@ -158,21 +158,23 @@ void XiDbOptTaskOptimizeInputsImp::Perform() {
   costSoFar = Total();
   // Past the task limit the first complete plan of a context is good enough,
   // so the search finishes what it holds in few further tasks.
-  if (epsilon_->Compare(*costSoFar) >= 0 || XiDbOptSearchSpaceImp::IsClosing()) {
+  if (epsilon_->Compare(costSoFar) >= 0 || XiDbOptSearchSpaceImp::IsClosing()) {
     // Good enough: the context is served and every other task of it ends.
-    group.SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(expression_, required, costSoFar, true)));
-    context_->SetUpperBound(costSoFar);
+    const XiDbOptCost kept = NewCost(costSoFar.GetValue());
+    group.SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(expression_, required, kept, true)));
+    context_->SetUpperBound(kept);
     context_->SetDone(true);
     Finish();
     return;
   }
-  if (AtOrAbove(*costSoFar, *bound)) {
+  if (AtOrAbove(costSoFar, *bound)) {
     Finish();
     return;
   }
-  if (!winner || !winner->GetPlan() || costSoFar->Compare(*winner->GetCost()) < 0) {
-    group.SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(expression_, required, costSoFar, last_ != 0)));
-    context_->SetUpperBound(costSoFar);
+  if (!winner || !winner->GetPlan() || costSoFar.Compare(*winner->GetCost()) < 0) {
+    const XiDbOptCost kept = NewCost(costSoFar.GetValue());
+    group.SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(expression_, required, kept, last_ != 0)));
+    context_->SetUpperBound(kept);
   }
   Finish();
 }

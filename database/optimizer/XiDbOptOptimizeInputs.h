@@ -38,8 +38,9 @@ private:
   //! The first visit: input properties, local cost and first input costs.
   //! False when an input can never be had.
   bool Start(XiDbOptGroupImp& group);
-  //! The local cost plus the input costs.
-  XiDbOptCost Total() const;
+  //! The local cost plus the input costs, as a value: most totals are only
+  //! compared, and a handle is made only for one that is kept.
+  XiDbOptCostImp Total() const;
   //! Closes the work on the group when this task holds last.
   void Finish();
 

@@ -11,12 +11,6 @@
 XI_DEFINE_IDENTITY(XiDbOptRuleImp)
 XI_DEFINE_IDENTITY(XiDbOptRuleSetImp)
 
-namespace {
-
-bool IsLeaf(const XiDbOptOpImp& op) { return op.IsKindOf(XiDbOptLeafOpImp::StaticClassId()); }
-
-} // namespace
-
 namespace xidbopt {
 
 XiDbOptExpr PatternNode(XiDbOptOpImp* op, const XiDbOptExpr& a, const XiDbOptExpr& b) {
@@ -35,6 +29,18 @@ XiDbOptMultiExpr LeafFirstExpr(const XiDbOptExprImp& leaf) {
   return group ? group->GetFirstLogicalExpr() : XiDbOptMultiExpr();
 }
 
+XiDbOptMultiExpr ClosedGroupExpr(const XiDbOptGroupImp& group) {
+  // No rule's substitute has a table read or a predicate at its root, and
+  // only a substitute's root joins an existing group: these groups keep the
+  // one logical expression they were made with.
+  const XiDbOptMultiExpr first = group.GetFirstLogicalExpr();
+  return first && IsClosedKind(*first->GetOp()) ? first : XiDbOptMultiExpr();
+}
+
+bool IsClosedKind(const XiDbOptOpImp& op) {
+  return op.IsKindOf(XiDbOptGetOpImp::StaticClassId()) || op.IsKindOf(XiDbOptItemOpImp::StaticClassId());
+}
+
 bool IsAggregateLeaf(const XiDbOptExprImp& leaf) {
   const XiDbOptMultiExpr first = LeafFirstExpr(leaf);
   return first && first->GetOp() && first->GetOp()->IsKindOf(XiDbOptAggregateOpImp::StaticClassId());
@@ -51,12 +57,29 @@ bool XiDbOptRuleImp::Condition(const XiDbOptExprImp&, const XiDbOptMultiExprImp&
 }
 
 bool XiDbOptRuleImp::MatchesTop(const XiDbOptOpImp& op) const {
-  const XiDbOptOpImp& root = *pattern_->GetOp();
-  return IsLeaf(root) || root.ClassId() == op.ClassId();
+  return topIsLeaf_ || pattern_->GetOp()->ClassId() == op.ClassId();
 }
 
-bool XiDbOptRuleImp::IsTransformation() const {
-  return !substitute_->GetOp()->IsKindOf(XiDbOptPhysicalOpImp::StaticClassId());
+bool XiDbOptRuleImp::IsTransformation() const { return transformation_; }
+
+bool XiDbOptRuleImp::MayBind(const XiDbOptMultiExprImp& expression) const {
+  if (topIsLeaf_)
+    return true;
+  for (int32_t index = 0; index < pattern_->InputCount() && index < expression.InputCount(); ++index) {
+    const XiDbOptOpImp& sub = *pattern_->InputAt(index)->GetOp();
+    if (sub.IsKindOf(XiDbOptLeafOpImp::StaticClassId()))
+      continue;
+    const XiDbOptMultiExpr only = xidbopt::ClosedGroupExpr(*expression.InputAt(index));
+    if (!only) {
+      // A table read or a predicate is only ever the first expression of its own group.
+      if (xidbopt::IsClosedKind(sub))
+        return false;
+      continue;
+    }
+    if (only->GetArity() != sub.GetArity() || !sub.IsKindOf(only->GetOp()->ClassId()))
+      return false;
+  }
+  return true;
 }
 
 void XiDbOptRuleImp::PushApplyTasks(const XiDbOptContext& context, const XiDbOptMultiExpr& expression, bool explore,
@@ -64,14 +87,15 @@ void XiDbOptRuleImp::PushApplyTasks(const XiDbOptContext& context, const XiDbOpt
   XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(
       new XiDbOptTaskApplyRuleImp(context, XiDbOptRule(const_cast<XiDbOptRuleImp*>(this)), expression, explore,
                                   epsilon, last)));
-  if (IsLeaf(*pattern_->GetOp()))
+  if (topIsLeaf_)
     return;
   // On a stack the explorations run before the application, the first input's first.
   for (int32_t index = pattern_->InputCount() - 1; index >= 0; --index) {
     if (pattern_->InputAt(index)->InputCount() == 0)
       continue;
     const XiDbOptGroup group = expression->GetInputGroup(index);
-    if (!group->IsExploring())
+    // A group explored or optimized already stays so: its exploration would end at once.
+    if (!group->IsExploring() && !group->IsExplored() && !group->IsOptimized())
       XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(new XiDbOptTaskExploreGroupImp(context, group, epsilon)));
   }
 }

@@ -51,6 +51,14 @@ public:
 
   //! Whether the pattern can match an expression with this operator at its root.
   bool MatchesTop(const XiDbOptOpImp& op) const;
+  //! False when the pattern can never bind below the expression: an input
+  //! the pattern looks into is a group that never gains an expression (a
+  //! table read or a predicate) and its one expression is not of the
+  //! sub-pattern's kind and arity, as the binder asks; or the sub-pattern is
+  //! a table read or a predicate and the input is any other group. Asked
+  //! before the rule is offered, so that no task is made for a rule that
+  //! cannot apply.
+  virtual bool MayBind(const XiDbOptMultiExprImp& expression) const;
   //! The substitute's root is not a physical operator.
   bool IsTransformation() const;
   //! Pushes the application of this rule to the expression, then the
@@ -67,7 +75,9 @@ public:
 protected:
   XiDbOptRuleImp(int32_t index, int32_t arity, const XiDbOptExpr& pattern, const XiDbOptExpr& substitute,
                  uint32_t mask = 0)
-      : index_(index), mask_(mask), arity_(arity), pattern_(pattern), substitute_(substitute) {}
+      : index_(index), mask_(mask), arity_(arity), pattern_(pattern), substitute_(substitute),
+        topIsLeaf_(pattern->GetOp()->IsKindOf(XiDbOptLeafOpImp::StaticClassId())),
+        transformation_(!substitute->GetOp()->IsKindOf(XiDbOptPhysicalOpImp::StaticClassId())) {}
 
 private:
   int32_t index_;     //!< the place in the rule set and the bit in applied-rule masks
@@ -75,6 +85,9 @@ private:
   int32_t arity_;     //!< the number of pattern leaves
   XiDbOptExpr pattern_;
   XiDbOptExpr substitute_;
+  //! Both read once here: every expression the search optimizes asks them of every rule.
+  bool topIsLeaf_;      //!< the pattern's root is a leaf, matching any operator
+  bool transformation_; //!< the substitute's root is not a physical operator
 };
 
 class XiDbOptRuleSetImp;
@@ -114,6 +127,11 @@ inline const XiDbOptExpr& In(const XiDbOptExprImp& node, int32_t index) { return
 XiDbOptLogicalProp LeafProps(const XiDbOptExprImp& leaf);
 //! The first logical expression of the group a bound leaf stands for; empty for another node.
 XiDbOptMultiExpr LeafFirstExpr(const XiDbOptExprImp& leaf);
+//! The one logical expression of a group that never gains another (its
+//! first is a table read or a predicate); empty for any other group.
+XiDbOptMultiExpr ClosedGroupExpr(const XiDbOptGroupImp& group);
+//! A table read or a predicate: the operators of such groups.
+bool IsClosedKind(const XiDbOptOpImp& op);
 //! True when the bound leaf stands for the groups of an aggregate (one that
 //! the aggregate rule moved below a join).
 bool IsAggregateLeaf(const XiDbOptExprImp& leaf);

@@ -27,6 +27,11 @@ XiDbOptExpr And(const XiDbOptExpr& a, const XiDbOptExpr& b) {
 
 XiDbOptExpr Leaf(int32_t index) { return PatternLeaf(index); }
 
+bool IsConjunction(const XiDbOptOpImp& predicate) {
+  return predicate.IsKindOf(XiDbOptComparisonOpImp::StaticClassId()) &&
+         static_cast<const XiDbOptComparisonOpImp&>(predicate).GetOpCode() == kAnd;
+}
+
 } // namespace
 
 // SelectSplit --------------------------------------------------------------------------
@@ -35,11 +40,18 @@ XiDbOptRuleSelectSplitImp::XiDbOptRuleSelectSplitImp()
     : XiDbOptRuleImp(14, 3, Select(Leaf(0), And(Leaf(1), Leaf(2))), Select(Select(Leaf(0), Leaf(1)), Leaf(2)),
                      1u << 15) {}
 
+bool XiDbOptRuleSelectSplitImp::MayBind(const XiDbOptMultiExprImp& expression) const {
+  if (!XiDbOptRuleImp::MayBind(expression))
+    return false;
+  if (expression.InputCount() < 2)
+    return true;
+  const XiDbOptMultiExpr predicate = xidbopt::ClosedGroupExpr(*expression.InputAt(1));
+  return !predicate || IsConjunction(*predicate->GetOp());
+}
+
 bool XiDbOptRuleSelectSplitImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
                                           const XiDbOptContextImp&) const {
-  const XiDbOptOpImp& predicate = *In(binding, 1)->GetOp();
-  return predicate.IsKindOf(XiDbOptComparisonOpImp::StaticClassId()) &&
-         static_cast<const XiDbOptComparisonOpImp&>(predicate).GetOpCode() == kAnd;
+  return IsConjunction(*In(binding, 1)->GetOp());
 }
 
 XiDbOptExpr XiDbOptRuleSelectSplitImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,

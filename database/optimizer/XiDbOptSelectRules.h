@@ -18,6 +18,9 @@ class XiDbOptRuleSelectSplitImp : public XiDbOptRuleImp {
   XI_CHAINED_IDENTITY(XiDbOptRuleSelectSplitImp, XiDbOptRuleImp)
 public:
   XiDbOptRuleSelectSplitImp();
+  //! Also false when the predicate is not a logical and: a single
+  //! comparison has nothing to split.
+  bool MayBind(const XiDbOptMultiExprImp& expression) const override;
   //! The predicate's root is a logical and (the pattern takes any comparison).
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;

@@ -31,6 +31,13 @@ void CloseOptimization(XiDbOptGroupImp& group, const XiDbOptPhysicalPropImp& req
   group.SetOptimized(true);
 }
 
+void CloseApplications(XiDbOptGroupImp& group, bool explore, const XiDbOptPhysicalPropImp& required) {
+  if (explore)
+    group.SetExplored(true);
+  else
+    CloseOptimization(group, required);
+}
+
 } // namespace xidbopt
 
 // OptimizeGroup ------------------------------------------------------------------------
@@ -106,15 +113,30 @@ void XiDbOptTaskOptimizeExpressionImp::Perform() {
   }
   const XiDbOptRuleSetImp& rules = XiDbOptRuleSetImp::Get();
   std::vector<XiDbOptMove> moves;
+  bool pruned = false;
   for (int32_t index = rules.Count() - 1; index >= 0; --index) {
     const XiDbOptRule& rule = rules.RuleAt(index);
     if (!rule || !expression_->CanApplyRule(index))
       continue;
     if (explore_ != 0 && !rule->IsTransformation())
       continue;
+    if (!rule->MatchesTop(op))
+      continue;
     const int32_t promise = rule->GetPromise(op, *context_);
-    if (rule->MatchesTop(op) && promise > 0)
-      moves.emplace_back(new XiDbOptMoveImp(rule, promise));
+    if (promise <= 0)
+      continue;
+    // A rule that cannot bind would only have marked itself applied.
+    if (!rule->MayBind(*expression_)) {
+      pruned = true;
+      continue;
+    }
+    moves.emplace_back(new XiDbOptMoveImp(rule, promise));
+  }
+  if (moves.empty() && pruned && last_ != 0) {
+    // The closing that the last pruned application would have done.
+    last_ = 0;
+    xidbopt::CloseApplications(*expression_->GetGroupPointer(), explore_ != 0, *context_->GetRequired());
+    return;
   }
   std::stable_sort(moves.begin(), moves.end(),
                    [](const XiDbOptMove& a, const XiDbOptMove& b) { return a->Compare(*b) < 0; });
@@ -128,13 +150,8 @@ void XiDbOptTaskOptimizeExpressionImp::Perform() {
 // ApplyRule ----------------------------------------------------------------------------
 
 XiDbOptTaskApplyRuleImp::~XiDbOptTaskApplyRuleImp() {
-  if (last_ == 0)
-    return;
-  XiDbOptGroupImp& group = *expression_->GetGroupPointer();
-  if (explore_ != 0)
-    group.SetExplored(true);
-  else
-    xidbopt::CloseOptimization(group, *context_->GetRequired());
+  if (last_ != 0)
+    xidbopt::CloseApplications(*expression_->GetGroupPointer(), explore_ != 0, *context_->GetRequired());
 }
 
 void XiDbOptTaskApplyRuleImp::Perform() {

@@ -132,5 +132,8 @@ namespace xidbopt {
 
 //! Marks the group's winner for the property done, when it has one, and the group optimized.
 void CloseOptimization(XiDbOptGroupImp& group, const XiDbOptPhysicalPropImp& required);
+//! What the last application of a rule to an expression of the group ends:
+//! its exploration, or its optimization for the property.
+void CloseApplications(XiDbOptGroupImp& group, bool explore, const XiDbOptPhysicalPropImp& required);
 
 } // namespace xidbopt

@@ -78,7 +78,8 @@ TEST_F(Tasks, AnItemGroupGetsAFreeWinnerWhateverIsRequired) {
 }
 
 TEST_F(Tasks, ExplorationOffersOnlyTransformationRules) {
-  const XiDbOptGroup root = Root(Select(Get(0), And(Equal(0, 1, 3), Equal(0, 2, 4))));
+  const XiDbOptGroup root = Root(Select(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 4)),
+                                        And(Equal(0, 1, 3), Equal(1, 2, 4))));
   XiDbOptTaskOptimizeExpressionImp(Context(AnyOrder()), root->GetFirstLogicalExpr(), true, Cost(0.0), true).Perform();
   int32_t last = -1;
   const std::vector<int32_t> rules = PendingRules(&last);
@@ -93,9 +94,70 @@ TEST_F(Tasks, OptimizingOffersImplementationRulesAndNotTheSortWithoutAnOrder) {
   XiDbOptTaskOptimizeExpressionImp(Context(AnyOrder()), root->GetFirstLogicalExpr(), false, Cost(0.0), true).Perform();
   int32_t last = -1;
   const std::vector<int32_t> rules = PendingRules(&last);
-  EXPECT_EQ(std::set<int32_t>(rules.begin(), rules.end()), (std::set<int32_t>{1, 14, 15, 16, 17, 18}));
+  // Over a table read only the filters apply: no select or join below to
+  // combine, commute or pass, and a single comparison has nothing to split.
+  EXPECT_EQ(std::set<int32_t>(rules.begin(), rules.end()), (std::set<int32_t>{1, 17}));
   EXPECT_EQ(last, 17); // promise 3, the higher of the two implementation rules
   XiDbOptSearchSpaceImp::RunTasks();
+}
+
+// Rules whose pattern looks into an input that can never match are not
+// offered, and no task is made for them; each rule that can bind still is.
+struct OfferedRules {
+  const char* name;
+  int32_t shape;             //!< the query, see OfferedFor
+  bool explore;
+  std::set<int32_t> offered; //!< the rules of the pending applications
+  int32_t last;              //!< the one holding last
+};
+
+class TasksOffer : public Tasks, public ::testing::WithParamInterface<OfferedRules> {
+protected:
+  XiDbOptExpr Query(int32_t shape) {
+    const XiDbOptExpr join = Join(Get(0), Get(1), {{0, 1}}, {{1, 0}});
+    switch (shape) {
+    case 0: return Select(Get(0), And(Equal(0, 1, 3), Equal(0, 2, 4)));
+    case 1: return Select(Select(Get(0), Equal(0, 1, 3)), Equal(0, 2, 4));
+    case 2: return Select(join, Equal(0, 2, 4));
+    case 3: return Join(Get(0), Get(1), {{0, 1}}, {{1, 0}});
+    default: return Join(join, Get(2), {{1, 0}}, {{2, 0}});
+    }
+  }
+};
+
+TEST_P(TasksOffer, OnlyRulesThatCanBind) {
+  const OfferedRules& c = GetParam();
+  const XiDbOptGroup root = Root(Query(c.shape));
+  XiDbOptTaskOptimizeExpressionImp(Context(AnyOrder()), root->GetFirstLogicalExpr(), c.explore, Cost(0.0), true)
+      .Perform();
+  int32_t last = -1;
+  const std::vector<int32_t> rules = PendingRules(&last);
+  EXPECT_EQ(std::set<int32_t>(rules.begin(), rules.end()), c.offered);
+  EXPECT_EQ(last, c.last);
+  XiDbOptSearchSpaceImp::RunTasks();
+}
+
+const OfferedRules kOffered[] = {
+    {"SplitOverATable", 0, true, {14}, 14},
+    {"ImplementAConjunctionOverATable", 0, false, {1, 14, 17}, 17},
+    {"CombineAndCommuteOverASelect", 1, true, {15, 16, 18}, 18},
+    {"NoIndexedFilterOverASelect", 1, false, {1, 15, 16, 18}, 1},
+    {"PassThroughAJoin", 2, true, {15, 16, 18}, 18},
+    {"JoinOfTwoTables", 3, false, {3, 4, 5, 7}, 4},
+    {"JoinOverAJoin", 4, false, {3, 4, 5, 7, 8}, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, TasksOffer, ::testing::ValuesIn(kOffered),
+                         [](const ::testing::TestParamInfo<OfferedRules>& info) { return std::string(info.param.name); });
+
+// When every rule offered would have been pruned, the expression's work
+// still closes, as the last application would have closed it.
+TEST_F(Tasks, ExploringWhereNoRuleCanBindStillEndsExplored) {
+  const XiDbOptGroup root = Root(Select(Get(0), Equal(0, 1, 3)));
+  XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(new XiDbOptTaskExploreGroupImp(Context(AnyOrder()), root, Cost(0.0))));
+  XiDbOptSearchSpaceImp::RunTasks();
+  EXPECT_TRUE(root->IsExplored());
+  EXPECT_EQ(root->LogicalExprCount(), 1);
 }
 
 TEST_F(Tasks, AnExpressionWithEveryRuleBarredPushesNothing) {
@@ -153,6 +215,20 @@ TEST_F(Tasks, ASelectOnANonKeyColumnBecomesAFilterOverAScan) {
   EXPECT_TRUE(space_.GetRootGroup()->IsOptimized());
   EXPECT_FALSE(space_.ReachedTaskLimit());
   EXPECT_GT(space_.GetTaskCount(), 0);
+}
+
+// Fault mended: planning a small query over one table ran hundreds of tasks,
+// most of them rules offered where they could never bind. The plan is the
+// same; the search makes no task for such a rule.
+TEST_F(Tasks, AKeyQueryOfThreeConjunctsIsPlannedInFewTasks) {
+  Root(Select(Get(0), And(And(Equal(0, 0, 5), Equal(0, 1, 3)), Equal(0, 2, 4))));
+  Optimize(AnyOrder());
+  // The key conjunct through the index, the others over what it reads.
+  EXPECT_EQ(Plan(AnyOrder()),
+            (std::vector<std::string>{"Filter[]", "  IndexedFilter[Orders,0]", "  Comparison[AND]"}));
+  EXPECT_FALSE(space_.ReachedTaskLimit());
+  // 374 tasks when every select rule was offered over the table read.
+  EXPECT_LT(space_.GetTaskCount(), 300);
 }
 
 TEST_F(Tasks, ASelectOnTheKeyBecomesAnIndexedFilter) {
