@@ -32,6 +32,31 @@ int32_t IndexByName(const XiTypedArray<Handle>& list, const XiString& name, Name
   return -1;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC gives the function a virtual call would reach for an object (its bound
+// member function extension): one load from the object's table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using AskCode = bool (*)(const XiResVariableContextImp*);
+AskCode AskCodeOf(const XiResVariableContextImp& scope) {
+  return (AskCode)(scope.*(&XiResVariableContextImp::AskOutermost));
+}
+#pragma GCC diagnostic pop
+
+//! True when the scope's class, whatever it derives, asks as the plain class
+//! does: it only passes the question for pending input on to its parent.
+bool AsksOnlyItsParent(const XiResVariableContextImp& scope) {
+  static const XiResVariableContextImp base;
+  static const AskCode baseAsk = AskCodeOf(base);
+  return typeid(scope) == typeid(XiResVariableContextImp) || AskCodeOf(scope) == baseAsk;
+}
+#else
+//! Without the extension only the plain class is known to ask as it does.
+bool AsksOnlyItsParent(const XiResVariableContextImp& scope) {
+  return typeid(scope) == typeid(XiResVariableContextImp);
+}
+#endif
+
 bool IsObjectValue(const XiValue& value) {
   return value && value->GetTypeCode() == XiTypeCode::Object;
 }
@@ -154,7 +179,7 @@ bool XiResVariableContextImp::WalkChainForPlain() const {
   if (this == mixedChain && mixedGeneration == parentLinkGeneration_)
     return false;
   for (const XiResVariableContextImp* scope = this; scope; scope = scope->parent_) {
-    if (typeid(*scope) != typeid(XiResVariableContextImp)) {
+    if (!AsksOnlyItsParent(*scope)) {
       mixedChain = this;
       mixedGeneration = parentLinkGeneration_;
       return false;

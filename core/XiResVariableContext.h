@@ -109,9 +109,9 @@ public:
   void SetDataTypeDefinition(const XiResCompositeProperty& definition);
 
   XiResVariableContextImp* GetParent() const { return parent_; }
-  //! True when this scope and every scope above it are of the plain class (by
-  //! their dynamic type), so a question for pending input from here reaches
-  //! nobody. The answer is remembered until some scope's parent changes.
+  //! True when this scope and every scope above it keep the plain class's
+  //! AskOutermost (by their dynamic type), so a question for pending input from
+  //! here reaches nobody. The answer is remembered until some scope's parent changes.
   bool ChainIsPlain() const {
     return plainChainGeneration_ == parentLinkGeneration_ || WalkChainForPlain();
   }

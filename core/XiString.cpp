@@ -46,31 +46,30 @@ char* ResizedBuffer(char* old, size_t size) {
   return static_cast<char*>(buffer);
 }
 
-// The first place at or after `start` where the needle of `count` (at least
-// one) characters lies in the text's first `length` characters, stopping at
-// the text's first zero; null when there is none. The text has at least
-// length + 1 readable bytes. Thirty-two places are tried a step with AVX2,
-// sixteen with SSE2: only where the needle's first and last characters both
-// match is the rest compared.
 bool RestMatches(const char* place, const char* needle, size_t count) {
   return count <= 2 || std::memcmp(place + 1, needle + 1, count - 2) == 0;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same search 32 places a step, for processors with AVX2 (chosen at run
-// time); it answers where it stopped in `at` when it reached neither a match
-// nor the text's end.
-__attribute__((target("avx2"))) const char* FindBytesWide(const char* text, size_t last, const char* needle,
-                                                         size_t count, size_t& at) {
-  const __m256i firsts = _mm256_set1_epi8(needle[0]);
-  const __m256i finals = _mm256_set1_epi8(needle[count - 1]);
-  const __m256i zero = _mm256_setzero_si256();
-  for (; at + 31 <= last; at += 32) {
-    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
-    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + count - 1));
-    auto candidates = static_cast<uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(_mm256_cmpeq_epi8(starts, firsts), _mm256_cmpeq_epi8(ends, finals))));
-    const auto zeros = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(starts, zero)));
+// What one step of the vector search learns of the `Width` places from where
+// it reads: the bit of each place whose character is the needle's first and
+// whose character count - 1 further on is the needle's last, and the bit of
+// each place that holds the text's zero.
+struct StepMasks {
+  uint32_t candidates;
+  uint32_t zeros;
+};
+
+// The vector search `Width` places a step from `at`, where `masks(place)`
+// gives the step's masks: the first match, or null with `at` left where the
+// steps stopped (after `last` when it met the text's zero). Each step reads
+// text[at .. at + Width - 1] and text[at + count - 1 .. at + count + Width - 2],
+// both within the text's first last + count characters.
+template <size_t Width, class Masks>
+[[gnu::always_inline]] inline const char* FindInSteps(const char* text, size_t last, const char* needle,
+                                                      size_t count, size_t& at, Masks masks) {
+  for (; at + Width - 1 <= last; at += Width) {
+    auto [candidates, zeros] = masks(text + at);
+    // A match cannot hold the zero: places before it may match, none after.
     if (zeros != 0)
       candidates &= (1u << __builtin_ctz(zeros)) - 1;
     for (; candidates != 0; candidates &= candidates - 1) {
@@ -85,15 +84,52 @@ __attribute__((target("avx2"))) const char* FindBytesWide(const char* text, size
   }
   return nullptr;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The search 32 places a step, for processors with AVX2 (chosen at run time).
+__attribute__((target("avx2"))) const char* FindBytesWide(const char* text, size_t last, const char* needle,
+                                                         size_t count, size_t& at) {
+  const __m256i firsts = _mm256_set1_epi8(needle[0]);
+  const __m256i finals = _mm256_set1_epi8(needle[count - 1]);
+  const __m256i zero = _mm256_setzero_si256();
+  const auto masks = [&](const char* place) __attribute__((target("avx2"))) {
+    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place));
+    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place + count - 1));
+    const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(starts, firsts), _mm256_cmpeq_epi8(ends, finals));
+    return StepMasks{static_cast<uint32_t>(_mm256_movemask_epi8(both)),
+                     static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(starts, zero)))};
+  };
+  return FindInSteps<32>(text, last, needle, count, at, masks);
+}
 #endif
 
+#ifdef __SSE2__
+// The search 16 places a step.
+const char* FindBytesNarrow(const char* text, size_t last, const char* needle, size_t count, size_t& at) {
+  const __m128i firsts = _mm_set1_epi8(needle[0]);
+  const __m128i finals = _mm_set1_epi8(needle[count - 1]);
+  const __m128i zero = _mm_setzero_si128();
+  const auto masks = [&](const char* place) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place));
+    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place + count - 1));
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(starts, firsts), _mm_cmpeq_epi8(ends, finals));
+    return StepMasks{static_cast<uint32_t>(_mm_movemask_epi8(both)),
+                     static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(starts, zero)))};
+  };
+  return FindInSteps<16>(text, last, needle, count, at, masks);
+}
+#endif
+
+// The first place where the needle of `count` (at least one) characters lies
+// in the text's first `length` characters, stopping at the text's first zero;
+// null when there is none. The text has at least length + 1 readable bytes.
+// Thirty-two places are tried a step with AVX2, then sixteen with SSE2, then
+// one: only where the needle's first and last characters both match is the
+// rest compared.
 const char* FindBytes(const char* text, size_t length, const char* needle, size_t count) {
   if (count > length)
     return nullptr;
   const size_t last = length - count; // the last place a match may start
-  const char first = needle[0];
-  const char final = needle[count - 1];
-  const auto rest = [needle, count](const char* place) { return RestMatches(place, needle, count); };
   size_t at = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool wide = __builtin_cpu_supports("avx2");
@@ -103,31 +139,11 @@ const char* FindBytes(const char* text, size_t length, const char* needle, size_
   }
 #endif
 #ifdef __SSE2__
-  const __m128i firsts = _mm_set1_epi8(first);
-  const __m128i finals = _mm_set1_epi8(final);
-  const __m128i zero = _mm_setzero_si128();
-  // Each step reads text[at .. at + 15] and text[at + count - 1 .. at + count + 14],
-  // both within the first `length` characters.
-  for (; at + 15 <= last; at += 16) {
-    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + count - 1));
-    auto candidates = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, firsts), _mm_cmpeq_epi8(ends, finals))));
-    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(starts, zero)));
-    // A match cannot hold the zero: places before it may match, none after.
-    if (zeros != 0)
-      candidates &= (1u << __builtin_ctz(zeros)) - 1;
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const char* place = text + at + static_cast<size_t>(__builtin_ctz(candidates));
-      if (rest(place))
-        return place;
-    }
-    if (zeros != 0)
-      return nullptr;
-  }
+  if (const char* found = FindBytesNarrow(text, last, needle, count, at))
+    return found;
 #endif
   for (; at <= last && text[at] != '\0'; ++at) {
-    if (text[at] == first && text[at + count - 1] == final && rest(text + at))
+    if (text[at] == needle[0] && text[at + count - 1] == needle[count - 1] && RestMatches(text + at, needle, count))
       return text + at;
   }
   return nullptr;

@@ -387,8 +387,19 @@ TEST_F(XiResVariableContextWrite, StopsAtRefusedElement) {
   EXPECT_EQ(writer.log, (Log{"begin 1003", "begin 1004", "value a", "begin 1028", "end 1003"}));
 }
 
-//! A scope of a class of its own, as an application's scope is.
-class OwnScope : public XiResVariableContextImp {};
+//! A scope of a class of its own that answers the question for pending
+//! input itself, as an application's scope does.
+class OwnScope : public XiResVariableContextImp {
+public:
+  bool AskOutermost() const override { return true; }
+};
+
+//! A scope of a class of its own that keeps the plain class's question, as a
+//! row group's context does: asking it only asks its parent.
+class PassingScope : public XiResVariableContextImp {};
+
+//! A class derived from one that answers the question, keeping that answer.
+class DerivedOwnScope : public OwnScope {};
 
 // The remembered answer follows every change of a parent link above the scope.
 TEST(XiResVariableContext, ChainIsPlainFollowsReparentingAndDestruction) {
@@ -409,6 +420,22 @@ TEST(XiResVariableContext, ChainIsPlainFollowsReparentingAndDestruction) {
   middle->SetParent(own);
   EXPECT_FALSE(inner->ChainIsPlain());
   middle->SetParent(XiResVariableContext());
+  EXPECT_TRUE(inner->ChainIsPlain());
+}
+
+// Only a scope whose class answers the question for pending input itself
+// (or derives such an answer) makes a chain one that asks somebody.
+TEST(XiResVariableContext, ChainIsPlainThroughScopesThatOnlyPassTheQuestionOn) {
+  const XiResVariableContext inner = NewScope();
+  const XiResVariableContext passing(new PassingScope());
+  inner->SetParent(passing);
+  EXPECT_TRUE(inner->ChainIsPlain());
+  EXPECT_TRUE(passing->ChainIsPlain());
+  const XiResVariableContext derived(new DerivedOwnScope());
+  passing->SetParent(derived);
+  EXPECT_FALSE(inner->ChainIsPlain());
+  EXPECT_FALSE(derived->ChainIsPlain());
+  passing->SetParent(XiResVariableContext());
   EXPECT_TRUE(inner->ChainIsPlain());
 }
 

@@ -24,7 +24,7 @@
 // functions ("v = F(a)", the call's result stored into the variable) and
 // Return statements of a compiled LongInt value run from the plan, without their own Execute
 // and its question for pending input, whenever the group's scope and every
-// scope above it are of the plain class (nothing can be pending then). A
+// scope above it ask as the plain class does (nothing can be pending then). A
 // statement whose compiled form cannot answer, and every other statement,
 // runs through its Execute, which gives the same answers and messages. A
 // nested group, a loop's body and an If's branch of the plain group class

@@ -241,6 +241,52 @@ TEST_F(FlatPendingInputTest, AScopeOfItsOwnClassParentedLaterIsAskedFromThen) {
   EXPECT_EQ(ValueOf("n"), 2);
 }
 
+//! An application's scope class that keeps the question for pending input as
+//! the plain class asks it (a row group's context is one): asking it reaches
+//! only the scopes above it.
+class PassingScope : public XiResVariableContextImp {};
+
+// Through a scope that only passes the question on, the scope of its own
+// class above it is asked by every statement, flat or not.
+TEST_F(FlatPendingInputTest, AScopeAboveAScopeThatPassesTheQuestionOnIsAskedByEveryStatement) {
+  const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+  const XiHandle<PassingScope> passing(new PassingScope());
+  passing->SetParent(XiResVariableContext(outermost.Get()));
+  root_->SetParent(XiResVariableContext(passing.Get()));
+  const XiResAction loop = Loop();
+  ASSERT_TRUE(loop);
+  for (const bool flat : {true, false}) {
+    XiResActionGroupImp::SetFlatRunsEnabled(flat);
+    Reset();
+    outermost->asked = 0;
+    EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
+    EXPECT_EQ(outermost->asked, kStatements) << (flat ? "flat" : "statements");
+    EXPECT_EQ(ValueOf("n"), 2);
+  }
+  XiResActionGroupImp::SetFlatRunsEnabled(true);
+  root_->SetParent(XiResVariableContext());
+}
+
+// Below scopes that only pass the question on, and nobody above them who
+// answers it, nothing can be pending: the loop's compiled statements run
+// from the plan, each pass as in a chain of plain scopes.
+TEST_F(FlatPendingInputTest, BelowScopesThatOnlyPassTheQuestionOnTheLoopRunsAsInPlainScopes) {
+  const XiResAction loop = Loop();
+  ASSERT_TRUE(loop);
+  const auto generalRunsOfOneRun = [&] {
+    Reset();
+    const uint64_t before = actionGeneralRuns;
+    EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
+    EXPECT_EQ(ValueOf("n"), 2);
+    return actionGeneralRuns - before;
+  };
+  const uint64_t plain = generalRunsOfOneRun();
+  const XiHandle<PassingScope> passing(new PassingScope());
+  root_->SetParent(XiResVariableContext(passing.Get()));
+  EXPECT_EQ(generalRunsOfOneRun(), plain);
+  root_->SetParent(XiResVariableContext());
+}
+
 //! An application's variable class whose read re-parents the root scope to
 //! the counting scope the first time it reads 2: from then on every statement asks.
 class ReparentingVariable : public XiResScriptVariableImp {
