@@ -187,13 +187,15 @@ XinRect ListRect(const XI_OBJ_DEF* def) {
         def->child_count > 0 ? 2 * int32_t(xi_get_pref(15)) + (def->child_count - 1) * lm_column_spacing() : 0;
     rect.right = rect.left + widths + gaps + 4;
   }
-  // The list manager's geometry: the rows that fit in the height below the heading, each a row pitch.
+  // The list manager's geometry: the rows that fit in the height below the heading (none without
+  // one), each a row pitch, rows and heading no lower than the list's least heights.
   const int32_t height = list->pixel_height ? list->pixel_height : chars ? list->height : VerticalPixels(font, list->height);
   int32_t leading = 0, ascent = 0, descent = 0;
   xi_font_metrics(font, &leading, &ascent, &descent);
   const int32_t text = leading + ascent + descent;
-  const int32_t pitch = text + 4 + 1;
-  const int32_t rowsTop = rect.top + text + 5 + 2;
+  const int32_t pitch = std::max<int32_t>(list->list_options_5[0], text + 4) + 1;
+  const int32_t headingBottom = std::max<int32_t>(rect.top + text + 5, rect.top + list->list_options_5[1]);
+  const int32_t rowsTop = list->list_option_1 ? rect.top + 2 : headingBottom + 2;
   const int32_t rows = std::max(0, (height - (rowsTop - rect.top) - 2) / pitch);
   rect.bottom = rowsTop + 1 + rows * pitch;
   if (list->vertical_scroll_bar)
@@ -764,6 +766,9 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_flags_3[4] = lm->mouse.drag_to_lists;
     out->list_flags_3[6] = lm->mouse.drag_out;
     out->list_option_4 = lm->fixed_columns;
+    out->list_option_1 = lm->no_heading;
+    out->list_options_5[0] = lm->min_row_height;
+    out->list_options_5[1] = lm->min_heading_height;
   }
   def->user_data = list->user_data;
   def->user_data2 = list->user_data2;

@@ -121,6 +121,11 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.mouse.drag_to_lists = in->list_flags_3[4];
   setup.mouse.drag_out = in->list_flags_3[6];
   setup.partner_list = in->partner_list;
+  // The heading and row settings come in the list manager's order: no heading, then the least row
+  // and heading heights.
+  setup.no_heading = in->list_option_1;
+  setup.min_row_height = in->list_options_5[0];
+  setup.min_heading_height = in->list_options_5[1];
   setup.fixed_columns = in->list_option_4; // the leading columns that never scroll
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row

@@ -485,6 +485,15 @@ void XinWindowUpdate(XinWindow* window) {
     client->repaint();
 }
 
+void XinWindowPaintPending(XinWindow* window) {
+  QWidget* client = IsScreen(window) ? nullptr : ClientWidget(window);
+  if (!client)
+    return;
+  // The top-level widget paints the regions still invalid in it, now.
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(client->window(), &request);
+}
+
 void XinWindowRectInvalidate(XinWindow* window, const XinRect* rect) {
   QWidget* client = IsScreen(window) ? nullptr : ClientWidget(window);
   if (!client)

@@ -47,6 +47,9 @@ XinRect* XinRectIntersect(XinRect* out, const XinRect* a, const XinRect* b);
 XinRect* XinRectUnion(XinRect* out, const XinRect* a, const XinRect* b);
 int16_t XinRectPointContained(const XinRect* rect, const XinPoint* point);
 void XinWindowUpdate(XinWindow* window);
+//! Paints now only what is invalid in the window (XinWindowUpdate repaints the whole window);
+//! used before the window's pixels are moved, so that what moves is drawn.
+void XinWindowPaintPending(XinWindow* window);
 void XinWindowRectInvalidate(XinWindow* window, const XinRect* rect);
 int16_t XinWindowPaintNeeds(XinWindow* window, const XinRect* rect);
 void XinWindowRectScroll(XinWindow* window, const XinRect* rect, int32_t dx, int32_t dy);

@@ -267,13 +267,39 @@ void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent) {
     lm_send_first_column(lm);
 }
 
+namespace {
+
+//! Moves what the scrolling part shows by the pixels the offset changed, so that only the strip it
+//! uncovers is painted; the heading, which the scroll moved too, is painted anew.
+//! The scroll offset that shows the column first (the column kept within the scrolling ones).
+int32_t OffsetOf(const LM_RECORD* lm, int32_t column) {
+  if (lm->fixed_columns >= lm->nbr_columns)
+    return 0;
+  column = std::clamp<int32_t>(column, lm->fixed_columns, lm->nbr_columns - 1);
+  return lm->columns[column]->x - lm->columns[lm->fixed_columns]->x;
+}
+
+void ScrollShown(LM_RECORD* lm, int32_t distance) {
+  const int32_t right = lm->pixel_width ? lm->visible_right : lm->right - 2;
+  const XinRect area{lm->top + 2, lm->scrolling_left, lm->bottom - 2, right};
+  XinWindowRectScroll(lm->window, &area, distance, 0);
+  const XinRect heading{lm->top, lm->left, lm->heading_bottom, lm->right};
+  XinWindowRectInvalidate(lm->window, &heading);
+}
+
+} // namespace
+
 void lm_hscroll_to(LM_RECORD* lm, int32_t column) {
   const int32_t before = lm->scroll_offset;
+  const bool shown = lm->window && (lm->attrib & 0x40);
   lm_stop_edit(lm); // the focus column may scroll out of view
+  // What is owed is painted at the old offset before the pixels move.
+  if (shown && OffsetOf(lm, column) != before)
+    XinWindowPaintPending(lm->window);
   lm->first_visible_column = column;
   lm_columns_layout(lm);
-  if (lm->scroll_offset != before)
-    Invalidate(lm); // the rows are painted anew in their new place
+  if (shown && lm->scroll_offset != before)
+    ScrollShown(lm, before - lm->scroll_offset);
   lm_heading_tooltips(lm);
   lm_start_edit(lm, 1);
 }

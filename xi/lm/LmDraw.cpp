@@ -439,7 +439,7 @@ void lm_draw_visible_rows(LM_RECORD* lm) {
   lm_draw_rows(lm, lm->recwin->first, lm->recwin->last);
 }
 
-void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
+void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) {
   const XiIntRecordWindow* recwin = lm->recwin;
   if (recwin->first < 0 || !lm->window)
     return;
@@ -453,7 +453,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     const int32_t top = lm->rows_area_top + row->top;
     const int32_t bottom = std::min(top + row->height, area.bottom);
     for (int16_t c = 0; c < lm->nbr_columns; ++c) {
-      if (Hidden(lm, c))
+      if (Hidden(lm, c) || (only_column >= 0 && c != only_column))
         continue;
       XiIntCellImp* cell = lm->rows->CellAt(index, c);
       if (!cell)

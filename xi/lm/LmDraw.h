@@ -15,8 +15,8 @@ struct LM_RECORD;
 void lm_paint(LM_RECORD* lm, int16_t only_where_needed);
 //! Draws the shown rows, all columns.
 void lm_draw_visible_rows(LM_RECORD* lm);
-//! Draws the shown rows of the range, all columns.
-void lm_draw_rows(LM_RECORD* lm, int32_t first, int32_t last);
+//! Draws the shown rows of the range, all columns or only the one given.
+void lm_draw_rows(LM_RECORD* lm, int32_t first, int32_t last, int32_t only_column = -1);
 //! Draws the headings.
 void lm_heading_draw(LM_RECORD* lm);
 //! The colours a cell is drawn in: its own, its row's, the list's, in inverse video when selected.

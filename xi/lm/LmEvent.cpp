@@ -208,7 +208,37 @@ void GrowWindowOver(LM_RECORD* lm, XinRect client) {
   XinWindowRectSet(window, &client);
 }
 
+//! The focus cell's row (held and shown) and column, false when there is none.
+bool ShownFocusCell(LM_RECORD* lm, int32_t* row, int32_t* column) {
+  int16_t notShown = 0;
+  if (!lm_focus_cell_get(lm, row, column, &notShown) || notShown)
+    return false;
+  return lm->recwin->first >= 0 && *row >= lm->recwin->first && *row <= lm->recwin->last;
+}
+
+//! A requested paint of the focus cell alone: the cell and its edited text, nothing else.
+void FocusRowPaint(LM_RECORD* lm) {
+  lm->focus_row_redraw = 0;
+  int32_t row = 0, column = 0;
+  if (!ShownFocusCell(lm, &row, &column))
+    return;
+  lm_draw_rows(lm, row, row, column);
+  if (lm_edit_state(lm) == LM_EDIT_LIVE)
+    lm_focus_paint(lm);
+}
+
 } // namespace
+
+void lm_focus_row_redraw_request(LM_RECORD* lm) {
+  int32_t row = 0, column = 0;
+  if (!lm->window || !(lm->attrib & 0x40) || !ShownFocusCell(lm, &row, &column))
+    return;
+  XinRect rect{};
+  if (!lm_get_cell_rect(&rect, lm, row, column, 0, 1))
+    return;
+  lm->focus_row_redraw = 1;
+  XinWindowRectInvalidate(lm->window, &rect);
+}
 
 int32_t lm_event(XI_OBJ*, LM_RECORD* lm, XinEvent* native) {
   if (IsPointerEvent(native->type))
@@ -231,6 +261,10 @@ int32_t lm_event(XI_OBJ*, LM_RECORD* lm, XinEvent* native) {
   case XinEventUpdate:
     if (!lm->window)
       return 0;
+    if (lm->focus_row_redraw) {
+      FocusRowPaint(lm);
+      return 0;
+    }
     xi_caret_suspend(lm->window);
     lm_paint(lm, 1);
     lm_focus_paint(lm); // the edited text over the freshly drawn list

@@ -22,3 +22,6 @@ struct XI_OBJ;
 //! 0 for paint, resize, press, release and drag events (not consumed), the cursor code for a
 //! move, the key handling's answer for characters, 1 (consumed) for the other types.
 int32_t lm_event(XI_OBJ* itf, LM_RECORD* lm, XinEvent* native);
+//! Asks for a paint that redraws only the focus cell (its row's cell in the focus column) and its
+//! edited text, without drawing the rest of the list; the request lasts until that paint.
+void lm_focus_row_redraw_request(LM_RECORD* lm);

@@ -152,6 +152,7 @@ struct LM_RECORD {
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
+  int16_t focus_row_redraw;   //!< the next paint redraws only the focus cell of the focus row
   LM_CALLBACK callback;
   XI_OBJ* list_obj;
   XI_OBJ* itf_obj;

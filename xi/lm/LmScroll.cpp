@@ -24,6 +24,12 @@ void InvalidateRows(LM_RECORD* lm) {
   XinWindowRectInvalidate(lm->window, &area);
 }
 
+//! Moves the rows area's pixels up by the distance (down when negative); the caret is hidden meanwhile.
+void ScrollRowsArea(LM_RECORD* lm, int32_t distance) {
+  const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
+  XinWindowRectScroll(lm->window, &area, 0, -distance);
+}
+
 XinWindow* VerticalBar(LM_RECORD* lm) {
   return lm->list_obj && lm->list_obj->type == XIT_LIST && lm->list_obj->v.list ? lm->list_obj->v.list->vscroll
                                                                                  : nullptr;
@@ -44,6 +50,9 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   const int32_t before = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
   // Editing is suspended while the rows move: the focus row is found again by its record.
   lm_stop_edit(lm);
+  // What is owed is painted before the rows move, so that the pixels moved are the rows' own.
+  if (Visible(lm))
+    XinWindowPaintPending(lm->window);
   int32_t pixels = 0;
   switch (code) {
   case LM_SCROLL_PAGE_UP: window->PageUp(); break;
@@ -63,8 +72,10 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   }
   const int32_t after = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
   arg->rows_scrolled = pixels;
-  // The rows area is painted anew: the window's pixels are never moved under the caret of an editor.
-  if (pixels != 0 || before != after || code == LM_SCROLL_FIRST || code == LM_SCROLL_LAST)
+  // Rows moved by a known distance move their pixels: only the rows they uncover are painted.
+  if (pixels != 0 && Visible(lm))
+    ScrollRowsArea(lm, pixels);
+  else if (pixels != 0 || before != after || code == LM_SCROLL_FIRST || code == LM_SCROLL_LAST)
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
   lm_start_edit(lm, 1);

@@ -603,6 +603,52 @@ TEST_F(XiListTest, TheDefinitionRectangleIsTheListsOwn) {
   EXPECT_EQ(expected.right, lm->right) << "the gap between the two columns is part of the width";
 }
 
+//! A list definition's heading and row settings: no heading, least row height, least heading height.
+struct ListHeightCase {
+  const char* name;
+  int16_t no_heading, min_row_height, min_heading_height;
+};
+
+class XiListHeightCases : public XiListTest, public ::testing::WithParamInterface<ListHeightCase> {};
+
+// The list takes the settings from its definition, and the rectangle predicted from the definition
+// ends where the created list does: rows top 2 below the heading (or the top without one), each row
+// its text height + 4 (no lower than the least row height) + 1.
+TEST_P(XiListHeightCases, TheListAndItsPredictedRectangleFollowTheSettings) {
+  ASSERT_NE(itf_, nullptr);
+  const ListHeightCase& c = GetParam();
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 50;
+  def->children[0]->cid = 51;
+  def->children[1]->cid = 52;
+  auto* data = static_cast<XI_LIST_DEF*>(def->v);
+  data->list_option_1 = c.no_heading;
+  data->list_options_5[0] = c.min_row_height;
+  data->list_options_5[1] = c.min_heading_height;
+  *data->font = *xi_itf_data(itf_)->font;
+  XinRect predicted{};
+  xi_get_def_rect(def, &predicted);
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  const LM_RECORD* lm = list->v.list->lm;
+  const int32_t text = lm->ascent + lm->leading + lm->descent;
+  EXPECT_EQ(lm->no_heading, c.no_heading);
+  EXPECT_EQ(lm->row_pitch, std::max<int32_t>(c.min_row_height, text + 4) + 1);
+  const int32_t headingBottom = std::max<int32_t>(lm->top + text + 5, lm->top + c.min_heading_height);
+  EXPECT_EQ(lm->rows_top, c.no_heading ? lm->top + 2 : headingBottom + 2);
+  EXPECT_EQ(predicted.top, lm->top);
+  EXPECT_EQ(predicted.bottom, lm->bottom);
+  EXPECT_EQ((lm->bottom - lm->rows_top - 1) % lm->row_pitch, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, XiListHeightCases,
+                         ::testing::Values(ListHeightCase{"Plain", 0, 0, 0}, ListHeightCase{"NoHeading", 1, 0, 0},
+                                           ListHeightCase{"TallRows", 0, 30, 0},
+                                           ListHeightCase{"TallHeading", 0, 0, 40},
+                                           ListHeightCase{"AllThree", 1, 24, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {

@@ -203,6 +203,28 @@ TEST_F(XinGeometryTest, RectScrollMovesThePixelsAndRepaintsTheUncoveredPart) {
   EXPECT_LE(updates.back().right, 20);
 }
 
+TEST_F(XinGeometryTest, PaintingWhatIsPendingPaintsOnlyTheInvalidAreaAndOnlyOnce) {
+  static std::vector<XinRect> updates;
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventUpdate)
+      updates.push_back(XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
+  };
+  window_->host->repaint();
+  QCoreApplication::processEvents();
+  updates.clear();
+  const XinRect invalid{10, 20, 30, 60};
+  XinWindowRectInvalidate(window_, &invalid);
+  XinWindowPaintPending(window_);
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].top, 10);
+  EXPECT_EQ(updates[0].left, 20);
+  EXPECT_EQ(updates[0].bottom, 30);
+  EXPECT_EQ(updates[0].right, 60);
+  XinWindowPaintPending(window_); // nothing is invalid any more
+  QCoreApplication::processEvents();
+  EXPECT_EQ(updates.size(), 1u);
+}
+
 TEST_F(XinGeometryTest, ShowEnableAndRaiseReachTheFrame) {
   QWidget* frame = XinHostFrameOf(window_);
   XinWindowShow(window_, 0);

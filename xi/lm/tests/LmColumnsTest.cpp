@@ -1,9 +1,15 @@
 #include "xi/lm/LmColumns.h"
 
+#include "host/native/XinGeometry.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/tests/LmListFixture.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -166,3 +172,47 @@ TEST_F(LmColumnsTest, AListThatFollowsItsRowsTakesANewHeightButNoLessThanItsMini
 }
 
 } // namespace
+
+namespace {
+
+//! The keys fixture's list scrolling sideways, two columns at a time.
+class LmColumnsScrollTest : public lmtest::ListFixture {};
+
+TEST_F(LmColumnsScrollTest, ScrollingSidewaysMovesThePixelsAndPaintsOnlyTheUncoveredStrip) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_EQ(lm->nbr_columns, 3);
+  lm->pixel_width = int16_t(lm->columns[0]->width + lm->columns[1]->width + lm_column_spacing());
+  lm_columns_layout(lm);
+  ASSERT_TRUE(xi_focus_set(itf_, 0)); // no caret over the rows
+  (void)Shown();
+  XinWindow* window = xi_get_window(itf_);
+  int32_t distance = 0;
+  {
+    lmtest::PaintRecorder recorder(window);
+    lm_hscroll(lm, 1, 0);
+    ASSERT_EQ(lm->first_visible_column, 1);
+    distance = lm->scroll_offset;
+    ASSERT_GT(distance, 0);
+    XiTestHost::Pump();
+  }
+  const std::vector<XinRect> painted = lmtest::PaintRecorder::Painted();
+  const QImage scrolled = Shown();
+  ASSERT_FALSE(painted.empty());
+  // Below the heading, only the strip the scroll uncovered at the right is painted.
+  for (const XinRect& rect : painted) {
+    if (rect.bottom > lm->heading_bottom) {
+      EXPECT_GE(rect.left, lm->visible_right - distance - 1)
+          << rect.top << "," << rect.left << " " << rect.bottom << "," << rect.right;
+    }
+  }
+  // The moved pixels are those a full paint gives.
+  XinWindowRectInvalidate(window, nullptr);
+  const QImage fresh = Shown();
+  EXPECT_EQ(Differing(scrolled, fresh, XinRect{lm->rows_area_top, lm->scrolling_left, lm->rows_area_bottom,
+                                               lm->visible_right}),
+            0);
+}
+
+} // namespace
+

@@ -2,6 +2,7 @@
 
 #include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
+#include "host/native/XinGeometry.h"
 #include "xi/XiList.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiText.h"
@@ -10,6 +11,7 @@
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
 #include "xi/lm/LmKeys.h"
+#include "xi/lm/XiIntCellImp.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
 #include "xi/te/TxtRecord.h"
@@ -379,6 +381,31 @@ TEST_F(LmFocusTest, APaintDrawsTheEditedTextOverTheList) {
     for (int32_t h = rect.left; h < rect.right; ++h)
       same += (rest.pixel(h, v) & 0xFFFFFF) != back;
   EXPECT_GT(same, 20);
+}
+
+// A focus-row paint draws the focus cell and its edited text only: no other cell of the list is
+// drawn (a cell owed a request is not asked for), and the request ends with that paint.
+TEST_F(LmFocusTest, AFocusRowPaintDrawsOnlyTheFocusCell) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+  host->repaint();
+  XiTestHost::Pump();
+  XiIntCellImp* other = Lm()->rows->CellAt(1, 1);
+  ASSERT_NE(other, nullptr);
+  other->requested = 0;
+  XiTestHost::Recorded().clear();
+  lm_focus_row_redraw_request(Lm());
+  EXPECT_EQ(Lm()->focus_row_redraw, 1);
+  host->repaint();
+  XiTestHost::Pump();
+  EXPECT_EQ(Lm()->focus_row_redraw, 0);
+  EXPECT_EQ(Count(XIE_CELL_REQUEST), 0u) << "the paint drew more than the focus cell";
+  // A paint of the whole list draws every shown cell again.
+  XinWindowRectInvalidate(xi_get_window(itf_), nullptr);
+  host->repaint();
+  XiTestHost::Pump();
+  EXPECT_EQ(Count(XIE_CELL_REQUEST), 1u);
 }
 
 TEST_F(LmFocusTest, MenuCommandsAndTimersReachOnlyAnEditedCell) {

@@ -5,6 +5,7 @@
 
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
@@ -16,6 +17,7 @@
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/tests/XiTestHost.h"
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -96,6 +98,39 @@ inline std::vector<std::vector<std::string>> Numbered(int32_t count, int32_t col
   return texts;
 }
 
+//! Records the rectangles that the window is asked to paint, while it lives, and passes the
+//! events on to the window's own handler.
+class PaintRecorder {
+public:
+  explicit PaintRecorder(XinWindow* window) : window_(window) {
+    Forward() = window->event_function;
+    Painted().clear();
+    window->event_function = Recording;
+  }
+  ~PaintRecorder() {
+    window_->event_function = Forward();
+    Forward() = nullptr;
+  }
+  PaintRecorder(const PaintRecorder&) = delete;
+  PaintRecorder& operator=(const PaintRecorder&) = delete;
+  static std::vector<XinRect>& Painted() {
+    static std::vector<XinRect> painted;
+    return painted;
+  }
+
+private:
+  static XinEventHandler& Forward() {
+    static XinEventHandler forward = nullptr;
+    return forward;
+  }
+  static void Recording(XinWindow* window, XinEvent* event) {
+    if (event->type == XinEventUpdate)
+      Painted().push_back(XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
+    Forward()(window, event);
+  }
+  XinWindow* window_;
+};
+
 //! One list of three focusable columns (buffers of 12), about five rows high.
 class ListFixture : public ::testing::Test {
 protected:
@@ -149,6 +184,21 @@ protected:
     return {focus->v.cell.row, focus->v.cell.column};
   }
   int32_t FocusRecord() { return lm_get_rec(Lm(), Focus().first); }
+  //! The window as shown once everything is painted anew.
+  QImage Shown() {
+    QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+    host->repaint();
+    XiTestHost::Pump();
+    return host->grab().toImage();
+  }
+  //! The count of pixels of the rectangle that differ between two pictures.
+  static int32_t Differing(const QImage& a, const QImage& b, const XinRect& rect) {
+    int32_t differing = 0;
+    for (int32_t v = rect.top; v < rect.bottom; ++v)
+      for (int32_t h = rect.left; h < rect.right; ++h)
+        differing += a.pixel(h, v) != b.pixel(h, v);
+    return differing;
+  }
   size_t Count(int32_t type) {
     size_t n = 0;
     for (int32_t recorded : XiTestHost::Types())
