@@ -319,12 +319,9 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
       titleArgument_.DependsOn(changes, *context_, context_.Get()) != 0)
     EvaluateTitle();
   // Controls shown or hidden meanwhile lay the window out once, when the refresh ends.
-  const uint8_t deferred = layoutDeferred_;
-  layoutDeferred_ = 1;
+  DeferLayout();
   WalkControls()->Refresh(changes);
-  layoutDeferred_ = deferred;
-  if (!deferred && layoutPending_ && !IsTornDown())
-    FitToWindow();
+  EndDeferLayout();
   RefreshMenuState();
 }
 
@@ -362,6 +359,11 @@ bool XiBrInterfaceImp::AcceptSelection() {
   if (const XiBrHook hook = XiBrHookImp::Of(*focus))
     hook->Activate(*context_);
   return true;
+}
+
+XiString XiBrInterfaceImp::OpeningWindowName() const {
+  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  return opening ? opening->GetWindowName() : XiString();
 }
 
 XiControlImp* XiBrInterfaceImp::GetOpeningActionList() const {

@@ -204,6 +204,10 @@ public:
   static constexpr int32_t kMsgDuplicateId = 3065;   //!< %d
   static constexpr int32_t kMsgTabNextUnknown = 3093; //!< %d %d
   static constexpr int32_t kMsgTabNextIsRoot = 3105;  //!< %d %d
+  //! The same messages naming the window that the opening window action names.
+  static constexpr int32_t kMsgDuplicateIdNamed = 3073;   //!< %d %s
+  static constexpr int32_t kMsgTabNextUnknownNamed = 3092; //!< %d %d %s
+  static constexpr int32_t kMsgTabNextIsRootNamed = 3106;  //!< %d %d %s
   //! Binds the title (dropped when it does not bind), the action groups and the rules, then
   //! every control through the hook tree; the focus-change group runs only from then on.
   void Bind();
@@ -245,8 +249,12 @@ public:
   bool ShowPopupMenu() override;
   //! A context click: the window's pop-up menu at the event's point when one is due.
   void OnContextClick(XiPointEvent& event) override;
-  //! While a refresh defers the layout, the layout waits for its end.
+  //! While the layout is deferred (a refresh, a change of many controls), the layout waits for its end.
   void FitToWindow() override;
+  //! Defers the layout: the layouts asked for until the matching EndDeferLayout make one, at its end.
+  void DeferLayout() { ++layoutDeferred_; }
+  //! Ends one DeferLayout; the last one lays the window out when a layout was asked for meanwhile.
+  void EndDeferLayout();
   //! A layout asked for during a refresh waits for its end.
   bool IsLayoutPending() const { return layoutPending_ != 0; }
   void OnDuplicateId(int32_t id) override;
@@ -309,8 +317,11 @@ private:
   XiHandle<XiBrHookImp> WalkControls();
   //! Runs the group of the slot in the context (Normal without one).
   XiResActionStatus RunGroup(GroupSlot slot, const XiValue& result = XiValue());
-  //! Reports a message of this window through the application (code 101).
-  void ReportWindowMessage(int32_t id, int32_t first, int32_t second, int32_t count);
+  //! Reports a message of this window through the application (code 101): the named form, the window
+  //! name last, when the opening window action names the window, else the short form.
+  void ReportWindowMessage(int32_t id, int32_t namedId, int32_t first, int32_t second, int32_t count);
+  //! The window name the opening window action holds; empty without one.
+  XiString OpeningWindowName() const;
   //! The window's client rectangle in the main window's coordinates.
   XiRect StateRect() const;
   void ApplyStateRect(const XiRect& current, const XiRect& wanted, const StateOptions& options);
@@ -354,7 +365,7 @@ private:
   std::vector<XiPrint> prints_;
   std::vector<XiBrListImp*> pendingSyncs_; //!< not counted: lists of the window, which outlive the requests
   uint8_t focusChangeBound_ = 0;
-  uint8_t layoutDeferred_ = 0;
+  uint8_t layoutDeferred_ = 0; //!< how many deferrals are open
   uint8_t layoutPending_ = 0;
   uint8_t focusCheck_ = 1;
   uint8_t bound_ = 0;

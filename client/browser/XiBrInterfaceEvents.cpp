@@ -301,26 +301,41 @@ void XiBrInterfaceImp::FitToWindow() {
   XiResInterfaceImp::FitToWindow();
 }
 
-void XiBrInterfaceImp::ReportWindowMessage(int32_t id, int32_t first, int32_t second, int32_t count) {
+void XiBrInterfaceImp::EndDeferLayout() {
+  if (layoutDeferred_ == 0 || --layoutDeferred_ != 0)
+    return;
+  if (layoutPending_ && !IsTornDown())
+    FitToWindow();
+}
+
+void XiBrInterfaceImp::ReportWindowMessage(int32_t id, int32_t namedId, int32_t first, int32_t second,
+                                           int32_t count) {
   XiBrApplication* application = XiBrApplication::Instance();
   if (!application)
     return;
+  const XiString name = OpeningWindowName();
   XiString text;
-  if (count == 1)
+  if (name.IsEmpty() && count == 1)
     (void)GetString(text, id, first);
-  else
+  else if (name.IsEmpty())
     (void)GetString(text, id, first, second);
+  else if (count == 1)
+    (void)GetString(text, namedId, first, name.GetText());
+  else
+    (void)GetString(text, namedId, first, second, name.GetText());
   (void)application->ReportError(101, text);
 }
 
-void XiBrInterfaceImp::OnDuplicateId(int32_t id) { ReportWindowMessage(kMsgDuplicateId, id, 0, 1); }
+void XiBrInterfaceImp::OnDuplicateId(int32_t id) {
+  ReportWindowMessage(kMsgDuplicateId, kMsgDuplicateIdNamed, id, 0, 1);
+}
 
 void XiBrInterfaceImp::OnTabNextUnknown(int32_t id, int32_t next) {
-  ReportWindowMessage(kMsgTabNextUnknown, id, next, 2);
+  ReportWindowMessage(kMsgTabNextUnknown, kMsgTabNextUnknownNamed, id, next, 2);
 }
 
 void XiBrInterfaceImp::OnTabNextIsRoot(int32_t id, int32_t next) {
-  ReportWindowMessage(kMsgTabNextIsRoot, id, next, 2);
+  ReportWindowMessage(kMsgTabNextIsRoot, kMsgTabNextIsRootNamed, id, next, 2);
 }
 
 // ---- pop-up menus

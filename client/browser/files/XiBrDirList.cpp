@@ -69,7 +69,7 @@ XiBrFileSystemListImp::XiBrFileSystemListImp(const XiHandle<XiImp>& itf, const c
 
 XiBrFileSystemListImp::~XiBrFileSystemListImp() {
   EndWatch();
-  SetView(XiDbView(), XiResErrorReference());
+  LeaveViewAtDestruction();
 }
 
 XiControl& XiBrFileSystemListImp::MakeList(XiControl& result, XiResNodeReader& reader, XiBrFileSystemListImp* made,
@@ -98,15 +98,6 @@ XiDbTable XiBrFileSystemListImp::MakeNameTable(const XiString& name, const XiVal
   key->AddField(XiDbIndexField(new XiDbIndexFieldImp(field, false)));
   (void)table->AddKey(key);
   return XiDbTable(table.Get());
-}
-
-void XiBrFileSystemListImp::KeepOneLinePerRow() {
-  if (IsCreated())
-    return;
-  for (int32_t index = 0; index < ColumnDefinitionCount(); ++index)
-    if (ColumnDefinitionAt(index).IsMultiLine())
-      return;
-  SetLinesPerRow(1);
 }
 
 void XiBrFileSystemListImp::EndPendingRowPress() {

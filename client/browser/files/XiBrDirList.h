@@ -69,9 +69,6 @@ protected:
   static XiControl& MakeList(XiControl& result, XiResNodeReader& reader, XiBrFileSystemListImp* made,
                              const XiHandle<XiImp>& itf, const OwnPropertyReader& own,
                              const std::function<void()>& afterReading = {});
-  //! What the list base's reading does last, for the directory and file lists: when none of the list's
-  //! columns is multi-line, the list keeps one line per row (before the list is created).
-  void KeepOneLinePerRow();
   //! Stops the list manager's tracking of a pressed row (the rows are about to be replaced).
   void EndPendingRowPress();
   //! Builds the table and the view over it, made the list's view.

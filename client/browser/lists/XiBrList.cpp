@@ -188,7 +188,10 @@ void XiBrListImp::Register(int32_t controlTypeId) { RegisterResClassFactory(cont
 
 XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                              const XiHandle<XiImp>& itf) {
-  return MakeReading(result, reader, new XiBrListImp(itf), itf, OwnPropertyReader());
+  auto* made = new XiBrListImp(itf);
+  if (MakeReading(result, reader, made, itf, OwnPropertyReader()))
+    made->KeepOneLinePerRow();
+  return result;
 }
 
 XiControl& XiBrListImp::MakeReading(XiControl& result, XiResNodeReader& reader, XiBrListImp* made,
@@ -349,6 +352,9 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   newRowRecord_ = nullptr;
   newRowGroup_.Clear();
   if (!view_) {
+    // The window's scripts no longer see a current row of the list.
+    if (context_ && currentRowGroup_)
+      (void)context_->RemoveRow(currentRowGroup_.Get(), nullptr); // false: it was never declared
     currentRowGroup_.Clear();
     return;
   }
@@ -362,6 +368,11 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   currentRowGroup_->SaveOriginalValues();
   for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_)
     column->BindFieldByName(view_->GetRowGroup());
+}
+
+void XiBrListImp::LeaveViewAtDestruction() {
+  context_ = nullptr;
+  SetView(XiDbView(), XiResErrorReference());
 }
 
 void XiBrListImp::ShowTable(const XiDbTable& table, const XiResErrorReference& origin) {
@@ -428,6 +439,15 @@ std::vector<int32_t> XiBrListImp::RemoveAllChildren() {
 }
 
 XiBrColumnImp& XiBrListImp::ColumnDefinitionAt(int32_t index) const { return *columnDefinitions_[size_t(index)]; }
+
+void XiBrListImp::KeepOneLinePerRow() {
+  if (IsCreated())
+    return;
+  for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_)
+    if (column->IsMultiLine())
+      return;
+  SetLinesPerRow(1);
+}
 
 XiHandle<XiBrColumnImp> XiBrListImp::FindColumnById(int32_t id) const {
   for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_) {

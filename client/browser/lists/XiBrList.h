@@ -231,6 +231,9 @@ public:
   void AddControl(const XiControl& control);
   int32_t ColumnDefinitionCount() const { return static_cast<int32_t>(columnDefinitions_.size()); }
   XiBrColumnImp& ColumnDefinitionAt(int32_t index) const;
+  //! What the list's reading does last: when none of its columns is multi-line, the list keeps one line
+  //! per row (before the list is created; a created list keeps its rows).
+  void KeepOneLinePerRow();
   XiHandle<XiBrColumnImp> FindColumnById(int32_t id) const;
   //! Shows a copy of the column definition after the list's other children: the interface layer places a
   //! column by its sort number, so the shown columns keep the order they were shown in.
@@ -732,6 +735,9 @@ protected:
   void DropFreeRecords() { freeRecords_.clear(); }
   //! The row scope of the columns' expressions becomes the group (empty: none).
   void SetCellRows(const XiDbRowGroup& rows) { cellRows_ = rows; }
+  //! For a list being destroyed: the view goes (before what the list made it over) without the window's
+  //! context being told, which may be gone already.
+  void LeaveViewAtDestruction();
 
 private:
   //! Shows the row of the record as the current one, or no more; nothing when no held row shows it.

@@ -129,6 +129,26 @@ void XiBrActionConfigListImp::Bind(XiExprContextImp& context) {
   BindOptionalArgument(fixedColumns_, context);
 }
 
+void XiBrActionConfigListImp::ChangeColumns(XiBrListImp& list, XiExprContextImp& context) {
+  if (removeAll_) {
+    std::vector<XiControl> shown;
+    for (int32_t index = 0; index < list.ChildCount(); ++index)
+      if (const XiControl child = list.GetChild(index); child && child->IsKindOf(XiColumnImp::StaticClassId()))
+        shown.push_back(child);
+    for (const XiControl& column : shown)
+      XiBrListImp::RemoveShownColumn(column);
+  }
+  // Entries without a position first, the others by their position.
+  std::vector<std::pair<int32_t, XiBrConfigListColumn*>> order;
+  for (XiBrConfigListColumn& column : columns_)
+    order.emplace_back(column.Position(context), &column);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [position, column] : order)
+    column->Apply(list, context, position);
+  if (const int32_t fixed = brconfig::NumberOf(fixedColumns_, context, -1); fixed >= 0)
+    list.SetFixedColumns(fixed);
+}
+
 XiResActionStatus XiBrActionConfigListImp::Execute(XiExprContextImp& context, const XiValue&) {
   XiBrListImp* list = list_.FindRunningList(context);
   if (!list)
@@ -142,23 +162,15 @@ XiResActionStatus XiBrActionConfigListImp::Execute(XiExprContextImp& context, co
     focusColumn = static_cast<XiCellImp&>(*focus).GetColumnNumber();
     (void)itf->SetFocus(0);
   }
-  if (removeAll_) {
-    std::vector<XiControl> shown;
-    for (int32_t index = 0; index < list->ChildCount(); ++index)
-      if (const XiControl child = list->GetChild(index); child && child->IsKindOf(XiColumnImp::StaticClassId()))
-        shown.push_back(child);
-    for (const XiControl& column : shown)
-      XiBrListImp::RemoveShownColumn(column);
-  }
-  // Entries without a position first, the others by their position.
-  std::vector<std::pair<int32_t, XiBrConfigListColumn*>> order;
-  for (XiBrConfigListColumn& column : columns_)
-    order.emplace_back(column.Position(context), &column);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [position, column] : order)
-    column->Apply(*list, context, position);
-  if (const int32_t fixed = brconfig::NumberOf(fixedColumns_, context, -1); fixed >= 0)
-    list->SetFixedColumns(fixed);
+  // The list is hidden and the window laid out once, after every column has changed.
+  XiBrInterfaceImp* window = list->GetBrInterface();
+  if (window)
+    window->DeferLayout();
+  list->BeginUpdate();
+  ChangeColumns(*list, context);
+  list->EndUpdate();
+  if (window)
+    window->EndDeferLayout();
   if (focusColumn >= 0)
     (void)list->FocusCell(focusRow, std::min(focusColumn, list->ChildCount() - 1));
   return XiResActionStatus::Normal;

@@ -71,6 +71,8 @@ public:
 private:
   explicit XiBrActionConfigListImp(XiResNodeReader& reader);
   XiBrActionConfigListImp(const XiBrActionConfigListImp& other) = default;
+  //! The remove-all switch, the entries in the order of their positions, then the fixed columns.
+  void ChangeColumns(XiBrListImp& list, XiExprContextImp& context);
 
   XiBrListArgument list_;
   XiResActionArgument fixedColumns_;

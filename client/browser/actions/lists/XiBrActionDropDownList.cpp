@@ -178,14 +178,14 @@ void XiBrActionDropDownListImp::Bind(XiExprContextImp& context) {
     keyValues_.clear(); // the window opens without a current row
 }
 
-void XiBrActionDropDownListImp::FrameLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf,
+void XiBrActionDropDownListImp::BoxLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf,
                                                 const XiControl& list) {
   XiControl anchor = opener.GetFocusControl();
   if (anchor && anchor->IsKindOf(XiCellImp::StaticClassId()))
     anchor = anchor->GetParent();
   if (!anchor || !anchor->IsInBox())
     return;
-  const XiControl box(new XiBoxImp(kBoxId, true));
+  const XiControl box(new XiBoxImp(kBoxId, kBoxHorizontal));
   box->AddChild(list);
   itf.AddChild(box);
 }
@@ -244,7 +244,7 @@ XiResActionStatus XiBrActionDropDownListImp::Execute(XiExprContextImp& context, 
   const XiControl made(new XiBrListImp(itfHandle));
   auto& list = static_cast<XiBrListImp&>(*made);
   itf.AddChild(made);
-  FrameLikeAnchor(*current, itf, made);
+  BoxLikeAnchor(*current, itf, made);
   SetUpList(list);
   list.AttachToInterface(application ? application->GetCurrentErrorSink() : XiError());
   GiveKeyValues(list, context);

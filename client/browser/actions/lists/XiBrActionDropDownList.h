@@ -60,6 +60,9 @@ public:
   static constexpr int32_t kListHeight = 80;
   static constexpr int32_t kBoxedListHeight = 10;
   static constexpr int32_t kBoxId = 1;
+  //! The framework's box draws no frame: it only lays the list out, and its second constructor
+  //! argument is its direction. A row gives the list its horizontal margins.
+  static constexpr bool kBoxHorizontal = true;
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   ~XiBrActionDropDownListImp() override;
@@ -83,8 +86,8 @@ private:
   void ReadKeyValues(XiResNodeReader& reader);
   void ReadSearchColumn(XiResNodeReader& reader);
   void SetSource(const XiDbView& view, XiResNodeReader& reader);
-  //! The list inside a framed box of the window when the opener's focus control (a cell: its list) lies in one.
-  static void FrameLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf, const XiControl& list);
+  //! The list inside a box of its own in the window when the opener's focus control (a cell: its list) lies in one.
+  static void BoxLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf, const XiControl& list);
   //! The new window's list: the columns' copies, the settings, the data source and the pick actions.
   void SetUpList(XiBrListImp& list) const;
   //! The key values, each evaluated once into a variable "v1", "v2", ... that the list reads.

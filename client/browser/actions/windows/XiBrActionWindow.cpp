@@ -185,8 +185,9 @@ XiResActionStatus XiBrActionWindowImp::Execute(XiExprContextImp& context, const 
   }
   const bool canAccept = browser->GetInterface()->GetWindowOption() != 0 ||
                          browser->IsKindOf(XiBrDetailWindowImp::StaticClassId());
+  // Shown at once, not collected: a window that then fails to open still says why (3128).
   if (acceptNeeded && !canAccept)
-    (void)application->ReportError(kScriptRunErrorCode, Message(kMsgCannotAccept));
+    ReportToExprSink(application->GetNormalErrorSink(), kScriptRunErrorCode, Message(kMsgCannotAccept));
   else
     caller_ = XiExprContext(&context);
   failed_ = 0;

@@ -174,6 +174,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(column, "Text", 1065, XiResKind::Expression);
     value(column, "Hidden", 1510, XiResKind::Bool);
     value(column, "Width", 1555, XiResKind::Short);
+    value(column, "MultiLine", 1666, XiResKind::Bool);
     value(column, "NoFocus", 1618, XiResKind::Bool);
     value(column, "RowNumber", 3037, XiResKind::Bool);
     value(column, "HeadingMenu", 3627, XiResKind::Name);

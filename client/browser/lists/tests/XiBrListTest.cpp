@@ -289,6 +289,42 @@ TEST_P(XiBrListReadingTest, Reported) {
 INSTANTIATE_TEST_SUITE_P(Lists, XiBrListReadingTest, ::testing::ValuesIn(kReadingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XiBrListTest, AListLeftWithoutAViewDropsItsCurrentRowFromTheWindow) {
+  Insert(1, "Ada", "London");
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
+  const XiBrContextImp& context = static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext();
+  ASSERT_TRUE(context.FindRowGroupByName(XiString("Customers"))) << "the list's current row is known to the window";
+  List().SetView(XiDbView(), XiResErrorReference());
+  EXPECT_FALSE(List().GetCurrentRowGroup());
+  EXPECT_FALSE(context.FindRowGroupByName(XiString("Customers"))) << "no current row of a list without a view";
+  EXPECT_EQ(Reported(), "");
+}
+
+struct LinesCase {
+  const char* name;
+  const char* list;
+  int32_t lines; //!< the list definition's lines per row once read
+};
+
+class XiBrListLinesTest : public XiBrListTest, public ::testing::WithParamInterface<LinesCase> {};
+
+const LinesCase kLinesCases[] = {
+    {"NoMultiLineColumnKeepsOneLine", "Column { Value( Customers.Name ) } Column { Value( Customers.City ) }", 1},
+    {"AHiddenMultiLineColumnLeavesTheLines",
+     "Column { Value( Customers.Name ) } Column { Value( Customers.City ) MultiLine( TRUE ) Hidden( TRUE ) }", 0},
+};
+
+TEST_P(XiBrListLinesTest, LinesPerRow) {
+  Build(std::string("Window { Title( \"Customers\" ) List { Id( 20 ) Table( Shop.Customers ) ") + GetParam().list +
+        " } }");
+  ASSERT_NE(List().ListDef(), nullptr) << "read, not yet created";
+  EXPECT_EQ(List().ListDef()->list_value_5, GetParam().lines);
+  EXPECT_EQ(Reported(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, XiBrListLinesTest, ::testing::ValuesIn(kLinesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(XiBrColumnTextWidthTest, TheLongestLineCounts) {
   EXPECT_EQ(XiBrColumnImp::TextWidth(XiString("")), 0);
   EXPECT_EQ(XiBrColumnImp::TextWidth(XiString("abc\nabcd")), 4);

@@ -283,6 +283,66 @@ TEST_P(XiBrWindowCanAcceptTest, AcceptDefinitionsNeedAWindowThatCanAccept) {
 INSTANTIATE_TEST_SUITE_P(Windows, XiBrWindowCanAcceptTest, ::testing::ValuesIn(kCanAcceptCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct WindowMessageCase {
+  const char* name;
+  bool byAction;        //!< opened by a window action (else read and opened directly)
+  const char* reported; //!< the message of the duplicate id
+};
+
+const WindowMessageCase kWindowMessageCases[] = {
+    {"AWindowOpenedByAnActionIsNamed", true, "named 5 Pick"},
+    {"AWindowOpenedOtherwiseIsNotNamed", false, "short 5"},
+};
+
+class XiBrWindowMessageTest : public XiBrWindowActionTest, public ::testing::WithParamInterface<WindowMessageCase> {};
+
+TEST_P(XiBrWindowMessageTest, ADuplicateIdIsReportedForTheWindow) {
+  const WindowMessageCase& test = GetParam();
+  const restest::CatalogueTexts texts({{XiBrInterfaceImp::kMsgDuplicateId, "short %d"},
+                                       {XiBrInterfaceImp::kMsgDuplicateIdNamed, "named %d %s"}});
+  const XiHandle<actiontest::RecordingSinkImp> sink(new actiontest::RecordingSinkImp());
+  application_->SetErrorSink(XiError(sink.Get()));
+  const char* window = "Window { Button { Id( 5 ) } Button { Id( 5 ) } }";
+  project_->Add("Pick", XiBrWindowImp::kElementId, window);
+  if (test.byAction) {
+    (void)Run("OpenWindow { Name( Pick ) }");
+  } else {
+    const XiBrWindow read = ReadWindow("Pick", window);
+    (void)read->OpenWindow();
+    browsertest::Pump();
+  }
+  const bool reported = std::any_of(sink->reports.begin(), sink->reports.end(), [&](const actiontest::Report& report) {
+    return report.code == 101 && report.message == test.reported;
+  });
+  EXPECT_TRUE(reported) << (sink->reports.empty() ? std::string("nothing reported") : sink->reports[0].message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, XiBrWindowMessageTest, ::testing::ValuesIn(kWindowMessageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! Notes, for each report, whether the window "Pick" was open already.
+class PickOpenSinkImp : public actiontest::RecordingSinkImp {
+public:
+  bool Report(int32_t code, const XiString& message) override {
+    pickOpen.push_back(windowtest::OpenBrowserWindowNamed("Pick") != nullptr);
+    return RecordingSinkImp::Report(code, message);
+  }
+  std::vector<bool> pickOpen;
+};
+
+TEST_F(XiBrWindowActionTest, AWindowThatCanAcceptNothingIsReportedAtOnceNotAfterItOpens) {
+  const XiHandle<PickOpenSinkImp> sink(new PickOpenSinkImp());
+  application_->SetErrorSink(XiError(sink.Get()));
+  project_->Add("Pick", XiBrWindowImp::kElementId, "Window { TableReference( Shop.Customers ) }");
+  const XiBrWindow opener = OpenWindow("Opener", "Window { TableReference( Shop.Customers ) }");
+  EXPECT_TRUE(Run("OpenWindow { Name( Pick ) AcceptRow { Source( Customers ) Target( Customers ) } }",
+                  opener->GetContext()));
+  ASSERT_EQ(sink->reports.size(), 1u);
+  EXPECT_NE(sink->reports[0].message.find(std::to_string(XiBrActionWindowImp::kMsgCannotAccept)), std::string::npos)
+      << sink->reports[0].message;
+  EXPECT_FALSE(sink->pickOpen[0]) << "the report is not held back with the errors collected while the window opens";
+}
+
 TEST_F(XiBrWindowActionTest, ACloneHasGroupsOfItsOwn) {
   const XiResAction action = ReadStatement("OpenWindow { Name( Orders ) OnClose { Do( 1 ) } OnAccept { Do( 2 ) } }");
   ASSERT_TRUE(action);

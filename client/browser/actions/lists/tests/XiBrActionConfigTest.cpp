@@ -1,10 +1,13 @@
 // ConfigList on a running list over the shop's Customers: it shows the
 // columns of its entries in the order of their positions, hides one and shows
 // it again, reports an id the list does not declare and keeps the fixed
-// columns for a count of -1.
+// columns for a count of -1; the window is laid out once for all the columns
+// an action changes.
 #include "client/browser/actions/lists/XiBrActionConfig.h"
 
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "framework/app/XiInterface.h"
+#include "framework/controls/XiBox.h"
 
 namespace XiBrActionConfigTest {
 
@@ -29,6 +32,22 @@ const XiResCompositeProperty& Statements() {
   return root;
 }
 
+//! The customers' list of Name (41), City (42) and Id (43), sortable by name and city.
+constexpr const char* kCustomersList = "Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) Sortable( TRUE ) } "
+                                       "Column { Id( 42 ) Value( Customers.City ) Sortable( TRUE ) } "
+                                       "Column { Id( 43 ) Value( Customers.Id ) }";
+
+//! An empty box of the window that counts the window's layouts (each sizes the window's boxes).
+class CountingBoxImp : public XiBoxImp {
+public:
+  CountingBoxImp() : XiBoxImp(0, false) {}
+  void CalcSize(const XiHandle<XiWindowImp>& reference) override {
+    ++sized;
+    XiBoxImp::CalcSize(reference);
+  }
+  int sized = 0;
+};
+
 class XiBrActionConfigTest : public listtest::ListTest {
 protected:
   //! The customers' list of Name (41), City (42) and Id (43), sortable by name and city.
@@ -36,8 +55,7 @@ protected:
     Insert(1, "Bob", "Zug");
     Insert(2, "Ann", "Bern");
     Insert(3, "Cy", "Thun");
-    Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) Sortable( TRUE ) } "
-         "Column { Id( 42 ) Value( Customers.City ) Sortable( TRUE ) } Column { Id( 43 ) Value( Customers.Id ) }");
+    Open(kCustomersList);
   }
   bool Run(const std::string& text) {
     reader_ = ParseText(Statements(), text.c_str());
@@ -60,6 +78,32 @@ TEST_F(XiBrActionConfigTest, ConfigListShowsItsColumnsInTheOrderOfTheirPositions
   OpenCustomers();
   Run("ConfigList { List( 20 ) RemoveAll( TRUE ) Column { Id( 41 ) Position( 2 ) } Column { Id( 43 ) Position( 0 ) } "
       "Column { Id( 42 ) Position( 1 ) } }");
+  EXPECT_EQ(Shown(), (Rows{"1|Zug|Bob", "2|Bern|Ann", "3|Thun|Cy"}));
+  EXPECT_EQ(ActionReported(), "");
+}
+
+TEST_F(XiBrActionConfigTest, TheWindowIsLaidOutOnceForAllItsColumnChanges) {
+  // The window sizes the boxes among its controls when it is laid out (process-wide, so set back after).
+  struct BoxClass {
+    BoxClass() { XiInterfaceSetBoxClass(XiBoxImp::StaticClassId()); }
+    ~BoxClass() { XiInterfaceSetBoxClass(XiClassId()); }
+  } boxClass;
+  Insert(1, "Bob", "Zug");
+  Insert(2, "Ann", "Bern");
+  Insert(3, "Cy", "Thun");
+  Build(std::string("Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) "
+                    "Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) ") +
+        kCustomersList + " } }");
+  const XiHandle<CountingBoxImp> probe(new CountingBoxImp);
+  window_->GetInterface()->AddChild(XiControl(probe.Get()));
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
+  const int before = probe->sized;
+  Run("ConfigList { List( 20 ) RemoveAll( TRUE ) Column { Id( 41 ) Position( 2 ) } Column { Id( 43 ) Position( 0 ) } "
+      "Column { Id( 42 ) Position( 1 ) } }");
+  EXPECT_EQ(probe->sized - before, 1) << "one layout after the three columns are shown again";
+  EXPECT_FALSE(static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).IsLayoutPending());
+  EXPECT_TRUE(List().IsShown()) << "the list hidden while it changes is shown again";
   EXPECT_EQ(Shown(), (Rows{"1|Zug|Bob", "2|Bern|Ann", "3|Thun|Cy"}));
   EXPECT_EQ(ActionReported(), "");
 }

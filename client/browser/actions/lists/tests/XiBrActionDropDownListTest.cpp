@@ -210,7 +210,7 @@ TEST_F(XiBrActionDropDownListTest, OpensOverTheFocusOnTheKeyRowAndAPickRunsTheAc
   EXPECT_EQ(Reported() + ActionReported(), "");
 }
 
-TEST_F(XiBrActionDropDownListTest, AFocusControlInABoxPutsTheListInAFramedBox) {
+TEST_F(XiBrActionDropDownListTest, AFocusControlInABoxPutsTheListInABoxOfItsOwn) {
   OpenCustomers();
   const XiResAction action = Make(std::string("DropDownList { Table( Shop.Customers ) ") + kColumns + " }");
   Run(action, Context());
@@ -227,6 +227,7 @@ TEST_F(XiBrActionDropDownListTest, AFocusControlInABoxPutsTheListInAFramedBox) {
   const XiControl box = itf->GetChild(1);
   ASSERT_TRUE(box && box->IsKindOf(XiBoxImp::StaticClassId()));
   EXPECT_EQ(box->GetId(), 1);
+  EXPECT_TRUE(static_cast<XiBoxImp&>(*box).IsHorizontal()) << "a row: the list keeps its margins left and right";
   ASSERT_EQ(box->ChildCount(), 1);
   EXPECT_EQ(box->GetChild(0).Get(), &boxed);
 }
