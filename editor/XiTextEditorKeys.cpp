@@ -104,11 +104,13 @@ private:
     editor_.CaretOn();
   }
 
-  //! An editing key: one change group. A read-only editor edits as any other: the read-only
-  //! state only shows in the status text, and saving a read-only file asks whether to make it
-  //! writable or to reload it.
+  //! An editing key: refused with a beep on a read-only editor, else one change group.
   template <typename Body>
   void Edit(Body body) {
+    if (editor_.readOnly) {
+      editor_.Beep();
+      return;
+    }
     const int32_t firstRow = view_.selStart >= 0 ? std::min(view_.caretRow, view_.RowOfPosition(view_.selStart))
                                                  : view_.caretRow;
     const int32_t lastRow = std::max(view_.caretRow, view_.RowOfPosition(view_.selEnd));

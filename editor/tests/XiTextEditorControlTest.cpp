@@ -152,7 +152,7 @@ TEST_F(TextEditorControlTest, TypedKeysReachTheBufferTheStatusAndTheWindow) {
   EXPECT_EQ(InkInRow(Surface(), 1), 0) << "the deleted character's row was painted again";
 }
 
-TEST_F(TextEditorControlTest, AReadOnlyEditorTakesTypingAndShowsItsState) {
+TEST_F(TextEditorControlTest, AReadOnlyEditorBeepsAndKeepsItsText) {
   Make();
   Load("text");
   Focus();
@@ -161,9 +161,9 @@ TEST_F(TextEditorControlTest, AReadOnlyEditorTakesTypingAndShowsItsState) {
   editor_->SetReadOnly(true);
   QTest::keyClicks(Input(), "xy");
   XiFrameworkTestHost::Pump();
-  EXPECT_EQ(Text(), "xytext");
-  EXPECT_EQ(beeps, 0);
-  EXPECT_STREQ(XinWindowStatusTextGet(Native()), "Line 1, Col 2  READONLY");
+  EXPECT_EQ(Text(), "text");
+  EXPECT_EQ(beeps, 2);
+  EXPECT_STREQ(XinWindowStatusTextGet(Native()), "Line 1, Col 0  READONLY");
 }
 
 TEST_F(TextEditorControlTest, AClickPlacesTheCaretAndADragSelects) {

@@ -296,19 +296,17 @@ TEST_F(TextEditorKeysTest, DeleteAtTheEndBeepsAndBackspaceJoinsLines) {
   EXPECT_EQ(Text(), "abcd");
 }
 
-// The keys do not look at the read-only state: it shows in the status text, and the save of a
-// read-only file is where the user decides.
-TEST_F(TextEditorKeysTest, AReadOnlyEditorEditsAndMovesAsAnyOther) {
+TEST_F(TextEditorKeysTest, AReadOnlyEditorBeepsAtEditsAndStillMoves) {
   Load("abc", 0);
   editor.SetReadOnly(true);
   for (int32_t code : {int32_t('x'), 13, 8, 127, 9})
     Key(code);
-  EXPECT_EQ(Text(), "x   bc");
-  EXPECT_EQ(beeps, 0);
-  EXPECT_TRUE(editor.buffer->IsModified());
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(beeps, 5);
+  EXPECT_FALSE(editor.buffer->IsModified());
   Key(303);
-  EXPECT_EQ(Caret(), 5);
-  EXPECT_EQ(editor.status, "Line 1, Col 5  READONLY");
+  EXPECT_EQ(Caret(), 1);
+  EXPECT_EQ(editor.status, "Line 1, Col 1  READONLY");
 }
 
 TEST_F(TextEditorKeysTest, CodesOutsideTheMapChangeNothing) {
