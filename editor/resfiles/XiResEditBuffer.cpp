@@ -6,6 +6,7 @@
 #include "editor/resfiles/XiResParseBuffer.h"
 #include "editor/resfiles/XiResResourceInfo.h"
 #include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "resources/text/XiResFileStream.h"
 #include "resources/text/XiResParse.h"
 
@@ -69,6 +70,19 @@ void XiResEditDescriptor::CopyFrom(const XiEditDescriptor& other) {
   startsNode = tied->startsNode;
   depth = tied->depth;
   listProperties.insert(listProperties.end(), tied->listProperties.begin(), tied->listProperties.end());
+}
+
+void XiResEditDescriptor::WillBeEmptied(XiEditBufferImp& buffer) {
+  if (!startsNode || !property || !buffer.IsKindOf(XiResEditBufferImp::StaticClassId()))
+    return;
+  const std::string_view text(GetTextPointer(buffer), static_cast<size_t>(GetLength()));
+  auto* next = static_cast<XiResEditDescriptor*>(GetNext());
+  const bool blank = text.find_first_not_of(" \t\n") == std::string_view::npos;
+  if (blank && next && next->property.Get() == property.Get()) {
+    next->startsNode = true;
+    return;
+  }
+  static_cast<XiResEditBufferImp&>(buffer).RemoveEmptiedNodes(*this);
 }
 
 bool XiResEditDescriptor::RefersTo(const XiResNode& n) const {
@@ -1001,6 +1015,104 @@ void XiResEditBufferImp::OnNodeChanged(const XiResNode& sender, const XiResNode&
   updating_ = false;
 }
 
+namespace {
+
+bool Holds(const std::vector<XiResNode>& nodes, const XiResNodeImp* node) {
+  return node && std::any_of(nodes.begin(), nodes.end(), [node](const XiResNode& entry) { return entry.Get() == node; });
+}
+
+//! Drops what names a removed node or a child of one; the children found so are removed too.
+void CleanDescriptor(XiResEditDescriptor& piece, std::vector<XiResNode>& removed) {
+  if (piece.property) {
+    const bool child = Holds(removed, piece.property->GetParentPointer());
+    if (child || Holds(removed, piece.property.Get())) {
+      if (child)
+        removed.push_back(piece.property);
+      piece.property = XiResNode();
+      piece.node = XiResNode();
+    }
+  } else if (Holds(removed, piece.node.Get()) || (piece.node && Holds(removed, piece.node->GetParentPointer()))) {
+    piece.node = XiResNode();
+  }
+  std::vector<XiResNode> kept;
+  for (const XiResNode& entry : piece.listProperties) {
+    if (entry && Holds(removed, entry->GetParentPointer()))
+      removed.push_back(entry);
+    else if (!Holds(removed, entry.Get()))
+      kept.push_back(entry);
+  }
+  piece.listProperties = std::move(kept);
+}
+
+} // namespace
+
+void XiResEditBufferImp::RemoveEmptiedNodes(XiResEditDescriptor& descriptor) {
+  // Text the buffer writes or parses itself takes its nodes along on its own. Undo and redo parse
+  // the whole text once their group is applied: the nodes whose text the group writes back keep
+  // their objects there, and the others go.
+  if (AreNotificationsSuspended() || updating_)
+    return;
+  std::vector<XiResNode> removed;
+  const bool was = updating_;
+  SetNotificationsSuspended(true);
+  updating_ = true; // the removals are the text's own: none is written back into it
+  const auto take = [&removed](const XiResNode& node) {
+    if (!node || !node->GetParent())
+      return;
+    removed.push_back(node);
+    (void)node->GetParent()->RemoveChild(node);
+  };
+  take(descriptor.property);
+  for (const XiResNode& entry : descriptor.listProperties)
+    take(entry);
+  updating_ = was;
+  SetNotificationsSuspended(false);
+  for (XiEditDescriptor* walk = &descriptor; walk; walk = walk->GetNext()) {
+    auto& piece = static_cast<XiResEditDescriptor&>(*walk);
+    CleanDescriptor(piece, removed);
+    if (!piece.property && piece.listProperties.empty())
+      continue;
+    // The first text that keeps an element stops the walk; a value list alone makes its first element the property.
+    if (!piece.property) {
+      piece.property = piece.listProperties.front();
+      piece.node = piece.property ? piece.property->GetParent() : piece.node;
+      piece.listProperties.erase(piece.listProperties.begin());
+    }
+    break;
+  }
+}
+
+XiResNode XiResEditBufferImp::NextSibling(const XiResNodeImp& parent, int32_t index, bool underRoot) {
+  const XiResNode node = parent.ChildAt(index);
+  for (int32_t later = index + 1; later < parent.ChildCount(); ++later) {
+    const XiResNode sibling = parent.ChildAt(later);
+    if (sibling->GetPosition() == node->GetPosition() ||
+        (underRoot && sibling->GetDefinition()->GetId() == XiResNodeWriter::kHintListId))
+      return sibling;
+  }
+  return XiResNode();
+}
+
+int32_t XiResEditBufferImp::CommentsBefore(int32_t position) {
+  const auto lineStart = [this](int32_t at) {
+    while (at > 0 && GetChar(at - 1) != '\n')
+      --at;
+    return at;
+  };
+  for (int32_t line = lineStart(position); line > 0;) {
+    const int32_t previous = lineStart(line - 1);
+    int32_t first = previous;
+    while (first < line - 1 && (GetChar(first) == ' ' || GetChar(first) == '\t'))
+      ++first;
+    const XiResEditDescriptor* piece = first < line - 1 ? DescriptorAt(first) : nullptr;
+    if (!piece || piece->tokenType != kResTokenComment)
+      break;
+    position = first;
+    line = previous;
+  }
+  return position;
+}
+
 void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
   if (FindExtent(node))
     return; // its text is there already
@@ -1012,6 +1124,17 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
   const int32_t at = parent->IndexOfChild(node);
   int32_t position = -1;
   bool beforeNext = false;
+  // A later sibling of the node's own origin, or under the root the builder-hint list, takes the
+  // text in front of it: repeated elements keep their order, and nothing is written below the hint
+  // list or between it and the comment lines that lead it.
+  if (const XiResNode next = NextSibling(*parent, at, parent.Get() == resource->root.Get())) {
+    const XiResNodeExtent* extent = FindExtent(next);
+    if (extent && !extent->shared) {
+      const bool hints = next->GetDefinition()->GetId() == XiResNodeWriter::kHintListId;
+      position = hints ? CommentsBefore(extent->start) : extent->start;
+      beforeNext = true;
+    }
+  }
   // After the previous sibling that has text, else before the next one, else
   // at the start of the parent's block (or the end of the resource's text).
   // Next to an element of a value list the list is written out first, so that

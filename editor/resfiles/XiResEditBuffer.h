@@ -52,6 +52,9 @@ public:
   //! By token type: 0 and 5 red, 1 the control's text colour, 2 blue, 3 green, 4 grey.
   uint32_t GetForeColor() const override;
   void CopyFrom(const XiEditDescriptor& other) override;
+  //! A deletion is about to empty the first text of a property: blanks hand the mark to the next
+  //! text of the property; anything else takes the property's nodes out of the tree.
+  void WillBeEmptied(XiEditBufferImp& buffer) override;
 
   //! True when the property or one of the list properties is the node.
   bool RefersTo(const XiResNode& node) const;
@@ -156,6 +159,10 @@ public:
   //! A parse opened the included file: the file's clients and its infos hear of it.
   void NotifyFileIncluded(const XiResFile& file);
   void OnNodeChanged(const XiResNode& sender, const XiResNode& node, int32_t what, int32_t how);
+  //! The first text of the descriptor's property is being deleted whole: its property and list
+  //! properties leave their parents, and the descriptors from it on stop naming them or their
+  //! children. Nothing is removed while the buffer writes text itself (notifications suspended).
+  void RemoveEmptiedNodes(XiResEditDescriptor& descriptor);
   //! The node's text as written at the level: each line begins with indent (its children's one
   //! step more when it holds a line break), or with MakeIndent of its level when indent is empty.
   static std::string NodeText(const XiResNode& node, int32_t level, const std::string& indent = std::string());
@@ -203,8 +210,14 @@ private:
   XiResTies::KeptNodes TiedNodes(const std::string& text, const std::vector<XiResTies::FreshNode>& order,
                                  const XiResNode& fresh, const std::vector<XiResTies::ValueList>& lists);
   void Retie(const std::vector<XiResTies::Span>& spans);
-  //! A node added elsewhere: its text with its children's, after its previous sibling.
+  //! A node added elsewhere: its text with its children's, in front of its next sibling of the same
+  //! origin or the hint list, else after its previous sibling.
   void WriteNodeText(const XiResNode& node);
+  //! The first later child of the parent whose origin is that of the child at index; under the
+  //! root also the builder-hint list. Empty when there is none.
+  static XiResNode NextSibling(const XiResNodeImp& parent, int32_t index, bool underRoot);
+  //! Where the comment lines just before the line of the position begin (the position when none).
+  int32_t CommentsBefore(int32_t position);
   //! A node removed elsewhere: its text and the blanks of its line go.
   void DeleteNodeText(const XiResNode& node);
   //! A node given a new value elsewhere: the value between its parentheses is written again.

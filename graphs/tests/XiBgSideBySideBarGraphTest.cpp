@@ -411,6 +411,43 @@ TEST_F(XiBgOverlappingBarGraphTest, LaterCategoriesAreDrawnOverTheEarlierOnes) {
       << "above category 1's top, category 0 shows";
 }
 
+class XiBgOverlappingRangeTest : public XiBgWindowTest {
+protected:
+  //! How many pixels of the window are not white.
+  int32_t Inked() {
+    int32_t count = 0;
+    for (int32_t v = 0; v < Surface().height(); ++v)
+      for (int32_t h = 0; h < Surface().width(); ++h)
+        count += Pixel(h, v) != 0xFFFFFFu;
+    return count;
+  }
+  template <class Graph>
+  void Check() {
+    Graph graph(&owner_);
+    const XiBgDataSet set = XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 15}}});
+    ASSERT_EQ(graph.Setup(Window(), XiRect(0, 0, 300, 400), set, 0, "ZZ9", "", "", 1, 0), kBgDone);
+    Clear();
+    graph.DrawValues(Window());
+    EXPECT_GT(Inked(), 0) << "the values' own range draws bars";
+    // A fixed maximum below the smallest value: no range holds, so no bar is placed.
+    graph.SetFixedMaximum(-5);
+    graph.ComputeValueRange();
+    graph.ComputeScaleStep();
+    ASSERT_LT(graph.dataMax, 0);
+    ASSERT_GE(graph.dataMin, 0);
+    Clear();
+    graph.DrawValues(Window());
+    EXPECT_EQ(Inked(), 0) << "kind " << graph.GetKind();
+  }
+};
+
+TEST_F(XiBgOverlappingRangeTest, ARangeThatHoldsNoValueDrawsNoBars) {
+  Check<XiBgOverlappingBarGraphImp>();
+  Check<XiBg3DOverlappingBarGraphImp>();
+  Check<XiBgOverlappingHorzBarGraphImp>();
+  Check<XiBg3DOverlappingHorzBarGraphImp>();
+}
+
 TEST_F(XiBgOverlappingBarGraphTest, TheKindsAndTheirCopiesKeepTheirCodes) {
   XiBgOverlappingBarGraphImp flat(&owner_);
   EXPECT_EQ(flat.GetKind(), kBgKindOverlappingBar);

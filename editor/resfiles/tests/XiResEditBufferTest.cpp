@@ -104,6 +104,30 @@ TEST_F(XiResEditBufferTest, DeletingAPropertysTextRemovesItsNodeAndItsChildren) 
   EXPECT_EQ(opened.buffer->FindExtent(buttonNode), nullptr);
 }
 
+// The deletion itself takes the node away: a parse that stops at an error before its text (here
+// the one the same deletion leaves) never reaches where it was, and must not leave it in the tree.
+TEST_F(XiResEditBufferTest, DeletingAPropertysTextRemovesItsNodeEvenWhereTheTextBeforeNoLongerReads) {
+  const OpenedResource opened = Open(Write("main.res", kWindowText));
+  const XiResNode buttonNode = Child(opened.root, "Button");
+  const XiResNode caption = Child(buttonNode, "Caption");
+  const int32_t from = opened.buffer->FindExtent(Child(opened.root, "Width"))->openEnd + 1;
+  const int32_t to = opened.buffer->FindExtent(buttonNode)->end;
+  ASSERT_TRUE(opened.buffer->Delete(from, to - from, true));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"Hello\" )\nWidth( \n");
+  EXPECT_FALSE(Child(opened.root, "Button"));
+  EXPECT_FALSE(buttonNode->GetParent());
+  for (int32_t at = 0; at < opened.buffer->GetLength(); ++at) {
+    const XiResEditDescriptor* piece = opened.buffer->DescriptorAt(at);
+    EXPECT_FALSE(piece->IsInside(buttonNode)) << "at " << at;
+    EXPECT_NE(piece->node.Get(), buttonNode.Get()) << "at " << at;
+    EXPECT_NE(piece->node.Get(), caption.Get()) << "at " << at;
+  }
+  // One undo brings the text back and with it a button read from it.
+  ASSERT_TRUE(opened.buffer->Undo());
+  EXPECT_EQ(Text(*opened.buffer), kWindowText);
+  EXPECT_EQ(Shape(opened.root), "Title(\"Hello\") Width(10) Button{Caption(\"OK\")}");
+}
+
 TEST_F(XiResEditBufferTest, DeletingOnlyBlanksBeforeAPropertyKeepsItsNode) {
   const OpenedResource opened = Open(Write("main.res", "Title( \"a\" )\n\n    Width( 10 )\n"));
   const XiResNode width = Child(opened.root, "Width");
@@ -156,6 +180,30 @@ TEST_F(XiResEditBufferTest, TextWrittenFromNodesTakesTheFilesIndentation) {
             "    Title( \"T\" )\n    Width( 10 )\n    Height( 5 )\n    Button {\n      Caption( \"c\" )\n    }\n")
       << "into an empty block: one step in from its closing brace";
   EXPECT_EQ(Shape(opened.root), "Title(\"T\") Width(10) Height(5) Button{Caption(\"c\")}");
+}
+
+// A builder's hint list ends the resource, led by the comment that asks not to edit below it:
+// nodes added later are written in front of both, and a repeated element in front of the next
+// element of its own origin.
+TEST_F(XiResEditBufferTest, NodesAddedElsewhereGoBeforeTheHintListAndItsCommentsAndBeforeTheirNextTwin) {
+  (void)window->AddChild(XiResCompositeProperty(new XiResCompositePropertyImp("Hints", 1849)), false);
+  const std::string hints = "// Do not edit anything below this line\n// (builder)\nHints {\n}\n";
+  const OpenedResource opened = Open(Write("main.res", hints));
+  ASSERT_TRUE(opened.root->AddChild(NewNode(window, "Title", "T"), true));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"T\" )\n" + hints);
+  const XiResNode width = NewNode(window, "Width", nullptr);
+  (void)width->SetValue(XiValue::InitFromLong(5));
+  ASSERT_TRUE(opened.root->AddChild(width, true));
+  EXPECT_EQ(Text(*opened.buffer), "Title( \"T\" )\nWidth( 5 )\n" + hints);
+  EXPECT_EQ(Shape(opened.root), "Title(\"T\") Width(5) Hints{}");
+  // A button put in front of the first one among the nodes comes first in the text too.
+  ASSERT_TRUE(opened.root->AddChild(NewNode(window, "Button", nullptr), true));
+  const XiResNode first = NewNode(window, "Button", nullptr);
+  (void)first->AddChild(NewNode(button, "Caption", "one"), true);
+  ASSERT_TRUE(opened.root->InsertAt(opened.root->IndexOfChild(Child(opened.root, "Button")), first, true));
+  const std::string text = Text(*opened.buffer);
+  EXPECT_LT(text.find("one"), text.find("Button {\n}")) << text;
+  EXPECT_LT(text.find("Button {\n}"), text.find("// Do not edit")) << text;
 }
 
 TEST_F(XiResEditBufferTest, ACompositeWrittenIntoAnIndentedBlockIndentsItsChildrenOneStepMore) {
