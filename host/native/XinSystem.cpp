@@ -5,6 +5,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/media/CXinAnimateWindow.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/XinFiles.h"
@@ -238,14 +239,10 @@ QList<QMdiSubWindow*> ArrangedWindows(CXinMDIClient& mdi, QMdiArea::WindowOrder 
   return windows;
 }
 
-//! Puts a document window where an arrangement places it. A place narrower or lower than what its
-//! title bar asks for stays as given: the frame's own minimum becomes no larger than the place, as
-//! otherwise the frame grows back to its title bar's size, past its tile and the area, whenever its
-//! style is applied again.
+//! Puts a document window where an arrangement places it, shown in its normal state.
 void Arrange(QMdiSubWindow& sub, const QRect& place) {
   sub.showNormal();
-  sub.setMinimumSize(sub.minimumSizeHint().boundedTo(place.size()).expandedTo(QSize(1, 1)));
-  sub.setGeometry(place);
+  XinMdiFramePlace(sub, place);
 }
 
 } // namespace

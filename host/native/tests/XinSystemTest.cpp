@@ -239,6 +239,24 @@ TEST_F(XinMdiArrangeTest, AWindowArrangedSmallerThanItsTitleBarKeepsItsPlace) {
   }
 }
 
+// A document window that the program places smaller than its title bar asks for keeps that place
+// too when its style is applied again.
+TEST_F(XinMdiArrangeTest, AWindowPlacedSmallerThanItsTitleBarKeepsItsPlace) {
+  XinRect small{20, 30, 50, 90};
+  ASSERT_LT(small.right - small.left, Frame(0)->minimumSizeHint().width());
+  XinWindowRectSet(windows_[0], &small);
+  QCoreApplication::processEvents();
+  const QRect placed = Frame(0)->geometry();
+  QEvent restyled(QEvent::StyleChange);
+  QApplication::sendEvent(Frame(0), &restyled);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame(0)->geometry(), placed) << "the window left its place";
+  XinRect client{};
+  XinWindowRectGet(windows_[0], &client);
+  EXPECT_EQ(client.right - client.left, 60);
+  EXPECT_EQ(client.bottom - client.top, 30);
+}
+
 // Cascading steps the windows down and right by a title bar each and gives them a size to work
 // in: most of the area, every one inside it.
 TEST_F(XinMdiArrangeTest, CascadeKeepsTheWindowsUsable) {
