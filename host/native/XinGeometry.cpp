@@ -300,8 +300,17 @@ void XinWindowRectSet(XinWindow* window, const XinRect* rect) {
   // Widen the rectangle by the frame as it stands, so the client area covers it.
   const QPoint clientTopLeft = host->mapTo(frame, QPoint(0, 0));
   const QSize extra = frame->size() - host->size();
-  frame->setGeometry(wanted.left() - clientTopLeft.x(), wanted.top() - clientTopLeft.y(),
-                     wanted.width() + extra.width(), wanted.height() + extra.height());
+  const QRect place(wanted.left() - clientTopLeft.x(), wanted.top() - clientTopLeft.y(),
+                    wanted.width() + extra.width(), wanted.height() + extra.height());
+  if (auto* document = qobject_cast<QMdiSubWindow*>(frame))
+    XinMdiFramePlace(*document, place);
+  else
+    frame->setGeometry(place);
+}
+
+void XinMdiFramePlace(QMdiSubWindow& frame, const QRect& place) {
+  frame.setMinimumSize(frame.minimumSizeHint().boundedTo(place.size()).expandedTo(QSize(1, 1)));
+  frame.setGeometry(place);
 }
 
 void XinWindowShow(XinWindow* window, int16_t show) {

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+class QMdiSubWindow;
+class QRect;
+
 XinWindow* XinScreenWindowGet();
 XinWindow* XinTaskWindowGet();
 XinWindow* XinMainWindowGet();
@@ -21,6 +24,11 @@ void XinWindowUpdateSuspend(XinWindow* window, int16_t suspend);
 XinRect* XinWindowRectGet(XinWindow* window, XinRect* rect);
 XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect);
 void XinWindowRectSet(XinWindow* window, const XinRect* rect);
+//! Puts a document window's frame at the place given. A place narrower or lower than what its title
+//! bar asks for stays as given: the frame's own minimum becomes no larger than the place, as otherwise
+//! the frame grows back to its title bar's size, over its neighbours and past the document area,
+//! whenever its style is applied again.
+void XinMdiFramePlace(QMdiSubWindow& frame, const QRect& place);
 void XinWindowShow(XinWindow* window, int16_t show);
 void XinWindowRaise(XinWindow* window);
 void XinWindowEnable(XinWindow* window, int16_t enable);

@@ -5,6 +5,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/media/CXinAnimateWindow.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/XinFiles.h"
@@ -238,6 +239,12 @@ QList<QMdiSubWindow*> ArrangedWindows(CXinMDIClient& mdi, QMdiArea::WindowOrder 
   return windows;
 }
 
+//! Puts a document window where an arrangement places it, shown in its normal state.
+void Arrange(QMdiSubWindow& sub, const QRect& place) {
+  sub.showNormal();
+  XinMdiFramePlace(sub, place);
+}
+
 } // namespace
 
 void XinMdiCascade() {
@@ -256,9 +263,8 @@ void XinMdiCascade() {
   const QSize size(std::max(area.width() - steps * step, step), std::max(area.height() - steps * step, step));
   for (int index = 0; index < int(windows.size()); ++index) {
     QMdiSubWindow* sub = windows[index];
-    sub->showNormal();
     const int at = step * (index % (steps + 1));
-    sub->setGeometry(QRect(QPoint(at, at), size.expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize())));
+    Arrange(*sub, QRect(QPoint(at, at), size.boundedTo(sub->maximumSize())));
   }
 }
 
@@ -282,13 +288,9 @@ void XinMdiTile(int16_t horizontal) {
     const int inLine = count / lines + (line >= lines - count % lines ? 1 : 0);
     const int from = across * line / lines, to = across * (line + 1) / lines;
     for (int place = 0; place < inLine; ++place, ++index) {
-      QMdiSubWindow* sub = windows[index];
-      sub->showNormal();
       const int start = along * place / inLine, end = along * (place + 1) / inLine;
-      if (horizontal)
-        sub->setGeometry(from, start, to - from, end - start);
-      else
-        sub->setGeometry(start, from, end - start, to - from);
+      Arrange(*windows[index], horizontal ? QRect(from, start, to - from, end - start)
+                                          : QRect(start, from, end - start, to - from));
     }
   }
 }

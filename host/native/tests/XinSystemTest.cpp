@@ -208,6 +208,55 @@ TEST_F(XinMdiArrangeTest, ManyWindowsTileInLinesOfTheSquareRootOfTheirNumber) {
   }
 }
 
+// Tiled or cascaded into an area too small for their title bars, the windows keep the places the
+// arrangement gave them when their style is applied again (the frame would grow back to what its
+// title bar asks for, over its neighbours and past the area's edge).
+TEST_F(XinMdiArrangeTest, AWindowArrangedSmallerThanItsTitleBarKeepsItsPlace) {
+  std::vector<QMdiSubWindow*> frames{Frame(0), Frame(1)};
+  for (int index = 2; index < 9; ++index) {
+    XinRect rect{10, 10, 110, 210};
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    XinWindow* window = nullptr;
+    ASSERT_TRUE(XinWindowCreate(&window, &def));
+    frames.push_back(static_cast<QMdiSubWindow*>(XinHostFrameOf(window)));
+  }
+  QWidget* area = Frame(0)->mdiArea()->viewport();
+  area->window()->resize(240, 400);
+  QCoreApplication::processEvents();
+  const QRect inside = area->rect();
+  ASSERT_LT(inside.width() / 3, Frame(0)->minimumSizeHint().width()) << "the tiles must be narrower than a title bar";
+  for (void (*arrange)() : {+[] { XinMdiTile(1); }, +[] { XinMdiTile(0); }, +[] { XinMdiCascade(); }}) {
+    arrange();
+    QCoreApplication::processEvents();
+    for (QMdiSubWindow* frame : frames) {
+      const QRect placed = frame->geometry();
+      QEvent restyled(QEvent::StyleChange);
+      QApplication::sendEvent(frame, &restyled);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(frame->geometry(), placed) << "the window left its place";
+      EXPECT_TRUE(inside.contains(frame->geometry()));
+    }
+  }
+}
+
+// A document window that the program places smaller than its title bar asks for keeps that place
+// too when its style is applied again.
+TEST_F(XinMdiArrangeTest, AWindowPlacedSmallerThanItsTitleBarKeepsItsPlace) {
+  XinRect small{20, 30, 50, 90};
+  ASSERT_LT(small.right - small.left, Frame(0)->minimumSizeHint().width());
+  XinWindowRectSet(windows_[0], &small);
+  QCoreApplication::processEvents();
+  const QRect placed = Frame(0)->geometry();
+  QEvent restyled(QEvent::StyleChange);
+  QApplication::sendEvent(Frame(0), &restyled);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame(0)->geometry(), placed) << "the window left its place";
+  XinRect client{};
+  XinWindowRectGet(windows_[0], &client);
+  EXPECT_EQ(client.right - client.left, 60);
+  EXPECT_EQ(client.bottom - client.top, 30);
+}
+
 // Cascading steps the windows down and right by a title bar each and gives them a size to work
 // in: most of the area, every one inside it.
 TEST_F(XinMdiArrangeTest, CascadeKeepsTheWindowsUsable) {
