@@ -35,6 +35,8 @@ XiResActionStatus XiResActionDateInfoImp::Execute(XiExprContextImp& context, con
     return XiResActionStatus::Normal;
   }
   XiDateTime date = value.AsDateTime();
+  // A date built by setting its fields may hold them out of range (day 32,
+  // hour 24); every part, the plain fields too, is read from the normalised date.
   date->Normalise(false);
   int32_t part = 0;
   switch (kind_) {

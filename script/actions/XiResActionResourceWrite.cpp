@@ -137,22 +137,17 @@ bool XiResActionWritePropertyImp::Begin(XiResNodeWriter& writer, XiExprContextIm
 
 bool XiResActionWritePropertyImp::StoreTyped(XiResNodeWriter& writer, XiResProjectImp& project,
                                             XiExprContextImp& context) {
+  const bool ok = writer.GetCurrentKind() == XiResKind::Expression
+                      ? StoreExpression(writer, project, context)
+                      : writer.AddValue(ValueOf(kValueId, context));
   const XiExprErrorSink sink = context.GetErrorSink();
-  const int32_t pendingCode = sink->GetCode();
-  const XiString pendingMessage = pendingCode != 0 ? sink->GetMessage() : XiString();
-  sink->Clear();
-
-  bool ok = writer.GetCurrentKind() == XiResKind::Expression
-                ? StoreExpression(writer, project, context)
-                : writer.AddValue(ValueOf(kValueId, context));
-  if (sink->HasError()) {
-    (void)sink->ReportTo(GetActionErrorSink()); // shown once; the write fails either way
-    sink->Clear();
-    ok = false;
-  }
-  if (pendingCode != 0)
-    (void)sink->Report(pendingCode, pendingMessage); // put back as it was
-  return ok;
+  if (!sink->HasError())
+    return ok;
+  // Any error in the context, one met here or one pending from before, fails
+  // the write. The context keeps it for whoever runs the script, so later
+  // typed writes fail too until it is cleared.
+  (void)sink->ReportTo(GetActionErrorSink()); // shown; the write fails either way
+  return false;
 }
 
 bool XiResActionWritePropertyImp::StoreExpression(XiResNodeWriter& writer,
@@ -162,11 +157,14 @@ bool XiResActionWritePropertyImp::StoreExpression(XiResNodeWriter& writer,
   const XiExprErrorSink sink = context.GetErrorSink();
   if (text.IsEmpty() || sink->HasError())
     return true; // nothing to add: the element stays as begun
+  // Read as the text form reads an expression element's value: through a
+  // string stream, unbound, the tree held by the element itself (names are
+  // bound when the resource is read back).
   XiResTextParser parser(sink, text, XiExprContext(project.GetVariables().Get()));
   const XiExpr expression = parser.ParseExpressionUnbound();
-  if (sink->HasError() || !expression)
-    return false;
-  return writer.SetExpression(expression);
+  if (sink->HasError())
+    return false; // the caller shows the error
+  return expression && writer.SetExpression(expression);
 }
 
 // TextWrite -----------------------------------------------------------------------

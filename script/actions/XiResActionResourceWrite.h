@@ -58,9 +58,9 @@ public:
 private:
   bool Begin(XiResNodeWriter& writer, XiExprContextImp& context);
   //! A typed value: an expression element parses the text, any other takes
-  //! the value. An error the context's sink receives meanwhile is reported
-  //! to the action error sink and then cleared, so that it does not fail the
-  //! typed writes after it; an error pending before is put back.
+  //! the value. When the context's sink then holds an error (met here or
+  //! pending before; a pending one also skips the parse), it is shown through
+  //! the action error sink, stays in the context and fails the write.
   bool StoreTyped(XiResNodeWriter& writer, XiResProjectImp& project, XiExprContextImp& context);
   bool StoreExpression(XiResNodeWriter& writer, XiResProjectImp& project,
                        XiExprContextImp& context);

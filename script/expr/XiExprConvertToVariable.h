@@ -12,7 +12,10 @@
 //
 // The node keeps the unary node's operand handling, text, name resolution,
 // binding and value release; its identity is that of an expression node, so
-// it does not answer IsKindOf for the unary node. Fields after the unary ones:
+// it does not answer IsKindOf for the unary node: code that rebuilds unary
+// nodes from their operator (filter translation) would otherwise make a plain
+// unary node of operator 45, which cannot stand for a variable.
+// Fields after the unary ones:
 //   variable_  the variable of the last run-time binding; empty between uses
 //   ownType_   a value type of code 15 (Deferred), made at construction
 #pragma once

@@ -51,6 +51,8 @@ protected:
   const XiResNode& Root() const { return FindWriterHandle(writer_)->GetWriter()->GetRoot(); }
   //! The root's last child.
   XiResNode Last() const { return Root()->ChildAt(Root()->ChildCount() - 1); }
+  //! The element the writer wrote last.
+  XiResNode Current() const { return FindWriterHandle(writer_)->GetWriter()->GetCurrent(); }
 
   TempFolder folder_;
   int32_t project_ = 0;
@@ -134,24 +136,54 @@ TEST_F(XiResActionResourceWriteTest, ExpressionElementParsesTypedTextAndKeepsUnt
   EXPECT_TRUE(ActionErrors().empty());
 }
 
-TEST_F(XiResActionResourceWriteTest, FailedParseIsShownOnceAndDoesNotFailLaterWrites) {
-  EXPECT_FALSE(RunNode(Property(writer_).Arg(kPropertyName, Text("Code")).Arg(kValue, Text("1 +"))));
+TEST_F(XiResActionResourceWriteTest, FailedParseIsShownAndStaysInTheContext) {
+  // Bound together, as the actions of one script are: binding clears the context.
+  const XiResAction broken = Make(Property(writer_).Arg(kPropertyName, Text("Code")).Arg(kValue, Text("1 +")));
+  const XiResAction valid = Make(Property(writer_).Arg(kPropertyName, Text("Code")).Arg(kValue, Text("3 * 4")));
+  EXPECT_FALSE(RunBool(broken));
   EXPECT_EQ(ActionErrors().size(), 1u);
   EXPECT_EQ(Root()->ChildCount(), 1); // the element stays begun
-  EXPECT_FALSE(root_->GetErrorSink()->HasError());
+  EXPECT_FALSE(Current()->GetExpression());
+  EXPECT_TRUE(root_->GetErrorSink()->HasError());
 
-  EXPECT_TRUE(RunNode(Property(writer_).Arg(kPropertyName, Text("Code")).Arg(kValue, Text("3 * 4"))));
-  EXPECT_TRUE(RunNode(Property(writer_).Arg(kPropertyName, Text("Size")).Arg(kValue, Long(5))));
-  EXPECT_EQ(ActionErrors().size(), 1u);
+  // While the context holds it, typed writes fail and show it again.
+  EXPECT_FALSE(RunBool(valid));
+  EXPECT_FALSE(Current()->GetExpression()); // not parsed
+  EXPECT_EQ(ActionErrors().size(), 2u);
+
+  root_->GetErrorSink()->Clear();
+  EXPECT_TRUE(RunBool(valid));
+  EXPECT_TRUE(Current()->GetExpression());
+  EXPECT_EQ(ActionErrors().size(), 2u);
 }
 
-TEST_F(XiResActionResourceWriteTest, ErrorPendingInTheContextIsKeptAndNotTakenForTheWrites) {
-  const XiResAction action = Make(Property(writer_).Arg(kPropertyName, Text("Size")).Arg(kValue, Long(5)));
-  (void)root_->GetErrorSink()->Report(7, "pending");
-  EXPECT_TRUE(RunBool(action));
-  EXPECT_EQ(root_->GetErrorSink()->GetCode(), 7);
-  EXPECT_TRUE(ActionErrors().empty());
-  root_->GetErrorSink()->Clear();
+TEST_F(XiResActionResourceWriteTest, ErrorPendingInTheContextFailsTypedWritesAndIsKept) {
+  const struct {
+    const char* property;
+    XiExpr value;
+    bool typed;
+    bool result;
+    size_t shown;
+  } cases[] = {
+      {"Size", Long(5), true, false, 1},         // the write fails
+      {"Code", Text("1 + 2"), true, false, 1},   // the text is not parsed
+      {"Code", Text("1 + 2"), false, true, 0},   // untyped text is kept
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.property);
+    const size_t before = ActionErrors().size();
+    const XiResAction action = Make(Property(writer_).Arg(kPropertyName, Text(row.property))
+                                        .Arg(kValue, row.value).Arg(kTyped, Bool(row.typed)));
+    (void)root_->GetErrorSink()->Report(7, "pending");
+    EXPECT_EQ(RunBool(action), row.result);
+    EXPECT_EQ(ActionErrors().size() - before, row.shown);
+    if (row.shown != 0) {
+      EXPECT_EQ(ActionErrors().back().message, "pending");
+    }
+    EXPECT_EQ(root_->GetErrorSink()->GetCode(), 7);
+    EXPECT_FALSE(Current()->GetExpression());
+    root_->GetErrorSink()->Clear();
+  }
 }
 
 TEST_F(XiResActionResourceWriteTest, TextWriteAddsARawTextElement) {
