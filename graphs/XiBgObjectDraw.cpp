@@ -234,6 +234,7 @@ void XiBgObjectImp::DrawZoomText(const XiBgWindow& window) {
   if (y > areaBottom)
     return;
   static const char* const texts[] = {"25%", "50%", "100%", "200%", "400%"};
+  // A level outside the five has no text of its own: it reads as the normal size.
   const XiString text(zoomLevel >= 0 && zoomLevel <= 4 ? texts[zoomLevel] : "100%");
   context.SetFont(labelFont);
   int32_t x = areaLeft + (plotLeft - areaLeft) / 2 - GraphTextWidth(labelFont, text) / 2;

@@ -363,6 +363,7 @@ void KRRW::setReportChanged() { reportChanged = true; }
 
 void KRRW::reportNew() {
   TableFields->hide();
+  // Unsaved changes are neither written over a file nor dropped without the user's word.
   if (!SettleChanges())
     return;
   report = XiRwReport(new XiRwReportImp());
@@ -374,6 +375,7 @@ void KRRW::reportNew() {
 }
 
 void KRRW::reportOpen() {
+  // As for a new report: the user decides what becomes of unsaved changes.
   if (!SettleChanges())
     return;
   const QPointer<KRRW> alive(this);
@@ -686,6 +688,7 @@ void KRRW::reportSettings() {
   const bool changed = RWReportEditor::editSettings(report, this);
   if (!alive)
     return;
+  // A cancelled dialog leaves the report as it was: there is nothing new to save.
   if (changed)
     reportChanged = true;
   ReopenEditor();

@@ -96,6 +96,8 @@ bool RWColumnEditor::editColumn(QTextEdit* column, QWidget* parent) {
 
 void RWColumnEditor::Load(const QTextEdit& column) {
   columnText->setPlainText(column.toPlainText());
+  // The family the pane shows and its commit stores: its current font's, which falls back to the
+  // pane's own font where the character format names none.
   fontComboBox->setCurrentIndex(fontComboBox->findText(column.currentFont().family()));
   const Qt::Alignment alignment = column.alignment();
   colAlign->setCurrentIndex(-1);

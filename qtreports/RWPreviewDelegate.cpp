@@ -43,6 +43,7 @@ void DrawPlainText(QPainter& painter, const QRect& rect, int32_t alignment, cons
 void DrawRichText(QPainter& painter, QTextDocument& document, const QRect& rect, const XiRwOutputColumnImp& column,
                   const QString& text) {
   painter.save();
+  // As when the row is measured and on paper: text without a font of its own takes the column's.
   document.setDefaultFont(column.GetFont());
   document.setHtml(text);
   document.setTextWidth(column.GetWidth());

@@ -57,6 +57,7 @@ void XiBgAreaGraphImp::DrawSeries(XiDrawContext& context, int32_t s) {
   };
   for (int32_t j = 0; j < visibleCount; ++j)
     add(s, j);
+  // A series with no point of its own in view has no outline to close or to lay on the one below.
   if (points.empty())
     return;
   if (areaMode == 0 && s > 0) {

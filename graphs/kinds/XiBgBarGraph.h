@@ -73,6 +73,8 @@ protected:
   //! The zero line in the axis pen when the values are mixed (a column in the horizontal kinds), then
   //! the outline pen; the sign mode.
   int32_t DrawZeroLine(XiDrawContext& context) const;
+  //! How many value labels fit across the horizontal plot; 0 when none does.
+  int32_t HorizontalLabelCount() const;
 
 private:
   // The horizontal layout.

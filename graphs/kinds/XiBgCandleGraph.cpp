@@ -110,6 +110,8 @@ void XiBgCandleGraphImp::BuildYLabels() {
 
 void XiBgCandleGraphImp::BuildXLabels() {
   XiBgObjectImp::BuildXLabels();
+  // A point without a value keeps an empty label rather than none: the labels are placed by their
+  // place in the list, and dropping one would move every later label a position off its candle.
   for (int32_t i = 0; i < xLabels.Count() && dataSet && firstVisible + i < dataSet->GetCount(); ++i)
     if (dataSet->GetPoint(firstVisible + i)->GetNoValue()) {
       XiBgXLabelImp& label = **xLabels.SlotAt(i);

@@ -39,7 +39,8 @@ bool XiBgCurveGraphImp::ComputeCurve() {
     c += point && !point->GetNoValue();
   }
   curveInfos.RemoveAll();
-  // Without a value in the first series there are no positions to place the curve on.
+  // Without a value in the first series there are no positions to place the curve on, and an
+  // empty scale has no unit to normalise the values to: no curve is drawn then.
   if (c == 0 || !(scaleMax > scaleMin))
     return true;
   for (int32_t s = 0; s < categoryCount; ++s)

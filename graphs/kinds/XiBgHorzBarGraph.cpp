@@ -86,10 +86,8 @@ void XiBgBarLikeImp::ComputeScaleStep() {
     XiBgObjectImp::ComputeScaleStep();
     return;
   }
-  const int32_t room = (areaRight - 10) - (plotLeft + 2);
-  const int32_t perLabel = valuePicture.GetLength() * labelDigitWidth + yLabelSpacing;
-  // Without a picture or room no label fits, rather than dividing by nothing.
-  const int32_t count = perLabel > 0 ? room / perLabel : 0;
+  const int32_t count = HorizontalLabelCount();
+  // An empty or reversed range has no step to divide it into: it stays empty and gets no labels.
   if (count <= 0 || !(scaleMax > scaleMin) || !std::isfinite(scaleMax - scaleMin)) {
     scaleMax = scaleMin;
     return;
@@ -99,6 +97,13 @@ void XiBgBarLikeImp::ComputeScaleStep() {
   if (scaleMin < 0)
     k = -(k + 1);
   scaleMin = k * scaleStep;
+}
+
+int32_t XiBgBarLikeImp::HorizontalLabelCount() const {
+  const int32_t room = (areaRight - 10) - (plotLeft + 2);
+  const int32_t perLabel = valuePicture.GetLength() * labelDigitWidth + yLabelSpacing;
+  // Without a picture or room no label fits, rather than dividing by nothing.
+  return perLabel > 0 ? room / perLabel : 0;
 }
 
 XiString XiBgBarLikeImp::HorizontalLabel(const XiBgDataPointImp& point, const XiString& previous) const {
@@ -324,7 +329,8 @@ void XiBgHorzBarGraphImp::DrawValues(const XiBgWindow& window) {
 void XiBgHorzBarGraphImp::DrawValueTexts(const XiBgWindow& window) { DrawHorzBarValueTexts(*this, window, plotTop); }
 
 void XiBg3DHorzBarGraphImp::ComputeScaleStep() {
-  if (scaleMin == scaleMax) {
+  // Where no label fits the range is left as it is.
+  if (HorizontalLabelCount() > 0 && scaleMin == scaleMax) {
     if (scaleMax == 0)
       scaleMax = 1;
     else

@@ -24,7 +24,7 @@ public:
   XiBg3DHorzBarGraphImp(const XiBg3DHorzBarGraphImp& other)
       : XiBgBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
   int32_t SetDataSet(const XiBgDataSet& set) override { return SetSingleSeries(set, true); }
-  //! An empty range becomes one before the step is taken.
+  //! An empty range becomes one before the step is taken, where a label fits.
   void ComputeScaleStep() override;
   void DrawValues(const XiBgWindow& window) override;
   void DrawValueTexts(const XiBgWindow& window) override;

@@ -89,6 +89,23 @@ TEST_P(XiBgHorzScaleTest, TheMinimumMovesDownToAStep) {
 
 INSTANTIATE_TEST_SUITE_P(Minimums, XiBgHorzScaleTest, ::testing::ValuesIn(kAligns));
 
+TEST(XiBgHorzScaleEdgeTest, The3DBarsWidenAnEmptyRangeOnlyWhenALabelFits) {
+  XiBg3DHorzBarGraphImp graph(nullptr);
+  graph.valuePicture = "ZZ9";
+  graph.labelDigitWidth = 10;
+  graph.plotLeft = 0;
+  graph.areaRight = 12 + 10 * 30;
+  graph.scaleMin = graph.scaleMax = 5;
+  graph.ComputeScaleStep();
+  EXPECT_DOUBLE_EQ(graph.scaleMin, 0) << "room for labels: the range becomes 0 to 5";
+  EXPECT_DOUBLE_EQ(graph.scaleMax, 5);
+  graph.valuePicture = "";
+  graph.scaleMin = graph.scaleMax = 5;
+  graph.ComputeScaleStep();
+  EXPECT_DOUBLE_EQ(graph.scaleMin, 5) << "no label fits: the range stays as it was, empty";
+  EXPECT_DOUBLE_EQ(graph.scaleMax, 5);
+}
+
 TEST_F(XiBgHorzBarGraphTest, BarsStartAtThePlotsLeftOrAtTheZeroColumn) {
   XiBgHorzBarGraphImp graph(&owner_);
   ASSERT_EQ(SetUpGraph(graph, XiBgTestDataSet({10, 20})), kBgDone);
