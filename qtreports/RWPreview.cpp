@@ -51,7 +51,8 @@ RWPreview::RWPreview(const XiRwReport& report, QWidget* parent) : QDialog(parent
   if (!report_)
     return;
   FillExpandLevels();
-  expand_select->setCurrentIndex(expand_select->findText(report_->GetDefaultExpandHeader(), Qt::MatchFlags()));
+  // The whole name is matched in any case.
+  expand_select->setCurrentIndex(expand_select->findText(report_->GetDefaultExpandHeader(), Qt::MatchFixedString));
   // Connected only now, so that the initial choice changes nothing.
   connect(expand_select, &QComboBox::currentIndexChanged, this,
           [this](int index) { changeExpand(expand_select->itemText(index)); });

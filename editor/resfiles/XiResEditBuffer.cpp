@@ -1113,6 +1113,23 @@ int32_t XiResEditBufferImp::CommentsBefore(int32_t position) {
   return position;
 }
 
+int32_t XiResEditBufferImp::BlockEnd(const XiResNode& parent, bool isRoot) {
+  if (isRoot) {
+    int32_t position = GetLength();
+    while (position > 0 && IsBlank(GetChar(position - 1)))
+      --position;
+    return position;
+  }
+  const XiResNodeExtent* extent = FindExtent(parent);
+  if (!extent || extent->shared)
+    return -1;
+  // In front of the blanks that lead the closing brace, so the text takes the block's indentation.
+  int32_t position = extent->valueEnd;
+  while (position > extent->openEnd && IsBlank(GetChar(position - 1)))
+    --position;
+  return position;
+}
+
 void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
   if (FindExtent(node))
     return; // its text is there already
@@ -1135,8 +1152,11 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
       beforeNext = true;
     }
   }
-  // After the previous sibling that has text, else before the next one, else
-  // at the start of the parent's block (or the end of the resource's text).
+  // Any other node goes at the end of its parent's block.
+  if (position < 0)
+    position = BlockEnd(parent, parent.Get() == resource->root.Get());
+  // A block that shares text with a value list: after the previous sibling that
+  // has text, else before the next one, else at the start of the parent's block.
   // Next to an element of a value list the list is written out first, so that
   // the text keeps the order of the nodes.
   for (int32_t index = at - 1; index >= 0 && position < 0; --index) {
@@ -1165,21 +1185,18 @@ void XiResEditBufferImp::WriteNodeText(const XiResNode& node) {
     if (opener && opener->RefersTo(parent) && opener->ClosesWithin(parent, depth) &&
         WriteIntoList(node, parent, true, true, level))
       return;
-    if (parent.Get() == resource->root.Get()) {
-      position = GetLength();
-      while (position > 0 && IsBlank(GetChar(position - 1)))
-        --position;
-    } else if (const XiResNodeExtent* extent = FindExtent(parent)) {
-      position = extent->openEnd;
-    } else {
+    if (!block)
       return;
-    }
+    position = block->openEnd;
   }
   // The text takes the file's indentation where it goes in: written before the next sibling it
   // starts at that sibling's place and the sibling goes on after a line with its own indentation.
   // A raw text element (the comment a builder adds) is its own text, written as it is.
   std::string text;
   if (node->GetDefinition()->GetId() == kResRawTextId) {
+    // Its text is whole lines: after the end of the line it would otherwise follow.
+    if (!beforeNext && position < GetLength() && GetChar(position) == '\n')
+      ++position;
     text = node->GetText().GetText();
   } else if (position == 0 && !beforeNext) {
     text = NodeText(node, level).substr(1) + "\n";

@@ -216,6 +216,10 @@ private:
   //! The first later child of the parent whose origin is that of the child at index; under the
   //! root also the builder-hint list. Empty when there is none.
   static XiResNode NextSibling(const XiResNodeImp& parent, int32_t index, bool underRoot);
+  //! Where a node added at the end of the parent's block is written: in front of the blanks before
+  //! its closing brace, or the end of the resource's text before its trailing blanks. -1 when the
+  //! parent has no text or shares it with a value list.
+  int32_t BlockEnd(const XiResNode& parent, bool isRoot);
   //! Where the comment lines just before the line of the position begin (the position when none).
   int32_t CommentsBefore(int32_t position);
   //! A node removed elsewhere: its text and the blanks of its line go.

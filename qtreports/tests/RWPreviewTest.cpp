@@ -235,7 +235,10 @@ const LevelCase kLevelCases[] = {
     {"AllIsChosen", "All", 0},
     {"NoneIsChosen", "None", 1},
     {"ALevelNoItemHasLeavesNoItemCurrent", "Missing", -1},
-    {"TheLevelIsMatchedInItsOwnCase", "order", -1},
+    {"TheLevelIsMatchedInAnyCase", "order", 3},
+    {"AllIsMatchedInAnyCase", "aLL", 0},
+    {"TheFirstOfANameListedTwiceIsChosenInAnyCase", "TOP", 2},
+    {"OnlyTheWholeNameMatches", "Ord", -1},
 };
 
 class RWPreviewLevelTest : public RWPreviewTest, public ::testing::WithParamInterface<LevelCase> {};

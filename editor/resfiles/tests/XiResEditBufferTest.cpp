@@ -169,17 +169,31 @@ TEST_F(XiResEditBufferTest, TextWrittenFromNodesTakesTheFilesIndentation) {
   const OpenedResource opened = Open(Write("main.res", "    Width( 10 )\n    Button {\n    }\n"));
   const XiResNode title = NewNode(window, "Title", "T");
   ASSERT_TRUE(opened.root->AddChild(title, true));
-  EXPECT_EQ(Text(*opened.buffer), "    Title( \"T\" )\n    Width( 10 )\n    Button {\n    }\n") << "before the next";
+  EXPECT_EQ(Text(*opened.buffer), "    Width( 10 )\n    Button {\n    }\nTitle( \"T\" )\n")
+      << "no later element of its own kind: at the end of the text, on the indentation found there";
   const XiResNode height = NewNode(window, "Height", nullptr);
   (void)height->SetValue(XiValue::InitFromLong(5));
   ASSERT_TRUE(opened.root->AddChild(height, true));
-  EXPECT_EQ(Text(*opened.buffer), "    Title( \"T\" )\n    Width( 10 )\n    Height( 5 )\n    Button {\n    }\n")
-      << "after the previous";
+  EXPECT_EQ(Text(*opened.buffer), "    Width( 10 )\n    Button {\n    }\nTitle( \"T\" )\nHeight( 5 )\n")
+      << "at the end of the text, whatever comes after it among the nodes";
   ASSERT_TRUE(Child(opened.root, "Button")->AddChild(NewNode(button, "Caption", "c"), true));
   EXPECT_EQ(Text(*opened.buffer),
-            "    Title( \"T\" )\n    Width( 10 )\n    Height( 5 )\n    Button {\n      Caption( \"c\" )\n    }\n")
+            "    Width( 10 )\n    Button {\n      Caption( \"c\" )\n    }\nTitle( \"T\" )\nHeight( 5 )\n")
       << "into an empty block: one step in from its closing brace";
   EXPECT_EQ(Shape(opened.root), "Title(\"T\") Width(10) Height(5) Button{Caption(\"c\")}");
+}
+
+// An element with no later one of its own origin among its parent's children goes at the end of
+// the parent's block, on the indentation of the block's last line, even when it comes first
+// among the nodes.
+TEST_F(XiResEditBufferTest, ANodeWithoutALaterTwinIsWrittenAtTheEndOfItsParentsBlock) {
+  (void)button->AddChild(XiResProperty(new XiResPropertyImp("Tip", 106, XiResKind::String)), false);
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n    Button {\n      Tip( \"t\" )\n    }\n"));
+  const XiResNode buttonNode = Child(opened.root, "Button");
+  ASSERT_TRUE(buttonNode->AddChild(NewNode(button, "Caption", "c"), true));
+  ASSERT_EQ(buttonNode->IndexOfChild(Child(buttonNode, "Caption")), 0);
+  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n    Button {\n      Tip( \"t\" )\n      Caption( \"c\" )\n    }\n");
+  EXPECT_EQ(Shape(opened.root), "Width(10) Button{Caption(\"c\") Tip(\"t\")}");
 }
 
 // A builder's hint list ends the resource, led by the comment that asks not to edit below it:
@@ -207,12 +221,12 @@ TEST_F(XiResEditBufferTest, NodesAddedElsewhereGoBeforeTheHintListAndItsComments
 }
 
 TEST_F(XiResEditBufferTest, ACompositeWrittenIntoAnIndentedBlockIndentsItsChildrenOneStepMore) {
-  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n   Title( \"a\" )\n"));
+  const OpenedResource opened = Open(Write("main.res", "Width( 10 )\n   Button {\n   }\n"));
   const XiResNode added = NewNode(window, "Button", nullptr);
   (void)added->AddChild(NewNode(button, "Caption", "Go"), true);
-  ASSERT_TRUE(opened.root->AddChild(added, true));
-  // After Width, the sibling before it among the nodes, on the indentation of the line it goes in front of.
-  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n   Button {\n     Caption( \"Go\" )\n   }\n   Title( \"a\" )\n");
+  ASSERT_TRUE(opened.root->InsertAt(opened.root->IndexOfChild(Child(opened.root, "Button")), added, true));
+  // In front of the button after it, on the indentation of the line it goes in front of.
+  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n   Button {\n     Caption( \"Go\" )\n   }\n   Button {\n   }\n");
 }
 
 TEST_F(XiResEditBufferTest, ARawTextElementAddedElsewhereIsWrittenAsItsTextAlone) {
@@ -221,7 +235,7 @@ TEST_F(XiResEditBufferTest, ARawTextElementAddedElsewhereIsWrittenAsItsTextAlone
       XiResBaseProperty(new XiResPropertyImp(XiString(), kResRawTextId, XiResKind::TextOnly)), 0, false);
   raw->SetText("// Built here\n");
   ASSERT_TRUE(opened.root->AddChild(raw, true));
-  EXPECT_EQ(Text(*opened.buffer), "// Built here\nWidth( 10 )\n");
+  EXPECT_EQ(Text(*opened.buffer), "Width( 10 )\n// Built here\n") << "at the end, on lines of its own";
   EXPECT_EQ(Child(opened.root, "Width")->GetValueText().GetText(), std::string("10"));
 }
 

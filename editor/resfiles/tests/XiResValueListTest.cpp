@@ -152,7 +152,9 @@ TEST_F(XiResValueListTest, ABlockOpenedInAListLosesItsTextUpToItsClose) {
   EXPECT_EQ(Shape(opened.root), "Title(\"t\") Width(1)");
 }
 
-TEST_F(XiResValueListTest, ANodeAddedBetweenListElementsKeepsTheirOrder) {
+// Among the nodes the added one sits between two elements of the list; its text goes at the end,
+// since no later element shares its origin, and the list is left as it is.
+TEST_F(XiResValueListTest, ANodeAddedBetweenListElementsIsWrittenAfterTheListLeftWhole) {
   constexpr const char* text = "#define HEAD Title( \"x\" ) Height( 3 )\nHEAD\n";
   const OpenedResource opened = Open(Write("main.res", text));
   const XiResNode title = Child(opened.root, "Title");
@@ -161,7 +163,7 @@ TEST_F(XiResValueListTest, ANodeAddedBetweenListElementsKeepsTheirOrder) {
   const XiResNode added = XiResNodeImp::Create(widthDefinition, widthDefinition->GetPosition(), false);
   (void)added->SetValue(XiValue::InitFromLong(9));
   ASSERT_TRUE(opened.root->AddChild(added, true));
-  EXPECT_EQ(Text(*opened.buffer), "#define HEAD Title( \"x\" ) Height( 3 )\n Title( \"x\" )\nWidth( 9 ) Height( 3 )\n");
+  EXPECT_EQ(Text(*opened.buffer), "#define HEAD Title( \"x\" ) Height( 3 )\nHEAD\nWidth( 9 )\n");
   EXPECT_EQ(Shape(opened.root), "Title(\"x\") Width(9) Height(3)");
   EXPECT_EQ(Child(opened.root, "Width").Get(), added.Get());
   EXPECT_EQ(Child(opened.root, "Title").Get(), title.Get());
