@@ -130,26 +130,35 @@ TiesTable& SharedTable(int32_t ties) {
   return *table;
 }
 
-void EqualKeysUpdate(benchmark::State& state) {
-  TiesTable& data = SharedTable(static_cast<int32_t>(state.range(0)));
-  if (!data.ready) {
-    state.SkipWithError("the database could not be made");
-    return;
-  }
-  int64_t moved = 0;
+//! Times CHANGE over each round's records, UNDO (untimed) putting them back; fails with
+//! REFUSED when a change missed one of its records.
+template <typename Data, typename Change, typename Undo>
+void TimeRounds(benchmark::State& state, Data& data, Change change, Undo undo, const char* refused) {
+  int64_t changed = 0;
   int64_t wanted = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::vector<int32_t> ids = ChangedIds(data.rounds++);
     wanted += static_cast<int64_t>(ids.size());
     state.ResumeTiming();
-    moved += data.Move(ids, false);
+    changed += change(ids);
     state.PauseTiming();
-    (void)data.Move(ids, true);
+    undo(ids);
     state.ResumeTiming();
   }
-  if (moved != wanted)
-    state.SkipWithError("an update was refused");
+  if (changed != wanted)
+    state.SkipWithError(refused);
+}
+
+void EqualKeysUpdate(benchmark::State& state) {
+  TiesTable& data = SharedTable(static_cast<int32_t>(state.range(0)));
+  if (!data.ready) {
+    state.SkipWithError("the database could not be made");
+    return;
+  }
+  TimeRounds(
+      state, data, [&](const std::vector<int32_t>& ids) { return data.Move(ids, false); },
+      [&](const std::vector<int32_t>& ids) { (void)data.Move(ids, true); }, "an update was refused");
 }
 
 void EqualKeysDelete(benchmark::State& state) {
@@ -158,26 +167,21 @@ void EqualKeysDelete(benchmark::State& state) {
     state.SkipWithError("the database could not be made");
     return;
   }
-  int64_t deleted = 0;
-  int64_t wanted = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
-    wanted += static_cast<int64_t>(ids.size());
-    state.ResumeTiming();
+  const auto remove = [&](const std::vector<int32_t>& ids) {
+    int64_t deleted = 0;
     (void)data.database->BeginTransaction(false);
     for (const int32_t id : ids)
       deleted += data.table->DeleteRow(*data.RowOf(id, data.group(id)), XiHandleBase()) ? 1 : 0;
     (void)data.database->CommitTransaction(false);
-    state.PauseTiming();
+    return deleted;
+  };
+  const auto putBack = [&](const std::vector<int32_t>& ids) {
     (void)data.database->BeginTransaction(false);
     for (const int32_t id : ids)
       (void)data.table->InsertRow(*data.RowOf(id, data.group(id)), true);
     (void)data.database->CommitTransaction(false);
-    state.ResumeTiming();
-  }
-  if (deleted != wanted)
-    state.SkipWithError("a delete was refused");
+  };
+  TimeRounds(state, data, remove, putBack, "a delete was refused");
 }
 
 //! The same table in SQLite, with its statements.
@@ -230,44 +234,28 @@ struct SqliteTies {
 
 void SqliteEqualKeysUpdate(benchmark::State& state) {
   SqliteTies data(static_cast<int32_t>(state.range(0)));
-  int64_t moved = 0;
-  int64_t wanted = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
-    wanted += static_cast<int64_t>(ids.size());
-    state.ResumeTiming();
-    moved += data.Move(ids, false);
-    state.PauseTiming();
-    (void)data.Move(ids, true);
-    state.ResumeTiming();
-  }
-  if (moved != wanted)
-    state.SkipWithError("an update missed its row");
+  TimeRounds(
+      state, data, [&](const std::vector<int32_t>& ids) { return data.Move(ids, false); },
+      [&](const std::vector<int32_t>& ids) { (void)data.Move(ids, true); }, "an update missed its row");
 }
 
 void SqliteEqualKeysDelete(benchmark::State& state) {
   SqliteTies data(static_cast<int32_t>(state.range(0)));
-  int64_t deleted = 0;
-  int64_t wanted = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::vector<int32_t> ids = ChangedIds(data.rounds++);
-    wanted += static_cast<int64_t>(ids.size());
-    state.ResumeTiming();
+  const auto remove = [&](const std::vector<int32_t>& ids) {
+    int64_t deleted = 0;
     Exec(data.db, "BEGIN");
     for (const int32_t id : ids)
       deleted += data.Run(data.remove, {id});
     Exec(data.db, "COMMIT");
-    state.PauseTiming();
+    return deleted;
+  };
+  const auto putBack = [&](const std::vector<int32_t>& ids) {
     Exec(data.db, "BEGIN");
     for (const int32_t id : ids)
       (void)data.Run(data.insert, {id, data.group(id), Unindexed(id)});
     Exec(data.db, "COMMIT");
-    state.ResumeTiming();
-  }
-  if (deleted != wanted)
-    state.SkipWithError("a delete missed its row");
+  };
+  TimeRounds(state, data, remove, putBack, "a delete missed its row");
 }
 
 } // namespace

@@ -59,6 +59,18 @@ protected:
     XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
     ASSERT_TRUE(XinWindowCreate(&window_, &def));
   }
+  // Paints the new window's pending paints, then records the area of every paint event after them.
+  std::vector<XinRect>& RecordUpdates() {
+    static std::vector<XinRect> updates;
+    window_->event_function = [](XinWindow*, XinEvent* event) {
+      if (event->type == XinEventUpdate)
+        updates.push_back(XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
+    };
+    window_->host->repaint();
+    QCoreApplication::processEvents();
+    updates.clear();
+    return updates;
+  }
   XinTestHost host_;
   XinRect rect_{20, 20, 220, 320};
   XinWindow* window_ = nullptr;
@@ -178,16 +190,7 @@ TEST_F(XinGeometryTest, WindowScrollBarsGiveScrollEventsAndLieOutsideTheClientAr
 }
 
 TEST_F(XinGeometryTest, RectScrollMovesThePixelsAndRepaintsTheUncoveredPart) {
-  static std::vector<XinRect> updates;
-  updates.clear();
-  window_->event_function = [](XinWindow*, XinEvent* event) {
-    if (event->type == XinEventUpdate)
-      updates.push_back(XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
-  };
-  // Pending paints of the new window come first.
-  window_->host->repaint();
-  QCoreApplication::processEvents();
-  updates.clear();
+  std::vector<XinRect>& updates = RecordUpdates();
   XIDC& dc = XinHostWidgetOf(window_->host)->DC();
   dc.EnsureSize(window_->host->size());
   dc.Surface().fill(Qt::white);
@@ -204,14 +207,7 @@ TEST_F(XinGeometryTest, RectScrollMovesThePixelsAndRepaintsTheUncoveredPart) {
 }
 
 TEST_F(XinGeometryTest, PaintingWhatIsPendingPaintsOnlyTheInvalidAreaAndOnlyOnce) {
-  static std::vector<XinRect> updates;
-  window_->event_function = [](XinWindow*, XinEvent* event) {
-    if (event->type == XinEventUpdate)
-      updates.push_back(XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
-  };
-  window_->host->repaint();
-  QCoreApplication::processEvents();
-  updates.clear();
+  std::vector<XinRect>& updates = RecordUpdates();
   const XinRect invalid{10, 20, 30, 60};
   XinWindowRectInvalidate(window_, &invalid);
   XinWindowPaintPending(window_);

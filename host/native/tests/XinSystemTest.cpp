@@ -159,6 +159,16 @@ protected:
     QCoreApplication::processEvents();
   }
   QMdiSubWindow* Frame(int index) { return static_cast<QMdiSubWindow*>(XinHostFrameOf(windows_[index])); }
+  // Opens COUNT more document windows and adds their frames to FRAMES.
+  static void AddFrames(std::vector<QMdiSubWindow*>& frames, int count) {
+    for (int index = 0; index < count; ++index) {
+      XinRect rect{10, 10, 110, 210};
+      XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+      XinWindow* window = nullptr;
+      ASSERT_TRUE(XinWindowCreate(&window, &def));
+      frames.push_back(static_cast<QMdiSubWindow*>(XinHostFrameOf(window)));
+    }
+  }
   XinTestHost host_{false};
   XinWindow* windows_[2] = {};
 };
@@ -180,13 +190,7 @@ TEST_F(XinMdiArrangeTest, TilingStacksOrSetsSideBySide) {
 // inside it and on a place of its own (stacked in one line they would be slivers of a title bar).
 TEST_F(XinMdiArrangeTest, ManyWindowsTileInLinesOfTheSquareRootOfTheirNumber) {
   std::vector<QMdiSubWindow*> frames{Frame(0), Frame(1)};
-  for (int index = 2; index < 9; ++index) {
-    XinRect rect{10, 10, 110, 210};
-    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
-    XinWindow* window = nullptr;
-    ASSERT_TRUE(XinWindowCreate(&window, &def));
-    frames.push_back(static_cast<QMdiSubWindow*>(XinHostFrameOf(window)));
-  }
+  ASSERT_NO_FATAL_FAILURE(AddFrames(frames, 7));
   QWidget* area = Frame(0)->mdiArea()->viewport();
   area->window()->resize(1000, 800);
   QCoreApplication::processEvents();
@@ -213,13 +217,7 @@ TEST_F(XinMdiArrangeTest, ManyWindowsTileInLinesOfTheSquareRootOfTheirNumber) {
 // title bar asks for, over its neighbours and past the area's edge).
 TEST_F(XinMdiArrangeTest, AWindowArrangedSmallerThanItsTitleBarKeepsItsPlace) {
   std::vector<QMdiSubWindow*> frames{Frame(0), Frame(1)};
-  for (int index = 2; index < 9; ++index) {
-    XinRect rect{10, 10, 110, 210};
-    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
-    XinWindow* window = nullptr;
-    ASSERT_TRUE(XinWindowCreate(&window, &def));
-    frames.push_back(static_cast<QMdiSubWindow*>(XinHostFrameOf(window)));
-  }
+  ASSERT_NO_FATAL_FAILURE(AddFrames(frames, 7));
   QWidget* area = Frame(0)->mdiArea()->viewport();
   area->window()->resize(240, 400);
   QCoreApplication::processEvents();

@@ -205,6 +205,18 @@ protected:
   }
   //! Statements run by one execution: per pass Break, Do, If and, in the last two, the inner Do; then the Break.
   static constexpr int32_t kStatements = 3 * 3 + 2 + 1;
+  //! Runs LOOP with and without the flat plan: OUTERMOST is asked by every statement each time.
+  void ExpectAskedByEveryStatementEitherWay(const XiResAction& loop, builtintest::CountingScope& outermost) {
+    for (const bool flat : {true, false}) {
+      XiResActionGroupImp::SetFlatRunsEnabled(flat);
+      Reset();
+      outermost.asked = 0;
+      EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
+      EXPECT_EQ(outermost.asked, kStatements) << (flat ? "flat" : "statements");
+      EXPECT_EQ(ValueOf("n"), 2);
+    }
+    XiResActionGroupImp::SetFlatRunsEnabled(true);
+  }
 };
 
 TEST_F(FlatPendingInputTest, AnOuterScopeOfItsOwnClassIsAskedByEveryStatementEitherWay) {
@@ -212,15 +224,7 @@ TEST_F(FlatPendingInputTest, AnOuterScopeOfItsOwnClassIsAskedByEveryStatementEit
   root_->SetParent(XiResVariableContext(outermost.Get()));
   const XiResAction loop = Loop();
   ASSERT_TRUE(loop);
-  for (const bool flat : {true, false}) {
-    XiResActionGroupImp::SetFlatRunsEnabled(flat);
-    Reset();
-    outermost->asked = 0;
-    EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
-    EXPECT_EQ(outermost->asked, kStatements) << (flat ? "flat" : "statements");
-    EXPECT_EQ(ValueOf("n"), 2);
-  }
-  XiResActionGroupImp::SetFlatRunsEnabled(true);
+  ExpectAskedByEveryStatementEitherWay(loop, *outermost);
   root_->SetParent(XiResVariableContext());
 }
 
@@ -255,15 +259,7 @@ TEST_F(FlatPendingInputTest, AScopeAboveAScopeThatPassesTheQuestionOnIsAskedByEv
   root_->SetParent(XiResVariableContext(passing.Get()));
   const XiResAction loop = Loop();
   ASSERT_TRUE(loop);
-  for (const bool flat : {true, false}) {
-    XiResActionGroupImp::SetFlatRunsEnabled(flat);
-    Reset();
-    outermost->asked = 0;
-    EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
-    EXPECT_EQ(outermost->asked, kStatements) << (flat ? "flat" : "statements");
-    EXPECT_EQ(ValueOf("n"), 2);
-  }
-  XiResActionGroupImp::SetFlatRunsEnabled(true);
+  ExpectAskedByEveryStatementEitherWay(loop, *outermost);
   root_->SetParent(XiResVariableContext());
 }
 
