@@ -3,8 +3,10 @@
 #include "host/native/XinGeometry.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
@@ -33,6 +35,21 @@ void ScrollRowsArea(LM_RECORD* lm, int32_t distance) {
 XinWindow* VerticalBar(LM_RECORD* lm) {
   return lm->list_obj && lm->list_obj->type == XIT_LIST && lm->list_obj->v.list ? lm->list_obj->v.list->vscroll
                                                                                  : nullptr;
+}
+
+//! Gives the focus to the cell of the record's row and the column when that row is shown; a refusal
+//! leaves it where it is.
+void FocusRecord(LM_RECORD* lm, int32_t record, int32_t column) {
+  const XiIntRecordWindow* window = lm->recwin;
+  const int32_t index = lm_get_row_index(lm, record);
+  if (index < 0 || window->first < 0 || index < window->first || index > window->last)
+    return;
+  XI_OBJ* list = lm->list_obj;
+  if (!list || list->type != XIT_LIST || !list->v.list)
+    return;
+  XI_OBJ* cell = xi_list_cell_next(list->v.list);
+  cell->v.cell = XI_CELL_PART{index, column, 0};
+  (void)xi_focus_set(cell, 0);
 }
 
 } // namespace
@@ -101,9 +118,19 @@ int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
     xi_event_defer(&later, lm->itf_obj);
     return 1;
   }
+  // The focus leaves the list while the row goes; a focus on another row comes back to its record.
+  XI_OBJ* itf = lm->itf_obj;
+  int32_t focusRow = -1, focusColumn = -1;
+  int16_t notShown = 0;
+  const bool hadFocus = lm_focus_cell_get(lm, &focusRow, &focusColumn, &notShown) != 0;
+  const int32_t keptRecord = hadFocus && lm_focus_rec_get(lm) != lm_get_rec(lm, row) ? lm_focus_rec_get(lm) : 0;
+  if (hadFocus && (!xi_focus_set(itf, 0) || !xi_itf_is_registered(itf)))
+    return 1; // refused: the row stays
   if (lm->recwin->DeleteRow(row))
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
+  if (keptRecord)
+    FocusRecord(lm, keptRecord, focusColumn);
   return 1;
 }
 

@@ -1,15 +1,19 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinGeometry.h"
+#include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/tests/LmListFixture.h"
+#include "xi/te/TxtRecord.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,5 +53,59 @@ TEST_F(LmScrollTest, ScrollingARowDownMovesThePixelsAndPaintsOnlyTheUncoveredRow
                       XinRect{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right}),
             0);
 }
+
+//! A row deleted while the focus is in the list: where the focus starts, which row goes, whether the
+//! application refuses to let the focus leave the cell, and what follows.
+struct RowDeleteCase {
+  const char* name;
+  int32_t focus_row, focus_column, deleted_row;
+  bool refuse;
+  int32_t focus_record;  //!< record of the focus cell afterwards, 0: the focus is off the list
+  bool deleted;
+};
+
+const RowDeleteCase kRowDeleteCases[] = {
+    {"TheFocusRowLeavesTheListWithoutFocus", 1, 1, 1, false, 0, true},
+    {"AnotherRowKeepsTheFocusOnItsRecord", 2, 1, 0, false, 3, true},
+    {"ARefusedFocusMoveKeepsTheRow", 1, 2, 1, true, 2, false},
+};
+
+class LmDeleteRowTest : public lmtest::ListFixture, public ::testing::WithParamInterface<RowDeleteCase> {};
+
+TEST_P(LmDeleteRowTest, TheFocusLeavesTheListWhileTheRowGoes) {
+  const RowDeleteCase& c = GetParam();
+  Build();
+  LM_RECORD* lm = Lm();
+  XI_OBJ* cell = xi_list_cell_next(List()->v.list);
+  cell->v.cell = XI_CELL_PART{c.focus_row, c.focus_column, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0));
+  const int32_t deletedRecord = lm_get_rec(lm, c.deleted_row);
+  if (c.refuse)
+    lmtest::Source::Get().extra = [](XI_EVENT* event) {
+      if (event->type == XIE_OFF_CELL)
+        event->refused = 1;
+    };
+  XiTestHost::Recorded().clear();
+  EXPECT_EQ(lm_delete_row(lm, c.deleted_row), 1);
+  lmtest::Source::Get().extra = nullptr;
+  EXPECT_EQ(lm_get_row_index(lm, deletedRecord) < 0, c.deleted);
+  if (!c.focus_record) {
+    EXPECT_EQ(xi_get_focus(itf_), itf_);
+    EXPECT_EQ(Count(XIE_OFF_LIST), 1u);
+    return;
+  }
+  ASSERT_EQ(xi_get_focus(itf_)->type, XIT_CELL);
+  EXPECT_EQ(FocusRecord(), c.focus_record);
+  EXPECT_EQ(Focus().second, c.focus_column);
+  EXPECT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(lm)->text,
+               ("R" + std::to_string(c.focus_record) + "C" + std::to_string(c.focus_column)).c_str());
+  // The focus went off the list and came back, unless the application kept it in its cell.
+  EXPECT_EQ(Count(XIE_OFF_LIST), c.refuse ? 0u : 1u);
+  EXPECT_EQ(Count(XIE_ON_LIST), c.refuse ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LmDeleteRowTest, ::testing::ValuesIn(kRowDeleteCases),
+                         [](const ::testing::TestParamInfo<RowDeleteCase>& info) { return std::string(info.param.name); });
 
 } // namespace
