@@ -134,6 +134,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
     setup.min_rows = in->list_value_5;
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row
+  setup.fit_once = in->list_options_8[1];     // after option 10
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
   XinRect client{};
