@@ -175,12 +175,20 @@ int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
   }
   // The focus leaves the list while the row goes; a focus on another row comes back to its record.
   XI_OBJ* itf = lm->itf_obj;
+  XI_OBJ* list = lm->list_obj;
   int32_t focusRow = -1, focusColumn = -1;
   int16_t notShown = 0;
   const bool hadFocus = lm_focus_cell_get(lm, &focusRow, &focusColumn, &notShown) != 0;
-  const int32_t keptRecord = hadFocus && lm_focus_rec_get(lm) != lm_get_rec(lm, row) ? lm_focus_rec_get(lm) : 0;
-  if (hadFocus && (!xi_focus_set(itf, 0) || !xi_itf_is_registered(itf)))
+  const int32_t record = lm_get_rec(lm, row);
+  const int32_t keptRecord = hadFocus && lm_focus_rec_get(lm) != record ? lm_focus_rec_get(lm) : 0;
+  if (hadFocus && !xi_focus_set(itf, 0))
     return 1; // refused: the row stays
+  // The leaving events may have removed the list, or moved or dropped the row.
+  if (hadFocus && (!xi_itf_is_registered(itf) || !xi_obj_alive(itf, list)))
+    return 1;
+  row = lm_get_row_index(lm, record);
+  if (row < 0)
+    return 1;
   if (lm->recwin->DeleteRow(row))
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
