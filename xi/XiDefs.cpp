@@ -750,6 +750,7 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
   out->vertical_scroll_bar = data->vertical_scroll_bar;
   out->vscroll_inside = data->vscroll_inside;
   out->initial_record = data->initial_record;
+  out->list_value_5 = data->min_rows;
   out->hscroll_cid = data->hscroll_cid;
   out->font = FontCopy(data->font);
   out->list_bitmap = xi_bitmap_copy(data->bitmap);

@@ -127,8 +127,14 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.min_row_height = in->list_options_5[0];
   setup.min_heading_height = in->list_options_5[1];
   setup.fixed_columns = in->list_option_4; // the leading columns that never scroll
+  // The least rows of text: taken only where heights count in pixels; 0 lets the list manager take its
+  // preference.
+  data->min_rows = in->list_value_5;
+  if (!CharWidths(itf))
+    setup.min_rows = in->list_value_5;
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row
+  setup.fit_once = in->list_options_8[1];     // after option 10
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
   XinRect client{};

@@ -197,6 +197,7 @@ struct XI_LIST_DATA {
   int16_t partner_scrolling;
   int16_t own_font;         //!< the definition gave the list a font of its own
   int16_t follows_thumb;    //!< the rows follow the scroll bar's thumb while it is dragged
+  int32_t min_rows;         //!< the definition's least rows of text, 0 for the list manager's default
 };
 
 struct XI_CELL_PART {

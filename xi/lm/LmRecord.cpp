@@ -122,6 +122,7 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->focus_column_lines = setup->focus_column_lines;
   lm->focus_column_color = setup->focus_column_color;
   lm->keep_cell_back = setup->keep_cell_back;
+  lm->fit_once = setup->fit_once;
   lm->mouse = setup->mouse;
   lm->track.last_insert = -1;
   lm->track.anchor_col = -1;

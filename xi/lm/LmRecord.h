@@ -97,6 +97,7 @@ struct LM_SETUP {
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color;
   int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
+  int16_t fit_once;          //!< after the first scroll the list shrinks to the rows it shows
   XiFont font;               //!< empty: the default font
   LM_MOUSE_OPTIONS mouse;
 };
@@ -152,6 +153,7 @@ struct LM_RECORD {
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
+  int16_t fit_once;           //!< the next scroll shrinks the list to the rows it shows, then clears this
   int16_t focus_row_redraw;   //!< the next paint redraws only the focus cell of the focus row
   LM_CALLBACK callback;
   XI_OBJ* list_obj;

@@ -1,10 +1,12 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinGeometry.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
@@ -33,6 +35,58 @@ void ScrollRowsArea(LM_RECORD* lm, int32_t distance) {
 XinWindow* VerticalBar(LM_RECORD* lm) {
   return lm->list_obj && lm->list_obj->type == XIT_LIST && lm->list_obj->v.list ? lm->list_obj->v.list->vscroll
                                                                                  : nullptr;
+}
+
+//! A list asked to fit its rows once shrinks, with its window, to the rows shown after its first
+//! scroll when they end above the rows area's bottom; the request is spent either way.
+void FitOnce(LM_RECORD* lm) {
+  if (!lm->fit_once)
+    return;
+  lm->fit_once = 0;
+  const XiIntRecordWindow* window = lm->recwin;
+  const XiIntRowImp* last = window->last >= 0 ? lm->rows->RowAt(window->last) : nullptr;
+  if (!last || lm->rows_area_top + last->top + last->height >= lm->rows_area_bottom)
+    return;
+  const XI_LIST_DATA* data = lm->list_obj && lm->list_obj->type == XIT_LIST ? lm->list_obj->v.list : nullptr;
+  const int32_t hbar = data && data->hscroll ? int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)) : 0;
+  const int32_t vbar = data && data->vscroll ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0;
+  const int32_t heading = lm->rows_top - lm->top - 2;
+  const int32_t oldHeight = lm->bottom - lm->top, oldWidth = lm->right - lm->left;
+  lm_set_size(lm, last->top + last->height + heading + hbar + 3, lm->pixel_width + vbar + 4);
+  XinRect client{};
+  if (!lm->window || !XinWindowRectGet(lm->window, &client))
+    return;
+  client.bottom -= oldHeight - (lm->bottom - lm->top);
+  client.right -= oldWidth - (lm->right - lm->left);
+  XinWindowRectTranslate(lm->window, lm->window->parent, &client); // placed in its parent's terms
+  XinWindowRectSet(lm->window, &client);
+}
+
+//! After a scroll: asked to, the focus comes back to the list when it is on no cell; otherwise
+//! the focus cell's editing resumes.
+void RestoreFocus(LM_RECORD* lm, int16_t restore) {
+  const XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj);
+  const XI_OBJ* focus = itf ? itf->focus : nullptr;
+  if (restore && lm->list_obj && (!focus || focus->type != XIT_CELL)) {
+    (void)xi_focus_set(lm->list_obj, 0); // a refusal leaves the focus where it is
+    return;
+  }
+  lm_start_edit(lm, 1);
+}
+
+//! A list that frames its focus row draws that row anew after a scroll (the moved pixels carry the
+//! frame from its old place) and places the editor in it again.
+void RedrawFocusRow(LM_RECORD* lm) {
+  int32_t row = -1, column = -1;
+  int16_t notShown = 0;
+  if (!lm->frame_focus_row || lm->recwin->first < 0 || !lm_focus_cell_get(lm, &row, &column, &notShown) ||
+      notShown || !lm->rows->RowAt(row))
+    return;
+  const int32_t state = lm_edit_state(lm);
+  if (state != LM_EDIT_LIVE && state != LM_EDIT_SUSPENDED)
+    return;
+  lm_invalidate_rows(lm, row, row, 1, -1, 1);
+  lm_focus_editor_place(lm);
 }
 
 } // namespace
@@ -77,8 +131,10 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
     ScrollRowsArea(lm, pixels);
   else if (pixels != 0 || before != after || code == LM_SCROLL_FIRST || code == LM_SCROLL_LAST)
     InvalidateRows(lm);
+  FitOnce(lm);
+  RestoreFocus(lm, arg->set_focus);
+  RedrawFocusRow(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
-  lm_start_edit(lm, 1);
 }
 
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {

@@ -28,7 +28,7 @@ struct LM_SCROLL_ARG {
   int32_t rec;
   int32_t color;
   int32_t attrib;
-  int16_t set_focus;
+  int16_t set_focus;       //!< the focus comes back to the list afterwards when it is on no cell
   int32_t rows_scrolled;   //!< answered: pixels moved
 };
 

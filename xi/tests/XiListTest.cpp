@@ -642,6 +642,47 @@ TEST_P(XiListHeightCases, TheListAndItsPredictedRectangleFollowTheSettings) {
   EXPECT_EQ((lm->bottom - lm->rows_top - 1) % lm->row_pitch, 0);
 }
 
+//! A list definition's least rows of text, with heights in pixels or in characters.
+struct ListMinRowsCase {
+  const char* name;
+  int32_t min_rows;
+  bool char_widths;
+  int32_t expected; //!< 0: preference 34
+};
+
+class XiListMinRowsCases : public XiListTest, public ::testing::WithParamInterface<ListMinRowsCase> {};
+
+// The least rows reach the list manager (only where heights count in pixels): a list that follows its
+// rows is never made lower than those rows of text + 3, with its heading and frame.
+TEST_P(XiListMinRowsCases, TheListIsNeverLowerThanItsLeastRows) {
+  ASSERT_NE(itf_, nullptr);
+  const ListMinRowsCase& c = GetParam();
+  xi_set_pref(XI_PREF_CHAR_WIDTHS, c.char_widths ? 1 : 0);
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 50;
+  def->children[0]->cid = 51;
+  def->children[1]->cid = 52;
+  static_cast<XI_LIST_DEF*>(def->v)->list_value_5 = c.min_rows;
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  LM_RECORD* lm = list->v.list->lm;
+  const int32_t rows = c.expected ? c.expected : int32_t(xi_get_pref(34));
+  EXPECT_EQ(lm->min_rows, rows);
+  lm_set_size(lm, 10, 0);
+  EXPECT_EQ(lm->pixel_height, rows * (lm->ascent + lm->leading + lm->descent) + 3 + (lm->rows_top - lm->top) + 2);
+  XI_OBJ_DEF* rebuilt = xi_list_def_from_object(list);
+  EXPECT_EQ(static_cast<XI_LIST_DEF*>(rebuilt->v)->list_value_5, c.min_rows);
+  xi_def_free(rebuilt);
+  xi_pref_defaults_restore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, XiListMinRowsCases,
+                         ::testing::Values(ListMinRowsCase{"Default", 0, false, 0},
+                                           ListMinRowsCase{"SixRows", 6, false, 6},
+                                           ListMinRowsCase{"InCharactersTheDefault", 6, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Settings, XiListHeightCases,
                          ::testing::Values(ListHeightCase{"Plain", 0, 0, 0}, ListHeightCase{"NoHeading", 1, 0, 0},
                                            ListHeightCase{"TallRows", 0, 30, 0},

@@ -1,15 +1,20 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinGeometry.h"
+#include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
+#include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
+#include "xi/te/TxtRecord.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,6 +53,88 @@ TEST_F(LmScrollTest, ScrollingARowDownMovesThePixelsAndPaintsOnlyTheUncoveredRow
   EXPECT_EQ(Differing(scrolled, fresh,
                       XinRect{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right}),
             0);
+}
+
+// Asked to restore the focus, a scroll gives the focus back to the list when it is on no cell;
+// otherwise the focus stays where it is.
+TEST_F(LmScrollTest, AScrollAskedToRestoreTheFocusGivesItBackToTheList) {
+  Build();
+  for (const int16_t restore : {int16_t(0), int16_t(1)}) {
+    ASSERT_TRUE(xi_focus_set(itf_, 0));
+    LM_SCROLL_ARG arg{};
+    arg.lm = Lm();
+    arg.nbr_lines = 1;
+    arg.set_focus = restore;
+    lm_scroll(&arg);
+    XiTestHost::Pump();
+    const XI_OBJ* focus = xi_get_focus(itf_);
+    EXPECT_EQ(focus->type == XIT_CELL && focus->parent == List(), restore != 0) << restore;
+  }
+}
+
+// A list that frames its focus row paints that row anew, across the list, after its pixels moved.
+TEST_F(LmScrollTest, AListThatFramesItsFocusRowPaintsItAgainAfterAScroll) {
+  Build();
+  LM_RECORD* lm = Lm();
+  lm->frame_focus_row = 1;
+  XI_OBJ* cell = xi_list_cell_next(List()->v.list);
+  cell->v.cell = XI_CELL_PART{2, 0, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0));
+  (void)Shown();
+  LM_SCROLL_ARG arg{};
+  {
+    lmtest::PaintRecorder recorder(xi_get_window(itf_));
+    arg.lm = lm;
+    arg.nbr_lines = 1;
+    lm_scroll(&arg);
+    XiTestHost::Pump();
+  }
+  ASSERT_GT(arg.rows_scrolled, 0);
+  ASSERT_EQ(FocusRecord(), 3);
+  const XiIntRowImp* row = lm->rows->RowAt(Focus().first);
+  ASSERT_NE(row, nullptr);
+  const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
+  bool painted = false;
+  for (const XinRect& rect : lmtest::PaintRecorder::Painted())
+    painted = painted || (rect.top <= top && rect.bottom >= bottom && rect.left <= lm->left && rect.right >= lm->right);
+  EXPECT_TRUE(painted);
+  EXPECT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+}
+
+// A list asked to fit its rows once shrinks, with its window, to the rows its first scroll shows:
+// the last row's bottom + the heading + 3 (no scroll bars here); its window loses as much.
+TEST_F(LmScrollTest, AListThatFitsOnceShrinksWithItsWindowToItsRows) {
+  lmtest::Source::Get().texts = lmtest::Numbered(2, 3);
+  // One least row of text, so that the two rows are above the list's least height.
+  list_def_ = [](XI_OBJ_DEF* list) { static_cast<XI_LIST_DEF*>(list->v)->list_value_5 = 1; };
+  Build();
+  const int32_t fullHeight = Lm()->bottom - Lm()->top;
+  XinRect fullWindow{};
+  XinWindowRectGet(xi_get_window(itf_), &fullWindow);
+  xi_delete(itf_);
+  XiTestHost::Pump();
+  list_def_ = [](XI_OBJ_DEF* list) {
+    static_cast<XI_LIST_DEF*>(list->v)->list_value_5 = 1;
+    static_cast<XI_LIST_DEF*>(list->v)->list_options_8[1] = 1;
+  };
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_EQ(lm->bottom - lm->top, fullHeight);
+  LM_SCROLL_ARG arg{};
+  arg.lm = lm;
+  arg.nbr_lines = LM_SCROLL_FIRST;
+  lm_scroll(&arg);
+  XiTestHost::Pump();
+  ASSERT_EQ(lm->recwin->last, 1);
+  EXPECT_EQ(lm->fit_once, 0);
+  const XiIntRowImp* last = lm->rows->RowAt(1);
+  const int32_t height = last->top + last->height + (lm->rows_top - lm->top - 2) + 3;
+  ASSERT_LT(height, fullHeight);
+  EXPECT_EQ(lm->bottom - lm->top, height);
+  XinRect window{};
+  XinWindowRectGet(xi_get_window(itf_), &window);
+  EXPECT_EQ(window.bottom - window.top, fullWindow.bottom - fullWindow.top - (fullHeight - height));
+  EXPECT_EQ(window.right - window.left, fullWindow.right - fullWindow.left);
 }
 
 } // namespace
