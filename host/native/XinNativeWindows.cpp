@@ -148,8 +148,10 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
       frame->layout()->activate();
     const QPoint offset = host->mapTo(frame, QPoint(0, 0));
     const QSize extra = frame->size() - host->size();
-    frame->setGeometry(client.left - offset.x(), client.top - offset.y(), client.right - client.left + extra.width(),
-                       client.bottom - client.top + extra.height());
+    // Made smaller than its title bar asks for (opened again where it was closed while tiled), the
+    // window keeps its place, as a window placed afterwards does.
+    XinMdiFramePlace(*frame, QRect(client.left - offset.x(), client.top - offset.y(),
+                                   client.right - client.left + extra.width(), client.bottom - client.top + extra.height()));
     if (frame->layout())
       frame->layout()->activate();
   }

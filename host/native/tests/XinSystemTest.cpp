@@ -255,6 +255,23 @@ TEST_F(XinMdiArrangeTest, AWindowPlacedSmallerThanItsTitleBarKeepsItsPlace) {
   EXPECT_EQ(client.bottom - client.top, 30);
 }
 
+// A window made at a place smaller than its title bar asks for (opened again where it was closed
+// while tiled) keeps that place too.
+TEST_F(XinMdiArrangeTest, AWindowMadeSmallerThanItsTitleBarKeepsItsPlace) {
+  XinRect small{20, 30, 50, 90};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &small);
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  QCoreApplication::processEvents();
+  auto* frame = static_cast<QMdiSubWindow*>(XinHostFrameOf(window));
+  ASSERT_LT(frame->width(), frame->minimumSizeHint().width());
+  const QRect placed = frame->geometry();
+  QEvent restyled(QEvent::StyleChange);
+  QApplication::sendEvent(frame, &restyled);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->geometry(), placed) << "the window left its place";
+}
+
 // Cascading steps the windows down and right by a title bar each and gives them a size to work
 // in: most of the area, every one inside it.
 TEST_F(XinMdiArrangeTest, CascadeKeepsTheWindowsUsable) {
