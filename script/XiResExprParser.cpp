@@ -162,7 +162,7 @@ XiExpr XiResExprParserImp::ResolveName(const XiString& name, XiResVariableContex
   XiExpr node;
   XiResVariable variable;
   for (XiResVariableContextImp* scope = start; scope; scope = scope->GetParent()) {
-    const int32_t index = scope->FindVariableIndex(split.head, lookupFlag_ != 0);
+    const int32_t index = scope->FindVariableIndex(split.head);
     if (index >= 0) {
       variable = scope->GetVariableAt(index);
       if (scope->GetOwnerClass())

@@ -58,8 +58,8 @@ public:
   static void InstallAsNameResolver();
 
   const XiResVariableContext& GetScope() const { return scope_; }
-  //! Passed to every scope's variable lookup: the plain scope ignores it, the
-  //! database and browser contexts then match the labels of access rows too.
+  //! Kept for the database contexts' lookups; the plain scope's variable
+  //! lookup takes no flag, so it does not change what is found here.
   uint8_t GetLookupFlag() const { return lookupFlag_; }
   const XiString& GetRenameFrom() const { return renameFrom_; }
   const XiString& GetRenameTo() const { return renameTo_; }
