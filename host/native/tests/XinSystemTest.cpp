@@ -159,6 +159,14 @@ protected:
     QCoreApplication::processEvents();
   }
   QMdiSubWindow* Frame(int index) { return static_cast<QMdiSubWindow*>(XinHostFrameOf(windows_[index])); }
+  // Applies FRAME's style again: the frame keeps the place it had.
+  static void ExpectKeepsItsPlaceWhenRestyled(QMdiSubWindow* frame) {
+    const QRect placed = frame->geometry();
+    QEvent restyled(QEvent::StyleChange);
+    QApplication::sendEvent(frame, &restyled);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), placed) << "the window left its place";
+  }
   // Opens COUNT more document windows and adds their frames to FRAMES.
   static void AddFrames(std::vector<QMdiSubWindow*>& frames, int count) {
     for (int index = 0; index < count; ++index) {
@@ -227,11 +235,7 @@ TEST_F(XinMdiArrangeTest, AWindowArrangedSmallerThanItsTitleBarKeepsItsPlace) {
     arrange();
     QCoreApplication::processEvents();
     for (QMdiSubWindow* frame : frames) {
-      const QRect placed = frame->geometry();
-      QEvent restyled(QEvent::StyleChange);
-      QApplication::sendEvent(frame, &restyled);
-      QCoreApplication::processEvents();
-      EXPECT_EQ(frame->geometry(), placed) << "the window left its place";
+      ExpectKeepsItsPlaceWhenRestyled(frame);
       EXPECT_TRUE(inside.contains(frame->geometry()));
     }
   }
@@ -244,11 +248,7 @@ TEST_F(XinMdiArrangeTest, AWindowPlacedSmallerThanItsTitleBarKeepsItsPlace) {
   ASSERT_LT(small.right - small.left, Frame(0)->minimumSizeHint().width());
   XinWindowRectSet(windows_[0], &small);
   QCoreApplication::processEvents();
-  const QRect placed = Frame(0)->geometry();
-  QEvent restyled(QEvent::StyleChange);
-  QApplication::sendEvent(Frame(0), &restyled);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(Frame(0)->geometry(), placed) << "the window left its place";
+  ExpectKeepsItsPlaceWhenRestyled(Frame(0));
   XinRect client{};
   XinWindowRectGet(windows_[0], &client);
   EXPECT_EQ(client.right - client.left, 60);
@@ -265,11 +265,7 @@ TEST_F(XinMdiArrangeTest, AWindowMadeSmallerThanItsTitleBarKeepsItsPlace) {
   QCoreApplication::processEvents();
   auto* frame = static_cast<QMdiSubWindow*>(XinHostFrameOf(window));
   ASSERT_LT(frame->width(), frame->minimumSizeHint().width());
-  const QRect placed = frame->geometry();
-  QEvent restyled(QEvent::StyleChange);
-  QApplication::sendEvent(frame, &restyled);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(frame->geometry(), placed) << "the window left its place";
+  ExpectKeepsItsPlaceWhenRestyled(frame);
 }
 
 // Cascading steps the windows down and right by a title bar each and gives them a size to work
