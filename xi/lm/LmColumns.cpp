@@ -269,8 +269,6 @@ void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent) {
 
 namespace {
 
-//! Moves what the scrolling part shows by the pixels the offset changed, so that only the strip it
-//! uncovers is painted; the heading, which the scroll moved too, is painted anew.
 //! The scroll offset that shows the column first (the column kept within the scrolling ones).
 int32_t OffsetOf(const LM_RECORD* lm, int32_t column) {
   if (lm->fixed_columns >= lm->nbr_columns)
@@ -279,6 +277,8 @@ int32_t OffsetOf(const LM_RECORD* lm, int32_t column) {
   return lm->columns[column]->x - lm->columns[lm->fixed_columns]->x;
 }
 
+//! Moves what the scrolling part shows by the pixels the offset changed, so that only the strip it
+//! uncovers is painted; the heading, which the scroll moved too, is painted anew.
 void ScrollShown(LM_RECORD* lm, int32_t distance) {
   const int32_t right = lm->pixel_width ? lm->visible_right : lm->right - 2;
   const XinRect area{lm->top + 2, lm->scrolling_left, lm->bottom - 2, right};
