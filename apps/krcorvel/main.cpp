@@ -18,7 +18,9 @@
 #include "framework/widgets/XiShortcutBar.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/menus/XinShortcutBar.h"
+#include "host/frame/CMainFrame.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "recorder/XiBrTestRecorder.h"
 #include "xi/XiObject.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -351,6 +354,15 @@ void DescribeWindow(XiWindowImp& window, QString& out) {
   DescribeControlsOutside(window, *window.GetInterface(), seen, out);
 }
 
+//! The active document window: "active <title>", so that a driver knows whose menu bar the frame shows.
+void DescribeActiveWindow(XiWindowImp& window, QString& out) {
+  CMainFrame* frame = XinHost().main_frame;
+  QMdiSubWindow* active = frame && frame->MdiClient() ? frame->MdiClient()->activeSubWindow() : nullptr;
+  QWidget* host = XinWindowHostGet(window.GetNativeWindow(), nullptr);
+  if (active && host && (host == active || active->isAncestorOf(host)))
+    out += QStringLiteral("active %1\n").arg(QString::fromLocal8Bit(window.GetTitle().GetText()));
+}
+
 //! The program's other windows (message boxes, dialogs, the report windows) stand on the screen:
 //! "outside top <rectangle> <screen> <title>" for one that does not.
 void DescribeTopLevelsOutside(QString& out) {
@@ -382,6 +394,7 @@ void ArmControlTexts(QApplication& application) {
       if (window && window->GetNativeWindow() && window->GetInterface()) {
         DescribeControls(*window, *window->GetInterface(), out);
         DescribeWindow(*window, out);
+        DescribeActiveWindow(*window, out);
       }
     }
     DescribeMessages(out);

@@ -63,8 +63,9 @@ std::set<int32_t> MessageNumbersOf(const QString& text, const QHash<QString, int
   static const QRegularExpression constant(QStringLiteral(R"(\b(k\w+)\s*=\s*(\d+)\b)"));
   static const QRegularExpression messageConstant(
       QStringLiteral(R"(\bconstexpr\s+(?:int32_t|int|int16_t|uint32_t)\s+(k\w*(?:Message|Msg)\w*)\s*=\s*(\d+)\s*;)"));
-  // Such a name that ends in "Id" is a property's or a control's, one of kMax or kMin a limit.
-  static const QRegularExpression notAMessage(QStringLiteral(R"(Id$|^kMax|^kMin)"));
+  // Such a name that ends in "Id" is a property's or a control's (but kMsg...Id is a message about an
+  // id), one of kMax or kMin a limit.
+  static const QRegularExpression notAMessage(QStringLiteral(R"(^(?!kMsg)\w*Id$|^kMax|^kMin)"));
   static const QRegularExpression messageNamespace(QStringLiteral(R"(namespace\s+\w*messages\s*\{([^}]*)\})"));
   static const QRegularExpression table(QStringLiteral(R"(\bk\w*(?:Texts|Messages)\[\]\s*=\s*\{([\d,\s]+)\})"));
   static const QRegularExpression number(QStringLiteral(R"(\d+)"));
@@ -180,6 +181,7 @@ const ScanCase kScanCases[] = {
     {"NamedMessageConstant", "constexpr int32_t kFileChangedMessage = 3129;", {3129}},
     {"OtherConstant", "constexpr int32_t kCodeOpen = 206;", {}},
     {"PropertyIdNamedAfterAMessage", "static constexpr int32_t kMessageId = 3073;", {}},
+    {"MessageAboutAnId", "static constexpr int32_t kMsgDuplicateId = 3065;", {3065}},
     {"LimitNamedAfterMessages", "static constexpr int kMaxMessages = 1000;", {}},
     {"MessagesNamespace", "namespace xi_res_messages {\ninline constexpr int32_t kBadId = 673;\n}", {673}},
     {"TextTable", "static constexpr int32_t kNameTexts[] = {515, 509};", {515, 509}},
