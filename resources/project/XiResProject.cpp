@@ -338,8 +338,10 @@ XiResource XiResProjectImp::OpenTextEntry(ResourceEntry& entry, bool keepOrigins
     return XiResource();
   XiString path = entry.directory;
   path.Append(entry.fileName);
-  // A sink that holds an earlier report must not stop this resource: only
-  // what opening it reports does.
+  // Only what opening this resource reports stops it, not a report the sink
+  // already held: the browser's start leaves its own reports (a missing
+  // application definition) in the sink for the user, and every schema and
+  // form read after them would otherwise come back empty without a word.
   const bool sinkWasClean = !errorSink_.HasError();
   XiResCharStream file(new XiResFileStreamImp(FindPathIgnoringCase(ProjectPath(path)),
                                               ProjectIncludePath(), errorSink_, this, entry.name));

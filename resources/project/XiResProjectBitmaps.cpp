@@ -4,6 +4,8 @@
 
 bool XiResProjectImp::AddBitmap(const XiString& name, const XiBlob& bitmap,
                                 const XiString& timestamp) {
+  // A bitmap is written into the container at once, so a project that may not
+  // be written refuses it (message 754) as it refuses every other change.
   if (!binaryFile_.IsSet() || !CheckWritable())
     return false;
   const XiResBinaryBlock chain = binaryFile_->NewChain();

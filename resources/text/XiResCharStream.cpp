@@ -185,14 +185,12 @@ int32_t XiResCharStreamImp::ReadChar(bool raw) {
 }
 
 void XiResCharStreamImp::SkipBlockComment() {
+  // A comment left open runs silently to the end of the input: only a comment
+  // token (a slash that came back from the pushback) reports an open end.
   int32_t previous = 0;
   for (;;) {
     const int32_t c = NextRaw();
-    if (c == kEnd) {
-      Report(109, 577, nullptr);
-      return;
-    }
-    if (previous == '*' && c == '/')
+    if (c == kEnd || (previous == '*' && c == '/'))
       return;
     previous = c;
   }

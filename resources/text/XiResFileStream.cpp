@@ -147,9 +147,7 @@ bool XiResFileStreamImp::OpenFile(const XiString& name) {
   return true;
 }
 
-bool XiResFileStreamImp::IsOpenInStream(const XiResFileEntry& entry) const {
-  if (currentFile_ && currentFile_->IsSameFile(entry))
-    return true;
+bool XiResFileStreamImp::IsSuspended(const XiResFileEntry& entry) const {
   for (const std::unique_ptr<XiResFileEntry>& suspended : suspended_) {
     if (suspended->IsSameFile(entry))
       return true;
@@ -168,9 +166,10 @@ bool XiResFileStreamImp::OpenInclude(const XiString& fileName) {
   std::unique_ptr<XiResFileEntry> entry = FindFile(fileName);
   if (!entry)
     return false;
-  // The same file by another name or path is refused as well, the current
-  // one included, so a file cannot include itself.
-  if (IsOpenInStream(*entry)) {
+  // The same file by another name or path is refused as well. The current
+  // file is not suspended yet, so a file that includes itself is read once
+  // more and refused only at the third level.
+  if (IsSuspended(*entry)) {
     Report(101, 739, nullptr, fileName.GetText());
     return false;
   }

@@ -119,7 +119,7 @@ public:
   XiString GetSourceName() const override;
   int32_t ReadRawChar() override;
   //! Suspends the current file and reads the named one instead. False when it
-  //! cannot be opened, when it is a file already open in this stream (message
+  //! cannot be opened, when it is a file an include has suspended (message
   //! 739, code 101) or includes nest too deeply (message 576, code 109).
   bool OpenInclude(const XiString& fileName) override;
   bool ResumeOuterInput() override;
@@ -143,7 +143,8 @@ private:
   //! Takes back the bytes offered ahead: the current file goes on after those read.
   void CloseWindow();
   std::unique_ptr<XiResFileEntry> FindFile(const XiString& name) const;
-  bool IsOpenInStream(const XiResFileEntry& entry) const;
+  //! Whether the file is one that an include has suspended.
+  bool IsSuspended(const XiResFileEntry& entry) const;
 
   XiString includePath_;                                //!< directories separated by ";" or ","
   std::unique_ptr<XiResFileEntry> currentFile_;         //!< the file being read; null when none

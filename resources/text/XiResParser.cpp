@@ -326,7 +326,8 @@ XiExpr XiResCharStreamImp::ParseNamedArguments(const XiResVariableContext& conte
       Report(kContentError, kRepeatedArgument, nullptr, name.GetText());
     } else {
       (void)arguments->AddChild(XiResProperty(new XiResPropertyImp(name, nextId, XiResKind::Expression)), false);
-      // Ids number the distinct names in the order they first appear.
+      // Ids number the distinct names in the order they first appear: a repeated
+      // name reuses its definition, so counting it would leave an id no name has.
       ++nextId;
     }
     UngetToken();

@@ -266,6 +266,9 @@ bool XiResCharStreamImp::IfDirective() {
 }
 
 void XiResCharStreamImp::SkipFailedElif() {
+  // After a taken branch, an #elif whose condition cannot be read still ends
+  // that branch: left as it was, its lines would be read as part of the taken
+  // one and the chain would give two branches. Other states stay as they are.
   if (condition_ == XiResCondition::IfTaken)
     condition_ = XiResCondition::ElifSkipped;
 }

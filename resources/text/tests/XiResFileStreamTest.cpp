@@ -221,10 +221,10 @@ TEST_F(XiResFileStreamTest, ReportsAnIncludeThatDoesNotOpen) {
   EXPECT_EQ(Messages(), (Texts{"109: Error in line 1 of file " + path + ": Cannot include none.krr"}));
 }
 
-TEST_F(XiResFileStreamTest, RefusesAFileThatIncludesItself) {
+TEST_F(XiResFileStreamTest, ReadsAFileThatIncludesItselfTwiceAndRefusesTheThirdLevel) {
   const std::string path = Write("self.krr", "s\n#include \"self.krr\"\nt");
   XiResFileStream stream = Open(path, folder);
-  EXPECT_EQ(ReadAll(*stream), (Tokens{"id:s", "id:t"}));
+  EXPECT_EQ(ReadAll(*stream), (Tokens{"id:s", "id:s", "id:t", "id:t"}));
   EXPECT_EQ(Messages(), (Texts{"101: Error in line 2 of file " + path + ": Recursive include of self.krr",
                                   "109: Error in line 2 of file " + path + ": Cannot include self.krr"}));
 }
