@@ -76,22 +76,22 @@ std::vector<int32_t>& XiDbFileDatabaseImp::CopyRetryWaits() {
 }
 
 bool XiDbFileDatabaseImp::CopyFileWithRetry(const std::string& source, const std::string& target) {
-  int32_t code = 0;
-  XiString message;
+  // Each attempt's failure goes through an error object of its own, which
+  // passes it on to the global sink; the database hears of the last one.
+  const XiError attempts(new XiErrorImp());
   const std::vector<int32_t> waits = CopyRetryWaits();
   for (size_t attempt = 0;; ++attempt) {
     int error = 0;
     const int failed = CopyFile(source, target, &error);
     if (failed == 0)
       return true;
-    code = kCodeFiles;
-    message = failed == 1 ? xidb::Message(kMsgCopySource, source.c_str(), error)
-                          : xidb::Message(kMsgCopyTarget, target.c_str(), error);
+    (void)attempts->Report(kCodeFiles, failed == 1 ? xidb::Message(kMsgCopySource, source.c_str(), error)
+                                                   : xidb::Message(kMsgCopyTarget, target.c_str(), error));
     if (attempt >= waits.size())
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(waits[attempt]));
   }
-  ReportError(code, message);
+  ReportError(attempts->GetCode(), attempts->GetMessage());
   return false;
 }
 

@@ -37,7 +37,9 @@ XiDbOptLogicalPropList InputProps(const XiDbOptGroupList& inputs) {
 
 XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node)
     : op_(node.GetOp()->Clone()), searchSpace_(&searchSpace), hashValue_(op_->GetHash()) {
-  complete_ = CollectInputs(searchSpace, node, inputs_, hashValue_);
+  // A tree with an unbound leaf leaves the inputs short; CopyIn, the way
+  // trees enter the memo, refuses such a tree before making an expression.
+  (void)CollectInputs(searchSpace, node, inputs_, hashValue_);
 }
 
 XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptOp& op,

@@ -100,7 +100,6 @@ private:
   XiDbOptSearchSpaceImp* searchSpace_; //!< not counted
   uint32_t hashValue_;
   XiDbOptMultiExprImp* nextInBucket_ = nullptr; //!< hash chain, not counted
-  bool complete_ = true; //!< false when an input has no group (an unbound leaf)
 };
 
 class XiDbOptGroupImp : public XiImp {

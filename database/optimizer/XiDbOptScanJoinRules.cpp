@@ -35,26 +35,35 @@ bool Has(const XiDbOptLogicalProp& props, const XiDbArrayPositionImp& position) 
   return props && props->HasPosition(position);
 }
 
-//! Whether a top join's equalities may move onto a new join over its other
-//! neighbour: both inner, or one inner and one keeping the left rows with
-//! every top equality reaching the middle input.
-bool KindsAllow(int32_t topKind, int32_t lowKind, bool allReachMiddle) {
-  if (topKind == kInner && lowKind == kInner)
-    return true;
-  if (topKind == kKeepRight || lowKind == kKeepRight || (topKind == kKeepLeft && lowKind == kKeepLeft))
+//! Whether regrouping A j1 (B j2 C) and (A j1 B) j2 C into each other keeps
+//! the rows, given the kind of j1 (the join of A with the rest) and of j2 (the
+//! join that brings in C), whichever of the two is on top. j1 must be inner:
+//! (A keep-left B) inner C drops the A records without partner that
+//! A keep-left (B inner C) keeps. j2 may keep its left rows when every
+//! equality of the top join links B to its neighbour: (A inner B) keep-left C
+//! equals A inner (B keep-left C). Two joins keeping left rows do not regroup
+//! (a null of B would match a null of C), and rows kept on the right never do.
+bool KindsAllow(int32_t firstKind, int32_t secondKind, bool allReachMiddle) {
+  if (firstKind != kInner)
     return false;
-  return allReachMiddle;
+  if (secondKind == kInner)
+    return true;
+  return secondKind == kKeepLeft && allReachMiddle;
 }
 
 //! Whether the top join's equalities may move onto the new join over the
-//! middle input: the rule's kinds allow it for how many of `sideColumns` (the
-//! top join's columns on the middle input's side) the middle input carries.
+//! middle input: at least one of `sideColumns` (the top join's columns on the
+//! middle input's side) is the middle input's, and the kinds allow it for how
+//! many are. `topBringsLast` tells the rule: left to right the top join brings
+//! in the last input, right to left the low one does.
 bool MayAssociate(const XiDbOptEqJoinOpImp& top, const XiDbOptEqJoinOpImp& low, const XiDbOptLogicalProp& middle,
-                  const XiDbOptPositionList& sideColumns) {
+                  const XiDbOptPositionList& sideColumns, bool topBringsLast) {
   int32_t reaching = 0;
   for (int32_t index = 0; index < sideColumns.Count(); ++index)
     reaching += Has(middle, **sideColumns.SlotAt(index)) ? 1 : 0;
-  return reaching > 0 && KindsAllow(top.GetJoinKind(), low.GetJoinKind(), reaching == sideColumns.Count());
+  const int32_t firstKind = topBringsLast ? low.GetJoinKind() : top.GetJoinKind();
+  const int32_t secondKind = topBringsLast ? top.GetJoinKind() : low.GetJoinKind();
+  return reaching > 0 && KindsAllow(firstKind, secondKind, reaching == sideColumns.Count());
 }
 
 //! The equalities of both joins, split between the new inner join (the top
@@ -262,7 +271,7 @@ bool XiDbOptRuleEqjoinLtoRImp::Condition(const XiDbOptExprImp& binding, const Xi
   const XiDbOptEqJoinOpImp& top = JoinOf(binding);
   const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 0));
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 0), 1));
-  return MayAssociate(top, low, middle, top.GetLeftColumns());
+  return MayAssociate(top, low, middle, top.GetLeftColumns(), true);
 }
 
 XiDbOptExpr XiDbOptRuleEqjoinLtoRImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
@@ -288,7 +297,7 @@ bool XiDbOptRuleEqjoinRtoLImp::Condition(const XiDbOptExprImp& binding, const Xi
   const XiDbOptEqJoinOpImp& top = JoinOf(binding);
   const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 1));
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 1), 0));
-  return MayAssociate(top, low, middle, top.GetRightColumns());
+  return MayAssociate(top, low, middle, top.GetRightColumns(), false);
 }
 
 XiDbOptExpr XiDbOptRuleEqjoinRtoLImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,

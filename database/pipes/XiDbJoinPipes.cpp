@@ -347,8 +347,11 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
 }
 
 XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::DeliverMatch(XiDbRecord& record) {
+  // In index order, first hit first: GetSortOrder promises the index's order
+  // after the outer input's.
+  const size_t next = matches_.size() - static_cast<size_t>(remaining_);
   --remaining_;
-  return record = Merge(current_, matches_[static_cast<size_t>(remaining_)]);
+  return record = Merge(current_, matches_[next]);
 }
 
 XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::First(XiDbRecord& record) {

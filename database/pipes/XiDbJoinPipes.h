@@ -160,5 +160,5 @@ private:
   CdmVec* result_ = nullptr;           //!< record numbers of the last probe; owned, kept for the next
   int32_t key_ = -1;                   //!< the store's number of the inner index, found at First
   std::vector<XiDbRecord> matches_;    //!< the kept hits of the last probe, in index order
-  int32_t remaining_ = 0;              //!< matches not yet delivered; the next one is at remaining - 1
+  int32_t remaining_ = 0;              //!< matches not yet delivered, the last ones of the list
 };

@@ -305,7 +305,12 @@ int32_t DataFile::NewPage() {
 
 int32_t DataFile::StorePart(const uint8_t* part) {
   const int bytes = std::abs(GetI16(part));
-  // The page of the part before while it has room and is in memory, else the first page with room.
+  // The page of the part before while it has room and is in memory, else the
+  // first page with room. Other cached pages are not tried first: that keeps
+  // the parts of one record and a run of new records on one page with rising
+  // record numbers, and reuses the room that deletes left low in the file
+  // before the file grows; it also keeps the record numbers that the same
+  // changes gave in the files written so far.
   int32_t page = lastStored_ >= 0 && lastStored_ < PageCount() && HasRoom(lastStored_, bytes) && cache_.Find(lastStored_)
                      ? lastStored_
                      : FirstWithRoom(bytes);

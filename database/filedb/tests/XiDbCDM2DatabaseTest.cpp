@@ -4,6 +4,7 @@
 // file sets; stored versions; transactions; both builds.
 #include "database/filedb/XiDbCDM2Database.h"
 
+#include "core/tests/XiErrorRecorder.h"
 #include "database/filedb/XiDbFileDbInternal.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/XiDbKinds.h"
@@ -303,6 +304,26 @@ TEST_F(XiDbCDM2DatabaseTest, FailedCopyRetriesThenRemovesWhatItCopied) {
   EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()),
             "211: 2174 " + std::string(Location().GetText()) + " " + target);
   XiDbFileDatabaseImp::CopyRetryWaits() = {10, 100, 1000, 10000, 60000};
+}
+
+TEST_F(XiDbCDM2DatabaseTest, EveryFailedCopyAttemptReachesTheGlobalSink) {
+  // Three attempts at a missing source: each is told to the global sink, and
+  // the database keeps the last one.
+  XiDbFileDatabaseImp::CopyRetryWaits() = {1, 1};
+  auto* recorder = new errortest::RecordingSinkImp;
+  XiErrorImp::SetGlobalSink(XiError(recorder));
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  const std::string source = dir.Path().toStdString() + "/absent.def";
+  const bool copied = database->CopyFileWithRetry(source, dir.Path().toStdString() + "/copy.def");
+  const std::vector<errortest::Received> received = recorder->received;
+  XiErrorImp::SetGlobalSink(XiError());
+  XiDbFileDatabaseImp::CopyRetryWaits() = {10, 100, 1000, 10000, 60000};
+  EXPECT_FALSE(copied);
+  const std::string message = database->GetErrorRef()->GetMessage().GetText();
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), 211);
+  EXPECT_EQ(message.rfind("2211 " + source + " ", 0), 0u) << message;
+  // Three attempts, then the database's own report.
+  EXPECT_EQ(received, std::vector<errortest::Received>(4, errortest::Received{211, message}));
 }
 
 TEST_F(XiDbCDM2DatabaseTest, WorkingCopyReplacesTheOriginalOnlyAtClose) {

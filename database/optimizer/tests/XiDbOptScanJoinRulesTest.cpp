@@ -134,23 +134,36 @@ TEST_F(ScanJoinRules, CommutingSwapsTheSidesAndTheKeptRows) {
 
 // Reassociation: (T0 join T1 on T0.x = T1.x) join T2 on T1.y = T2.y and back,
 // with T0 = Orders (x: Customer), T1 = Customers (x: Id, y: Name), T2 = Parts (y: Price).
+// Left to right regroups (A low B) top C into A low (B top C); right to left,
+// on the mirror image T2 top (T1 low T0), regroups A top (B low C) into
+// (A top B) low C. Only the regroupings that keep the rows apply: the join of
+// A with the rest must be inner; the join that brings in C may keep its left
+// rows when every top equality reaches B.
 struct Association {
   const char* name;
   int32_t topKind;
   int32_t lowKind;
   Pairs topLeft;   //!< left columns of the top join
   Pairs topRight;  //!< its right columns
-  bool applies;
+  bool leftToRight; //!< whether rule 8 applies
+  bool rightToLeft; //!< whether rule 9 applies to the mirror image
 };
 
 const Association kAssociations[] = {
-    {"InnerOverInner", kInner, kInner, {{1, 1}}, {{3, 1}}, true},
-    {"TopReachingTheOuterTable", kInner, kInner, {{0, 2}}, {{3, 1}}, false},
-    {"InnerOverOuterReachingTheMiddle", kInner, kKeepLeft, {{1, 1}}, {{3, 1}}, true},
-    {"OuterOverInnerReachingTheMiddle", kKeepLeft, kInner, {{1, 1}}, {{3, 1}}, true},
-    {"OuterOverInnerReachingBoth", kKeepLeft, kInner, {{1, 1}, {0, 2}}, {{3, 1}, {3, 0}}, false},
-    {"OuterOverOuter", kKeepLeft, kKeepLeft, {{1, 1}}, {{3, 1}}, false},
-    {"KeepingTheRightRows", kKeepRight, kInner, {{1, 1}}, {{3, 1}}, false},
+    {"InnerOverInner", kInner, kInner, {{1, 1}}, {{3, 1}}, true, true},
+    {"TopReachingTheOuterTable", kInner, kInner, {{0, 2}}, {{3, 1}}, false, false},
+    {"InnerOverInnerReachingBoth", kInner, kInner, {{1, 1}, {0, 2}}, {{3, 1}, {3, 0}}, true, true},
+    // (A keep-left B) inner C -> A keep-left (B inner C) would keep the A records
+    // without partner; A inner (B keep-left C) -> (A inner B) keep-left C keeps the rows.
+    {"InnerOverOuterReachingTheMiddle", kInner, kKeepLeft, {{1, 1}}, {{3, 1}}, false, true},
+    // (A inner B) keep-left C -> A inner (B keep-left C) keeps the rows;
+    // A keep-left (B inner C) -> (A keep-left B) inner C would drop them.
+    {"OuterOverInnerReachingTheMiddle", kKeepLeft, kInner, {{1, 1}}, {{3, 1}}, true, false},
+    {"OuterOverInnerReachingBoth", kKeepLeft, kInner, {{1, 1}, {0, 2}}, {{3, 1}, {3, 0}}, false, false},
+    {"InnerOverOuterReachingBoth", kInner, kKeepLeft, {{1, 1}, {0, 2}}, {{3, 1}, {3, 0}}, false, false},
+    {"OuterOverOuter", kKeepLeft, kKeepLeft, {{1, 1}}, {{3, 1}}, false, false},
+    {"KeepingTheRightRows", kKeepRight, kInner, {{1, 1}}, {{3, 1}}, false, false},
+    {"KeepingTheRightRowsBelow", kInner, kKeepRight, {{1, 1}}, {{3, 1}}, false, false},
 };
 
 class Associations : public ScanJoinRules, public ::testing::WithParamInterface<Association> {};
@@ -159,7 +172,7 @@ TEST_P(Associations, LeftToRightAppliesWhereTheResultStaysTheSame) {
   const Association& c = GetParam();
   const XiDbOptMultiExpr join =
       Expr(Join(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}, c.lowKind), Get(3), c.topLeft, c.topRight, c.topKind));
-  EXPECT_EQ(Holds(Rule(8), join), c.applies);
+  EXPECT_EQ(Holds(Rule(8), join), c.leftToRight);
   EXPECT_EQ(Promise(Rule(8), join), 2);
 }
 
@@ -168,7 +181,7 @@ TEST_P(Associations, RightToLeftAppliesWhereTheResultStaysTheSame) {
   const Association& c = GetParam();
   const XiDbOptMultiExpr join =
       Expr(Join(Get(3), Join(Get(1), Get(0), {{1, 0}}, {{0, 1}}, c.lowKind), c.topRight, c.topLeft, c.topKind));
-  EXPECT_EQ(Holds(Rule(9), join), c.applies);
+  EXPECT_EQ(Holds(Rule(9), join), c.rightToLeft);
   EXPECT_EQ(Promise(Rule(9), join), 1);
 }
 

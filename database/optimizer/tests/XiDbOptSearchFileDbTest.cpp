@@ -2,10 +2,12 @@
 // in and optimized, the winning plan builds its pipes, and the records they
 // deliver are those of the plain plan (a filter over a table scan, or over
 // a loops join of scans) on the same data.
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPhysicalOps.h"
+#include "database/optimizer/XiDbOptRule.h"
 #include "database/pipes/XiDbJoinPipes.h"
 #include "database/pipes/XiDbMemorySortPipe.h"
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -234,6 +236,124 @@ TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableGivesTheSameRowsAboveOrBelowTheJ
   std::vector<std::string> rows = Records(*below, {{0, 0}, {0, 1}});
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, expected) << ::testing::PrintToString(belowPlan);
+}
+
+
+// Regrouped joins over three tables: L.K names an R record, R.K an M record.
+//   L: 1 (K 2), 2 (K 2), 3 (K 5), 4 (K null), 5 (K 7)
+//   R: 2 (K 70), 5 (K 80), 7 (K 90)
+//   M: 70
+// "Nested left" is (L j1 R) j2 M, "nested right" L j1 (R j2 M); j1 joins on
+// L.K = R.Id, j2 on R.K = M.Id. Rule 8 turns the first into the second, rule
+// 9 the second into the first; each may do so only where both give the same rows.
+class RegroupedJoins : public pipetest::PipeFixture {
+protected:
+  RegroupedJoins() : PipeFixture(true) {
+    EXPECT_TRUE(Insert(*left, {{1, 2, "a"}, {2, 2, "b"}, {3, 5, "c"}, {4, std::nullopt, "d"}, {5, 7, "e"}}));
+    EXPECT_TRUE(Insert(*right, {{2, 70, "x"}, {5, 80, "y"}, {7, 90, "z"}}));
+    EXPECT_TRUE(Insert(*third, {{70, 1, "m"}}));
+  }
+
+  XiDbOptExpr Get(int32_t row) {
+    const XiHandle<XiDbCDM2TableImp>& table = row == 0 ? left : row == 1 ? right : third;
+    return Node(new XiDbOptGetOpImp(XiDbTable(table.Get()), row, group));
+  }
+  //! The join on (row, column) of the left input = (row, 0) of the right one's.
+  static XiDbOptExpr Join(const XiDbOptExpr& l, const XiDbOptExpr& r, std::pair<int32_t, int32_t> column,
+                          int32_t rightRow, int32_t kind) {
+    XiDbOptPositionList lefts(10);
+    XiDbOptPositionList rights(10);
+    lefts.Append(opttest::Pos(column.first, column.second));
+    rights.Append(opttest::Pos(rightRow, 0));
+    return Node(new XiDbOptEqJoinOpImp(lefts, rights, kind), l, r);
+  }
+  XiDbOptExpr NestedLeft(int32_t first, int32_t second) {
+    return Join(Join(Get(0), Get(1), {0, 1}, 1, first), Get(2), {1, 1}, 2, second);
+  }
+  XiDbOptExpr NestedRight(int32_t first, int32_t second) {
+    return Join(Get(0), Join(Get(1), Get(2), {1, 1}, 2, second), {0, 1}, 1, first);
+  }
+
+  //! The records of the tree's best plan: L.Id and M.Id, sorted.
+  std::vector<std::string> Rows(const XiDbOptExpr& tree) {
+    XiDbOptSearchSpaceImp space;
+    XiDbOptGroup root;
+    (void)space.CopyIn(*tree, root);
+    space.SetRootGroup(root);
+    space.Optimize(AnyOrder());
+    const XiDbPipe pipe = space.CreatePlanPipe(*group, AnyOrder());
+    if (!pipe)
+      return {"<no plan>"};
+    std::vector<std::string> rows;
+    std::istringstream text(Read(*pipe, {{0, 0}, {2, 0}}));
+    for (std::string record; text >> record;)
+      rows.push_back(record);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  //! Whether the rule may rewrite the tree's root.
+  static bool Applies(int32_t rule, const XiDbOptExpr& tree) {
+    XiDbOptSearchSpaceImp space;
+    XiDbOptGroup root;
+    (void)space.CopyIn(*tree, root);
+    const XiDbOptMultiExpr expression = root->GetFirstLogicalExpr();
+    const XiDbOptRuleImp& regroup = *XiDbOptRuleSetImp::Get().RuleAt(rule);
+    XiDbOptBinder binder(expression, regroup.GetPattern());
+    if (!binder.Advance())
+      return false;
+    const XiDbOptContextImp context(AnyOrder(), opttest::Cost(-1.0), false);
+    return regroup.Condition(*binder.ExtractExpr(), *expression, context);
+  }
+};
+
+struct Regrouping {
+  const char* name;
+  int32_t first;  //!< kind of j1
+  int32_t second; //!< kind of j2
+  std::vector<std::string> nestedLeft;
+  std::vector<std::string> nestedRight;
+};
+
+class RegroupedJoinKinds : public RegroupedJoins, public ::testing::WithParamInterface<Regrouping> {};
+
+constexpr int32_t kInner = XiDbOptEqJoinOpImp::kInner;
+constexpr int32_t kKeepLeft = XiDbOptEqJoinOpImp::kKeepLeft;
+
+const Regrouping kRegroupings[] = {
+    {"BothInner", kInner, kInner, {"1-70", "2-70"}, {"1-70", "2-70"}},
+    // L 3, 4 and 5 find no M through R: the inner j2 drops them, unless it
+    // runs first and j1 keeps them.
+    {"KeepingLRecordsThenInner", kKeepLeft, kInner, {"1-70", "2-70"},
+     {"1-70", "2-70", "3-null", "4-null", "5-null"}},
+    {"InnerThenKeepingTheirRecords", kInner, kKeepLeft, {"1-70", "2-70", "3-null", "5-null"},
+     {"1-70", "2-70", "3-null", "5-null"}},
+    {"BothKeepingLeftRecords", kKeepLeft, kKeepLeft, {"1-70", "2-70", "3-null", "4-null", "5-null"},
+     {"1-70", "2-70", "3-null", "4-null", "5-null"}},
+};
+
+TEST_P(RegroupedJoinKinds, EachNestingGivesItsOwnRowsAndIsRegroupedOnlyIntoTheSameRows) {
+  const Regrouping& c = GetParam();
+  const XiDbOptExpr nestedLeft = NestedLeft(c.first, c.second);
+  const XiDbOptExpr nestedRight = NestedRight(c.first, c.second);
+  EXPECT_EQ(Rows(nestedLeft), c.nestedLeft);
+  EXPECT_EQ(Rows(nestedRight), c.nestedRight);
+  const bool same = c.nestedLeft == c.nestedRight;
+  if (Applies(8, nestedLeft)) {
+    EXPECT_TRUE(same) << "left to right regroups into other rows";
+  }
+  if (Applies(9, nestedRight)) {
+    EXPECT_TRUE(same) << "right to left regroups into other rows";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegroupedJoinKinds, ::testing::ValuesIn(kRegroupings),
+                         [](const ::testing::TestParamInfo<Regrouping>& info) { return std::string(info.param.name); });
+
+TEST_F(RegroupedJoins, InnerJoinsAreRegroupedBothWays) {
+  EXPECT_TRUE(Applies(8, NestedLeft(kInner, kInner)));
+  EXPECT_TRUE(Applies(9, NestedRight(kInner, kInner)));
+  EXPECT_TRUE(Applies(8, NestedLeft(kInner, kKeepLeft)));
+  EXPECT_TRUE(Applies(9, NestedRight(kInner, kKeepLeft)));
 }
 
 } // namespace

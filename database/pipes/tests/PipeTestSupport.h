@@ -1,5 +1,6 @@
 // The fixture of the pipe tests: a build-2 file database in a temporary
-// folder with two tables of one shape, L at table position 0 and R at 1:
+// folder with two tables of one shape, L at table position 0 and R at 1
+// (and, for the fixtures that ask, M at 2):
 //
 //   Id (primary key)  K (LongInt, may be null)  Name (VarString)
 //   indexes: "ByK" (K), "ByKName" (K, Name), "ByNameK" (Name, K)
@@ -29,13 +30,17 @@ struct Item {
 
 class PipeFixture : public FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
 protected:
-  PipeFixture() {
+  //! With `withThird`, the third table M joins the database and the row group.
+  explicit PipeFixture(bool withThird = false) {
     database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Shop", context.Get()));
     database->SetVersion("1");
     left = AddTable("L");
     right = AddTable("R");
+    if (withThird)
+      third = AddTable("M");
     EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
-    group = opttest::MakeRowGroup({left.Get(), right.Get()});
+    group = withThird ? opttest::MakeRowGroup({left.Get(), right.Get(), third.Get()})
+                      : opttest::MakeRowGroup({left.Get(), right.Get()});
   }
   ~PipeFixture() override {
     if (database->IsOpen()) {
@@ -110,6 +115,7 @@ protected:
   XiHandle<XiDbCDM2DatabaseImp> database;
   XiHandle<XiDbCDM2TableImp> left;
   XiHandle<XiDbCDM2TableImp> right;
+  XiHandle<XiDbCDM2TableImp> third; //!< empty unless asked for
   XiDbRowGroup group;
 };
 

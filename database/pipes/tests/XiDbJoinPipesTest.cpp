@@ -113,12 +113,12 @@ class LoopsIndexJoin : public JoinPipes, public ::testing::WithParamInterface<Pr
 
 const ProbeCase kProbeCases[] = {
     {"ByK", false, "1a-1x 1a-1y 1b-1x 1b-1y 2a-2x na-nx"},
-    {"ByKName", false, "1a-1y 1a-1x 1b-1y 1b-1x 2a-2x na-nx"},
-    {"ByKName", true, "1a-1y 1a-1x 1b-1y 1b-1x 2a-2x 3a-null na-nx"},
-    {"ByNameK", true, "1a-1y 1a-1x 1b-1y 1b-1x 2a-2x 3a-null na-nx"},
+    {"ByKName", false, "1a-1x 1a-1y 1b-1x 1b-1y 2a-2x na-nx"},
+    {"ByKName", true, "1a-1x 1a-1y 1b-1x 1b-1y 2a-2x 3a-null na-nx"},
+    {"ByNameK", true, "1a-1x 1a-1y 1b-1x 1b-1y 2a-2x 3a-null na-nx"},
 };
 
-TEST_P(LoopsIndexJoin, ProbesFindEveryPartnerLastInTheIndexFirst) {
+TEST_P(LoopsIndexJoin, ProbesFindEveryPartnerInIndexOrder) {
   XiDbPipe join = Probe(GetParam().index, GetParam().outer);
   std::string text = Names(*join);
   if (std::string(GetParam().index) == "ByK") {
@@ -128,6 +128,33 @@ TEST_P(LoopsIndexJoin, ProbesFindEveryPartnerLastInTheIndexFirst) {
   } else {
     EXPECT_EQ(text, GetParam().expected);
   }
+}
+
+TEST_P(LoopsIndexJoin, DeliversItsRecordsInTheOrderItClaims) {
+  // The claim is the outer input's order, then the probed index's: a range
+  // without an order of its own takes it as its order.
+  XiDbPipe join = Probe(GetParam().index, GetParam().outer);
+  XiDbSortOrder order;
+  join->GetSortOrder(order);
+  ASSERT_TRUE(order);
+  ASSERT_GT(order->ColumnCount(), 1);
+  for (int32_t i = 0; i < order->ColumnCount(); ++i)
+    join->AddWantedColumn(order->ColumnAt(i)->GetPosition());
+  join->AddWantedColumn(opttest::Pos(0, 2));
+  join->AddWantedColumn(opttest::Pos(1, 2));
+  int32_t count = 0;
+  XiDbRecord previous;
+  XiDbRecord record;
+  for (join->First(record); record; join->Next(record)) {
+    if (previous) {
+      EXPECT_LE(xipipe::CompareKeys(*previous, *order, *record, *order), 0)
+          << ValueAt(*previous, 0, 2) << "-" << ValueAt(*previous, 1, 2) << " before " << ValueAt(*record, 0, 2)
+          << "-" << ValueAt(*record, 1, 2);
+    }
+    previous = record;
+    ++count;
+  }
+  EXPECT_GE(count, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, LoopsIndexJoin, ::testing::ValuesIn(kProbeCases));
