@@ -126,6 +126,8 @@ bool ReplaceAll(XiTextEditorCore& editor, const std::string& pattern, const std:
 
 void GoToLine(XiTextEditorCore& editor, int32_t line) {
   int32_t start = 0;
+  // A line past the end goes to the start of the last line: the caret still lands on the first
+  // character of a line, the nearest one there is.
   if (!XiFindLineStart(*editor.buffer, std::max(0, line), &start))
     (void)XiFindLineStart(*editor.buffer, editor.buffer->CountNewlines(), &start);
   // A line outside the pane comes into its middle.
