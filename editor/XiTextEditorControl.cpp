@@ -493,6 +493,8 @@ void XiTextEditorControlImp::FollowSplitDrag(int32_t before) {
 
 bool XiTextEditorControlImp::OnMouseMove(XiMouseEvent& event) {
   const XinPoint point = PointOf(event);
+  // A captured drag goes on outside the control: the selection follows the pointer, and the farther
+  // out the pointer is the faster the text scrolls.
   if (!IsShown() || (!core_.mouseCaptured && !core_.splitDragging && !GetRect().ContainsPoint(XiPoint(point))))
     return false;
   const int16_t splitBefore = core_.splitPos;

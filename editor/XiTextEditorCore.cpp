@@ -39,6 +39,7 @@ void XiTextEditorCore::MoveCaretTo(int32_t position) {
   view.MoveCaretToPosition(*buffer, std::clamp(position, 0, buffer->GetLength()));
   EnsureCaretVisible();
   ShowStatus();
+  CaretOn();
 }
 
 void XiTextEditorCore::RepaintAll() {

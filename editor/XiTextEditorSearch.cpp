@@ -56,7 +56,8 @@ bool FindNext(XiTextEditorCore& editor, const std::string& pattern, const FindOp
   const XiTextEditorView& view = editor.view;
   const int32_t caret = std::clamp(view.caretPos, 0, length);
   const int32_t size = static_cast<int32_t>(pattern.size());
-  // Every position once, from the caret on (backward: from before it), round the text.
+  // Every position once, from the caret on (backward: from before it, the caret's own last), round
+  // the text: a match at the very start is found from wherever the caret stands.
   for (int32_t step = 0; step < length; ++step) {
     int32_t at = options.backward ? caret - 1 - step : caret + step;
     const bool wrapped = at < 0 || at >= length;
@@ -125,6 +126,8 @@ bool ReplaceAll(XiTextEditorCore& editor, const std::string& pattern, const std:
 
 void GoToLine(XiTextEditorCore& editor, int32_t line) {
   int32_t start = 0;
+  // A line past the end goes to the start of the last line: the caret still lands on the first
+  // character of a line, the nearest one there is.
   if (!XiFindLineStart(*editor.buffer, std::max(0, line), &start))
     (void)XiFindLineStart(*editor.buffer, editor.buffer->CountNewlines(), &start);
   // A line outside the pane comes into its middle.

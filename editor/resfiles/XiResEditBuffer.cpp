@@ -865,18 +865,19 @@ int32_t XiResEditBufferImp::ClassifyAt(int32_t end, int32_t& start, XiResNode& n
     node = resource ? resource->root : XiResNode();
     return 1;
   }
-  // The descriptor before the position, stepped back over the pieces of the same property.
-  XiResEditDescriptor* found = nullptr;
-  int32_t at = 0;
-  for (XiEditDescriptor* walk = list->GetFirst(); walk; walk = walk->GetNext()) {
-    if (end - 1 < at + walk->GetLength()) {
-      found = static_cast<XiResEditDescriptor*>(walk);
-      break;
-    }
-    at += walk->GetLength();
-  }
-  if (!found)
+  // The descriptor before the position, sought through the list's search record (the last piece
+  // ending at or before it, and its start), then stepped back over the pieces of the same property.
+  const XiEditDescriptor* search = Locate(end - 1);
+  if (!search)
     return 0;
+  const XiEditDescriptor* before = search->GetForward(0);
+  int32_t at = search->GetWidth(0) + before->GetWidth(0);
+  XiEditDescriptor* walk = before->GetNext();
+  while (walk && walk->GetLength() == 0)
+    walk = walk->GetNext();
+  if (!walk)
+    return 0;
+  auto* found = static_cast<XiResEditDescriptor*>(walk);
   for (XiEditDescriptor* previous = found->GetPrevious(); previous && previous != list->GetHead();
        previous = previous->GetPrevious()) {
     const auto* piece = static_cast<const XiResEditDescriptor*>(previous);

@@ -131,4 +131,39 @@ TEST_F(TextEditorSearchTest, LineAndWordAroundAPosition) {
   EXPECT_FALSE(xitexteditor::WordBounds(*editor.buffer, 24, &start, &end));
 }
 
+// Every way of moving the caret to a position shows it there, also when it was off.
+struct CaretMoveCase {
+  const char* name;
+  void (*move)(XiTextEditorCore& editor);
+  int32_t caret;
+};
+
+const CaretMoveCase kCaretMoveCases[] = {
+    {"Find", [](XiTextEditorCore& editor) { (void)xitexteditor::Find(editor, "two", FindOptions{}); }, 7},
+    {"GoToLine", [](XiTextEditorCore& editor) { xitexteditor::GoToLine(editor, 1); }, 8},
+    {"Undo",
+     [](XiTextEditorCore& editor) {
+       editor.buffer->BeginChangeGroup();
+       (void)editor.buffer->InsertText(XiString("x"), 4, true);
+       editor.buffer->EndChangeGroup();
+       editor.view.caretShown = false;
+       ASSERT_TRUE(editor.buffer->Undo());
+     },
+     4},
+    {"MoveCaretTo", [](XiTextEditorCore& editor) { editor.MoveCaretTo(3); }, 3},
+};
+
+class TextEditorCaretMoveTest : public editortest::EditorTest, public ::testing::WithParamInterface<CaretMoveCase> {};
+
+TEST_P(TextEditorCaretMoveTest, TheCaretIsTurnedOnWhereItLands) {
+  Load("one two\nthree", 0);
+  editor.view.caretShown = false;
+  GetParam().move(editor);
+  EXPECT_EQ(editor.view.caretPos, GetParam().caret);
+  EXPECT_TRUE(editor.view.caretShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextEditorCaretMoveTest, ::testing::ValuesIn(kCaretMoveCases),
+                         [](const ::testing::TestParamInfo<CaretMoveCase>& info) { return info.param.name; });
+
 } // namespace XiTextEditorSearchTest

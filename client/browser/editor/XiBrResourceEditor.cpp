@@ -82,18 +82,16 @@ XiBrResourceEditorImp::HelpFunction& HelpShow() {
   return show;
 }
 
-//! The descriptor of the current list whose text holds the position; null past the text.
-const XiEditDescriptor* DescriptorAt(const XiEditBufferImp& buffer, int32_t position) {
-  const XiDescriptorListInfo* list = buffer.GetCurrentList();
-  if (!list)
+//! The descriptor of the current list whose text holds the position, found through the list's
+//! search record; null past the text.
+const XiEditDescriptor* DescriptorAt(XiEditBufferImp& buffer, int32_t position) {
+  if (position < 0 || position >= buffer.GetLength())
     return nullptr;
-  int32_t at = 0;
-  for (const XiEditDescriptor* walk = list->GetFirst(); walk; walk = walk->GetNext()) {
-    if (position < at + walk->GetLength())
-      return walk;
-    at += walk->GetLength();
-  }
-  return nullptr;
+  const XiEditDescriptor* search = buffer.Locate(position);
+  const XiEditDescriptor* walk = search ? search->GetForward(0)->GetNext() : nullptr;
+  while (walk && walk->GetLength() == 0)
+    walk = walk->GetNext();
+  return walk;
 }
 
 //! The property a descriptor's text belongs to, else the node it lies in.
@@ -469,6 +467,8 @@ const char* XiBrResourceEditorImp::ChoicesAtCaret(XiStringArray& names, XiString
   choiceAnchorColumn_ = core.view.caretColumn;
   offeredDefinitions_.RemoveAll();
   const int32_t caret = core.view.caretPos;
+  // The text before the caret decides, as the classification reads it: at the end of the text no
+  // descriptor holds the caret itself, and the words typed last still belong to their node.
   const bool inNode = static_cast<bool>(NodeOf(DescriptorAt(buffer, caret > 0 ? caret - 1 : 0)));
   int32_t start = 0;
   XiResNode node;
@@ -528,7 +528,8 @@ void XiBrResourceEditorImp::CollectScopeNames(const XiResNode& node, std::vector
 }
 
 XinPoint XiBrResourceEditorImp::ChoiceListPoint() {
-  // From the text area's corner, which holds the margins and the editor's place in its window.
+  // From the text area's corner, which holds the margins and the editor's place in its window; the
+  // columns scrolled off to the left are not on screen, so the list stays under the caret.
   const XiTextEditorView& view = Core().view;
   XinPoint point{view.textRect.top + (view.caretRow + 1) * view.lineHeight + 8,
                  view.textRect.left + (choiceAnchorColumn_ - Core().leftColumn) * view.charWidth};
@@ -564,14 +565,15 @@ XiHandle<XiBrDDLWindowImp, XiWindow> XiBrResourceEditorImp::MakeChoiceWindow(
   offset.Init(point.h, point.v);
   rect.Offset(offset);
   itf.SetRequestedRect(rect);
+  // An entry's first number is the scope name's kind, its second the mark of a required property.
   if (names.Count() == 0 && marked.Count() == 0) {
     for (const XiBrScopeName& name : scope)
-      window->AddEntry(name.name, 0, name.number);
+      window->AddEntry(name.name, name.number, 0);
   } else {
     for (int32_t index = 0; index < names.Count(); ++index)
       window->AddEntry(*names.SlotAt(index), 0, 0);
     for (int32_t index = 0; index < marked.Count(); ++index)
-      window->AddEntry(*marked.SlotAt(index), 1, 0);
+      window->AddEntry(*marked.SlotAt(index), 0, 1);
   }
   window->SetSelectionCallback(reinterpret_cast<intptr_t>(this), &OnChoiceSelected);
   window->BrInterface().UpdateContext(true);

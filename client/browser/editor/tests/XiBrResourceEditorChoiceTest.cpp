@@ -82,7 +82,7 @@ TEST_F(ChoiceListTest, F8AtANewLineListsThePropertiesStillMissingTheRequiredOnes
   EXPECT_FALSE(editor.GetChoiceWindow()->IsClosed());
   EXPECT_EQ(windowtest::OpenBrowserWindowNamed("EditorDropDown"), editor.GetChoiceWindow());
   EXPECT_EQ(Listed(editor), (std::vector<std::string>{"Button|0|0", "OpenListAction|0|0", "Source|0|0",
-                                                      "Visible|0|0", "Width|0|0", "Key|1|0"}));
+                                                      "Visible|0|0", "Width|0|0", "Key|0|1"}));
   EXPECT_EQ(Heard(), 1); // F8 reached the list that it opened
   EXPECT_EQ(Text(), "Title( \"x\" )\n");
 }
@@ -106,7 +106,7 @@ TEST_F(ChoiceListTest, ANameValueListsTheNamesItsScopesSee) {
   XiBrResourceEditorImp& editor = OpenEditor();
   editor.Core().MoveCaretTo(8);
   (void)Key(editor, kF8);
-  EXPECT_EQ(Listed(editor), (std::vector<std::string>{"Total|0|1", "Limit|0|1"}));
+  EXPECT_EQ(Listed(editor), (std::vector<std::string>{"Total|1|0", "Limit|1|0"}));
 }
 
 TEST_F(ChoiceListTest, ChoosingAnEntryReplacesWhatWasTypedSinceTheListOpened) {

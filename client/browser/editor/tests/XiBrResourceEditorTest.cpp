@@ -272,20 +272,25 @@ struct InsertCase {
   const char* name;
   const char* typed;  // typed after the choices were collected
   const char* chosen;
-  const char* result; // the text after the leading "Title( \"x\" )\n    ", | for the caret
+  const char* result; // the text after the lead, | for the caret
+  const char* lead = "Title( \"x\" )\n    ";
 };
 
 const InsertCase kInsertCases[] = {
     {"ACompositeOpensAnIndentedBlock", "", "Button", "Button {\n      |\n    }"},
     {"AValuePropertyGetsItsParentheses", "", "Width", "Width( | )"},
     {"TheTypedLettersAreReplaced", "Wi", "Width", "Width( | )"},
+    {"APropertyWithoutValueGetsEmptyParentheses", "", "Sorted", "Sorted()|"},
+    {"ACompositeAfterOnlyBlanksStartsOnANewLine", "", "Button", "Button {\n    |\n  }", "  "},
+    {"ACompositeAfterAnotherPropertyOnItsLineStaysOnTheLine", "", "Button", "Button { | }", "Title( \"x\" ) "},
 };
 
 class XiBrResourceEditorInsertTest : public XiBrResourceEditorTest, public ::testing::WithParamInterface<InsertCase> {};
 
 TEST_P(XiBrResourceEditorInsertTest, TheChoiceIsInsertedWithItsPunctuation) {
   const InsertCase& c = GetParam();
-  const std::string lead = "Title( \"x\" )\n    ";
+  const std::string lead = c.lead;
+  (void)schema_->AddChild(XiResProperty(new XiResPropertyImp("Sorted", 130, XiResKind::TextOnly)), false);
   OpenResource(lead);
   XiBrResourceEditorImp& editor = OpenEditor();
   editor.Core().MoveCaretTo(int32_t(lead.size()));
