@@ -188,11 +188,10 @@ bool XiDbDBaseFile::ReadHeader(XiDbTableImp& table) {
     return Fail("the header holds no field");
   const size_t count = (headerLength - 33u) / 32u;
   std::vector<uint8_t> descriptors(kDescriptorSize * count);
-  uint8_t terminator = 0;
-  if (!ReadExactly(data_, descriptors.data(), descriptors.size()) || !ReadExactly(data_, &terminator, 1))
+  if (!ReadExactly(data_, descriptors.data(), descriptors.size()))
     return Fail("the header claims " + std::to_string(count) + " fields; the file holds fewer");
-  if (terminator != kTerminator)
-    return Fail("the field descriptors do not end where the header says");
+  // The byte after the descriptors should be 0x0D; other programs' files
+  // are read whatever it holds, as the header length says where records start.
   uint32_t offset = 1;
   for (size_t index = 0; index < count; ++index) {
     const uint8_t* descriptor = descriptors.data() + kDescriptorSize * index;
@@ -203,24 +202,33 @@ bool XiDbDBaseFile::ReadHeader(XiDbTableImp& table) {
     field.length = descriptor[16];
     field.decimals = descriptor[17];
     field.offset = offset;
-    if (field.length == 0)
-      return Fail("field " + std::to_string(index + 1) + " has no length");
     offset += field.length;
     fields_.push_back(field);
   }
-  dataStart_ = static_cast<uint32_t>(32 * count + 33);
+  dataStart_ = headerLength;
   recordLength_ = GetU16(header_ + 10);
   recordCount_ = GetU32(header_ + 4);
-  if (recordLength_ != offset)
-    return Fail("the record length " + std::to_string(recordLength_) + " differs from the fields' " +
+  // A record longer than its fields keeps bytes no field reads; a shorter one
+  // would put fields past the record's end.
+  if (recordLength_ < offset)
+    return Fail("the record length " + std::to_string(recordLength_) + " is shorter than the fields' " +
                 std::to_string(offset));
   if (std::fseek(data_, 0, SEEK_END) != 0)
     return Fail("cannot measure the data file");
   const long size = std::ftell(data_);
-  const uint64_t needed = dataStart_ + static_cast<uint64_t>(recordLength_) * recordCount_;
-  if (size < 0 || static_cast<uint64_t>(size) < needed)
-    return Fail("the header claims " + std::to_string(recordCount_) + " records; the file holds fewer");
-  if (needed > 0xFFFFFFFFull)
+  if (size < 0)
+    return Fail("cannot measure the data file");
+  // A file cut short (a copy or a write that did not finish) is read up to
+  // its last whole record; the header is put right when a record is written.
+  const uint64_t held = static_cast<uint64_t>(size) > dataStart_
+                            ? (static_cast<uint64_t>(size) - dataStart_) / recordLength_
+                            : 0;
+  if (held < recordCount_) {
+    reason_ = "the header claims " + std::to_string(recordCount_) + " records; the file holds " +
+              std::to_string(held) + ", which are read";
+    recordCount_ = static_cast<uint32_t>(held);
+  }
+  if (dataStart_ + static_cast<uint64_t>(recordLength_) * recordCount_ > 0xFFFFFFFFull)
     return Fail("the records reach past the 4 GB a record position can address");
   (void)table;
   return true;
@@ -334,8 +342,8 @@ XiValue XiDbDBaseFile::ReadFieldValue(const XiString& name, const uint8_t* recor
 
 void XiDbDBaseFile::WriteFieldText(const XiString& name, const XiString& text, uint8_t* record) const {
   const XiDbDBaseFieldDesc* field = FindField(name);
-  if (!field)
-    return;
+  if (!field || field->length == 0)
+    return; // a field of no length (other programs' files) holds nothing
   uint8_t* bytes = record + field->offset;
   const size_t copied = std::min<size_t>(field->length, static_cast<size_t>(text.GetLength()));
   std::memcpy(bytes, text.GetText(), copied);

@@ -3,6 +3,13 @@
 // object that reads, appends and rewrites records and finds them by key.
 //
 //   .dbf  header (32 B) | field descriptors (32 B each) | 0x0D | records
+//         header: version u8 (low bits 3-5) | date 3 x u8 | record count u32 |
+//         header length u16 | record length u16 | 20 zero bytes
+//         The records start at the header length: the field count is
+//         (header length - 33) / 32, and other programs may leave bytes
+//         between the 0x0D and the records. A file cut short is read up to
+//         its last whole record; a record longer than its fields keeps bytes
+//         no field reads; one shorter than its fields is refused.
 //   .dbx  index count (i16) | per index: name length (i16), name,
 //         one 10-byte entry per record {height i16, rank u32, position u32},
 //         depth-first, each entry before its lower then its higher subtree
@@ -88,10 +95,12 @@ public:
   uint32_t GetRecordCount() const { return recordCount_; }
   uint16_t GetFieldCount() const { return static_cast<uint16_t>(fields_.size()); }
   uint16_t GetRecordLength() const { return recordLength_; }
+  //! Where the first record starts: the header length.
   uint32_t GetDataStart() const { return dataStart_; }
   const std::vector<XiDbDBaseFieldDesc>& GetFields() const { return fields_; }
   bool IsOpen() const { return data_ != nullptr; }
-  //! Why the last Create or Open failed, or why the index file was dropped.
+  //! Why the last Create or Open failed, or why records or the index file
+  //! were dropped.
   const std::string& GetReason() const { return reason_; }
   //! Why the last insert or update answered false.
   enum Refusal : uint8_t { kRefusedWrite, kRefusedKey, kRefusedValue };

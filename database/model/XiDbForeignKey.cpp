@@ -171,9 +171,9 @@ XiString XiDbForeignKeyImp::GetMissingParentText(const XiDbRowImp& row) const {
   const XiString heading = !field ? XiString() : field->GetHeading().IsEmpty() ? field->GetName() : field->GetHeading();
   const XiDbColumn column = row.GetColumn(field ? field->GetPosition() : -1);
   const XiValue value = column ? column->GetValue() : XiValue();
-  const XiString text = value ? value->ToString() : XiString();
-  if (text.IsEmpty())
+  if (!value || value->IsNull())
     return xidb::Message(xidb::kMsgMissingParentEmpty, heading.GetText());
+  const XiString text = value->ToString();
   const XiString parentName = referencedTable_ ? referencedTable_->GetName() : XiString();
   return xidb::Message(xidb::kMsgMissingParentValue, heading.GetText(), text.GetText(), parentName.GetText());
 }

@@ -37,23 +37,25 @@ XiDbKeyImp::XiDbKeyImp(const XiString& name, bool alternate) : name_(name), alte
 
 XiDbKey XiDbKeyImp::ReadFrom(XiResNodeReader& reader, XiDbTableImp& table) {
   XiDbKey key(new XiDbKeyImp(kPrimaryName, false));
-  bool identity = false;
   (void)xidb::ReadComposite(reader, [&] {
     switch (reader.GetPropertyId()) {
     case kFieldId: xidb::ReadIndexField(reader, table, key->fields_, false); return true;
     case kSequentialId: key->SetSequential(reader.GetBool()); return true;
-    case kIdentityId: identity = reader.GetBool(); return true;
+    case kIdentityId:
+      // Properties apply in the order read: a later sequential flag still
+      // overrides the one an identity flag sets.
+      key->identity_ = reader.GetBool() ? 1 : 0;
+      if (key->identity_)
+        key->sequential_ = 1;
+      return true;
     default: return false;
     }
   });
-  key->identity_ = identity ? 1 : 0;
-  if (identity)
-    key->sequential_ = 1;
   for (int32_t index = 0; index < key->FieldCount(); ++index) {
     if (XiDbFieldImp* field = key->FieldAt(index))
       field->SetAllowNull(false);
   }
-  if (!identity)
+  if (!key->identity_)
     return key;
   if (key->FieldCount() != 1)
     (void)reader.ReportError(xidb::Message(xidb::kMsgIdentityFields, key->name_.GetText(), table.GetName().GetText()));

@@ -63,7 +63,7 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
       converted.push_back(&odbc);
       continue;
     }
-    if (!refused)
+    if (reason.IsEmpty())
       reason = message;
     refused = true;
   }

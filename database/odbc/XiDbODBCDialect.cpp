@@ -159,6 +159,8 @@ XiString OdbcColumnTypeText(int32_t dialect, const XiValueTypeImp& type, XiStrin
       text = format;
     break;
   case XiTypeCode::Numeric:
+    // Oracle too takes the precision, not the type's data size (8 for every
+    // Numeric): a NUMBER(8,s) column would refuse the digits of a wider type.
     if (column == kAccess)
       text = format;
     else

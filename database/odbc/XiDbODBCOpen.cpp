@@ -235,6 +235,8 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
     return false;
   }
   XiString select;
+  // Quoted and qualified by the owner it was found under: each part reads as
+  // one identifier, whatever characters the owner's name holds.
   select.Format("SELECT version FROM %s WHERE id = 1", GetQuotedVersionTable().GetText());
   if (GetTraceStatements())
     TraceSqlText(select);
@@ -258,6 +260,7 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
     return false;
   }
   XiString insert;
+  // The version comes from the definition: bound as a parameter, it stays a value.
   insert.Format("INSERT INTO %s VALUES( 1, ? )", GetQuotedVersionTable().GetText());
   return ExecuteWithText(insert, GetVersion());
 }
@@ -358,6 +361,7 @@ bool XiDbODBCDatabaseImp::OpenDriver(const XiString& location, const XiString& u
   catalog_ = XiString();
   if (!catalog.IsEmpty() && (dialect_ == kOdbcSqlServer || dialect_ == kOdbcMySql)) {
     XiString use;
+    // The catalog is the caller's text: quoted, it can only name a catalog.
     use.Format("USE %s", OdbcQuoteIdentifier(quote_, catalog).GetText());
     if (!ExecuteStatement(use)) {
       ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgCatalog, catalog.GetText()));

@@ -169,8 +169,10 @@ bool XiDbODBCTableImp::CanAlterInPlace(const XiDbCvtTableImp& record, XiString& 
     const bool renamed = record.kind == XiDbCvtTableImp::kRename ||
                          (record.kind == XiDbCvtTableImp::kRebuild && record.newTable &&
                           record.newTable->GetName().Compare(GetName(), 1) != 0);
-    if (renamed)
+    if (renamed) {
+      message = xidb::Message(xidb::kMsgRenameNotInPlace, GetName().GetText());
       return false;
+    }
     for (const XiDbCvtFieldImp& change : record.fields) {
       if (change.kind == 3 && change.source) {
         message = xidb::Message(xidb::kMsgFieldNotInPlace, change.source->GetName().GetText(), GetName().GetText());

@@ -31,6 +31,7 @@ class XiDbIndexImp;
 namespace xidb {
 
 inline constexpr int32_t kMsgCannotConvert = 2165;    //!< a stored table that cannot be altered in place
+inline constexpr int32_t kMsgRenameNotInPlace = 2166; //!< %s: the table an engine cannot rename
 inline constexpr int32_t kMsgConvertedField = 2167;   //!< a converted field without an old field
 inline constexpr int32_t kMsgFieldNotInPlace = 2168;  //!< %s %s: field, table
 inline constexpr int32_t kMsgAddedNotLast = 2169;     //!< %s %s: added field, table

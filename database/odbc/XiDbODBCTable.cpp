@@ -373,12 +373,14 @@ bool XiDbODBCTableImp::ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRo
   BindResultColumns(statement, fields, 1);
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
   bool found = false;
+  bool absent = false;
   bool answer = false;
   if (odbc.SQLExecute(statement) != odbc::kSuccess) {
     ReportStatementError(statement);
   } else {
     const SQLRETURN fetched = odbc.SQLFetch(statement);
     found = odbc::Succeeded(fetched);
+    absent = fetched == odbc::kNoData;
     if (fetched == -1)
       ReportStatementError(statement);
     if (found)
@@ -386,8 +388,9 @@ bool XiDbODBCTableImp::ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRo
   }
   UnbindFieldList(fields, statement);
   FreeStatement(statement);
-  // Another user deleted the record: the table's clients hear of it.
-  if (!found && notify)
+  // Another user deleted the record: the table's clients hear of it. A
+  // statement that failed says nothing of the record, so they hear nothing.
+  if (absent && notify)
     NotifyClients(XiDbTableChange(kChangeDelete, this, &keyRow, nullptr, XiHandleBase()));
   return answer;
 }

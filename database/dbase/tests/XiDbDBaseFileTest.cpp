@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace xidbdbasefiletest {
@@ -443,14 +444,130 @@ const BadDataCase kBadDataCases[] = {
     {"no fields", 8, std::string("\x21\0", 2), "no field"},
     {"more fields than the file holds", 8, std::string("\x61\x01", 2), "fields; the file holds fewer"},
     {"cut in the descriptors", 60, "", "fields; the file holds fewer"},
-    {"more records than the file holds", 4, std::string("\3\0\0\0", 4), "records; the file holds fewer"},
-    {"cut in the records", 97 + 50, "", "records; the file holds fewer"},
-    {"record length differs", 10, std::string("\x40\0", 2), "record length"},
-    {"zero field length", 32 + 16, std::string("\0", 1), "no length"},
-    {"descriptors without terminator", 96, "X", "do not end"},
-    {"huge record count", 4, std::string("\xFF\xFF\xFF\xFF", 4), "records; the file holds fewer"},
+    {"record shorter than its fields", 10, std::string("\x20\0", 2), "record length"},
+    {"record of no length", 10, std::string("\0\0", 2), "record length"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, XiDbDBaseBadDataTest, ::testing::ValuesIn(kBadDataCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& letter : name)
+    if (!isalnum(static_cast<unsigned char>(letter)))
+      letter = '_';
+  return name;
+});
+
+//! A data file made byte by byte: the fields, the records (their bytes after
+//! the flag) and the ways other programs' files differ from those written here.
+struct HandMadeFile {
+  struct Field {
+    const char* name;
+    char type;
+    uint8_t length;
+  };
+  const char* name;
+  std::vector<Field> fields;
+  std::vector<std::string> records;
+  uint8_t terminator = 0x0D;
+  uint16_t headerExtra = 0;  //!< bytes between the terminator and the records
+  uint16_t recordExtra = 0;  //!< bytes of each record after its fields
+  int64_t claimed = -1;      //!< the header's record count; -1: the records'
+  size_t cut = std::string::npos; //!< the file is cut at this length
+  std::vector<std::string> read;  //!< the names read back, by rank
+
+  std::string Bytes() const {
+    uint16_t recordLength = 1 + recordExtra;
+    for (const Field& field : fields)
+      recordLength = static_cast<uint16_t>(recordLength + field.length);
+    const uint16_t headerLength = static_cast<uint16_t>(32 * fields.size() + 33 + headerExtra);
+    const uint32_t count = claimed < 0 ? static_cast<uint32_t>(records.size()) : static_cast<uint32_t>(claimed);
+    std::string bytes(32, '\0');
+    bytes[0] = 3;
+    for (int shift = 0; shift < 4; ++shift)
+      bytes[4 + shift] = static_cast<char>(count >> (8 * shift));
+    bytes[8] = static_cast<char>(headerLength & 0xFF);
+    bytes[9] = static_cast<char>(headerLength >> 8);
+    bytes[10] = static_cast<char>(recordLength & 0xFF);
+    bytes[11] = static_cast<char>(recordLength >> 8);
+    for (const Field& field : fields) {
+      std::string descriptor(32, '\0');
+      descriptor.replace(0, std::strlen(field.name), field.name);
+      descriptor[11] = field.type;
+      descriptor[16] = static_cast<char>(field.length);
+      bytes += descriptor;
+    }
+    bytes += static_cast<char>(terminator);
+    bytes += std::string(headerExtra, '\x1A');
+    for (const std::string& record : records)
+      bytes += " " + record + std::string(recordExtra, '#');
+    return bytes.substr(0, cut);
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const HandMadeFile& value) { return out << value.name; }
+
+class XiDbDBaseHandMadeTest : public XiDbDBaseFileTest, public ::testing::WithParamInterface<HandMadeFile> {
+protected:
+  XiDbDBaseHandMadeTest() { table = MakeTable({{"Name", XiTypeCode::VarString, 5}, {"Gap", XiTypeCode::VarString, 5}}); }
+};
+
+// Files other programs write open as the header lays them out; what they hold
+// reads back and a record added after them lands after the last whole one.
+TEST_P(XiDbDBaseHandMadeTest, OpensAndAppendsAfterItsRecords) {
+  const HandMadeFile& param = GetParam();
+  ASSERT_TRUE(WriteBytes(Dbf(), param.Bytes()));
+  ASSERT_TRUE(file.Open(Base(), *table)) << file.GetReason();
+  EXPECT_EQ(file.GetDataStart(), 32u * param.fields.size() + 33u + param.headerExtra);
+  EXPECT_EQ(file.GetRecordCount(), param.read.size());
+  EXPECT_EQ(Walk("Primary", 0), param.read);
+  XiDbRow row = Row(*table, {Text("Zed"), Text("gap")});
+  ASSERT_TRUE(file.InsertRecord(*row)) << file.GetReason();
+  file.Close();
+  std::vector<std::string> after = param.read;
+  after.push_back("Zed");
+  ASSERT_TRUE(file.Open(Base(), *table)) << file.GetReason();
+  EXPECT_EQ(file.GetRecordCount(), after.size());
+  EXPECT_EQ(Walk("Primary", 0), after);
+  EXPECT_EQ(ReadBytes(Dbf()).substr(file.GetDataStart() + (after.size() - 1) * file.GetRecordLength(), 4), " Zed");
+}
+
+const HandMadeFile kHandMadeFiles[] = {
+    {.name = "plain", .fields = {{"NAME", 'C', 5}}, .records = {"Bob  ", "Ann  "}, .read = {"Ann", "Bob"}},
+    {.name = "other terminator",
+     .fields = {{"NAME", 'C', 5}},
+     .records = {"Bob  ", "Ann  "},
+     .terminator = 'X',
+     .read = {"Ann", "Bob"}},
+    {.name = "bytes after the terminator",
+     .fields = {{"NAME", 'C', 5}},
+     .records = {"Bob  ", "Ann  "},
+     .headerExtra = 3,
+     .read = {"Ann", "Bob"}},
+    {.name = "field of no length",
+     .fields = {{"NAME", 'C', 5}, {"GAP", 'C', 0}},
+     .records = {"Bob  ", "Ann  "},
+     .read = {"Ann", "Bob"}},
+    {.name = "record longer than its fields",
+     .fields = {{"NAME", 'C', 5}},
+     .records = {"Bob  ", "Ann  "},
+     .recordExtra = 4,
+     .read = {"Ann", "Bob"}},
+    {.name = "more records claimed than held",
+     .fields = {{"NAME", 'C', 5}},
+     .records = {"Bob  ", "Ann  "},
+     .claimed = 5,
+     .read = {"Ann", "Bob"}},
+    {.name = "huge record count",
+     .fields = {{"NAME", 'C', 5}},
+     .records = {"Bob  ", "Ann  "},
+     .claimed = 0xFFFFFFFF,
+     .read = {"Ann", "Bob"}},
+    {.name = "cut in the last record",
+     .fields = {{"NAME", 'C', 5}},
+     .records = {"Bob  ", "Ann  "},
+     .cut = 65 + 6 + 3,
+     .read = {"Bob"}},
+    {.name = "cut after the descriptors", .fields = {{"NAME", 'C', 5}}, .records = {"Bob  "}, .cut = 64, .read = {}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, XiDbDBaseHandMadeTest, ::testing::ValuesIn(kHandMadeFiles), [](const auto& info) {
   std::string name = info.param.name;
   for (char& letter : name)
     if (!isalnum(static_cast<unsigned char>(letter)))

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,39 @@ TEST_F(XiDbDefinitionTest, IdentityKeyNeedsOneIntegerField) {
   EXPECT_TRUE(table->GetPrimaryKey()->IsSequential());
 }
 
+struct KeyFlagsCase {
+  const char* name;
+  std::vector<std::pair<int32_t, bool>> flags; //!< property id and value, in the order read
+  bool sequential;
+  bool identity;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyFlagsCase& value) { return out << value.name; }
+
+class XiDbKeyFlagsTest : public XiDbDefinitionTest, public ::testing::WithParamInterface<KeyFlagsCase> {};
+
+TEST_P(XiDbKeyFlagsTest, FlagsApplyInTheOrderRead) {
+  std::vector<XiResNode> children{defs.Name(2026, "Id")};
+  for (const auto& [id, flag] : GetParam().flags)
+    children.push_back(defs.Bool(id, flag));
+  const XiHandle<FakeTable> table =
+      ReadTable({defs.Name(2011, "T"), FieldElement(defs, "Id"), defs.Composite(2041, children)});
+  ASSERT_TRUE(table->GetPrimaryKey());
+  EXPECT_EQ(table->GetPrimaryKey()->IsSequential(), GetParam().sequential);
+  EXPECT_EQ(table->GetPrimaryKey()->IsIdentity(), GetParam().identity);
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+const KeyFlagsCase kKeyFlagsCases[] = {
+    {"IdentitySetsSequential", {{2237, true}}, true, true},
+    {"LaterSequentialOverridesIdentitys", {{2237, true}, {2029, false}}, false, true},
+    {"ClearedIdentityKeepsTheSequentialItSet", {{2237, true}, {2237, false}}, true, false},
+    {"IdentityKeepsAnEarlierSequential", {{2029, true}, {2237, false}}, true, false},
+    {"SequentialAlone", {{2029, true}}, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, XiDbKeyFlagsTest, ::testing::ValuesIn(kKeyFlagsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XiDbDefinitionTest, SetIdentityNeedsOneIntegerField) {
   const XiHandle<FakeTable> table = MakeTable("T", {"Id"});
   ASSERT_TRUE(table->AddField(Field("Rate", XiTypeCode::Double), true));
@@ -238,6 +272,23 @@ TEST_F(XiDbDefinitionTest, ForeignKeyRulesAndTexts) {
   row->GetColumn(1)->GetValue().CopyFrom(XiValue::InitFromLong(12));
   EXPECT_EQ(key->GetMissingParentText(*row), "2090 Customer 12 Customer");
   EXPECT_EQ(XiDbForeignKey(new XiDbForeignKeyImp("Plain", nullptr))->GetRestrictText(), "2056 Plain");
+}
+
+TEST_F(XiDbDefinitionTest, MissingParentOfAnEmptyTextNamesTheValueAndOfANullDoesNot) {
+  XiHandle<FakeTable> parent(new FakeTable("Customer", database.Get()));
+  ASSERT_TRUE(parent->AddField(Field("Code", XiTypeCode::VarString), true));
+  ASSERT_TRUE(parent->AddKey(PrimaryKey(*parent, {"Code"})));
+  const XiHandle<FakeTable> table = MakeTable("Orders", {"No"}, database.Get());
+  ASSERT_TRUE(table->AddField(Field("Code", XiTypeCode::VarString), true));
+  const XiDbForeignKey key = Link(*table, {"Code"}, *parent, "Buyer");
+  const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  XiValue code = row->GetColumn(1)->GetValue();
+  code->SetNull(true);
+  EXPECT_EQ(key->GetMissingParentText(*row), "2058 Code");
+  code->SetNull(false);
+  ASSERT_FALSE(code->IsNull());
+  ASSERT_TRUE(code->ToString().IsEmpty());
+  EXPECT_EQ(key->GetMissingParentText(*row), "2090 Code  Customer");
 }
 
 TEST_F(XiDbDefinitionTest, UnknownRuleKeywordLeavesTheRule) {

@@ -165,6 +165,39 @@ TEST_F(OdbcConversionTest, ChangedTypeIsRefusedBeforeAnythingRuns) {
   EXPECT_TRUE(older->Close(false));
 }
 
+// An engine that cannot rename tables refuses the rename with its reason, and
+// the first refused table's reason is the one reported.
+TEST_F(OdbcConversionTest, RenameAnEngineCannotMakeIsRefusedWithItsReason) {
+  XiHandle<XiDbODBCDatabaseImp> older = maker.Make({"Orders", "1.0"});
+  XiHandle<XiDbODBCTableImp> items = MakeTable(*older, "Items", {{"Id", XiTypeCode::LongInt}}, {});
+  XiHandle<XiDbODBCTableImp> other =
+      MakeTable(*older, "Other", {{"Id", XiTypeCode::LongInt}, {"Gone", XiTypeCode::LongInt}}, {});
+  ASSERT_TRUE(Open(*older)) << ErrorLine(*older);
+  older->SetDialect(kOdbcAccess);
+  XiHandle<XiDbODBCDatabaseImp> current = maker.Make({"Orders", "2.0"});
+  XiHandle<XiDbODBCTableImp> goods = MakeTable(*current, "Goods", {{"Id", XiTypeCode::LongInt}}, {});
+  XiHandle<XiDbODBCTableImp> next =
+      MakeTable(*current, "Other", {{"Id", XiTypeCode::LongInt}, {"Gone", XiTypeCode::VarString, 10}}, {});
+  XiDbCvtTableImp rename;
+  rename.kind = XiDbCvtTableImp::kRename;
+  rename.oldTable = XiDbTable(items.Get());
+  rename.newTable = XiDbTable(goods.Get());
+  XiDbCvtTableImp step;
+  step.oldTable = XiDbTable(other.Get());
+  step.newTable = XiDbTable(next.Get());
+  step.fields.push_back(FieldChange(0, other.Get(), "Gone", next.Get(), "Gone"));
+  XiDbConversionImp conversion;
+  conversion.AddStep(step);
+  conversion.AddStep(rename);
+  EXPECT_FALSE(older->WriteDbInfo(&conversion, current.Get(), nullptr));
+  EXPECT_EQ(ErrorLine(*older), "210: 2170 2166 Items");
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"1.0"}));
+  EXPECT_EQ(Tables(), (std::vector<std::string>{"Items", "KestravaneInformation", "KestravaneSequence", "Other"}));
+
+  older->SetDialect(kOdbcMySql);
+  EXPECT_TRUE(older->Close(false));
+}
+
 TEST_F(OdbcConversionTest, AddedFieldBeforeAKeptOneIsRefused) {
   XiHandle<XiDbODBCDatabaseImp> older = maker.Make({"Orders", "1.0"});
   XiHandle<XiDbODBCTableImp> items = MakeTable(*older, "Items", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::String, 10}}, {});

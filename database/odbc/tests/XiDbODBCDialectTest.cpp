@@ -94,7 +94,6 @@ const ColumnTypeCase kColumnTypeCases[] = {
     {"Time",
      {XiTypeCode::Time},
      {" TIME", " TIME", " DATETIME", " DATE", " datetime", " TIME", " TIME", " TIME", " TIME", " TIME", " TIME"}},
-    // Oracle takes the column's precision too, so that no digits are lost.
     {"Numeric10Scale2",
      {XiTypeCode::Numeric, 10, 2},
      {" DECIMAL(9,2)", " DECIMAL(9,2)", " CURRENCY", " NUMBER(9,2)", " numeric(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)",

@@ -338,8 +338,11 @@ TEST_F(OdbcAlterTextTest, AccessRefusesATableRename) {
   MakeRecord(kOdbcAccess);
   XiString message;
   EXPECT_FALSE(items->CanAlterInPlace(record, message));
+  EXPECT_STREQ(message.GetText(), "2166 Items");
   record.kind = XiDbCvtTableImp::kRename;
-  EXPECT_FALSE(items->CanAlterInPlace(record, message));
+  XiString renamed;
+  EXPECT_FALSE(items->CanAlterInPlace(record, renamed));
+  EXPECT_STREQ(renamed.GetText(), "2166 Items");
 }
 
 //! Management objects that record every call as a line.

@@ -11,6 +11,7 @@
 #include "database/model/tests/DbStoreSupport.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "database/access/XiDbSortOrder.h"
+#include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCTableRange.h"
 #include "database/odbc/tests/OdbcTestSupport.h"
@@ -197,6 +198,42 @@ TEST_F(OdbcTableTest, ReadingADeletedRecordTellsTheClients) {
   EXPECT_TRUE(heard.empty());
   EXPECT_FALSE(table->ReadByKey(*table->IndexAt(0), *Row(9, ""), *found, true));
   EXPECT_EQ(heard, (dbtest::Calls{"Items delete 9//null"}));
+}
+
+SQLRETURN FailingCall(SQLHSTMT) { return -1; }
+
+//! Makes one driver call fail while it lives.
+class FailingDriverCall {
+public:
+  explicit FailingDriverCall(SQLRETURN (*OdbcDriverManagerBinding::*call)(SQLHSTMT))
+      : call_(call), kept_(OdbcDriverManager().*call) {
+    OdbcDriverManager().*call_ = &FailingCall;
+  }
+  ~FailingDriverCall() { OdbcDriverManager().*call_ = kept_; }
+  FailingDriverCall(const FailingDriverCall&) = delete;
+  FailingDriverCall& operator=(const FailingDriverCall&) = delete;
+
+private:
+  SQLRETURN (*OdbcDriverManagerBinding::*call_)(SQLHSTMT);
+  SQLRETURN (*kept_)(SQLHSTMT);
+};
+
+// A read whose statement fails, or whose fetch fails, says nothing of the
+// record: no client hears of a delete.
+TEST_F(OdbcTableTest, ReadThatFailsTellsTheClientsOfNoDelete) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow one = Row(9, "nine");
+  ASSERT_TRUE(Insert(*one, true)) << Error();
+  dbtest::Calls heard;
+  table->AddClient(XiDbClient(new dbtest::ListeningClient("Items", &heard)), XiDbRow(), XiExpr(), 31);
+  XiDbRow found = XiDbRowImp::MakeForTable(*table);
+  for (auto call : {&OdbcDriverManagerBinding::SQLExecute, &OdbcDriverManagerBinding::SQLFetch}) {
+    const FailingDriverCall failing(call);
+    EXPECT_FALSE(table->ReadByKey(*table->IndexAt(0), *Row(9, ""), *found, true));
+  }
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(table->ReadByKey(*table->IndexAt(0), *Row(9, ""), *found, true)) << Error();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM " + In("Items")), (std::vector<std::string>{"1"}));
 }
 
 TEST_F(OdbcTableTest, ValueLongerThanAColumnChangedBehindTheClientsBackIsRefused) {
