@@ -241,6 +241,10 @@ int32_t XiResVariableContextImp::FindVariableIndex(const XiString& name) const {
   return IndexOfVariable(name);
 }
 
+int32_t XiResVariableContextImp::FindVariableIndex(const XiString& name, bool /*useLabels*/) const {
+  return FindVariableIndex(name);
+}
+
 bool XiResVariableContextImp::AddVariable(const XiResVariable& variable, bool noCheck) {
   if (!variable)
     return false;

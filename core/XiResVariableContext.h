@@ -73,6 +73,9 @@ public:
   XiHandle<XiExprContextImp> Clone() const override;
   //! Index of the first variable of the name in this scope's own list, or -1.
   virtual int32_t FindVariableIndex(const XiString& name) const;
+  //! The lookup of name resolution. The flag asks the database and browser
+  //! contexts to match the labels of access rows too; this scope ignores it.
+  virtual int32_t FindVariableIndex(const XiString& name, bool useLabels) const;
   //! Adds clones of this scope's variables to the target (names it has already
   //! are skipped) and gives it this scope's owner class.
   virtual void CopyInto(XiResVariableContextImp& target) const;

@@ -724,6 +724,8 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
       level->definitions.Count() >= 2 && PassObjectAndNumbers(level->definitions, context, failure, objectStatus);
   if (!numbers)
     failure = PassArguments(level->definitions, scope, context, &objectStatus);
+  // An argument after the object that fails unreported ends as Abort too, not Normal:
+  // every caller of a method call is a call node, which drops the status.
   XiResActionStatus status = XiResActionStatus::Abort;
   bool keep = true;
   const XiResArgumentImp* self = level->definitions.Count() > 0 ? level->definitions.SlotAt(0)->Get() : nullptr;

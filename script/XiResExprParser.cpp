@@ -161,10 +161,12 @@ XiExpr XiResExprParserImp::ResolveName(const XiString& name, XiResVariableContex
     split.head = renameTo_;
   XiExpr node;
   XiResVariable variable;
+  bool byLabel = false;
   for (XiResVariableContextImp* scope = start; scope; scope = scope->GetParent()) {
-    const int32_t index = scope->FindVariableIndex(split.head);
+    const int32_t index = scope->FindVariableIndex(split.head, lookupFlag_ != 0);
     if (index >= 0) {
       variable = scope->GetVariableAt(index);
+      byLabel = lookupFlag_ != 0 && scope->FindVariableIndex(split.head) < 0;
       if (scope->GetOwnerClass())
         node = XiExprMemberImp::Make(scope->GetOwnerClass(), index, AsVariable(variable));
       break;
@@ -176,12 +178,13 @@ XiExpr XiResExprParserImp::ResolveName(const XiString& name, XiResVariableContex
     return XiExpr();
   if (!split.hasRest)
     return node ? node : VariableNode(variable);
-  return ResolveSegments(split.rest, node, variable);
+  return ResolveSegments(split.rest, node, variable, byLabel);
 }
 
-XiExpr XiResExprParserImp::ResolveSegments(XiString rest, XiExpr node, XiResVariable variable) {
+XiExpr XiResExprParserImp::ResolveSegments(XiString rest, XiExpr node, XiResVariable variable, bool byLabel) {
   bool more = true;
-  while (more) {
+  // Only the segment right after a label names a field of its access row.
+  for (bool fieldOfLabel = byLabel; more; fieldOfLabel = false) {
     XiString segment;
     more = TakeSegment(rest, segment);
     if (!variable) {
@@ -199,6 +202,10 @@ XiExpr XiResExprParserImp::ResolveSegments(XiString rest, XiExpr node, XiResVari
     const XiValueObject object = value->GetObjectValue();
     const XiResVariable member = object ? XiResScriptHooks::FindMember(*object, segment) : XiResVariable();
     const bool known = object ? member.IsSet() : XiResScriptHooks::MemberType(classDef, segment).IsSet();
+    // A label stands for an access row only together with one of its fields:
+    // with any other name after it, the whole name names nothing.
+    if (!known && fieldOfLabel)
+      return XiExpr();
     if (!known) {
       XiValueObjectDefImp* named = object ? XiResScriptHooks::ObjectClass(*object) : nullptr;
       const XiString className = XiResScriptHooks::ClassName(named ? named : classDef);

@@ -58,16 +58,18 @@ public:
   static void InstallAsNameResolver();
 
   const XiResVariableContext& GetScope() const { return scope_; }
-  //! Kept for the database contexts' lookups; the plain scope's variable
-  //! lookup takes no flag, so it does not change what is found here.
+  //! Passed to every scope's variable lookup: the plain scope ignores it, the
+  //! database and browser contexts then match the labels of access rows too.
   uint8_t GetLookupFlag() const { return lookupFlag_; }
   const XiString& GetRenameFrom() const { return renameFrom_; }
   const XiString& GetRenameTo() const { return renameTo_; }
 
 private:
   XiExpr ResolveMemberCall(XiExprImp& node);
-  //! Walks the segments after the first; node and variable are the state so far.
-  XiExpr ResolveSegments(XiString rest, XiExpr node, XiResVariable variable);
+  //! Walks the segments after the first; node and variable are the state so
+  //! far. After a head found by an access row's label, a first segment that
+  //! is no field of that row leaves the name unresolved (empty).
+  XiExpr ResolveSegments(XiString rest, XiExpr node, XiResVariable variable, bool byLabel);
   void Report(int32_t number, const char* first = nullptr, const char* second = nullptr);
 
   XiResVariableContext scope_;

@@ -99,7 +99,7 @@ public:
   using XiResVariableContextImp::FindVariableIndex;
   //! With the alias flag, an access row whose second name (label) equals the
   //! name redirects the lookup to that access row's name.
-  int32_t FindVariableIndex(const XiString& name, bool alias) const;
+  int32_t FindVariableIndex(const XiString& name, bool alias) const override;
 
   // ---- the scope's operations
   //! Rows travel as rows: a row variable becomes a new row of the target.

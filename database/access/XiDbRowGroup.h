@@ -43,7 +43,7 @@ public:
   using XiResVariableContextImp::FindVariableIndex;
   //! With labels, an access row whose label equals the name exactly stands
   //! for its own name; otherwise the scope's own lookup.
-  int32_t FindVariableIndex(const XiString& name, bool useLabels) const;
+  int32_t FindVariableIndex(const XiString& name, bool useLabels) const override;
 
   XiDbRowGroupImp* GetRowGroup() const { return rowGroup_; }
 

@@ -28,6 +28,14 @@ XiString Quoted(const XiString& text) {
 //! A hint's name or value as the resource holds it: quoted, blanks trimmed.
 XiString ElementText(const XiResNode& node) { return TrimBlanks(node->GetText()); }
 
+//! A value's text; a value element without text stands as its own rendering,
+//! which the empty text never equals, so a walk that reaches it ends there
+//! rather than starting over from the first value.
+XiString ValueText(const XiResNode& value) {
+  const XiString text = ElementText(value);
+  return text.IsEmpty() ? value->ToText(0, 0) : text;
+}
+
 XiString HintName(const XiResNode& hint) {
   const XiResNode name = hint->FindChildById(kNameId);
   const XiString text = name ? ElementText(name) : XiString();
@@ -57,7 +65,7 @@ int32_t NextValueIndex(const XiResNode& hint, const XiString& previous, int32_t 
     const XiResNode child = hint->ChildAt(index);
     if (!IsValue(child))
       continue;
-    if (ElementText(child).Compare(previous, 0) == 0) {
+    if (ValueText(child).Compare(previous, 0) == 0) {
       const int32_t next = index + 1;
       return next < count && !IsValue(hint->ChildAt(next)) ? next + 1 : next;
     }
@@ -75,7 +83,7 @@ int32_t SearchStart(const XiResUserHandleImp::HintCursor& cursor, const XiResNod
     return 0;
   if (cursor.hintName.Compare(wanted, 0) != 0 || cursor.valueText.Compare(previous, 0) != 0)
     return 0;
-  return ElementText(hint->ChildAt(cursor.index)).Compare(previous, 0) == 0 ? cursor.index : 0;
+  return ValueText(hint->ChildAt(cursor.index)).Compare(previous, 0) == 0 ? cursor.index : 0;
 }
 
 XiValue NullString() {
@@ -137,7 +145,7 @@ bool XiResActionBuilderHintReadImp::Run(XiExprContextImp& context) {
     (void)WriteOutput(kValueId, context, NullString()); // the walk is over either way
     return false;
   }
-  const XiString text = ElementText(hint->ChildAt(next));
+  const XiString text = ValueText(hint->ChildAt(next));
   cursor = {wanted, next, text};
   (void)WriteOutput(kValueId, context, StringOf(text)); // the answer is the hint's, not the copy's
   return true;

@@ -231,6 +231,27 @@ TEST_F(XiBrContextTest, TheAliasFlagRedirectsASecondNameToItsAccessRow) {
   EXPECT_EQ(window->FindVariableIndex(XiString("o"), false), -1);
 }
 
+// A filter's names are bound with the lookup flag, which reaches every scope
+// on the way out: from a scope below the window, the label of an access row
+// names the window's row variable only with the flag.
+TEST_F(XiBrContextTest, AFilterBoundBelowTheWindowFindsAnAccessRowByItsLabel) {
+  window->AddTableRow(orders.Get(), nullptr);
+  window->FindFieldByName(XiString("Orders"))->SetLabel(XiString("o"));
+  const XiResVariable rowVariable = window->FindVariable(XiString("Orders"));
+  ASSERT_TRUE(rowVariable);
+  for (const uint8_t lookupFlag : {uint8_t(1), uint8_t(0)}) {
+    SCOPED_TRACE(lookupFlag);
+    const XiHandle<XiResExprParserImp> parser(new XiResExprParserImp(root_, lookupFlag));
+    const XiExpr resolved = parser->ResolveName(XiString("o"), root_.Get());
+    if (lookupFlag == 0) {
+      EXPECT_FALSE(resolved);
+      continue;
+    }
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->GetVariable(*root_).Get(), rowVariable.Get());
+  }
+}
+
 TEST_F(XiBrContextTest, ATakenRowNameIsReportedButTheRowStays) {
   browsertest::ReportLines* reports = new browsertest::ReportLines();
   const XiError sink(reports);

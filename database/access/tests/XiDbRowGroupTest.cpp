@@ -1,6 +1,9 @@
 #include "database/access/XiDbRowGroup.h"
 
 #include "database/access/tests/DbAccessSupport.h"
+#include "script/XiResExprParser.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,70 @@ TEST_F(XiDbRowGroupTest, TheMainRowIsDeclaredAgainAfterAColumnSelection) {
   EXPECT_EQ(after->GetValue().Get(), selected.GetMainRow()->GetRowObject().Get());
   EXPECT_EQ(selected.GetContext().GetVariableCount(), 1);
   EXPECT_EQ(Resolve(selected, "B", false), "0,1");
+}
+
+// A filter binds its names with the lookup flag set: only then does the label
+// of an access row ("o" for Orders) name that row's variable; the row's own
+// name is found either way.
+TEST_F(XiDbRowGroupTest, AFilterNamesAnAccessRowByItsLabelOnlyWithTheLookupFlag) {
+  InstallExprNodeMakers();
+  struct Case {
+    const char* name;
+    uint8_t lookupFlag;
+    bool found;
+  };
+  const Case cases[] = {
+      {"o", 1, true}, {"o", 0, false}, {"Orders", 1, true}, {"Orders", 0, true},
+  };
+  XiDbRowGroupContextImp& context = group->GetContext();
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(std::string(entry.name) + " flag " + std::to_string(entry.lookupFlag));
+    const XiHandle<XiResExprParserImp> parser(
+        new XiResExprParserImp(XiResVariableContext(&context), entry.lookupFlag));
+    const XiExpr identifier = XiExprFactory::MakeIdentifier(entry.name);
+    ASSERT_TRUE(identifier);
+    const XiExpr resolved = parser->ResolveIdentifier(*identifier);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(ExprSinkHasError(parser->GetErrorSink()), !entry.found);
+    if (!entry.found) {
+      EXPECT_EQ(resolved.Get(), identifier.Get());
+      continue;
+    }
+    ASSERT_TRUE(resolved->IsKindOf(XiExprVariableImp::StaticClassId()));
+    EXPECT_EQ(resolved->GetVariable(context).Get(), context.FindVariable("Orders").Get());
+  }
+}
+
+// A label stands for its access row only together with one of that row's
+// fields: "o.Total" is the Total column of Orders, and "o.Nope" names nothing
+// (644 with the whole name), where the row's own name before an unknown member
+// reports that member of the row (654).
+TEST_F(XiDbRowGroupTest, ALabelBeforeAFieldTheRowLacksNamesNothing) {
+  InstallExprNodeMakers();
+  const struct {
+    const char* name;
+    const char* error; // the start of the sink's line, empty when the name binds
+  } cases[] = {
+      {"o.Total", ""},
+      {"o.Nope", "1: 644 o.Nope"},
+      {"Orders.Nope", "1: 654 Nope"},
+  };
+  XiDbRowGroupContextImp& context = group->GetContext();
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    const XiHandle<XiResExprParserImp> parser(new XiResExprParserImp(XiResVariableContext(&context), 1));
+    const XiExpr identifier = XiExprFactory::MakeIdentifier(entry.name);
+    ASSERT_TRUE(identifier);
+    const XiExpr resolved = parser->ResolveIdentifier(*identifier);
+    ASSERT_TRUE(resolved);
+    const XiError sink(parser->GetErrorSink().Get());
+    if (*entry.error) {
+      EXPECT_EQ(ErrorLine(sink).rfind(entry.error, 0), 0U) << ErrorLine(sink);
+      continue;
+    }
+    EXPECT_FALSE(sink->HasError()) << ErrorLine(sink);
+    EXPECT_EQ(resolved->GetVariable(context).Get(), group->GetMainRow()->FindColumn("Total")->GetVariable().Get());
+  }
 }
 
 } // namespace

@@ -90,6 +90,21 @@ TEST_F(XiResActionBuilderHintTest, RepeatedValuesDoNotSendTheWalkBack) {
   EXPECT_EQ(Walk("Fields", reader), (std::vector<std::string>{"a", "b", "a", "c"}));
 }
 
+// A value element whose text is blank is read as its own rendering: the
+// variable gets that rendering without its first and last characters, and
+// the next read, which finds no such value, ends the walk.
+TEST_F(XiResActionBuilderHintTest, AValueWithoutTextIsReadAsItsRenderingAndEndsTheWalk) {
+  const XiResNode root = TreeWithHints({{"Fields", "a"}, {"Fields", "b"}, {"Fields", "c"}});
+  const XiResNode hint = root->FindChildById(XiResNodeWriter::kHintListId)->ChildAt(0);
+  const XiResNode blank = hint->ChildAt(2);
+  ASSERT_EQ(blank->GetDefinition()->GetId(), kValue);
+  blank->SetText(XiString("  "));
+  const std::string rendering = blank->ToText(0, 0).GetText();
+  ASSERT_GE(rendering.size(), 2U);
+  const int32_t reader = NewReader(root);
+  EXPECT_EQ(Walk("Fields", reader), (std::vector<std::string>{"a", rendering.substr(1, rendering.size() - 2)}));
+}
+
 TEST_F(XiResActionBuilderHintTest, TheHintWrittenLastWinsAmongEqualNames) {
   // The node writer merges hints of one name, so the list is built element by element.
   XiResNodeWriter writer(form_.Root());

@@ -85,7 +85,8 @@ void XiBrActionGlobalFilterApplyImp::Bind(XiExprContextImp& context) {
     return;
   const XiDbRowGroup group(new XiDbRowGroupImp(*table));
   group->Bind(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
-  const XiResNameResolver resolver(new XiResExprParserImp(XiResVariableContext(&group->GetContext()), 0));
+  // A list's filter may name an access row by its label as well as by its name.
+  const XiResNameResolver resolver(new XiResExprParserImp(XiResVariableContext(&group->GetContext()), 1));
   (void)filter_.Bind(group->GetContext(), resolver); // a filter that does not bind is still applied, as written
   group->GetContext().SetParent(XiResVariableContext());
 }
