@@ -770,6 +770,15 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_option_1 = lm->no_heading;
     out->list_options_5[0] = lm->min_row_height;
     out->list_options_5[1] = lm->min_heading_height;
+    out->list_options_5[2] = lm->no_row_lines;
+    out->list_options_5[3] = lm->no_column_lines;
+    out->list_options_6[1] = lm->cell_range_selection;
+    out->list_flag_1 = lm->frame_focus_row;
+    out->list_value_3 = lm->focus_row_color;
+    out->list_option_7 = lm->focus_column_lines;
+    out->list_value_4 = lm->focus_column_color;
+    out->list_flags_3[1] = lm->single_column_select;
+    out->list_value_6 = lm->search_column;
   }
   def->user_data = list->user_data;
   def->user_data2 = list->user_data2;

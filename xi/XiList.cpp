@@ -127,12 +127,24 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.min_row_height = in->list_options_5[0];
   setup.min_heading_height = in->list_options_5[1];
   setup.fixed_columns = in->list_option_4; // the leading columns that never scroll
+  // The lines between rows and between columns follow the least heights; cell-range selection
+  // follows drag-off deletion.
+  setup.no_row_lines = in->list_options_5[2];
+  setup.no_column_lines = in->list_options_5[3];
+  setup.cell_range_selection = in->list_options_6[1];
+  // Either of the two focus-row flags frames the focus row; the second also marks drop targets.
+  setup.frame_focus_row = in->list_flag_1 || in->list_flag_2 ? 1 : 0;
+  setup.focus_row_color = in->list_value_3;
+  setup.focus_column_lines = in->list_option_7;
+  setup.focus_column_color = in->list_value_4;
   // The least rows of text: taken only where heights count in pixels; 0 lets the list manager take its
   // preference.
   data->min_rows = in->list_value_5;
   if (!CharWidths(itf))
     setup.min_rows = in->list_value_5;
-  setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
+  setup.single_column_select = in->list_flags_3[1]; // option 5
+  setup.keep_cell_back = in->list_flags_3[2];       // option 6, two words before option 8
+  setup.search_column = in->list_value_6;           // the column type-ahead searches
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row
   setup.fit_once = in->list_options_8[1];     // after option 10
   if (data->scrolls_horizontally)

@@ -121,7 +121,9 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->frame_focus_row = setup->frame_focus_row;
   lm->focus_column_lines = setup->focus_column_lines;
   lm->focus_column_color = setup->focus_column_color;
+  lm->single_column_select = setup->single_column_select;
   lm->keep_cell_back = setup->keep_cell_back;
+  lm->search_column = setup->search_column;
   lm->fit_once = setup->fit_once;
   lm->mouse = setup->mouse;
   lm->track.last_insert = -1;

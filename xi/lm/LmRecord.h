@@ -96,7 +96,9 @@ struct LM_SETUP {
   int16_t frame_focus_row;   //!< the focus row is framed by the focus-row lines
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color;
+  int16_t single_column_select; //!< selecting a column unselects the other selected columns
   int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
+  int32_t search_column;     //!< id of the column type-ahead searches, 0 for none
   int16_t fit_once;          //!< after the first scroll the list shrinks to the rows it shows
   XiFont font;               //!< empty: the default font
   LM_MOUSE_OPTIONS mouse;

@@ -4,11 +4,13 @@
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmFocus.h"
+#include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -35,6 +37,21 @@ void ScrollRowsArea(LM_RECORD* lm, int32_t distance) {
 XinWindow* VerticalBar(LM_RECORD* lm) {
   return lm->list_obj && lm->list_obj->type == XIT_LIST && lm->list_obj->v.list ? lm->list_obj->v.list->vscroll
                                                                                  : nullptr;
+}
+
+//! Gives the focus to the cell of the record's row and the column when that row is shown; a refusal
+//! leaves it where it is.
+void FocusRecord(LM_RECORD* lm, int32_t record, int32_t column) {
+  const XiIntRecordWindow* window = lm->recwin;
+  const int32_t index = lm_get_row_index(lm, record);
+  if (index < 0 || window->first < 0 || index < window->first || index > window->last)
+    return;
+  XI_OBJ* list = lm->list_obj;
+  if (!list || list->type != XIT_LIST || !list->v.list)
+    return;
+  XI_OBJ* cell = xi_list_cell_next(list->v.list);
+  cell->v.cell = XI_CELL_PART{index, column, 0};
+  (void)xi_focus_set(cell, 0);
 }
 
 //! A list asked to fit its rows once shrinks, with its window, to the rows shown after its first
@@ -157,18 +174,42 @@ int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
     xi_event_defer(&later, lm->itf_obj);
     return 1;
   }
+  // The focus leaves the list while the row goes; a focus on another row comes back to its record.
+  XI_OBJ* itf = lm->itf_obj;
+  XI_OBJ* list = lm->list_obj;
+  int32_t focusRow = -1, focusColumn = -1;
+  int16_t notShown = 0;
+  const bool hadFocus = lm_focus_cell_get(lm, &focusRow, &focusColumn, &notShown) != 0;
+  const int32_t record = lm_get_rec(lm, row);
+  const int32_t keptRecord = hadFocus && lm_focus_rec_get(lm) != record ? lm_focus_rec_get(lm) : 0;
+  if (hadFocus && !xi_focus_set(itf, 0))
+    return 1; // refused: the row stays
+  // The leaving events may have removed the list, or moved or dropped the row.
+  if (hadFocus && (!xi_itf_is_registered(itf) || !xi_obj_alive(itf, list)))
+    return 1;
+  row = lm_get_row_index(lm, record);
+  if (row < 0)
+    return 1;
   if (lm->recwin->DeleteRow(row))
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
+  if (keptRecord)
+    FocusRecord(lm, keptRecord, focusColumn);
   return 1;
 }
 
 int32_t lm_reposition_row(LM_RECORD* lm, int32_t row) {
   if (!lm->rows->RowAt(row))
     return row;
+  // The focus row's editing stops while the row moves and restarts at the row's new place.
+  const bool editing = lm_is_focus_row(lm, row) && lm_edit_state(lm) == LM_EDIT_LIVE;
+  if (editing)
+    lm_stop_edit(lm);
   const int32_t record = lm_get_rec(lm, row);
   (void)lm->recwin->Reposition(row);
   const int32_t at = lm_get_row_index(lm, record);
+  if (editing)
+    lm_start_edit(lm, 1);
   InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
   return at;
@@ -192,6 +233,7 @@ void lm_set_drop_row(LM_RECORD* lm, int32_t record) {
 }
 
 void lm_clear_row_selection(LM_RECORD* lm) {
+  lm_anchor_set(lm, 0, -1); // the anchor row is held no longer
   for (int32_t i = 0; i < lm->rows->Count(); ++i) {
     XiIntRowImp* row = lm->rows->RowAt(i);
     row->SetAttrib(row->attrib & ~0x1000, lm);

@@ -677,6 +677,77 @@ TEST_P(XiListMinRowsCases, TheListIsNeverLowerThanItsLeastRows) {
   xi_pref_defaults_restore();
 }
 
+//! One list definition value and where the list manager keeps it.
+struct ListPassedOnCase {
+  const char* name;
+  void (*set)(XI_LIST_DEF& def);
+  int32_t (*given)(const XI_LIST_DEF& def);
+  int32_t (*seen)(const LM_RECORD& lm);
+  int32_t expected;
+};
+
+class XiListPassedOnCases : public XiListTest, public ::testing::WithParamInterface<ListPassedOnCase> {};
+
+// Each value the definition passes on reaches the list manager, and a definition rebuilt from the
+// list gives it back.
+TEST_P(XiListPassedOnCases, TheListManagerSeesTheDefinitionsValue) {
+  ASSERT_NE(itf_, nullptr);
+  const ListPassedOnCase& c = GetParam();
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 50;
+  def->children[0]->cid = 51;
+  def->children[1]->cid = 52;
+  auto* data = static_cast<XI_LIST_DEF*>(def->v);
+  c.set(*data);
+  const int32_t given = c.given(*data);
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->v.list->lm, nullptr);
+  EXPECT_EQ(c.seen(*list->v.list->lm), c.expected);
+  XI_OBJ_DEF* rebuilt = xi_list_def_from_object(list);
+  EXPECT_EQ(c.given(*static_cast<XI_LIST_DEF*>(rebuilt->v)), given);
+  xi_def_free(rebuilt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, XiListPassedOnCases,
+    ::testing::Values(
+        ListPassedOnCase{"NoRowLines", [](XI_LIST_DEF& d) { d.list_options_5[2] = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_options_5[2]); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.no_row_lines); }, 1},
+        ListPassedOnCase{"NoColumnLines", [](XI_LIST_DEF& d) { d.list_options_5[3] = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_options_5[3]); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.no_column_lines); }, 1},
+        ListPassedOnCase{"CellRangeSelection", [](XI_LIST_DEF& d) { d.list_options_6[1] = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_options_6[1]); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.cell_range_selection); }, 1},
+        ListPassedOnCase{"CellRangeSelectionTracksFromTheStart", [](XI_LIST_DEF& d) { d.list_options_6[1] = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_options_6[1]); },
+                         [](const LM_RECORD& lm) { return lm.selection_kind; }, 1},
+        ListPassedOnCase{"FocusRowFlagFramesTheFocusRow", [](XI_LIST_DEF& d) { d.list_flag_1 = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_flag_1); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.frame_focus_row); }, 1},
+        ListPassedOnCase{"DropTargetFlagFramesTheFocusRow", [](XI_LIST_DEF& d) { d.list_flag_2 = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_flag_2); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.frame_focus_row); }, 1},
+        ListPassedOnCase{"FocusRowLineColour", [](XI_LIST_DEF& d) { d.list_value_3 = 0x102030; },
+                         [](const XI_LIST_DEF& d) { return d.list_value_3; },
+                         [](const LM_RECORD& lm) { return lm.focus_row_color; }, 0x102030},
+        ListPassedOnCase{"FocusColumnLines", [](XI_LIST_DEF& d) { d.list_option_7 = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_option_7); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.focus_column_lines); }, 1},
+        ListPassedOnCase{"FocusColumnLineColour", [](XI_LIST_DEF& d) { d.list_value_4 = 0x445566; },
+                         [](const XI_LIST_DEF& d) { return d.list_value_4; },
+                         [](const LM_RECORD& lm) { return lm.focus_column_color; }, 0x445566},
+        ListPassedOnCase{"SingleColumnSelection", [](XI_LIST_DEF& d) { d.list_flags_3[1] = 1; },
+                         [](const XI_LIST_DEF& d) { return int32_t(d.list_flags_3[1]); },
+                         [](const LM_RECORD& lm) { return int32_t(lm.single_column_select); }, 1},
+        ListPassedOnCase{"SearchColumn", [](XI_LIST_DEF& d) { d.list_value_6 = 52; },
+                         [](const XI_LIST_DEF& d) { return d.list_value_6; },
+                         [](const LM_RECORD& lm) { return lm.search_column; }, 52}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Settings, XiListMinRowsCases,
                          ::testing::Values(ListMinRowsCase{"Default", 0, false, 0},
                                            ListMinRowsCase{"SixRows", 6, false, 6},

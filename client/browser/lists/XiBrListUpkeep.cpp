@@ -119,8 +119,13 @@ void XiBrListImp::RemoveDeletedRow(const XiDbRowImp& row) {
     return;
   XiDbTableImp* main = GetMainTable().Get();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
-  if (currentRecord_ && current && main && ListSameRecord(*main, *current, row))
+  if (currentRecord_ && current && main && ListSameRecord(*main, *current, row)) {
+    // The record is gone: its emptied row and any text typed into it are nothing to store when the
+    // focus leaves the row.
     current->Clear();
+    currentRowGroup_->SaveOriginalValues();
+    SetCellTextModified(false);
+  }
   position->SetMainRowValues(row);
   int32_t index = 0;
   if (FindVisibleRecord(position, index)) {
@@ -142,8 +147,13 @@ void XiBrListImp::RemoveVisibleRecord(int32_t index) {
     return;
   const XiDbRow main = record->position ? record->position->GetMainRow() : XiDbRow();
   const bool preselected = main && HasPreselectionKeys() && IsKeyPreselected(*main);
+  XiBrListRow* const current = currentRecord_ != record ? currentRecord_ : nullptr;
   ShiftRowNumbers(index, -1);
   (void)lm_delete_row(lm, index);
+  // The focus leaves the list while the row goes and comes back to the record it was on, which makes
+  // that record current: the current record of another row stays current.
+  if (current && currentRecord_ != current && RowNumberOfRecord(current) >= 0)
+    SetCurrentRecord(current);
   if (!preselected)
     return;
   // The preselected record went: the row at its place, else the last shown one, becomes current.

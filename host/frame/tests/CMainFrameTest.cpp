@@ -15,6 +15,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTest>
@@ -287,6 +289,34 @@ TEST_F(CMainFrameTest, PromptsOfADocumentWithItsOwnMenuComeFromThatMenu) {
   XinWindowMenuSet(child, own, 0);
   XinMenuFree(own);
   EXPECT_EQ(Frame()->GetMessageString(700), QStringLiteral("The document's"));
+}
+
+// The pointer on an item of the active document's own menu shows that item's prompt in the main
+// window's status bar.
+TEST_F(CMainFrameTest, ADocumentsMenuPromptReachesTheStatusBar) {
+  XinMenu* main = PromptMenu({{700, "The main window's"}});
+  XinWindowMenuSet(XinMainWindowGet(), main, 0);
+  XinMenuFree(main);
+  XinWindow* child = Document(reinterpret_cast<XinMenu*>(1));
+  ASSERT_NE(child, nullptr);
+  XinMenu* own = PromptMenu({{700, "The document's"}});
+  XinWindowMenuSet(child, own, 0);
+  XinMenuFree(own);
+  QCoreApplication::processEvents();
+  QMenuBar* bar = Frame()->menuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(bar->actions().isEmpty());
+  QMenu* file = bar->actions().first()->menu();
+  ASSERT_NE(file, nullptr);
+  ASSERT_FALSE(file->actions().isEmpty());
+  bar->setActiveAction(bar->actions().first()); // opens the menu as a click on the bar does
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  file->setActiveAction(file->actions().first());
+  QCoreApplication::processEvents();
+  auto* status = Frame()->findChild<QStatusBar*>();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->currentMessage(), QStringLiteral("The document's"));
+  file->close();
 }
 
 TEST_F(CMainFrameTest, FrameCommandPromptsKeepTheGivenMessage) {

@@ -4,6 +4,7 @@
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmFocus.h"
+#include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -136,5 +137,109 @@ TEST_F(LmScrollTest, AListThatFitsOnceShrinksWithItsWindowToItsRows) {
   EXPECT_EQ(window.bottom - window.top, fullWindow.bottom - fullWindow.top - (fullHeight - height));
   EXPECT_EQ(window.right - window.left, fullWindow.right - fullWindow.left);
 }
+
+// Clearing the row selection unselects every held row, forgets the selection anchor and lets its row
+// go: no row is held or shown until the next scroll or paint.
+TEST_F(LmScrollTest, ClearingTheRowSelectionForgetsTheAnchorAndItsRow) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
+  const int32_t anchor = lm_get_rec(lm, 2);
+  lm_anchor_set(lm, anchor, 1);
+  XiIntRowImp* row = lm->rows->RowAt(1);
+  row->SetAttrib(row->attrib | 0x1000, lm);
+  lm_clear_row_selection(lm);
+  EXPECT_EQ(lm->track.anchor_row, 0);
+  EXPECT_EQ(lm->track.anchor_col, -1);
+  EXPECT_EQ(lm->recwin->first, -1);
+  EXPECT_EQ(lm->recwin->last, -1);
+  EXPECT_EQ(lm_get_row_index(lm, anchor), -1) << "the anchor row is still held";
+  for (int32_t i = 0; i < lm_get_nbr_rows(lm); ++i)
+    EXPECT_EQ(lm->rows->RowAt(i)->attrib & 0x1000, 0) << i;
+}
+
+// The focus row moved to where its record now sorts keeps its editing, and the editor stands over
+// the row's new place.
+TEST_F(LmScrollTest, ARepositionedFocusRowIsEditedAtItsNewPlace) {
+  Build();
+  LM_RECORD* lm = Lm();
+  XI_OBJ* cell = xi_list_cell_next(List()->v.list);
+  cell->v.cell = XI_CELL_PART{1, 1, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0));
+  ASSERT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  // Record 2 now sorts after record 4.
+  lmtest::Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type != 35 || event->object.list.callback->v.compare.sought_record != 2)
+      return;
+    LmCompareData& compare = event->object.list.callback->v.compare;
+    compare.answer = compare.held_record <= 4 ? 1 : 0;
+  };
+  const int32_t at = lm_reposition_row(lm, 1);
+  lmtest::Source::Get().extra = nullptr;
+  ASSERT_EQ(at, 3);
+  ASSERT_EQ(lm_get_rec(lm, 3), 2);
+  EXPECT_EQ(FocusRecord(), 2);
+  EXPECT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  const XiIntRowImp* row = lm->rows->RowAt(3);
+  const XI_TEXT* editor = lm_focus_editor(lm);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_STREQ(editor->text, "R2C1");
+  EXPECT_GE(editor->rect.top, lm->rows_area_top + row->top);
+  EXPECT_LE(editor->rect.bottom, lm->rows_area_top + row->top + row->height);
+}
+
+//! A row deleted while the focus is in the list: where the focus starts, which row goes, whether the
+//! application refuses to let the focus leave the cell, and what follows.
+struct RowDeleteCase {
+  const char* name;
+  int32_t focus_row, focus_column, deleted_row;
+  bool refuse;
+  int32_t focus_record;  //!< record of the focus cell afterwards, 0: the focus is off the list
+  bool deleted;
+};
+
+const RowDeleteCase kRowDeleteCases[] = {
+    {"TheFocusRowLeavesTheListWithoutFocus", 1, 1, 1, false, 0, true},
+    {"AnotherRowKeepsTheFocusOnItsRecord", 2, 1, 0, false, 3, true},
+    {"ARefusedFocusMoveKeepsTheRow", 1, 2, 1, true, 2, false},
+};
+
+class LmDeleteRowTest : public lmtest::ListFixture, public ::testing::WithParamInterface<RowDeleteCase> {};
+
+TEST_P(LmDeleteRowTest, TheFocusLeavesTheListWhileTheRowGoes) {
+  const RowDeleteCase& c = GetParam();
+  Build();
+  LM_RECORD* lm = Lm();
+  XI_OBJ* cell = xi_list_cell_next(List()->v.list);
+  cell->v.cell = XI_CELL_PART{c.focus_row, c.focus_column, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0));
+  const int32_t deletedRecord = lm_get_rec(lm, c.deleted_row);
+  if (c.refuse)
+    lmtest::Source::Get().extra = [](XI_EVENT* event) {
+      if (event->type == XIE_OFF_CELL)
+        event->refused = 1;
+    };
+  XiTestHost::Recorded().clear();
+  EXPECT_EQ(lm_delete_row(lm, c.deleted_row), 1);
+  lmtest::Source::Get().extra = nullptr;
+  EXPECT_EQ(lm_get_row_index(lm, deletedRecord) < 0, c.deleted);
+  if (!c.focus_record) {
+    EXPECT_EQ(xi_get_focus(itf_), itf_);
+    EXPECT_EQ(Count(XIE_OFF_LIST), 1u);
+    return;
+  }
+  ASSERT_EQ(xi_get_focus(itf_)->type, XIT_CELL);
+  EXPECT_EQ(FocusRecord(), c.focus_record);
+  EXPECT_EQ(Focus().second, c.focus_column);
+  EXPECT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(lm)->text,
+               ("R" + std::to_string(c.focus_record) + "C" + std::to_string(c.focus_column)).c_str());
+  // The focus went off the list and came back, unless the application kept it in its cell.
+  EXPECT_EQ(Count(XIE_OFF_LIST), c.refuse ? 0u : 1u);
+  EXPECT_EQ(Count(XIE_ON_LIST), c.refuse ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LmDeleteRowTest, ::testing::ValuesIn(kRowDeleteCases),
+                         [](const ::testing::TestParamInfo<RowDeleteCase>& info) { return std::string(info.param.name); });
 
 } // namespace
