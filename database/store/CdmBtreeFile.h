@@ -246,6 +246,7 @@ private:
   //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
+  std::vector<PathStep> pastEqual_;  //!< where an exact lookup's run of equal keys ends, below the root
   std::vector<PathStep> insertHint_; //!< the cursor the last insertion left
   uint64_t insertHintChanges_ = 0;   //!< Changes() when it left it
   uint64_t changes_ = 0;

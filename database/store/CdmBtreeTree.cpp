@@ -223,20 +223,26 @@ int BtreeFile::FindExact(const uint8_t* entry) {
   std::memcpy(wanted.data(), entry, static_cast<size_t>(EntrySize(entry)));
   const int found = Find(wanted.data());
   if (found != 0) return found;
+  // The record is most often the first of its equals (always when the key
+  // has no others): then the one descent is all.
+  const int32_t record = GetI32(entry);
+  if (GetI32(wanted.data()) == record) return 0;
   // Equal keys keep the order they were inserted in, which their record
   // numbers do not follow (numbers freed by deletes are given out again, and
   // a re-indexed entry goes behind its equals). So the run of equal keys is
   // bounded by a second descent, past them, and only the record numbers
-  // between the two cursors are read: no key is compared there.
-  const std::vector<PathStep> first = path_;
+  // between the two cursors are read: no key is compared there. The second
+  // descent goes into a path of its own, which trades buffers with the
+  // cursor's: nothing is copied or allocated.
+  pastEqual_.resize(path_.size());
+  path_.swap(pastEqual_);
   uint32_t behind = 0;
-  if (Seek(entry, 0, true, &behind) == kSeekFailed) return -1;
-  const std::vector<PathStep> past = path_;
-  path_ = first;
-  const int located = LocateRecord(GetI32(entry), past[0]);
-  if (located != 1) return located;
-  path_ = past;
-  return 1;
+  const bool bounded = Seek(entry, 0, true, &behind) != kSeekFailed;
+  path_.swap(pastEqual_);
+  if (!bounded) return -1;
+  const int located = LocateRecord(record, pastEqual_[0]);
+  if (located == 1) path_.swap(pastEqual_);
+  return located;
 }
 
 int BtreeFile::LocateRecord(int32_t record, PathStep end) {

@@ -316,6 +316,48 @@ TEST_F(CdmBtreeFileTest, ExactLookupsCompareKeysOnlyOnTheirDescentsHoweverManyRe
   }
 }
 
+TEST_F(CdmBtreeFileTest, ExactLookupsWalkingOverLeavesLeaveTheCursorTheirSplitsAndMergesNeed) {
+  padding_ = 90;  // 100-byte entries: 40 fill a node, so the tree has three levels
+  CreateAndOpen();
+  for (int32_t key = 0; key < 2000; ++key) {
+    if (key != kTieKey) {
+      ASSERT_EQ(Insert(key, 100000 + key), 0);
+    }
+  }
+  std::vector<int32_t> model;
+  for (int32_t record = 1; record <= 200; ++record) {
+    ASSERT_EQ(Insert(kTieKey, record), 0);
+    model.insert(model.begin(), record);
+  }
+  ASSERT_GE(tree.LevelCount(), 3);
+  std::vector<uint8_t> current(2000);
+  const auto standsOn = [&](int32_t key, int32_t record) {
+    return tree.ReadCurrent(current.data()) && GetI32(current.data() + 6) == key && GetI32(current.data()) == record;
+  };
+  // Each goes behind the run, whose leaves the lookup walks; the last leaf splits every 20 or so.
+  for (int32_t record = 1001; record <= 1400; ++record) {
+    ASSERT_EQ(tree.InsertAbsent(MakeEntry(kTieKey, record).data()), 0) << record;
+    model.push_back(record);
+    ASSERT_TRUE(standsOn(kTieKey + 1, 100000 + kTieKey + 1)) << record;
+    ASSERT_EQ(tree.Prev(current.data()), 0);
+    ASSERT_EQ(GetI32(current.data()), record);
+  }
+  // Every second record of the run goes, found further in each time; leaves merge as they empty.
+  for (size_t i = 1; i < model.size(); ++i) {
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, model[i]).data()), 0) << model[i];
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < model.size()) {
+      ASSERT_TRUE(standsOn(kTieKey, model[i])) << model[i];
+    }
+  }
+  ASSERT_TRUE(standsOn(kTieKey + 1, 100000 + kTieKey + 1));
+  EXPECT_EQ(RecordsOf(kTieKey), model);
+  std::vector<int32_t> keys(2000);
+  std::iota(keys.begin(), keys.end(), 0);
+  keys.insert(keys.begin() + kTieKey, model.size() - 1, kTieKey);
+  EXPECT_EQ(Keys(), keys);
+}
+
 TEST_F(CdmBtreeFileTest, FullLeafSplitsIntoARootOfTwoEntries) {
   padding_ = 90;  // 100-byte entries: 41 fill a leaf
   CreateAndOpen();
