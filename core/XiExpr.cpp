@@ -283,6 +283,11 @@ void XiExprContextImp::ReceiveObjectScope(XiResVariableContextImp&) {}
 
 XiExprErrorSink XiExprContextImp::GetErrorSink() { return SharedSink(); }
 
+void XiExprContextImp::SetErrorSink(const XiExprErrorSink& sink) {
+  if (sink)
+    sink_ = sink;
+}
+
 const XiExprErrorSink& XiExprContextImp::SharedSink() const {
   if (!sink_)
     sink_ = XiExprErrorSink(new XiErrorImp());

@@ -309,6 +309,9 @@ public:
   int32_t GetMode() const { return mode_; }
   //! The sink, made (an empty XiErrorImp) on first request; never empty.
   XiExprErrorSink GetErrorSink();
+  //! Replaces the sink this context reports into; an empty handle is refused,
+  //! so the sink is never empty. Copies made before keep the sink they shared.
+  void SetErrorSink(const XiExprErrorSink& sink);
 
 private:
   //! The sink, made when there is none yet.

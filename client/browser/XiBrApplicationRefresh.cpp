@@ -112,6 +112,7 @@ void XiBrApplication::RefreshBrowserWindows(const XiVariableList& changed, bool 
       itf->ApplyChanges(copy);
     itf->RunPendingUpdates();
     itf->ProcessPendingSyncs();
+    itf->ProcessChangedControls();
   }
 }
 

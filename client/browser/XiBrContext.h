@@ -40,6 +40,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class XiBrApplication;
@@ -214,6 +215,10 @@ public:
   void RefreshViews(XiVariableList& changed);
   //! The change cycle over the change list: change actions, dependent rows, then views.
   void RunChangeCycle(XiVariableList& changed);
+  //! After rows and fields were copied into a new window's context: what they changed is collected
+  //! into the list and runs the change cycle, so the window opens on the copied values with what
+  //! depends on them, and they count as its starting values. True when anything changed.
+  bool CompleteSetUp(XiVariableList& changed);
   void SetForceChange(bool flag) { forceChange_ = flag ? 1 : 0; }
   bool IsForceChange() const { return forceChange_ != 0; }
   int32_t GetSnapshotCount() const { return snapshot_.Count(); }
@@ -222,6 +227,10 @@ public:
   void SetRefreshPending() { refreshPending_.store(true); }
   //! Whether the context was marked; the mark is cleared.
   bool TakeRefreshPending() { return refreshPending_.exchange(false); }
+  //! A window's layout was asked for while it was deferred; a full update of the context takes the mark.
+  void MarkLayoutPending() { layoutPending_ = 1; }
+  //! Whether the layout mark is set; the mark is cleared.
+  bool TakeLayoutPending() { return std::exchange(layoutPending_, uint8_t(0)) != 0; }
 
   //! Offers every access row with its fields and every variable that is no
   //! array or object; false when it offers nothing.
@@ -252,6 +261,7 @@ public:
 
 private:
   std::atomic<bool> refreshPending_{false};
+  uint8_t layoutPending_ = 0;
   //! The script-object event of a context that goes.
   static constexpr int32_t kEventContextEnds = 6;
   //! Sends the end event to the script objects that the snapshot's Object variables hold.

@@ -206,3 +206,10 @@ void XiBrContextImp::RunChangeCycle(XiVariableList& changed) {
   NotifyDependentRows(changed);
   RefreshViews(changed);
 }
+
+bool XiBrContextImp::CompleteSetUp(XiVariableList& changed) {
+  if (!CollectChanges(changed))
+    return false;
+  RunChangeCycle(changed);
+  return true;
+}

@@ -307,9 +307,12 @@ void XiBrInterfaceImp::ReadTableReference(XiResNodeReader& reader) {
   context_->AddTableRow(table.Get(), this);
 }
 
-void XiBrInterfaceImp::UpdateContext(bool) {
+void XiBrInterfaceImp::UpdateContext(bool full) {
   context_->PropagateToChildren(XiResVariableContext(context_.Get()));
   context_->BindRows();
+  // The full update recomputes what depends on the context: a layout marked meanwhile is part of it.
+  if (full)
+    (void)context_->TakeLayoutPending();
 }
 
 void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {

@@ -286,6 +286,11 @@ public:
   void RequestSync(XiBrListImp& list);
   //! Resyncs the sets of the lists that asked for it, each set once.
   void ProcessPendingSyncs();
+  //! The list changed (it opened, its columns came or went): its change rules are applied again
+  //! when the changed controls are processed, once however often it was noted.
+  void NoteChangedControl(XiBrListImp& list);
+  //! Applies the change rules of every list noted since the last time, in the order noted.
+  void ProcessChangedControls();
   //! The window's print definitions, in definition order.
   int32_t GetPrintCount() const { return static_cast<int32_t>(prints_.size()); }
   const XiPrint& PrintAt(int32_t index) const { return prints_[static_cast<size_t>(index)]; }
@@ -364,6 +369,7 @@ private:
   std::vector<std::unique_ptr<XiBrSyncListSetImp>> syncSets_;
   std::vector<XiPrint> prints_;
   std::vector<XiBrListImp*> pendingSyncs_; //!< not counted: lists of the window, which outlive the requests
+  std::vector<XiControl> changedControls_; //!< counted: a list removed meanwhile is still safe to ask
   uint8_t focusChangeBound_ = 0;
   uint8_t layoutDeferred_ = 0; //!< how many deferrals are open
   uint8_t layoutPending_ = 0;

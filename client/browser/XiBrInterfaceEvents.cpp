@@ -14,6 +14,7 @@
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
+#include "framework/lists/XiColumn.h"
 #include "framework/resdef/XiResProperties.h"
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinGeometry.h"
@@ -164,9 +165,12 @@ bool XiBrInterfaceImp::BounceFocus() {
   const XiBrHook hook = XiBrHookImp::Of(*focus);
   if (!hook || !hook->WantsLeaveCheck())
     return true;
-  if (!SetFocus(0))
+  // A cell's edit is stored by its list taking the focus back, not by the cell copy.
+  const XiControl target =
+      focus->IsKindOf(XiCellImp::StaticClassId()) ? static_cast<XiCellImp&>(*focus).GetListHandle() : focus;
+  if (!target || !SetFocus(0))
     return false;
-  return focus->SetFocus(0);
+  return target->SetFocus(0);
 }
 
 void XiBrInterfaceImp::OnRecordLoaded() { (void)RunGroup(kRecord); }
@@ -294,6 +298,7 @@ bool XiBrInterfaceImp::WriteDescription(XiResElementWriter& writer) {
 
 void XiBrInterfaceImp::FitToWindow() {
   if (layoutDeferred_) {
+    context_->MarkLayoutPending();
     layoutPending_ = 1;
     return;
   }

@@ -74,6 +74,19 @@ void XiBrInterfaceImp::RequestSync(XiBrListImp& list) {
     pendingSyncs_.push_back(&list);
 }
 
+void XiBrInterfaceImp::NoteChangedControl(XiBrListImp& list) {
+  const auto noted = [&list](const XiControl& control) { return control.Get() == &list; };
+  if (std::none_of(changedControls_.begin(), changedControls_.end(), noted))
+    changedControls_.emplace_back(&list);
+}
+
+void XiBrInterfaceImp::ProcessChangedControls() {
+  std::vector<XiControl> local;
+  local.swap(changedControls_);
+  for (const XiControl& control : local)
+    static_cast<XiBrListImp&>(*control).UpdateChangeRules();
+}
+
 void XiBrInterfaceImp::ProcessPendingSyncs() {
   if (syncBusy_ || pendingSyncs_.empty())
     return;

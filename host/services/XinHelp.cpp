@@ -132,11 +132,53 @@ QString XinHelpBook::TopicOf(const QString& keyword) const {
   return QString();
 }
 
+QString XinHelpBook::TopicOfContext(int32_t context) const {
+  return contexts.value(context);
+}
+
+namespace {
+
+uint32_t ReadLittleEndian32(const QByteArray& bytes, qsizetype offset) {
+  uint32_t value = 0;
+  for (int shift = 0; shift < 4; ++shift)
+    value |= uint32_t(uint8_t(bytes[offset + shift])) << (8 * shift);
+  return value;
+}
+
+QByteArray ReadWhole(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QHash<int32_t, QString> XinHelpContextMapParse(const QByteArray& ivb, const QByteArray& strings) {
+  QHash<int32_t, QString> contexts;
+  if (ivb.size() < 4)
+    return contexts;
+  // The length field is trusted only as far as the file goes.
+  const qsizetype end = qMin<qsizetype>(ivb.size(), 4 + qsizetype(ReadLittleEndian32(ivb, 0)));
+  for (qsizetype at = 4; at + 8 <= end; at += 8) {
+    const int32_t context = int32_t(ReadLittleEndian32(ivb, at));
+    const uint32_t offset = ReadLittleEndian32(ivb, at + 4);
+    if (offset >= uint32_t(strings.size()))
+      continue;
+    const qsizetype stop = strings.indexOf('\0', qsizetype(offset));
+    const QByteArray name = strings.mid(qsizetype(offset), stop < 0 ? -1 : stop - qsizetype(offset));
+    if (!name.isEmpty() && !contexts.contains(context))
+      contexts.insert(context, QString::fromLatin1(name));
+  }
+  return contexts;
+}
+
 XinHelpBook XinHelpBookRead(const QString& folder) {
   XinHelpBook book;
   book.folder = folder;
   book.contents = ReadSitemap(FirstWithSuffix(folder, {QStringLiteral(".hhc")}));
   book.index = ReadSitemap(FirstWithSuffix(folder, {QStringLiteral(".hhk")}));
+  const QDir root(folder);
+  book.contexts = XinHelpContextMapParse(ReadWhole(root.filePath(QStringLiteral("#IVB"))),
+                                         ReadWhole(root.filePath(QStringLiteral("#STRINGS"))));
   return book;
 }
 
@@ -215,6 +257,17 @@ bool XinHelpViewer::KeywordLookup(const QString& keyword) {
   return true;
 }
 
+bool XinHelpViewer::ShowContext(int32_t context) {
+  QString topic = book_.TopicOfContext(context);
+  while (topic.startsWith(QLatin1Char('/')))
+    topic.remove(0, 1);
+  if (topic.isEmpty())
+    return false;
+  parts_->sides->setCurrentIndex(0);
+  Open(topic);
+  return true;
+}
+
 QString XinHelpViewer::Page() const {
   const QUrl source = parts_->page->source();
   return source.isEmpty() ? QString() : source.toLocalFile();
@@ -275,8 +328,11 @@ int32_t XinHelpCommand(XinWindow* window, int32_t command, intptr_t data, const 
     return 0; // Windows Help files cannot be shown here: the help call fails
   if (command == kXinHelpKey || command == kXinHelpPartialKey || command == kXinHelpMultiKey)
     return XinHelpFileShow(window, reinterpret_cast<const char*>(data), file);
-  // A context number has no map to its topic outside HTML Help: it opens the contents.
-  if (XinHelpViewer* viewer = IsHost(window) ? ViewerFor(window, QString::fromLocal8Bit(file)) : nullptr)
+  XinHelpViewer* viewer = IsHost(window) ? ViewerFor(window, QString::fromLocal8Bit(file)) : nullptr;
+  if (!viewer)
+    return 0;
+  // A context number the book does not map, like every other command, shows the default topic.
+  if (command != kXinHelpContext || !viewer->ShowContext(int32_t(data)))
     viewer->ShowContents();
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "host/contract/XinContract.h"
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -40,20 +41,28 @@ int32_t XinHelpFileShow(XinWindow* window, const char* keyword, const char* file
 //! True when the path is longer than 4 characters and ends in ".chm", ignoring case.
 int16_t XinHelpFileIsChm(const char* path);
 
-//! One extracted help book: its folder, contents and keyword index (name, topic page).
+//! One extracted help book: its folder, contents, keyword index (name, topic page) and
+//! context map (context number, topic page).
 struct XinHelpBook {
   QString folder;
   QVector<QPair<QString, QString>> contents;
   QVector<QPair<QString, QString>> index;
+  QHash<int32_t, QString> contexts;
   //! The first topic: the first contents entry, else the first page of the folder.
   QString DefaultTopic() const;
   //! The topic of a keyword (ignoring case), or an empty text.
   QString TopicOf(const QString& keyword) const;
+  //! The topic of a context number, or an empty text when the book maps no such number.
+  QString TopicOfContext(int32_t context) const;
 };
 
 //! The entries of a sitemap file (contents or index): name and topic page of each object.
 QVector<QPair<QString, QString>> XinHelpSitemapParse(const QByteArray& bytes);
-//! Reads the contents (.hhc) and index (.hhk) of an extracted book.
+//! The context map of a compiled book: its "#IVB" file, after a 32-bit length, holds pairs of
+//! 32-bit little-endian numbers (context number, offset of the topic's page name in "#STRINGS",
+//! a run of zero-ended names). A pair whose offset lies outside the names is left out.
+QHash<int32_t, QString> XinHelpContextMapParse(const QByteArray& ivb, const QByteArray& strings);
+//! Reads the contents (.hhc), index (.hhk) and context map of an extracted book.
 XinHelpBook XinHelpBookRead(const QString& folder);
 
 //! The help viewer: contents and index beside the topic page.
@@ -65,6 +74,9 @@ public:
   void ShowIndex(const QString& keyword);
   //! Shows the keyword's topic; without one the viewer stays in the index. True when found.
   bool KeywordLookup(const QString& keyword);
+  //! Shows the contents side at the topic of the context number. False, nothing changed, when the
+  //! book maps no such number.
+  bool ShowContext(int32_t context);
   //! The page shown (a path in the book's folder), or empty.
   QString Page() const;
   //! The index entry chosen now, or empty; whether the index is the side shown.

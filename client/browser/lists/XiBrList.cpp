@@ -17,6 +17,7 @@
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
 #include "host/native/XinSystem.h"
+#include "resources/nodes/XiErrorReference.h"
 
 XI_DEFINE_IDENTITY(XiBrAbstractListImp)
 XI_DEFINE_IDENTITY(XiBrListImp)
@@ -341,7 +342,7 @@ void XiBrListImp::ReadViewDefinition(XiResNodeReader& reader) {
 
 // ---- view and current row
 
-void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
+void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference& origin) {
   if (view_)
     view_->RemoveClient(listClient_.Get());
   const bool usable = view && view->GetRowGroup() && view->GetRowGroup()->GetMainTable();
@@ -359,6 +360,7 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
     return;
   }
   currentRowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*view_->GetRowGroup()));
+  NameErrorsAfter(origin);
   MakeNewRowGroup();
   SetRowName(rowName_);
   view_->AddClient(XiDbClient(listClient_.Get()));
@@ -368,6 +370,15 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   currentRowGroup_->SaveOriginalValues();
   for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_)
     column->BindFieldByName(view_->GetRowGroup());
+}
+
+void XiBrListImp::NameErrorsAfter(const XiResErrorReference& origin) {
+  if (!origin)
+    return;
+  // Errors of expressions evaluated in the list's row then name the list's resource;
+  // they still reach the sink the row's scope reported into.
+  XiExprContextImp& scope = currentRowGroup_->GetContext();
+  scope.SetErrorSink(XiExprErrorSink(new XiErrorReferenceImp(scope.GetErrorSink(), origin)));
 }
 
 void XiBrListImp::LeaveViewAtDestruction() {
@@ -488,6 +499,34 @@ void XiBrListImp::AssignIds(XiIdListImp& list) {
     if (const XiControl child = GetChild(searchColumnPosition_ - 1))
       SetSearchColumnId(child->GetId());
   searchColumnPosition_ = 0;
+}
+
+bool XiBrListImp::RegisterIds(const XiHandle<XiInterfaceImp>& itf) {
+  if (idsChecked_)
+    return true;
+  bool ok = true;
+  const int32_t id = GetId();
+  if (id > 0 && itf && !itf->GetIdList().MarkUsed(id)) {
+    itf->OnDuplicateId(id);
+    ok = false;
+  }
+  // A hidden column's id is only checked: the copy shown later enters it, as removing a shown copy frees it.
+  std::vector<int32_t> checkedOnly;
+  for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_) {
+    if (!column->RegisterIds(itf))
+      ok = false;
+    else if (itf && !column->IsVisible() && column->GetId() > 0)
+      checkedOnly.push_back(column->GetId());
+  }
+  for (const int32_t hidden : checkedOnly)
+    (void)itf->GetIdList().Release(hidden);
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && !child->IsKindOf(XiBrColumnImp::StaticClassId()) && !child->RegisterIds(itf))
+      ok = false;
+  }
+  idsChecked_ = ok ? 1 : 0;
+  return ok;
 }
 
 XiControl XiBrListImp::FindChildById(int32_t id) const {

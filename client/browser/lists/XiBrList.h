@@ -203,6 +203,7 @@ public:
   virtual bool NeedsView() const { return true; }
 
   // ---- view and current row
+  //! The view's row group is copied as the current row group, whose errors name the origin.
   void SetView(const XiDbView& view, const XiResErrorReference& origin);
   //! A view over the table becomes the list's view; the list holds the table until that view has gone.
   void ShowTable(const XiDbTable& table, const XiResErrorReference& origin);
@@ -243,6 +244,10 @@ public:
   std::vector<int32_t> RemoveAllChildren();
   //! Ids for the list and every column definition, shown or not; a shown copy takes its definition's id.
   void AssignIds(XiIdListImp& list) override;
+  //! Enters the list's id and those of every column definition in the window's id list, hidden ones
+  //! too, so that any two of them sharing an id are reported; a hidden one's id is free again afterwards.
+  //! The shown copies share their definitions' ids and are not entered again.
+  bool RegisterIds(const XiHandle<XiInterfaceImp>& itf) override;
   //! The position of the named field in the view's row group; empty without a view or such a field.
   XiDbArrayPosition FindFieldPosition(const XiString& name) const;
   //! The first shown column of the id; empty when none.
@@ -740,6 +745,8 @@ protected:
   void LeaveViewAtDestruction();
 
 private:
+  //! Gives the current row group's scope a sink that names the origin before its errors.
+  void NameErrorsAfter(const XiResErrorReference& origin);
   //! Shows the row of the record as the current one, or no more; nothing when no held row shows it.
   void Highlight(const XiBrListRow* record, bool shown);
   //! A record number for a row record holding the position (reusing a freed record when there is one).
@@ -931,6 +938,7 @@ private:
   uint8_t typeAheadEnabled_ = 0;
   int32_t searchColumnId_ = 0;
   int32_t searchColumnPosition_ = 0; //!< 1-based position given by 1725, replaced by the id at AssignIds
+  uint8_t idsChecked_ = 0;            //!< RegisterIds found no duplicate before
   XiString typeAheadText_;
   XiResActionArgument searchArgument_;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)

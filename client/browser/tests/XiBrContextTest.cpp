@@ -358,6 +358,22 @@ TEST_F(XiBrContextTest, TheFirstCheckReportsEverythingAndTheSecondNothing) {
   EXPECT_FALSE(window->CollectChanges(again));
 }
 
+TEST_F(XiBrContextTest, CompletingTheSetUpTakesTheCopiedValuesAsTheStartingOnes) {
+  window->AddTableRow(orders.Get(), nullptr);
+  XiVariableList first;
+  (void)window->CollectChanges(first);
+  SetColumn(window->FindFieldByName(XiString("Orders")), "Total", 7); // as a copy into the new window does
+  XiVariableList copied;
+  EXPECT_TRUE(window->CompleteSetUp(copied));
+  ASSERT_EQ(copied.Count(), 1);
+  EXPECT_EQ(copied.At(0)->GetName(), XiString("Total"));
+  XiVariableList later;
+  EXPECT_FALSE(window->CollectChanges(later)) << "the copied value is no change of the opened window";
+  XiVariableList nothing;
+  EXPECT_FALSE(window->CompleteSetUp(nothing));
+  EXPECT_EQ(nothing.Count(), 0);
+}
+
 TEST_F(XiBrContextTest, ARowFieldChangedInOneColumnIsReportedAlone) {
   window->AddTableRow(orders.Get(), nullptr);
   XiVariableList first;

@@ -431,6 +431,8 @@ public:
   bool IsFilled() const { return filled_; }
   void SetFilled(bool filled) { filled_ = filled; }
   const XiString& GetPopupMenuName() const { return popupMenu_; }
+  //! The node's own bitmap (the first read), shown when no condition bitmap holds.
+  const XiBitmap& GetBitmap() const { return bitmap_; }
   const std::vector<XiBrTreeExpressionBitmap>& GetConditionBitmaps() const { return conditionBitmaps_; }
   //! The database option of a database node definition (3625), copied into its rows.
   bool GetDatabaseOption() const { return databaseOption_; }

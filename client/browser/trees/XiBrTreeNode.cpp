@@ -59,7 +59,14 @@ XiColor ColorOf(const XiValue& value) {
 
 void Share(XiResActionArgument& target, const XiResActionArgument& source) { target.SetExpression(source.GetExpression()); }
 
-void ReadBitmap(XiResNodeReader& reader, XiBitmap& bitmap) { ReadResBitmap(reader, ResApplicationName(), bitmap, true); }
+//! A node's bitmap is drawn at the start of its line: the centring its definition may ask for is cleared.
+void ReadBitmap(XiResNodeReader& reader, XiBitmap& bitmap) {
+  ReadResBitmap(reader, ResApplicationName(), bitmap, true);
+  if (!bitmap)
+    return;
+  bitmap->SetCenterH(false);
+  bitmap->SetCenterV(false);
+}
 
 //! The step's text with "/" written "\/" and a "\" that ends the step or stands before "/" doubled.
 XiString EscapeStep(const XiString& text) {

@@ -12,11 +12,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using xintestchm::ChmWriter;
 using xintestchm::Sitemap;
+
+//! A "#IVB" context map of (context number, offset of the page name) pairs, after its length.
+QByteArray ContextMap(const std::vector<std::pair<int32_t, uint32_t>>& pairs) {
+  QByteArray bytes;
+  const auto put = [&bytes](uint32_t value) {
+    for (int shift = 0; shift < 4; ++shift)
+      bytes.append(char((value >> (8 * shift)) & 0xff));
+  };
+  put(uint32_t(pairs.size() * 8));
+  for (const auto& [context, offset] : pairs) {
+    put(uint32_t(context));
+    put(offset);
+  }
+  return bytes;
+}
 
 class XinHelpTest : public ::testing::Test {
 protected:
@@ -28,6 +45,11 @@ protected:
     chm.Add("/start.htm", "<html><body>Start page</body></html>");
     chm.Add("/tables.htm", "<html><body>Tables</body></html>");
     chm.Add("/rows.htm", "<html><body>Rows</body></html>");
+    chm.Add("/html/about.htm", "<html><body>About</body></html>");
+    // Context 42 maps to rows.htm, 7 to html/about.htm; 9 names no page.
+    const QByteArray strings("\0rows.htm\0html/about.htm\0", 25);
+    chm.Add("/#STRINGS", strings);
+    chm.Add("/#IVB", ContextMap({{42, 1}, {7, 10}, {9, 400}}));
     chm_ = folder_.filePath(QStringLiteral("Guide.CHM")).toLocal8Bit();
     QFile file(QString::fromLocal8Bit(chm_));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -88,12 +110,45 @@ TEST_F(XinHelpTest, KeywordOpensItsTopicAndAnUnknownOneLeavesTheIndexAtIt) {
   EXPECT_EQ(XinHelpViewerGet(), viewer); // one viewer per file
 }
 
-TEST_F(XinHelpTest, ContextNumberOpensTheContents) {
-  EXPECT_EQ(XinHelpCommand(Main(), kXinHelpContext, 42, chm_.constData()), 0);
+struct HelpContextCase {
+  const char* name;
+  intptr_t context;
+  const char* page; //!< the page shown, at the end of its path
+};
+
+class XinHelpContextTest : public XinHelpTest, public ::testing::WithParamInterface<HelpContextCase> {};
+
+const HelpContextCase kHelpContextCases[] = {
+    {"AMappedNumberShowsItsTopic", 42, "/rows.htm"},
+    {"ATopicInAFolderOfTheBook", 7, "/html/about.htm"},
+    {"AnUnmappedNumberShowsTheContents", 5, "/start.htm"},
+    {"ANumberWhosePageNameIsOutsideTheNamesShowsTheContents", 9, "/start.htm"},
+};
+
+TEST_P(XinHelpContextTest, ContextNumberShowsItsTopicOnTheContentsSide) {
+  EXPECT_EQ(XinHelpCommand(Main(), kXinHelpContext, GetParam().context, chm_.constData()), 0);
   XinHelpViewer* viewer = XinHelpViewerGet();
   ASSERT_NE(viewer, nullptr);
   EXPECT_FALSE(viewer->IndexShown());
-  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/start.htm")));
+  EXPECT_TRUE(viewer->Page().endsWith(QString::fromLatin1(GetParam().page))) << viewer->Page().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, XinHelpContextTest, ::testing::ValuesIn(kHelpContextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XinHelpContextMapTest, ReadsPairsAsFarAsTheLengthAndTheFileGo) {
+  const QByteArray strings("\0a.htm\0b.htm", 12);
+  const QHash<int32_t, QString> map = XinHelpContextMapParse(ContextMap({{1, 1}, {2, 7}, {3, 12}}), strings);
+  EXPECT_EQ(map.value(1), QStringLiteral("a.htm"));
+  EXPECT_EQ(map.value(2), QStringLiteral("b.htm")) << "the last name needs no zero after it";
+  EXPECT_FALSE(map.contains(3)) << "an offset at the end of the names";
+  QByteArray shortened = ContextMap({{1, 1}, {2, 7}});
+  shortened[0] = 8; // one pair by its length, though the file holds two
+  EXPECT_EQ(XinHelpContextMapParse(shortened, strings).size(), 1);
+  QByteArray overlong = ContextMap({{1, 1}});
+  overlong[1] = 0x7f; // a length far beyond the file
+  EXPECT_EQ(XinHelpContextMapParse(overlong, strings).value(1), QStringLiteral("a.htm"));
+  EXPECT_TRUE(XinHelpContextMapParse(QByteArray("\1\0", 2), strings).isEmpty());
 }
 
 TEST_F(XinHelpTest, WindowsHelpFilesAnswerTheFailure) {

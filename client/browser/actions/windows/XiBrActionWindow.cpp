@@ -183,6 +183,8 @@ XiResActionStatus XiBrActionWindowImp::Execute(XiExprContextImp& context, const 
       acceptNeeded = acceptNeeded || accept;
     }
   }
+  XiVariableList copied;
+  (void)browser->GetContext().CompleteSetUp(copied); // whether the copies changed anything does not matter here
   const bool canAccept = browser->GetInterface()->GetWindowOption() != 0 ||
                          browser->IsKindOf(XiBrDetailWindowImp::StaticClassId());
   // Shown at once, not collected: a window that then fails to open still says why (3128).

@@ -421,6 +421,22 @@ TEST_F(XiBrInterfaceEventsTest, ControlsShownOrHiddenDuringARefreshLayTheWindowO
   EXPECT_FALSE(Interface().IsLayoutPending());
 }
 
+TEST_F(XiBrInterfaceEventsTest, ALayoutAskedForWhileDeferredMarksTheContextUntilAFullUpdate) {
+  OpenText(std::string("Window {") + kFieldOfLog + " }");
+  FieldOf(5).SetShown(false); // laid out at once: no mark
+  EXPECT_FALSE(Interface().GetContext().TakeLayoutPending());
+  Interface().DeferLayout();
+  FieldOf(5).SetShown(true);
+  Interface().EndDeferLayout();
+  Interface().UpdateContext(false);
+  EXPECT_TRUE(Interface().GetContext().TakeLayoutPending()) << "only a full update takes the mark";
+  Interface().DeferLayout();
+  FieldOf(5).SetShown(false);
+  Interface().EndDeferLayout();
+  Interface().UpdateContext(true);
+  EXPECT_FALSE(Interface().GetContext().TakeLayoutPending());
+}
+
 // ---- the field's events in the same window
 
 class XiBrFieldEventsTest : public XiBrInterfaceEventsTest {

@@ -248,6 +248,8 @@ private:
   //! The interface's evaluation context; null before the list has one.
   XiExprContextImp* EvaluationContext() const;
   void DeleteDataColumn(XiBrMatrixColumnImp& column);
+  //! Tells the interface that the list changed, so that its change rules are applied again.
+  void NoteChanged();
   //! Whether two rows of the columns view's first table hold the same primary key.
   bool SameColumnKey(const XiDbRowImp& a, const XiDbRowImp& b) const;
   //! The index of the cells key in the cells table's indexes.

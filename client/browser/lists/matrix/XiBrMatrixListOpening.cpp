@@ -82,6 +82,7 @@ void XiBrMatrixListImp::Open() {
   }
   SetFixedColumns(fixedColumns_);
   XiBrListImp::Open();
+  NoteChanged();
 }
 
 std::vector<XiDbArrayPosition> XiBrMatrixListImp::KeyPositions(const XiDbView& view) {
@@ -202,6 +203,7 @@ void XiBrMatrixListImp::AddColumnForRecord(const XiDbRowImp& row, bool noPlaceme
   AddChild(XiControl(column.Get()));
   if (!noPlacement)
     PlaceColumn(*column);
+  NoteChanged();
 }
 
 void XiBrMatrixListImp::PlaceColumn(XiBrMatrixColumnImp& column) {
@@ -275,6 +277,7 @@ void XiBrMatrixListImp::OnColumnRecordChanged(const XiDbRowImp& oldRow, const Xi
 void XiBrMatrixListImp::OnColumnRecordDeleted(const XiDbRowImp& row) {
   if (const XiHandle<XiBrMatrixColumnImp> column = FindColumnForKey(row))
     DeleteDataColumn(*column);
+  NoteChanged();
 }
 
 void XiBrMatrixListImp::ResyncColumns() {
@@ -299,6 +302,12 @@ void XiBrMatrixListImp::ResyncColumns() {
   }
   for (const XiHandle<XiBrMatrixColumnImp>& column : left)
     DeleteDataColumn(*column);
+  NoteChanged();
+}
+
+void XiBrMatrixListImp::NoteChanged() {
+  if (XiBrInterfaceImp* itf = GetBrInterface())
+    itf->NoteChangedControl(*this);
 }
 
 void XiBrMatrixListImp::OnMatrixContextChanged(const XiVariableList& changes) {

@@ -3,6 +3,8 @@
 // what the list manager shows of the view, in the view's order; the table's
 // changes reach the rows; reading errors are reported on the resource.
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "resources/nodes/XiErrorReference.h"
+#include "resources/tests/ResTestSupport.h"
 
 namespace xibrlisttest {
 
@@ -299,6 +301,73 @@ TEST_F(XiBrListTest, AListLeftWithoutAViewDropsItsCurrentRowFromTheWindow) {
   EXPECT_FALSE(context.FindRowGroupByName(XiString("Customers"))) << "no current row of a list without a view";
   EXPECT_EQ(Reported(), "");
 }
+
+TEST_F(XiBrListTest, ErrorsInTheCurrentRowNameTheListsResourceAndStillReachTheRowsSink) {
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
+  ASSERT_TRUE(List().GetCurrentRowGroup());
+  XiExprContextImp& scope = List().GetCurrentRowGroup()->GetContext();
+  const XiExprErrorSink sink = scope.GetErrorSink();
+  ASSERT_TRUE(sink->IsKindOf(XiErrorReferenceImp::StaticClassId())) << "the row's errors name no resource";
+  const XiErrorReferenceImp& named = static_cast<const XiErrorReferenceImp&>(*sink);
+  EXPECT_TRUE(named.GetReference());
+  ASSERT_TRUE(named.GetTarget());
+  EXPECT_TRUE(sink->Report(101, XiString("Bad value")));
+  EXPECT_EQ(named.GetTarget()->GetCode(), 101) << "the sink the row reported into before still hears it";
+}
+
+struct IdCase {
+  const char* name;
+  const char* columns;
+  const char* reported; //!< the duplicate-id message, or empty
+};
+
+class XiBrListIdTest : public XiBrListTest, public ::testing::WithParamInterface<IdCase> {};
+
+const IdCase kIdCases[] = {
+    {"TwoHiddenColumnsOfOneId",
+     "Column { Id( 40 ) Value( Customers.Name ) Hidden( True ) } Column { Id( 40 ) Value( Customers.City ) Hidden( True ) } "
+     "Column { Value( Customers.Id ) }",
+     "short 40"},
+    {"AHiddenColumnOfTheListsId",
+     "Column { Id( 20 ) Value( Customers.Name ) Hidden( True ) } Column { Value( Customers.City ) }", "short 20"},
+    {"AHiddenColumnOfAShownColumnsId",
+     "Column { Id( 40 ) Value( Customers.Name ) Hidden( True ) } Column { Id( 40 ) Value( Customers.City ) }",
+     "short 40"},
+    {"AShownColumnSharesItsDefinitionsId",
+     "Column { Id( 40 ) Value( Customers.Name ) } Column { Id( 41 ) Value( Customers.City ) Hidden( True ) }", ""},
+};
+
+TEST_P(XiBrListIdTest, DuplicateIdsOfColumnDefinitionsAreReported) {
+  const restest::CatalogueTexts texts({{XiBrInterfaceImp::kMsgDuplicateId, "short %d"},
+                                       {XiBrInterfaceImp::kMsgDuplicateIdNamed, "short %d"}});
+  const XiHandle<actiontest::RecordingSinkImp> sink(new actiontest::RecordingSinkImp());
+  application_->SetErrorSink(XiError(sink.Get()));
+  const auto duplicates = [&sink] {
+    std::string reported;
+    for (const actiontest::Report& report : sink->reports)
+      if (report.message.rfind("short ", 0) == 0)
+        reported += report.message;
+    return reported;
+  };
+  Build("Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) Top( 8 ) "
+        "Left( 8 ) Bottom( 300 ) Right( 400 ) Table( Shop.Customers ) " +
+        std::string(GetParam().columns) + " } }");
+  const bool opened = XiBrInterfaceImp::OpenWindow(window_);
+  browsertest::Pump();
+  EXPECT_EQ(duplicates(), GetParam().reported);
+  if (*GetParam().reported || !opened)
+    return;
+  // The hidden column shown now takes its id without being reported.
+  const XiHandle<XiBrColumnImp> hidden = List().FindColumnById(41);
+  ASSERT_TRUE(hidden);
+  List().ShowColumnCopyLast(*hidden);
+  browsertest::Pump();
+  EXPECT_TRUE(List().FindChildById(41));
+  EXPECT_EQ(duplicates(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, XiBrListIdTest, ::testing::ValuesIn(kIdCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LinesCase {
   const char* name;

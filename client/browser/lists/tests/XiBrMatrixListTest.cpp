@@ -20,6 +20,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace XiBrMatrixListTest {
 
 using listtest::Rows;
@@ -84,9 +86,11 @@ const XiResCompositeProperty& MatrixDefinition() {
     (void)composite(check, "Actions", 3294)->AddInclude(statements, 0);
     value(check, "OldValue", 3500, XiResKind::Expression);
     value(cell, "Stray", 3999, XiResKind::Short);
+    const XiResCompositeProperty rule = composite(matrix, "WhenRows", 3180);
+    value(rule, "Control", 3004, XiResKind::Short);
     // A list and the sets of synchronised lists, as the list tests' windows have them.
     const XiResBaseProperty listWindow = listtest::WindowDefinition()->FindChildById(4000, nullptr);
-    for (const int32_t id : {3121, 3866})
+    for (const int32_t id : {3121, 3866, 3122})
       (void)window->AddChild(static_cast<XiResCompositePropertyImp&>(*listWindow).FindChildById(id, nullptr), true);
     return top;
   }();
@@ -181,10 +185,10 @@ protected:
     browsertest::Pump();
   }
 
-  void OpenMatrix(const std::string& list) {
+  void OpenMatrix(const std::string& list, const std::string& more = "") {
     Build(MatrixDefinition(), "Window { Title( \"Sales\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 700 ) "
                               "Matrix { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 660 ) " +
-                                  list + " } }");
+                                  list + " } " + more + " }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
@@ -402,6 +406,27 @@ TEST_F(XiBrMatrixListTest, TheColumnsFollowTheMonthsTable) {
   DeleteMonth(2);
   EXPECT_EQ(Headings(), "Name|Jan|Apr|May");
   EXPECT_EQ(Shown(), (Rows{"Ada|10||", "Blaise|||"}));
+}
+
+TEST_F(XiBrMatrixListTest, ColumnsThatComeOrGoApplyTheListsChangeRulesAgainAtTheNextRefresh) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + kCells + "WhenRows { Control( 30 ) }",
+             "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
+  const XiControl field = window_->GetInterface()->FindControl(30);
+  ASSERT_TRUE(field);
+  application_->Refresh();
+  const bool ruled = field->IsEnabled();
+  // The field is set against the rule's verdict: a rule applied again sets it back.
+  const auto setBackAfter = [&](const std::function<void()>& change) {
+    field->SetEnabled(!ruled);
+    change();
+    application_->Refresh();
+    return field->IsEnabled() == ruled;
+  };
+  EXPECT_TRUE(setBackAfter([&] { InsertMonth(2, "Feb"); })) << "a column added";
+  EXPECT_TRUE(setBackAfter([&] { DeleteMonth(2); })) << "a column deleted";
+  EXPECT_TRUE(setBackAfter([&] { Matrix().ResyncColumns(); })) << "the columns resynchronised";
+  EXPECT_FALSE(setBackAfter([] {})) << "nothing changed: the rules are not applied again";
 }
 
 TEST_F(XiBrMatrixListTest, ARefreshOfTheMonthsKeepsTheColumnsStillThere) {

@@ -7,6 +7,10 @@
 #include "client/browser/trees/XiBrTree.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
+#include "xi/XiBitmap.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +43,10 @@ const XiResCompositeProperty& TreeDefinition() {
       const XiResCompositeProperty condition = composite(owner, "ConditionBitmap", 3624);
       value(condition, "When", 3022, XiResKind::Expression);
       value(composite(condition, "Bitmap", 1704), "File", 1697, XiResKind::String);
-      value(composite(owner, "Bitmap", 1704), "File", 1697, XiResKind::String);
+      const XiResCompositeProperty bitmap = composite(owner, "Bitmap", 1704);
+      value(bitmap, "File", 1697, XiResKind::String);
+      value(bitmap, "CenterH", 1667, XiResKind::Bool);
+      value(bitmap, "CenterV", 1668, XiResKind::Bool);
       const XiResCompositeProperty button = composite(owner, "Button", 3115);
       value(button, "Text", 3000, XiResKind::Expression);
       value(button, "Bogus", 1999, XiResKind::Short);
@@ -345,6 +352,20 @@ TEST_F(XiBrTreeReadTest, TheDescriptionNamesEveryNodeWithItsKeyAndText) {
                                           "begin 3607", "begin 1065", "value One",  "begin 3024", "value One",
                                           "end 3607",   "end 3607",   "end 3621"};
   EXPECT_EQ(State(), expected);
+}
+
+TEST_F(XiBrTreeReadTest, ANodesBitmapIsNeverCentred) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("node.bmp"));
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(path, "BMP"));
+  Open("Node { Text( \"N\" ) Bitmap { File( \"" + path.toStdString() + "\" ) CenterH( True ) CenterV( True ) } }");
+  const XiBitmap& bitmap = Child(Root(), 0).GetBitmap();
+  ASSERT_TRUE(bitmap && bitmap->GetXiBitmap()) << "the bitmap was not loaded";
+  EXPECT_EQ(bitmap->GetXiBitmap()->hcenter, 0);
+  EXPECT_EQ(bitmap->GetXiBitmap()->vcenter, 0);
 }
 
 TEST_F(XiBrTreeReadTest, TheFirstTrueConditionBitmapWins) {
