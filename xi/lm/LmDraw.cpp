@@ -7,6 +7,7 @@
 #include "xi/XiBitmap.h"
 #include "xi/XiDraw.h"
 #include "xi/XiFontUse.h"
+#include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmDrag.h"
@@ -235,6 +236,12 @@ void HeadingContent(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect
   HeadingPicture(lm, column, rect, rect.left + column->icon_left, rect.top + column->icon_top);
   if (layout == 3)
     HeadingText(lm, font, area, column->heading, color, attrib);
+}
+
+//! The text a cell shows: a password column's cells show one placeholder character (preference 9)
+//! per character instead of their text.
+const char* ShownText(const LM_COLUMN_RECORD* column, const char* text) {
+  return (column->attrib & XI_ATR_PASSWORD) ? xi_text_prepare(text, XI_ATR_PASSWORD) : text;
 }
 
 //! The button part of the cell is held down by the mouse.
@@ -492,7 +499,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) 
           text.left += used;
       }
       if (cell->button_kind == 3) {
-        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c), cell->bitmap);
+        Button(lm, text, ShownText(column, cell->Text()), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c), cell->bitmap);
         continue;
       }
       XinRect textArea = text;
@@ -510,7 +517,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) 
       XinRect clip = textArea;
       if (!column->cell_look)
         clip.bottom = std::min(clip.bottom, area.bottom);
-      TextAligned(lm, NativeFont(lm, cell->font), textArea, cell->Text(), fore, justify, &clip);
+      TextAligned(lm, NativeFont(lm, cell->font), textArea, ShownText(column, cell->Text()), fore, justify, &clip);
     }
     if (!lm->no_row_lines)
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);

@@ -376,4 +376,25 @@ TEST_F(LmCellLookTest, AHeadingBitmapAndIconOfTheColumnDefinitionReachTheListMan
   xi_bitmap_destroy(bitmap);
 }
 
+//! The pixels of two cells of one row, compared at the same place within each cell.
+int32_t DifferingCells(const QImage& shown, const XinRect& a, const XinRect& b) {
+  int32_t differing = 0;
+  for (int32_t v = a.top + 1; v < a.bottom - 1; ++v)
+    for (int32_t h = 1; h < a.right - a.left - 1; ++h)
+      differing += shown.pixel(a.left + h, v) != shown.pixel(b.left + h, v);
+  return differing;
+}
+
+TEST_F(LmCellLookTest, APasswordColumnShowsPlaceholdersInCellsWithoutTheFocus) {
+  for (std::vector<std::string>& texts : Source::Get().texts)
+    texts = {"abcd", "abcd", "####"};
+  Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE | XI_ATR_PASSWORD, XI_ATR_FOCUSABLE});
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  const QImage shown = Shown();
+  const XinRect clear = CellRect(2, 0), hidden = CellRect(2, 1), placeholders = CellRect(2, 2);
+  EXPECT_GT(DifferingCells(shown, clear, placeholders), 0) << "the clear text and the placeholders look apart";
+  EXPECT_EQ(DifferingCells(shown, hidden, placeholders), 0) << "one placeholder per character";
+  EXPECT_GT(DifferingCells(shown, hidden, clear), 0) << "never the clear text";
+}
+
 } // namespace
