@@ -92,6 +92,11 @@ void xi_set_search_text(XI_OBJ* list, const char* text) {
     lm_search_text_set(lm, text);
 }
 
+void xi_set_search_by_app(XI_OBJ* list, int16_t on) {
+  if (LM_RECORD* lm = ListLm(list, 20037))
+    lm->internal_search = on ? 0 : 1;
+}
+
 void xi_set_type_ahead_flag(XI_OBJ* list, int32_t value) {
   if (LM_RECORD* lm = ListLm(list, 20037))
     lm->search_first = value ? 1 : 0;

@@ -21,6 +21,9 @@ int32_t xi_scroll(XI_OBJ* list, int32_t code);
 void xi_clear_row_selection(XI_OBJ* list);
 //! Replaces the list's type-ahead text and searches with it.
 void xi_set_search_text(XI_OBJ* list, const char* text);
+//! Switch on: typed characters are only reported to the application, which searches itself;
+//! off: the list searches its own rows.
+void xi_set_search_by_app(XI_OBJ* list, int16_t on);
 void xi_update_vscroll(XI_OBJ* list);
 //! From now on a type-ahead search goes to the first record and selects its row.
 void xi_set_type_ahead_flag(XI_OBJ* list, int32_t value);

@@ -152,7 +152,7 @@ void CreateButton(XI_OBJ* object, const XI_OBJ_DEF* def) {
   btn->tab_cid = in->tab_cid;
   btn->dflt = in->default_button;
   btn->cancel = in->cancel_button;
-  btn->is_default = in->is_default || in->default_switch ? 1 : 0;
+  btn->is_default = in->is_default || in->default_switch || in->default_button ? 1 : 0; // Enter's mark, moved later by xi_set_default_button
   btn->checked = in->checked;
   btn->fore_color = in->fore_color;
   btn->back_color = in->back_color;

@@ -600,7 +600,7 @@ void xi_default_button_redraw(XI_OBJ* itf) {
         continue;
       stack.push_back(child);
     }
-    if (object->type == XIT_BTN && object->v.btn->dflt)
+    if (object->type == XIT_BTN && object->v.btn->is_default)
       found = object;
   }
   if (found && !found->v.btn->native)

@@ -193,7 +193,7 @@ int16_t InterfaceKeys(XI_OBJ* itf, XinEvent* native) {
   } else if (IsEnter(native->key.key)) {
     XI_OBJ* button = focus->type == XIT_BTN
                          ? focus
-                         : FindControl(itf, [](XI_OBJ* o) { return o->type == XIT_BTN && o->v.btn->dflt; });
+                         : FindControl(itf, [](XI_OBJ* o) { return o->type == XIT_BTN && o->v.btn->is_default; });
     if (button && xi_obj_focusable(button))
       SendButton(itf, button);
     return 1;

@@ -11,6 +11,7 @@
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <gtest/gtest.h>
@@ -474,6 +475,35 @@ TEST_F(XiInterfaceTest, AModalInterfaceMadeAndClosedInsideAnotherOnesCreationLea
   EXPECT_EQ(Count(XIE_CLEANUP), 2u);
   EXPECT_EQ(XinHost().modal_depth, 0);
   EXPECT_FALSE(xi_itf_creation_pending());
+}
+
+// Enter presses the button that currently holds the default mark, also after the mark moved.
+TEST_F(XiInterfaceTest, EnterPressesTheCurrentDefaultButton) {
+  XI_OBJ_DEF* def = Definition();
+  XinRect rect{10, 10, 30, 80};
+  XI_OBJ_DEF* first = xi_add_button_def(def, 1, &rect, XI_ATR_VISIBLE | XI_ATR_ENABLED, "A", 1);
+  static_cast<XI_BUTTON_DEF*>(first->v)->default_button = 1;
+  rect = XinRect{40, 10, 60, 80};
+  xi_add_button_def(def, 2, &rect, XI_ATR_VISIBLE | XI_ATR_ENABLED, "B2", 2);
+  XI_OBJ* itf = Create(def);
+  ASSERT_NE(itf, nullptr);
+  XiTestHost::Pump();
+  ASSERT_TRUE(xi_focus_set_quiet(itf)); // Enter on a focused button presses that one instead
+  ASSERT_EQ(xi_itf_data(itf)->focus, itf);
+  auto pressed = [itf] {
+    XiTestHost::Recorded().clear();
+    XinEvent enter{};
+    enter.type = XinEventChar;
+    enter.key.key = XinKeyEnter;
+    xi_event(xi_get_window(itf), &enter);
+    for (const XiRecordedEvent& seen : XiTestHost::Recorded())
+      if (seen.event.type == XIE_BUTTON)
+        return seen.event.object.obj ? seen.event.object.obj->cid : -1;
+    return 0;
+  };
+  EXPECT_EQ(pressed(), 1);
+  ASSERT_EQ(xi_set_default_button(xi_get_obj(itf, 2), 1), 1);
+  EXPECT_EQ(pressed(), 2);
 }
 
 } // namespace

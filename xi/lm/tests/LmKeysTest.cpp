@@ -116,6 +116,24 @@ TEST_F(LmRowSelectTest, WithoutInternalSearchTheTextIsOnlyReportedAndARefusalUnd
   EXPECT_EQ(SelectedRecord(), 0);
 }
 
+// A new list leaves the search to the application until it is told to search its own rows.
+TEST_F(LmRowSelectTest, TheSearchByTheApplicationSwitchDecidesWhoSearches) {
+  struct Case {
+    int16_t by_app;
+    int32_t record; //!< selected after typing "ba"
+  };
+  Lm()->internal_search = 0; // as a new list has it
+  for (const Case c : {Case{0, 3}, Case{1, 0}}) {
+    SCOPED_TRACE(c.by_app);
+    (void)Char(XinKeyHome); // a navigation key empties the search text
+    xi_clear_row_selection(List());
+    xi_set_search_by_app(List(), c.by_app);
+    Typed("ba");
+    EXPECT_EQ(SelectedRecord(), c.record);
+    EXPECT_STREQ(lm_search_text(Lm()), "BA");
+  }
+}
+
 TEST_F(LmRowSelectTest, WithTheTypeAheadFlagASearchGoesToTheFirstRecordAndSelectsIt) {
   Typed("w");
   ASSERT_EQ(SelectedRecord(), 27);
