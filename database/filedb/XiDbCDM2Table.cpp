@@ -37,12 +37,7 @@ cdm::StoredFieldType StoredType(const XiDbFieldImp& field) {
 
 } // namespace
 
-XiDbFileTableImp::~XiDbFileTableImp() {
-  // Closing tells the clients, when the database asks for close notices,
-  // that the table is gone.
-  (void)CloseStorage(); // always true
-  FreeBuffer();         // a buffer made before the table had its number
-}
+XiDbFileTableImp::~XiDbFileTableImp() { FreeBuffer(); }
 
 XiDbFileDatabaseImp* XiDbFileTableImp::GetFileDatabase() const {
   return static_cast<XiDbFileDatabaseImp*>(GetDatabase());

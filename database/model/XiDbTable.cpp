@@ -182,9 +182,7 @@ void XiDbTableImp::NotifyRefresh() {
 }
 
 void XiDbTableImp::NotifyClosed() {
-  // The notice holds no handle to the table: a table also sends it while it
-  // is destroyed, when a handle made of it would free it a second time.
-  NotifyClients(XiDbTableChange(kChangeClose, nullptr, nullptr, nullptr, XiHandleBase()));
+  NotifyClients(XiDbTableChange(kChangeClose, this, nullptr, nullptr, XiHandleBase()));
 }
 
 void XiDbTableImp::MarkDatabaseChanged() {

@@ -33,29 +33,6 @@ protected:
   }
 };
 
-//! Counts the close notices it hears.
-class CloseCounter : public XiDbClientImp {
-  XI_ROOT_IDENTITY(CloseCounter)
-public:
-  void TableClosed() override { ++closes; }
-  int32_t closes = 0;
-};
-
-XI_DEFINE_IDENTITY(CloseCounter)
-
-TEST_F(XiDbCDM2TableTest, ATableDestroyedWhileCloseNoticesAreAskedForTellsItsClients) {
-  XiHandle<XiDbCDM2DatabaseImp> database = Opened();
-  XiDbCDM2TableImp& orders = TableOf(*database, "Orders");
-  auto* counter = new CloseCounter;
-  const XiDbClient client(counter);
-  orders.AddClient(client, XiDbRow(), XiExpr(), kChangeClose);
-  ASSERT_TRUE(database->Close(true));
-  EXPECT_EQ(counter->closes, 1);
-  // The database held the table's last handle: removing it destroys the table.
-  ASSERT_TRUE(database->RemoveTable(&orders));
-  EXPECT_EQ(counter->closes, 2);
-}
-
 TEST_F(XiDbCDM2TableTest, OpeningAnUnknownTableCreatesAndRegistersIt) {
   XiHandle<XiDbCDM2DatabaseImp> database = Opened();
   XiDbCDM2TableImp& orders = TableOf(*database, "Orders");
