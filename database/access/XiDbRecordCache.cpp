@@ -410,7 +410,7 @@ int32_t XiDbRecordCache::Previous(XiDbRowGroup& out) {
 }
 
 int32_t XiDbRecordCache::GoToIndex(int32_t index, XiDbRowGroup& out) {
-  if (index >= Count())
+  if (index >= Count() || Count() == 0)
     return 0;
   // From a complete path before an earlier position the search starts at the
   // lowest level whose link reaches the index (every higher level's does), so

@@ -279,6 +279,9 @@ protected:
   //! taken back, the outer levels' too (for storages whose rollback ends the
   //! whole transaction), and the open levels start afresh on an empty log.
   bool RollbackDriverLevel(bool wholeLog);
+  //! Ends a level whose rollback the storage refused: the depth is lowered
+  //! and no change is logged any more, but the log keeps what it holds.
+  void AbandonDriverLevel();
   //! The working copy's file-set prefix: the name's first four characters.
   XiString WorkingPrefix() const;
 

@@ -117,6 +117,14 @@ bool XiDbDatabaseImp::RollbackDriverLevel(bool wholeLog) {
   return true;
 }
 
+void XiDbDatabaseImp::AbandonDriverLevel() {
+  if (driverDepth_ <= 0)
+    return;
+  --driverDepth_;
+  SyncLevelMarks();
+  replaying_ = 1;
+}
+
 bool XiDbDatabaseImp::BeginLocalTransaction(bool flag) {
   localTransaction_ = 1;
   return BeginTransaction(flag);

@@ -92,6 +92,9 @@ public:
   virtual void Open(XiDbRangeArgumentsImp& arguments) {}
   virtual int32_t Count(bool flag) = 0;
   virtual bool HasResidualCondition() = 0;
+  //! Whether a view reads the first record at once to learn whether there
+  //! is any: ranges that filter after reading cannot tell otherwise.
+  virtual bool FetchesFirstAtOnce() { return HasResidualCondition(); }
   virtual bool First(XiDbRowImp& row) = 0;
   virtual bool Next(XiDbRowImp& row) = 0;
   virtual int32_t GetPosition() { return -1; }

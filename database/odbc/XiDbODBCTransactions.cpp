@@ -145,17 +145,17 @@ bool XiDbODBCDatabaseImp::RollbackDriverTransaction() {
   if (GetDriverDepth() <= 0)
     return false;
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
-  bool rolledBack = true;
   if (connection_->connection &&
       odbc.SQLTransact(odbc.environment, connection_->connection, odbc::kRollback) != odbc::kSuccess) {
+    // The engine kept its changes: the tables keep their log and their
+    // clients hear of no undo that did not happen.
     ReportConnectionDiagnostics(*this, connection_->connection);
-    rolledBack = false;
+    AbandonDriverLevel();
+    return false;
   }
   if (connection_->connection)
     SetIsolationLevel(1);
   // The engine has rolled the whole connection back: so are the tables.
   (void)RollbackDriverLevel(true);
-  if (GetDriverDepth() == 0 && connection_->connection && dialect_ != kOdbcAccess && !SetAutocommit(true))
-    return false;
-  return rolledBack;
+  return GetDriverDepth() > 0 || !connection_->connection || dialect_ == kOdbcAccess || SetAutocommit(true);
 }

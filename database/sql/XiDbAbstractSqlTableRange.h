@@ -38,6 +38,8 @@ public:
   XiDbRow GetResultRow() override { return resultRow_; }
   //! The filter is part of the statement.
   bool HasResidualCondition() override { return false; }
+  //! The statement runs at open: its first record tells whether there is any.
+  bool FetchesFirstAtOnce() override { return true; }
   //! Prepares the table, closes the open result, composes and runs the SELECT.
   void Open(XiDbRangeArgumentsImp& arguments) override;
   //! -1 with the quick flag; else the records read once, the range at its start again.

@@ -269,7 +269,7 @@ bool XiDbViewImp::FetchFirst() {
   EnsureOpen();
   if (!range_)
     return false;
-  if (!range_->HasResidualCondition())
+  if (!range_->FetchesFirstAtOnce())
     return true;
   const bool found = ReadFromRange(true, RecordGroup());
   if (found && cache_)

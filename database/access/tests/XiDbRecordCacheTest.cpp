@@ -80,6 +80,7 @@ TEST_F(XiDbRecordCacheTest, AnEmptyCacheFindsNothingAndClearsTheTarget) {
   EXPECT_EQ(cache.Previous(out), 0);
   EXPECT_EQ(cache.GetCurrent(out), 0);
   EXPECT_EQ(cache.GoToIndex(0, out), 0);
+  EXPECT_EQ(cache.GoToIndex(-1, out), 0);
   EXPECT_EQ(cache.CurrentIndex(), -1);
   const XiDbRowGroup target = Key("4", "full");
   EXPECT_EQ(cache.Find(Key(4), target), 0);

@@ -625,6 +625,24 @@ TEST_F(OdbcMariaDbTableTest, RollbackUndoesEveryLevelAndRefreshesEachTableOnce) 
   EXPECT_TRUE(Items().empty());
 }
 
+TEST_F(OdbcMariaDbTableTest, RefusedRollbackKeepsTheLogAndTellsNoClient) {
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(database->IsInTransaction(true));
+  ASSERT_TRUE(Insert(*tables[0], "1"));
+  const int32_t logged = database->GetLoggedCount();
+  ASSERT_GT(logged, 0);
+  const dbtest::Calls heardBefore = heard;
+  KillConnectionsTo();
+  EXPECT_FALSE(database->RollbackTransaction());
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), 206);
+  EXPECT_EQ(database->GetDriverDepth(), 0);
+  // Nothing was undone: the row stays, the log keeps it, no refresh went out.
+  EXPECT_EQ(tables[0]->Contents(), "1");
+  EXPECT_EQ(database->GetLoggedCount(), logged);
+  EXPECT_EQ(heard, heardBefore);
+}
+
 TEST_F(OdbcMariaDbTableTest, TableThatDoesNotOpenFailsTheOpen) {
   tables[1]->opens = false;
   EXPECT_FALSE(Open(*database));

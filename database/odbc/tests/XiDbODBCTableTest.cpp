@@ -15,6 +15,7 @@
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCTableRange.h"
 #include "database/odbc/tests/OdbcTestSupport.h"
+#include "database/views/XiDbView.h"
 
 #include <gtest/gtest.h>
 
@@ -765,6 +766,13 @@ TEST_F(OdbcCursorTest, Db2CountsBeforeTheFirstFetch) {
   }
   odbc.SQLRowCount = realRowCount;
   odbc.SQLFetchScroll = realFetchScroll;
+}
+
+TEST_F(OdbcTableTest, ViewReadsItsFirstRecordAtOnceToTellWhetherThereIsAny) {
+  ASSERT_TRUE(Open()) << Error();
+  EXPECT_FALSE(XiDbView(new XiDbViewImp(*table))->FetchFirst()); // an empty result
+  ASSERT_TRUE(Insert(*Row(1, "a"), true)) << Error();
+  EXPECT_TRUE(XiDbView(new XiDbViewImp(*table))->FetchFirst());
 }
 
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
