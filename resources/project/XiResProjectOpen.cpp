@@ -18,6 +18,7 @@
 #include "resources/project/XiStringTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -67,6 +68,23 @@ bool HasExtension(const XiString& name) {
 bool IsEmptyFile(const XiString& path) {
   const QFileInfo file(path.ToQString());
   return file.isFile() && file.size() == 0;
+}
+
+//! Whether the file's first bytes are something other than the container's
+//! mark: a text descriptor, which no other process takes for itself, so it is
+//! read without the container's lock. Opened to be checked it would be taken
+//! for this process alone for a moment, and another process opening the same
+//! descriptor then would be refused as if it were in use.
+bool IsTextCandidate(const XiString& path) {
+  QFile file(path.ToQString());
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  uint8_t bytes[4] = {};
+  if (file.read(reinterpret_cast<char*>(bytes), sizeof bytes) != qint64{sizeof bytes})
+    return file.size() > 0;
+  const uint32_t mark = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                        uint32_t{bytes[3]} << 24;
+  return mark != XiResBinaryDataImp::kMagic;
 }
 
 XiString WithSuffix(const XiString& name, const char* suffix) {
@@ -135,6 +153,8 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
   auto* groupImp = new XiErrorGroupImp(0);
   const XiError group(groupImp);
   const XiString path = FindPathIgnoringCase(fileName);
+  if (allowTextForm_ && IsTextCandidate(path))
+    return OpenTextCandidate(path, *groupImp);
   binaryFile_ = XiResBinaryFile(
       new XiResBinaryFileImp(path, XiResBinaryMode::Existing, group, writable_ != 0));
   if (group.HasError()) {

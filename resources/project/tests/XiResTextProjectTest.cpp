@@ -20,6 +20,10 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace xirestextprojecttest {
 
 namespace {
@@ -243,6 +247,20 @@ TEST_F(XiResTextProjectTest, MissingDefinitionIsReported) {
   EXPECT_EQ(sink->GetCode(), 101);
   EXPECT_NE(Messages(sink).find("Could not find script definition 'nothere'."), std::string::npos)
       << Messages(sink);
+}
+
+// Two programs may read one text descriptor at once (the build makes the
+// sample's binary form and its database from it side by side): opening it
+// takes no lock, so a descriptor another opener holds locked still opens.
+TEST_F(XiResTextProjectTest, ATextDescriptorOpensWhileAnotherOpenerHoldsItLocked) {
+  WriteProject("defs.krr", "defs.krr");
+  const int other = ::open(Path("t.krp").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const XiResProject project = Open("t.krp");
+  ::close(other);
+  EXPECT_FALSE(sink.HasError()) << Messages(sink);
+  EXPECT_EQ(project->GetResourceCount(), 3);
 }
 
 TEST_F(XiResTextProjectTest, ResourceFileIsReadOnlyWhenFirstAskedFor) {
