@@ -528,13 +528,14 @@ bool XiWindowImp::Create() {
       offset.Init((m.Width() - place.Width()) / 2 + m.left, (m.Height() - place.Height()) / 2 + m.top);
       place.Offset(offset);
     }
+  } else if (requested.Height() == 0 && requested.Width() == 0) {
+    // A position without a size is a position, anchored or not.
+    place = XiRect(requested.top, requested.left, requested.top + computed.Height(), requested.left + computed.Width());
   } else if (itf.IsAnchored()) {
     showAfterCreate_ = visible_;
     Show(false);
     place = XiRect(requested.bottom, requested.left, requested.bottom + computed.Height(),
                    requested.left + computed.Width());
-  } else if (requested.Height() == 0 && requested.Width() == 0) {
-    place = XiRect(requested.top, requested.left, requested.top + computed.Height(), requested.left + computed.Width());
   }
   itf.SetRequestedRect(place);
   if (!itf.HasMenuBar())

@@ -41,6 +41,25 @@ size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
+//! Whether a failed operation never got a logged-in connection: the server could not be
+//! resolved, reached or logged in to, as opposed to a refusal of the path itself.
+bool IsConnectFailure(CURLcode code) {
+  switch (code) {
+  case CURLE_UNSUPPORTED_PROTOCOL:
+  case CURLE_URL_MALFORMAT:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_WEIRD_SERVER_REPLY:
+  case CURLE_LOGIN_DENIED:
+  case CURLE_OPERATION_TIMEDOUT:
+  case CURLE_GOT_NOTHING:
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 //! One control connection to a server, made on the first operation and kept
@@ -64,6 +83,8 @@ public:
   }
 
   bool Used() const { return used_; }
+  //! Whether the last operation failed before it was logged in to the server.
+  bool Unreachable() const { return unreachable_; }
   const std::string& Path() const { return path_; }
 
   //! The handle, set up for the url of the path (a trailing '/' asks for a directory).
@@ -71,6 +92,7 @@ public:
     used_ = true;
     if (!curl_)
       curl_ = curl_easy_init();
+    unreachable_ = curl_ == nullptr;
     if (!curl_)
       return nullptr;
     curl_easy_reset(curl_);
@@ -85,7 +107,9 @@ public:
   }
 
   bool Run() {
-    const bool ok = curl_easy_perform(curl_) == CURLE_OK;
+    const CURLcode code = curl_easy_perform(curl_);
+    unreachable_ = IsConnectFailure(code);
+    const bool ok = code == CURLE_OK;
     if (!ok)
       Disconnect(); // the next operation connects again
     return ok;
@@ -137,8 +161,9 @@ public:
 
   //! A header query of the path: true when it is found; `size` gets its length.
   bool Query(bool directory, curl_off_t* size) {
+    unreachable_ = false;
     if (HasLineBreak(path_))
-      return false;
+      return false; // no such name on any server
     CURL* curl = Prepare(directory);
     if (!curl)
       return false;
@@ -193,6 +218,7 @@ private:
   std::string server_; //!< "ftp://" and the server part, credentials included
   std::string path_;   //!< from the first '/' after the server
   bool used_ = false;
+  bool unreachable_ = false;
 };
 
 XiFsFtpFileImp::XiFsFtpFileImp(const XiString& rest) : session_(std::make_unique<XiFtpSession>(rest)) {}
@@ -278,7 +304,9 @@ bool XiFsFtpFileImp::IsDirectory() { return session_->Query(true, nullptr); }
 
 int32_t XiFsFtpFileImp::GetSize() {
   curl_off_t size = -1;
-  if (!session_->Query(false, &size) || size < 0)
+  if (!session_->Query(false, &size))
+    return session_->Unreachable() ? 0 : -1;
+  if (size < 0)
     return -1;
   return static_cast<int32_t>(static_cast<uint32_t>(size));
 }

@@ -45,7 +45,7 @@ public:
   bool IsReadOnly() override { return false; }
   bool IsDirectory() override;
   bool SetReadOnly(bool) override { return false; }
-  //! -1 when the server cannot be reached or the file is not found.
+  //! 0 when the server cannot be reached or logged in to, -1 when the file is not found.
   int32_t GetSize() override;
   XiString GetScheme() override { return "ftp"; }
   //! Upload from a disk file; no other source.

@@ -179,6 +179,17 @@ void CXinFrameToolbars::ShowToolbar(const char* name, bool show, XinWindow* owne
   Layout();
 }
 
+void CXinFrameToolbars::DockHiddenToolbar(const char* name, int32_t side) {
+  CXinToolBar* toolbar = GetToolbar(name);
+  if (!toolbar || !toolbar->bar || !toolbar->bar->isHidden())
+    return;
+  if (side != 1 && side != 2 && side != 4 && side != 8)
+    return;
+  const Qt::ToolBarArea area = AreaOf(side);
+  toolbar->bar->setAllowedAreas(toolbar->bar->allowedAreas() | area);
+  frame_->addToolBar(area, toolbar->bar);
+}
+
 void CXinFrameToolbars::RemoveToolbar(const char* name) {
   const int32_t position = FindToolbar(name);
   if (position < 0)

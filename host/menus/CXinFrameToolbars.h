@@ -58,6 +58,9 @@ public:
   int UpdateToolbar(XinToolBar* description);
   int SetToolbarBitmaps(const char* name);
   void ShowToolbar(const char* name, bool show, XinWindow* owner, bool forget);
+  //! Moves a hidden toolbar to the side (1 top, 2 bottom, 4 left, 8 right) it is shown at
+  //! next; a shown toolbar, or another side, keeps the place the user or the layout gave it.
+  void DockHiddenToolbar(const char* name, int32_t side);
   void RemoveToolbar(const char* name);
   //! Position of the first toolbar with a button of the command (and its index), or -1.
   int32_t FindToolbarButton(int32_t command, int32_t* index) const;

@@ -337,11 +337,15 @@ void SetChecked(XinWindow* window, int32_t command, int16_t checked) {
   ApplyChecked(window, command, checked);
 }
 
-// The window whose menu a toolbar command change updates.
+// The window whose menu a toolbar command change updates: the active docking view, else the
+// active document window, else the main window.
 XinWindow* ActiveMenuWindow() {
   CMainFrame* frame = XinHost().main_frame;
   if (!frame)
     return nullptr;
+  XinWindow* docked = XinHost().active_docked_window;
+  if (docked && XinWindowRecordAlive(docked) && docked->kind == XinNativeKind::DockView)
+    return docked;
   if (QWidget* host = frame->ActiveMDIChildHost())
     if (XinWindow* child = XinWindowRecordOf(host))
       return child;

@@ -111,9 +111,12 @@ void XinToolBarFree(XinToolBar* toolbar) {
 }
 
 void XinToolBarShow(const char* name, int16_t show, int32_t position) {
-  (void)position; // a shown toolbar keeps the place the user or the layout gave it
-  if (CXinFrameToolbars* toolbars = Toolbars())
-    toolbars->ShowToolbar(name, show != 0, XinMainWindowGet(), true);
+  CXinFrameToolbars* toolbars = Toolbars();
+  if (!toolbars)
+    return;
+  if (show)
+    toolbars->DockHiddenToolbar(name, position);
+  toolbars->ShowToolbar(name, show != 0, XinMainWindowGet(), true);
 }
 
 void XinToolBarShowFor(const char* name, int16_t show, XinWindow* owner) {

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -36,7 +37,11 @@ QWidget* Caret() {
   return g_caret;
 }
 
-Qt::CursorShape ShapeOf(int32_t shape) {
+//! The cursor of a shape number; none for a number that names no cursor the program has
+//! (the platform's cursors 0-8 and the program's own 8001-8004).
+std::optional<Qt::CursorShape> ShapeOf(int32_t shape) {
+  if (shape >= 8001 && shape <= 8004)
+    return Qt::PointingHandCursor; // the program's own cursors for objects under the mouse
   switch (shape) {
   case 0: return Qt::ArrowCursor;
   case 1: return Qt::IBeamCursor;
@@ -47,24 +52,40 @@ Qt::CursorShape ShapeOf(int32_t shape) {
   case 6: return Qt::SizeFDiagCursor;
   case 7: return Qt::SizeBDiagCursor;
   case 8: return Qt::SizeAllCursor;
-  default: return Qt::PointingHandCursor; // the program's own cursor resources
+  default: return std::nullopt;
   }
 }
 
-bool HasInput(XinWindow* window) {
-  XinHostState& host = XinHost();
+bool IsActiveDocument(XinWindow* window) {
+  CMainFrame* frame = Frame();
+  return frame && frame->ActiveMDIChildHost() == window->host && !XinHost().active_docked_window &&
+         !frame->LastPopupFrame();
+}
+
+bool HasFocus(XinWindow* window) {
+  return QApplication::focusWidget() == XinInputWidget(window);
+}
+
+//! Whether a caret asked for now is shown: the docked kinds were already checked on the way in.
+bool ShowsCaret(XinWindow* window) {
   switch (window->kind) {
-  case XinNativeKind::MdiChild: {
-    CMainFrame* frame = Frame();
-    return frame && frame->ActiveMDIChildHost() == window->host && !host.active_docked_window &&
-           !frame->LastPopupFrame();
-  }
+  case XinNativeKind::MdiChild: return IsActiveDocument(window);
   case XinNativeKind::DockBar:
   case XinNativeKind::Child:
-  case XinNativeKind::DockView:
-    return true;
-  default:
-    return QApplication::focusWidget() == XinInputWidget(window);
+  case XinNativeKind::DockView: return true;
+  default: return HasFocus(window);
+  }
+}
+
+//! Whether the caret on screen is this window's: when not, turning it off only forgets the
+//! wish, as the caret belongs to the window that has the input now.
+bool OwnsCaret(XinWindow* window) {
+  switch (window->kind) {
+  case XinNativeKind::MdiChild: return IsActiveDocument(window);
+  case XinNativeKind::DockBar: return HasFocus(window);
+  case XinNativeKind::Child:
+  case XinNativeKind::DockView: return XinHost().active_docked_window == window;
+  default: return HasFocus(window);
   }
 }
 
@@ -102,7 +123,10 @@ void XinWindowFocusSet(XinWindow* window) {
 void XinWindowCursorSet(XinWindow* window, int32_t shape) {
   if (!window || !window->host)
     return;
-  const QCursor cursor(ShapeOf(shape));
+  const std::optional<Qt::CursorShape> resolved = ShapeOf(shape);
+  if (!resolved)
+    return;
+  const QCursor cursor(*resolved);
   XinHostState& host = XinHost();
   if (window->has_cursor && window->cursor.shape() == cursor.shape() && !host.cursor_refresh)
     return;
@@ -164,7 +188,7 @@ void XinWindowCaretOn(XinWindow* window, int32_t x, int32_t bottom, int32_t heig
   window->caret.height = height;
   if (changed && window->caret.created)
     window->caret.created = 0;
-  if (!HasInput(window))
+  if (!ShowsCaret(window))
     return;
   XinCaretPlace(window, true);
   window->caret.shown = 1;
@@ -178,7 +202,7 @@ void XinWindowCaretOff(XinWindow* window) {
     window->caret.shown = 0;
     return;
   }
-  if (window->kind != XinNativeKind::Main && !HasInput(window)) {
+  if (window->kind != XinNativeKind::Main && !OwnsCaret(window)) {
     window->caret.wanted = 0;
     return;
   }

@@ -62,6 +62,19 @@ void ClassicButton(QPainter* painter, QRect area, const QString& text, int32_t s
   painter->drawText(textArea, flags, text);
 }
 
+// Mirrors `count` scan lines of the image from line `first` top to bottom; the lines
+// outside that band stay where they are.
+void MirrorBand(QImage& image, int first, int count) {
+  count = std::min(count, image.height() - first);
+  if (first < 0 || count < 2)
+    return;
+  const auto bytes = static_cast<size_t>(image.bytesPerLine());
+  for (int line = 0; line < count / 2; ++line) {
+    uchar* upper = image.scanLine(first + line);
+    std::swap_ranges(upper, upper + bytes, image.scanLine(first + count - 1 - line));
+  }
+}
+
 } // namespace
 
 bool XinVisualStylesAvailable() {
@@ -174,9 +187,15 @@ int16_t XinDrawThemedTab(XinWindow* window, int32_t index, const char* text, con
       style->drawControl(QStyle::CE_TabBarTabShape, &option, &painter);
     }
   }
-  // Tabs at the bottom are the top tabs mirrored top to bottom.
-  if (bottom)
-    image = image.mirrored(false, true);
+  // Tabs at the bottom are the top tabs mirrored top to bottom. A pane lying at the bottom
+  // keeps its first three lines and its last one, so that its edge meets the tabs below it;
+  // a standing pane at the bottom has a narrower band mirrored back once more.
+  if (bottom) {
+    const bool lyingPane = pane && !vertical;
+    MirrorBand(image, lyingPane ? 3 : 0, lyingPane ? height - 4 : image.height());
+    if (pane && vertical)
+      MirrorBand(image, 2, height - 4);
+  }
   if (!pane && index >= 0 && text) {
     // The text's place inside the tab, as the platform's tab control lays it out.
     QRect area(0, 0, width, height);

@@ -160,6 +160,26 @@ TEST_F(XiWindowTest, AnAnchoredWindowOpensBelowItsAnchorAndIsShownOnceCreated) {
   XiFrameworkTestHost::Pump();
 }
 
+TEST_F(XiWindowTest, AnAnchoredPositionWithoutSizeIsAPositionAndTheWindowIsNotHidden) {
+  const auto window = Make("Placed");
+  XiInterfaceImp* itf = window->GetInterface().Get();
+  itf->SetAnchored(true);
+  itf->SetRequestedRect(XiRect(10, 20, 10, 20));
+  bool startsHidden = true;
+  static_cast<XiTestInterfaceImp*>(itf)->beforeCreate = [&] {
+    startsHidden = itf->InterfaceDefinition()->visible == 0;
+  };
+  ASSERT_TRUE(window->Create());
+  const XiRect placed = itf->GetRequestedRect();
+  EXPECT_EQ(placed.top, 10);
+  EXPECT_EQ(placed.left, 20);
+  EXPECT_TRUE(placed.Equals(XiRect(10, 20, 210, 320)));
+  EXPECT_FALSE(startsHidden) << "only an anchor with a size hides the window while it is built";
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_TRUE(window->Close(false));
+  XiFrameworkTestHost::Pump();
+}
+
 //! An anchor near an edge of the 1280 x 1024 screen and the pop-up that opens at it.
 struct AnchorCase {
   const char* name;

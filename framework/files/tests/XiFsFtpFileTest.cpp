@@ -108,11 +108,19 @@ TEST_F(XiFsFtpFileTest, QueriesAskTheServer) {
   EXPECT_FALSE(Remote("b.txt")->Delete());
 }
 
-TEST_F(XiFsFtpFileTest, AServerThatDoesNotAnswerGivesMinusOneForTheSize) {
+TEST_F(XiFsFtpFileTest, AServerThatDoesNotAnswerGivesZeroForTheSize) {
   const XiFsFile file = XiFsCreateFile(XiString("ftp://nobody:x@127.0.0.1:1/a.txt"));
-  EXPECT_EQ(file->GetSize(), -1);
+  EXPECT_EQ(file->GetSize(), 0);
   EXPECT_FALSE(file->Exists());
   EXPECT_FALSE(file->Open(kFsRead));
+}
+
+TEST_F(XiFsFtpFileTest, ARefusedLoginGivesZeroForTheSize) {
+  PutRemote("a.txt", "12345");
+  const std::string port = Environment("KR_FTP_PORT");
+  const std::string url =
+      "ftp://" + Environment("KR_FTP_USER") + ":wrong@127.0.0.1:" + port + "/" + folder_ + "/a.txt";
+  EXPECT_EQ(XiFsCreateFile(XiString(url.c_str()))->GetSize(), 0);
 }
 
 TEST_F(XiFsFtpFileTest, DeletingAnOpenFileClosesIt) {

@@ -206,6 +206,52 @@ TEST_F(XinToolBarsTest, EnablingACommandUpdatesButtonAndMenuItem) {
   EXPECT_EQ(toolbar->buttons[0].enabled, 1);
 }
 
+TEST_F(XinToolBarsTest, ControlEnableUpdatesActiveDockViewMenu) {
+  const auto menuOfCommand40 = [](XinWindow* window) {
+    XinMenu* menu = XinMenuCreate(nullptr);
+    XinMenuItem* item = XinMenuItemCreate("&Print", nullptr);
+    item->command = 40;
+    item->enabled = 1;
+    XinMenuItemInsert(menu, 0, item);
+    XinMenuItemFree(item);
+    XinWindowMenuSet(window, menu, 0);
+    XinMenuFree(menu);
+  };
+  menuOfCommand40(XinMainWindowGet());
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = 4;
+  XinWindow* docked = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&docked, &def));
+  ASSERT_EQ(docked->kind, XinNativeKind::DockView);
+  menuOfCommand40(docked);
+  XinHost().active_docked_window = docked;
+
+  XinToolBarControlEnable(40, 0);
+  EXPECT_EQ(XinWindowMenuItemGet(docked, 40)->enabled, 0);
+  EXPECT_FALSE(XinWindowPlatformMenuGet(docked)->actions()[0]->isEnabled());
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), 40)->enabled, 1);
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+  XinToolBarControlEnable(40, 0); // the docking view is gone: the main window's menu decides
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), 40)->enabled, 0);
+}
+
+TEST_F(XinToolBarsTest, ToolBarShowAtPositionDocksThere) {
+  ASSERT_NE(Make("Standard"), nullptr);
+  ASSERT_EQ(XinHost().main_frame->toolBarArea(Bar("Standard")), Qt::TopToolBarArea);
+  XinToolBarShow("Standard", 1, 8); // shown already: it keeps its place
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Standard")), Qt::TopToolBarArea);
+  XinToolBarShow("Standard", 0, 8);
+  XinToolBarShow("Standard", 1, 8);
+  EXPECT_FALSE(Bar("Standard")->isHidden());
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Standard")), Qt::RightToolBarArea);
+  EXPECT_TRUE(Bar("Standard")->allowedAreas() & Qt::RightToolBarArea);
+  XinToolBarShow("Standard", 0, 2);
+  XinToolBarShow("Standard", 1, 2);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Standard")), Qt::BottomToolBarArea);
+}
+
 TEST_F(XinToolBarsTest, OwnedToolbarIsHiddenAtOnceAndOnlyItsOwnerHidesIt) {
   XinToolBar* toolbar = Make("Tools", 1, 1);
   ASSERT_NE(toolbar, nullptr);

@@ -117,6 +117,17 @@ TEST_F(XinFocusTest, CursorSetDuringTheWaitCursorIsOnlyStored) {
   EXPECT_EQ(window_->host->cursor().shape(), Qt::CrossCursor);
 }
 
+TEST_F(XinFocusTest, UnknownCursorShapeChangesNothing) {
+  XinWindowCursorSet(window_, 2);
+  for (const int32_t shape : {9, 100, 8000, 8005, -1}) {
+    XinWindowCursorSet(window_, shape);
+    EXPECT_EQ(window_->cursor.shape(), Qt::CrossCursor) << shape;
+    EXPECT_EQ(window_->host->cursor().shape(), Qt::CrossCursor) << shape;
+  }
+  XinWindowCursorSet(window_, 8001); // one of the program's own cursors
+  EXPECT_NE(window_->host->cursor().shape(), Qt::CrossCursor);
+}
+
 TEST_F(XinFocusTest, WindowDestroyedByItsOwnEvent24IsFreedAfterTheHandler) {
   static bool hostGoneInside = false;
   window_->event_function = [](XinWindow* window, XinEvent* event) {
@@ -153,6 +164,50 @@ TEST_F(XinFocusTest, ActivationIsSuppressedAfterAModeThreeCloseWhileInactive) {
   XinHost().focus_just_lost = 0;
 }
 
+// A docked window of each kind that showed a caret and then lost the input to the document,
+// while its caret marks are still set.
+struct DockedCaretCase {
+  const char* name;
+  int32_t border;
+  XinNativeKind kind;
+};
+
+class XinFocusDockedCaretTest : public XinFocusTest, public ::testing::WithParamInterface<DockedCaretCase> {};
+
+TEST_P(XinFocusDockedCaretTest, CaretOffOfInactiveDockViewKeepsCaret) {
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(GetParam().border, 0, &rect);
+  def.dock_side = 4;
+  XinWindow* docked = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&docked, &def));
+  ASSERT_EQ(docked->kind, GetParam().kind);
+  XinWindowFocusSet(window_);
+  QCoreApplication::processEvents();
+  XinHost().active_docked_window = docked;
+  XinWindowCaretOn(docked, 5, 20, 12, 0, nullptr);
+  ASSERT_EQ(docked->caret.shown, 1);
+  XinHost().active_docked_window = nullptr; // the document has the input again
+  XinWindowCaretOn(window_, 10, 30, 12, 0, nullptr);
+  ASSERT_TRUE(XinCaretVisible());
+
+  XinWindowCaretOff(docked);
+  EXPECT_EQ(docked->caret.wanted, 0);
+  EXPECT_EQ(docked->caret.created, 1);
+  EXPECT_TRUE(XinCaretVisible()); // the document's caret
+  XinWindowCaretOff(window_);
+  EXPECT_FALSE(XinCaretVisible());
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+}
+
+const DockedCaretCase kDockedCaretCases[] = {
+    {"DockingBar", 5, XinNativeKind::DockBar},
+    {"DockingView", 4, XinNativeKind::DockView},
+    {"ChildWindow", 6, XinNativeKind::Child},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XinFocusDockedCaretTest, ::testing::ValuesIn(kDockedCaretCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Document windows in the MDI area's window view, as a user meets them: each one made is active.
 class XinFocusDocumentsTest : public ::testing::Test {

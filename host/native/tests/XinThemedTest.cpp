@@ -98,6 +98,21 @@ TEST_F(XinThemedTest, AVerticalTabIsTheLyingTabTurned) {
   EXPECT_GT(Changed(QRect(100, 0, 20, 60)), 20);
 }
 
+TEST_F(XinThemedTest, BottomPaneKeepsTopThreeRowsUnmirrored) {
+  // A pane 30 high at the bottom is the top pane with lines 3 to 28 mirrored; lines 0 to 2
+  // and the last line stay where the top pane has them.
+  const int height = 30;
+  const XinRect top{0, 0, height, 60}, low{0, 100, height, 160};
+  ASSERT_TRUE(XinDrawThemedTab(window_, -1, nullptr, &top, 1));
+  ASSERT_TRUE(XinDrawThemedTab(window_, -1, nullptr, &low, 1 | 8));
+  const QImage& surface = dc_->Surface();
+  const auto row = [&](int left, int y) { return surface.copy(left, y, 60, 1); };
+  for (const int y : {0, 1, 2, height - 1})
+    EXPECT_EQ(row(100, y), row(0, y)) << "line " << y;
+  for (int y = 3; y <= height - 2; ++y)
+    EXPECT_EQ(row(100, y), row(0, height - 2 - (y - 3))) << "line " << y;
+}
+
 TEST_F(XinThemedTest, ButtonsAndTabsMatchTheirGoldenImage) {
   const XinRect normal{4, 4, 28, 84}, pressed{4, 90, 28, 170}, disabled{32, 4, 56, 84}, focused{32, 90, 56, 170};
   XinDrawThemedButton(window_, nullptr, &normal, "Normal", 0, 0, 0, 0, 0, nullptr);
