@@ -42,6 +42,8 @@ XiDbExportDefinitionImp* XiDbExportImp::FindDefinition(const XiString& definitio
   return nullptr;
 }
 
+bool XiDbExportImp::Cancelled(XiDbProgressBarImp* progress) { return progress && progress->IsCancelled(); }
+
 void XiDbExportImp::Report(int32_t code, int32_t message, const XiString& argument) {
   if (error_)
     (void)error_->Report(code, xiimpexp::Message(message, argument.GetText()));
@@ -51,8 +53,9 @@ bool XiDbExportImp::Run(const XiString& definitionName, const XiString& fileName
                         int32_t format) {
   XiDbExportDefinitionImp* definition = FindDefinition(definitionName);
   if (!definition) {
+    // A missing definition writes nothing but is not a failed run: the caller sees the report.
     Report(kCodeNoDefinition, kMsgNoDefinition, definitionName);
-    return false;
+    return !Cancelled(progress);
   }
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.GetText(), format == 0 ? "w" : "wb"));
   if (!file) {
@@ -73,7 +76,7 @@ bool XiDbExportImp::Run(const XiString& definitionName, const XiString& fileName
     Report(kCodeFile, kMsgFile, fileName);
     return false;
   }
-  return !(progress && progress->IsCancelled());
+  return !Cancelled(progress);
 }
 
 XiString XiDbExportImp::GetDefinitionFileName(const XiString& definitionName) {

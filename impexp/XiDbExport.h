@@ -32,9 +32,10 @@ public:
 
   void SetErrorObject(const XiError& error) { error_ = error; }
   //! Writes the definition of the name (ignoring case) into the file. False
-  //! when there is no such definition (101; no file is made), the file
-  //! cannot be opened (102; no file is made) or written whole (102), or the
-  //! progress reports a cancellation (the file keeps what was written).
+  //! when the file cannot be opened (102; no file is made) or written whole
+  //! (102), or the progress reports a cancellation (the file keeps what was
+  //! written). A name no definition has is reported (101), makes no file and
+  //! answers true unless the progress reports a cancellation.
   bool Run(const XiString& definitionName, const XiString& fileName, XiDbProgressBarImp* progress, int32_t format);
   //! The file name the definition of the name gives; empty when there is none.
   XiString GetDefinitionFileName(const XiString& definitionName);
@@ -48,6 +49,7 @@ public:
 
 private:
   void Report(int32_t code, int32_t message, const XiString& argument);
+  static bool Cancelled(XiDbProgressBarImp* progress);
 
   XiDbDatabase database_;
   XiDbImportExportChecker checker_;

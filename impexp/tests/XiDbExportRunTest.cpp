@@ -48,10 +48,22 @@ TEST_P(ExportFormatTest, EveryRowIsOneLineOfTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportFormatTest, ::testing::ValuesIn(kFormats));
 
-TEST_F(ExportRunFixture, AnUnknownDefinitionIsReportedAndWritesNoFile) {
+TEST_F(ExportRunFixture, AnUnknownDefinitionIsReportedWritesNoFileAndAnswersTrue) {
   const XiHandle<XiDbExportImp> run = MakeRun({CustomerLines()});
-  EXPECT_FALSE(Run(*run, "Missing", 0));
+  EXPECT_TRUE(Run(*run, "Missing", 0));
   EXPECT_EQ(Entries(errors), (Lines{"101: 2095 Missing"}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path())));
+}
+
+TEST_F(ExportRunFixture, AnUnknownDefinitionAnswersFalseOnlyWhenCancelled) {
+  const XiHandle<XiDbExportImp> run = MakeRun({CustomerLines()});
+  Progress going;
+  EXPECT_TRUE(Run(*run, "Missing", 0, &going));
+  Progress cancelled;
+  cancelled.cancelAt = 1;
+  cancelled.position = 1;
+  EXPECT_FALSE(Run(*run, "Missing", 0, &cancelled));
+  EXPECT_EQ(Entries(errors), (Lines{"101: 2095 Missing", "101: 2095 Missing"}));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path())));
 }
 

@@ -121,8 +121,10 @@ XiResActionStatus XiBrActionAdjustDateImp::Execute(XiExprContextImp& context, co
       SetPart(d, part, Integer(part, context));
   if (given_[kSecond]) {
     const int64_t total = Milliseconds(kSecond, context);
+    // The second is the value cut toward zero, the milliseconds count up from the whole second below
+    // the value: -1.25 seconds set second -1 and millisecond 750.
     d.SetSecond(Sum(0, total / 1000));
-    d.SetMillisecond(int32_t(total % 1000));
+    d.SetMillisecond(int32_t((total % 1000 + 1000) % 1000));
   }
   for (size_t part = kYear; part <= kMinute; ++part)
     if (given_[kAdd + part])

@@ -153,6 +153,11 @@ protected:
     const XiResVariable variable = application_->GetContext()->FindVariable(XiString("Found"));
     return variable ? variable->GetValue().AsString().GetText() : "(no variable)";
   }
+  void SetFound(const char* text) const {
+    const XiResVariable variable = application_->GetContext()->FindVariable(XiString("Found"));
+    ASSERT_TRUE(variable);
+    (void)variable->GetValue().CopyFrom(XiValue::InitFromText(text));
+  }
   //! The texts of the version-2 tree's rows as they show.
   std::vector<std::string> RowsV2() {
     std::vector<std::string> texts;
@@ -183,11 +188,12 @@ struct Generation {
   int32_t tree;
   const char* prefix; //!< what the tree's paths start with
   const char* topView;
+  bool missWritesEmpty; //!< whether a find that finds nothing empties the target
 };
 
 const Generation kGenerations[] = {
-    {kTreeV1, "/", "P"},
-    {kTreeV2, "/", "Q"},
+    {kTreeV1, "/", "P", false},
+    {kTreeV2, "/", "Q", true},
 };
 
 class BothTreesTest : public TreeActionTest, public ::testing::WithParamInterface<Generation> {
@@ -226,14 +232,17 @@ TEST_P(BothTreesTest, AnIterationOverNothingSelectedRunsNoBody) {
   EXPECT_EQ(Variable("Picks"), 0);
 }
 
-TEST_P(BothTreesTest, FindingWritesThePathOnlyWhenANodeWasFound) {
+TEST_P(BothTreesTest, FindingWritesThePathFoundAndAMissOnlyIntoAVersion2Target) {
   const Generation& tree = GetParam();
   const std::string find = "TreeNodeFind { Tree( " + std::to_string(tree.tree) + " ) Target( Found ) ";
   EXPECT_EQ(Run(find + "Pattern( \"W*\" ) }"), "true");
   EXPECT_EQ(Found(), PathOf("Wheel"));
   EXPECT_EQ(Run(find + "Pattern( \"Nothing\" ) }"), "false");
-  EXPECT_EQ(Found(), PathOf("Wheel")) << "nothing found: the variable keeps its text";
+  EXPECT_EQ(Found(), tree.missWritesEmpty ? "" : PathOf("Wheel"))
+      << "a version-1 tree keeps the text, a version-2 tree stores the empty answer";
+  SetFound("x");
   EXPECT_EQ(Run(find + "Start( \"Nowhere\" ) Pattern( \"Wheel\" ) }"), "false");
+  EXPECT_EQ(Found(), tree.missWritesEmpty ? "" : "x");
 }
 
 TEST_P(BothTreesTest, TheFocusSetAnswersWhetherItFoundTheNode) {
@@ -281,7 +290,7 @@ TEST_P(BothTreesTest, PathsThroughADatabaseLevelSelectFindAndFocusTheRowBelowIt)
   EXPECT_EQ(Found(), PathOf("Engine/Piston"));
   EXPECT_EQ(Run(find + "Start( \"Engine\" ) Pattern( \"V*\" ) }"), tree.tree == kTreeV1 ? "true" : "false")
       << "the first generation joins the start and the pattern, the second takes the pattern as a whole path";
-  EXPECT_EQ(Found(), tree.tree == kTreeV1 ? "/Engine/Valve" : "/Engine/Piston");
+  EXPECT_EQ(Found(), tree.tree == kTreeV1 ? "/Engine/Valve" : "") << "the second generation stores its empty answer";
   EXPECT_EQ(Run(find + "Pattern( \"*/Valve\" ) }"), "true");
   EXPECT_EQ(Found(), PathOf("Engine/Valve"));
   EXPECT_EQ(Run(find + "Pattern( \"Wheel/*\" ) }"), "false") << "Wheel has no parts below it";

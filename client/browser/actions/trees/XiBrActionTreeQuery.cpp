@@ -111,11 +111,12 @@ XiResActionStatus XiBrActionTreeNodeFindImp::Execute(XiExprContextImp& context, 
   const XiString found =
       tree.v1 ? FindInTreeV1(*tree.v1, start, pattern)
               : XiRunOnTreeV2(*tree.v2, [&] { return tree.v2->FindNode(start, pattern, belowStart_); });
-  // Both generations answer alike: true and the variable written only when a node was found.
-  if (!found.IsEmpty()) {
+  // Both generations answer true when a node was found. A version-1 tree writes the variable only
+  // then; a version-2 tree writes what its search answered, so a miss empties the variable.
+  if (!found.IsEmpty())
     StoreBooleanResult(result, true);
+  if (tree.v2 || !found.IsEmpty())
     (void)target_.EvaluateInto(context, XiValue::InitFromString(found));
-  }
   return XiResActionStatus::Normal;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/controls/XiButton.h"
 #include "framework/controls/XiField.h"
 #include "framework/controls/XiGroup.h"
+#include "framework/lists/XiList.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResField.h"
 #include "xi/XiObject.h"
@@ -145,6 +146,8 @@ XiResActionStatus XiBrActionControlCreateImp::Execute(XiExprContextImp& context,
       static_cast<XiFieldImp&>(*control_).SetSecondaryId(number);
     else if (control_->IsKindOf(XiCheckBoxImp::StaticClassId()))
       static_cast<XiCheckBoxImp&>(*control_).SetSecondaryId(number);
+    else if (control_->IsKindOf(XiListImp::StaticClassId()))
+      static_cast<XiListImp&>(*control_).SetAlternateId(number);
   }
   const int32_t id = control_->GetId();
   if (id != 0 && interface_->FindControl(id)) {

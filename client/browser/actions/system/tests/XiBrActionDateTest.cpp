@@ -1,6 +1,7 @@
 // AdjustDate on a date-time variable: settings before additions, month ends,
-// seconds with fractions taken with their sign; SystemFormatGet gives the
-// regional formats and tells when one changed since it last ran.
+// seconds set with their milliseconds counted up from the second below,
+// seconds added with fractions taken with their sign; SystemFormatGet gives
+// the regional formats and tells when one changed since it last ran.
 #include "client/browser/actions/system/XiBrActionDate.h"
 
 #include "client/browser/actions/tests/BrowserActionSupport.h"
@@ -51,6 +52,10 @@ const AdjustCase kAdjustCases[] = {
     {"AMonthAndNoDaysCarriesOver", {2023, 1, 31, 0, 0, 0, 0}, {{3441, 1}, {3440, 0}}, {2023, 3, 3, 0, 0, 0, 0}},
     {"SecondsWithAFraction", {2023, 5, 1, 10, 0, 0, 0}, {{4012, 12.5}}, {2023, 5, 1, 10, 0, 12, 500}},
     {"AFractionThatIsNoExactBinary", {2023, 5, 1, 10, 0, 0, 0}, {{4012, 2.3}}, {2023, 5, 1, 10, 0, 2, 300}},
+    // Set seconds: the second is cut toward zero, the milliseconds count up from the whole second below.
+    {"NegativeSecondsSetWithAFraction", {2023, 5, 1, 10, 0, 30, 0}, {{4012, -1.25}}, {2023, 5, 1, 9, 59, 59, 750}},
+    {"NegativeHalfSecondSet", {2023, 5, 1, 10, 0, 30, 0}, {{4012, -0.5}}, {2023, 5, 1, 10, 0, 0, 500}},
+    {"NegativeWholeSecondsSet", {2023, 5, 1, 10, 0, 30, 0}, {{4012, -2}}, {2023, 5, 1, 9, 59, 58, 0}},
     {"AQuarterSecondBack", {2023, 5, 1, 10, 0, 1, 0}, {{4009, -0.25}}, {2023, 5, 1, 10, 0, 0, 750}},
     {"NegativeSecondsKeepTheirSign", {2023, 5, 1, 10, 0, 5, 500}, {{4009, -1.25}}, {2023, 5, 1, 10, 0, 4, 250}},
     {"SettingThenAdding", {2020, 6, 15, 8, 30, 0, 0}, {{3445, 2022}, {3442, 1}, {4014, 23}, {4011, 2}},

@@ -1,15 +1,17 @@
 // ControlCreate on windows opened offscreen: the control arrives in the
 // interface or in a section (found whatever its letter case), a field inside
-// a form of its own with its label, linked into the focus chain in front of
-// its position (at the end without one), joining the group controls it
-// names; a second run, a taken id, a missing section and bad definitions are
-// reported and place nothing.
+// a form of its own with its label, a list found by its item number, linked
+// into the focus chain in front of its position (at the end without one),
+// joining the group controls it names; a second run, a taken id, a missing
+// section and bad definitions are reported and place nothing.
 #include "client/browser/actions/windows/XiBrActionControlCreate.h"
+#include "client/browser/actions/windows/XiBrActionProcessItemToChange.h"
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
 #include "client/browser/controls/XiBrSection.h"
 #include "framework/controls/XiButton.h"
 #include "framework/controls/XiGroup.h"
+#include "framework/lists/XiList.h"
 #include "framework/resdef/XiResField.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,9 @@ const XiResCompositeProperty& CreateStatements() {
     const XiResCompositeProperty button = composite(create, "Button", 3115);
     const XiResCompositeProperty field = composite(create, "Field", 3122);
     const XiResCompositeProperty check = composite(create, "CheckBox", 3116);
-    for (const XiResCompositeProperty& kind : {button, field, check}) {
+    const XiResCompositeProperty list = composite(create, "List", 3121);
+    (void)composite(list, "Column", 3123);
+    for (const XiResCompositeProperty& kind : {button, field, check, list}) {
       value(kind, "Id", 1050, XiResKind::Short);
       value(kind, "Top", 1513, XiResKind::Short);
       value(kind, "Left", 1514, XiResKind::Short);
@@ -174,6 +178,16 @@ TEST_F(XiBrActionControlCreateTest, ACheckBoxTakesTheTextAndJoinsTheGroupsNamed)
   EXPECT_EQ(group.MemberId(0), 22);
   EXPECT_EQ(group.MemberId(1), -1);
   EXPECT_TRUE(ActionErrors().empty()) << "ids naming no group are skipped silently";
+}
+
+TEST_F(XiBrActionControlCreateTest, AListTakesTheItemNumberByWhichItIsFound) {
+  (void)Create("ControlCreate { Id( 24 ) Number( 7 )"
+               " List { Top( 9 ) Left( 1 ) Bottom( 30 ) Right( 40 ) Column { } } }");
+  const XiControl list = Find(24);
+  ASSERT_TRUE(list && list->IsKindOf(XiListImp::StaticClassId()));
+  EXPECT_EQ(static_cast<XiListImp&>(*list).GetAlternateId(), 7);
+  EXPECT_EQ(FindByItemNumber(*window_->GetInterface(), 7).Get(), list.Get());
+  EXPECT_TRUE(ActionErrors().empty());
 }
 
 TEST_F(XiBrActionControlCreateTest, ASecondRunAndACloneNeverPlaceTheDefinitionTwice) {
