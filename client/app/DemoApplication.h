@@ -109,11 +109,6 @@ public:
   void SignalDatabaseChange() override;
 
   void ConnectionLost() override;
-  //! After a wait of the socket-thread link found the connection reset by
-  //! the server: message 3246 and the end of the process at once (exit code
-  //! kLinkLostExitCode). Nothing when no reset was seen, when the start is
-  //! still running (it ends as a failed start) or after the server's quit.
-  void EndIfConnectionReset();
   void RunServerCommands() override;
   bool End() override;
 
@@ -194,6 +189,11 @@ private:
   void ReadCommandLine(const XinSystemSetup& setup);
   void StartQtLink();
   void StartSocketThreadLink();
+  //! After a wait of the socket-thread link found the connection reset by
+  //! the server: message 3246 and the end of the process at once (exit code
+  //! kLinkLostExitCode). Nothing when no reset was seen, when the start is
+  //! still running (it ends as a failed start) or after the server's quit.
+  void EndIfConnectionReset();
   //! The connect, the handshake and the hello on the Qt link; false, with
   //! the one message of the failure reported, when the start cannot go on.
   bool ConnectQtSocket();
