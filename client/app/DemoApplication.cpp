@@ -277,6 +277,11 @@ void DemoApplication::StartSocketThreadLink() {
   socketThread = std::make_unique<CXINSocketThread>();
   socketThread->SetServerRequestService([this] { RunServerCommands(); });
   socketThread->SetNotifier(this, [this] { RunServerCommands(); }, [this] { ConnectionLost(); });
+  // The socket thread only marks the reset: the message box is shown on this thread.
+  socketThread->SetConnectionLostHook([this] {
+    connectionReset_ = true;
+    QMetaObject::invokeMethod(this, &DemoApplication::EndIfConnectionReset, Qt::QueuedConnection);
+  });
   socketThread->SetServer(host_, static_cast<uint32_t>(port_ & 0xFFFF));
   socketThread->SetRoundTripTimeouts(linkWaitMs_, 0);
   // As on the Qt link, the wait shows from the connect on, through the handshake.
@@ -393,16 +398,23 @@ void DemoApplication::PostMessage(const XiResNode& message) {
 }
 
 XiResource DemoApplication::TakePushedMessage() {
-  if (socketThread)
-    return socketThread->NextMessage();
+  if (socketThread) {
+    XiResource message = socketThread->NextMessage();
+    EndIfConnectionReset();
+    return message;
+  }
   if (qtSocket)
     return qtSocket->TakeMessage();
   return XiResource();
 }
 
 XiResource DemoApplication::RoundTrip(const XiResNode& request) {
-  if (socketThread)
-    return socketThread->RoundTrip(request);
+  if (socketThread) {
+    // A reset seen in the wait ends the run here, before the caller reports the missing reply.
+    XiResource reply = socketThread->RoundTrip(request);
+    EndIfConnectionReset();
+    return reply;
+  }
   if (!qtSocket || !qtSocket->IsValid())
     return XiResource();
   inRoundTrip_ = true;

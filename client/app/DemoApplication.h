@@ -47,6 +47,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,7 @@ public:
   static constexpr int32_t kConnectFailedMessage = 3216;
   static constexpr int32_t kOtherApplicationMessage = 3218;
   static constexpr int32_t kConnectionLostMessage = 3157;
+  static constexpr int32_t kConnectionResetMessage = 3246;
   static constexpr int32_t kUnwritableFolderMessage = 3206;
   static constexpr int32_t kDefaultPort = 22222;
   //! The exit code of a run whose link to the server was lost.
@@ -187,6 +189,11 @@ private:
   void ReadCommandLine(const XinSystemSetup& setup);
   void StartQtLink();
   void StartSocketThreadLink();
+  //! After a wait of the socket-thread link found the connection reset by
+  //! the server: message 3246 and the end of the process at once (exit code
+  //! kLinkLostExitCode). Nothing when no reset was seen, when the start is
+  //! still running (it ends as a failed start) or after the server's quit.
+  void EndIfConnectionReset();
   //! The connect, the handshake and the hello on the Qt link; false, with
   //! the one message of the failure reported, when the start cannot go on.
   bool ConnectQtSocket();
@@ -235,6 +242,7 @@ private:
   bool update_ = false;
   bool refresh_ = false;
   bool linked_ = false;      //!< the start left a link in use
+  std::atomic<bool> connectionReset_{false}; //!< set on the socket thread when a wait finds the link reset
   bool inRoundTrip_ = false; //!< a Qt round trip waits
   int linkWaitMs_ = 30000;   //!< the link's longest single wait
   bool unsignedUpdatesAllowed_ = UnsignedUpdatesAllowedHere(); //!< a new program without signature is taken

@@ -11,6 +11,10 @@
 // The table's clients hear of row commands with the kinds 1 (inserted), 2
 // (updated) and 4 (deleted), of 4570 with kind 8. Names that are not found
 // change nothing.
+//
+// A connection the server resets while the socket-thread link waits ends the
+// run at once with message 3246; one that closes while nobody waits is the
+// lost link of ConnectionLost (message 3157, the local databases closed).
 #include "client/app/DemoApplication.h"
 
 #include "client/link/CXINSocketThread.h"
@@ -41,6 +45,7 @@ constexpr int32_t kTableNameId = 4511;
 constexpr int32_t kNewRowId = 4531;
 constexpr int32_t kOldRowId = 4540;
 constexpr int32_t kValueId = 4532;
+constexpr const char* kConnectionResetDefault = "Connection to Application Server was lost.  Exiting.";
 
 //! A new row of the table with the composite's 4532 values in its columns, in order.
 XiDbRow ReadRow(XiDbTableImp& table, const XiResNode& composite) {
@@ -166,6 +171,20 @@ void DemoApplication::ConnectionLost() {
   // The local databases keep what they saved; the cache commits what it fetched.
   (void)End();
   mainProject.Clear();
+  ProcessHooks().exit(kLinkLostExitCode);
+}
+
+void DemoApplication::EndIfConnectionReset() {
+  if (!connectionReset_.exchange(false) || !linked_ || quitRequested)
+    return;
+  // A link lost while the start runs ends the start instead (FinishLinkedStart).
+  if (starting_) {
+    lostWhileStarting_ = true;
+    return;
+  }
+  linked_ = false;
+  XiString text;
+  ShowError("%s", GetStringDefault(text, kConnectionResetMessage, kConnectionResetDefault).GetText());
   ProcessHooks().exit(kLinkLostExitCode);
 }
 

@@ -175,6 +175,12 @@ bool KRIsSafePackageFolder(const XiString& folder) {
   return folder.IsEmpty() || KRIsSafePackageName(folder);
 }
 
+std::string KRLocalPackagePath(std::string_view text) {
+  std::string path(text);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 XiString KRUnsafePackageNameText(const XiString& name) {
   XiString message;
   message.Format(kUnsafeNameText, name.GetText());
@@ -196,13 +202,14 @@ XiString KRPackageNoReplyText(const XiString& package) {
 bool KRMakePackageFolder(const XiString& folder) {
   if (!KRIsSafePackageFolder(folder))
     return false;
-  const std::string text(View(folder));
+  const std::string text = KRLocalPackagePath(View(folder));
   return text.empty() || MakeFolderSteps(text.back() == '/' ? text : text + '/');
 }
 
-KRPackageFileResult KRWritePackageFile(const std::string& path, const uint8_t* data, int64_t size) {
-  if (!KRIsSafePackageName(XiString(path.c_str())) || path.size() != std::string_view(path.c_str()).size())
+KRPackageFileResult KRWritePackageFile(const std::string& joined, const uint8_t* data, int64_t size) {
+  if (!KRIsSafePackageName(XiString(joined.c_str())) || joined.size() != std::string_view(joined.c_str()).size())
     return KRPackageFileResult::Unsafe;
+  const std::string path = KRLocalPackagePath(joined);
   if (!MakeFolderSteps(path))
     return KRPackageFileResult::Failed;
   if (!StaysInFolder(path))
@@ -216,7 +223,7 @@ bool KRMakeScriptPackageFolder(const XiString& folder) {
   if (folder.IsEmpty())
     return true; // the working folder
   std::error_code error;
-  const std::filesystem::path path(std::string(View(folder)));
+  const std::filesystem::path path(KRLocalPackagePath(View(folder)));
   (void)std::filesystem::create_directories(path, error);
   return std::filesystem::is_directory(path, error);
 }
@@ -225,10 +232,11 @@ KRPackageFileResult KRWriteScriptPackageFile(const std::string& folder, const st
                                              int64_t size) {
   if (!KRIsSafePackageName(XiString(name.c_str())) || name.size() != std::string_view(name.c_str()).size())
     return KRPackageFileResult::Unsafe;
-  const std::string path = folder + name;
-  if (!MakeFolderSteps(path, folder.size()))
+  const std::string top = KRLocalPackagePath(folder);
+  const std::string path = top + KRLocalPackagePath(name);
+  if (!MakeFolderSteps(path, top.size()))
     return KRPackageFileResult::Failed;
-  if (!StaysInFolder(path, folder.empty() ? std::string(".") : folder))
+  if (!StaysInFolder(path, top.empty() ? std::string(".") : top))
     return KRPackageFileResult::Unsafe;
   if (KRIsClientOwnFile(path))
     return KRPackageFileResult::ClientOwn;

@@ -7,7 +7,9 @@
 // without a separator). Both links check every name before a file of it is
 // looked at or written, make the folders 0755 and follow no symbolic link on
 // the way to a file they write. The folders a name's steps need are made
-// the same way, file by file.
+// the same way, file by file. Every check is made on the text as the server
+// sent it, where both separators count; the local path is the text with
+// each '\' made '/'.
 //
 // A package never writes over the client's own files: its cache files (with
 // their working and aside copies), its logs and lock files in the working
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +73,10 @@ void KRSetOpenDatabaseCheck(std::function<bool(const std::string& absolutePath)>
 //! Whether the file at the path is one of the client's own: a cache file, a
 //! log or a lock file of the working folder, or a file of an open database.
 bool KRIsClientOwnFile(const std::string& path);
+
+//! The local form of a package path: every '\' a '/', so that the folders
+//! a server names with either separator are made and written step by step.
+std::string KRLocalPackagePath(std::string_view text);
 
 //! Whether the name stays inside the package's folder.
 bool KRIsSafePackageName(const XiString& name);

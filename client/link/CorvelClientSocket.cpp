@@ -134,11 +134,12 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
   const bool script = whose == KRPackageFolder::Script;
   if (!script && !KRIsSafePackageFolder(folder))
     return KRUnsafePackageFolderText(folder);
-  XiString base = folder;
-  if (!base.IsEmpty()) {
-    if (!(script ? KRMakeScriptPackageFolder(base) : KRMakePackageFolder(base)))
-      return KRPackageFileText(KRPackageFileResult::Failed, XiString(), base);
-    if (base.GetText()[base.GetLength() - 1] != '/')
+  // The folder is made step by step at either separator; the files are joined to its local form.
+  std::string base = KRLocalPackagePath(folder.GetText());
+  if (!base.empty()) {
+    if (!(script ? KRMakeScriptPackageFolder(folder) : KRMakePackageFolder(folder)))
+      return KRPackageFileText(KRPackageFileResult::Failed, XiString(), folder);
+    if (base.back() != '/')
       base += '/';
   }
   const XiNetworkResource list = RoundTripForThread(PackageRequest(package, {}), thread_);
@@ -163,7 +164,7 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
     }
     // The server's time is a signed 32-bit count of seconds since 1970.
     const int64_t serverTime = time && time->GetValue() ? time->GetValue().AsLong() : 0;
-    const std::string path = std::string(base.GetText()) + name.GetText();
+    const std::string path = base + KRLocalPackagePath(name.GetText());
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || static_cast<int64_t>(status.st_mtime) < serverTime)
       wanted.push_back(name);
@@ -190,14 +191,14 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
       // Only the files asked for are written; those were checked when they were asked for.
       if (!WasAskedFor(wanted, name))
         continue;
-      const std::string path = std::string(base.GetText()) + name.GetText();
+      const std::string path = base + name.GetText();
       const XiResNode content = ChildWithId(entry, kFileContentId);
       const XiBlob bytes = content ? content->GetBinary() : XiBlob();
       const uint8_t* data = bytes ? static_cast<const uint8_t*>(bytes->GetData()) : nullptr;
       const int64_t size = bytes ? bytes->GetSize() : 0;
-      problems.Add(script ? KRWriteScriptPackageFile(base.GetText(), name.GetText(), data, size)
+      problems.Add(script ? KRWriteScriptPackageFile(base, name.GetText(), data, size)
                           : KRWritePackageFile(path, data, size),
-                   name, XiString(path.c_str()));
+                   name, XiString(KRLocalPackagePath(path).c_str()));
     }
   }
   return problems.Text();

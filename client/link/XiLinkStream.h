@@ -66,9 +66,7 @@ protected:
   bool ReadRecordValue(Source& source, int32_t id, XiResKind kind, XiResNode& node) {
     if (kind == XiResKind::Composite && !EnterLevel())
       return false;
-    const XiResBaseProperty definition(new XiResPropertyImp(XiString(), id, kind));
-    const XiResNode read = XiResNodeImp::Create(definition, counter_++, false);
-    read->SetErrorReference(reference_);
+    const XiResNode read = MakeRecordNode(id, kind);
     if (!XiResReadRecordValue(source, kind, read))
       return false;
     node = read;
@@ -86,6 +84,14 @@ protected:
     if (!read)
       expression.Clear();
     return read;
+  }
+  //! A record's node without its value: a new unnamed definition of the id
+  //! and kind, the next position number, the message's reference.
+  XiResNode MakeRecordNode(int32_t id, XiResKind kind) {
+    const XiResBaseProperty definition(new XiResPropertyImp(XiString(), id, kind));
+    const XiResNode node = XiResNodeImp::Create(definition, counter_++, false);
+    node->SetErrorReference(reference_);
+    return node;
   }
   //! Reads children into the node until the mark that closes them.
   bool ReadChildren(const XiResNode& node);

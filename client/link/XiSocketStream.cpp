@@ -54,25 +54,25 @@ XiSocketStreamImp::XiSocketStreamImp(const QByteArray& payload, const XiError& s
 
 bool XiSocketStreamImp::ReadRecord(XiResNode& node) {
   node.Clear();
-  for (;;) {
-    if (failed_)
-      return false;
-    uint32_t id = 0;
-    uint8_t kind = 0;
-    if (!ReadUInt32(id))
-      return false;
-    if (id == kEndOfList) {
-      LeaveLevel();
-      return false;
-    }
-    if (!ReadUInt8(kind) || !CountItem())
-      return false;
-    // A record of an unknown kind has no value: the next record follows it.
-    if (!xirecord::IsKnownKind(kind))
-      continue;
-    Source source{*this};
-    return ReadRecordValue(source, static_cast<int32_t>(id), static_cast<XiResKind>(kind), node);
+  if (failed_)
+    return false;
+  uint32_t id = 0;
+  uint8_t kind = 0;
+  if (!ReadUInt32(id))
+    return false;
+  if (id == kEndOfList) {
+    LeaveLevel();
+    return false;
   }
+  if (!ReadUInt8(kind) || !CountItem())
+    return false;
+  // A record of a kind above 10 carries no value: its node holds the id and the kind alone.
+  if (!xirecord::IsKnownKind(kind)) {
+    node = MakeRecordNode(static_cast<int32_t>(id), static_cast<XiResKind>(kind));
+    return true;
+  }
+  Source source{*this};
+  return ReadRecordValue(source, static_cast<int32_t>(id), static_cast<XiResKind>(kind), node);
 }
 
 bool XiSocketStreamImp::ReadTokenTree(XiExpr& expression) {

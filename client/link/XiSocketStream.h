@@ -5,7 +5,8 @@
 // error reference of the message. Record values and tokens are read by the
 // shared record reader (resources/binary/XiResRecordReader.h).
 //
-// A record of a kind above 10 carries no value and is stepped over; a token
+// A record of a kind above 10 carries no value: its node has the record's id
+// and kind and nothing else, and the next record follows at once; a token
 // of an unknown tag gives no expression. Everything the peer claims is
 // checked against the bytes that arrived: a text length (up to 64 bits) or a
 // binary count beyond the bytes left, an argument count beyond what the bytes

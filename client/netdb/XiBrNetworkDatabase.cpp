@@ -129,7 +129,9 @@ bool XiBrNetworkDatabaseImp::Connect(int32_t kind, const XiString& location, con
     return false;
   }
   SetLocation(location);
-  SetOpenedLocation(location);
+  // Only a database made here keeps the second copy of its location.
+  if (kind == kCreateId)
+    SetOpenedLocation(location);
   SetSchemaChanged(false);
   SetUser(user);
   if (!CheckConnected())

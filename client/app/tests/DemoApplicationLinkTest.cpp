@@ -377,6 +377,32 @@ TEST_P(DemoApplicationQtLinkTest, ARoundTripWithoutReplyEndsTheRunAsALostLink) {
   EXPECT_FALSE(application.IsConnected());
 }
 
+//! The socket-thread link's own waits.
+class DemoApplicationSocketThreadLinkTest : public DemoApplicationLinkTest {};
+
+// A connection the server resets while a round trip waits ends the run at
+// once with message 3246, before the caller gets the missing reply; the
+// closed link that follows adds nothing.
+TEST_P(DemoApplicationSocketThreadLinkTest, AResetInARoundTripShowsTheLostConnectionAndExits) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  ASSERT_TRUE(process.exits.empty());
+  // The server counts the requests after the two of the handshake: the next one resets the link.
+  KRAppServerOptions reset = options;
+  reset.resetAtRequest = static_cast<int>(server.GetReceived().size()) - 1;
+  server.SetOptions(reset);
+  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(4573, XiResKind::TextOnly);
+  EXPECT_FALSE(application.RoundTrip(writer.GetRoot()).IsSet());
+  EXPECT_EQ(application.errors, std::vector<std::string>{"Connection to Application Server was lost.  Exiting."});
+  EXPECT_EQ(process.exits, std::vector<int>{DemoApplication::kLinkLostExitCode});
+  (void)WaitFor([] { return false; }, 300);
+  EXPECT_EQ(process.exits.size(), 1u);
+  EXPECT_TRUE(application.notes.empty()) << application.notes.front();
+}
+
 TEST_P(DemoApplicationLinkTest, AFailedStartIgnoresTheClosedLink) {
   options.handshake = KRAppServerOptions::Handshake::RefuseHello;
   Serve();
@@ -538,6 +564,7 @@ TEST_P(DemoApplicationLinkTest, ARefreshWritesThePackageAndReportsEachFileItRefu
 
 INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationLinkTest, ::testing::Values(Link::Qt, Link::SocketThread), LinkName);
 INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationQtLinkTest, ::testing::Values(Link::Qt), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationSocketThreadLinkTest, ::testing::Values(Link::SocketThread), LinkName);
 
 TEST(DemoApplicationConnectTest, NoServerGivesMessage3216AndNoProject) {
   // A port nobody listens on: the one a server just left.

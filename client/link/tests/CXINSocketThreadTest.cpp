@@ -486,11 +486,22 @@ protected:
   WorkingFolder working;
 };
 
+// Either separator divides the folder into steps, each made in turn, and a
+// trailing one is not doubled.
 TEST_F(CXINSocketThreadPackageTest, FilesAreFetchedIntoFoldersMadeStepByStep) {
   Ready();
-  EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder("data/files")).IsEmpty());
-  EXPECT_EQ(ReadFile(local.filePath("data/files/a.txt")), "alpha");
-  EXPECT_EQ(ReadFile(local.filePath("data/files/b.txt")), "beta");
+  const struct {
+    const char* folder;
+    const char* made;
+  } cases[] = {{"data/files", "data/files"}, {"back\\files", "back/files"}, {"ends\\files\\", "ends/files"}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.folder);
+    EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder(each.folder)).IsEmpty());
+    EXPECT_EQ(ReadFile(local.filePath(QString(each.made) + "/a.txt")), "alpha");
+    EXPECT_EQ(ReadFile(local.filePath(QString(each.made) + "/b.txt")), "beta");
+  }
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).filter("\\"),
+            QStringList());
 }
 
 TEST_F(CXINSocketThreadPackageTest, OnlyFilesOlderThanTheServersAreFetchedAgain) {
@@ -534,12 +545,19 @@ TEST_F(CXINSocketThreadPackageTest, ABackslashNameOutsideThePackageIsRefusedAndT
 }
 
 TEST_F(CXINSocketThreadPackageTest, ANameInASubfolderGetsItsFoldersAndTheFilesAfterItAreWritten) {
-  options.extraPackageFile = "sub/deeper/deep.txt";
   Ready();
-  EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder("in")).IsEmpty());
-  EXPECT_EQ(ReadFile(local.filePath("in/sub/deeper/deep.txt")), "injected");
-  EXPECT_EQ(ReadFile(local.filePath("in/a.txt")), "alpha");
-  EXPECT_EQ(ReadFile(local.filePath("in/b.txt")), "beta");
+  // Either separator divides the server's name into folders.
+  for (const char* name : {"sub/deeper/deep.txt", "sub\\deeper\\deep.txt"}) {
+    SCOPED_TRACE(name);
+    const QString into = QString(name).contains('\\') ? "back" : "in";
+    KRAppServerOptions changed = server.GetOptions();
+    changed.extraPackageFile = name;
+    server.SetOptions(changed);
+    EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder(into.toLatin1().constData())).IsEmpty());
+    EXPECT_EQ(ReadFile(local.filePath(into + "/sub/deeper/deep.txt")), "injected");
+    EXPECT_EQ(ReadFile(local.filePath(into + "/a.txt")), "alpha");
+    EXPECT_EQ(ReadFile(local.filePath(into + "/b.txt")), "beta");
+  }
 }
 
 TEST_F(CXINSocketThreadPackageTest, EveryFileThatCannotBeWrittenIsReportedOnceAndTheRestIsWritten) {
@@ -597,7 +615,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CXINSocketThreadOwnFileTest,
 TEST_F(CXINSocketThreadPackageTest, AFolderOutsideTheWorkingFolderIsRefusedAndNothingIsMade) {
   Ready();
   const QString absolute = local.filePath("outside-abs/deeper/");
-  for (const QString& folderText : {absolute, QString("../outside-rel/"), QString("in/../../outside-rel")}) {
+  for (const QString& folderText : {absolute, QString("../outside-rel/"), QString("in/../../outside-rel"),
+                                    QString("..\\outside-rel\\"), QString("in\\..\\..\\outside-rel")}) {
     const QString result = link.FetchPackage(XiString("pkg"), XiString(folderText)).ToQString();
     EXPECT_NE(result.indexOf("outside the working folder"), -1) << result.toStdString();
   }

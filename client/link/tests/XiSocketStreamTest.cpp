@@ -77,12 +77,27 @@ TEST_F(XiSocketStreamTest, TheUtf16FormBecomesLatin1) {
   EXPECT_EQ(First(message)->GetValue().AsString().ToQByteArray(), QByteArray("\xE9" "a?"));
 }
 
-TEST_F(XiSocketStreamTest, ARecordOfAnUnknownKindIsSteppedOver) {
-  const QByteArray payload = U32(1) + Bytes({11}) + U32(2) + Bytes({4}) + Str("x") + kArchiveEnd;
-  const XiNetworkResource message = Read(payload);
-  ASSERT_TRUE(message);
-  ASSERT_EQ(message->GetRoot()->ChildCount(), 1);
-  EXPECT_EQ(First(message)->GetDefinition()->GetId(), 2);
+// A record of a kind above 10 reads no value: it is a node of its own id and
+// kind, and the record after it is read from the next byte.
+TEST_F(XiSocketStreamTest, ARecordOfAnUnknownKindIsANodeWithoutValue) {
+  for (const int kind : {11, 200}) {
+    SCOPED_TRACE(kind);
+    const QByteArray payload =
+        U32(1) + Bytes({4}) + Str("a") + U32(5) + Bytes({kind}) + U32(2) + Bytes({4}) + Str("x") + kArchiveEnd;
+    const XiNetworkResource message = Read(payload);
+    ASSERT_TRUE(message);
+    const XiResNode& root = message->GetRoot();
+    ASSERT_EQ(root->ChildCount(), 3);
+    EXPECT_EQ(root->ChildAt(0)->GetValue().AsString().ToQByteArray(), "a");
+    const XiResNode unknown = root->ChildAt(1);
+    EXPECT_EQ(unknown->GetDefinition()->GetId(), 5);
+    EXPECT_EQ(static_cast<int32_t>(unknown->GetDefinition()->GetKind()), kind);
+    EXPECT_FALSE(unknown->GetValue());
+    EXPECT_EQ(unknown->ChildCount(), 0);
+    EXPECT_EQ(root->ChildAt(2)->GetDefinition()->GetId(), 2);
+    EXPECT_EQ(root->ChildAt(2)->GetValue().AsString().ToQByteArray(), "x");
+    EXPECT_FALSE(sink->HasError());
+  }
 }
 
 TEST_F(XiSocketStreamTest, AnUnknownTokenGivesNoExpression) {

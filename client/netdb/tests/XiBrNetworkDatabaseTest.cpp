@@ -38,6 +38,20 @@ TEST_F(XiBrNetworkDatabaseTest, OpensOnceByRequestAndTakesTheServersAnswers) {
   EXPECT_EQ(server.CountRequests(kCreate), 0);
 }
 
+// The second copy of the location belongs to a database made here: Open
+// leaves it as it was, Create stores it beside the location.
+TEST_F(XiBrNetworkDatabaseTest, OnlyCreateStoresTheSecondCopyOfTheLocation) {
+  Link();
+  OpenDatabase();
+  EXPECT_STREQ(database->GetLocation().GetText(), "orders");
+  EXPECT_TRUE(database->GetOpenedLocation().IsEmpty()) << database->GetOpenedLocation().GetText();
+  MakeDatabase();
+  ASSERT_TRUE(database->Create(XiString("made"), XiString("user"), XiString(), XiString()))
+      << database->GetErrorRef()->GetMessage().GetText();
+  EXPECT_STREQ(database->GetLocation().GetText(), "made");
+  EXPECT_STREQ(database->GetOpenedLocation().GetText(), "made");
+}
+
 TEST_F(XiBrNetworkDatabaseTest, ColumnSelectionIsTheServersAnswer) {
   options.data.columnSelection = true;
   Link();
