@@ -52,6 +52,15 @@ TEST_F(XiBrApplicationOpeningTest, ReopeningClearsTheGlobalFilterOfEveryTable) {
   EXPECT_FALSE(customers.GetRestriction());
 }
 
+TEST_F(XiBrApplicationOpeningTest, ClosingAndRemovingTheDatabasesClosesThemAsClosingDoes) {
+  const XiDbDatabase shop = DefineShop("2", true);
+  ASSERT_TRUE(Open(shop, Application::kOpenOrCreate)) << shop->GetErrorRef()->GetMessage().GetText();
+  EXPECT_TRUE(application.GetContext()->CloseAndRemoveDatabases());
+  EXPECT_FALSE(shop->IsOpen());
+  EXPECT_TRUE(shop->GetClosingFlag()); // its tables tell their views that they closed
+  EXPECT_EQ(application.GetContext()->GetDatabaseCount(), 0);
+}
+
 struct OverwriteCase {
   const char* name;
   int16_t answer;
