@@ -161,7 +161,7 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
     runStartActions = setup->start_actions;
   context->AddSystemDatabase();
   if (!clientMode)
-    mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, collectedErrors);
+    mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
   if (mainProject)
     PrepareMainProject();
   if (mainProject) {
