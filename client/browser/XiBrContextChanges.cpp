@@ -191,8 +191,9 @@ void XiBrContextImp::BroadcastToControls(const XiString& name) {
   XiTypedPtrArray<XiBrInterfaceImp> controls(10);
   for (int32_t index = 0; index < copyDefinitions_.Count(); ++index) {
     const XiBrCopy item = *copyDefinitions_.SlotAt(index);
+    // A field copy has no source row: it runs whichever row changed.
     const XiDbAccessRow source = item->GetSourceRow();
-    if (!name.IsEmpty() && !(source && source->GetName() == name))
+    if (!name.IsEmpty() && source && !(source->GetName() == name))
       continue;
     item->Run(controls, *this);
     RequestRefresh();

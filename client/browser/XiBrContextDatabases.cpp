@@ -140,13 +140,15 @@ void XiBrContextImp::CloseDatabases() {
 }
 
 bool XiBrContextImp::CloseAndRemoveDatabases() {
+  // Every database closes as CloseDatabases closes it, before any leaves the list.
   bool closed = true;
-  while (GetDatabaseCount() > 0) {
-    const XiDbDatabase database = DatabaseAt(GetDatabaseCount() - 1);
-    if (database->IsOpen() && !database->Close(false))
+  for (int32_t index = 0; index < GetDatabaseCount(); ++index) {
+    const XiDbDatabase database = DatabaseAt(index);
+    if (database->IsOpen() && !database->Close(true))
       closed = false;
-    (void)RemoveDatabase(database.Get());
   }
+  while (GetDatabaseCount() > 0)
+    (void)RemoveDatabase(DatabaseAt(GetDatabaseCount() - 1).Get());
   return closed;
 }
 

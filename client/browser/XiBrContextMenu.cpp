@@ -50,12 +50,12 @@ std::unique_ptr<XiMenuItemImp> RowMenu(const XiDbAccessRowImp& row, int32_t& nex
   return menu;
 }
 
-//! Arrays, objects and open values are no names a report line shows.
+//! Arrays and objects are no single value an expression can name.
 bool IsPlain(const XiValue& value) {
   if (!value)
-    return false;
+    return true;
   const XiTypeCode code = value->GetTypeCode();
-  return code != XiTypeCode::Array && code != XiTypeCode::Object && code != XiTypeCode::Open;
+  return code != XiTypeCode::Array && code != XiTypeCode::Object;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ bool XiBrContextImp::BuildVariablesMenu(XiMenuItemImp& menu, int32_t& next, int3
   for (int32_t at = 0; at < GetVariableCount(); ++at) {
     const XiResVariable variable = GetVariableAt(at);
     if (variable && IsPlain(variable->GetValue()))
-      entries.push_back(MakeItem(variable->GetName(), XiString(), next));
+      entries.push_back(MakeItem(variable->GetName(), variable->GetName(), next));
   }
   AppendLevel(menu, entries, 0, "More Variables", next, limit);
   return !entries.empty();

@@ -4,6 +4,7 @@
 #include "client/browser/XiBrContext.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 
 #include <utility>
 
@@ -117,6 +118,9 @@ void XiBrDatabaseDefinition::ApplyFlags(XiDbDatabaseImp& made) const {
   made.SetDialect(dialect);
   made.SetContextDatabase(isDefault != 0);
   made.SetFlag3921(flag3921 != 0);
+  // The Pervasive variant: a data source set up for it names the engine's driver, not the client's.
+  if (dialectVariant != 0 && made.IsKindOf(XiDbODBCDatabaseImp::StaticClassId()))
+    static_cast<XiDbODBCDatabaseImp&>(made).SetPervasiveEngine(true);
   made.SetHidden(hidden != 0);
 }
 

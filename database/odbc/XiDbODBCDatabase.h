@@ -165,6 +165,7 @@ public:
   bool UsesSecondConnections() const { return separateCursorConnections_; }
   bool GetsDataOnBoundColumns() const { return getDataOnBound_; }
   void SetPervasiveEngine(bool flag) { pervasiveEngine_ = flag; }
+  bool IsPervasiveEngine() const { return pervasiveEngine_; }
   //! The system tables as statements name them: quoted, after their quoted owner.
   XiString GetQuotedSequenceTable() const;
   XiString GetQuotedVersionTable() const;

@@ -258,6 +258,9 @@ void XiBrApplication::PrepareOpenedDatabase(XiDbDatabaseImp& database) {
         itf->BroadcastRefresh();
     }
   }
+  // A global filter set while the database was open earlier does not outlive its reopening.
+  for (int32_t index = 0; index < database.GetTableCount(); ++index)
+    database.TableAt(index)->SetRestriction(XiExpr());
   RunDatabaseStateAction(database.GetName(), true);
   if (menuBar) {
     if (&database == GetContextDatabase().Get()) {

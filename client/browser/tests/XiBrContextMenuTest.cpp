@@ -36,9 +36,9 @@ std::string MenuText(const XiMenuItem& item) {
 class XiBrContextMenuTest : public ::testing::Test {
 protected:
   void SetUp() override { XiResScriptClassDefImp::Install(); } // row objects show their fields
-  void AddLong(const char* name) {
-    EXPECT_TRUE(context.AddVariable(XiResVariable(
-        new XiResScriptVariableImp(XiString(name), XiValueType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt))))));
+  void AddLong(const char* name) { AddOfType(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)); }
+  void AddOfType(const char* name, const XiValueType& type) {
+    EXPECT_TRUE(context.AddVariable(XiResVariable(new XiResScriptVariableImp(XiString(name), type))));
   }
   XiMenuItem Menu() const {
     return XiMenuItem(new XiMenuItemImp(XiString("Global Variables"), XiString(), 100, true, false, false));
@@ -56,8 +56,22 @@ TEST_F(XiBrContextMenuTest, RowsComeWithTheirFieldsThenThePlainVariables) {
   int32_t next = 100;
   EXPECT_TRUE(context.BuildVariablesMenu(*menu, next, 500));
   // The row's own variable holds its object: no plain variable.
-  EXPECT_EQ(MenuText(menu), "Items#100[Number(Items.Number)#101 Label(Items.Label)#102] Count#103");
+  EXPECT_EQ(MenuText(menu), "Items#100[Number(Items.Number)#101 Label(Items.Label)#102] Count(Count)#103");
   EXPECT_EQ(next, 104);
+}
+
+TEST_F(XiBrContextMenuTest, EveryVariableButArraysAndObjectsInsertsItsName) {
+  AddOfType("Anything", XiValueTypeImp::InitOfCode(XiTypeCode::Open));
+  XiValueType list = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  list->SetElementType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  list->SetLength(2);
+  AddOfType("List", list);
+  AddOfType("Thing", XiValueTypeImp::InitOfCode(XiTypeCode::Object));
+  AddLong("Count");
+  const XiMenuItem menu = Menu();
+  int32_t next = 100;
+  EXPECT_TRUE(context.BuildVariablesMenu(*menu, next, 500));
+  EXPECT_EQ(MenuText(menu), "Anything(Anything)#100 Count(Count)#101");
 }
 
 TEST_F(XiBrContextMenuTest, AContextWithoutRowsOrVariablesAddsNothing) {
@@ -75,8 +89,8 @@ TEST_F(XiBrContextMenuTest, PastTheLimitALevelGoesOnInAFirstSubMenu) {
   const XiMenuItem menu = Menu();
   int32_t next = 1;
   EXPECT_TRUE(context.BuildVariablesMenu(*menu, next, 3));
-  EXPECT_EQ(MenuText(menu), "More Variables#8[More Variables#9[v4#7] v2#5 v3#6] "
-                            "Items#1[Number(Items.Number)#2 Label(Items.Label)#3] v1#4");
+  EXPECT_EQ(MenuText(menu), "More Variables#8[More Variables#9[v4(v4)#7] v2(v2)#5 v3(v3)#6] "
+                            "Items#1[Number(Items.Number)#2 Label(Items.Label)#3] v1(v1)#4");
   const XiMenuItem fields = Menu();
   next = 1;
   EXPECT_TRUE(context.BuildVariablesMenu(*fields, next, 2));
@@ -92,7 +106,7 @@ TEST_F(XiBrContextMenuTest, TheReportEnvironmentAnswersForTheBrowserContextAlone
   const XiMenuItem menu = Menu();
   int32_t next = 100;
   EXPECT_TRUE(environment.BuildVariablesMenu(false, *menu, next, 500));
-  EXPECT_EQ(MenuText(menu), "Count#100");
+  EXPECT_EQ(MenuText(menu), "Count(Count)#100");
   const XiMenuItem designer = Menu();
   EXPECT_FALSE(environment.BuildVariablesMenu(true, *designer, next, 500));
   EXPECT_EQ(MenuText(designer), "");

@@ -273,6 +273,18 @@ TEST_F(XiBrCopyDefinitionTest, FieldCopiesAssignAndAcceptsAssignBack) {
   EXPECT_TRUE(opened->AcceptsItem(caller->FindVariable("total")->GetValue()));
 }
 
+TEST_F(XiBrCopyDefinitionTest, AFieldCopyRunsAgainWhateverRowIsBroadcast) {
+  actiontest::TestVariable& total = Variable(*caller, "total", 21);
+  actiontest::TestVariable& amount = Variable(*opened, "amount", 0);
+  const auto copy = FieldDefinition(XiBrDefineCopy::kCopyFieldId, "total", "amount");
+  bool hasAccept = true;
+  copy->Apply(*caller, *opened, hasAccept);
+  ASSERT_EQ(amount.GetValue().AsLong(), 21);
+  total.SetValue(XiValue::InitFromLong(40));
+  caller->BroadcastToControls(XiString("Orders"));
+  EXPECT_EQ(amount.GetValue().AsLong(), 40);
+}
+
 } // namespace
 
 }  // namespace xibrcopydefinitiontest

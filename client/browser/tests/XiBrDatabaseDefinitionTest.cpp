@@ -7,6 +7,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/tests/BrowserTestSupport.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,21 @@ TEST(XiBrDatabaseDefinitionTest, NetworkAndOdbcDatabasesOpenWithoutCreating) {
   EXPECT_EQ(definition.OpenMode(), 0);
   definition.kind = Definition::kKindFile;
   EXPECT_EQ(definition.OpenMode(), 2);
+}
+
+TEST(XiBrDatabaseDefinitionTest, ThePervasiveVariantKeywordMakesAnOdbcDatabaseSetUpForTheEngine) {
+  for (const int32_t keyword : {3886, 3887}) {
+    Lines* lines = new Lines();
+    const XiError sink(lines);
+    Element element;
+    element.Keyword(Definition::kDialectId, keyword);
+    const XiResource reader = element.Reader(sink);
+    const auto definition = Definition::ReadFrom(*reader);
+    const XiHandle<XiDbODBCDatabaseImp> odbc(new XiDbODBCDatabaseImp());
+    definition->ApplyFlags(*odbc);
+    EXPECT_EQ(odbc->GetDialect(), 6) << keyword;
+    EXPECT_EQ(odbc->IsPervasiveEngine(), keyword == 3887) << keyword;
+  }
 }
 
 struct ContextCase {

@@ -4,6 +4,7 @@
 #include "client/browser/application/tests/ApplicationTestSupport.h"
 
 #include "client/netdb/XiBrNetworkDatabase.h"
+#include "script/expr/XiExprIdentifier.h"
 
 #include <QFileInfo>
 
@@ -39,6 +40,25 @@ TEST_F(XiBrApplicationOpeningTest, OpeningAMissingDatabaseFailsWithItsCode) {
   EXPECT_EQ(shop->GetErrorRef()->GetCode(), 210);
   EXPECT_FALSE(Open(shop, Application::kOpenWithoutConversion));
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/shop.dat"));
+}
+
+TEST_F(XiBrApplicationOpeningTest, ReopeningClearsTheGlobalFilterOfEveryTable) {
+  const XiDbDatabase shop = DefineShop("2", true);
+  ASSERT_TRUE(Open(shop, Application::kOpenOrCreate)) << shop->GetErrorRef()->GetMessage().GetText();
+  XiDbTableImp& customers = *shop->FindTable(XiString("Customer"));
+  customers.SetRestriction(XiExprIdentifierImp::Make("Customer.Name")); // as the global-filter action leaves it
+  ASSERT_TRUE(shop->Close(true));
+  ASSERT_TRUE(Open(shop, Application::kOpenExisting)) << shop->GetErrorRef()->GetMessage().GetText();
+  EXPECT_FALSE(customers.GetRestriction());
+}
+
+TEST_F(XiBrApplicationOpeningTest, ClosingAndRemovingTheDatabasesClosesThemAsClosingDoes) {
+  const XiDbDatabase shop = DefineShop("2", true);
+  ASSERT_TRUE(Open(shop, Application::kOpenOrCreate)) << shop->GetErrorRef()->GetMessage().GetText();
+  EXPECT_TRUE(application.GetContext()->CloseAndRemoveDatabases());
+  EXPECT_FALSE(shop->IsOpen());
+  EXPECT_TRUE(shop->GetClosingFlag()); // its tables tell their views that they closed
+  EXPECT_EQ(application.GetContext()->GetDatabaseCount(), 0);
 }
 
 struct OverwriteCase {
