@@ -938,18 +938,21 @@ bool XiControlImp::CanClose(bool) {
 bool XiControlImp::RegisterIds(const XiHandle<XiInterfaceImp>& itf) {
   if (idsRegistered_)
     return true;
-  bool ok = true;
-  const int32_t id = GetId();
-  if (id > 0 && itf && !itf->GetIdList().MarkUsed(id)) {
-    itf->OnDuplicateId(id);
-    ok = false;
-  }
+  bool ok = RegisterOwnId(itf);
   idsRegistered_ = ok ? 1 : 0;
   XiControlIterImp children(XiControl(this));
   for (bool more = children.First(); more; more = children.Next())
     if (!children.Current()->RegisterIds(itf))
       ok = false;
   return ok;
+}
+
+bool XiControlImp::RegisterOwnId(const XiHandle<XiInterfaceImp>& itf) {
+  const int32_t id = GetId();
+  if (id <= 0 || !itf || itf->GetIdList().MarkUsed(id))
+    return true;
+  itf->OnDuplicateId(id);
+  return false;
 }
 
 int32_t XiControlImp::GetTabStopId() {

@@ -230,6 +230,9 @@ public:
 protected:
   //! The XI type of the definition or object; -1 with neither.
   int32_t XiType() const;
+  //! Enters the control's own id (when it has one) into the interface's id list; a duplicate is
+  //! reported to the interface and gives false.
+  bool RegisterOwnId(const XiHandle<XiInterfaceImp>& itf);
 
 private:
   void SetDefCoordinate(int which, int32_t value, bool second);

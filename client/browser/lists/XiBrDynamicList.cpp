@@ -1,6 +1,7 @@
 #include "client/browser/lists/XiBrDynamicList.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrScope.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "database/access/XiDbSortOrder.h"
@@ -109,7 +110,7 @@ void XiBrDynamicListImp::RebuildColumns() {
   const XiRect old = GetRect();
   RemoveAllColumns();
   SetCellRows(XiDbRowGroup());
-  const XiDbTable table = XiBrContextImp::ResolveDottedName(context, name, nullptr);
+  const XiDbTable table = XiBrContextImp::ResolveDottedName(context, name, GetGlobalScopeHandle().Get());
   ShowTableView(table);
   if (table) {
     for (int32_t index = 0; index < table->GetFieldCount(); ++index) {

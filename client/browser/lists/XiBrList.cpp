@@ -504,12 +504,7 @@ void XiBrListImp::AssignIds(XiIdListImp& list) {
 bool XiBrListImp::RegisterIds(const XiHandle<XiInterfaceImp>& itf) {
   if (idsChecked_)
     return true;
-  bool ok = true;
-  const int32_t id = GetId();
-  if (id > 0 && itf && !itf->GetIdList().MarkUsed(id)) {
-    itf->OnDuplicateId(id);
-    ok = false;
-  }
+  bool ok = RegisterOwnId(itf);
   // A hidden column's id is only checked: the copy shown later enters it, as removing a shown copy frees it.
   std::vector<int32_t> checkedOnly;
   for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_) {

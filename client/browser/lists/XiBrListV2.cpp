@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/XiBrScope.h"
 #include "core/XiExpr.h"
 #include "core/XiVariableList.h"
 #include "database/model/XiDbColumn.h"
@@ -166,7 +167,7 @@ void XiBrListV2Imp::ReadView(XiResNodeReader& reader, const XiHandle<XiImp>& itf
   if (view_)
     ReportResMessage(reader, kMsgSecondView); // the later definition wins
   XiBrContextImp* context = ContextOf(itf);
-  view_ = XiDbViewImp::CreateFromProperties(reader, context, nullptr);
+  view_ = XiDbViewImp::CreateFromProperties(reader, context, GetGlobalScopeHandle().Get());
   // Nothing binds the list later (it has no hook): its view is bound in the window's context now, so that
   // a condition reads the window's values rather than nothing.
   if (view_ && context)

@@ -4,6 +4,7 @@
 // every generated column, the rebuild when the name changes and nothing else
 // when it stays.
 #include "client/browser/lists/XiBrDynamicList.h"
+#include "client/browser/XiBrScope.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 
 namespace XiBrDynamicListTest {
@@ -47,6 +48,7 @@ protected:
     AddVariable("Wanted", XiValue::InitFromString(XiString("")));
   }
   void TearDown() override {
+    SetGlobalDatabaseScope(XiDbDatabase());
     application_->SetErrorSink(XiError());
     if (window_)
       (void)window_->Close(true);
@@ -132,6 +134,14 @@ TEST_F(XiBrDynamicListTest, AConstantSourceShowsEveryFieldOfItsTableInFieldOrder
   const XiValueType& type = customers_->FieldAt(1)->GetType();
   const int32_t characters = std::max(type->GetDisplayWidth(), 4);
   EXPECT_EQ(static_cast<XiColumnImp&>(Dynamic().ColumnDefinitionAt(1)).GetWidth(), characters);
+}
+
+TEST_F(XiBrDynamicListTest, AnUnqualifiedNameIsATableOfTheGlobalDatabase) {
+  SetGlobalDatabaseScope(XiDbDatabase(shop_.Get()));
+  OpenDynamic("Source( \"Customers\" )");
+  EXPECT_EQ(Reported(), "");
+  EXPECT_EQ(Headings(), "Id|Name|City");
+  EXPECT_EQ(ShownRows(), (Rows{"1|Ada|London", "2|Blaise|Clermont"}));
 }
 
 TEST_F(XiBrDynamicListTest, AVariableSourceBuildsNothingAtOpenAndFollowsTheNameItGives) {

@@ -3,6 +3,7 @@
 // record source's navigation, order and count, the columns' field texts and
 // fonts, and the faults of its resource.
 #include "client/browser/lists/XiBrListV2.h"
+#include "client/browser/XiBrScope.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 
 namespace XiBrListV2Test {
@@ -41,6 +42,7 @@ protected:
     application_->SetErrorSink(readErrors_);
   }
   void TearDown() override {
+    SetGlobalDatabaseScope(XiDbDatabase());
     application_->SetErrorSink(XiError());
     ListTest::TearDown();
   }
@@ -107,6 +109,15 @@ TEST_F(XiBrListV2Test, TheEngineShowsTheViewsRecordsThroughItsColumns) {
   // A qualified and an unqualified field name both resolve in the view's row group, once.
   for (int32_t index = 0; index < 2; ++index)
     EXPECT_TRUE(static_cast<XiBrColumnV2Imp&>(*ListV2().ColumnAt(index)).GetFieldPosition()) << index;
+}
+
+TEST_F(XiBrListV2Test, AViewOfAnUnqualifiedTableReadsTheGlobalDatabase) {
+  Fill();
+  SetGlobalDatabaseScope(XiDbDatabase(shop_.Get()));
+  OpenV2("View { Table( Customers ) } Column { Value( Customers.Name ) } Column { Value( City ) }");
+  EXPECT_EQ(Reported(), "");
+  ASSERT_TRUE(ListV2().GetRecordSource());
+  EXPECT_EQ(Forward(), (Rows{"Ada|London", "Blaise|Clermont", "Carl|Brunswick"}));
 }
 
 TEST_F(XiBrListV2Test, TheSourceNavigatesComparesAndCountsByTheViewsOrder) {
