@@ -114,8 +114,10 @@ private:
   bool PassesValidation(XiValue value, const XiString& column);
   //! Build 2 drops a record whose insert failed when the new table holds it with equal values.
   bool KeepsEqualRecord(XiDbFileTableImp& target, XiDbRowImp& row);
-  //! Whether the row's record has every mandatory reference.
-  bool CheckReferences(XiDbRowImp& row, bool* rewrite);
+  //! Checks the row's references: a missing mandatory one sets remove, a
+  //! missing optional one is emptied in the row and sets rewrite. False when a
+  //! foreign key has no row group over its parent: the repair stops.
+  bool CheckReferences(XiDbRowImp& row, bool* remove, bool* rewrite);
 
   int16_t tableNumber_ = 0;
   int32_t storedFieldCount_ = 0;

@@ -189,7 +189,7 @@ bool XiDbFileTableImp::DriverDelete(XiDbRowImp& row) {
 
 // Repair of references --------------------------------------------------------------------
 
-bool XiDbFileTableImp::CheckReferences(XiDbRowImp& row, bool* rewrite) {
+bool XiDbFileTableImp::CheckReferences(XiDbRowImp& row, bool* remove, bool* rewrite) {
   for (int32_t f = 0; f < GetForeignKeyCount(); ++f) {
     const XiDbForeignKey foreignKey = ForeignKeyAt(f);
     const XiDbIndexFieldList& fields = foreignKey->GetFields();
@@ -198,25 +198,24 @@ bool XiDbFileTableImp::CheckReferences(XiDbRowImp& row, bool* rewrite) {
       allNull = allNull && IsNullAt(row, (*fields.SlotAt(i))->GetField()->GetPosition());
     if (foreignKey->GetNullsAllowed() && allNull)
       continue;
+    // Without a row group over the parent nothing can be checked: the repair
+    // stops rather than judge records it cannot see.
+    const XiDbRowGroup group = foreignKey->GetReferencedRowGroup();
     XiDbTableImp* parent = foreignKey->GetReferencedTable();
-    const XiDbKey parentKey = parent ? parent->GetPrimaryKey() : XiDbKey();
-    if (!parentKey || parent->GetIndexCount() == 0)
-      continue;
-    // The referenced record is looked up by the parent's primary key, taken from this row's key fields.
-    const XiDbRow keyRow = XiDbRowImp::MakeForTable(*parent);
-    const XiDbRow found = XiDbRowImp::MakeForTable(*parent);
-    for (int32_t i = 0; i < fields.Count() && i < parentKey->FieldCount(); ++i) {
-      const XiDbColumn from = row.GetColumn((*fields.SlotAt(i))->GetField()->GetPosition());
-      const XiDbColumn to = keyRow->GetColumn(parentKey->FieldAt(i)->GetPosition());
-      if (from && to && from->GetValue() && to->GetValue())
-        to->GetValue()->CopyFrom(*from->GetValue());
-    }
-    const bool present = parent->ReadByKey(*parent->IndexAt(0), *keyRow, *found, false);
+    const XiDbRow parentRow = group ? group->GetMainRow() : XiDbRow();
+    if (!group || !parent || !parentRow)
+      return false;
+    XiDbRangeArgumentsImp arguments;
+    arguments.SetPair(foreignKey->MakeJoinCondition(*parentRow, row), group);
+    const XiDbRange range = parent->MakeRange(arguments);
+    const bool present = range && range->First(*parentRow);
     MakeDatabaseCurrent(); // the parent may live in another file set
     if (present)
       continue;
-    if (!foreignKey->GetNullsAllowed())
-      return false;
+    if (!foreignKey->GetNullsAllowed()) {
+      *remove = true;
+      continue;
+    }
     for (int32_t i = 0; i < fields.Count(); ++i) {
       const XiDbColumn column = row.GetColumn((*fields.SlotAt(i))->GetField()->GetPosition());
       if (column && column->GetValue())
@@ -244,11 +243,13 @@ void XiDbFileTableImp::RepairForeignKeys() {
     if (!ReadRecord(record))
       continue;
     cdm::DecodeRecordIntoRow(GetRecordBuffer(), *row);
+    bool remove = false;
     bool rewrite = false;
-    const bool keep = CheckReferences(*row, &rewrite);
+    if (!CheckReferences(*row, &remove, &rewrite))
+      return;
     MakeDatabaseCurrent();
     cdm::Store* store = cdm::cdm_current_store();
-    if (!keep) {
+    if (remove) {
       if (store->Tables().DeleteRecord(tableNumber_, record, nullptr) == cdm::kStoreDone && cachedCount_ >= 0)
         --cachedCount_;
     } else if (rewrite && cdm::EncodeRowIntoBuffers(*row, GetRecordBuffer())) {

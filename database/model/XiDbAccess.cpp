@@ -8,7 +8,6 @@ XI_DEFINE_IDENTITY(XiDbSetImp)
 XiDbRange XiDbSetImp::MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable) { return XiDbRange(); }
 
 void XiDbSetImp::ReadProperties(XiResNodeReader& reader, XiDbDatabaseImp* database) {
-  firstDeleteRule_ = secondDeleteRule_ = 2;
   if (!reader.ExpectComposite())
     return;
   while (reader.Next())

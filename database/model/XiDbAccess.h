@@ -46,8 +46,7 @@ public:
       : name_(name), first_(first), second_(second) {}
   ~XiDbSetImp() override = default;
 
-  //! Reads the definition the reader stands on; a read set starts with both
-  //! rules at set null. Table names are looked up in the database, an unknown
+  //! Reads the definition the reader stands on. Table names are looked up in the database, an unknown
   //! name or rule keyword being reported as an invalid value (the rule then
   //! stays as it was).
   void ReadProperties(XiResNodeReader& reader, XiDbDatabaseImp* database);
@@ -95,8 +94,8 @@ private:
   XiDbTableImp* second_ = nullptr; //!< not counted
   uint8_t firstFlag_ = 1;
   uint8_t secondFlag_ = 0;
-  int32_t firstDeleteRule_ = 0;
-  int32_t secondDeleteRule_ = 0;
+  int32_t firstDeleteRule_ = 2;  //!< set null until a definition says otherwise
+  int32_t secondDeleteRule_ = 2; //!< set null
 };
 
 using XiDbSet = XiHandle<XiDbSetImp>;

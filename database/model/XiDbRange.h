@@ -168,6 +168,9 @@ public:
   virtual void TableRefreshed(XiDbTableImp& table, XiDbRowImp* row) {}
   virtual void TableClosed() {}
   virtual void BeforeConditionCheck() {}
+  //! A view's table changed as a whole; update is set when an update caused it.
+  //! A client that does not tell the two apart hears it as a refresh.
+  virtual void TableChanged(XiDbTableImp& table, bool update) { TableRefreshed(table, nullptr); }
 };
 
 using XiDbClient = XiHandle<XiDbClientImp>;

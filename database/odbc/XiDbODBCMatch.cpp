@@ -175,10 +175,12 @@ bool XiDbODBCDatabaseImp::MatchStoredTable(XiDbTableImp& table) {
   if (!statement)
     return FailCatalogue(nullptr);
   if (!owner.IsEmpty()) {
-    const bool exists =
-        odbc.SQLTables(statement.Get(), nullptr, 0, odbc::Text(owner), static_cast<SQLSMALLINT>(owner.GetLength()),
-                       odbc::Text(name), odbc::kNts, nullptr, 0) == odbc::kSuccess &&
-        odbc.SQLFetch(statement.Get()) == odbc::kSuccess;
+    // A catalogue that cannot be asked says nothing of the table: the driver failed.
+    if (!odbc::Succeeded(odbc.SQLTables(statement.Get(), nullptr, 0, odbc::Text(owner),
+                                        static_cast<SQLSMALLINT>(owner.GetLength()), odbc::Text(name), odbc::kNts,
+                                        nullptr, 0)))
+      return FailCatalogue(statement.Get());
+    const bool exists = odbc.SQLFetch(statement.Get()) == odbc::kSuccess;
     if (!exists)
       table.ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNoStoredTable, table.GetName().GetText(),
                                                          table.GetOwnerName().GetText()));

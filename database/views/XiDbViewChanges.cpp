@@ -114,7 +114,7 @@ void XiDbViewImp::NotifyChanged(XiDbTableImp* table, bool flag) {
     return;
   for (int32_t index = 0; index < clients_.Count(); ++index) {
     const XiDbClient client = *clients_.SlotAt(index);
-    client->TableRefreshed(*table, nullptr);
+    client->TableChanged(*table, flag);
   }
 }
 

@@ -327,6 +327,26 @@ TEST_F(XiDbCDM2TableTest, RepairDeletesOrphansAndNullsOptionalReferences) {
   EXPECT_EQ(notes.GetRecordCount(), 3);
 }
 
+TEST_F(XiDbCDM2TableTest, AForeignKeyWithoutARowGroupOverItsParentStopsTheRepair) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  XiDbCDM2TableImp& customers = TableOf(*database, "Customer");
+  XiDbCDM2TableImp& orders = TableOf(*database, "Orders");
+  XiDbForeignKey loose(new XiDbForeignKeyImp("Loose", &customers));
+  XiDbForeignKey mandatory(new XiDbForeignKeyImp("ToCustomer", &customers));
+  for (const XiDbForeignKey& key : {loose, mandatory}) {
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders.FindField("Customer"), false)));
+    ASSERT_TRUE(orders.AddForeignKey(key));
+  }
+  ASSERT_TRUE(database->Create(Location(), "", "", ""));
+  ASSERT_TRUE(AddCustomers(*database, {"Ann"}));
+  for (int32_t id : {1, 2})
+    ASSERT_TRUE(orders.DriverInsert(*Row(orders, {Long(id), Long(id), XiValue::InitFromDouble(1)}), false));
+  loose->ForgetReferencedTable(&customers); // the first key has no row group over a parent any more
+  orders.RepairForeignKeys();
+  // The order of the missing customer 2 stays: the repair stopped before it judged it.
+  EXPECT_EQ(orders.GetRecordCount(), 2);
+}
+
 TEST_F(XiDbCDM2TableTest, TableOfARecordSetStoresItsLinkFieldLast) {
   XiHandle<XiDbCDM2DatabaseImp> database = Make();
   XiDbCDM2TableImp& customers = TableOf(*database, "Customer");

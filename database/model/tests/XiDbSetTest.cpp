@@ -41,6 +41,15 @@ TEST_F(XiDbSetTest, ASetReadWithoutRulesSetsNull) {
   EXPECT_EQ(set->GetSecondDeleteRule(), 2);
 }
 
+TEST_F(XiDbSetTest, ASetMadeWithOrWithoutNamesStartsWithBothRulesAtSetNull) {
+  for (const XiDbSet& set : {XiDbSet(new XiDbSetImp()), XiDbSet(new XiDbSetImp("Link", owners.Get(), members.Get()))}) {
+    EXPECT_TRUE(set->GetFirstFlag());
+    EXPECT_FALSE(set->GetSecondFlag());
+    EXPECT_EQ(set->GetFirstDeleteRule(), 2);
+    EXPECT_EQ(set->GetSecondDeleteRule(), 2);
+  }
+}
+
 TEST_F(XiDbSetTest, ReadsTablesFlagsAndRules) {
   const XiDbSet set = Read({defs.Name(2011, "Link"), defs.Name(2058, "owners"), defs.Name(2059, "Members"),
                             defs.Bool(2060, false), defs.Bool(2061, true), defs.Keyword(2072, 2035),

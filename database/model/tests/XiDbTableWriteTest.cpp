@@ -387,7 +387,9 @@ TEST_F(XiDbTableWriteTest, RecordSetRules) {
 }
 
 TEST_F(XiDbTableWriteTest, RestrictedRecordSetRefusesAndRollsBack) {
-  ASSERT_TRUE(database->AddSet(XiDbSet(new FieldSet("Orders", *customers, *orders, "Customer", &calls))));
+  const XiHandle<FieldSet> set(new FieldSet("Orders", *customers, *orders, "Customer", &calls));
+  set->SetRules(kRestrictRule, kRestrictRule);
+  ASSERT_TRUE(database->AddSet(XiDbSet(set.Get())));
   ASSERT_TRUE(database->BeginTransaction(false));
   EXPECT_FALSE(Delete(*customers, {"1", "10"}));
   EXPECT_EQ(ErrorLine(customers->GetErrorRef()), "204: 2056 Orders");

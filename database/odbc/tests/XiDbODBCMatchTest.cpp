@@ -199,10 +199,54 @@ TEST_F(OdbcMatchMariaDbTest, TableOfAnotherDatabaseIsNotTakenForOurs) {
   EXPECT_EQ(Tables(catalog), (std::vector<std::string>{"Items"}));
 }
 
+using TablesCall = SQLRETURN (*)(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                  SQLCHAR*, SQLSMALLINT);
+TablesCall realTables = nullptr;
+
+//! The catalogue call without the schema, which the MariaDB driver refuses:
+//! the catalogue then answers for the connection's database.
+SQLRETURN TablesWithoutSchema(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR*, SQLSMALLINT,
+                              SQLCHAR* name, SQLSMALLINT nameLength, SQLCHAR* types, SQLSMALLINT typesLength) {
+  return realTables(statement, catalog, catalogLength, nullptr, 0, name, nameLength, types, typesLength);
+}
+
+//! The catalogue call with a schema length the driver manager refuses, so
+//! that it fails with a diagnostic record of its own.
+SQLRETURN FailingTables(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                        SQLSMALLINT, SQLCHAR* name, SQLSMALLINT nameLength, SQLCHAR* types, SQLSMALLINT typesLength) {
+  return realTables(statement, catalog, catalogLength, schema, -5, name, nameLength, types, typesLength);
+}
+
+//! Puts the call in the driver manager's table while it lives.
+class ReplacedTablesCall {
+public:
+  explicit ReplacedTablesCall(TablesCall call) {
+    realTables = OdbcDriverManager().SQLTables;
+    OdbcDriverManager().SQLTables = call;
+  }
+  ~ReplacedTablesCall() { OdbcDriverManager().SQLTables = realTables; }
+  ReplacedTablesCall(const ReplacedTablesCall&) = delete;
+  ReplacedTablesCall& operator=(const ReplacedTablesCall&) = delete;
+};
+
 TEST_F(OdbcMatchMariaDbTest, NamedOwnerWithoutTheTableIsRefused) {
   table->SetOwnerName("nobody");
+  const ReplacedTablesCall replaced(&TablesWithoutSchema);
   EXPECT_FALSE(database->MatchStoredTable(*table));
   EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "210: 2163 Items nobody");
+  EXPECT_EQ(table->creates, 0);
+  EXPECT_TRUE(database->IsOpen());
+}
+
+TEST_F(OdbcMatchMariaDbTest, NamedOwnerWhoseCatalogueFailsClosesTheDatabase) {
+  table->SetOwnerName("nobody");
+  {
+    const ReplacedTablesCall replaced(&FailingTables);
+    EXPECT_FALSE(database->MatchStoredTable(*table));
+  }
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), 206);
+  EXPECT_FALSE(database->IsOpen());
+  EXPECT_FALSE(table->GetErrorRef()->HasError()); // no word of a missing table
   EXPECT_EQ(table->creates, 0);
 }
 

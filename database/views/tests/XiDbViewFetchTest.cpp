@@ -444,6 +444,38 @@ TEST_F(XiDbViewChangeTest, AChangeInAJoinedTableRefreshesAndIsPassedOnAsAChangeO
   EXPECT_EQ(orders->log.opens, opens + 1);
 }
 
+//! Writes down the table and the update flag of each whole-table change it hears.
+class ChangeFlagClient : public XiDbClientImp {
+  XI_ROOT_IDENTITY(ChangeFlagClient)
+public:
+  explicit ChangeFlagClient(dbtest::Calls* calls) : calls_(calls) {}
+  void TableChanged(XiDbTableImp& table, bool update) override {
+    calls_->push_back(std::string(table.GetName().GetText()) + (update ? " 1" : " 0"));
+  }
+
+private:
+  dbtest::Calls* calls_;
+};
+
+XI_DEFINE_IDENTITY(ChangeFlagClient)
+
+TEST_F(XiDbViewChangeTest, AChangeInAJoinedTableTellsWhetherAnUpdateCausedIt) {
+  XiHandle<CountingTable> customers(new CountingTable("Customers", {"Code"}));
+  const XiDbRowGroup group(new XiDbRowGroupImp(*orders));
+  ASSERT_TRUE(group->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp("Buyer", customers.Get())), XiError()));
+  const XiDbView joined(new XiDbViewImp(group));
+  dbtest::Calls flags;
+  joined->AddClient(XiDbClient(new ChangeFlagClient(&flags)));
+  const XiDbRow code = XiDbRowImp::MakeForTable(*customers);
+  EXPECT_EQ(Walk(*joined).size(), 5u);
+  joined->GetClient()->RowUpdated(*customers, *code, *code);
+  EXPECT_EQ(Walk(*joined).size(), 5u);
+  joined->GetClient()->RowInserted(*customers, *code);
+  EXPECT_EQ(Walk(*joined).size(), 5u);
+  joined->GetClient()->RowDeleted(*customers, *code);
+  EXPECT_EQ(flags, (dbtest::Calls{"Orders 1", "Orders 0", "Orders 0"}));
+}
+
 TEST_F(XiDbViewChangeTest, TheViewRefreshesOnlyWhenItsConditionDependsOnAChange) {
   ASSERT_TRUE(view->Bind(XiResVariableContext(new XiResVariableContextImp())));
   const XiDbColumn group = view->GetRowGroup()->GetMainRow()->GetColumn(1);
