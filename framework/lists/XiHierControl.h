@@ -297,7 +297,8 @@ private:
   void KeyRight(bool range);
   void KeyLeft(bool range);
   bool KeyInsert(const XiHierNode& unselected);
-  bool IsInShownTree(const XiHierNodeImp* node) const;
+  //! The node hangs below the root, shown or not.
+  bool IsInTree(const XiHierNodeImp* node) const;
 
   XiColor frameColor_{XiColor::kDefault};
   XiColor backColor_;
