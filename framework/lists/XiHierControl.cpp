@@ -406,11 +406,11 @@ bool XiHierControlImp::SetFocusElement(const XiHierNode& node, const XiNodeEleme
   return true;
 }
 
-void XiHierControlImp::ForgetNode(XiHierNodeImp* node) {
+void XiHierControlImp::ForgetNode(XiHierNodeImp* node, bool keepCurrent) {
   if (!node)
     return;
   auto inside = [node](const XiHierNode& held) { return held && (held.Get() == node || node->ContainsNode(held.Get())); };
-  if (inside(currentNode_))
+  if (!keepCurrent && inside(currentNode_))
     SelectNode(XiHierNode(), false);
   if (inside(anchorNode_))
     anchorNode_ = XiHierNode();
