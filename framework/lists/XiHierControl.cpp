@@ -323,13 +323,10 @@ void XiHierControlImp::NoteAttached(XiHierNodeImp& node) {
     NoteAttached(*child);
 }
 
-bool XiHierControlImp::IsInShownTree(const XiHierNodeImp* node) const {
-  for (; node; node = node->ParentPointer()) {
-    if (node->IsHidden())
-      return false;
+bool XiHierControlImp::IsInTree(const XiHierNodeImp* node) const {
+  for (; node; node = node->ParentPointer())
     if (node == root_.Get())
       return true;
-  }
   return false;
 }
 
@@ -350,24 +347,22 @@ void XiHierControlImp::ClearSelection() {
   // The same as deselecting the whole tree: only the nodes in it that are selected change.
   std::vector<XiHierNode> selected;
   for (const auto& [node, handle] : marked_)
-    for (const XiHierNodeImp* up = node; up; up = up->ParentPointer())
-      if (up == root_.Get()) {
-        selected.push_back(handle);
-        break;
-      }
+    if (IsInTree(node))
+      selected.push_back(handle);
   for (const XiHierNode& node : selected)
     node->SetSelected(false, false, true);
   selectedNodes_.clear();
 }
 
 void XiHierControlImp::SelectionChanged() {
-  std::vector<std::pair<std::vector<int32_t>, XiHierNode>> shown;
+  // Every selected node of the tree counts, hidden and collapsed ones too: only the flag decides.
+  std::vector<std::pair<std::vector<int32_t>, XiHierNode>> inTree;
   for (const auto& [node, handle] : marked_)
-    if (node != root_.Get() && IsInShownTree(node))
-      shown.emplace_back(PathOf(node), handle);
-  std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (node != root_.Get() && IsInTree(node))
+      inTree.emplace_back(PathOf(node), handle);
+  std::sort(inTree.begin(), inTree.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   selectedNodes_.clear();
-  for (auto& entry : shown)
+  for (auto& entry : inTree)
     selectedNodes_.push_back(std::move(entry.second));
 }
 
@@ -411,11 +406,11 @@ bool XiHierControlImp::SetFocusElement(const XiHierNode& node, const XiNodeEleme
   return true;
 }
 
-void XiHierControlImp::ForgetNode(XiHierNodeImp* node) {
+void XiHierControlImp::ForgetNode(XiHierNodeImp* node, bool keepCurrent) {
   if (!node)
     return;
   auto inside = [node](const XiHierNode& held) { return held && (held.Get() == node || node->ContainsNode(held.Get())); };
-  if (inside(currentNode_))
+  if (!keepCurrent && inside(currentNode_))
     SelectNode(XiHierNode(), false);
   if (inside(anchorNode_))
     anchorNode_ = XiHierNode();

@@ -184,8 +184,9 @@ public:
   //! A subtree joined the tree: its selected nodes count again.
   void NoteAttached(XiHierNodeImp& node);
   bool SetFocusElement(const XiHierNode& node, const XiNodeElement& element);
-  //! Clears every reference of the control (current, anchor, focus, pressed) into the node's subtree.
-  void ForgetNode(XiHierNodeImp* node);
+  //! Clears every reference of the control (current, anchor, focus, pressed) into the node's subtree;
+  //! keepCurrent leaves the current node as it is.
+  void ForgetNode(XiHierNodeImp* node, bool keepCurrent = false);
   XiHierClickRecord& LastMouseDown() { return lastMouseDown_; }
   XiHierClickRecord& LastMouseUp() { return lastMouseUp_; }
 
@@ -297,7 +298,8 @@ private:
   void KeyRight(bool range);
   void KeyLeft(bool range);
   bool KeyInsert(const XiHierNode& unselected);
-  bool IsInShownTree(const XiHierNodeImp* node) const;
+  //! The node hangs below the root, shown or not.
+  bool IsInTree(const XiHierNodeImp* node) const;
 
   XiColor frameColor_{XiColor::kDefault};
   XiColor backColor_;

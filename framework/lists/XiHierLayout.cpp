@@ -447,6 +447,8 @@ XiHierNode XiHierControlImp::PreviousShownNode(const XiHierNode& node) {
 }
 
 bool XiHierControlImp::OnNativeControl(XiControlEvent& event) {
+  // The window sends notices of the focus control's own native children under this id.
+  constexpr int32_t kFocusChildNoticeId = 31000;
   const int32_t id = event.id;
   XiHierPaneKeeper keep(*this);
   if (id == mainBarId_)
@@ -468,6 +470,9 @@ bool XiHierControlImp::OnNativeControl(XiControlEvent& event) {
       ScrollHorizontally(action - 1, 0);
     else if (thumb)
       ScrollHorizontally(5, position);
+  } else if (id == kFocusChildNoticeId && focusElement_) {
+    const XiNodeElement element = focusElement_; // the notice may move the focus away
+    return element->ControlNotice(event);
   }
   return true;
 }

@@ -102,7 +102,10 @@ void XiHierNodeImp::RemoveAllChildren() {
   const std::vector<XiHierNode> gone = std::move(children_);
   children_.clear();
   for (const XiHierNode& child : gone) {
-    ForgetIfControlHolds(child.Get());
+    // The current node stays even when it left with the children (its handle keeps it alive):
+    // the caller that empties a branch chooses the next current node.
+    if (control_)
+      control_->ForgetNode(child.Get(), true);
     child->parent_ = nullptr;
   }
   if (control_)

@@ -52,6 +52,9 @@ public:
   virtual bool IdleInput(int32_t) { return false; }
   virtual void Command(XiHierControlImp&, int32_t) {}
   virtual void Activate(XiHierControlImp&, XiHierNodeImp&) {}
+  //! A notice from the native control of the element that holds the keyboard focus; the answer
+  //! goes back to the window as the control's.
+  virtual bool ControlNotice(XiControlEvent&) { return true; }
 
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool IsEnabled() const { return enabled_; }

@@ -13,7 +13,9 @@ namespace {
 //! The detail buttons read for browser interfaces; a button leaves the list when it dies.
 std::vector<XiBrDetailButtonImp*> detailButtons;
 
-bool SameWindowName(const XiString& a, const XiString& b) { return !a.IsEmpty() && a.Compare(b, 1) == 0; }
+//! Opening and closing a window follow its buttons by the exact name, letter case included
+//! (the button's own lookup of its window ignores case).
+bool SameWindowName(const XiString& a, const XiString& b) { return !a.IsEmpty() && a.Compare(b, 0) == 0; }
 
 //! Unchecks the window's detail buttons when the window closes.
 class DetailWindowWatch : public XiNotifyCloseClientImp {

@@ -34,7 +34,12 @@ public:
     lastIdle = value;
     return true;
   }
+  bool ControlNotice(XiControlEvent& event) override {
+    lastNoticeAction = event.scrollAction;
+    return false;
+  }
   int32_t lastIdle = 0;
+  int32_t lastNoticeAction = 0;
 };
 
 class XiHierDrawTest : public XiHierTest {
@@ -310,6 +315,20 @@ TEST_F(XiHierDrawTest, TheBarsNoticesScrollTheirOwnPane) {
   EXPECT_TRUE(tree_->OnNativeControl(thumb));
   EXPECT_EQ(tree_->GetHorizontalScrollPos(), 33);
   EXPECT_EQ(XinScrollBarPositionGet(tree_->GetHorizontalScrollBar(), 2), 33);
+}
+
+TEST_F(XiHierDrawTest, TheFocusChildsNoticeGoesToTheFocusElementAndReturnsItsAnswer) {
+  const XiHandle<IdleElementImp> element(new IdleElementImp());
+  const XiHierNode line = LineWith(XiNodeElement(element.Get()));
+  tree_->RecomputeLayout();
+  XiControlEvent notice;
+  notice.id = 31000;
+  notice.scrollAction = 9;
+  EXPECT_TRUE(tree_->OnNativeControl(notice)) << "no focus element";
+  EXPECT_EQ(element->lastNoticeAction, 0);
+  ASSERT_TRUE(tree_->SetFocusElement(line, XiNodeElement(element.Get())));
+  EXPECT_FALSE(tree_->OnNativeControl(notice)) << "the element's answer";
+  EXPECT_EQ(element->lastNoticeAction, 9);
 }
 
 TEST_F(XiHierDrawTest, ClosingTheSplitBringsTheLineTooltipsBack) {

@@ -479,7 +479,7 @@ TEST_F(XiHierInputTest, ARightPressAsksTheHookAndTheReleaseReportsTheRightClick)
   EXPECT_EQ(input_->insertAsked.Get(), nodes_[0].Get()) << "under no line the first shown line is the parent";
 }
 
-TEST_F(XiHierInputTest, TheSelectedNodesComeInDisplayOrderWithoutHiddenOrRemovedOnes) {
+TEST_F(XiHierInputTest, TheSelectedNodesComeInDisplayOrderWithHiddenOnesButWithoutRemovedOnes) {
   Build();
   for (int32_t i : {5, 7, 0, 3})
     nodes_[size_t(i)]->SetSelected(true, false, false);
@@ -489,10 +489,15 @@ TEST_F(XiHierInputTest, TheSelectedNodesComeInDisplayOrderWithoutHiddenOrRemoved
     order.push_back(IndexOf(node));
   EXPECT_EQ(order, (std::vector<int32_t>{0, 7, 3, 5})) << "collapsed children included";
   nodes_[1]->SetHidden(true);
+  nodes_[5]->SetHidden(true);
   const XiHierNode gone = nodes_[3];
   ASSERT_TRUE(Root()->RemoveChild(gone));
   tree_->SelectionChanged();
-  EXPECT_EQ(tree_->GetSelectedNodes().size(), 2u);
+  order.clear();
+  for (const XiHierNode& node : tree_->GetSelectedNodes())
+    order.push_back(IndexOf(node));
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 7, 5})) << "a hidden node and one below a hidden parent stay selected";
+  nodes_[5]->SetHidden(false);
   ASSERT_TRUE(Root()->AddChild(gone));
   nodes_[1]->SetHidden(false);
   tree_->SelectionChanged();

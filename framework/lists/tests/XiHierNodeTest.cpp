@@ -149,7 +149,7 @@ struct Removal {
 
 class XiHierRemovalTest : public XiHierTest, public ::testing::WithParamInterface<Removal> {};
 
-TEST_P(XiHierRemovalTest, NoNodeThatLeftTheTreeStaysCurrentAnchorPressedOrFocused) {
+TEST_P(XiHierRemovalTest, NoNodeThatLeftTheTreeStaysAnchorPressedOrSelected) {
   const XiHierNode branch = Add(Root());
   const XiHierNode leaf = Add(branch);
   const XiHierNode stays = Add(Root());
@@ -158,11 +158,13 @@ TEST_P(XiHierRemovalTest, NoNodeThatLeftTheTreeStaysCurrentAnchorPressedOrFocuse
   tree_->SetPressedNode(branch);
   tree_->LastMouseDown().node = leaf;
   tree_->SelectionChanged();
-  if (GetParam().all)
+  if (GetParam().all) {
     Root()->RemoveAllChildren();
-  else
+    EXPECT_EQ(tree_->GetCurrentNode().Get(), leaf.Get()) << "emptying a branch leaves the current node alone";
+  } else {
     EXPECT_TRUE(Root()->RemoveChild(branch));
-  EXPECT_EQ(tree_->GetCurrentNode().Get(), nullptr);
+    EXPECT_EQ(tree_->GetCurrentNode().Get(), nullptr);
+  }
   EXPECT_EQ(tree_->GetAnchorNode().Get(), nullptr);
   EXPECT_EQ(tree_->GetPressedNode().Get(), nullptr);
   EXPECT_EQ(tree_->LastMouseDown().node.Get(), nullptr);
@@ -170,6 +172,22 @@ TEST_P(XiHierRemovalTest, NoNodeThatLeftTheTreeStaysCurrentAnchorPressedOrFocuse
   EXPECT_EQ(branch->GetParent().Get(), nullptr);
   EXPECT_FALSE(Root()->RemoveChild(leaf)) << "not a child of the root";
   (void)stays;
+}
+
+TEST_P(XiHierRemovalTest, TheParentOfTheRemovedNodesStaysCurrent) {
+  const XiHierNode branch = Add(Root());
+  const XiHierNode leaf = Add(branch);
+  tree_->SelectNode(branch, true);
+  tree_->SetAnchorNode(branch);
+  tree_->SelectionChanged();
+  if (GetParam().all)
+    branch->RemoveAllChildren();
+  else
+    EXPECT_TRUE(branch->RemoveChild(leaf));
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), branch.Get());
+  EXPECT_EQ(tree_->GetAnchorNode().Get(), branch.Get());
+  ASSERT_EQ(tree_->GetSelectedNodes().size(), 1u);
+  EXPECT_EQ(tree_->GetSelectedNodes()[0].Get(), branch.Get());
 }
 
 constexpr Removal kRemovals[] = {{"RemoveChild", false}, {"RemoveAllChildren", true}};

@@ -221,7 +221,7 @@ TEST_F(XiBrCheckBoxTest, TheWindowsOpeningAndClosingCheckAndUncheckItsButtons) {
        " DetailButton { Id( 7 ) DetailWindow( DETAILS ) } DetailButton { Id( 8 ) DetailWindow( Other ) } }");
   const XiResWindow details = OpenOther("Details");
   EXPECT_TRUE(Detail(6).IsChecked());
-  EXPECT_TRUE(Detail(7).IsChecked()); // names are matched as they are found: letter case aside
+  EXPECT_FALSE(Detail(7).IsChecked()) << "the window's name matches a button's only in the same letter case";
   EXPECT_FALSE(Detail(8).IsChecked());
   EXPECT_EQ(Variable("Choice").AsLong(), 1);
   ASSERT_TRUE(details->Close(false));
@@ -231,8 +231,25 @@ TEST_F(XiBrCheckBoxTest, TheWindowsOpeningAndClosingCheckAndUncheckItsButtons) {
   EXPECT_EQ(Variable("Choice").AsLong(), 0);
 }
 
+TEST_F(XiBrCheckBoxTest, AButtonNamedInOtherLetterCaseClosesItsWindowButDoesNotFollowIt) {
+  Open("Window { DetailButton { Id( 6 ) DetailWindow( orders ) } }");
+  XiBrDetailButtonImp& button = Detail(6);
+  const XiResWindow orders = OpenOther("Orders");
+  EXPECT_FALSE(button.IsChecked()) << "opening Orders leaves the button for orders unchecked";
+  Toggle(button);
+  ASSERT_TRUE(button.IsChecked());
+  Toggle(button);
+  EXPECT_TRUE(orders->IsClosed()) << "the button finds its window ignoring letter case";
+  const XiResWindow again = OpenOther("Orders");
+  Toggle(button);
+  ASSERT_TRUE(button.IsChecked());
+  ASSERT_TRUE(again->Close(false));
+  browsertest::Pump();
+  EXPECT_TRUE(button.IsChecked()) << "closing Orders leaves the button for orders checked";
+}
+
 TEST_F(XiBrCheckBoxTest, AWindowThatRefusesToCloseKeepsItsButtonChecked) {
-  Open("Window { DetailButton { Id( 6 ) DetailWindow( details ) Value( Choice ) } }");
+  Open("Window { DetailButton { Id( 6 ) DetailWindow( Details ) Value( Choice ) } }");
   const XiResWindow details = OpenOther("Details", true);
   XiBrDetailButtonImp& button = Detail(6);
   ASSERT_TRUE(button.IsChecked());
