@@ -210,6 +210,18 @@ TEST_F(XiBrCellTest, ARefusingLeaveCheckKeepsTheFocus) {
   EXPECT_FALSE(NameColumn().GetCurrentEditor());
 }
 
+TEST_F(XiBrCellTest, TheLeaveCheckSeesTheLeaveCodeOfTheLeave) {
+  ASSERT_TRUE(application_->GetContext()->AddVariable(
+      XiResVariable(new XiResScriptVariableImp(XiString("LeaveCode"), XiValue::InitFromLong(0))), true));
+  OpenNames("LeaveCheck { Code( LeaveCode ) Actions { Status( 0 ) } }");
+  Enter(0);
+  const XiControl focus = Focus();
+  ASSERT_TRUE(focus);
+  XiFocusLeaveEvent leave{focus, nullptr, 15};
+  EXPECT_TRUE(focus->OnFocusLeave(leave));
+  EXPECT_EQ(application_->GetContext()->FindVariable(XiString("LeaveCode"))->GetValue().AsLong(), 15);
+}
+
 TEST_F(XiBrCellTest, TheNullKeySetsANullableFieldToNull) {
   OpenNames("");
   Enter(0);
