@@ -58,9 +58,6 @@ public:
   static constexpr int32_t kMsgTakeStored = 3011;
   //! The answer of the question box's second button (a dismissed box answers 0, the first's).
   static constexpr int16_t kSecondButton = 1;
-  //! The application's null key by default (F5).
-  static constexpr int32_t kNullKey = 335;
-
   XiBrFieldImp();
   ~XiBrFieldImp() override = default;
 

@@ -89,7 +89,7 @@ void XiBrFieldImp::OnButton(const XiControl&) {
 }
 
 bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
-  if (event.code == kNullKey && nullable_ && !IsReadOnly()) {
+  if (event.code == XiBrNullKey() && nullable_ && !IsReadOnly()) {
     if (StoreText(true, 0))
       modified_ = 0;
     return false;

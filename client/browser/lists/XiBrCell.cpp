@@ -203,7 +203,7 @@ bool XiBrCellImp::OnChar(const XiControl& control, XiCharEvent& event) {
       XiBrPressOpensWindow(list->GetNativeWindow(), event, [this] { OnButton(XiControl(this)); }))
     return false;
   const bool readOnly = column->IsReadOnly();
-  if (event.code == kNullKey && !readOnly) {
+  if (event.code == XiBrNullKey() && !readOnly) {
     const XiDbColumn field = column->GetFieldColumn(*record);
     if (field && AllowsNull(field)) {
       field->GetValue()->SetNull(true);
