@@ -171,6 +171,16 @@ TEST_F(XiBrFieldTest, ARefusedLeaveKeepsTheFocusAndTheEdit) {
   EXPECT_EQ(Column("Credit").AsLong(), 100);
 }
 
+TEST_F(XiBrFieldTest, AnUnconvertibleTextTakesTheValueBackAsNotAssigned) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  ASSERT_TRUE(Column("Credit")->IsSet());
+  Type(field, "lots");
+  EXPECT_FALSE(field.StoreText(false, 0));
+  EXPECT_EQ(Column("Credit").AsLong(), 100);
+  EXPECT_FALSE(Column("Credit")->IsSet());
+}
+
 // Change actions: the statements run after a store, and what they answer decides.
 struct ChangeCase {
   const char* name;
@@ -197,6 +207,7 @@ TEST_P(XiBrFieldChangeTest, TheChangeActionsDecide) {
   Type(field, "Grace");
   EXPECT_EQ(field.StoreText(false, 0), change.stands);
   EXPECT_STREQ(Column("Name").AsString().GetText(), change.stands ? "Grace" : "Ada");
+  EXPECT_EQ(Column("Name")->IsSet(), change.stands) << "a value taken back counts as not assigned";
   if (!change.stands) {
     EXPECT_TRUE(field.IsModified()); // a refused change is tried again at the next leave
   }
