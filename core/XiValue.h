@@ -140,6 +140,12 @@ public:
 
   //! isNull = flag, isSet = 1.
   void SetNull(bool flag);
+  //! The value counts as not assigned again (a value taken back after a refused store). An Object
+  //! value keeps its mark, which tells that it holds an object.
+  void ClearAssigned() {
+    if (payloadCode_ != XiTypeCode::Object)
+      isSet_ = 0;
+  }
   //! Stores a ShortInt, LongInt, Float, Double or Boolean of the code into a
   //! value whose payload and type are of that very code, as ConvertValue from
   //! a value of the code would (not null afterwards); false, nothing changed,

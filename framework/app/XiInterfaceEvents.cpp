@@ -306,7 +306,7 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
   case XIE_OFF_CELL:
   case XIE_OFF_ROW: {
     const XiControl control = event.type == XIE_OFF_CELL ? CellOf(object) : ControlOf(object);
-    XiFocusLeaveEvent leave{control, nullptr};
+    XiFocusLeaveEvent leave{control, nullptr, event.object.reason};
     Refuse(event, window.OnFocusLeave(leave));
     return;
   }

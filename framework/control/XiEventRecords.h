@@ -101,6 +101,7 @@ struct XiFontEvent {
 struct XiFocusLeaveEvent {
   XiControl control;              //!< the control that loses the focus
   XI_OBJ* next = nullptr;         //!< the XI object that receives it, when the layer tells
+  int32_t code = 0;               //!< why the focus leaves: the XI layer's reason (12, 15, 16 end a field's Enter sequence)
 };
 
 struct XiMenuEvent {

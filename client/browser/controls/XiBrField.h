@@ -58,9 +58,6 @@ public:
   static constexpr int32_t kMsgTakeStored = 3011;
   //! The answer of the question box's second button (a dismissed box answers 0, the first's).
   static constexpr int16_t kSecondButton = 1;
-  //! The application's null key by default (F5).
-  static constexpr int32_t kNullKey = 335;
-
   XiBrFieldImp();
   ~XiBrFieldImp() override = default;
 
@@ -108,8 +105,9 @@ public:
   //! Writes the text (or null) into the target; false keeps the focus in the field.
   bool StoreText(bool setNull, int32_t leaveCode);
   //! Takes what was typed into the target, as leaving the field does; false when the text is
-  //! refused. With the control the focus leaves to, the field's leave check runs too.
-  bool AcceptInput(const XiControl* leavingTo = nullptr);
+  //! refused. With the control the focus leaves to, the field's leave check runs too. The leave
+  //! code says why the focus leaves (0 when nothing moves it).
+  bool AcceptInput(const XiControl* leavingTo = nullptr, int32_t leaveCode = 0);
   //! The script text of the value expression: the name the value is known by in the context.
   virtual XiString GetFieldName() const;
   void UpdateColors();
@@ -163,7 +161,7 @@ private:
   enum ColourSlot { kText, kBack, kColour4, kColour5, kColour6, kColour8, kColourSlots };
 
   //! AcceptInput's work, once at a time.
-  bool TakeInput(const XiControl* leavingTo);
+  bool TakeInput(const XiControl* leavingTo, int32_t leaveCode);
   void ReadChangeComposite(XiResNodeReader& reader);
   void ReadButtonComposite(XiResNodeReader& reader);
   void ReadPrompt(XiResNodeReader& reader);

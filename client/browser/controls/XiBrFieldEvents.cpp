@@ -31,24 +31,25 @@ XiHandle<XiHookImp> XiBrFieldImp::MakeHook(XiClassId hookClass) {
   return XiResFieldImp::MakeHook(hookClass);
 }
 
-bool XiBrFieldImp::AcceptInput(const XiControl* leavingTo) {
+bool XiBrFieldImp::AcceptInput(const XiControl* leavingTo, int32_t leaveCode) {
   if (accepting_)
     return true;
   accepting_ = 1;
-  const bool accepted = TakeInput(leavingTo);
+  const bool accepted = TakeInput(leavingTo, leaveCode);
   accepting_ = 0;
   return accepted;
 }
 
-bool XiBrFieldImp::TakeInput(const XiControl* leavingTo) {
+bool XiBrFieldImp::TakeInput(const XiControl* leavingTo, int32_t leaveCode) {
   if (!pendingText_.IsEmpty()) {
     SetText(pendingText_);
     pendingText_ = XiString();
   }
   const bool edited = modified_ != 0;
-  if (!StoreText(false, 0))
+  if (!StoreText(false, leaveCode))
     return false;
-  if (leavingTo && leaveCheck_ && context_ && !leaveCheck_->Run({XiHandle<XiImp>(leavingTo->Get()), 0}, *context_))
+  if (leavingTo && leaveCheck_ && context_ &&
+      !leaveCheck_->Run({XiHandle<XiImp>(leavingTo->Get()), leaveCode}, *context_))
     return false;
   UpdateColors();
   modified_ = 0;
@@ -60,7 +61,7 @@ bool XiBrFieldImp::TakeInput(const XiControl* leavingTo) {
 }
 
 bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
-  if (!AcceptInput(&event.control))
+  if (!AcceptInput(&event.control, event.code))
     return false;
   if (!XiResFieldImp::OnFocusLeave(event))
     return false;
@@ -88,7 +89,7 @@ void XiBrFieldImp::OnButton(const XiControl&) {
 }
 
 bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
-  if (event.code == kNullKey && nullable_ && !IsReadOnly()) {
+  if (event.code == XiBrNullKey() && nullable_ && !IsReadOnly()) {
     if (StoreText(true, 0))
       modified_ = 0;
     return false;

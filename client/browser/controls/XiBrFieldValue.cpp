@@ -29,6 +29,12 @@ constexpr int32_t kColourKinds[] = {0, 1, 4, 5, 6, 8};
 constexpr int32_t kBackgroundKind = 1;
 constexpr int32_t kUnitsPerCharacter = 8;
 
+//! A refused store: the target takes the previous value back and counts as not assigned.
+void TakeBack(const XiValue& target, const XiValue& old) {
+  target->CopyFrom(*old);
+  target->ClearAssigned();
+}
+
 bool IsNavigationLeave(int32_t leaveCode) {
   for (const int32_t code : XiBrFieldImp::kLeaveCodes) {
     if (code == leaveCode)
@@ -331,8 +337,8 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
       target->SetNull(true);
   } else if (modified_) {
     if (!StoreTypedText(text, target)) {
-      // A text the value's type cannot take: the value stays as it was.
-      target->CopyFrom(*old);
+      // A text the value's type cannot take: the value is taken back and counts as not assigned.
+      TakeBack(target, old);
       return Beep();
     }
     if (emptyIsNull_ && nullable_ && text.IsEmpty())
@@ -349,7 +355,7 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
     return true;
   if (RunChangeActions(old, leaveCode))
     return true;
-  target->CopyFrom(*old);
+  TakeBack(target, old);
   UpdateColors();
   if (refreshedDuringChange_)
     CatchUpKeepingTheTypedText();

@@ -1,5 +1,6 @@
 #include "client/browser/controls/XiBrRunTime.h"
 
+#include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "core/XiResElementWriter.h"
@@ -29,6 +30,12 @@ XiString ScriptText(const XiResActionArgument& binding) {
 } // namespace
 
 bool XiBrIsPrintableKey(int32_t code) { return code > 0 && code < 256 && std::isprint(code); }
+
+int32_t XiBrNullKey() {
+  constexpr int32_t kF5 = 335; // the setting's own default
+  const XiBrApplication* application = XiBrApplication::Instance();
+  return application ? application->GetDefinitionSettings().fieldKeyCode : kF5;
+}
 
 const XiWindowImp* XiBrLastOpenedWindow() {
   const XiWindowImp* last = XiFramework().firstWindow.Get();

@@ -162,7 +162,8 @@ bool XiBrCellImp::OnFocusLeave(XiFocusLeaveEvent& event) {
     context->SetEditField(XiResVariable());
   if (column->IsKindOf(XiBrColumnImp::StaticClassId())) {
     XiBrLeaveCheck* check = static_cast<XiBrColumnImp*>(column)->GetLeaveCheck();
-    if (check && list->GetContext() && !check->Run({XiHandle<XiImp>(event.control.Get()), 0}, *list->GetContext()))
+    XiBrContextImp* context = list->GetContext();
+    if (check && context && !check->Run({XiHandle<XiImp>(event.control.Get()), event.code}, *context))
       return false;
   }
   return XiCellImp::OnFocusLeave(event);
@@ -202,7 +203,7 @@ bool XiBrCellImp::OnChar(const XiControl& control, XiCharEvent& event) {
       XiBrPressOpensWindow(list->GetNativeWindow(), event, [this] { OnButton(XiControl(this)); }))
     return false;
   const bool readOnly = column->IsReadOnly();
-  if (event.code == kNullKey && !readOnly) {
+  if (event.code == XiBrNullKey() && !readOnly) {
     const XiDbColumn field = column->GetFieldColumn(*record);
     if (field && AllowsNull(field)) {
       field->GetValue()->SetNull(true);

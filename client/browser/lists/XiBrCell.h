@@ -20,9 +20,6 @@ class XiBrListRow;
 class XiBrCellImp : public XiCellImp {
   XI_CHAINED_IDENTITY(XiBrCellImp, XiCellImp)
 public:
-  //! The key that sets a nullable field to null.
-  static constexpr int32_t kNullKey = 335;
-
   explicit XiBrCellImp(const XI_OBJ& cell) : XiCellImp(cell) {}
   ~XiBrCellImp() override = default;
 

@@ -7,6 +7,8 @@
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 
 #include "script/XiResScriptVariable.h"
+#include "xi/XiEvent.h"
+#include "xi/ctl/XiFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,16 @@ protected:
   static void Type(XiBrFieldImp& field, const char* text) {
     field.SetText(XiString(text));
     field.OnChanged(XiControl(&field));
+  }
+  //! The keys typed into the window, where the focus field takes them.
+  void TypeKeys(const char* keys) const {
+    for (const char* key = keys; *key; ++key) {
+      XinEvent native{};
+      native.type = XinEventChar;
+      native.key.key = static_cast<int16_t>(static_cast<unsigned char>(*key));
+      xi_event(window->GetNativeWindow(), &native);
+    }
+    browsertest::Pump();
   }
   bool RunLeaveCheck(int32_t code) {
     XiBrLeaveCheck* check = FieldOf(6).GetLeaveCheck();
@@ -142,6 +154,26 @@ TEST_F(XiBrFieldShowingTest, ACopiedLeaveCheckRunsLikeItsOriginal) {
   event.code = 15;
   EXPECT_FALSE(copy.Run(event, Interface().GetContext()));
   EXPECT_EQ(LeaveCode().AsLong(), 15);
+}
+
+// "-" then Enter in a field nothing was typed into leaves it for the Enter sequence's target with
+// leave code 12: an empty required field lets the focus go and stores nothing.
+TEST_F(XiBrFieldShowingTest, MinusAndEnterLeaveAnEmptyRequiredFieldWithLeaveCode12) {
+  Open("Window { TableReference( Shop.Customers )"
+       " Field { Id( 6 ) Top( 10 ) Value( Customers.Name ) Required( True )"
+       " LeaveCheck { Code( LeaveCode ) Actions { Status( 0 ) } } }"
+       " Field { Id( 7 ) Top( 40 ) Value( Customers.City ) } }",
+       "");
+  XiBrFieldImp& name = FieldOf(6);
+  ASSERT_TRUE(name.SetFocus(0));
+  browsertest::Pump();
+  ASSERT_EQ(Interface().GetFocusControl().Get(), &name);
+  ASSERT_EQ(xi_enter_nav_set(Interface().GetXiObject(), 6, 6, 7), 1);
+  TypeKeys("-\r");
+  EXPECT_EQ(Interface().GetFocusControl().Get(), &FieldOf(7));
+  EXPECT_EQ(LeaveCode().AsLong(), 12);
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "");
+  EXPECT_STREQ(name.GetText().GetText(), "");
 }
 
 TEST_F(XiBrFieldShowingTest, AFieldOfAWriteProtectedDatabaseIsReadOnly) {

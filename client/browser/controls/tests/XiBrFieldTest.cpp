@@ -4,6 +4,7 @@
 // change actions that may refuse a change, the null key, the settings taken
 // from the column, and the field's hook.
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "client/browser/tests/ApplicationSettingSupport.h"
 
 #include "host/native/XinApp.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 using controlstest::ControlsTest;
+
+//! The application's null key without a setting of its own.
+constexpr int32_t kF5 = 335;
 
 constexpr const char* kCustomersWindow =
     "Window { TableReference( Shop.Customers )"
@@ -167,6 +171,16 @@ TEST_F(XiBrFieldTest, ARefusedLeaveKeepsTheFocusAndTheEdit) {
   EXPECT_EQ(Column("Credit").AsLong(), 100);
 }
 
+TEST_F(XiBrFieldTest, AnUnconvertibleTextTakesTheValueBackAsNotAssigned) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  ASSERT_TRUE(Column("Credit")->IsSet());
+  Type(field, "lots");
+  EXPECT_FALSE(field.StoreText(false, 0));
+  EXPECT_EQ(Column("Credit").AsLong(), 100);
+  EXPECT_FALSE(Column("Credit")->IsSet());
+}
+
 // Change actions: the statements run after a store, and what they answer decides.
 struct ChangeCase {
   const char* name;
@@ -193,6 +207,7 @@ TEST_P(XiBrFieldChangeTest, TheChangeActionsDecide) {
   Type(field, "Grace");
   EXPECT_EQ(field.StoreText(false, 0), change.stands);
   EXPECT_STREQ(Column("Name").AsString().GetText(), change.stands ? "Grace" : "Ada");
+  EXPECT_EQ(Column("Name")->IsSet(), change.stands) << "a value taken back counts as not assigned";
   if (!change.stands) {
     EXPECT_TRUE(field.IsModified()); // a refused change is tried again at the next leave
   }
@@ -237,7 +252,7 @@ TEST_F(XiBrFieldTest, TheNullKeyStoresNullAndIsSwallowed) {
   Open(kCustomersWindow);
   XiBrFieldImp& field = FieldOf(7);
   XiCharEvent key;
-  key.code = XiBrFieldImp::kNullKey;
+  key.code = kF5;
   EXPECT_FALSE(field.OnChar(XiControl(&field), key));
   EXPECT_TRUE(Column("City")->IsNull());
   EXPECT_FALSE(field.IsModified());
@@ -250,12 +265,39 @@ TEST_F(XiBrFieldTest, TheNullKeyIsAnOrdinaryKeyWhereNullIsNotTaken) {
   for (const int32_t id : {6, 7}) {
     XiBrFieldImp& field = FieldOf(id);
     XiCharEvent key;
-    key.code = XiBrFieldImp::kNullKey;
+    key.code = kF5;
     EXPECT_TRUE(field.OnChar(XiControl(&field), key)) << id;
   }
   EXPECT_EQ(Column("Credit").AsLong(), 100);
   EXPECT_STREQ(Column("City").AsString().GetText(), "Paris");
 }
+
+// The null key the application definition sets (3331): that key nulls the field, F5 is then an ordinary key.
+struct NullKeyCase {
+  const char* name;
+  int32_t key;
+  bool nulls;
+};
+
+const NullKeyCase kNullKeyCases[] = {
+    {"TheSetKeyNullsTheField", 12, true},
+    {"F5IsThenAnOrdinaryKey", kF5, false},
+};
+
+class XiBrFieldNullKeyTest : public XiBrFieldTest, public ::testing::WithParamInterface<NullKeyCase> {};
+
+TEST_P(XiBrFieldNullKeyTest, TheApplicationsNullKeyNullsTheField) {
+  browsertest::ReadShortSetting(*application_, 3331, 12);
+  Open(kCustomersWindow);
+  XiBrFieldImp& field = FieldOf(7);
+  XiCharEvent key;
+  key.code = GetParam().key;
+  EXPECT_EQ(field.OnChar(XiControl(&field), key), !GetParam().nulls) << "the null key is swallowed";
+  EXPECT_EQ(Column("City")->IsNull(), GetParam().nulls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldNullKeyTest, ::testing::ValuesIn(kNullKeyCases),
+                         [](const ::testing::TestParamInfo<NullKeyCase>& info) { return info.param.name; });
 
 TEST_F(XiBrFieldTest, AFullFieldThatLimitsTypingRefusesALetterButNotACursorKey) {
   Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) TextSize( 3 ) LimitTyping( True ) } }");

@@ -4,6 +4,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
@@ -404,7 +405,7 @@ bool XiBrMatrixCellImp::OnFocusLeave(XiFocusLeaveEvent& event) {
 bool XiBrMatrixCellImp::OnChar(const XiControl& control, XiCharEvent& event) {
   XiBrMatrixColumnImp* column = DataColumn();
   XiBrMatrixListImp* list = MatrixList();
-  if (!column || !list || event.code != kNullKey || column->IsReadOnly())
+  if (!column || !list || event.code != XiBrNullKey() || column->IsReadOnly())
     return XiBrCellImp::OnChar(control, event);
   const XiDbColumn field = column->GetCurrentValueColumn();
   if (!field || !field->GetInfo() || !field->GetInfo()->GetAllowNull())

@@ -193,7 +193,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(column, "NewRowText", 4005, XiResKind::Expression);
     value(column, "Picture", 2068, XiResKind::Expression);
     value(column, "Template", 2067, XiResKind::Expression);
-    (void)composite(composite(column, "LeaveCheck", 3810), "Actions", 3294)->AddInclude(statements, 0);
+    const XiResCompositeProperty leave = composite(column, "LeaveCheck", 3810);
+    value(leave, "Code", 3495, XiResKind::Expression);
+    (void)composite(leave, "Actions", 3294)->AddInclude(statements, 0);
     value(column, "ReadOnly", 1548, XiResKind::Expression);
     const XiResCompositeProperty button = composite(column, "Button", 3031);
     const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 3325));

@@ -9,6 +9,7 @@
 #include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "client/browser/tests/ApplicationSettingSupport.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "database/model/XiDbDomain.h"
 #include "host/native/XinApp.h"
@@ -16,6 +17,8 @@
 namespace XiBrCellTest {
 
 constexpr int32_t kNameColumn = 0;
+//! The application's null key without a setting of its own.
+constexpr int32_t kF5 = 335;
 
 class XiBrCellTest : public listtest::ListTest {
 protected:
@@ -210,14 +213,59 @@ TEST_F(XiBrCellTest, ARefusingLeaveCheckKeepsTheFocus) {
   EXPECT_FALSE(NameColumn().GetCurrentEditor());
 }
 
+TEST_F(XiBrCellTest, TheLeaveCheckSeesTheLeaveCodeOfTheLeave) {
+  ASSERT_TRUE(application_->GetContext()->AddVariable(
+      XiResVariable(new XiResScriptVariableImp(XiString("LeaveCode"), XiValue::InitFromLong(0))), true));
+  OpenNames("LeaveCheck { Code( LeaveCode ) Actions { Status( 0 ) } }");
+  Enter(0);
+  const XiControl focus = Focus();
+  ASSERT_TRUE(focus);
+  XiFocusLeaveEvent leave{focus, nullptr, 15};
+  EXPECT_TRUE(focus->OnFocusLeave(leave));
+  EXPECT_EQ(application_->GetContext()->FindVariable(XiString("LeaveCode"))->GetValue().AsLong(), 15);
+}
+
 TEST_F(XiBrCellTest, TheNullKeySetsANullableFieldToNull) {
   OpenNames("");
   Enter(0);
-  Key(XiBrCellImp::kNullKey);
+  Key(kF5);
   EXPECT_EQ(Text(0), "");
   EXPECT_TRUE(List().IsCellTextModified());
   EXPECT_TRUE(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue()->IsNull());
 }
+
+// The null key the application definition sets (3331): that key nulls the cell's field, F5 is then an
+// ordinary key. The key goes to the cell itself: the list manager hands no control character but
+// Backspace, line feed and Enter on to its cells.
+struct NullKeyCase {
+  const char* name;
+  int32_t key;
+  bool nulls;
+};
+
+const NullKeyCase kNullKeyCases[] = {
+    {"TheSetKeyNullsTheField", 12, true},
+    {"F5IsThenAnOrdinaryKey", kF5, false},
+};
+
+class XiBrCellNullKeyTest : public XiBrCellTest, public ::testing::WithParamInterface<NullKeyCase> {};
+
+TEST_P(XiBrCellNullKeyTest, TheApplicationsNullKeyNullsTheField) {
+  browsertest::ReadShortSetting(*application_, 3331, 12);
+  OpenNames("");
+  Enter(0);
+  const XiControl focus = Focus();
+  ASSERT_TRUE(focus && focus->IsKindOf(XiBrCellImp::StaticClassId()));
+  XiCharEvent key;
+  key.code = GetParam().key;
+  EXPECT_EQ(static_cast<XiBrCellImp&>(*focus).OnChar(focus, key), !GetParam().nulls) << "the null key is swallowed";
+  EXPECT_EQ(List().IsCellTextModified(), GetParam().nulls);
+  EXPECT_EQ(List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue()->IsNull(),
+            GetParam().nulls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrCellNullKeyTest, ::testing::ValuesIn(kNullKeyCases),
+                         [](const ::testing::TestParamInfo<NullKeyCase>& info) { return info.param.name; });
 
 TEST_F(XiBrCellTest, RefreshTextShowsTheFieldValueAgainThroughTheEditor) {
   OpenNames("Template( \"AA-AAA\" )");

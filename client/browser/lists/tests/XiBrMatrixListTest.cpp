@@ -97,6 +97,8 @@ const XiResCompositeProperty& MatrixDefinition() {
   return root;
 }
 
+//! The application's null key without a setting of its own.
+constexpr int32_t kF5 = 335;
 constexpr const char* kRows = "Rows { Table( Shop.Customers ) Own { Value( Customers.Name ) } } ";
 constexpr const char* kColumns = "Columns { Table( Shop.Months ) Own { Heading( Months.Name ) } } ";
 constexpr const char* kCells = "Cells { Table( Shop.Sales ) RowKey( Buyer ) ColumnKey( Period ) "
@@ -528,10 +530,10 @@ TEST_F(XiBrMatrixListTest, TheClearKeyStoresNullIntoTheCellsSale) {
   Fill();
   OpenMatrix(std::string(kRows) + kColumns + kCells);
   Enter(0, 1);
-  Key(XiBrCellImp::kNullKey);
+  Key(kF5);
   EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/null"}));
   Enter(1, 1);
-  Key(XiBrCellImp::kNullKey);
+  Key(kF5);
   EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/null"})) << "a cell without a sale has nothing to clear";
   EXPECT_EQ(Shown(), (Rows{"Ada||", "Blaise||"}));
 }

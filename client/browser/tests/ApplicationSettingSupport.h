@@ -1,0 +1,28 @@
+// A setting of the application definition given to a running browser
+// application, read as the start reads the definition's elements.
+#pragma once
+
+#include "client/browser/XiBrApplication.h"
+#include "core/XiError.h"
+#include "core/XiValue.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace browsertest {
+
+//! The application reads one short element of its definition (3331: the null key).
+inline void ReadShortSetting(XiBrApplication& application, int32_t id, int16_t value) {
+  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
+  ASSERT_TRUE(writer.Begin(id, XiResKind::Short));
+  ASSERT_TRUE(writer.AddValue(XiValue::InitFromShort(value)));
+  const XiHandle<XiErrorImp> sink(new XiErrorImp());
+  XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(sink.Get())));
+  ASSERT_TRUE(reader->Next());
+  EXPECT_TRUE(application.ReadApplicationProperty(reader));
+}
+
+} // namespace browsertest
