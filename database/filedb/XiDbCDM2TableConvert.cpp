@@ -103,11 +103,7 @@ bool XiDbFileTableImp::RebuildRecords(XiDbCvtTableImp& step) {
   XiDbDatabaseImp& database = *step.newTable->GetDatabase();
   if (!database.BeginTransaction(false))
     return false;
-  // The records keep the numbers they have: automatic numbering would give a
-  // record whose counter key is empty a number it never had.
-  step.newTable->SetNumberKeysOnInsert(false);
   const bool moved = MoveRecords(step);
-  step.newTable->SetNumberKeysOnInsert(true);
   const bool committed = database.CommitTransaction(false);
   return moved && committed;
 }

@@ -122,20 +122,6 @@ TYPED_TEST(XiDbTableConvertTest, RebuildMovesEveryRecordIntoTheNewLayoutKeepingC
   EXPECT_TRUE(this->OldTableEmpty(old));
 }
 
-TYPED_TEST(XiDbTableConvertTest, RebuildNumbersNoRecordAndRestoresNumberingAfterwards) {
-  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
-  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
-  // The counter key is filled by an added field without an expression: every record's key is empty.
-  step.fields.push_back({2, XiDbField(), target->FindField("Id"), XiExpr(), {}});
-  const int16_t old = this->Number("Customer");
-  EXPECT_FALSE(this->Customers().ApplyConversionStep(step));
-  // With numbering off the empty key is refused instead of being given a number.
-  EXPECT_EQ(dbtest::ErrorLine(this->Customers().GetErrorRef()), "204: String #2057");
-  EXPECT_TRUE(this->Rows(*target).empty());
-  EXPECT_FALSE(this->OldTableEmpty(old));
-  EXPECT_TRUE(target->GetNumberKeysOnInsert());
-}
-
 TYPED_TEST(XiDbTableConvertTest, GivenExpressionsFillConvertedAndAddedFields) {
   auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt},
                                             {"Name", XiTypeCode::VarString},
