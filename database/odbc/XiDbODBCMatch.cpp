@@ -175,12 +175,18 @@ bool XiDbODBCDatabaseImp::MatchStoredTable(XiDbTableImp& table) {
   if (!statement)
     return FailCatalogue(nullptr);
   if (!owner.IsEmpty()) {
-    // A catalogue that cannot be asked says nothing of the table: the driver failed.
+    // A catalogue that cannot be asked says nothing of the table: the driver failed. A driver
+    // that takes no schema at all (HYC00, MariaDB) cannot hold a table under an owner: that
+    // table is not stored, and the database's other tables stay usable.
+    bool exists = false;
     if (!odbc::Succeeded(odbc.SQLTables(statement.Get(), nullptr, 0, odbc::Text(owner),
                                         static_cast<SQLSMALLINT>(owner.GetLength()), odbc::Text(name), odbc::kNts,
-                                        nullptr, 0)))
-      return FailCatalogue(statement.Get());
-    const bool exists = odbc.SQLFetch(statement.Get()) == odbc::kSuccess;
+                                        nullptr, 0))) {
+      if (strcasecmp(ReadOdbcDiagnostic(odbc::kHandleStmt, statement.Get()).state, "HYC00") != 0)
+        return FailCatalogue(statement.Get());
+    } else {
+      exists = odbc.SQLFetch(statement.Get()) == odbc::kSuccess;
+    }
     if (!exists)
       table.ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNoStoredTable, table.GetName().GetText(),
                                                          table.GetOwnerName().GetText()));

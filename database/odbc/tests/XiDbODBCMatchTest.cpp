@@ -238,6 +238,16 @@ TEST_F(OdbcMatchMariaDbTest, NamedOwnerWithoutTheTableIsRefused) {
   EXPECT_TRUE(database->IsOpen());
 }
 
+// The MariaDB driver takes no schema at all (HYC00): a table under an owner is
+// not stored there, and the database stays open for its other tables.
+TEST_F(OdbcMatchMariaDbTest, NamedOwnerOnADriverWithoutSchemasIsNotStoredAndTheDatabaseStaysOpen) {
+  table->SetOwnerName("nobody");
+  EXPECT_FALSE(database->MatchStoredTable(*table));
+  EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "210: 2163 Items nobody");
+  EXPECT_EQ(table->creates, 0);
+  EXPECT_TRUE(database->IsOpen());
+}
+
 TEST_F(OdbcMatchMariaDbTest, NamedOwnerWhoseCatalogueFailsClosesTheDatabase) {
   table->SetOwnerName("nobody");
   {
