@@ -321,8 +321,14 @@ bool XiBrContextImp::ReopenDatabase(const XiDbDatabaseImp* old, int32_t kind) {
   }
   const XiDbDatabase previous = definition->database;
   (void)RemoveDatabase(previous.Get());
-  while (previous->GetTableCount() > 0)
-    (void)previous->RemoveTable(previous->TableAt(previous->GetTableCount() - 1).Get());
+  // A table still held elsewhere (a view, a row group) outlives the old database: it keeps
+  // no pointer to it.
+  while (previous->GetTableCount() > 0) {
+    const XiDbTable table = previous->TableAt(previous->GetTableCount() - 1);
+    (void)previous->RemoveTable(table.Get());
+    if (table->GetDatabase() == previous.Get())
+      table->SetDatabase(nullptr);
+  }
   made->SetWorkOnCopy(definition->exclusive || kind == XiBrDatabaseDefinition::kKindFile);
   made->SetDialect(definition->dialect);
   made->SetHidden(definition->hidden != 0);
