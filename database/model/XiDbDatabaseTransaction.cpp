@@ -177,6 +177,16 @@ void XiDbDatabaseImp::FinishDriverTransaction(bool notify) {
   changeLog_.clear();
   if (!notify)
     return;
+  // A table whose changes were collected is told its refresh alone.
+  std::vector<const XiDbTableImp*> refreshed;
+  for (const std::unique_ptr<XiDbTableChange>& record : records) {
+    if (record->GetKind() == kChangeRefresh)
+      refreshed.push_back(record->GetTable());
+  }
+  std::erase_if(records, [&refreshed](const std::unique_ptr<XiDbTableChange>& record) {
+    return record->GetKind() != kChangeRefresh &&
+           std::find(refreshed.begin(), refreshed.end(), record->GetTable()) != refreshed.end();
+  });
   Notify(std::move(records));
 }
 
