@@ -194,6 +194,10 @@ private:
   //! kLinkLostExitCode). Nothing when no reset was seen, when the start is
   //! still running (it ends as a failed start) or after the server's quit.
   void EndIfConnectionReset();
+  //! Whether a loss of the link ends the run now: false when no link is in use
+  //! or the server's quit was asked for, and while the start runs (which then
+  //! ends as a failed start); else the link is taken as gone.
+  bool TakeLinkLoss();
   //! The connect, the handshake and the hello on the Qt link; false, with
   //! the one message of the failure reported, when the start cannot go on.
   bool ConnectQtSocket();

@@ -157,15 +157,21 @@ void DemoApplication::RunTableCommand(const XiResNode& command) {
     table->NotifyClients(XiDbTableChange(kChangeRefresh, table.Get(), nullptr, nullptr, XiHandleBase()));
 }
 
-void DemoApplication::ConnectionLost() {
+bool DemoApplication::TakeLinkLoss() {
   if (!linked_ || quitRequested)
-    return;
+    return false;
   // A link lost while the start runs ends the start instead (FinishLinkedStart).
   if (starting_) {
     lostWhileStarting_ = true;
-    return;
+    return false;
   }
   linked_ = false;
+  return true;
+}
+
+void DemoApplication::ConnectionLost() {
+  if (!TakeLinkLoss())
+    return;
   XiString text;
   ShowNote("%s", GetStringDefault(text, kConnectionLostMessage, "The connection to the application server was lost.").GetText());
   // The local databases keep what they saved; the cache commits what it fetched.
@@ -175,14 +181,8 @@ void DemoApplication::ConnectionLost() {
 }
 
 void DemoApplication::EndIfConnectionReset() {
-  if (!connectionReset_.exchange(false) || !linked_ || quitRequested)
+  if (!connectionReset_.exchange(false) || !TakeLinkLoss())
     return;
-  // A link lost while the start runs ends the start instead (FinishLinkedStart).
-  if (starting_) {
-    lostWhileStarting_ = true;
-    return;
-  }
-  linked_ = false;
   XiString text;
   ShowError("%s", GetStringDefault(text, kConnectionResetMessage, kConnectionResetDefault).GetText());
   ProcessHooks().exit(kLinkLostExitCode);

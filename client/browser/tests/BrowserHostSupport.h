@@ -8,6 +8,7 @@
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiFrameworkState.h"
 #include "resources/nodes/XiResSchema.h"
+#include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinHostState.h"
@@ -26,6 +27,18 @@ inline void Pump() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+//! The keys typed into the native window, where its focus object takes them; the events they
+//! post are pumped once all are typed.
+inline void TypeKeys(XinWindow* window, const char* keys) {
+  for (const char* key = keys; *key; ++key) {
+    XinEvent native{};
+    native.type = XinEventChar;
+    native.key.key = static_cast<int16_t>(static_cast<unsigned char>(*key));
+    xi_event(window, &native);
+  }
+  Pump();
 }
 
 //! The host started afresh, with the interface layer initialised again; null when the start failed.

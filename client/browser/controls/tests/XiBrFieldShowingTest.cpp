@@ -33,15 +33,7 @@ protected:
     field.OnChanged(XiControl(&field));
   }
   //! The keys typed into the window, where the focus field takes them.
-  void TypeKeys(const char* keys) const {
-    for (const char* key = keys; *key; ++key) {
-      XinEvent native{};
-      native.type = XinEventChar;
-      native.key.key = static_cast<int16_t>(static_cast<unsigned char>(*key));
-      xi_event(window->GetNativeWindow(), &native);
-    }
-    browsertest::Pump();
-  }
+  void TypeKeys(const char* keys) const { browsertest::TypeKeys(window->GetNativeWindow(), keys); }
   bool RunLeaveCheck(int32_t code) {
     XiBrLeaveCheck* check = FieldOf(6).GetLeaveCheck();
     EXPECT_NE(check, nullptr);

@@ -75,15 +75,7 @@ protected:
     return FieldOf(5);
   }
   //! The keys typed into the window, where the focus field takes them.
-  void Type(const char* keys) const {
-    for (const char* key = keys; *key; ++key) {
-      XinEvent native{};
-      native.type = XinEventChar;
-      native.key.key = static_cast<int16_t>(static_cast<unsigned char>(*key));
-      xi_event(window->GetNativeWindow(), &native);
-    }
-    browsertest::Pump();
-  }
+  void Type(const char* keys) const { browsertest::TypeKeys(window->GetNativeWindow(), keys); }
   static bool Leave(XiBrFieldImp& field) {
     XiFocusLeaveEvent event;
     event.control = XiControl(&field);
