@@ -177,7 +177,8 @@ void XiDbDatabaseImp::FinishDriverTransaction(bool notify) {
   changeLog_.clear();
   if (!notify)
     return;
-  // A table whose changes were collected is told its refresh alone.
+  // A table whose changes were collected is told its refresh alone: its row records are logged
+  // only so that a rollback takes them back (FinishWrite).
   std::vector<const XiDbTableImp*> refreshed;
   for (const std::unique_ptr<XiDbTableChange>& record : records) {
     if (record->GetKind() == kChangeRefresh)
