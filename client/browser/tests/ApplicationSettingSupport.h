@@ -25,4 +25,18 @@ inline void ReadShortSetting(XiBrApplication& application, int32_t id, int16_t v
   EXPECT_TRUE(application.ReadApplicationProperty(reader));
 }
 
+//! The null key the application definition sets (3331) against F5, the key without a setting:
+//! with the setting at 12, that key nulls the field and F5 is an ordinary key.
+struct NullKeyCase {
+  const char* name;
+  int32_t key;
+  bool nulls;
+};
+
+inline constexpr int16_t kSetNullKey = 12;
+inline constexpr NullKeyCase kNullKeyCases[] = {
+    {"TheSetKeyNullsTheField", kSetNullKey, true},
+    {"F5IsThenAnOrdinaryKey", 335, false},
+};
+
 } // namespace browsertest

@@ -273,21 +273,13 @@ TEST_F(XiBrFieldTest, TheNullKeyIsAnOrdinaryKeyWhereNullIsNotTaken) {
 }
 
 // The null key the application definition sets (3331): that key nulls the field, F5 is then an ordinary key.
-struct NullKeyCase {
-  const char* name;
-  int32_t key;
-  bool nulls;
-};
-
-const NullKeyCase kNullKeyCases[] = {
-    {"TheSetKeyNullsTheField", 12, true},
-    {"F5IsThenAnOrdinaryKey", kF5, false},
-};
+using browsertest::NullKeyCase;
+using browsertest::kNullKeyCases;
 
 class XiBrFieldNullKeyTest : public XiBrFieldTest, public ::testing::WithParamInterface<NullKeyCase> {};
 
 TEST_P(XiBrFieldNullKeyTest, TheApplicationsNullKeyNullsTheField) {
-  browsertest::ReadShortSetting(*application_, 3331, 12);
+  browsertest::ReadShortSetting(*application_, 3331, browsertest::kSetNullKey);
   Open(kCustomersWindow);
   XiBrFieldImp& field = FieldOf(7);
   XiCharEvent key;

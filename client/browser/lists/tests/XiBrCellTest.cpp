@@ -237,21 +237,13 @@ TEST_F(XiBrCellTest, TheNullKeySetsANullableFieldToNull) {
 // The null key the application definition sets (3331): that key nulls the cell's field, F5 is then an
 // ordinary key. The key goes to the cell itself: the list manager hands no control character but
 // Backspace, line feed and Enter on to its cells.
-struct NullKeyCase {
-  const char* name;
-  int32_t key;
-  bool nulls;
-};
-
-const NullKeyCase kNullKeyCases[] = {
-    {"TheSetKeyNullsTheField", 12, true},
-    {"F5IsThenAnOrdinaryKey", kF5, false},
-};
+using browsertest::NullKeyCase;
+using browsertest::kNullKeyCases;
 
 class XiBrCellNullKeyTest : public XiBrCellTest, public ::testing::WithParamInterface<NullKeyCase> {};
 
 TEST_P(XiBrCellNullKeyTest, TheApplicationsNullKeyNullsTheField) {
-  browsertest::ReadShortSetting(*application_, 3331, 12);
+  browsertest::ReadShortSetting(*application_, 3331, browsertest::kSetNullKey);
   OpenNames("");
   Enter(0);
   const XiControl focus = Focus();
