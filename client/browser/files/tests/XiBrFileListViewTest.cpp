@@ -194,7 +194,12 @@ TEST_F(XiBrFileListViewFixture, AFileMadeInTheWatchedFolderRefreshesTheViewOnThe
   view->AddClient(XiDbClient(counter.Get()));
   EXPECT_EQ(Names(*view), (NameList{"first"}));
   ASSERT_TRUE(AwaitWatches(1));
-  WriteFile(Path("second"));
+  // Written beside the folder and moved in: one change of the folder, where writing it there
+  // would change it twice (made, then written) and the second could come after the refresh.
+  QTemporaryDir beside;
+  ASSERT_TRUE(beside.isValid());
+  WriteFile(beside.filePath("second"));
+  ASSERT_TRUE(QFile::rename(beside.filePath("second"), Path("second")));
   ASSERT_TRUE(AwaitChange(*view));
   EXPECT_EQ(Names(*view), (NameList{"first"})) << "nothing is read before the main thread asks";
   EXPECT_TRUE(view->RefreshIfAffected(XiVariableList(), *context));
