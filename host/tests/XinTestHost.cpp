@@ -1,6 +1,7 @@
 #include "host/tests/XinTestHost.h"
 
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/tests/XinTestScreen.h"
 
 #include <cstring>
@@ -93,6 +94,14 @@ XinTestHost::~XinTestHost() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
   XinRecorded().clear();
+}
+
+XinWindow* XinTestHost::CreateDocked(int32_t border) {
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = Definition(border, 0, &rect);
+  def.dock_side = 4;
+  XinWindow* window = nullptr;
+  return XinWindowCreate(&window, &def) ? window : nullptr;
 }
 
 XinWindowDef XinTestHost::Definition(int32_t border, int32_t mode, XinRect* rect) {

@@ -44,6 +44,8 @@ public:
   CROVEDOApp& App() { return *app_; }
   //! A definition of a window of that border and mode (kind 0), recorded.
   static XinWindowDef Definition(int32_t border, int32_t mode, XinRect* rect);
+  //! A 200 x 160 window of that border docked at side 4; null if it could not be made.
+  static XinWindow* CreateDocked(int32_t border);
 
 private:
   std::unique_ptr<CROVEDOApp> app_;

@@ -149,6 +149,10 @@ bool XiResBinaryDataImp::WriteBytes(const uint8_t* bytes, uint32_t count) {
   return true;
 }
 
+bool XiResBinaryDataImp::IsContainerMark(const uint8_t bytes[4]) {
+  return DecodeWord(bytes) == kMagic;
+}
+
 bool XiResBinaryDataImp::ReadWord(uint32_t& word) {
   uint8_t bytes[4];
   if (!ReadBytes(bytes, sizeof bytes))

@@ -88,6 +88,9 @@ public:
   //! A block keeps a remainder of fewer bytes than this instead of splitting it off.
   static constexpr uint32_t kSplitMinimum = 16;
 
+  //! Whether a file's first four bytes are the container's mark.
+  static bool IsContainerMark(const uint8_t bytes[4]);
+
   //! Failures of every operation go to the sink.
   explicit XiResBinaryDataImp(const XiError& sink);
   ~XiResBinaryDataImp() override = default;

@@ -82,9 +82,7 @@ bool IsTextCandidate(const XiString& path) {
   uint8_t bytes[4] = {};
   if (file.read(reinterpret_cast<char*>(bytes), sizeof bytes) != qint64{sizeof bytes})
     return file.size() > 0;
-  const uint32_t mark = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                        uint32_t{bytes[3]} << 24;
-  return mark != XiResBinaryDataImp::kMagic;
+  return !XiResBinaryDataImp::IsContainerMark(bytes);
 }
 
 XiString WithSuffix(const XiString& name, const char* suffix) {

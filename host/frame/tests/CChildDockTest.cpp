@@ -22,11 +22,8 @@ class CChildDockTest : public ::testing::Test {
 protected:
   //! A docking bar (border 5) or docked document (border 4) docked on the left.
   XinWindow* Make(int32_t border) {
-    XinRect rect{0, 0, 200, 160};
-    XinWindowDef def = XinTestHost::Definition(border, 0, &rect);
-    def.dock_side = 4;
-    XinWindow* window = nullptr;
-    EXPECT_TRUE(XinWindowCreate(&window, &def));
+    XinWindow* window = XinTestHost::CreateDocked(border);
+    EXPECT_NE(window, nullptr);
     return window;
   }
   static CChildDock* Dock(XinWindow* window) { return static_cast<CChildDock*>(XinHostFrameOf(window)); }

@@ -175,11 +175,8 @@ TEST_F(XinMenuBarTest, CheckChangesOnlyCheckableItems) {
 }
 
 TEST_F(XinMenuBarTest, ADockedWindowsItemsAreCheckedEnabledAndRenamed) {
-  XinRect rect{0, 0, 200, 160};
-  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
-  def.dock_side = 4;
-  XinWindow* docked = nullptr;
-  ASSERT_TRUE(XinWindowCreate(&docked, &def));
+  XinWindow* docked = XinTestHost::CreateDocked(4);
+  ASSERT_NE(docked, nullptr);
   ASSERT_EQ(docked->kind, XinNativeKind::DockView);
   XinMenu* menu = SampleMenu(nullptr);
   XinWindowMenuSet(docked, menu, 0);

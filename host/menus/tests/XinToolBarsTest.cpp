@@ -218,11 +218,8 @@ TEST_F(XinToolBarsTest, ControlEnableUpdatesActiveDockViewMenu) {
     XinMenuFree(menu);
   };
   menuOfCommand40(XinMainWindowGet());
-  XinRect rect{0, 0, 200, 160};
-  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
-  def.dock_side = 4;
-  XinWindow* docked = nullptr;
-  ASSERT_TRUE(XinWindowCreate(&docked, &def));
+  XinWindow* docked = XinTestHost::CreateDocked(4);
+  ASSERT_NE(docked, nullptr);
   ASSERT_EQ(docked->kind, XinNativeKind::DockView);
   menuOfCommand40(docked);
   XinHost().active_docked_window = docked;

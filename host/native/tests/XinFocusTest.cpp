@@ -175,11 +175,8 @@ struct DockedCaretCase {
 class XinFocusDockedCaretTest : public XinFocusTest, public ::testing::WithParamInterface<DockedCaretCase> {};
 
 TEST_P(XinFocusDockedCaretTest, CaretOffOfInactiveDockViewKeepsCaret) {
-  XinRect rect{0, 0, 200, 160};
-  XinWindowDef def = XinTestHost::Definition(GetParam().border, 0, &rect);
-  def.dock_side = 4;
-  XinWindow* docked = nullptr;
-  ASSERT_TRUE(XinWindowCreate(&docked, &def));
+  XinWindow* docked = XinTestHost::CreateDocked(GetParam().border);
+  ASSERT_NE(docked, nullptr);
   ASSERT_EQ(docked->kind, GetParam().kind);
   XinWindowFocusSet(window_);
   QCoreApplication::processEvents();
