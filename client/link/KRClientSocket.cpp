@@ -61,19 +61,21 @@ XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& n
   return writer.GetRoot();
 }
 
+std::string Latin1(const QString& text) {
+  const QByteArray local = text.toLatin1();
+  return std::string(local.constData(), static_cast<size_t>(local.size()));
+}
+
 //! Whether the local file is missing or older than the server's time, an
-//! unsigned count of seconds since 1970.
+//! unsigned count of seconds since 1970. The path is the server's text, read
+//! where its backslashes lead, as the file was written.
 bool IsWanted(const QString& path, const XiResNode& time) {
-  const QFileInfo file(path);
+  const std::string local = KRLocalPackagePath(Latin1(path));
+  const QFileInfo file(QString::fromLatin1(local.data(), static_cast<qsizetype>(local.size())));
   if (!file.exists())
     return true;
   const auto serverTime = static_cast<uint32_t>(time && time->GetValue() ? time->GetValue().AsLong() : 0);
   return file.lastModified().toSecsSinceEpoch() < static_cast<qint64>(serverTime);
-}
-
-std::string Latin1(const QString& text) {
-  const QByteArray local = text.toLatin1();
-  return std::string(local.constData(), static_cast<size_t>(local.size()));
 }
 
 //! Writes the content as the file of the package's folder (joined as they stand for the server's).

@@ -124,6 +124,17 @@ TEST_F(KRClientSocketPackageTest, APackageThatIsCurrentSendsNoFetchRequest) {
   EXPECT_EQ(PackageRequests(), 3); // the list only
 }
 
+TEST_F(KRClientSocketPackageTest, AFolderNamedWithBackslashesThatIsCurrentSendsNoFetchRequest) {
+  Ready();
+  ASSERT_EQ(socket.FetchPackage("pkg", "out\\files\\"), QString());
+  ASSERT_EQ(ReadFile(Local("out/files/a.txt")), "alpha");
+  ASSERT_EQ(PackageRequests(), 2);
+  SetTime(Local("out/files/a.txt"), kServerTime);
+  SetTime(Local("out/files/b.txt"), kServerTime);
+  EXPECT_EQ(socket.FetchPackage("pkg", "out\\files\\"), QString());
+  EXPECT_EQ(PackageRequests(), 3); // the list only: the files stand where the names lead
+}
+
 TEST_F(KRClientSocketPackageTest, AServerErrorIsTheResult) {
   Ready();
   EXPECT_EQ(socket.FetchPackage("nosuch", "x/"), "Unknown package 'nosuch'");
