@@ -254,8 +254,9 @@ int StoreTables::UpdateRecord(int16_t table, int32_t record, CdmVec* const* valu
                   definition.keys[key].unique};
     if (change.before != change.after) changes.push_back(std::move(change));
   }
-  // Every uniqueness check comes before the first change.
+  // Every uniqueness check comes before the first change; a key that may repeat needs none.
   for (const Change& change : changes) {
+    if (!change.unique) continue;
     int found = 0;
     if (!Exists(index_, change.after, &found)) return kStoreFailed;
     if (change.unique && found == 0) return kStoreDuplicate;
