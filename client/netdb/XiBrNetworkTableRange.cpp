@@ -5,11 +5,12 @@
 #include "client/netdb/XiBrNetworkTable.h"
 #include "core/XiResVariableContext.h"
 #include "database/access/XiDbAccessRow.h"
-#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
 #include "database/views/XiDbAggregate.h"
 #include "host/services/XinTrace.h"
+
+#include <algorithm>
 
 XI_DEFINE_IDENTITY(XiBrNetworkTableRangeImp)
 
@@ -169,11 +170,11 @@ void XiBrNetworkTableRangeImp::WriteAccessRow(netdb::Request& request, XiDbAcces
     tableName = qualified;
   }
   request.Name(kRowTableId, tableName);
-  if (accessRow.IsKindOf(XiDbForeignKeyAccessRowImp::StaticClassId())) {
-    const XiExpr& join = static_cast<XiDbForeignKeyAccessRowImp&>(accessRow).GetJoinCondition();
-    if (join)
-      request.Expression(kJoinId, ReduceExpression(join));
-  }
+  // Whatever ties a joined row to its master goes along, whichever kind of
+  // row it is: the key, an expression, the row's own condition and fixed values.
+  const XiExpr join = accessRow.GetMaster() ? accessRow.GetRestriction() : XiExpr();
+  if (join)
+    request.Expression(kJoinId, ReduceExpression(join));
   const XiDbRowGroup& rowGroup = arguments_->GetRowGroup();
   for (int32_t index = 0; rowGroup && index < rowGroup->AccessRowCount(); ++index) {
     XiDbAccessRowImp& dependent = *rowGroup->AccessRowAt(index);
@@ -259,26 +260,30 @@ void XiBrNetworkTableRangeImp::FetchMore() {
   ReadRecords(request.Send());
 }
 
-std::vector<XiDbAccessRowImp*> XiBrNetworkTableRangeImp::ServedRows() const {
-  std::vector<XiDbAccessRowImp*> rows;
+size_t XiBrNetworkTableRangeImp::NextServedRow(Record& record, size_t row) const {
   const XiDbRowGroup& rowGroup = arguments_->GetRowGroup();
-  for (int32_t index = 0; rowGroup && index < rowGroup->AccessRowCount(); ++index) {
-    XiDbAccessRowImp* accessRow = rowGroup->AccessRowAt(index).Get();
-    if (index == 0 || (!accessRow->IsSearchRow() && IsNetworkTable(accessRow->GetTable())))
-      rows.push_back(accessRow);
+  const size_t count = rowGroup ? std::min(record.size(), static_cast<size_t>(rowGroup->AccessRowCount())) : 0;
+  for (++row; row < count; ++row) {
+    const XiDbAccessRowImp& accessRow = *rowGroup->AccessRowAt(static_cast<int32_t>(row));
+    if (!accessRow.GetRow())
+      continue;
+    record[row] = XiDbRowImp::MakeCopy(*accessRow.GetRow());
+    if (IsNetworkTable(accessRow.GetTable()))
+      return row;
+    record[row]->Clear(); // a row the server does not fill shows no values of an earlier record
   }
-  return rows;
+  return record.size();
 }
 
 XiBrNetworkTableRangeImp::Record XiBrNetworkTableRangeImp::ReadRecord(const XiResNode& element) {
   Record record;
+  const XiDbRowGroup& rowGroup = arguments_->GetRowGroup();
   if (resultRow_) {
     record.push_back(XiDbRowImp::MakeCopy(*resultRow_));
-  } else {
-    for (XiDbAccessRowImp* accessRow : ServedRows()) {
-      if (accessRow->GetRow())
-        record.push_back(XiDbRowImp::MakeCopy(*accessRow->GetRow()));
-    }
+  } else if (rowGroup && rowGroup->AccessRowCount() > 0) {
+    record.resize(static_cast<size_t>(rowGroup->AccessRowCount()));
+    if (const XiDbRow& main = rowGroup->AccessRowAt(0)->GetRow())
+      record[0] = XiDbRowImp::MakeCopy(*main);
   }
   XiResVariableContext context(new XiResVariableContextImp());
   size_t row = 0;
@@ -287,8 +292,8 @@ XiBrNetworkTableRangeImp::Record XiBrNetworkTableRangeImp::ReadRecord(const XiRe
     const XiResNode value = element->ChildAt(index);
     if (krlink::IdOf(value) != netdb::kValueId)
       continue;
-    while (row < record.size() && column >= record[row]->GetColumnCount()) {
-      ++row;
+    while (row < record.size() && (!record[row] || column >= record[row]->GetColumnCount())) {
+      row = NextServedRow(record, row);
       column = 0;
     }
     if (row >= record.size())
@@ -335,11 +340,14 @@ bool XiBrNetworkTableRangeImp::Next(XiDbRowImp& row) {
   const Record& record = buffer_[position_++];
   if (record.empty())
     return true;
-  row.CopyValuesFrom(*record[0]);
-  if (!resultRow_) {
-    const std::vector<XiDbAccessRowImp*> served = ServedRows();
-    for (size_t index = 1; index < record.size() && index < served.size(); ++index)
-      served[index]->GetRow()->CopyValuesFrom(*record[index]);
+  if (record[0])
+    row.CopyValuesFrom(*record[0]);
+  const XiDbRowGroup& rowGroup = arguments_->GetRowGroup();
+  const size_t count = rowGroup ? std::min(record.size(), static_cast<size_t>(rowGroup->AccessRowCount())) : 0;
+  for (size_t index = 1; index < count; ++index) {
+    const XiDbRow& target = rowGroup->AccessRowAt(static_cast<int32_t>(index))->GetRow();
+    if (record[index] && target)
+      target->CopyValuesFrom(*record[index]);
   }
   if (propagate_ && arguments_->GetRowGroup())
     arguments_->GetRowGroup()->PropagateMainChange();

@@ -17,10 +17,11 @@
 // The filter, join conditions and aggregate arguments go out reduced: what
 // names a column of the query stays, anything else (the client's variables)
 // becomes a literal of its current value. A record fills the main row, then
-// the rows of the joined access rows on network tables in order; joined rows
-// on local tables are filled by the row group after each record. With
-// aggregates the records fill the result row (group columns, then one column
-// per aggregate). The cursor only moves forward.
+// the rows of the joined access rows on network tables in order; the rows of
+// the access rows on local tables that it passes over are cleared, and the
+// row group fills them after each record. With aggregates the records fill
+// the result row (group columns, then one column per aggregate). The cursor
+// only moves forward.
 #pragma once
 
 #include "database/access/XiDbRowGroup.h"
@@ -66,7 +67,8 @@ public:
   int32_t GetBufferedCount() const { return static_cast<int32_t>(buffer_.size()); }
 
 private:
-  //! One record: the rows it fills, in the order of the served access rows.
+  //! One record: a row per access row of the query (the result row alone
+  //! with aggregates); empty where the record leaves the access row as it is.
   using Record = std::vector<XiDbRow>;
 
   void WriteAccessRow(netdb::Request& request, XiDbAccessRowImp& accessRow, bool qualify);
@@ -80,8 +82,10 @@ private:
   void FetchMore();
   void ReadRecords(const XiResNode& reply);
   Record ReadRecord(const XiResNode& element);
-  //! The access rows whose columns a record holds: the main one, then the joined network ones.
-  std::vector<XiDbAccessRowImp*> ServedRows() const;
+  //! The next access row after `row` whose table is a network table, with a
+  //! copy of its row in the record; the rows passed over go in cleared.
+  //! The record's size when there is none.
+  size_t NextServedRow(Record& record, size_t row) const;
 
   XiDbRangeArguments arguments_;
   XiDbRow resultRow_;

@@ -5,6 +5,7 @@
 #include "client/netdb/tests/NetworkTestSupport.h"
 
 #include "client/netdb/XiBrNetworkTableRange.h"
+#include "database/access/XiDbExpressionAccessRow.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/views/XiDbAggregate.h"
 #include "script/expr/XiExprVariable.h"
@@ -250,10 +251,30 @@ protected:
 
   void JoinKinds(XiDbTableImp& detail) {
     group = XiDbRowGroup(new XiDbRowGroupImp(*table));
-    const XiDbAccessRow kindRow(new XiDbForeignKeyAccessRowImp(XiString("Kinds"), group->AccessRowAt(0), foreignKey));
-    ASSERT_TRUE(group->AddAccessRow(kindRow, XiError(new XiErrorImp())));
+    AddJoin("Kinds", foreignKey);
     ASSERT_EQ(group->AccessRowAt(1)->GetTable(), &detail);
     arguments = XiDbRangeArguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  }
+
+  //! A row of the group that follows the main row through the key.
+  void AddJoin(const char* name, const XiDbForeignKey& key) {
+    const XiDbAccessRow joined(new XiDbForeignKeyAccessRowImp(XiString(name), group->AccessRowAt(0), key));
+    ASSERT_TRUE(group->AddAccessRow(joined, XiError(new XiErrorImp())));
+  }
+
+  //! Every record of the range as "number" followed by the name column of
+  //! each joined row named, in that order.
+  std::vector<std::string> Lines(std::initializer_list<int32_t> joinedRows) {
+    range = table->MakeRange(*arguments);
+    std::vector<std::string> lines;
+    XiDbRowImp& row = *group->GetMainRow();
+    for (bool found = range->First(row); found; found = range->Next(row)) {
+      std::string line = Text(row, 0);
+      for (int32_t joined : joinedRows)
+        line += " " + Text(*group->AccessRowAt(joined)->GetRow(), 1);
+      lines.push_back(line);
+    }
+    return lines;
   }
 
   XiHandle<XiBrNetworkTableImp> kinds;
@@ -267,12 +288,7 @@ TEST_F(XiBrNetworkJoinTest, AJoinedNetworkRowIsServedWithTheMainRow) {
   Link();
   MakeJoinedDatabase();
   JoinKinds(*kinds);
-  range = table->MakeRange(*arguments);
-  std::vector<std::string> lines;
-  XiDbRowImp& row = *group->GetMainRow();
-  for (bool found = range->First(row); found; found = range->Next(row))
-    lines.push_back(Text(row, 0) + " " + Text(*group->AccessRowAt(1)->GetRow(), 1));
-  EXPECT_EQ(lines, (std::vector<std::string>{"1 nut", "2 bolt", "3 nut", "4 "}));
+  EXPECT_EQ(Lines({1}), (std::vector<std::string>{"1 nut", "2 bolt", "3 nut", "4 "}));
   ASSERT_TRUE(range->IsKindOf(XiBrNetworkTableRangeImp::StaticClassId()));
   EXPECT_FALSE(static_cast<XiBrNetworkTableRangeImp&>(*range).GetPropagateFlag());
 }
@@ -287,6 +303,42 @@ TEST_F(XiBrNetworkJoinTest, AJoinedRowOnALocalTableIsLeftToTheRowGroup) {
   range = table->MakeRange(*arguments);
   ASSERT_TRUE(range->First(*group->GetMainRow()));
   EXPECT_TRUE(static_cast<XiBrNetworkTableRangeImp&>(*range).GetPropagateFlag());
+}
+
+TEST_F(XiBrNetworkJoinTest, ALocalRowBetweenServedRowsIsClearedAndTheNextServedRowFilled) {
+  Link();
+  MakeJoinedDatabase();
+  // Rows: Lines (network), Local (a local table, which finds no record), Kinds (network).
+  apptest::OrdersDatabase local(*application->GetContext());
+  XiDbForeignKey localKey(new XiDbForeignKeyImp("LocalKindOf", local.table.Get()));
+  localKey->SetOwningTable(table.Get());
+  localKey->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Kind"), false)));
+  group = XiDbRowGroup(new XiDbRowGroupImp(*table));
+  AddJoin("Local", localKey);
+  AddJoin("Kinds", foreignKey);
+  ASSERT_EQ(group->AccessRowAt(1)->GetTable(), local.table.Get());
+  arguments = XiDbRangeArguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  // The local row still shows a record of kind 2 from before: the first
+  // line's kind, so following the main row alone would keep it.
+  const XiDbRow& stale = group->AccessRowAt(1)->GetRow();
+  (void)stale->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(2));
+  (void)stale->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromText("stale"));
+  EXPECT_EQ(Lines({1, 2}), (std::vector<std::string>{"1  nut", "2  bolt", "3  nut", "4  "}));
+  EXPECT_TRUE(static_cast<XiBrNetworkTableRangeImp&>(*range).GetPropagateFlag());
+}
+
+TEST_F(XiBrNetworkJoinTest, AJoinedRowFoundByAnExpressionKeepsItsCondition) {
+  Link();
+  MakeJoinedDatabase();
+  group = XiDbRowGroup(new XiDbRowGroupImp(*table));
+  const XiHandle<XiDbExpressionAccessRowImp> kindRow(
+      new XiDbExpressionAccessRowImp(XiString("Kinds"), kinds.Get(), group->AccessRowAt(0)));
+  ASSERT_TRUE(group->AddAccessRow(XiDbAccessRow(kindRow.Get()), XiError(new XiErrorImp())));
+  const XiExpr code = kindRow->GetRow()->GetColumn(0).MakeVariableExpression();
+  kindRow->SetCondition(code.MakeEqual(group->GetMainRow()->GetColumn(1).MakeVariableExpression()), group->GetContext());
+  ASSERT_TRUE(kindRow->GetBoundCondition());
+  arguments = XiDbRangeArguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  EXPECT_EQ(Lines({1}), (std::vector<std::string>{"1 nut", "2 bolt", "3 nut", "4 "}));
 }
 
 } // namespace
