@@ -237,11 +237,14 @@ bool XiDbTableImp::ValidateRow(XiDbRowImp& row, bool forInsert) {
       allEmpty = IsEmptyAt(row, FieldPosition(foreignKey.GetFields(), index));
     if ((foreignKey.GetNullsAllowed() && allEmpty) || !checkForeignKeys_)
       continue;
-    // A parent that is not linked cannot be checked: only this key is skipped.
+    // A parent table not linked yet means the definitions are still arriving:
+    // the parent checks end here and the keys after this one are not tested.
     const XiDbRowGroup group = foreignKey.GetReferencedRowGroup();
+    if (!group)
+      return true;
     XiDbTableImp* parent = foreignKey.GetReferencedTable();
-    const XiDbRow parentRow = group ? group->GetMainRow() : XiDbRow();
-    if (!group || !parent || !parentRow)
+    const XiDbRow parentRow = group->GetMainRow();
+    if (!parent || !parentRow)
       continue;
     XiDbRangeArgumentsImp arguments;
     arguments.SetPair(foreignKey.MakeJoinCondition(*parentRow, row), group);

@@ -200,6 +200,8 @@ std::optional<std::string> DecodeCompactText(const CdmVec* vector, int digits) {
 }
 
 std::optional<std::vector<uint8_t>> DecodeBinary(const CdmVec* vector) {
+  // Only the marker itself reads as null: any other two bytes are a blob the table stored,
+  // and taking every two-byte blob for null would lose those the files already hold.
   if (vector->count == 2 && vector->data[0] == kTextNull[0] && vector->data[1] == kTextNull[1])
     return std::nullopt;
   return std::vector<uint8_t>(vector->data, vector->data + vector->count);

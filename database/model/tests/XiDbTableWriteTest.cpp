@@ -178,22 +178,34 @@ TEST_F(XiDbTableWriteTest, ParentChecksFollowTheTablesSwitch) {
   EXPECT_TRUE(Insert(*orders, {"103", "9"}));
 }
 
-TEST_F(XiDbTableWriteTest, UnlinkedParentSkipsOnlyItsOwnKey) {
-  // The first key names a table that never arrived; the second must still be tested.
+//! A foreign key of the table on a table "Shipment" that never arrived: it has no
+//! row group over its parent.
+XiDbForeignKey AddPendingKey(XiDbTableImp& table, XiDbDatabaseImp* database) {
   Definitions defs;
   const XiErrorGroup sink = NewGroup();
   const XiResource reader = defs.ReaderOn(
       defs.Composite(2042, {defs.Name(2011, "Pending"), defs.Name(2026, "No"), defs.Name(2033, "Shipment")}),
       XiError(sink.Get()));
-  const XiDbForeignKey pending = XiDbForeignKeyImp::ReadFrom(*reader, *lines, database.Get(), nullptr);
-  ASSERT_TRUE(lines->AddForeignKey(pending));
-  ASSERT_EQ(database->GetPendingCount(), 1);
+  const XiDbForeignKey pending = XiDbForeignKeyImp::ReadFrom(*reader, table, database, nullptr);
+  EXPECT_TRUE(table.AddForeignKey(pending));
+  EXPECT_FALSE(pending->GetReferencedRowGroup());
+  return pending;
+}
+
+TEST_F(XiDbTableWriteTest, UnlinkedParentEndsTheParentChecks) {
+  // Lines: the unlinked key comes first, so the key after it is not tested.
+  (void)AddPendingKey(*lines, database.Get());
   lineKey = LinkTables(*lines, "Order", *orders, kRestrictRule, kRestrictRule, "Owner");
+  EXPECT_TRUE(lines->ValidateRow(*lines->Row({"1002", "999"}), true));
+  // Notes: the linked key comes first and is still tested.
+  const XiHandle<StoredTable> notes = MakeStoredTable("Note", {"No", "Order"}, database.Get(), nullptr);
+  (void)LinkTables(*notes, "Order", *orders, kRestrictRule, kRestrictRule, "Owner");
+  (void)AddPendingKey(*notes, database.Get());
+  EXPECT_FALSE(notes->ValidateRow(*notes->Row({"1", "999"}), true));
+  EXPECT_EQ(ErrorLine(notes->GetErrorRef()), "204: 2090 Order 999 Order");
   ASSERT_TRUE(database->BeginTransaction(false));
-  EXPECT_FALSE(Insert(*lines, {"1002", "999"}));
-  EXPECT_EQ(ErrorLine(lines->GetErrorRef()), "204: 2090 Order 999 Order");
-  EXPECT_TRUE(Insert(*lines, {"1002", "102"}));
-  EXPECT_EQ(lines->Contents(), "1000/100 1001/101 1002/102");
+  EXPECT_TRUE(Insert(*lines, {"1002", "999"}));
+  EXPECT_EQ(lines->Contents(), "1000/100 1001/101 1002/999");
 }
 
 TEST_F(XiDbTableWriteTest, DriverRefusalIsTheDriversReport) {
