@@ -141,12 +141,8 @@ bool XiDbODBCTableImp::RunCreateStatements(XiDbODBCDatabaseImp& database) {
   if (!GetCreationStatement().IsEmpty())
     return ExecuteSql(GetCreationStatement());
   std::vector<XiString> foreignKeys;
-  for (int32_t index = 0; index < GetForeignKeyCount(); ++index) {
-    const XiDbForeignKeyImp& foreignKey = *ForeignKeyAt(index);
-    const XiDbTableImp* referenced = foreignKey.GetReferencedTable();
-    foreignKeys.push_back(OdbcForeignKeyClause(dialect, quote, GetName(), foreignKey,
-                                               referenced ? referenced->GetOwnerName() : XiString()));
-  }
+  for (int32_t index = 0; index < GetForeignKeyCount(); ++index)
+    foreignKeys.push_back(ForeignKeyClause(database, *ForeignKeyAt(index)));
   XiString statement;
   if (!OdbcCreateTableStatement(dialect, quote, *this, foreignKeys, statement) || !ExecuteSql(statement))
     return false;
@@ -162,6 +158,17 @@ bool XiDbODBCTableImp::RunCreateStatements(XiDbODBCDatabaseImp& database) {
     return false;
   }
   return true;
+}
+
+XiString XiDbODBCTableImp::ForeignKeyClause(XiDbODBCDatabaseImp& database, const XiDbForeignKeyImp& key) const {
+  const XiDbTableImp* referenced = key.GetReferencedTable();
+  const XiDbIndexField* first = key.FieldCount() > 0 ? key.GetFields().SlotAt(0) : nullptr;
+  XiString owner;
+  // Not found, or readable under several owners: the name goes unqualified,
+  // and an error of the probe stays with the database.
+  if (referenced && first && (*first)->GetField())
+    (void)database.FindTableOwner(referenced->GetName(), owner, (*first)->GetField()->GetName());
+  return OdbcForeignKeyClause(database.GetDialect(), database.GetQuoteChar(), GetName(), key, owner);
 }
 
 // Statements -------------------------------------------------------------------------------

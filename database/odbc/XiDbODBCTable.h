@@ -126,6 +126,9 @@ private:
   char QuoteChar() const;
   //! The CREATE TABLE and CREATE INDEX statements in the database's dialect; a failed index drops the table.
   bool RunCreateStatements(XiDbODBCDatabaseImp& database);
+  //! The foreign key's clause in the database's dialect; the referenced
+  //! table goes under the one owner the database finds it readable under.
+  XiString ForeignKeyClause(XiDbODBCDatabaseImp& database, const XiDbForeignKeyImp& key) const;
   //! owner "." name, or the name: the management objects' name of the table.
   XiString PlainName() const;
   //! Renames the stored table (Oracle's primary-key constraint follows the name).
