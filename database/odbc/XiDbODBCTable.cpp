@@ -1,5 +1,6 @@
 #include "database/odbc/XiDbODBCTable.h"
 
+#include "database/access/XiDbAccessRow.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbMessages.h"
 #include "database/odbc/XiDbODBCConstraints.h"
@@ -468,6 +469,15 @@ void XiDbODBCTableImp::MakeFieldListForRow(XiDbODBCFieldList& list, const XiDbRo
     const XiValueType type = field ? field->GetType() : value ? value->GetType() : XiValueType();
     list.push_back(std::make_unique<XiDbODBCField>(type, OdbcDatabase(), -1));
   }
+}
+
+void XiDbODBCTableImp::MakeFieldListForAccessRow(XiDbODBCFieldList& list, const XiDbAccessRowImp& accessRow) {
+  if (!accessRow.HasSelectedFields()) {
+    MakeFieldList(list);
+    return;
+  }
+  for (int32_t index = 0; index < accessRow.SelectedFieldCount(); ++index)
+    list.push_back(std::make_unique<XiDbODBCField>(accessRow.SelectedFieldAt(index)->GetType(), OdbcDatabase(), -1));
 }
 
 void XiDbODBCTableImp::BindResultColumns(SQLHSTMT statement, XiDbODBCFieldList& list, int32_t firstColumn) {

@@ -18,6 +18,7 @@
 
 class XiDbODBCDatabaseImp;
 class OdbcManagementObjects;
+class XiDbAccessRowImp;
 struct XiDbCvtTableImp;
 struct OdbcStoredShape;
 
@@ -88,6 +89,9 @@ public:
   void MakeFieldList(XiDbODBCFieldList& list);
   //! The fields of the row's columns; MakeFieldList when the row has one column per field.
   void MakeFieldListForRow(XiDbODBCFieldList& list, const XiDbRowImp& row);
+  //! One field per column the access row selects, in its selection order;
+  //! MakeFieldList when it selects none.
+  void MakeFieldListForAccessRow(XiDbODBCFieldList& list, const XiDbAccessRowImp& accessRow);
   //! Binds the list's fields from the first column (positionally when the first field has a position).
   void BindResultColumns(SQLHSTMT statement, XiDbODBCFieldList& list, int32_t firstColumn);
   //! The fetched row into the row's columns; false at the first field that cannot be read.

@@ -7,6 +7,8 @@
 #include "database/odbc/XiDbODBCTable.h"
 
 #include "core/XiBlob.h"
+#include "database/access/XiDbAccessRow.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/tests/DbStoreSupport.h"
@@ -502,6 +504,36 @@ TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   for (bool more = range->First(*row); more; more = range->Next(*row))
     keys.push_back(row->ColumnAt(0)->GetValue().AsLong());
   EXPECT_EQ(keys, (std::vector<int32_t>{3, 1, 2}));
+}
+
+// A selection of every field in another order than the table's: the SELECT
+// lists the columns in the selection's order, and each is bound and read as
+// the selected field of its place.
+TEST_F(OdbcTableTest, SelectionOfEveryFieldReadsInTheSelectionsOrder) {
+  XiHandle<XiDbODBCTableImp> prices(new XiDbODBCTableImp(database.Get()));
+  prices->SetName("Prices");
+  ASSERT_TRUE(prices->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(prices->AddField(TypedField("Amount", XiTypeCode::Double), true));
+  ASSERT_TRUE(prices->AddField(TypedField("Name", XiTypeCode::String, 20), true));
+  ASSERT_TRUE(prices->AddKey(dbtest::PrimaryKey(*prices, {"Id"})));
+  ASSERT_TRUE(database->AddTable(XiDbTable(prices.Get())));
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  ASSERT_TRUE(admin->Run("INSERT INTO " + In("Prices") + " VALUES (7, 2.5, 'seven')"));
+  const XiDbRowGroup group(new XiDbRowGroupImp(*prices));
+  XiDbAccessRowImp& main = *group->AccessRowAt(0);
+  main.AddSelectedField(prices->FindField("Name")); // the key comes first
+  main.AddSelectedField(prices->FindField("Amount"));
+  ASSERT_EQ(main.SelectedFieldCount(), prices->GetFieldCount());
+  XiDbRangeArgumentsImp arguments(XiExpr(), group);
+  const XiDbRange range = prices->MakeRange(arguments);
+  EXPECT_STREQ(static_cast<XiDbODBCTableRangeImp*>(range.Get())->GetSelectText().GetText(),
+               "SELECT `Prices`.`Id`,`Prices`.`Name`,`Prices`.`Amount` FROM `Prices` ORDER BY `Prices`.`Id`");
+  XiDbRowImp& row = *main.GetRow();
+  ASSERT_TRUE(range->First(row)) << dbtest::ErrorLine(prices->GetErrorRef());
+  EXPECT_EQ(row.ColumnAt(0)->GetValue().AsLong(), 7);
+  EXPECT_STREQ(row.ColumnAt(1)->GetValue()->ToString().GetText(), "seven");
+  EXPECT_EQ(row.ColumnAt(2)->GetValue().AsDouble(), 2.5);
+  EXPECT_FALSE(range->Next(row));
 }
 
 // The engine sorts nulls below every value and texts without case: the
