@@ -74,6 +74,8 @@ public:
 
   bool IsShared() const override { return true; }
   bool EnforcesReferences() const override { return true; }
+  //! Access rows may read chosen columns: the SELECT names them.
+  bool SupportsColumnSelection() const override { return true; }
   XiString FormatDateTimeLiteral(int32_t typeCode, bool literal) const override;
   char GetQuoteChar() const override { return quote_; }
   //! A non-zero code also fixes the dialect: closing keeps it.

@@ -424,10 +424,7 @@ bool XiDbODBCTableImp::AlterTableBySql(XiDbCvtTableImp& record) {
     return false;
   items.clear();
   for (int32_t index = 0; index < newTable->GetForeignKeyCount(); ++index) {
-    const XiDbForeignKeyImp& foreignKey = *newTable->ForeignKeyAt(index);
-    const XiDbTableImp* referenced = foreignKey.GetReferencedTable();
-    XiString clause = OdbcForeignKeyClause(dialect, quote, GetName(), foreignKey,
-                                           referenced ? referenced->GetOwnerName() : XiString());
+    XiString clause = ForeignKeyClause(database, *newTable->ForeignKeyAt(index));
     // MySQL repeats ADD before each clause; its clauses begin with a blank.
     if (dialect == kOdbcMySql && clause.GetText()[0] == ' ')
       clause = XiString(clause.GetText() + 1);

@@ -1,5 +1,6 @@
 #include "database/odbc/XiDbODBCTable.h"
 
+#include "database/access/XiDbAccessRow.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbMessages.h"
 #include "database/odbc/XiDbODBCConstraints.h"
@@ -141,12 +142,8 @@ bool XiDbODBCTableImp::RunCreateStatements(XiDbODBCDatabaseImp& database) {
   if (!GetCreationStatement().IsEmpty())
     return ExecuteSql(GetCreationStatement());
   std::vector<XiString> foreignKeys;
-  for (int32_t index = 0; index < GetForeignKeyCount(); ++index) {
-    const XiDbForeignKeyImp& foreignKey = *ForeignKeyAt(index);
-    const XiDbTableImp* referenced = foreignKey.GetReferencedTable();
-    foreignKeys.push_back(OdbcForeignKeyClause(dialect, quote, GetName(), foreignKey,
-                                               referenced ? referenced->GetOwnerName() : XiString()));
-  }
+  for (int32_t index = 0; index < GetForeignKeyCount(); ++index)
+    foreignKeys.push_back(ForeignKeyClause(database, *ForeignKeyAt(index)));
   XiString statement;
   if (!OdbcCreateTableStatement(dialect, quote, *this, foreignKeys, statement) || !ExecuteSql(statement))
     return false;
@@ -162,6 +159,17 @@ bool XiDbODBCTableImp::RunCreateStatements(XiDbODBCDatabaseImp& database) {
     return false;
   }
   return true;
+}
+
+XiString XiDbODBCTableImp::ForeignKeyClause(XiDbODBCDatabaseImp& database, const XiDbForeignKeyImp& key) const {
+  const XiDbTableImp* referenced = key.GetReferencedTable();
+  const XiDbIndexField* first = key.FieldCount() > 0 ? key.GetFields().SlotAt(0) : nullptr;
+  XiString owner;
+  // Not found, or readable under several owners: the name goes unqualified,
+  // and an error of the probe stays with the database.
+  if (referenced && first && (*first)->GetField())
+    (void)database.FindTableOwner(referenced->GetName(), owner, (*first)->GetField()->GetName());
+  return OdbcForeignKeyClause(database.GetDialect(), database.GetQuoteChar(), GetName(), key, owner);
 }
 
 // Statements -------------------------------------------------------------------------------
@@ -461,6 +469,15 @@ void XiDbODBCTableImp::MakeFieldListForRow(XiDbODBCFieldList& list, const XiDbRo
     const XiValueType type = field ? field->GetType() : value ? value->GetType() : XiValueType();
     list.push_back(std::make_unique<XiDbODBCField>(type, OdbcDatabase(), -1));
   }
+}
+
+void XiDbODBCTableImp::MakeFieldListForAccessRow(XiDbODBCFieldList& list, const XiDbAccessRowImp& accessRow) {
+  if (!accessRow.HasSelectedFields()) {
+    MakeFieldList(list);
+    return;
+  }
+  for (int32_t index = 0; index < accessRow.SelectedFieldCount(); ++index)
+    list.push_back(std::make_unique<XiDbODBCField>(accessRow.SelectedFieldAt(index)->GetType(), OdbcDatabase(), -1));
 }
 
 void XiDbODBCTableImp::BindResultColumns(SQLHSTMT statement, XiDbODBCFieldList& list, int32_t firstColumn) {

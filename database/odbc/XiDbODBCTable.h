@@ -18,6 +18,7 @@
 
 class XiDbODBCDatabaseImp;
 class OdbcManagementObjects;
+class XiDbAccessRowImp;
 struct XiDbCvtTableImp;
 struct OdbcStoredShape;
 
@@ -88,6 +89,9 @@ public:
   void MakeFieldList(XiDbODBCFieldList& list);
   //! The fields of the row's columns; MakeFieldList when the row has one column per field.
   void MakeFieldListForRow(XiDbODBCFieldList& list, const XiDbRowImp& row);
+  //! One field per column the access row selects, in its selection order;
+  //! MakeFieldList when it selects none.
+  void MakeFieldListForAccessRow(XiDbODBCFieldList& list, const XiDbAccessRowImp& accessRow);
   //! Binds the list's fields from the first column (positionally when the first field has a position).
   void BindResultColumns(SQLHSTMT statement, XiDbODBCFieldList& list, int32_t firstColumn);
   //! The fetched row into the row's columns; false at the first field that cannot be read.
@@ -126,6 +130,9 @@ private:
   char QuoteChar() const;
   //! The CREATE TABLE and CREATE INDEX statements in the database's dialect; a failed index drops the table.
   bool RunCreateStatements(XiDbODBCDatabaseImp& database);
+  //! The foreign key's clause in the database's dialect; the referenced
+  //! table goes under the one owner the database finds it readable under.
+  XiString ForeignKeyClause(XiDbODBCDatabaseImp& database, const XiDbForeignKeyImp& key) const;
   //! owner "." name, or the name: the management objects' name of the table.
   XiString PlainName() const;
   //! Renames the stored table (Oracle's primary-key constraint follows the name).

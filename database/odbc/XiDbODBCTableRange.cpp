@@ -243,18 +243,17 @@ void XiDbODBCTableRangeImp::BindResult() {
     XiDbODBCTableImp& odbc = static_cast<XiDbODBCTableImp&>(*table);
     (void)odbc.Open(); // its column positions
     RowColumns row{rowIndex, firstColumn, {}};
-    int32_t width = 0;
-    if (SelectsWholeRows()) {
+    if (SelectsWholeRows())
       odbc.MakeFieldList(row.fields);
-      // A whole row takes as many result columns as its stored table has.
-      for (const auto& field : row.fields)
-        width = std::max(width, field->GetColumnPosition());
-      if (width == 0)
-        width = static_cast<int32_t>(row.fields.size());
-    } else {
-      odbc.MakeFieldListForRow(row.fields, *accessRow.GetRow());
+    else
+      odbc.MakeFieldListForAccessRow(row.fields, accessRow);
+    // A row read whole takes as many result columns as its stored table has;
+    // a selection takes one per selected field.
+    int32_t width = 0;
+    for (const auto& field : row.fields)
+      width = std::max(width, field->GetColumnPosition());
+    if (width == 0)
       width = static_cast<int32_t>(row.fields.size());
-    }
     odbc.BindResultColumns(statement_, row.fields, firstColumn);
     firstColumn += width;
     columns_.push_back(std::move(row));

@@ -7,7 +7,10 @@
 #include "database/odbc/XiDbODBCTable.h"
 
 #include "core/XiBlob.h"
+#include "database/access/XiDbAccessRow.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbColumn.h"
+#include "database/model/XiDbForeignKey.h"
 #include "database/model/tests/DbStoreSupport.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "database/access/XiDbSortOrder.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -302,6 +306,98 @@ TEST_F(OdbcTableTest, ReferencedTableIsCreatedBeforeTheForeignKeyThatNamesIt) {
   EXPECT_TRUE(shop->Close(false));
 }
 
+//! Lists one table name in the catalogue under the given owner, as an engine
+//! with schemas would (MariaDB names none); other names go to the driver.
+class OwnerListingDriver {
+public:
+  OwnerListingDriver(const char* table, const std::string& owner) {
+    Table() = table;
+    Listing() = "SELECT NULL, '" + owner + "'";
+    Real() = OdbcDriverManager().SQLTables;
+    OdbcDriverManager().SQLTables = &Tables;
+  }
+  ~OwnerListingDriver() { OdbcDriverManager().SQLTables = Real(); }
+  OwnerListingDriver(const OwnerListingDriver&) = delete;
+  OwnerListingDriver& operator=(const OwnerListingDriver&) = delete;
+
+private:
+  using TablesEntry = SQLRETURN (*)(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                    SQLCHAR*, SQLSMALLINT);
+  static std::string& Table() {
+    static std::string table;
+    return table;
+  }
+  static std::string& Listing() {
+    static std::string listing;
+    return listing;
+  }
+  static TablesEntry& Real() {
+    static TablesEntry entry = nullptr;
+    return entry;
+  }
+  static SQLRETURN Tables(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                          SQLSMALLINT schemaLength, SQLCHAR* name, SQLSMALLINT nameLength, SQLCHAR* types,
+                          SQLSMALLINT typesLength) {
+    if (!name || Table() != reinterpret_cast<const char*>(name))
+      return Real()(statement, catalog, catalogLength, schema, schemaLength, name, nameLength, types, typesLength);
+    // The owner stands in the second column, where SQLTables gives TABLE_SCHEM.
+    return OdbcDriverManager().SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(Listing().data()), odbc::kNts);
+  }
+};
+
+// The referenced table lies under an owner of its own (another database of
+// the server): the clause names the owner that the catalogue lists and under
+// which the foreign key's first field can be read, or the engine finds no
+// such table beside the new one.
+TEST_F(OdbcTableTest, ForeignKeyNamesTheOwnerItsReferencedTableIsReadableUnder) {
+  const std::string shared = catalog + "_ref";
+  ASSERT_TRUE(admin->Run("CREATE DATABASE `" + shared + "`"));
+  // Orders goes first: a table that another one references cannot be dropped.
+  struct Dropped {
+    odbctest::Session& admin;
+    const std::string orders;
+    const std::string& name;
+    ~Dropped() {
+      (void)admin.Run("DROP TABLE IF EXISTS " + orders);
+      (void)admin.Run("DROP DATABASE IF EXISTS `" + name + "`");
+    }
+  } dropped{*admin, In("Orders"), shared};
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + shared + "`.`Customers` (`CustId` INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiHandle<XiDbODBCTableImp> customers(new XiDbODBCTableImp(database.Get()));
+  customers->SetName("Customers");
+  ASSERT_TRUE(customers->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(customers->AddKey(dbtest::PrimaryKey(*customers, {"CustId"})));
+  XiHandle<XiDbODBCTableImp> orders(new XiDbODBCTableImp(database.Get()));
+  orders->SetName("Orders");
+  ASSERT_TRUE(orders->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders->AddKey(dbtest::PrimaryKey(*orders, {"Id"})));
+  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", customers.Get()));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("CustId"), false)));
+  ASSERT_TRUE(orders->AddForeignKey(key));
+  bool created = false;
+  std::vector<std::string> traced;
+  {
+    const OwnerListingDriver listing("Customers", shared);
+    const odbctest::TraceRecorder recorder;
+    database->SetDebug(true);
+    created = orders->CreateThrough(*database);
+    database->SetDebug(false);
+    traced = odbctest::TraceRecorder::Lines();
+  }
+  const std::string clause = "REFERENCES `" + shared + "`.`Customers`(`CustId`)";
+  const auto create = std::find_if(traced.begin(), traced.end(),
+                                   [](const std::string& line) { return line.rfind("CREATE TABLE", 0) == 0; });
+  ASSERT_NE(create, traced.end());
+  EXPECT_NE(create->find(clause), std::string::npos) << *create;
+  EXPECT_TRUE(created) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_EQ(Query("SELECT CONCAT(constraint_name, ' ', unique_constraint_schema, ' ', referenced_table_name) FROM "
+                  "information_schema.referential_constraints WHERE constraint_schema = '" +
+                  catalog + "'"),
+            (std::vector<std::string>{"Cust " + shared + " Customers"}));
+}
+
 TEST_F(OdbcTableTest, ClosedDatabaseCountsNothing) {
   EXPECT_EQ(table->GetRecordCount(), -1);
   EXPECT_EQ(Error(), "210: 2122");
@@ -408,6 +504,36 @@ TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   for (bool more = range->First(*row); more; more = range->Next(*row))
     keys.push_back(row->ColumnAt(0)->GetValue().AsLong());
   EXPECT_EQ(keys, (std::vector<int32_t>{3, 1, 2}));
+}
+
+// A selection of every field in another order than the table's: the SELECT
+// lists the columns in the selection's order, and each is bound and read as
+// the selected field of its place.
+TEST_F(OdbcTableTest, SelectionOfEveryFieldReadsInTheSelectionsOrder) {
+  XiHandle<XiDbODBCTableImp> prices(new XiDbODBCTableImp(database.Get()));
+  prices->SetName("Prices");
+  ASSERT_TRUE(prices->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(prices->AddField(TypedField("Amount", XiTypeCode::Double), true));
+  ASSERT_TRUE(prices->AddField(TypedField("Name", XiTypeCode::String, 20), true));
+  ASSERT_TRUE(prices->AddKey(dbtest::PrimaryKey(*prices, {"Id"})));
+  ASSERT_TRUE(database->AddTable(XiDbTable(prices.Get())));
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  ASSERT_TRUE(admin->Run("INSERT INTO " + In("Prices") + " VALUES (7, 2.5, 'seven')"));
+  const XiDbRowGroup group(new XiDbRowGroupImp(*prices));
+  XiDbAccessRowImp& main = *group->AccessRowAt(0);
+  main.AddSelectedField(prices->FindField("Name")); // the key comes first
+  main.AddSelectedField(prices->FindField("Amount"));
+  ASSERT_EQ(main.SelectedFieldCount(), prices->GetFieldCount());
+  XiDbRangeArgumentsImp arguments(XiExpr(), group);
+  const XiDbRange range = prices->MakeRange(arguments);
+  EXPECT_STREQ(static_cast<XiDbODBCTableRangeImp*>(range.Get())->GetSelectText().GetText(),
+               "SELECT `Prices`.`Id`,`Prices`.`Name`,`Prices`.`Amount` FROM `Prices` ORDER BY `Prices`.`Id`");
+  XiDbRowImp& row = *main.GetRow();
+  ASSERT_TRUE(range->First(row)) << dbtest::ErrorLine(prices->GetErrorRef());
+  EXPECT_EQ(row.ColumnAt(0)->GetValue().AsLong(), 7);
+  EXPECT_STREQ(row.ColumnAt(1)->GetValue()->ToString().GetText(), "seven");
+  EXPECT_EQ(row.ColumnAt(2)->GetValue().AsDouble(), 2.5);
+  EXPECT_FALSE(range->Next(row));
 }
 
 // The engine sorts nulls below every value and texts without case: the
