@@ -15,6 +15,8 @@
 #include "client/browser/windows/XiBrMasterWindow.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbValidateDef.h"
 #include "framework/print/XiResPrint.h"
 #include "xi/XiInterface.h"
 
@@ -389,6 +391,10 @@ void XiBrInterfaceImp::RefreshMenuState() {
   XiWindowImp* window = GetWindow();
   if (!window || !window->GetNativeWindow())
     return;
+  // The menu bar's item rules first, so that the window's own rules have the last word on an item.
+  if (XiBrWindowImp* browser = XiBrWindowOf(window); browser && browser->GetMenuSet())
+    browser->GetMenuSet()->ApplyRulesToWindow(*window);
+  // The window's own rules apply without a menu bar too: most of them enable controls.
   for (const XiBrChange& rule : rules_)
     rule->ApplyToWindow(*window, *context_);
 }
@@ -449,7 +455,18 @@ bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
   return true;
 }
 
-XiString FormatValueForDisplay(const XiValue& value) { return value ? value.AsString() : XiString(); }
+XiString FormatValueForDisplay(const XiValue& value) {
+  if (!value)
+    return XiString();
+  const XiValueType& type = value->GetType();
+  if (!type || !type->IsKindOf(XiDbDomainImp::StaticClassId()))
+    return value.AsString();
+  const XiDbValidateDef& validation = static_cast<const XiDbDomainImp&>(*type).GetValidation();
+  if (!validation)
+    return value.AsString();
+  XiString text;
+  return XiDbValidateDefImp::FormatValueText(*validation, text, value);
+}
 
 XiResVariableContext XiBrInterfaceImp::ReadingScopeFor(const XiHandle<XiImp>& itf) {
   if (itf && itf->IsKindOf(StaticClassId()))

@@ -155,7 +155,8 @@ public:
   //! disabling) or added by actions; bound when the window opens.
   void AddRule(const XiBrChange& rule);
   int32_t GetRuleCount() const { return static_cast<int32_t>(rules_.size()); }
-  //! Applies every rule to the window in the context; nothing before the native window exists.
+  //! Applies the rules of the window's menu set, then its own, in the context; nothing before the
+  //! native window exists.
   void RefreshMenuState();
 
   // ---- changes of the tables that the context's rows show
@@ -382,6 +383,6 @@ private:
 
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;
 
-//! A value as the user reads it (fields, columns and lists): the value read as a string (a null
-//! value gives the empty text).
+//! A value as the user reads it (fields, columns and lists): formatted by the validation of its
+//! domain when it has one, else the value read as a string (a null value gives the empty text).
 XiString FormatValueForDisplay(const XiValue& value);

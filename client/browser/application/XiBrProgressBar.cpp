@@ -1,5 +1,6 @@
 #include "client/browser/application/XiBrProgressBar.h"
 
+#include "client/browser/XiBrInterface.h"
 #include "framework/app/XiInterface.h"
 #include "framework/controls/XiButton.h"
 #include "framework/controls/XiText.h"
@@ -14,18 +15,20 @@ XI_DEFINE_IDENTITY(XiBrBarWindowImp)
 
 namespace {
 
-//! The interface's class id, window option and kind.
-constexpr int32_t kInterfaceClass = 1;
+//! The interface's window option and kind.
 constexpr int32_t kWindowOption = 1;
 constexpr int32_t kWindowKind = 1;
 //! The attribute of the two number texts.
 constexpr int32_t kNumberAttribute = 16;
+//! The definition option (property 1584) that a resource interface starts with on; the progress window has it off.
+constexpr int32_t kDefinitionOption = 1584;
 
 XiHandle<XiInterfaceImp> MakeInterface(bool noCancel, const XiHandle<XiProgressBarImp>& made) {
-  XiHandle<XiInterfaceImp> itf(new XiInterfaceImp(kInterfaceClass));
+  const XiHandle<XiBrInterfaceImp> itf(new XiBrInterfaceImp());
   if (noCancel)
     itf->SetDefinitionSwitch(false);
   itf->SetDefinitionFlag(true);
+  itf->SetOption(kDefinitionOption, 0);
   const XiControl percent(new XiTextImp(XiBrBarWindowImp::kPercentId, XiRect(16, 336, 24, 384), "0%"));
   const XiControl message(new XiTextImp(XiBrBarWindowImp::kMessageId, XiRect(0, 8, 8, 384), ""));
   const XiControl position(new XiTextImp(XiBrBarWindowImp::kPositionId, XiRect(8, 8, 16, 160), "0"));
@@ -36,7 +39,7 @@ XiHandle<XiInterfaceImp> MakeInterface(bool noCancel, const XiHandle<XiProgressB
     itf->AddChild(control);
   if (!noCancel)
     itf->AddChild(XiControl(new XiButtonImp(XiBrBarWindowImp::kCancelId, XiString("Cancel"), XiRect(32, 160, 48, 240))));
-  return itf;
+  return XiHandle<XiInterfaceImp>(itf.Get());
 }
 
 XiString Formatted(const char* format, int32_t value) {

@@ -2,9 +2,14 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "core/XiError.h"
 #include "core/XiResElementWriter.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/views/XiDbView.h"
 #include "framework/XiResControlFactory.h"
+#include "script/XiResExprParser.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/expr/XiExprIdentifier.h"
 
@@ -29,6 +34,29 @@ bool XiBrQueryFieldImp::ReadProperty(XiResNodeReader& reader) {
   return true;
 }
 
+namespace {
+
+//! Binds the name in the row group of each view of the action that opened the context's window, until
+//! one takes it: a search window opened over a browse window searches the browse window's views.
+bool BindsInOpeningViews(XiResActionArgument& name, XiBrContextImp& context) {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  if (!itf || !itf->GetOpeningAction() || !itf->GetOpeningAction()->IsKindOf(XiBrActionWindowImp::StaticClassId()))
+    return false;
+  const auto& opening = static_cast<const XiBrActionWindowImp&>(*itf->GetOpeningAction());
+  for (int32_t index = 0; index < opening.GetFilterViewCount(); ++index) {
+    const XiDbView view = opening.GetFilterView(index);
+    const XiDbRowGroup group = view ? view->GetRowGroup() : XiDbRowGroup();
+    if (!group)
+      continue;
+    const XiResNameResolver resolver(new XiResExprParserImp(XiResVariableContext(&group->GetContext()), 1));
+    if (name.Bind(group->GetContext(), resolver))
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
 void XiBrQueryFieldImp::Bind(XiBrContextImp& context) {
   XiBrFieldImp::Bind(context);
   // The name is bound only to be checked: a failed binding leaves its message in the error object.
@@ -36,7 +64,7 @@ void XiBrQueryFieldImp::Bind(XiBrContextImp& context) {
   XiResActionArgument name;
   name.SetExpression(XiExprIdentifierImp::Make(queryName_));
   name.SetErrorSink(errors);
-  if (name.Bind(context))
+  if (name.Bind(context) || BindsInOpeningViews(name, context))
     return;
   const XiString message = errors->GetMessage();
   (void)errors->Report(kCodeUnknownName, queryNameOrigin_ ? queryNameOrigin_->Describe(message) : message);

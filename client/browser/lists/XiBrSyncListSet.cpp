@@ -131,6 +131,8 @@ void XiBrSyncListSetImp::FollowFirstColumn(XiBrListImp& first, XiBrListImp& list
   const XiHandle<XiBrColumnImp> copy = column.Clone();
   copy->SetPixelWidth(width);
   list.AddChild(XiControl(copy.Get()));
+  // Added at the end, the column goes back to its place among the list's shown columns.
+  copy->MoveTo(position, false);
 }
 
 void XiBrSyncListSetImp::BindColumns(XiBrInterfaceImp&) {

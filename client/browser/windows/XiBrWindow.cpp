@@ -600,7 +600,6 @@ void XiBrWindowImp::OnXiEvent(XI_EVENT& event) {
 void XiBrWindowImp::RefreshMenus() {
   if (!menuSet_ || !GetNativeWindow())
     return;
-  menuSet_->ApplyRulesToWindow(*this);
   BrInterface().RefreshMenuState();
 }
 

@@ -136,7 +136,7 @@ public:
   //! created. (The framework's Open is the window's own step once its
   //! interface exists.)
   virtual bool OpenWindow();
-  //! The menu set refreshes the window's menus, then every rule of the interface applies.
+  //! With a menu set and a native window: the menu set's rules, then every rule of the interface, apply.
   virtual void RefreshMenus();
   //! Whether the window's kind and option allow menus.
   bool CanHaveMenus() const;

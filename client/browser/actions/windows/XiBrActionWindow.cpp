@@ -226,6 +226,12 @@ XiDbView XiBrActionWindowImp::GetFilterView(int32_t index) const {
   return XiDbView();
 }
 
+int32_t XiBrActionWindowImp::GetFilterViewCount() const {
+  if (filter_.GetViewCount() > 0)
+    return filter_.GetViewCount();
+  return listGiven_ && list_.GetList() ? 1 : 0;
+}
+
 void XiBrNoteOpeningFailed(XiResActionImp& opening) {
   if (opening.IsKindOf(XiBrActionWindowImp::StaticClassId()))
     static_cast<XiBrActionWindowImp&>(opening).SetFailed();

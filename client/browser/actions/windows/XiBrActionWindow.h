@@ -79,6 +79,8 @@ public:
   XiDbView GetFilterViewByName(const XiString& name) const { return filter_.GetViewHandle(name); }
   //! The filter's view at the index; without views the list's view for index 0; else empty.
   XiDbView GetFilterView(int32_t index) const;
+  //! How many views GetFilterView gives: the filter's, else the list's one view.
+  int32_t GetFilterViewCount() const;
   //! The browser context of the caller kept at the last opening; null when none was kept.
   XiBrContextImp* GetCallerContext() const;
   //! The views of the filter (the opened window's filters inherit them).

@@ -5,6 +5,7 @@
 // without cancelling has no button, and the window closes with the progress.
 #include "client/browser/application/XiBrProgressBar.h"
 
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/tests/BrowserApplicationSuite.h"
 #include "framework/app/XiInterface.h"
 #include "framework/widgets/XiProgressBar.h"
@@ -121,6 +122,14 @@ TEST_F(XiBrProgressBarOffscreenTest, WithoutCancellingThereIsNoButton) {
   XiBrProgressBarImp progress(XiString("Convert Database"), true, false, false);
   EXPECT_FALSE(progress.GetWindow().GetInterface()->FindControl(XiBrBarWindowImp::kCancelId));
   EXPECT_FALSE(progress.IsCancelled());
+}
+
+TEST_F(XiBrProgressBarOffscreenTest, TheWindowsInterfaceIsABrowserInterfaceWithTheDefinitionOptionOff) {
+  XiBrProgressBarImp progress(XiString("Import"), false, 0, 0);
+  const XiHandle<XiInterfaceImp>& itf = progress.GetWindow().GetInterface();
+  ASSERT_TRUE(itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()));
+  EXPECT_EQ(static_cast<const XiBrInterfaceImp&>(*itf).GetOption(1584), 0) << "a browser interface starts with it on";
+  EXPECT_TRUE(progress.GetWindow().IsCreated());
 }
 
 TEST_F(XiBrProgressBarOffscreenTest, TheWindowClosesWithTheProgress) {

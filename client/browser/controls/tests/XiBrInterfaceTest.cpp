@@ -1,11 +1,14 @@
 // The browser interface reading its window resource: table references and
 // definitions, the title, action groups, sections and how one section of a
 // layer is shown, the browser forms of its fields, controls added to a
-// running window, the rows it finds and the tables it takes along when it goes.
+// running window, the rows it finds and the tables it takes along when it goes;
+// and the text in which fields, columns and lists show a value.
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 #include "client/browser/controls/tests/RunTimeControlsSupport.h"
+#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
+#include "dbrules/XiDbValidateDefPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +261,26 @@ TEST_F(XiBrInterfaceTest, DetailButtonsOfTheNameTakeTheDetailWindowsState) {
   Interface().UnregisterDetailButton(orders);
   Interface().UnregisterDetailButton(notes);
   EXPECT_EQ(Interface().GetDetailButtonCount(), 0);
+}
+
+//! A value of a LongInt domain, with the picture for the domain's validation when one is given.
+XiValue DomainValue(int32_t number, const char* picture) {
+  const XiHandle<XiDbDomainImp> domain(new XiDbDomainImp(XiString("Amount"), XiTypeCode::LongInt, 0));
+  if (picture) {
+    const XiHandle<XiDbValidateDefPictureImp> validation(new XiDbValidateDefPictureImp());
+    validation->SetText(XiString(picture));
+    domain->SetValidation(XiDbValidateDef(validation.Get()));
+  }
+  const XiValue value = XiValue::InitOfType(XiValueType(domain.Get()));
+  EXPECT_TRUE(ConvertValue(XiValue::InitFromLong(number), value));
+  return value;
+}
+
+TEST(FormatValueForDisplayTest, ADomainsValidationFormatsTheValueAndAnyOtherValueShowsItsText) {
+  EXPECT_STREQ(FormatValueForDisplay(DomainValue(2, "ZZ9.99")).GetText(), "  2.00");
+  EXPECT_STREQ(FormatValueForDisplay(DomainValue(2, nullptr)).GetText(), "2") << "a domain without a validation";
+  EXPECT_STREQ(FormatValueForDisplay(XiValue::InitFromLong(7)).GetText(), "7");
+  EXPECT_STREQ(FormatValueForDisplay(XiValue()).GetText(), "");
 }
 
 } // namespace XiBrInterfaceTest

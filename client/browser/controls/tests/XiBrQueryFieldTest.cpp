@@ -1,12 +1,16 @@
 // The query field: its name is the field name the form filter searches, the
-// name is checked in the window's context when the window binds (a name that
-// binds nowhere is reported with its place and the field stays usable), its
+// name is checked in the window's context when the window binds, then in the
+// views of the action that opened the window (a name that binds nowhere is
+// reported with its place and the field stays usable), its
 // hook asks for no leave check, and it describes its typed text.
 #include "client/browser/controls/XiBrQueryField.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 #include "client/browser/controls/tests/RunTimeControlsSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace XiBrQueryFieldTest {
 
@@ -48,6 +52,44 @@ TEST_F(XiBrQueryFieldTest, ANameThatBindsNowhereIsReportedOnceWithItsPlaceAndThe
   field.SetText(XiString("Paris"));
   EXPECT_STREQ(field.GetText().GetText(), "Paris");
 }
+
+//! A window action whose filter holds the views given.
+class ViewsActionImp : public XiBrActionWindowImp {
+public:
+  void AddView(const XiDbView& view) { GetFilterArgument().AddView(view); }
+};
+
+//! A query name of a search window opened by an action over Customers, then Orders, and the reports it gives.
+struct OpeningViewCase {
+  const char* name;
+  const char* queryName;
+  size_t reports;
+};
+
+const OpeningViewCase kOpeningViewCases[] = {
+    {"ANameOfTheSecondViewBindsThere", "Orders.Total", 0},
+    {"ANameOfNoViewIsReported", "Orders.Town", 1},
+};
+
+class XiBrQueryFieldOpeningViewTest : public XiBrQueryFieldTest,
+                                      public ::testing::WithParamInterface<OpeningViewCase> {};
+
+TEST_P(XiBrQueryFieldOpeningViewTest, TheNameIsLookedUpInTheViewsOfTheOpeningAction) {
+  const XiHandle<XiDbMemoryTableImp> orders(new XiDbMemoryTableImp(XiString("Orders"), shop.Get()));
+  (void)orders->AddField(controlstest::Field("Total", XiTypeCode::LongInt), true);
+  const XiHandle<ViewsActionImp> opening(new ViewsActionImp());
+  opening->AddView(XiDbView(new XiDbViewImp(*customers)));
+  opening->AddView(XiDbView(new XiDbViewImp(*orders)));
+  Build("Window { TableReference( Shop.Customers ) QueryField { Id( 8 ) Name( " + std::string(GetParam().queryName) +
+        " ) } }");
+  Interface().SetOpeningAction(XiResAction(opening.Get()));
+  OpenBuilt("Ada", "Paris");
+  EXPECT_EQ(sink->reports.size(), GetParam().reports) << (sink->reports.empty() ? "" : sink->reports[0].message);
+  Interface().SetOpeningAction(XiResAction()); // its views go before the table of the second
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, XiBrQueryFieldOpeningViewTest, ::testing::ValuesIn(kOpeningViewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrQueryFieldTest, AChildTheFieldDoesNotKnowIsReportedAndReadingGoesOn) {
   Build("Window { TableReference( Shop.Customers ) QueryField { Bogus( 1 ) Id( 8 ) Name( Customers.City ) } }");

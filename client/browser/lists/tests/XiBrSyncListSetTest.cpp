@@ -201,6 +201,17 @@ std::string ShownIds(const XiBrListImp& list) {
   return ids;
 }
 
+TEST_F(SyncListSetTest, AColumnShownAnewWhenBoundTakesItsPlaceAmongTheShownColumns) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+       "Column { Id( 33 ) Value( Customers.City ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                  "Customers.Name ) Hidden( True ) } Column { Id( 43 ) Value( Customers.City ) }") +
+           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  ASSERT_EQ(Reported(), "");
+  EXPECT_EQ(ShownIds(ListOf(20)), "31,32,33");
+  EXPECT_EQ(ShownIds(ListOf(21)), "41,42,43") << "the second column, not the last";
+}
+
 TEST_F(SyncListSetTest, AColumnTheUserDragsByItsHeadingMovesInTheOtherLists) {
   ASSERT_NO_FATAL_FAILURE(OpenThreeColumnSet());
   Lm()->mouse.columns_movable = 1;

@@ -195,10 +195,11 @@ constexpr const char* kOwnMenu =
 
 class XiBrWindowMenuBarTest : public XiBrInterfacePopupTest {
 protected:
-  //! The window "Orders" with the menu bar "Own" and the window's lines given, opened and active.
-  void OpenWithOwnMenu(const std::string& lines) {
+  //! The window "Orders" with the menu bar "Own" (of the menu text given) and the window's lines given,
+  //! opened and active.
+  void OpenWithOwnMenu(const std::string& lines, const char* menu = kOwnMenu) {
     Start("Title( \"Menus\" )\n", {{"Context", "PopupMenu", kContextMenu},
-                                   {"Own", "MenuBar", kOwnMenu},
+                                   {"Own", "MenuBar", menu},
                                    {"Orders", "Window",
                                     "Title( \"Orders\" )\nTop( 10 )\nLeft( 10 )\nBottom( 200 )\nRight( 300 )\n"
                                     "MenuBar( Own )\n" + lines}});
@@ -253,6 +254,25 @@ TEST_F(XiBrWindowMenuBarTest, ARuleOnAMenuGroupGreysTheGroupsItemsInTheWindowsOw
   EXPECT_FALSE(other->isEnabled()) << "and in the bar the window shows";
   ASSERT_NE(Shown(XiBrMenuImp::kWindowFirstId), nullptr);
   EXPECT_TRUE(Shown(XiBrMenuImp::kWindowFirstId)->isEnabled());
+}
+
+TEST_F(XiBrWindowMenuBarTest, ACheckMarkGivenByAVariableFollowsItAtEveryRefreshOfTheWindow) {
+  OpenWithOwnMenu("", "Item {\n Text( \"&Count\" )\n Checkable( True )\n Checked( count == 1 )\n}\n");
+  const XinMenuItem* item = XinWindowMenuItemGet(window->GetNativeWindow(), XiBrMenuImp::kWindowFirstId);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->checked, 0);
+  const XiResVariable count = application->GetContext()->FindVariable("count");
+  ASSERT_TRUE(count);
+  count->SetValue(XiValue::InitFromLong(1));
+  XiVariableList changes;
+  changes.Append(XiVariable(count.Get()));
+  Interface().Refresh(changes);
+  item = XinWindowMenuItemGet(window->GetNativeWindow(), XiBrMenuImp::kWindowFirstId);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->checked, 1) << "the refresh applies the menu bar's rules again";
+  count->SetValue(XiValue::InitFromLong(0));
+  Interface().Refresh(changes);
+  EXPECT_EQ(XinWindowMenuItemGet(window->GetNativeWindow(), XiBrMenuImp::kWindowFirstId)->checked, 0);
 }
 
 TEST_F(XiBrWindowMenuBarTest, APopupsTagsFollowTheWindowsOwnMenuAndItsCommandRunsOnce) {
