@@ -1,4 +1,5 @@
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiButton.h"
 #include "xi/ctl/XiContainerLayout.h"
 
 #include "host/native/XinFocus.h"
@@ -190,10 +191,15 @@ void xi_set_rect(XI_OBJ* object, const XinRect* rect, int16_t redraw) {
   switch (object->type) {
   case XIT_BTN:
     object->v.btn->rect = *rect;
+    // A container's button takes its place from the layout; a labelled one shrinks to its box.
+    xi_button_rect_compute(object, xi_child_index(object));
     if (object->v.btn->native)
       xi_itf_native_children_place(object);
     break;
-  case XIT_CONTAINER: object->v.container->rect = *rect; break;
+  case XIT_CONTAINER:
+    object->v.container->rect = *rect;
+    xi_container_layout(object, rect);
+    break;
   case XIT_FIELD:
     object->v.field->field_rect = *rect;
     xi_field_relayout(object, rect, 0);

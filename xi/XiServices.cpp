@@ -2,10 +2,12 @@
 
 #include "host/services/XinToolTips.h"
 #include "xi/XiCoords.h"
+#include "xi/XiFieldEditor.h"
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/te/TxtRecord.h"
 
 namespace {
 
@@ -82,8 +84,12 @@ int16_t xi_get_justify(XI_OBJ* object) {
   if (!object)
     return 0;
   switch (object->type) {
-  case XIT_FIELD: return (object->v.field->attrib & XI_ATR_RJUST) ? 1 : 0;
-  case XIT_COLUMN: return (object->v.column->attrib & XI_ATR_RJUST) ? 1 : 0; // what its cells justify by
+  case XIT_FIELD: {
+    // The engine's setting, not the attribute: a multi-line engine is never right-justified.
+    const XI_TEXT* engine = xi_field_editor_engine(static_cast<const XI_FIELD_EDITOR*>(object->v.field->editor));
+    return engine ? engine->right_justify : 0;
+  }
+  case XIT_COLUMN: return int16_t(object->v.column->justify_option);
   default: return 0;
   }
 }

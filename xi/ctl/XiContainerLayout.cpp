@@ -8,7 +8,6 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
-#include "xi/ctl/XiButton.h"
 
 #include <algorithm>
 #include <cstring>
@@ -181,9 +180,7 @@ void xi_container_layout(XI_OBJ* container, const XinRect* rect) {
   for (int16_t i = 0; i < container->nbr_children; ++i) {
     XinRect place{};
     xi_container_button_rect(layout, &place, i);
-    XI_OBJ* button = container->children[i];
-    xi_set_rect(button, &place, 1);
-    if (button->type == XIT_BTN && (button->v.btn->label || button->v.btn->label_def))
-      xi_button_label_place(button);
+    // Moving the button places its label as well.
+    xi_set_rect(container->children[i], &place, 1);
   }
 }

@@ -11,7 +11,9 @@
 #include "xi/XiQuery.h"
 #include "xi/ctl/XiButton.h"
 #include "xi/ctl/XiFieldHooks.h"
+#include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
 
 namespace {
 
@@ -40,6 +42,21 @@ int32_t ListSlot(int32_t part) {
     if (kParts[i] == part)
       return i;
   return -1;
+}
+
+//! The list manager of the list that a cell or column belongs to, or null.
+LM_RECORD* ParentLm(XI_OBJ* part) {
+  XI_OBJ* list = part->parent;
+  return list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+}
+
+//! The second colour of the list manager's cell record of a held row's cell.
+bool SetCellBackColor(XI_OBJ* cell, int32_t color) {
+  LM_RECORD* lm = ParentLm(cell);
+  if (!lm || cell->v.cell.row_outside)
+    return false;
+  XiIntCellImp* record = lm->rows->CellAt(cell->v.cell.row, cell->v.cell.column);
+  return record && Store(&record->back_color, color);
 }
 
 bool SetButtonColor(XI_OBJ* button, int32_t part, int32_t color) {
@@ -86,6 +103,9 @@ bool SetColor(XI_OBJ* object, int32_t part, int32_t color) {
       return Store(&object->v.text->fore_color, color);
     return part == 1 && Store(&object->v.text->back_color, color);
   case XIT_CELL:
+    if (part == 1)
+      return SetCellBackColor(object, color);
+    [[fallthrough]];
   case XIT_ROW:
     // The list calls redraw what they change themselves.
     if (part == 0)
@@ -120,7 +140,7 @@ void xi_set_bitmap(XI_OBJ* object, XI_BITMAP* bitmap) {
   case XIT_COLUMN: {
     Replace(object->v.column->heading_bitmap, bitmap);
     XI_OBJ* list = object->parent;
-    LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+    LM_RECORD* lm = ParentLm(object);
     const int32_t index = xi_child_index(object);
     if (lm && index >= 0 && index < lm->nbr_columns)
       Replace(lm->columns[index]->bitmap, bitmap); // the list manager draws the heading from its own use
@@ -128,8 +148,12 @@ void xi_set_bitmap(XI_OBJ* object, XI_BITMAP* bitmap) {
       xi_obj_invalidate(list);
     return;
   }
-  case XIT_CELL:
-    return; // cell pictures come from the cell requests of the list manager
+  case XIT_CELL: {
+    LM_RECORD* lm = ParentLm(object);
+    if (lm && !object->v.cell.row_outside)
+      lm_set_cell_bitmap(lm, bitmap, object->v.cell.row, object->v.cell.column);
+    return;
+  }
   default: xi_raise(20088, 1); return;
   }
 }
@@ -138,7 +162,7 @@ void xi_set_icon(XI_OBJ* object, int32_t icon_id, int32_t down_icon_id) {
   if (object && object->type == XIT_COLUMN) {
     // The list manager draws the heading's icon from its own column record.
     XI_OBJ* list = object->parent;
-    LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+    LM_RECORD* lm = ParentLm(object);
     const int32_t index = xi_child_index(object);
     if (lm && index >= 0 && index < lm->nbr_columns)
       lm->columns[index]->icon_rid = icon_id;

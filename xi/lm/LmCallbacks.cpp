@@ -312,6 +312,14 @@ void lm_set_text(LM_RECORD* lm, const char* text, int32_t row, int32_t column, i
     lm_redraw_defer(lm, LM_REDRAW_RANGE{row, column, row, column});
 }
 
+void lm_set_cell_bitmap(LM_RECORD* lm, XI_BITMAP* bitmap, int32_t row, int32_t column) {
+  XiIntCellImp* cell = lm->rows->CellAt(row, column);
+  if (!cell)
+    return;
+  cell->SetBitmap(bitmap);
+  lm_redraw_defer(lm, LM_REDRAW_RANGE{row, column, row, column});
+}
+
 void lm_set_buf_size(LM_RECORD* lm, int32_t part, int32_t column, int32_t size, int16_t redraw) {
   if (part != LM_COLUMN) {
     xi_raise(20917, 1);

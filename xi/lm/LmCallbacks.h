@@ -22,6 +22,7 @@
 
 struct LM_RECORD;
 struct XI_OBJ;
+struct XI_BITMAP;
 
 enum LmCallbackType : int32_t {
   LM_CB_CHAR = 0,
@@ -193,6 +194,8 @@ void lm_invalidate_rows(LM_RECORD* lm, int32_t first, int32_t last, int16_t redr
 //! The text of a cell (row 1001: the heading), copied into the buffer when one is given.
 const char* lm_get_text(LM_RECORD* lm, char* buffer, int32_t length, int32_t row, int32_t column, int16_t edited);
 void lm_set_text(LM_RECORD* lm, const char* text, int32_t row, int32_t column, int16_t not_held);
+//! The held cell shows the XI bitmap (null: none) and takes a use of it; redrawn when the list is visible.
+void lm_set_cell_bitmap(LM_RECORD* lm, XI_BITMAP* bitmap, int32_t row, int32_t column);
 //! Only part 2 (a column) is valid.
 void lm_set_buf_size(LM_RECORD* lm, int32_t part, int32_t column, int32_t size, int16_t redraw);
 int32_t lm_get_attrib(LM_RECORD* lm, int32_t part, int32_t index1, int32_t index2);

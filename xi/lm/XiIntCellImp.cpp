@@ -2,6 +2,7 @@
 
 #include "host/native/XinFonts.h"
 #include "host/services/XinToolTips.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
@@ -13,6 +14,17 @@ XI_DEFINE_IDENTITY(XiIntCellImp)
 
 XiIntCellImp::XiIntCellImp(XiIntRowImp* owner, LM_COLUMN_RECORD* column_record)
     : row(owner), column(column_record), buffer_(size_t(std::max<int16_t>(column_record->buffer_size, 1)) + 1, 0) {}
+
+XiIntCellImp::~XiIntCellImp() {
+  xi_bitmap_destroy(bitmap_use);
+}
+
+void XiIntCellImp::SetBitmap(XI_BITMAP* record) {
+  XI_BITMAP* old = bitmap_use;
+  bitmap_use = xi_bitmap_copy(record);
+  bitmap = record ? record->bitmap : nullptr;
+  xi_bitmap_destroy(old);
+}
 
 void XiIntCellImp::SetText(const char* text) {
   const size_t wanted = text ? std::strlen(text) : 0;
@@ -73,6 +85,11 @@ void XiIntCellImp::ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request) {
   }
   buffer_.back() = 0; // an answer that filled the whole buffer stays terminated
   bitmap = cell.bitmap;
+  // An answer that shows another bitmap lets go of the one set on the cell.
+  if (bitmap_use && bitmap_use->bitmap != bitmap) {
+    xi_bitmap_destroy(bitmap_use);
+    bitmap_use = nullptr;
+  }
   attrib = cell.attrib;
   fore_color = cell.color;
   back_color = cell.back_color;

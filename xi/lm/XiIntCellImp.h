@@ -15,6 +15,7 @@
 struct LM_RECORD;
 struct LM_COLUMN_RECORD;
 struct LM_CALLBACK_RECORD;
+struct XI_BITMAP;
 class XiIntRowImp;
 
 class XiIntCellImp : public XiImp {
@@ -22,12 +23,17 @@ class XiIntCellImp : public XiImp {
 
 public:
   XiIntCellImp(XiIntRowImp* row, LM_COLUMN_RECORD* column);
+  ~XiIntCellImp() override;
+  //! A copy would drop the held bitmap use twice.
+  XiIntCellImp(const XiIntCellImp&) = delete;
+  XiIntCellImp& operator=(const XiIntCellImp&) = delete;
 
   int32_t attrib = 0;
   XiFont font;                      //!< empty: the list's font
   int32_t line_height = 0;          //!< computed when first needed
   int32_t fore_color = 0, back_color = 0;
-  XinBitmap* bitmap = nullptr;
+  XinBitmap* bitmap = nullptr;      //!< the native bitmap the cell shows
+  XI_BITMAP* bitmap_use = nullptr;  //!< a use of the XI bitmap set on the cell, whose native bitmap it shows
   XinBitmap* button_bitmap = nullptr;
   int32_t button_kind = 0;          //!< 0 none, 1 and 2 at a side, 3 the whole cell
   uint8_t flag_byte = 0;
@@ -47,6 +53,9 @@ public:
   void SetBufferSize(int32_t size);
   //! The height in pixels the cell needs: one line of its font plus 5, at least the row pitch.
   int32_t Height(LM_RECORD* lm);
+  //! Shows the record's native bitmap, holding a use of the record so that it lives as long as
+  //! the cell shows it; the use held before is dropped.
+  void SetBitmap(XI_BITMAP* record);
   //! The cell's side of a cell request: fills the record, runs the callback, takes the answer.
   void ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request);
 

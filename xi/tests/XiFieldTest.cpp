@@ -12,6 +12,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiServices.h"
 #include "xi/XiText.h"
 #include "xi/XiTree.h"
 #include "xi/ctl/XiFocus.h"
@@ -559,6 +560,17 @@ TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
   EXPECT_EQ(Text(100), "Fields");
   xi_set_text(itf_, "Renamed");
   EXPECT_EQ(Text(100), "Renamed");
+}
+
+TEST_F(XiFieldTest, AFieldAnswersTheJustificationItsEngineShows) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE | XI_ATR_RJUST);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE | XI_ATR_RJUST, 100, 60); // multi-line
+  Field(12, 140, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  ASSERT_EQ(Engine(11)->multi_line, 1);
+  EXPECT_EQ(xi_get_justify(Obj(10)), 1);
+  EXPECT_EQ(xi_get_justify(Obj(11)), 0) << "a multi-line engine is never right-justified";
+  EXPECT_EQ(xi_get_justify(Obj(12)), 0);
 }
 
 } // namespace

@@ -926,6 +926,25 @@ TEST_F(XiListTest, AColumnTooltipStandsOverItsHeading) {
   EXPECT_EQ(column->v.column->tooltip_set, 0);
 }
 
+TEST_F(XiListTest, AColumnAnswersItsJustificationOptionNotItsAttribute) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 60;
+  def->children[0]->cid = 61;
+  def->children[1]->cid = 62;
+  auto* optioned = static_cast<XI_COLUMN_DEF*>(def->children[0]->v);
+  optioned->attrib = 0;
+  optioned->column_option_1 = 1;
+  auto* rightJustified = static_cast<XI_COLUMN_DEF*>(def->children[1]->v);
+  rightJustified->attrib = XI_ATR_RJUST;
+  rightJustified->column_option_1 = 0;
+  ASSERT_NE(xi_create(itf_, def), nullptr);
+  xi_def_free(def);
+  EXPECT_EQ(xi_get_justify(xi_get_obj(itf_, 61)), 1);
+  EXPECT_EQ(xi_get_justify(xi_get_obj(itf_, 62)), 0);
+}
+
 } // namespace
 
 }  // namespace xilisttest

@@ -5,6 +5,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
 #include "xi/XiBitmap.h"
+#include "xi/XiCoords.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
@@ -169,6 +170,42 @@ TEST_F(XiButtonTest, AFontChangeLaysTheContainerOutAgain) {
   const XinRect after = Obj(12)->v.btn->rect;
   EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
   EXPECT_GT(after.left, before.left);
+}
+
+TEST_F(XiButtonTest, MovingAContainerMovesItsButtonsByTheSameOffset) {
+  XinRect area{8, 8, 98, 160};
+  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
+  for (int32_t cid = 11; cid <= 13; ++cid)
+    Button(container, cid, XinRect{}, "Radio", 2);
+  ASSERT_NE(Build(), nullptr);
+  XinRect before[3] = {}, after[3] = {}, moved{};
+  for (int32_t i = 0; i < 3; ++i)
+    xi_get_rect(Obj(11 + i), &before[i]);
+  ASSERT_NE(xi_get_rect(Obj(10), &moved), nullptr);
+  xi_rect_offset(&moved, 30, 20);
+  xi_set_rect(Obj(10), &moved, 1);
+  for (int32_t i = 0; i < 3; ++i) {
+    xi_get_rect(Obj(11 + i), &after[i]);
+    EXPECT_EQ(after[i].left, before[i].left + 30) << i;
+    EXPECT_EQ(after[i].right, before[i].right + 30) << i;
+    EXPECT_EQ(after[i].top, before[i].top + 20) << i;
+    EXPECT_EQ(after[i].bottom, before[i].bottom + 20) << i;
+  }
+}
+
+TEST_F(XiButtonTest, MovingALabelledRadioButtonKeepsItsBoxAndMovesItsLabel) {
+  XI_BUTTON_DEF* radio = Button(def_, 1, XinRect{8, 8, 28, 160}, nullptr, 2);
+  radio->label_def = Text(2, XinRect{0, 0, 1, 1}, "Label");
+  ASSERT_NE(Build(), nullptr);
+  const XinRect full{48, 40, 68, 200};
+  xi_set_rect(Obj(1), &full, 1);
+  const XinRect box = Obj(1)->v.btn->rect;
+  EXPECT_EQ(box.right - box.left, 13);
+  EXPECT_EQ(box.bottom - box.top, 12);
+  EXPECT_EQ(box.left, 40);
+  EXPECT_EQ(box.top, 48 + (20 - 12) / 2);
+  EXPECT_EQ(Obj(2)->v.text->rect.left, 40 + 18);
+  EXPECT_EQ(Obj(2)->v.text->rect.top, 48);
 }
 
 TEST_F(XiButtonTest, ARadioContainerWithMoreThanThirtyNativeButtonsIsFatalOnCheck) {

@@ -1,5 +1,6 @@
 #include "xi/ctl/XiFocus.h"
 
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinFocus.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiDefs.h"
@@ -13,6 +14,7 @@
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QTest>
@@ -157,6 +159,38 @@ TEST_F(XiListFocusTest, AColumnBitmapReachesTheListManagersHeading) {
   xi_set_bitmap(value, nullptr);
   EXPECT_EQ(bitmap->ref_count, 1);
   xi_bitmap_destroy(bitmap);
+}
+
+TEST_F(XiListFocusTest, ACellBitmapReachesTheListManagersCellOfAHeldRowOnly) {
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, 0, 0);
+  bitmap->bitmap = new XinBitmap{};
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  LM_RECORD* lm = list->v.list->lm;
+  XI_OBJ* cell = &list->v.list->cell_ring[3];
+  cell->v.cell = XI_CELL_PART{1, 0, 0};
+  xi_set_bitmap(cell, bitmap);
+  XiIntCellImp* record = lm->rows->CellAt(1, 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->bitmap, bitmap->bitmap);
+  EXPECT_EQ(bitmap->ref_count, 2) << "the cell holds a use of its own";
+  // A row outside the held rows names no cell record: nothing changes.
+  cell->v.cell = XI_CELL_PART{2, 0, 1};
+  xi_set_bitmap(cell, nullptr);
+  EXPECT_EQ(lm->rows->CellAt(2, 0)->bitmap, nullptr);
+  EXPECT_EQ(record->bitmap, bitmap->bitmap);
+  xi_bitmap_destroy(bitmap);
+}
+
+TEST_F(XiListFocusTest, ACellsColourPartsSetItsCellRecordsForeAndBackColours) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  XI_OBJ* cell = &list->v.list->cell_ring[3];
+  cell->v.cell = XI_CELL_PART{1, 1, 0};
+  xi_set_color(cell, 0, 0x112233);
+  xi_set_color(cell, 1, 0x445566);
+  XiIntCellImp* record = list->v.list->lm->rows->CellAt(1, 1);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->fore_color, 0x112233);
+  EXPECT_EQ(record->back_color, 0x445566);
 }
 
 TEST_F(XiListFocusTest, AColumnIconReachesTheListManagersHeadingAndXiDefinitionsCarryIt) {
