@@ -171,8 +171,6 @@ void XiBrDropInfoImp::Drop(XiDragEvent& event, XiExprContextImp& context, bool p
     (void)target->dropActions.ExecuteIfSet(context, XiValue());
     event.answer2 = target->dropEffect;
   }
-  // The drop is over: its bytes go with the event.
-  ClearCurrentDrop();
 }
 
 void XiBrDropInfoImp::SetCurrentDrop(const XiDbTable& accepted, std::span<const uint8_t> dragged) {

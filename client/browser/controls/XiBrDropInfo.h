@@ -16,8 +16,9 @@
 // tells the drop actions what was dropped: the accepting target's table and
 // an owned copy of the dragged bytes (the event's data lives only as long as
 // the event), with the dropped rows read once into a memory table on demand.
-// A drag-over that finds no target, each drag start and the end of a drag
-// clear it.
+// It stays after a drag-over or a drop until another target answers, or a
+// drag-over that finds no target, a drag start, a drag leaving the control
+// or the application's end clears it.
 #pragma once
 
 #include "core/XiHandle.h"

@@ -247,7 +247,12 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   case kRowCountId: rowCountTarget_.ReadFrom(reader); return true;
-  case kNewRowModeId: ReadNewRowMode(reader); return true;
+  case kNewRowModeId:
+    // Only the plain list keeps a new-row line: a list of another kind refuses the property.
+    if (ClassId() != StaticClassId())
+      return false;
+    ReadNewRowMode(reader);
+    return true;
   case kSearchId: ReadSearchSettings(reader); return true;
   case kRowDropId:
     ReadRowDrop(reader);
@@ -325,7 +330,7 @@ void XiBrListImp::ReadNewRowMode(XiResNodeReader& reader) {
   case kNewRowTopKeyword: newRowMode_ = NewRowMode::Top; break;
   case kNewRowBottomKeyword: newRowMode_ = NewRowMode::Bottom; break;
   case kNewRowNoneKeyword: newRowMode_ = NewRowMode::None; break;
-  default: (void)reader.ReportInvalidValue(); return;
+  default: return; // a keyword of no mode leaves the mode as it was
   }
   MakeNewRowGroup();
 }

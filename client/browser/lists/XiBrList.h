@@ -15,9 +15,9 @@
 // Resource properties: 3008 the name of a table (a view over it); 3152 an
 // inline view definition; 3350 the record name; 3026, 3163, 3456, 3457 action
 // groups of the list base; 3627 pop-up menu name; 3685 the target of the
-// clicked column's index; 3973 the new-row line (1513 top, 1515 bottom, 3629
-// none); 3295, 3296, 3314 the leave-row, enter-row and changed-row action
-// groups; 3407, 3625, 3470, 3674, 3770 the selection; 3499 the preselection
+// clicked column's index; 3973 a plain list's new-row line (1513 top, 1515
+// bottom, 3629 none); 3295, 3296, 3314 the leave-row, enter-row and
+// changed-row action groups; 3407, 3625, 3470, 3674, 3770 the selection; 3499 the preselection
 // keys (3495 each); the columns (3123, through
 // the column kinds of the browser lists) and the common control properties,
 // 1515 and 1516 giving the list's height and width.

@@ -257,7 +257,10 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
                                                                            : nullptr;
   const bool inList = cell && cell->GetListHandle().Get() == list;
   const bool inColumn = inList && cell->GetColumnNumber() == index;
-  if (!inColumn && IsEnabled() && !HasAttribute(kNoFocusAttribute)) {
+  if (!inColumn) {
+    // The menu works on a cell of the column: a column whose cells take no focus shows none.
+    if (!TakesFocus())
+      return;
     const int32_t row = inList ? cell->GetRowNumber() : list->GetFocusRow();
     if (row < 0 || !list->FocusCell(row, index)) {
       XinBeep();

@@ -85,7 +85,8 @@ public:
   void OnContextChanged(const XiVariableList& changes);
   void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) override;
   //! On the heading of a column with a heading menu the focus goes into this column first (the focus cell's
-  //! row, else the list's focus row; a beep, and no menu, when the cell refuses it); then the menu.
+  //! row, else the list's focus row; a beep, and no menu, when the cell refuses it); then the menu. A
+  //! disabled column, or one whose cells take no focus, shows no menu unless the focus is already in it.
   void OnContextClick(XiPointEvent& event) override;
   //! A data column resized by the user gives its width to the others when the list shares one width.
   bool OnColumnEvent(const XiControl& control, XiColumnEvent& event) override;

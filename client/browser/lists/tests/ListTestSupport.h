@@ -291,6 +291,8 @@ public:
     va_end(arguments);
     notes.emplace_back(text);
   }
+  //! The project the application reads its resources (pop-up menus among them) from.
+  void UseProject(const XiResProject& project) { mainProject = project; }
   std::vector<std::string> notes;
 };
 

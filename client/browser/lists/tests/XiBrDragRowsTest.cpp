@@ -300,7 +300,32 @@ TEST_F(XiBrDragRowsTest, ADragOverAnswersFromTheFirstTargetAndADropRunsEveryMatc
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 2);
   EXPECT_TRUE(Variable("Upper").AsBool()); // the key state of the second target's argument
   EXPECT_EQ(event.answer2, 0);             // the last target's effect
-  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition()); // the drop is over
+}
+
+TEST_F(XiBrDragRowsTest, ADropStaysCurrentUntilADragOverFindsNoTarget) {
+  ReadInfo("DragDrop { Target { Table( Shop.Customers ) DropActions { Status( 0 ) } } }");
+  std::vector<uint8_t> message = Message();
+  XiDragEvent event;
+  event.data = message.data();
+  info_->Drop(event, *application_->GetContext(), true);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+  std::fill(message.begin(), message.end(), 0); // the event's bytes go with it
+  EXPECT_EQ(XiBrDropInfoImp::GetCurrentDropDefinition().Get(), customers_.Get()) << "the accepted table stays";
+  const XiDbTable dropped = XiBrDropInfoImp::GetDroppedRows();
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(listtest::Records(dropped), (Rows{"1/Ann/Bern", "2/Bob/Zug"}));
+  XiDragEvent empty;
+  EXPECT_FALSE(info_->DragOver(empty, *application_->GetContext()));
+  EXPECT_EQ(XiBrDropInfoImp::GetCurrentDropDefinition().Get(), customers_.Get()) << "no data: nothing asked";
+  const XiResNodeWriter other = Description("Orders", {"Id"});
+  const XiBrDragResource resources[] = {{"Def", &other}};
+  std::vector<uint8_t> container;
+  ASSERT_TRUE(XiBrWriteDragContainer(sink_, resources, container));
+  std::vector<uint8_t> orders = XiBrFrameDragData(container);
+  XiDragEvent foreign;
+  foreign.data = orders.data();
+  EXPECT_FALSE(info_->DragOver(foreign, *application_->GetContext()));
+  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition());
   EXPECT_FALSE(XiBrDropInfoImp::GetDroppedRows());
 }
 

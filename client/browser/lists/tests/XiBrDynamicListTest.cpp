@@ -24,6 +24,9 @@ const XiResCompositeProperty& DynamicDefinition() {
     value(list, "Fixed", 1611, XiResKind::Short);
     value(list, "RecordName", 3350, XiResKind::Name);
     value(list, "Stray", 3999, XiResKind::Short);
+    const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
+    (void)newRow->AddKeyword(XiResKeyword(new XiResKeywordImp("Top", 1513)));
+    (void)list->AddChild(newRow, true);
     const XiResCompositeProperty column = composite(list, "Column", 3123);
     value(column, "Text", 1065, XiResKind::Expression);
     value(column, "Width", 1555, XiResKind::Short);
@@ -208,6 +211,13 @@ TEST_F(XiBrDynamicListTest, AStrayPropertyIsReportedAndTheListStillWorks) {
   OpenDynamic("Stray( 1 ) Source( \"Shop.Items\" )");
   EXPECT_NE(Reported().find("618"), std::string::npos) << Reported();
   EXPECT_EQ(Headings(), "Number|Label");
+}
+
+TEST_F(XiBrDynamicListTest, ANewRowLineIsNotAllowedInADynamicList) {
+  OpenDynamic("NewRow( Top ) Source( \"Shop.Customers\" )");
+  EXPECT_NE(Reported().find("618"), std::string::npos) << Reported();
+  EXPECT_EQ(Dynamic().GetNewRowMode(), XiBrListImp::NewRowMode::None);
+  EXPECT_EQ(ShownRows(), (Rows{"1|Ada|London", "2|Blaise|Clermont"}));
 }
 
 } // namespace XiBrDynamicListTest

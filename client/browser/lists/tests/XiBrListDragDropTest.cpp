@@ -180,7 +180,7 @@ TEST_F(XiBrListDragDropTest, ADropRunsTheTargetsActionsWithTheUpperHalfState) {
   EXPECT_EQ(upper.answer3, 1);
   EXPECT_TRUE(Variable("Upper").AsBool());
   EXPECT_EQ(actiontest::StatusActionImp::Executions(), 2);
-  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition()); // the drop is over
+  EXPECT_TRUE(XiBrDropInfoImp::GetCurrentDropDefinition()) << "the drop stays current until the next drag";
 }
 
 } // namespace XiBrListDragDropTest

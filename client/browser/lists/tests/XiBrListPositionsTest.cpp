@@ -100,12 +100,19 @@ TEST_F(ListPositionsTest, TheLineAtTheBottomFollowsTheLastRow) {
   EXPECT_EQ(NameOf(back), "Carl");
 }
 
-TEST_F(ListPositionsTest, AnUnknownNewRowModeIsReportedAndLeavesNoLine) {
+TEST_F(ListPositionsTest, AnUnknownNewRowModeLeavesTheModeAsItWasAndReportsNothing) {
   Fill();
   Open(std::string("NewRow( Odd ) ") + kColumns);
-  EXPECT_NE(Reported(), "");
+  EXPECT_EQ(Reported(), "");
   EXPECT_EQ(List().GetNewRowMode(), XiBrListImp::NewRowMode::None);
   EXPECT_EQ(List().RowCount(), 3);
+  (void)window_->Close(true);
+  browsertest::Pump();
+  window_.Clear();
+  Open(std::string("NewRow( Bottom ) NewRow( Odd ) ") + kColumns);
+  EXPECT_EQ(Reported(), "");
+  EXPECT_EQ(List().GetNewRowMode(), XiBrListImp::NewRowMode::Bottom);
+  EXPECT_EQ(List().RowCount(), 4);
 }
 
 TEST_F(ListPositionsTest, FindRowIndexHalvesTheLoadedRows) {

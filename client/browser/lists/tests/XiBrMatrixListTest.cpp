@@ -14,6 +14,7 @@
 #include "framework/lists/XiListDefView.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinFocus.h"
+#include "resources/project/XiResProject.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiText.h"
 #include "xi/lm/LmMouse.h"
@@ -843,6 +844,60 @@ TEST_F(XiBrMatrixRowMenuTest, AClickedDataColumnHeadingTakesTheFocusIntoThatColu
   browsertest::Pump();
   EXPECT_TRUE(FocusIsCell(1, 2)) << "the focus row, in the clicked column";
 }
+
+//! A project in memory that holds no resource and counts the pop-up menus asked of it.
+class MenuCountingProject : public XiResProjectImp {
+public:
+  explicit MenuCountingProject(const XiError& sink)
+      : XiResProjectImp(XiString("memory/menus"), sink, XiString(), XiString(), XiString(), XiString()) {}
+  XiResource GetResource(const XiString&, int32_t typeId, const XiString&, bool) override {
+    if (typeId == kPopupMenuKind)
+      ++menusAsked;
+    return XiResource();
+  }
+  static constexpr int32_t kPopupMenuKind = 3627;
+  int32_t menusAsked = 0;
+};
+
+struct HeadingMenuCase {
+  const char* name;
+  int32_t focusColumn; //!< the column of row 1 that holds the focus
+  int32_t attribute;   //!< the attribute given to March's column
+  bool on;             //!< set or cleared
+  int32_t menus;       //!< the pop-up menus asked for
+};
+
+const HeadingMenuCase kHeadingMenuCases[] = {
+    {"TheColumnHoldingTheFocusShowsItsMenu", 2, XiBrColumnImp::kNoFocusAttribute, false, 1},
+    {"AColumnWhoseCellsTakeNoFocusShowsNoMenu", 1, XiBrColumnImp::kNoFocusAttribute, true, 0},
+    {"ADisabledColumnShowsNoMenu", 1, XI_ATR_ENABLED, false, 0},
+};
+
+class XiBrMatrixHeadingMenuTest : public XiBrMatrixRowMenuTest,
+                                  public ::testing::WithParamInterface<HeadingMenuCase> {};
+
+TEST_P(XiBrMatrixHeadingMenuTest, AClickedHeadingShowsTheMenuOnlyWhereTheColumnCanHoldTheFocus) {
+  const XiResProject project(new MenuCountingProject(XiError(new XiErrorImp())));
+  application_->UseProject(project);
+  Fill();
+  OpenMatrix(std::string(kRows) + "Columns { Table( Shop.Months ) Own { Heading( Months.Name ) HeadingMenu( Menu ) } } " +
+             kCells);
+  Enter(1, GetParam().focusColumn);
+  XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
+  march.SetAttribute(GetParam().attribute, GetParam().on);
+  XinRect heading{};
+  xi_column_heading_rect(march.GetXiObject(), &heading);
+  XiPointEvent event;
+  event.point.h = int16_t((heading.left + heading.right) / 2);
+  event.point.v = int16_t((heading.top + heading.bottom) / 2);
+  march.OnContextClick(event);
+  browsertest::Pump();
+  EXPECT_EQ(static_cast<MenuCountingProject&>(*project).menusAsked, GetParam().menus);
+  EXPECT_TRUE(FocusIsCell(1, GetParam().focusColumn)) << "the focus stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixHeadingMenuTest, ::testing::ValuesIn(kHeadingMenuCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace XiBrMatrixListTest
 

@@ -876,7 +876,7 @@ TEST_F(XiBrTreeInputTest, TheTreesOwnDropInformationTakesWhatIsDraggedOverEmptyS
   EXPECT_EQ(Variable("Picked"), 42);
   EXPECT_EQ(Variable("Picks"), 1) << "the key state";
   EXPECT_EQ(drop.answer2, 1);
-  EXPECT_FALSE(XiBrDropInfoImp::GetCurrentDropDefinition()) << "the drop is over";
+  EXPECT_TRUE(XiBrDropInfoImp::GetCurrentDropDefinition()) << "the drop stays current until the next drag";
   // Now the accept actions answer false.
   XiDragEvent again = DragAt(h, empty, parts);
   EXPECT_TRUE(Tree().OnDragOver(again));
