@@ -1,5 +1,6 @@
 #include "database/access/XiDbRowGroup.h"
 
+#include "core/XiResScopeChanges.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
@@ -222,6 +223,20 @@ void XiDbRowGroupImp::RenameMainRow(const XiString& name) {
     context_->RemoveVariable(main.GetName());
   (void)main.SetName(name);
   Declare(main);
+}
+
+void XiDbRowGroupImp::AppendToAccessRowNames(const XiString& suffix) {
+  for (int32_t index = AccessRowCount() - 1; index >= 0; --index) {
+    XiDbAccessRowImp& accessRow = *AccessRowAt(index);
+    XiString name(accessRow.GetName());
+    name += suffix;
+    // Renamed in place: the variable keeps its place in the scope and the row object it stands for.
+    if (const XiResVariable variable = context_ ? context_->FindVariable(accessRow.GetName()) : XiResVariable()) {
+      variable->SetName(name);
+      ++scopeVariableChanges; // a member access that found the old name looks it up again
+    }
+    (void)accessRow.SetName(name); // an access row without a row has only its name to change
+  }
 }
 
 void XiDbRowGroupImp::DeclareMainRowVariable() {

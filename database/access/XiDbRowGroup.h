@@ -112,6 +112,9 @@ public:
   XiDbArrayPosition GetPositionOfColumn(const XiDbColumnImp* column) const;
   XiDbAccessRow FindAccessRowOfColumn(const XiDbColumnImp* column) const;
   void RenameMainRow(const XiString& name);
+  //! Every access row, and the variable of the group's scope that stands for it, takes its name
+  //! followed by the suffix (the access row's row is qualified with the new name).
+  void AppendToAccessRowNames(const XiString& suffix);
   //! The first access row whose name equals the text ignoring case; empty when none.
   XiDbAccessRow FindAccessRow(const XiString& name) const;
   // Definitions (XiDbAccessRowDefinition.cpp).

@@ -10,6 +10,12 @@ XiBrListSelectionViewImp::XiBrListSelectionViewImp(const XiDbView& source, const
                                                    const XiString& suffix)
     : XiDbViewImp(*source), source_(source), selection_(selection), suffix_(suffix) {
   SetName(XiString((std::string(source->GetName().GetText()) + suffix.GetText()).c_str()));
+  // Rows of its own under the suffixed names: a walk of the selection leaves the list's rows where they
+  // are, and expressions reach the selection's rows apart from the list view's.
+  if (const XiDbRowGroup listRows = source->GetRowGroup()) {
+    rowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*listRows));
+    rowGroup_->AppendToAccessRowNames(suffix);
+  }
   if (selection_) {
     keyRow_ = XiDbRowImp::MakeForTable(*selection_);
     foundRow_ = XiDbRowImp::MakeForTable(*selection_);

@@ -3,7 +3,9 @@
 // list's selection table holds (one keyed lookup per row). It has the list
 // view's tables, filter and order; requests to sort, filter or position it by
 // index change nothing. Its name is the list view's name followed by the
-// selection's suffix. Report filters ask for it by class.
+// selection's suffix; its rows are its own, a copy of the list view's whose
+// access rows (and their variables) carry the suffix too. Report filters ask
+// for it by class.
 #pragma once
 
 #include "core/BlockPool.h"

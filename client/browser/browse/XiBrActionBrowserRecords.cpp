@@ -4,6 +4,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/browse/XiBrBrowserList.h"
+#include "client/browser/controls/XiBrControlTree.h"
 #include "core/XiStringTableList.h"
 
 XI_DEFINE_IDENTITY(XiBrActionBrowserFillColImp)
@@ -33,9 +34,15 @@ XiBrBrowserColumnListImp* XiBrBindBrowseColumnList(XiBrListArgument& argument, X
     return static_cast<XiBrBrowserColumnListImp*>(argument.GetList());
   }
   // By kind among the window's controls: the list an opening action offers is a list of another window.
-  for (int32_t index = 0; itf && index < itf->ChildCount(); ++index)
-    if (const XiControl child = itf->GetChild(index); child && child->IsKindOf(XiBrBrowserColumnListImp::StaticClassId()))
-      return static_cast<XiBrBrowserColumnListImp*>(child.Get());
+  // The first in the window's tree counts, also one that stands in a form or a section.
+  XiBrBrowserColumnListImp* found = nullptr;
+  if (itf)
+    XiBrVisitControlTree(*itf, [&](XiControlImp& control) {
+      if (!found && control.IsKindOf(XiBrBrowserColumnListImp::StaticClassId()))
+        found = static_cast<XiBrBrowserColumnListImp*>(&control);
+    });
+  if (found)
+    return found;
   XiString text;
   argument.ReportError(GetString(text, XiBrListArgument::kMsgNoList));
   return nullptr;

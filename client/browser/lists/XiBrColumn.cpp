@@ -898,6 +898,10 @@ void XiBrColumnImp::Open() {
       SetTextLength(validation_->GetDisplayLength());
   }
   XiBrAbstractColumnImp::Open();
+  if (redrawPending_) {
+    redrawPending_ = 0;
+    Redraw(GetRect());
+  }
   UpdateWriteProtection();
 }
 
@@ -1022,8 +1026,10 @@ void XiBrColumnImp::ApplyItems(XiCellRequest& request) {
 }
 
 void XiBrColumnImp::FillCell(XiCellRequest& request, XiBrListRow& row) {
-  if (!opened_)
+  if (!opened_) {
+    redrawPending_ = 1;
     return;
+  }
   const bool inRowScope = cellRows_ && row.position;
   if (inRowScope) {
     // The row's values in the list's row scope: every expression of the cell is evaluated there.

@@ -268,11 +268,13 @@ public:
   void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows);
   //! Opens the column: an expression column gets its own value of the expression's type when it has no
   //! type name; its validation (the domain's of its value when it has none of its own) is bound
-  //! in the list's context and gives the text length; cells are answered from now on.
+  //! in the list's context and gives the text length; cells are answered from now on, and a column
+  //! whose cells were asked for before is redrawn once to show them.
   void Open();
   //! The base's refresh; then, when the values of the rows or the cell items depend on the changes, a redraw.
   void Refresh(const XiVariableList& changes);
-  //! The text of the row's cell, as FillCell gives it.
+  //! The text of the row's cell, as FillCell gives it; before the column is opened the request stays
+  //! empty and the column is marked for a redraw at opening.
   void FillCell(XiCellRequest& request, XiBrListRow& row);
   //! The length in characters of the text's longest line (lines end at the character 10).
   static int32_t TextWidth(const XiString& text);
@@ -375,6 +377,7 @@ private:
   uint8_t readOnlyRequest_ = 0;
   XiExpr filterCondition_;
   uint8_t writeProtected_ = 0;
+  uint8_t redrawPending_ = 0; //!< a cell was asked for before the column was opened; copies start without
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
   XiDbRowGroupImp* cellRows_ = nullptr; //!< the list's row scope for expressions; the list owns it
   //! Shows the state's image in the heading (its bitmap, else its icon id) and takes the state.

@@ -54,6 +54,25 @@ TEST_F(ListSelectionViewTest, AWalkYieldsTheSelectedRowsInTheListViewsOrder) {
   EXPECT_EQ(selection->GetName().GetText(), std::string("ItemsPicked"));
 }
 
+TEST_F(ListSelectionViewTest, TheRowsAreTheSelectionsOwnUnderTheSuffixedNames) {
+  const XiDbRowGroup listRows = list->GetRowGroup();
+  ASSERT_TRUE(listRows);
+  ASSERT_TRUE(listRows->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp(XiString("Extra"), picked.Get())), XiError()));
+  const XiDbView selection(new XiBrListSelectionViewImp(list, XiDbTable(picked.Get()), "Sel"));
+  const XiDbRowGroup rows = selection->GetRowGroup();
+  ASSERT_TRUE(rows);
+  EXPECT_NE(rows.Get(), listRows.Get()) << "a walk of the selection leaves the list's rows";
+  ASSERT_EQ(rows->AccessRowCount(), 2);
+  for (int32_t index = 0; index < rows->AccessRowCount(); ++index) {
+    const std::string listName = listRows->AccessRowAt(index)->GetName().GetText();
+    const std::string name = listName + "Sel";
+    EXPECT_EQ(rows->AccessRowAt(index)->GetName().GetText(), name);
+    EXPECT_TRUE(rows->GetContext().FindVariable(XiString(name.c_str()))) << name;
+    EXPECT_FALSE(rows->GetContext().FindVariable(XiString(listName.c_str()))) << listName;
+    EXPECT_TRUE(listRows->GetContext().FindVariable(XiString(listName.c_str()))) << "the list's rows keep theirs";
+  }
+}
+
 TEST_F(ListSelectionViewTest, WithNothingSelectedTheWalkEndsAtOnce) {
   const XiDbView selection = Selection();
   EXPECT_TRUE(Walk(*selection, true).empty());

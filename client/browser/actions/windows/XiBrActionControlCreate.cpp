@@ -3,6 +3,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
+#include "client/browser/controls/XiBrControlTree.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrSection.h"
 #include "core/XiStringTableList.h"
@@ -16,23 +17,6 @@
 #include "xi/ctl/XiFocus.h"
 
 XI_DEFINE_IDENTITY(XiBrActionControlCreateImp)
-
-namespace {
-
-//! Every control of the tree, each parent before its children. A group's children are its members,
-//! which stand in the tree beside it and are visited there: the walk does not go into a group (one
-//! that names itself as a member would never end).
-template <class Visit>
-void VisitTree(XiControlImp& control, Visit visit) {
-  visit(control);
-  if (control.IsKindOf(XiGroupImp::StaticClassId()))
-    return;
-  for (int32_t index = 0; index < control.ChildCount(); ++index)
-    if (const XiControl child = control.GetChild(index))
-      VisitTree(*child, visit);
-}
-
-} // namespace
 
 XiBrActionControlCreateImp::XiBrActionControlCreateImp(XiResNodeReader& reader, const XiResVariableContext& scope) {
   const XiBrInterface itf = XiBrContextImp::FindForContext(scope.Get());
@@ -121,7 +105,7 @@ void XiBrActionControlCreateImp::LinkFocusChain(int32_t before) {
   const int32_t id = control_->GetId();
   // Without a control to stand in front of, the chain is left as it is.
   if (before > 0)
-    VisitTree(*interface_, [&](XiControlImp& control) {
+    XiBrVisitControlTree(*interface_, [&](XiControlImp& control) {
       if (control.GetTabNext() == before)
         control.SetTabNext(id);
     });

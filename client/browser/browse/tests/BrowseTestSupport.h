@@ -16,6 +16,8 @@
 #include "client/browser/browse/XiBrListFilter.h"
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
+#include "client/browser/actions/windows/XiBrActionControlCreate.h"
+#include "client/browser/controls/XiBrSection.h"
 #include "client/browser/lists/XiBrColumnList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
@@ -90,6 +92,13 @@ inline const XiResCompositeProperty& Statements() {
                                    {"BrowserDelete", XiBrActionBrowserDeleteImp::kId}})
       value(composite(made, name, id), "Stray", 3999, XiResKind::Short);
     (void)composite(made, "Sort", XiBrActionSortImp::kId);
+    // A column list made at run time in a section of the window.
+    const XiResCompositeProperty create = composite(made, "ControlCreate", XiBrActionControlCreateImp::kId);
+    value(create, "Section", XiBrActionControlCreateImp::kSectionId, XiResKind::Expression);
+    const XiResCompositeProperty createdColumns =
+        composite(create, "BrowserColumns", XiBrBrowserColumnListImp::kTypeId);
+    listtest::AddPlacement(createdColumns);
+    value(createdColumns, "Table", XiBrBrowserColumnListImp::kTableNameId, XiResKind::Name);
     const XiResCompositeProperty filter = composite(made, "ListFilter", XiBrActionListFilterImp::kId);
     value(filter, "Columns", XiBrActionListFilterImp::kColumnListId, XiResKind::Short);
     value(filter, "Target", XiBrActionListFilterImp::kTargetListId, XiResKind::Short);
@@ -114,8 +123,8 @@ inline const XiResCompositeProperty& StatementsRoot() {
   return root;
 }
 
-//! The window definition: Window (4000) with BrowserList (3345), BrowserColumns (3346), List (3121) and
-//! Button (3115).
+//! The window definition: Window (4000) with BrowserList (3345), BrowserColumns (3346), List (3121),
+//! Button (3115) and Section (3112).
 inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty root = [] {
     const auto value = &browsertest::AddValueProperty;
@@ -132,6 +141,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty columnsColumn = composite(columns, "Column", 3123);
     value(columnsColumn, "Id", 1050, XiResKind::Short);
     value(columnsColumn, "Value", 3022, XiResKind::Expression);
+    const XiResCompositeProperty section = composite(window, "Section", XiBrSectionImp::kTypeId);
+    value(section, "Name", 3024, XiResKind::String);
+    value(section, "Layer", 3025, XiResKind::Short);
     listtest::AddPlacement(composite(window, "ColumnList", XiBrColumnListImp::kTypeId));
     const XiResCompositeProperty list = composite(window, "List", XiBrListImp::kTypeId);
     listtest::AddPlacement(list);

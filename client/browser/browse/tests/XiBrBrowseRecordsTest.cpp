@@ -129,6 +129,29 @@ TEST_F(XiBrBrowseRecordsTest, AColumnListOfAnotherKindIsReportedAndNothingIsFill
   EXPECT_EQ(listtest::Records(XiDbTable(customers_.Get())).size(), 3U);
 }
 
+TEST_F(XiBrBrowseRecordsTest, AColumnListMadeInASectionIsFoundByTheRecordActions) {
+  project_->Add("Browse", "Window { Title( \"Browse\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 600 ) "
+                          "BrowserList { Id( 30 ) Top( 8 ) Left( 8 ) Bottom( 200 ) Right( 500 ) } "
+                          "Section { Name( \"Edit\" ) Layer( 1 ) } }");
+  XiExprContextImp& context = OpenBrowse();
+  // Read in the window's scope: the control is made for the window.
+  reader_ = ParseText(browsetest::StatementsRoot(),
+                      "ControlCreate { Section( \"Edit\" ) BrowserColumns { Id( 31 ) Top( 210 ) Left( 8 ) "
+                      "Bottom( 380 ) Right( 500 ) Table( BrowseColumns ) } }");
+  ASSERT_TRUE(reader_->Next());
+  const XiResAction create = FindActionMaker(*reader_, XiResVariableContext(&window_->GetContext()));
+  ASSERT_TRUE(create) << Reported();
+  create->Bind(context);
+  (void)Run(create, context);
+  const XiControl made = window_->GetInterface()->FindControl(31);
+  ASSERT_TRUE(made) << Reported();
+  ASSERT_TRUE(made->GetParent() && made->GetParent()->IsKindOf(XiBrSectionImp::StaticClassId()));
+  // The made list starts without the window's result columns: what counts is that the action finds it
+  // (BrowserInsert and BrowserUpdate find theirs the same way).
+  const XiResAction fill = Bound("BrowserFillCol { Source( Pick ) }", context);
+  EXPECT_EQ(static_cast<XiBrActionBrowserFillColImp&>(*fill).GetColumnList(), made.Get()) << Reported();
+}
+
 //! The record actions over Visits (Id, Day a date, Seen a date and time): the date picture of FillCol.
 class XiBrBrowseDatesTest : public XiBrBrowseRecordsTest {
 protected:

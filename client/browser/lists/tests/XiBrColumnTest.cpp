@@ -266,6 +266,34 @@ TEST_F(XiBrColumnTest, ADefinitionThatIsNotOpenAnswersNothing) {
   EXPECT_EQ(request.color.Value(), 0u);
 }
 
+//! A column that counts its redraws.
+class RedrawCountingColumn : public XiBrColumnImp {
+public:
+  void Redraw(const XiRect& rect) override {
+    ++redraws;
+    XiBrColumnImp::Redraw(rect);
+  }
+  int32_t redraws = 0;
+};
+
+TEST_F(XiBrColumnTest, ACellAskedForBeforeOpeningIsAnsweredByOneRedrawAtOpening) {
+  OpenShop("Column { Value( Customers.Name ) }");
+  const XiHandle<RedrawCountingColumn> asked(new RedrawCountingColumn());
+  const XiHandle<RedrawCountingColumn> unasked(new RedrawCountingColumn());
+  asked->SetList(&List());
+  unasked->SetList(&List());
+  XiCellRequest request;
+  request.text = XiString("offered");
+  asked->FillCell(request, *List().RecordAtRow(0));
+  EXPECT_STREQ(request.text.GetText(), "offered") << "the request stays as the list made it";
+  asked->Open();
+  unasked->Open();
+  EXPECT_EQ(asked->redraws, 1);
+  EXPECT_EQ(unasked->redraws, 0) << "no cell was asked for before opening";
+  asked->Open();
+  EXPECT_EQ(asked->redraws, 1) << "the redraw is owed once";
+}
+
 TEST_F(XiBrColumnTest, StoringIntoTheCurrentRecordStoresIntoTheCurrentRow) {
   OpenShop("Column { Value( Customers.Name ) }");
   List().SetCurrentRowByIndex(1);
