@@ -56,13 +56,13 @@ public:
   static constexpr int32_t kMsgStoredChanged = 3009;
   static constexpr int32_t kMsgKeepEdit = 3010;
   static constexpr int32_t kMsgTakeStored = 3011;
-  //! The answer of the question box's second button (a dismissed box answers 0, the first's).
-  static constexpr int16_t kSecondButton = 1;
+  //! The answer of the question box's first button.
+  static constexpr int16_t kFirstButton = 0;
   XiBrFieldImp();
   ~XiBrFieldImp() override = default;
 
-  //! The question whether the stored value replaces the user's edit (3009, buttons 3010 keep and 3011
-  //! take); true only when the user chose so. Lists ask it too.
+  //! The question whether the stored value replaces the user's edit (3009, buttons 3011 take and 3010
+  //! keep); true only when the user chose so. Lists ask it too.
   static bool AsksToTakeStored(const XiValueImp& edited, const XiValueImp& stored);
 
   //! Enters the maker under the field's resource type among a form's children and in the main list.

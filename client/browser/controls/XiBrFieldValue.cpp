@@ -15,6 +15,7 @@
 #include "core/XiDateTime.h"
 #include "framework/app/XiApplication.h"
 #include "host/native/XinApp.h"
+#include "host/services/XinDialogs.h"
 
 #include <QString>
 
@@ -300,9 +301,10 @@ bool XiBrFieldImp::AsksToTakeStored(const XiValueImp& edited, const XiValueImp& 
                          "The value %s was changed meanwhile to %s. Which value do you keep?",
                          FormatValueForDisplay(XiValue::InitCopy(edited)).GetText(),
                          FormatValueForDisplay(XiValue::InitCopy(stored)).GetText());
-  // Keeping the edit is the first button, which a dismissed question answers too: only a choice
-  // of the second button replaces what the user typed.
-  return application->Ask(keep.GetText(), take.GetText(), nullptr, "%s", question.GetText()) == kSecondButton;
+  // Taking the stored value is the first button; a question dismissed with Esc or its close box answers
+  // as the last one, so only a choice of the first replaces what the user typed.
+  const XinDismissAnswersLast keepWhenDismissed;
+  return application->Ask(take.GetText(), keep.GetText(), nullptr, "%s", question.GetText()) == kFirstButton;
 }
 
 bool XiBrFieldImp::Beep() {

@@ -363,7 +363,8 @@ public:
   virtual void OnRecordChanged(XiDbTableImp& table, const XiDbRowImp& oldRow, const XiDbRowImp& newRow);
   //! A record was deleted: its loaded row goes.
   virtual void OnRecordDeleted(XiDbTableImp& table, const XiDbRowImp& row);
-  //! A table was read again: the list refills.
+  //! A table was read again: the list empties its selection table and refills. While the focus moves
+  //! the refill is owed instead: the next change of the window's values carries it out.
   virtual void OnTableRefreshed(XiDbTableImp& table);
   //! The current record's row group; empty without a current record.
   XiDbRowGroup GetCurrentRecordRowGroup() const;
@@ -797,6 +798,8 @@ private:
   //! After a refill: the view's record of the current row stays current (read again), else the first
   //! row becomes current, else the current row is emptied; the controls that show it follow.
   void FollowRefill();
+  //! A refill is owed: the next change of the window's values carries it out.
+  void OweRefresh();
   //! Lets the window's controls re-evaluate what depends on the current row.
   void RefreshRowControls();
   XiDbRowGroup CopyOfViewGroup() const;

@@ -1,11 +1,13 @@
 // The list's reactions to changes of its view's tables: a record inserted,
 // changed or deleted is patched into the loaded rows, a table read again
-// refills the list, and a change another party stored to the record the user
-// is editing is merged into the user's edits instead of overwriting them; a
-// cell being typed into stores its text before the merge and shows the merged
-// value, with the focus back in it, afterwards.
+// empties the selection table and refills the list (the refill is owed
+// instead while the focus moves), and a change another party stored to the
+// record the user is editing is merged into the user's edits instead of
+// overwriting them; a cell being typed into stores its text before the merge
+// and shows the merged value, with the focus back in it, afterwards.
 #include "client/browser/lists/XiBrList.h"
 
+#include "client/browser/XiBrContext.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbColumn.h"
@@ -60,12 +62,29 @@ void XiBrListImp::OnRecordDeleted(XiDbTableImp&, const XiDbRowImp& row) {
 }
 
 void XiBrListImp::OnTableRefreshed(XiDbTableImp&) {
+  // A re-read an update caused comes as any other: it refills at once, so that the user's edits of the
+  // current record are merged with what the re-read brought.
   if (!isOpen_ || HoldsChangesBack())
     return;
   // The view may have been sorted again: the headings show its order.
   RefreshSortIndicators();
+  // The refill waits while the focus moves, and the selection stays until it runs.
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (itf && itf->IsFocusChanging()) {
+    OweRefresh();
+    return;
+  }
+  // The records read again need not be those that were selected: the selection starts empty.
+  if (selectionInTable_ && selectionTable_)
+    (void)selectionTable_->EmptyTable();
   // A text typed into a cell is an edit the re-read must keep: the cell hands it to the row first.
   WithEditedCellHandedOff(IsCellTextModified(), [this] { RefillKeepingEdits(); });
+}
+
+void XiBrListImp::OweRefresh() {
+  refreshPending_ = 1;
+  if (context_)
+    context_->SetRefreshPending();
 }
 
 void XiBrListImp::RefillKeepingEdits() {

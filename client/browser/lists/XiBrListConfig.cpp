@@ -91,13 +91,15 @@ void XiBrListImp::WriteConfig(XiResNodeWriter& writer) {
     }
     (void)writer.End(kConfigSortOrderId);
   }
-  if (view_ && view_->GetFilterRef() && writer.Begin(kConfigFilterId, XiResKind::Expression))
-    (void)writer.SetExpression(view_->GetFilterRef());
-  WriteShort(writer, kConfigFixedColumnsId, GetFixedColumns());
-  // The columns' layouts, in their order; a list without a view has nothing to lay out.
+  // The columns' layouts, in their order; a list without a view has nothing to lay out. A configuration
+  // stored with the filter and the fixed columns before the layouts reads back alike: its elements are
+  // taken by their ids.
   for (int32_t index = 0; view_ && index < ChildCount(); ++index)
     if (const XiControl child = GetChild(index); child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
       static_cast<XiBrColumnImp&>(*child).SaveState(writer);
+  if (view_ && view_->GetFilterRef() && writer.Begin(kConfigFilterId, XiResKind::Expression))
+    (void)writer.SetExpression(view_->GetFilterRef());
+  WriteShort(writer, kConfigFixedColumnsId, GetFixedColumns());
   (void)writer.End(kConfigId);
 }
 

@@ -1,6 +1,7 @@
 // The run-time list's rows: the list manager's requests for records by
 // position and for cells, the row records it holds and frees, the current
-// record that follows the focus, and the refill from the view.
+// record that follows the focus, and the refill from the view, which also
+// drops from the selection table the records the view holds no more.
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrRow.h"
 
@@ -8,6 +9,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListInternal.h"
+#include "database/model/XiDbDatabase.h"
 #include "platform/XinHost.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,34 @@ bool SelectedRecord(XiDbViewImp& view, XiDbTableImp& selection, Walk walk, const
   key->PropagateMainChange();
   target = XiDbRowGroup(new XiDbRowGroupImp(*listShape));
   return view.GoToRecord(key, target);
+}
+
+//! Deletes from the selection table the records the view no longer holds (a filter took them out, another
+//! party deleted them), in one transaction of the table's database. The records are gathered first: the
+//! walk does not run over a table it deletes from.
+void DropSelectionOutsideView(XiDbViewImp& view, XiDbTableImp& selection) {
+  const XiDbRowGroup listShape = view.GetRowGroup();
+  if (!listShape || !listShape->GetMainRow())
+    return;
+  std::vector<XiDbRow> gone;
+  const XiDbRowGroup group(new XiDbRowGroupImp(selection));
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  const XiDbRange range = selection.MakeRange(*arguments);
+  const XiDbRow row = XiDbRowImp::MakeForTable(selection);
+  for (bool more = range && range->First(*row); more; more = range->Next(*row)) {
+    const XiDbRowGroup key(new XiDbRowGroupImp(*listShape));
+    key->GetMainRow()->CopyValuesFrom(*row);
+    key->PropagateMainChange();
+    XiDbRowGroup found(new XiDbRowGroupImp(*listShape));
+    if (!view.GoToRecord(key, found))
+      gone.push_back(XiDbRowImp::MakeCopyWithValues(*row));
+  }
+  XiDbDatabaseImp* database = selection.GetDatabase();
+  const bool begun = database && database->BeginTransaction(false);
+  for (const XiDbRow& record : gone)
+    (void)selection.DeleteRow(*record, XiHandleBase()); // a refusal is the table's to report; the others still go
+  if (begun)
+    (void)database->CommitTransaction(true);
 }
 
 } // namespace
@@ -478,12 +509,15 @@ void XiBrListImp::Refresh() {
   if (context_ && IsFocusMovingIn()) {
     // The refill waits while the focus moves into the list: the next change of the window's values
     // carries it out.
-    refreshPending_ = 1;
-    context_->SetRefreshPending();
+    OweRefresh();
     return;
   }
   const UnsavedCurrentRow unsaved(*this);
   refreshing_ = 1;
+  if (selectionInTable_ && selectionTable_ && view_) {
+    DropSelectionOutsideView(*view_, *selectionTable_);
+    AssignSelectedCount(false);
+  }
   int32_t first = 0, last = 0;
   (void)lm_get_visible_rows(lm, &first, &last);
   const XiBrListRow* top = RecordAtRow(std::max(0, first));

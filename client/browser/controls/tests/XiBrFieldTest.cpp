@@ -341,13 +341,13 @@ TEST_F(XiBrFieldTest, AnotherUpdateOfTheRecordReachesAFieldWithoutAnEdit) {
 // Another update stores the record while the user holds an edit of the field: the question decides.
 struct MergeCase {
   const char* name;
-  int16_t answer;        //!< the question box's answer (0: the first button, also a dismissed box)
+  int16_t answer;        //!< the question box's answer (0: the first button)
   const char* expected;  //!< the field's value afterwards
 };
 
 const MergeCase kMergeCases[] = {
-    {"TheFirstButtonKeepsTheEdit", 0, "Rome"},
-    {"TheSecondButtonTakesTheStoredValue", 1, "Oslo"},
+    {"TheFirstButtonTakesTheStoredValue", 0, "Oslo"},
+    {"TheSecondButtonKeepsTheEdit", 1, "Rome"},
 };
 
 class XiBrFieldMergeTest : public XiBrFieldTest, public ::testing::WithParamInterface<MergeCase> {};

@@ -250,9 +250,11 @@ inline void ClickOnNextQuestion(const QString& word, QString* shown) {
       return;
     timer->stop();
     timer->deleteLater();
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons)
       if (shown)
         *shown += button->text() + QStringLiteral("|");
+    for (QAbstractButton* button : buttons) {
       if (button->text().contains(word)) {
         QTest::mouseClick(button, Qt::LeftButton);
         return;

@@ -1,9 +1,11 @@
 // A list follows the changes stored to its table: inserted and deleted rows
-// are patched into the loaded rows, and a change another party stores to
-// the record the user is editing is merged into the user's edits, the user
-// being asked (a real question box, answered by a click) where both changed
-// a value differently.
+// are patched into the loaded rows, a table read again empties the selection
+// and refills the list (owed instead while the focus moves), and a change
+// another party stores to the record the user is editing is merged into the
+// user's edits, the user being asked (a real question box, answered by a click
+// or dismissed) where both changed a value differently.
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "xi/XiInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,20 @@ protected:
   }
   std::string Current(const char* field) const {
     return List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString(field))->GetValue().AsString().GetText();
+  }
+  //! Dismisses the next question box with Esc.
+  static void EscapeNextQuestion() {
+    auto* timer = new QTimer(QApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog)
+        return;
+      timer->stop();
+      timer->deleteLater();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    timer->start();
   }
 };
 
@@ -72,6 +88,20 @@ TEST_F(XiBrListChangesTest, WhenBothChangedAValueTheUserChooses) {
   EXPECT_EQ(Current("City"), "Mine again");
 }
 
+TEST_F(XiBrListChangesTest, TheQuestionOffersTheStoredValueFirstAndADismissedOneKeepsTheEdit) {
+  Open(kList);
+  Edit("City", "Mine");
+  QString buttons;
+  ClickOnNextQuestion(QStringLiteral("Take"), &buttons);
+  Update(1, "Ann", "Theirs");
+  EXPECT_TRUE(buttons.startsWith(QStringLiteral("Take"))) << buttons.toStdString();
+  EXPECT_EQ(Current("City"), "Theirs");
+  Edit("City", "Mine again");
+  EscapeNextQuestion();
+  Update(1, "Ann", "Theirs again");
+  EXPECT_EQ(Current("City"), "Mine again");
+}
+
 TEST_F(XiBrListChangesTest, AChangeOfAnotherRecordLeavesTheEditsAlone) {
   Open(kList);
   Edit("City", "Mine");
@@ -91,5 +121,60 @@ TEST_F(XiBrListChangesTest, AHiddenListHearsNoChangesAndReadsTheViewWhenShownAga
   Insert(4, "Dee", "Chur"); // connected again
   EXPECT_EQ(Shown(), (Rows{"Bob|Zug", "Abe|Thun", "Dee|Chur"}));
 }
+
+//! The list keeps its selection in a table, Bob selected; the interface's focus code may be moving the focus
+//! to the interface.
+class ListRereadTest : public XiBrListChangesTest {
+protected:
+  void TearDown() override {
+    if (data_)
+      data_->focus_busy = 0;
+    XiBrListChangesTest::TearDown();
+  }
+  void OpenSelecting() {
+    Open(std::string("SelectionInTable( True ) ") + kList);
+    XiDbRowGroup position;
+    ASSERT_TRUE(List().PositionAt(1, position));
+    ASSERT_TRUE(List().SelectRecord(position, true));
+    ASSERT_EQ(List().GetSelectionTable()->GetRecordCount(), 1);
+  }
+  void MoveFocusAway() {
+    XI_OBJ* itf = window_->GetInterface()->GetXiObject();
+    data_ = xi_itf_data(itf);
+    ASSERT_NE(data_, nullptr);
+    data_->focus_busy = 1;
+    data_->focus_busy_obj = itf;
+  }
+
+  XI_ITF_DATA* data_ = nullptr;
+};
+
+struct RereadCase {
+  const char* name;
+  bool focusMoving;
+  bool owed;        //!< the refill is owed, the window's context marked for its next pass
+  int32_t selected; //!< the records left in the selection table
+};
+
+const RereadCase kRereadCases[] = {
+    {"RefillsAtOnceWithTheSelectionEmptied", false, false, 0},
+    {"WhileTheFocusMovesIsOwedAndTheSelectionStays", true, true, 1},
+};
+
+class ListRereadCaseTest : public ListRereadTest, public ::testing::WithParamInterface<RereadCase> {};
+
+TEST_P(ListRereadCaseTest, ATableReadAgain) {
+  OpenSelecting();
+  (void)Context().TakeRefreshPending();
+  if (GetParam().focusMoving)
+    MoveFocusAway();
+  List().GetView()->NotifyChanged(customers_.Get(), false);
+  EXPECT_EQ(List().IsRefreshPending(), GetParam().owed);
+  EXPECT_EQ(Context().TakeRefreshPending(), GetParam().owed);
+  EXPECT_EQ(List().GetSelectionTable()->GetRecordCount(), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListRereadCaseTest, ::testing::ValuesIn(kRereadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace XiBrListChangesTest

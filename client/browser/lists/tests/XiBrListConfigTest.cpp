@@ -1,5 +1,6 @@
 // A list's configuration written as a node tree and read back: the sort
-// order, the fixed columns and what a configuration from elsewhere may hold.
+// order, the columns' layouts, the filter, the fixed columns and what a
+// configuration from elsewhere may hold.
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "xi/lm/LmSelect.h"
@@ -93,6 +94,47 @@ TEST_F(XiBrListConfigTest, ASortColumnBeyondTheRowsColumnsIsDroppedAndStrayEleme
   EXPECT_FALSE(order->ColumnAt(0)->IsDescending());
   EXPECT_EQ(Shown(), (Rows{"Ann|Bern", "Cy|Thun", "Bob|Zug"}));
   EXPECT_EQ(reported_.substr(0, 3), "101") << reported_;
+}
+
+TEST_F(XiBrListConfigTest, TheColumnsLayoutsComeBeforeTheFilterAndTheFixedColumns) {
+  Open(kList);
+  List().SortByColumn(List().ColumnDefinitionAt(1), true);
+  const XiDbColumn id = List().GetView()->GetRowGroup()->GetMainRow()->GetColumn(0);
+  List().SetFilter(id.MakeVariableExpression().MakeGreater(XiExpr::MakeLiteral(XiValue::InitFromLong(1))));
+  List().SetFixedColumns(1);
+  XiResNodeWriter written = NewTree();
+  List().WriteConfig(written);
+  const XiError sink(new XiErrorImp());
+  const XiResource reader(new XiResourceImp(written.GetRoot(), sink));
+  std::string ids;
+  ASSERT_TRUE(reader->Next());
+  while (reader->Next()) {
+    ids += std::to_string(reader->GetPropertyId()) + " ";
+    if (reader->IsComposite())
+      reader->StepOver();
+  }
+  EXPECT_EQ(ids, "1050 3052 1637 1637 3142 1611 ");
+}
+
+TEST_F(XiBrListConfigTest, AConfigurationStoredWithTheLayoutsLastReadsBackAlike) {
+  Open(kList);
+  const XiDbColumn id = List().GetView()->GetRowGroup()->GetMainRow()->GetColumn(0);
+  XiResNodeWriter tree = NewTree();
+  (void)tree.Begin(XiBrListImp::kConfigId, XiResKind::Composite);
+  Short(tree, 1050, 20);
+  (void)tree.Begin(XiBrListImp::kConfigSortOrderId, XiResKind::Composite);
+  SortColumn(tree, 0, 2, true); // City, descending
+  (void)tree.End(XiBrListImp::kConfigSortOrderId);
+  ASSERT_TRUE(tree.Begin(XiBrListImp::kConfigFilterId, XiResKind::Expression));
+  (void)tree.SetExpression(id.MakeVariableExpression().MakeGreater(XiExpr::MakeLiteral(XiValue::InitFromLong(1))));
+  Short(tree, XiBrListImp::kConfigFixedColumnsId, 1);
+  for (int32_t index = 0; index < List().ChildCount(); ++index)
+    static_cast<XiBrColumnImp&>(*List().GetChild(index)).SaveState(tree);
+  (void)tree.End(XiBrListImp::kConfigId);
+  Read(tree, true);
+  EXPECT_EQ(reported_, "");
+  EXPECT_EQ(Shown(), (Rows{"Cy|Thun", "Ann|Bern"})); // Bob (1) filtered out, by City descending
+  EXPECT_EQ(List().GetFixedColumns(), 1);
 }
 
 TEST_F(XiBrListConfigTest, AListWithoutAViewWritesItsIdAndFixedColumns) {

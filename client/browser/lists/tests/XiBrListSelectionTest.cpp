@@ -202,7 +202,12 @@ TEST_F(ListSelectionTest, SelectRecordMarksARecordOfTheViewOnly) {
   EXPECT_TRUE(List().SelectRecord(position, true));
   EXPECT_EQ(Selected(), (std::vector<int32_t>{3}));
   EXPECT_EQ(Count(), "1");
-  Delete(3);
+  // A filter takes the record out of the view; the list has not refilled since (a refill drops it from the
+  // selection).
+  const XiDbView view = List().GetView();
+  const XiDbColumn id = view->GetRowGroup()->GetMainRow()->GetColumn(0);
+  view->GetFilterRef() = id.MakeVariableExpression().MakeNotEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(3)));
+  view->Refresh();
   EXPECT_FALSE(List().SelectRecord(position, false)) << "the record left the view";
   EXPECT_EQ(Selected(), (std::vector<int32_t>{3}));
 }
