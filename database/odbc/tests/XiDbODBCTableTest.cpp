@@ -34,12 +34,17 @@ namespace xidbodbctabletest {
 
 namespace {
 
-XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(code);
-  if (length > 0)
-    domain->SetLength(length);
-  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+using odbctest::TypedField;
+
+//! Orders (Id, CustId) with its primary key and the foreign key "Cust" of CustId over the customers.
+void DefineOrdersOf(XiDbODBCTableImp& orders, XiDbODBCTableImp& customers) {
+  orders.SetName("Orders");
+  ASSERT_TRUE(orders.AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders.AddField(TypedField("CustId", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders.AddKey(dbtest::PrimaryKey(orders, {"Id"})));
+  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", &customers));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders.FindField("CustId"), false)));
+  ASSERT_TRUE(orders.AddForeignKey(key));
 }
 
 class OdbcTableTest : public ::testing::Test {
@@ -283,16 +288,10 @@ TEST_F(OdbcTableTest, ReferencedTableIsCreatedBeforeTheForeignKeyThatNamesIt) {
   XiHandle<XiDbODBCDatabaseImp> shop = maker.Make({"Shop"});
   XiHandle<XiDbODBCTableImp> orders(new XiDbODBCTableImp(shop.Get()));
   XiHandle<XiDbODBCTableImp> customers(new XiDbODBCTableImp(shop.Get()));
-  orders->SetName("Orders");
   customers->SetName("Customers");
   ASSERT_TRUE(customers->AddField(TypedField("Id", XiTypeCode::LongInt), true));
   ASSERT_TRUE(customers->AddKey(dbtest::PrimaryKey(*customers, {"Id"})));
-  ASSERT_TRUE(orders->AddField(TypedField("Id", XiTypeCode::LongInt), true));
-  ASSERT_TRUE(orders->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
-  ASSERT_TRUE(orders->AddKey(dbtest::PrimaryKey(*orders, {"Id"})));
-  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", customers.Get()));
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("CustId"), false)));
-  ASSERT_TRUE(orders->AddForeignKey(key));
+  ASSERT_NO_FATAL_FAILURE(DefineOrdersOf(*orders, *customers));
   // Orders opens first, so its creation must make Customers first.
   ASSERT_TRUE(shop->AddTable(XiDbTable(orders.Get())));
   ASSERT_TRUE(shop->AddTable(XiDbTable(customers.Get())));
@@ -369,13 +368,7 @@ TEST_F(OdbcTableTest, ForeignKeyNamesTheOwnerItsReferencedTableIsReadableUnder) 
   ASSERT_TRUE(customers->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
   ASSERT_TRUE(customers->AddKey(dbtest::PrimaryKey(*customers, {"CustId"})));
   XiHandle<XiDbODBCTableImp> orders(new XiDbODBCTableImp(database.Get()));
-  orders->SetName("Orders");
-  ASSERT_TRUE(orders->AddField(TypedField("Id", XiTypeCode::LongInt), true));
-  ASSERT_TRUE(orders->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
-  ASSERT_TRUE(orders->AddKey(dbtest::PrimaryKey(*orders, {"Id"})));
-  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", customers.Get()));
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("CustId"), false)));
-  ASSERT_TRUE(orders->AddForeignKey(key));
+  ASSERT_NO_FATAL_FAILURE(DefineOrdersOf(*orders, *customers));
   bool created = false;
   std::vector<std::string> traced;
   {

@@ -781,6 +781,21 @@ protected:
     Matrix().GetRowColumn()->OnContextClick(event);
     browsertest::Pump();
   }
+  //! A context click in the middle of the data column's heading.
+  static void ClickHeading(XiBrMatrixColumnImp& column) {
+    XinRect heading{};
+    xi_column_heading_rect(column.GetXiObject(), &heading);
+    XiPointEvent event;
+    event.point.h = int16_t((heading.left + heading.right) / 2);
+    event.point.v = int16_t((heading.top + heading.bottom) / 2);
+    column.OnContextClick(event);
+    browsertest::Pump();
+  }
+  //! The matrix over the months, whose headings have a menu.
+  void OpenWithHeadingMenus() {
+    OpenMatrix(std::string(kRows) + "Columns { Table( Shop.Months ) Own { Heading( Months.Name ) HeadingMenu( Menu ) } } " +
+               kCells);
+  }
   static constexpr const char* kMenuRows =
       "Rows { Table( Shop.Customers ) Own { Value( Customers.Name ) CellMenu( RowMenu ) } } ";
 };
@@ -831,17 +846,10 @@ namespace XiBrMatrixListTest {
 
 TEST_F(XiBrMatrixRowMenuTest, AClickedDataColumnHeadingTakesTheFocusIntoThatColumnOfTheFocusRow) {
   Fill();
-  OpenMatrix(std::string(kRows) + "Columns { Table( Shop.Months ) Own { Heading( Months.Name ) HeadingMenu( Menu ) } } " +
-             kCells);
+  OpenWithHeadingMenus();
   Enter(1, 1);
   XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
-  XinRect heading{};
-  xi_column_heading_rect(march.GetXiObject(), &heading);
-  XiPointEvent event;
-  event.point.h = int16_t((heading.left + heading.right) / 2);
-  event.point.v = int16_t((heading.top + heading.bottom) / 2);
-  march.OnContextClick(event);
-  browsertest::Pump();
+  ClickHeading(march);
   EXPECT_TRUE(FocusIsCell(1, 2)) << "the focus row, in the clicked column";
 }
 
@@ -880,18 +888,11 @@ TEST_P(XiBrMatrixHeadingMenuTest, AClickedHeadingShowsTheMenuOnlyWhereTheColumnC
   const XiResProject project(new MenuCountingProject(XiError(new XiErrorImp())));
   application_->UseProject(project);
   Fill();
-  OpenMatrix(std::string(kRows) + "Columns { Table( Shop.Months ) Own { Heading( Months.Name ) HeadingMenu( Menu ) } } " +
-             kCells);
+  OpenWithHeadingMenus();
   Enter(1, GetParam().focusColumn);
   XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
   march.SetAttribute(GetParam().attribute, GetParam().on);
-  XinRect heading{};
-  xi_column_heading_rect(march.GetXiObject(), &heading);
-  XiPointEvent event;
-  event.point.h = int16_t((heading.left + heading.right) / 2);
-  event.point.v = int16_t((heading.top + heading.bottom) / 2);
-  march.OnContextClick(event);
-  browsertest::Pump();
+  ClickHeading(march);
   EXPECT_EQ(static_cast<MenuCountingProject&>(*project).menusAsked, GetParam().menus);
   EXPECT_TRUE(FocusIsCell(1, GetParam().focusColumn)) << "the focus stays";
 }
