@@ -182,7 +182,8 @@ protected:
 
 TEST_F(XiFilePrintTest, PrintsOnTheCupsQueue) {
   ASSERT_TRUE(print_test::QueueRunning());
-  const QString name = QStringLiteral("krcorvel-text-%1").arg(QCoreApplication::applicationPid());
+  // The queue cuts the file's name at 64 characters, and the title holds the whole path: a short name.
+  const QString name = QStringLiteral("kr-text-%1").arg(QCoreApplication::applicationPid());
   const QString file = Path((name + QStringLiteral(".txt")).toLocal8Bit().constData());
   std::ofstream(file.toStdString()) << "page one\fpage two\n";
   QueuePrint printer(XiString(file.toLocal8Bit().constData()));
