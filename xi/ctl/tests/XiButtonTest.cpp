@@ -66,6 +66,12 @@ protected:
     button->button_type = type;
     return button;
   }
+  //! Container 10 over the area, its radio buttons 11 to 13 laid out in a column.
+  void RadioColumn(XinRect area) {
+    XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
+    for (int32_t cid = 11; cid <= 13; ++cid)
+      Button(container, cid, XinRect{}, "Radio", 2);
+  }
   //! A static text at a pixel rectangle.
   XI_OBJ_DEF* Text(int32_t cid, XinRect rect, const char* text) {
     XI_OBJ_DEF* def = xi_add_text_def(def_, cid, nullptr, XI_ATR_FOCUSABLE, text);
@@ -128,10 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XiButtonMnemonicTest, ::testing::ValuesIn(kMnemo
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(XiButtonTest, CheckingARadioButtonUnchecksTheOneThatWasChecked) {
-  XinRect area{8, 8, 100, 160};
-  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
-  for (int32_t cid = 11; cid <= 13; ++cid)
-    Button(container, cid, XinRect{}, "Radio", 2);
+  RadioColumn(XinRect{8, 8, 100, 160});
   ASSERT_NE(Build(), nullptr);
   xi_check(Obj(11), 1);
   xi_check(Obj(12), 1);
@@ -144,10 +147,7 @@ TEST_F(XiButtonTest, CheckingARadioButtonUnchecksTheOneThatWasChecked) {
 }
 
 TEST_F(XiButtonTest, AContainerLaysItsButtonsOutInAColumn) {
-  XinRect area{8, 8, 98, 160};
-  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
-  for (int32_t cid = 11; cid <= 13; ++cid)
-    Button(container, cid, XinRect{}, "Radio", 2);
+  RadioColumn(XinRect{8, 8, 98, 160});
   ASSERT_NE(Build(), nullptr);
   XinRect first{}, second{};
   xi_get_rect(Obj(11), &first);
@@ -173,10 +173,7 @@ TEST_F(XiButtonTest, AFontChangeLaysTheContainerOutAgain) {
 }
 
 TEST_F(XiButtonTest, MovingAContainerMovesItsButtonsByTheSameOffset) {
-  XinRect area{8, 8, 98, 160};
-  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
-  for (int32_t cid = 11; cid <= 13; ++cid)
-    Button(container, cid, XinRect{}, "Radio", 2);
+  RadioColumn(XinRect{8, 8, 98, 160});
   ASSERT_NE(Build(), nullptr);
   XinRect before[3] = {}, after[3] = {}, moved{};
   for (int32_t i = 0; i < 3; ++i)
@@ -477,10 +474,7 @@ namespace {
 
 TEST_F(XiButtonTest, TheDownArrowWalksThroughANativeRadioGroup) {
   xi_set_pref(XI_PREF_NATIVE_BUTTONS, 1);
-  XinRect area{8, 8, 100, 160};
-  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
-  for (int32_t cid = 11; cid <= 13; ++cid)
-    Button(container, cid, XinRect{}, "Radio", 2);
+  RadioColumn(XinRect{8, 8, 100, 160});
   ASSERT_NE(Build(), nullptr);
   ASSERT_EQ(xi_get_focus(itf_), Obj(11));
   XinInputWidget(xi_get_window(itf_))->activateWindow();
