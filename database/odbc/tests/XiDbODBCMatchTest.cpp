@@ -203,11 +203,16 @@ using TablesCall = SQLRETURN (*)(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLS
                                   SQLCHAR*, SQLSMALLINT);
 TablesCall realTables = nullptr;
 
-//! The catalogue call without the schema, which the MariaDB driver refuses:
-//! the catalogue then answers for the connection's database.
-SQLRETURN TablesWithoutSchema(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR*, SQLSMALLINT,
-                              SQLCHAR* name, SQLSMALLINT nameLength, SQLCHAR* types, SQLSMALLINT typesLength) {
-  return realTables(statement, catalog, catalogLength, nullptr, 0, name, nameLength, types, typesLength);
+//! The database the stand-in catalogue call below answers for: the test's own.
+std::string ownCatalog;
+
+//! The catalogue call without the schema, which the MariaDB driver refuses, asked of the
+//! test's own database: asked of none, it answers for every database of the server, those
+//! of the tests running beside this one too.
+SQLRETURN TablesWithoutSchema(SQLHSTMT statement, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* name,
+                              SQLSMALLINT nameLength, SQLCHAR* types, SQLSMALLINT typesLength) {
+  return realTables(statement, reinterpret_cast<SQLCHAR*>(ownCatalog.data()),
+                    static_cast<SQLSMALLINT>(ownCatalog.size()), nullptr, 0, name, nameLength, types, typesLength);
 }
 
 //! The catalogue call with a schema length the driver manager refuses, so
@@ -231,6 +236,7 @@ public:
 
 TEST_F(OdbcMatchMariaDbTest, NamedOwnerWithoutTheTableIsRefused) {
   table->SetOwnerName("nobody");
+  ownCatalog = catalog;
   const ReplacedTablesCall replaced(&TablesWithoutSchema);
   EXPECT_FALSE(database->MatchStoredTable(*table));
   EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "210: 2163 Items nobody");
