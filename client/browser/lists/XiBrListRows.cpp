@@ -28,6 +28,15 @@ namespace {
 
 enum class Walk { First, Last, Next, Previous };
 
+//! Finds the record of the selection table's row again in the list's view (shaped as its row group).
+bool FindInView(XiDbViewImp& view, const XiDbRowGroup& listShape, const XiDbRowImp& row, XiDbRowGroup& target) {
+  const XiDbRowGroup key(new XiDbRowGroupImp(*listShape));
+  key->GetMainRow()->CopyValuesFrom(row);
+  key->PropagateMainChange();
+  target = XiDbRowGroup(new XiDbRowGroupImp(*listShape));
+  return view.GoToRecord(key, target);
+}
+
 //! The record of a selected-only request: the walk runs over the selection table, from the given record
 //! for a step, and the record it reaches is found again in the list's view, so that a print of the
 //! selection reads the selected records only.
@@ -49,13 +58,7 @@ bool SelectedRecord(XiDbViewImp& view, XiDbTableImp& selection, Walk walk, const
     moved = selected->GoToRecord(key, at) &&
             (walk == Walk::Next ? selected->Next(at, reached) : selected->Previous(at, reached));
   }
-  if (!moved)
-    return false;
-  const XiDbRowGroup key(new XiDbRowGroupImp(*listShape));
-  key->GetMainRow()->CopyValuesFrom(*reached->GetMainRow());
-  key->PropagateMainChange();
-  target = XiDbRowGroup(new XiDbRowGroupImp(*listShape));
-  return view.GoToRecord(key, target);
+  return moved && FindInView(view, listShape, *reached->GetMainRow(), target);
 }
 
 //! Deletes from the selection table the records the view no longer holds (a filter took them out, another
@@ -70,14 +73,10 @@ void DropSelectionOutsideView(XiDbViewImp& view, XiDbTableImp& selection) {
   const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
   const XiDbRange range = selection.MakeRange(*arguments);
   const XiDbRow row = XiDbRowImp::MakeForTable(selection);
-  for (bool more = range && range->First(*row); more; more = range->Next(*row)) {
-    const XiDbRowGroup key(new XiDbRowGroupImp(*listShape));
-    key->GetMainRow()->CopyValuesFrom(*row);
-    key->PropagateMainChange();
-    XiDbRowGroup found(new XiDbRowGroupImp(*listShape));
-    if (!view.GoToRecord(key, found))
+  XiDbRowGroup found;
+  for (bool more = range && range->First(*row); more; more = range->Next(*row))
+    if (!FindInView(view, listShape, *row, found))
       gone.push_back(XiDbRowImp::MakeCopyWithValues(*row));
-  }
   XiDbDatabaseImp* database = selection.GetDatabase();
   const bool begun = database && database->BeginTransaction(false);
   for (const XiDbRow& record : gone)
