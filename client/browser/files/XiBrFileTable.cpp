@@ -104,6 +104,10 @@ Entries ListFolder(int32_t kind, const XiString& path, bool includeDirectories) 
     if (wanted)
       names.emplace_back(item->d_name);
   }
+  // The listing keeps the order the folder gives, and a folder on the
+  // system this client was written for gives its names sorted. Here the
+  // order readdir gives depends on the file system (a hash order on most),
+  // so the names are sorted to show every user the same order.
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     auto entry = std::make_unique<XiBrFileEntry>();

@@ -241,7 +241,10 @@ XiResActionStatus XiBrActionFilesIterateImp::Execute(XiExprContextImp& context, 
     return XiResActionStatus::Normal;
   }
   // The listing is read once, at the start: entries that appear or vanish while the body runs
-  // do not change the rounds. The folder itself and its parent are no entries of it.
+  // do not change the rounds. The folder itself and its parent are no entries of it: a body
+  // that walks into every sub-folder it is given would otherwise walk into the same folder
+  // and its parent without end, and a folder of two sub-folders and three files runs five
+  // rounds, not seven.
   entries_.clear();
   for (const XiFsDirEntry* entry = dir_->First(); entry; entry = dir_->Next()) {
     const char* name = entry->GetName().GetText();
