@@ -1,6 +1,7 @@
 // Reads its input as the start of an AVI file: the RIFF, list and main
 // header checks that give an animation's frame size, streams and length,
-// and the walk of its chunks that finds the kinds of its streams and its sound.
+// and the walk of its chunks that finds the kinds of its streams, its sound
+// and its frames, each frame decoded.
 #include "host/media/CXinAnimateWindow.h"
 #include "host/media/XinAviStreams.h"
 #include "host/native/XinSystem.h"
@@ -14,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XinAviClip clip;
   (void)XinAviClipRead(reinterpret_cast<const char*>(data), int64_t(size), &clip);
   XinAviStreams streams;
-  if (XinAviStreamsRead(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), &streams) == 0)
-    (void)XinAviWaveFile(streams);
+  if (XinAviStreamsRead(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), &streams) != 0)
+    return 0;
+  (void)XinAviWaveFile(streams);
+  for (size_t frame = 0; frame < streams.frames.size() && frame < 16; ++frame)
+    (void)XinAviFrameImage(streams, int32_t(frame));
   return 0;
 }

@@ -66,6 +66,7 @@ bool XinAviClipRead(const char* bytes, int64_t size, XinAviClip* clip) {
   if (DibRead32(header, kAvih + 4) < 40)
     return false;
   const uint32_t frameTime = DibRead32(header, kMain);
+  clip->frame_us = frameTime;
   const uint32_t frames = DibRead32(header, kMain + 16);
   clip->streams = int32_t(DibRead32(header, kMain + 24));
   clip->width = int32_t(DibRead32(header, kMain + 32));
@@ -129,7 +130,7 @@ bool CXinAnimateWindow::OpenPath(const QString& path) {
     Report(kXinAviErrorBadFormat);
     return false;
   }
-  clip_ = XinAviClip{movie->currentImage().width(), movie->currentImage().height(), 1, 0};
+  clip_ = XinAviClip{movie->currentImage().width(), movie->currentImage().height(), 1, 0, 0};
   movie_ = std::move(movie);
   connect(movie_.get(), &QMovie::frameChanged, this, [this](int frame) {
     update();
@@ -218,6 +219,8 @@ void CXinAnimateWindow::Close() {
     movie_.reset();
   }
   clip_ = XinAviClip{};
+  shown_frame_ = -1;
+  shown_image_ = QImage();
   opened_ = false;
 }
 
@@ -269,7 +272,14 @@ bool CXinAnimateWindow::Playing() const {
 }
 
 int32_t CXinAnimateWindow::CurrentFrame() const {
-  return movie_ ? movie_->currentFrameNumber() : 0;
+  if (movie_)
+    return movie_->currentFrameNumber();
+  if (!opened_ || !clock_running_ || clip_.frame_us == 0)
+    return 0;
+  const int64_t elapsed = clock_.elapsed();
+  if (elapsed >= clip_.length_ms)
+    return 0;
+  return int32_t(elapsed * 1000 / clip_.frame_us);
 }
 
 void CXinAnimateWindow::KillTimer() {
@@ -293,10 +303,24 @@ void CXinAnimateWindow::paintEvent(QPaintEvent*) {
     }
     return;
   }
-  if (!movie_ || movie_->currentPixmap().isNull())
+  if (movie_) {
+    if (movie_->currentPixmap().isNull())
+      return;
+    QPainter painter(this);
+    painter.drawPixmap(rect(), movie_->currentPixmap());
+    return;
+  }
+  if (!opened_ || streams_.frames.empty())
+    return;
+  const int32_t frame = CurrentFrame();
+  if (frame != shown_frame_) {
+    shown_image_ = XinAviFrameImage(streams_, frame);
+    shown_frame_ = frame;
+  }
+  if (shown_image_.isNull())
     return;
   QPainter painter(this);
-  painter.drawPixmap(rect(), movie_->currentPixmap());
+  painter.drawImage(rect(), shown_image_);
 }
 
 void CXinAnimateWindow::timerEvent(QTimerEvent* event) {

@@ -1,13 +1,17 @@
 // The animation window (native kind 11): a child window that plays a clip.
 //
-// This platform has no decoder for the video streams of AVI files. What the
-// window does with a file:
+// What the window does with a file:
 //   - a clip that Qt's movie reader plays (GIF, and MNG where the plug-in is
 //     there) plays frame by frame, stretched into the window, once or looping;
 //   - an AVI file is opened from its chunks: the main header gives the clip's
-//     size (150 x 100 when it gives none) and its length (frames times the time
-//     of a frame), its stream lists the kinds of its streams. The clip's clock
-//     runs, stops at its end and starts again when looping; no frame is drawn.
+//     size (150 x 100 when it gives none), its time of a frame and its length
+//     (frames times the time of a frame), its stream lists the kinds of its
+//     streams. The clip's clock runs, stops at its end and starts again when
+//     looping. The frame of the time passed since the start is drawn,
+//     stretched into the window, when the video stream holds uncompressed
+//     bitmaps; frame 0 shows before the start and after the end. This
+//     platform has no decoder for compressed video: such a clip's clock runs
+//     and no frame is drawn.
 //     The first audio stream plays when it is plain PCM, as a WAVE file given
 //     to the sound player program ("aplay"); a sample size outside 1 to 16,384
 //     bytes shows "Audio buffer size too small." once and the clip plays
@@ -27,6 +31,7 @@
 #include "host/native/XinSystem.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QStringList>
 #include <QString>
 #include <QWidget>
@@ -43,6 +48,7 @@ struct XinAviClip {
   int32_t width = 0, height = 0;
   int32_t streams = 0;
   int64_t length_ms = 0; //!< frames x microseconds per frame, in milliseconds
+  uint32_t frame_us = 0; //!< microseconds per frame
 };
 //! Reads the main header from the first bytes of an AVI file; false when they are none.
 bool XinAviClipRead(const char* bytes, int64_t size, XinAviClip* clip);
@@ -73,7 +79,8 @@ public:
   bool Playing() const;
   //! The timer that drives the clock is set.
   bool TimerSet() const { return timer_ != 0; }
-  //! The frame shown now (0 once a clip without frames of its own ended).
+  //! The frame shown now: of a GIF the movie's; of an AVI clip the frame of the time passed
+  //! since it started playing, 0 before and once it ended.
   int32_t CurrentFrame() const;
   //! The clip's sound is being played.
   bool SoundPlaying() const;
@@ -112,4 +119,7 @@ private:
   //! The sound was refused once (its sample size): it is not tried, nor reported, again for this clip.
   bool sound_refused_ = false;
   QElapsedTimer clock_;
+  //! The AVI frame decoded last, kept for the paints until the frame changes.
+  int32_t shown_frame_ = -1;
+  QImage shown_image_;
 };

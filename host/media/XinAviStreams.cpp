@@ -1,5 +1,6 @@
 #include "host/media/XinAviStreams.h"
 
+#include "host/bitmap/XinDib.h"
 #include "host/native/XinSystem.h"
 
 #include <algorithm>
@@ -24,6 +25,14 @@ int StreamOf(QByteArrayView id) {
   if (id[0] < '0' || id[0] > '9' || id[1] < '0' || id[1] > '9')
     return -1;
   return (id[0] - '0') * 10 + (id[1] - '0');
+}
+
+//! Whether a video format is one whose frames decode here: an information header of an
+//! uncompressed bitmap with a size.
+bool FramesDecode(QByteArrayView format) {
+  const std::optional<XinDibHeader> header = DibHeaderRead(format.toByteArray());
+  return header && header->size >= kDibInfoHeaderSize && header->compression == kDibCompressionNone &&
+         header->width > 0 && header->height != 0;
 }
 
 class ChunkWalk {
@@ -60,7 +69,8 @@ private:
   void Chunk(QByteArrayView id, qsizetype data, qsizetype size) {
     if (id == "strh" && size >= 4 && stream_ >= 0) {
       const QByteArrayView type = file_.sliced(data, 4);
-      if (type == "vids")
+      stream_video_ = type == "vids";
+      if (stream_video_)
         streams_->video = true;
       if (type == "auds" && !streams_->audio) {
         streams_->audio = true;
@@ -73,6 +83,15 @@ private:
       streams_->format = file_.sliced(data, size).toByteArray();
       return;
     }
+    if (id == "strf" && stream_ >= 0 && stream_video_ && video_stream_ < 0 && FramesDecode(file_.sliced(data, size))) {
+      video_stream_ = stream_;
+      streams_->video_format = file_.sliced(data, size).toByteArray();
+      return;
+    }
+    if ((id.sliced(2) == "db" || id.sliced(2) == "dc") && video_stream_ >= 0 && StreamOf(id) == video_stream_) {
+      streams_->frames.push_back(file_.sliced(data, size).toByteArray());
+      return;
+    }
     if (id.sliced(2) == "wb" && audio_stream_ >= 0 && StreamOf(id) == audio_stream_)
       streams_->samples += file_.sliced(data, size);
   }
@@ -80,7 +99,9 @@ private:
   QByteArrayView file_;
   XinAviStreams* streams_;
   int stream_ = -1;
+  bool stream_video_ = false; //!< the stream whose list is read is a video stream
   int audio_stream_ = -1;
+  int video_stream_ = -1;
 };
 
 } // namespace
@@ -115,6 +136,15 @@ QByteArray XinAviWaveFile(const XinAviStreams& streams) {
   Put32(wave, uint32_t(streams.samples.size()));
   wave += streams.samples;
   return wave;
+}
+
+QImage XinAviFrameImage(const XinAviStreams& streams, int32_t index) {
+  if (streams.frames.empty() || index < 0)
+    return QImage();
+  for (size_t at = std::min<size_t>(size_t(index), streams.frames.size() - 1) + 1; at-- > 0;)
+    if (!streams.frames[at].isEmpty())
+      return DibToImage(streams.video_format + streams.frames[at]);
+  return QImage();
 }
 
 bool XinAviSoundPlayable(const XinAviStreams& streams) {

@@ -10,17 +10,21 @@
 //       "avih"  main header (frame time, frames, streams, width, height)
 //       LIST "strl"  one per stream, in stream order
 //         "strh"  stream header: type ("vids", "auds"), ..., sample size at +44
-//         "strf"  stream format (for sound a wave format: tag, channels, rate...)
+//         "strf"  stream format (for sound a wave format: tag, channels, rate...;
+//                 for video a bitmap information header and its colour table)
 //     LIST "movi"
-//       "##wb" / "##dc" ...  the data of stream ## (two decimal digits),
-//                            also inside LIST "rec " chunks
+//       "##wb" / "##db" / "##dc" ...  the data of stream ## (two decimal
+//                            digits): sound, an uncompressed frame, a
+//                            compressed one; also inside LIST "rec " chunks
 //     "idx1"  index (not needed here)
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 struct XinAviStreams {
   int32_t count = 0;       //!< the file's streams (its stream lists)
@@ -29,6 +33,11 @@ struct XinAviStreams {
   int32_t sample_size = 0; //!< the audio stream's sample size in bytes (its header's)
   QByteArray format;       //!< the audio stream's format chunk
   QByteArray samples;      //!< the audio stream's data chunks, in file order
+  //! The first video stream whose frames this platform decodes (uncompressed bitmaps): its
+  //! format (information header and colour table) and its frames, one data chunk each, in file
+  //! order. An empty chunk repeats the frame before it.
+  QByteArray video_format;
+  std::vector<QByteArray> frames;
 };
 
 //! Errors of reading an AVI file besides those of opening it (XinSystem.h): the platform's codes.
@@ -44,5 +53,8 @@ inline constexpr int32_t kXinAviErrorSampleSize = 16384;
 int32_t XinAviStreamsRead(QByteArrayView file, XinAviStreams* streams);
 //! A WAVE file of the audio stream: "RIFF" "WAVE", its format as "fmt ", its samples as "data".
 QByteArray XinAviWaveFile(const XinAviStreams& streams);
+//! The image of the frame shown at the index: the last frame with data at or before it, decoded
+//! with the video format; a null image when there is none or it does not decode.
+QImage XinAviFrameImage(const XinAviStreams& streams, int32_t index);
 //! Whether the format is plain PCM (format tag 1), which the sound player plays.
 bool XinAviSoundPlayable(const XinAviStreams& streams);

@@ -90,6 +90,27 @@ QByteArray AviFile(uint32_t frame_time, uint32_t frames, uint32_t width, uint32_
 
 const QByteArray kVideo = StreamList("vids", 0, QByteArray(40, '\0'));
 
+// The format of uncompressed 2 x 2 frames of 24 bits (compression 0), or of the compression given.
+QByteArray FrameFormat(uint32_t compression = 0) {
+  QByteArray format(40, '\0');
+  Put32(format, 0, 40);
+  Put32(format, 4, 2);
+  Put32(format, 8, 2);
+  format[12] = 1;
+  format[14] = 24;
+  Put32(format, 16, compression);
+  return format;
+}
+
+// A 2 x 2 frame of one colour: two rows of two blue-green-red pixels, each row padded to 8 bytes.
+QByteArray FrameOf(uint8_t red, uint8_t green, uint8_t blue) {
+  QByteArray row;
+  for (int pixel = 0; pixel < 2; ++pixel)
+    row += char(blue), row += char(green), row += char(red);
+  row += QByteArray(2, '\0');
+  return row + row;
+}
+
 // A GIF of two 1 x 1 frames (red, then blue) of 50 ms each, looping.
 QByteArray TwoFrameGif() {
   QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
@@ -190,6 +211,35 @@ TEST(XinAviStreamsTest, AChunkPastTheEndIsAReadErrorAndOtherBytesAreNoAviFile) {
   EXPECT_EQ(XinAviStreamsRead(AviFile(1, 1, 1, 1, kVideo, deep), &streams), kXinAviErrorFileRead);
 }
 
+TEST(XinAviStreamsTest, TheFirstVideoStreamOfUncompressedFramesGivesItsFormatAndFrames) {
+  // The first video stream's frames do not decode here (compression "cvid"): the second's are taken.
+  const QByteArray movi = Chunk("00dc", "packed") + Chunk("01db", FrameOf(255, 0, 0)) + Chunk("01dc", QByteArray()) +
+                          List("rec ", Chunk("01db", FrameOf(0, 0, 255)));
+  const QByteArray streamsList =
+      StreamList("vids", 0, FrameFormat(0x64697663)) + StreamList("vids", 0, FrameFormat());
+  XinAviStreams streams;
+  ASSERT_EQ(XinAviStreamsRead(AviFile(40000, 3, 2, 2, streamsList, movi), &streams), 0);
+  EXPECT_TRUE(streams.video);
+  EXPECT_EQ(streams.video_format, FrameFormat());
+  ASSERT_EQ(streams.frames.size(), 3u);
+  EXPECT_EQ(XinAviFrameImage(streams, 0).pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(XinAviFrameImage(streams, 1).pixel(1, 1), qRgb(255, 0, 0)); // an empty chunk repeats the frame before
+  EXPECT_EQ(XinAviFrameImage(streams, 2).pixel(0, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(XinAviFrameImage(streams, 7).pixel(0, 0), qRgb(0, 0, 255)); // past the last: the last
+  EXPECT_TRUE(XinAviFrameImage(streams, -1).isNull());
+
+  // Only compressed frames: the clip has video, and no frame to draw.
+  ASSERT_EQ(XinAviStreamsRead(AviFile(40000, 1, 2, 2, StreamList("vids", 0, FrameFormat(0x64697663)), movi), &streams),
+            0);
+  EXPECT_TRUE(streams.video);
+  EXPECT_TRUE(streams.frames.empty());
+  EXPECT_TRUE(XinAviFrameImage(streams, 0).isNull());
+  // A frame shorter than its rows draws nothing rather than read past it.
+  streams.video_format = FrameFormat();
+  streams.frames = {FrameOf(1, 2, 3).left(10)};
+  EXPECT_TRUE(XinAviFrameImage(streams, 0).isNull());
+}
+
 TEST(XinAviStreamsTest, TheWaveFileHoldsTheFormatAndTheSamples) {
   XinAviStreams streams;
   streams.format = WaveFormat(1);
@@ -267,6 +317,23 @@ TEST_F(CXinAnimateWindowTest, AnAviWindowHasTheClipsSizeAndItsClockEndsUnlessLoo
   XinAnimationStop(window);
   EXPECT_FALSE(Host(window)->TimerSet());
   EXPECT_FALSE(Host(window)->Playing());
+  XinWindowDestroy(window);
+}
+
+TEST_F(CXinAnimateWindowTest, AnAviClipOfUncompressedFramesDrawsTheFrameOfItsTime) {
+  // Two frames of 400 ms: red, then blue.
+  const QByteArray movi = Chunk("00db", FrameOf(255, 0, 0)) + Chunk("00db", FrameOf(0, 0, 255));
+  XinWindow* window = Make(Write("frames.avi", AviFile(400000, 2, 2, 2, StreamList("vids", 0, FrameFormat()), movi)));
+  ASSERT_NE(window, nullptr);
+  CXinAnimateWindow* host = Host(window);
+  EXPECT_EQ(host->grab().toImage().pixel(20, 20), qRgb(255, 0, 0)); // frame 0 before playing
+  XinAnimationPlay(window, 0, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host->CurrentFrame() == 1; }, 3000));
+  EXPECT_EQ(host->grab().toImage().pixel(20, 20), qRgb(0, 0, 255)); // stretched over the window
+  EXPECT_EQ(host->grab().toImage().pixel(140, 90), qRgb(0, 0, 255));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !host->TimerSet(); }, 3000));
+  EXPECT_EQ(host->CurrentFrame(), 0);
+  EXPECT_EQ(host->grab().toImage().pixel(20, 20), qRgb(255, 0, 0)); // frame 0 once it ended
   XinWindowDestroy(window);
 }
 
