@@ -70,6 +70,8 @@ public:
   bool IsPicture() override { return true; }
   bool GetBeep() override { return beep_ != 0; }
   void SetBeep(bool flag) override { beep_ = flag ? 1 : 0; }
+  bool LimitsTyping() override { return limitTyping_ != 0; }
+  void SetLimitTyping(bool flag) override { limitTyping_ = flag ? 1 : 0; }
   //! The characters typed on a string of its own, then the value read.
   void ConvertText(const XiString& text, XiValue& value) override;
 
@@ -94,4 +96,5 @@ private:
   std::string saved_;
   uint8_t full_ = 0;
   uint8_t beep_ = 0;
+  uint8_t limitTyping_ = 0;
 };

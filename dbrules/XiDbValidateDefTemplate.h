@@ -53,6 +53,8 @@ public:
 
   bool GetBeep() override { return beep_ != 0; }
   void SetBeep(bool flag) override { beep_ = flag ? 1 : 0; }
+  bool LimitsTyping() override { return limitTyping_ != 0; }
+  void SetLimitTyping(bool flag) override { limitTyping_ = flag ? 1 : 0; }
   //! The null key's entry of the table becomes this validator's template.
   bool ApplyFormat(const XiDbValidateFormat& format) override;
   //! The characters typed from the current input on, then the value read.
@@ -89,6 +91,7 @@ private:
   XiValue editValue_;
   XiString override_;
   uint8_t beep_ = 0;
+  uint8_t limitTyping_ = 0;
 };
 
 //! The input laid into the template: placeholders show the next input

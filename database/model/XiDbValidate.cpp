@@ -42,6 +42,19 @@ void XiDbValidateGroupImp::SetBeep(bool flag) {
     At(index)->SetBeep(flag);
 }
 
+bool XiDbValidateGroupImp::LimitsTyping() {
+  for (int32_t index = 0; index < Count(); ++index) {
+    if (At(index)->LimitsTyping())
+      return true;
+  }
+  return false;
+}
+
+void XiDbValidateGroupImp::SetLimitTyping(bool flag) {
+  for (int32_t index = 0; index < Count(); ++index)
+    At(index)->SetLimitTyping(flag);
+}
+
 void XiDbValidateGroupImp::ReadValue(XiValue& value) {
   if (Count() == 0)
     return;

@@ -49,6 +49,10 @@ public:
   virtual bool GetBeep() { return false; }
   virtual void SetControl(const XiDbTextControl& control) { control_ = control; }
   virtual void SetBeep(bool flag) {}
+  //! Whether the validator keeps the text within its own length, so that the field does not
+  //! count it; pictures and templates keep the switch they are given, others never limit.
+  virtual bool LimitsTyping() { return false; }
+  virtual void SetLimitTyping(bool flag) {}
   //! The definition reads the text into the value, then AdjustValue corrects it.
   virtual void ReadValue(XiValue& value);
   virtual void AdjustValue(XiValue& value) { definition_->AdjustValue(*this, value); }
@@ -89,6 +93,9 @@ public:
   bool GetBeep() override;
   void SetControl(const XiDbTextControl& control) override;
   void SetBeep(bool flag) override;
+  //! Any member limits; the switch goes to every member.
+  bool LimitsTyping() override;
+  void SetLimitTyping(bool flag) override;
   //! The first member reads, every further one adjusts.
   void ReadValue(XiValue& value) override;
   void AdjustValue(XiValue& value) override;

@@ -89,6 +89,15 @@ XI_INTERFACE_DEF* XiInterfaceImp::InterfaceDefinition() const {
   return def && def->type == XIT_ITF ? static_cast<XI_INTERFACE_DEF*>(def->v) : nullptr;
 }
 
+bool XiInterfaceImp::GetEnterOption() const {
+  if (IsCreated()) {
+    const XI_ITF_DATA* data = xi_itf_data(GetXiObject());
+    return data && data->enter_as_tab != 0;
+  }
+  const XI_INTERFACE_DEF* def = InterfaceDefinition();
+  return def && def->enter_as_tab != 0;
+}
+
 void XiInterfaceImp::OnDuplicateId(int32_t) {
   XinError(kDuplicateId, 0, 0);
 }

@@ -156,6 +156,9 @@ public:
   void SetMinimizeBox(bool on);
   XiIdListImp& GetIdList() { return ids_; }
   XI_INTERFACE_DEF* InterfaceDefinition() const;
+  //! Whether Enter moves on as the next-field key does: the XI interface's switch once it is
+  //! made, before that its definition's.
+  bool GetEnterOption() const;
 
 private:
   void HandleUndoCommand(int32_t tag);

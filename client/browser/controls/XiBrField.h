@@ -189,6 +189,10 @@ private:
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
   bool Beep();
+  //! The validator's key filter on the typed key (which it may change); false swallows the key.
+  bool FilterKey(XiCharEvent& event);
+  //! Enter (13 or 10) while the interface moves on with Enter: a full field lets it through.
+  bool PassesEnter(int32_t code);
   bool RunChangeActions(const XiValue& old, int32_t leaveCode);
   //! After a refused change that refreshed the field: the application does its pending work while
   //! the field keeps its text (its own refreshes stop at once meanwhile).

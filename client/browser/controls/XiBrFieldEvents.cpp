@@ -1,13 +1,16 @@
 // The data-entry field's events: the focus entering and leaving (where the
 // text is stored), typed keys (the null key, typing into the drop-down
-// button, the typing limit), the drop-down button and typed changes.
+// button, the validator's key filter and the navigation sequences, the
+// typing limit), the drop-down button and typed changes.
 #include "client/browser/controls/XiBrField.h"
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiResElementWriter.h"
 #include "host/native/XinApp.h"
+#include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
+#include "xi/XiObject.h"
 
 namespace {
 
@@ -102,19 +105,38 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
   if (keyPressesButton_ && XiBrIsPrintableKey(event.code) &&
       XiBrPressOpensWindow(GetNativeWindow(), event, [this] { OnButton(XiControl(this)); }))
     return false;
-  if (validator_) {
-    // The validator may change the key (its case) or take it itself (a template lays it out).
-    int32_t key = event.code;
-    if (!validator_->FilterKey(IsReadOnly(), key))
-      return false;
-    event.code = key;
-  }
-  if (limitTyping_ && textSize_ > 0 && GetText().GetLength() >= textSize_ && !PassesFullField(event.code)) {
+  if (validator_ && !FilterKey(event))
+    return false;
+  if (limitTyping_ && (!validator_ || !validator_->LimitsTyping()) && textSize_ > 0 &&
+      GetText().GetLength() >= textSize_ && !PassesFullField(event.code) && !PassesEnter(event.code)) {
     int32_t start = 0, end = 0;
     if (!(GetSelection(start, end) && start < end))
       return Beep();
   }
   return true;
+}
+
+bool XiBrFieldImp::FilterKey(XiCharEvent& event) {
+  // The validator may change the key (its case) or take it itself (a template lays it out).
+  int32_t key = event.code;
+  const bool accepted = validator_->FilterKey(IsReadOnly(), key);
+  event.code = key;
+  if (accepted)
+    return true;
+  // A key refused inside a navigation sequence ("-", "." or ".." typed) still reaches the
+  // field, so that the sequence can end with Enter; after "-" or "." the text as it was
+  // comes back at the next key or when the field is left.
+  const int32_t state = GetXiObject() ? GetXiObject()->mark : 0;
+  if (state == 2 || state == 3)
+    pendingText_ = GetText();
+  return state == 2 || state == 3 || state == 4;
+}
+
+bool XiBrFieldImp::PassesEnter(int32_t code) {
+  if (code != 13 && code != 10)
+    return false;
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  return itf && itf->GetEnterOption();
 }
 
 void XiBrFieldImp::OnChanged(const XiControl&) { modified_ = 1; }

@@ -77,10 +77,13 @@ void XiBrFieldImp::ShowValidated(const XiValue& value, bool renew) {
     ApplyTextSize(length);
   if (renew || !validator_)
     MakeValidator();
-  if (validator_)
-    validator_->ShowValue(value);
-  else
+  if (!validator_) {
     ShowValue(value);
+    return;
+  }
+  validator_->ShowValue(value);
+  if (limitTyping_)
+    validator_->SetLimitTyping(true);
 }
 
 void XiBrFieldImp::ChangeFormat(const XiHandle<XiImp>& format) {

@@ -6,12 +6,14 @@
 // validation; the domain's colour rules colour the field, the first rule
 // that holds deciding, and a rule that does not bind is reported (3298).
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "xi/XiEvent.h"
 #include "xi/XiField.h"
+#include "xi/XiInterface.h"
 #include "xi/XiFieldEditor.h"
 #include "xi/te/TxtRecord.h"
 #include "script/XiResScriptVariable.h"
@@ -38,6 +40,7 @@ const XiResCompositeProperty& Definition() {
     browsertest::AddValueProperty(field, "TextColor", 1525, XiResKind::Expression);
     browsertest::AddValueProperty(field, "SelectAll", 1545, XiResKind::Bool);
     browsertest::AddValueProperty(field, "RightAligned", 1547, XiResKind::Bool);
+    browsertest::AddValueProperty(field, "LimitTyping", 3094, XiResKind::Bool);
     const XiResCompositeProperty domain = browsertest::AddCompositeProperty(top, "Domain", 2010);
     browsertest::AddValueProperty(domain, "Name", 2011, XiResKind::Name);
     browsertest::AddValueProperty(domain, "Length", 2013, XiResKind::Short);
@@ -112,6 +115,77 @@ TEST_F(XiBrFieldValidationTest, AHalfFilledTemplateKeepsTheFocusAndTheValue) {
   EXPECT_EQ(Column("Name").AsString(), "");
   EXPECT_TRUE(field.IsModified());
 }
+
+TEST_F(XiBrFieldValidationTest, AFieldThatLimitsTypingTellsItsTemplateToLimitTyping) {
+  XiBrFieldImp& field = OpenField("Value( Customers.Name ) Template( \"AA-99\" ) LimitTyping( True )", "ab12");
+  ASSERT_TRUE(field.GetValidator());
+  EXPECT_TRUE(field.GetValidator()->LimitsTyping());
+}
+
+TEST_F(XiBrFieldValidationTest, AFullFieldLetsEnterThroughOnlyWhenEnterMovesOn) {
+  XiBrFieldImp& field = OpenField("Value( Customers.Name ) LimitTyping( True )", "Ada");
+  field.SetTextSize(3);
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  field.SetSelection(3, 3);
+  XiCharEvent enter;
+  enter.code = 13;
+  EXPECT_FALSE(field.OnChar(XiControl(&field), enter));
+  xi_itf_data(window->GetInterface()->GetXiObject())->enter_as_tab = 1;
+  for (const int32_t code : {13, 10}) {
+    enter.code = code;
+    EXPECT_TRUE(field.OnChar(XiControl(&field), enter)) << code;
+  }
+  XiCharEvent letter;
+  letter.code = 'x';
+  EXPECT_FALSE(field.OnChar(XiControl(&field), letter));
+}
+
+// A key the validator refuses, by the field's navigation state ("-", "." or ".." typed).
+struct NavigationCase {
+  const char* name;
+  int32_t state;
+  bool passes;
+  bool textComesBack;
+};
+
+const NavigationCase kNavigationCases[] = {
+    {"OutsideASequenceItIsSwallowed", 1, false, false},
+    {"AfterAMinusItPassesAndTheTextComesBack", 2, true, true},
+    {"AfterADotItPassesAndTheTextComesBack", 3, true, true},
+    {"AfterTwoDotsItPasses", 4, true, false},
+};
+
+class XiBrFieldNavigationKeyTest : public XiBrFieldValidationTest,
+                                   public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(XiBrFieldNavigationKeyTest, ARefusedKeyFollowsTheNavigationState) {
+  // The City column's domain takes digits only.
+  const XiHandle<XiDbValidateDefCharImp> digits(new XiDbValidateDefCharImp());
+  digits->SetAllowed(false, true, false, false);
+  const XiValueType type = customers->FindField("City")->GetType();
+  ASSERT_TRUE(type && type->IsKindOf(XiDbDomainImp::StaticClassId()));
+  static_cast<XiDbDomainImp&>(*type).SetValidation(XiDbValidateDef(digits.Get()));
+  XiBrFieldImp& field = OpenField("Value( Customers.City )", "Ada");
+  SetColumn("City", "1234");
+  field.RefreshValue();
+  ASSERT_STREQ(field.GetText().GetText(), "1234");
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  field.GetXiObject()->mark = GetParam().state;
+  XiCharEvent letter;
+  letter.code = 'x';
+  EXPECT_EQ(field.OnChar(XiControl(&field), letter), GetParam().passes);
+  field.SetText(XiString("1234x"));
+  XiCharEvent next;
+  next.code = '5';
+  EXPECT_TRUE(field.OnChar(XiControl(&field), next));
+  EXPECT_STREQ(field.GetText().GetText(), GetParam().textComesBack ? "1234" : "1234x");
+  static_cast<XiDbDomainImp&>(*type).SetValidation(XiDbValidateDef());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldNavigationKeyTest, ::testing::ValuesIn(kNavigationCases),
+                         [](const ::testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
 
 TEST_F(XiBrFieldValidationTest, AFieldWithoutItsOwnValidationTakesItsDomains) {
   const XiHandle<XiDbValidateDefTemplateImp> phone(new XiDbValidateDefTemplateImp());
