@@ -482,7 +482,15 @@ XI_OBJ* Descend(XI_OBJ* object) {
       object = child;
       continue;
     }
-    case XIT_LIST: return ListTarget(object);
+    case XIT_LIST: {
+      // A list whose current row is gone hands on to the next object in tab order, which may
+      // itself stand for a target inside it.
+      XI_OBJ* target = ListTarget(object);
+      if (!target || target == object || target == itf || target->type == XIT_CELL)
+        return target;
+      object = target;
+      continue;
+    }
     case XIT_CELL: return CellRecord(object);
     default: return object;
     }

@@ -345,6 +345,14 @@ TEST_F(XiFocusTargetTest, FocusOnAScrolledListPassesOverColumnsScrolledOutOfView
   }
 }
 
+TEST_F(XiFocusTargetTest, FocusOnAListWhoseCurrentRowIsGoneGoesToTheNextObjectInTabOrder) {
+  Build({kTakes, kTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(0, 1), 0));
+  SetCurrent(-1, 1);
+  ASSERT_TRUE(xi_focus_set(list_, 0));
+  EXPECT_EQ(xi_get_focus(itf_), xi_get_obj(itf_, kButton));
+}
+
 TEST_F(XiFocusTargetTest, ACellOfAHiddenListIsWarnedAboutAndTheMoveGoesOn) {
   Build({kTakes, kTakes});
   xi_set_attrib(list_, XI_ATR_ENABLED);
