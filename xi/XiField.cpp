@@ -18,6 +18,7 @@
 #include "xi/XiTree.h"
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/te/TxtEdit.h"
 #include "xi/te/TxtRecord.h"
 
@@ -203,8 +204,17 @@ void HookSetAttrib(XI_OBJ* field, int32_t attrib) {
     xi_field_editor_set_attrib(editor, attrib);
 }
 
+//! The engine that edits the object's text: the field's own, or the one of the cell being edited.
+XI_TEXT* EngineOf(XI_OBJ* object) {
+  if (!object || object->type != XIT_CELL)
+    return xi_field_editor_engine(xi_field_editor_of(object));
+  XI_OBJ* list = object->parent;
+  LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  return lm ? lm_focus_editor(lm) : nullptr;
+}
+
 int16_t HookInsertMultiLine(XI_OBJ* object, const char* text, int32_t length) {
-  XI_TEXT* engine = xi_field_editor_engine(xi_field_editor_of(object));
+  XI_TEXT* engine = EngineOf(object);
   if (!engine || !engine->multi_line || !text)
     return 0;
   const std::string inserted(text, size_t(std::max(0, length)));

@@ -198,6 +198,14 @@ struct XI_LIST_DATA {
   int16_t own_font;         //!< the definition gave the list a font of its own
   int16_t follows_thumb;    //!< the rows follow the scroll bar's thumb while it is dragged
   int32_t min_rows;         //!< the definition's least rows of text, 0 for the list manager's default
+  int16_t skip_inside;      //!< a tab stop of its own even when no column takes the focus; a step out
+                            //!< of the list starts from the list itself
+  int16_t no_row_request;   //!< focus on a list without a selected row selects none (no event 36)
+  int16_t has_button;       //!< the list shows a button of its own, drawn and tracked by the layer
+  XinRect button_rect;      //!< the button's pixel rectangle in interface coordinates
+  XI_BITMAP* button_bitmap; //!< drawn in place of the plus sign; the application's, no use held
+  int16_t button_down;      //!< the button is drawn pressed
+  int16_t button_tracking;  //!< a press on the button is being tracked
 };
 
 struct XI_CELL_PART {

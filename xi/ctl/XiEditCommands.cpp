@@ -14,6 +14,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmRedraw.h"
+#include "xi/lm/LmSelect.h"
 
 #include <cstring>
 
@@ -29,11 +30,15 @@ bool HasSelection(XI_OBJ* object) {
   return start != end;
 }
 
-//! Whether the list has rows, cells or columns selected.
+//! Whether the list has rows, cells or columns selected: the list manager's selection kind tells,
+//! where it keeps one; a list that does not track its kind is asked row by row and column by column.
 bool ListSelects(XI_OBJ* list) {
   LM_RECORD* lm = list->v.list ? list->v.list->lm : nullptr;
   if (!lm)
     return false;
+  if (lm->selection_kind != LM_SEL_UNTRACKED)
+    return lm->selection_kind == LM_SEL_CELLS || lm->selection_kind == LM_SEL_ROWS ||
+           lm->selection_kind == LM_SEL_COLUMNS;
   for (int16_t i = 0; i < list->nbr_children; ++i)
     if (list->children[i]->type == XIT_COLUMN && (list->children[i]->v.column->attrib & XI_ATR_SELECTED))
       return true;

@@ -16,6 +16,7 @@
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
 
 #include <cstddef>
 #include <map>
@@ -26,7 +27,8 @@ namespace {
 //! A move asked for while another one delivers its events.
 struct FocusRequest {
   XI_OBJ* object;
-  XI_CELL_PART cell;        //!< a cell target is copied: the ring record may be reused meanwhile
+  XI_OBJ cell;              //!< a cell target is copied: the ring record may be reused meanwhile
+  bool is_cell;
   int16_t notify;
   int16_t adjust;
   int32_t direction;
@@ -73,6 +75,11 @@ bool ColumnTakesFocus(const XI_OBJ* column) {
          (xi_obj_attrib(column) & (XI_ATR_NO_FOCUS | XI_ATR_FOCUSABLE)) == XI_ATR_FOCUSABLE;
 }
 
+//! Whether the list is a tab stop of its own and a step out of it starts from the list itself.
+bool SkipsInside(const XI_OBJ* object) {
+  return object->type == XIT_LIST && object->v.list && object->v.list->skip_inside;
+}
+
 bool AnyColumnTakesFocus(const XI_OBJ* list) {
   for (int16_t i = 0; i < list->nbr_children; ++i)
     if (ColumnTakesFocus(list->children[i]))
@@ -80,9 +87,35 @@ bool AnyColumnTakesFocus(const XI_OBJ* list) {
   return false;
 }
 
-//! The list's own focus target: a cell of the first column that takes the focus, in the row of
-//! the list's current cell (row 0 when that row is no longer held); the interface when the list
-//! holds no rows or no column takes the focus; null for a list without columns.
+//! Whether the list can hand the focus to the column: it takes the focus and is a fixed column or
+//! one inside the visible column range.
+bool ColumnReachable(XI_OBJ* list, LM_RECORD* lm, int32_t column) {
+  if (!ColumnTakesFocus(list->children[column]))
+    return false;
+  if (column < lm->fixed_columns)
+    return true;
+  int32_t first = 0, last = 0;
+  lm_get_visible_columns(lm, &first, &last);
+  return column >= first && column <= last;
+}
+
+//! The first reachable column, walking the columns cyclically from the given one; -1 for none.
+int32_t ReachableColumn(XI_OBJ* list, LM_RECORD* lm, int32_t from) {
+  const int32_t count = list->nbr_children;
+  const int32_t start = from >= 0 && from < count ? from : 0;
+  for (int32_t step = 0; step < count; ++step) {
+    const int32_t column = (start + step) % count;
+    if (ColumnReachable(list, lm, column))
+      return column;
+  }
+  return -1;
+}
+
+//! The list's own focus target: a cell in the row of the list's current cell, in the first column
+//! that can take the focus from the current cell's column on; the list itself when none can and it
+//! keeps the focus (skip-inside switch); the interface when the list holds no rows or no column
+//! qualifies; null for a list without columns. The list manager's two keyboard modes (cell and
+//! row select) both take the focus into a cell.
 XI_OBJ* ListTarget(XI_OBJ* list) {
   if (list->nbr_children == 0)
     return nullptr;
@@ -91,17 +124,34 @@ XI_OBJ* ListTarget(XI_OBJ* list) {
   const int32_t rows = lm ? lm_get_nbr_rows(lm) : 0;
   if (rows <= 0 || !data->cell_ring)
     return list->itf;
-  for (int16_t column = 0; column < list->nbr_children; ++column) {
-    if (!ColumnTakesFocus(list->children[column]))
-      continue;
-    int32_t row = data->cell_ring[data->current_cell].v.cell.row;
-    if (row < 0 || row >= rows)
-      row = 0;
-    XI_OBJ* cell = xi_list_cell_next(data);
-    cell->v.cell = XI_CELL_PART{row, column, 0};
-    return cell;
+  const XI_CELL_PART current = data->cell_ring[data->current_cell].v.cell;
+  const int32_t column = ReachableColumn(list, lm, current.column);
+  if (column < 0)
+    return data->skip_inside ? list : list->itf;
+  if (current.row == -1) {
+    XI_OBJ* next = xi_tab_next(list, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)));
+    return next ? next : list->itf;
   }
-  return list->itf;
+  // A row no longer held would fail the entering events: the first held row stands for it.
+  const int32_t row = current.row >= 0 && current.row < rows ? current.row : 0;
+  XI_OBJ* cell = xi_list_cell_next(data);
+  cell->v.cell = XI_CELL_PART{row, column, 0};
+  return cell;
+}
+
+//! The ring record that stands for a requested cell (the caller may have handed its own copy); the
+//! interface when the list holds no row for it.
+XI_OBJ* CellRecord(XI_OBJ* cell) {
+  XI_OBJ* list = cell->parent;
+  XI_LIST_DATA* data = list && list->type == XIT_LIST ? list->v.list : nullptr;
+  if (!data || !data->lm || !data->cell_ring)
+    return cell->itf;
+  const XI_CELL_PART position = cell->v.cell;
+  if (!position.row_outside && (!data->lm->rows || !data->lm->rows->CellAt(position.row, position.column)))
+    return cell->itf;
+  XI_OBJ* record = xi_list_cell_next(data);
+  record->v.cell = position;
+  return record;
 }
 
 //! The radio-style rule of the tab walk: a radio button inside a container stops the walk only
@@ -142,7 +192,7 @@ XI_OBJ* PrevOf(XI_OBJ* object) {
 XI_OBJ* Stop(XI_OBJ* candidate, int32_t key, bool forward) {
   if (!xi_obj_focusable(candidate))
     return nullptr;
-  if (candidate->type == XIT_LIST && !AnyColumnTakesFocus(candidate))
+  if (candidate->type == XIT_LIST && !AnyColumnTakesFocus(candidate) && !SkipsInside(candidate))
     return nullptr;
   if (forward && key != XinKeyDown && RadioSkipped(candidate))
     return nullptr;
@@ -432,7 +482,16 @@ XI_OBJ* Descend(XI_OBJ* object) {
       object = child;
       continue;
     }
-    case XIT_LIST: return ListTarget(object);
+    case XIT_LIST: {
+      // A list whose current row is gone hands on to the next object in tab order, which may
+      // itself stand for a target inside it.
+      XI_OBJ* target = ListTarget(object);
+      if (!target || target == object || target == itf || target->type == XIT_CELL)
+        return target;
+      object = target;
+      continue;
+    }
+    case XIT_CELL: return CellRecord(object);
     default: return object;
     }
   }
@@ -447,6 +506,8 @@ XI_OBJ* Resolve(XI_OBJ* requested, XI_OBJ* old, int16_t adjust, int32_t directio
   if ((target->type == XIT_BTN || target->type == XIT_FIELD || target->type == XIT_LIST) &&
       !xi_obj_focusable(target))
     xi_raise(20007, 0);
+  if (target->type == XIT_CELL && !xi_obj_focusable(target->parent))
+    xi_raise(20006, 0);
   if (!StillThere(itf, target)) {
     if (!old || !StillThere(itf, old))
       return itf;
@@ -497,6 +558,41 @@ void FocusDrawing(XI_OBJ* object, bool on) {
   }
 }
 
+//! The index of the first held row with the selected bit, or -1.
+int32_t FirstSelectedRow(LM_RECORD* lm, int32_t rows) {
+  for (int32_t row = 0; row < rows; ++row)
+    if (const XiIntRowImp* held = lm->rows->RowAt(row); held && (held->attrib & XI_ATR_SELECTED))
+      return row;
+  return -1;
+}
+
+//! A list that keeps the focus itself stands on a selected row: its current cell keeps its row
+//! (clamped to the held rows) when that row is selected, else goes to the first selected row; with
+//! none selected it goes to row 0, and a notified move tells the application that row 0 is the
+//! selection unless the list asks for no row request.
+void PlaceCurrentRow(XI_OBJ* itf, XI_OBJ* list, bool notify) {
+  XI_LIST_DATA* data = list->v.list;
+  LM_RECORD* lm = data ? data->lm : nullptr;
+  const int32_t rows = lm && lm->rows ? lm_get_nbr_rows(lm) : 0;
+  if (rows <= 0 || !data->cell_ring)
+    return;
+  XI_OBJ* current = &data->cell_ring[data->current_cell];
+  int32_t row = current->v.cell.row < 0 ? 0 : current->v.cell.row >= rows ? rows - 1 : current->v.cell.row;
+  const XiIntRowImp* held = lm->rows->RowAt(row);
+  if (!held || !(held->attrib & XI_ATR_SELECTED)) {
+    row = FirstSelectedRow(lm, rows);
+    if (row < 0) {
+      current->v.cell.row = 0;
+      if (notify && !data->no_row_request) {
+        XI_OBJ row_record = RowOf(current);
+        (void)Send(itf, XIE_SELECT, &row_record, 0); // the selection is told, not asked for
+      }
+      return;
+    }
+  }
+  current->v.cell.row = row;
+}
+
 void SetFocus(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, XI_OBJ* already_off) {
   XI_ITF_DATA* data = itf->v.itf;
   target->mark = 1;
@@ -532,7 +628,9 @@ bool RunQueue(XI_OBJ* itf) {
   for (FocusRequest& request : requests) {
     if (!xi_itf_is_registered(itf))
       return false;
-    if (!xi_focus_move(request.object, request.notify, request.adjust, request.direction, request.reason))
+    // A cell runs from its copy: the record it was asked through may have been reused since.
+    XI_OBJ* object = request.is_cell ? &request.cell : request.object;
+    if (!xi_focus_move(object, request.notify, request.adjust, request.direction, request.reason))
       return false;
   }
   return true;
@@ -655,9 +753,7 @@ XI_OBJ* xi_tab_next(XI_OBJ* object, int32_t direction, int32_t key) {
     return xi_obj_search(itf, XI_SEARCH_FIRST_FIELD, 0);
   XI_OBJ* start = object;
   if (direction == XI_TAB_NEXT_OUTSIDE || direction == XI_TAB_PREV_OUTSIDE) {
-    if (object->type == XIT_CELL)
-      start = object->parent;
-    else if (object->type != XIT_LIST)
+    if (!SkipsInside(object))
       start = object->parent;
     if (!start || start->type == XIT_ITF)
       return xi_obj_search(itf, XI_SEARCH_FIRST_TARGET, 0);
@@ -715,9 +811,9 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
     data->enter_nav_on = 0;
   if (!data->focus_queue_idle && data->focus_busy) {
     MoveState& state = Moves()[itf];
-    FocusRequest request{object, {}, notify, adjust, direction, reason};
-    if (object->type == XIT_CELL)
-      request.cell = object->v.cell;
+    FocusRequest request{object, {}, object->type == XIT_CELL, notify, adjust, direction, reason};
+    if (request.is_cell)
+      request.cell = *object;
     state.after.push_back(request);
     if (!state.drawing_off) {
       state.drawing_off = data->focus;
@@ -751,6 +847,10 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   // A handler of the leaving events may have deleted either side.
   if (!StillThere(itf, old))
     old = nullptr;
+  // A row inserted during the leaving events pushes the cells at and below it down one row.
+  if (ok && target && target->type == XIT_CELL && data->inserted_row >= 0 && StillThere(itf, target) &&
+      target->v.cell.row >= data->inserted_row)
+    ++target->v.cell.row;
   if (ok && nav_was_off && data->enter_nav_on)
     if (XI_OBJ* first = xi_get_obj(itf, data->enter_nav_first))
       target = Resolve(first, old, adjust, 0, true);
@@ -798,6 +898,19 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   data->focus_busy = 0;
   if (outer)
     data->focus_queue_state = 1;
+  if (target->type == XIT_LIST) {
+    PlaceCurrentRow(itf, target, notify != 0);
+    if (!xi_itf_is_registered(itf)) {
+      Moves().erase(itf);
+      return 0;
+    }
+    if (!StillThere(itf, old))
+      old = nullptr;
+    if (!StillThere(itf, target))
+      target = itf;
+    if (!StillThere(itf, drawing_off))
+      drawing_off = nullptr;
+  }
   SetFocus(itf, old, target, drawing_off);
   state.drawing_off = nullptr;
   xi_native_focus_set(target);

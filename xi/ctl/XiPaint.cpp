@@ -399,6 +399,108 @@ int16_t xi_field_button_event(XI_OBJ* field, XinEvent* native) {
   }
 }
 
-int16_t xi_list_button_event(XI_OBJ*, XinEvent*) {
-  return 0;
+namespace {
+
+constexpr int32_t kPrefButtonBevel = 58;
+constexpr int32_t kFlatGrey = 0xC0C0C0;
+constexpr int32_t kWhite = 0xFFFFFF;
+
+//! The list's data when the list shows its button, else null.
+XI_LIST_DATA* ListButton(XI_OBJ* list) {
+  if (!list || list->type != XIT_LIST || !list->v.list || !list->v.list->has_button)
+    return nullptr;
+  return list->v.list;
+}
+
+void DrawListButton(XI_OBJ* list) {
+  XinWindow* window = xi_get_window(list);
+  if (!window || !xi_obj_visible(list))
+    return;
+  const XI_LIST_DATA* data = list->v.list;
+  xi_list_button_draw(window, &data->button_rect, data->button_down, data->button_bitmap);
+}
+
+void FillRect(XinWindow* window, const XinRect& rect, int32_t color) {
+  const XinPen hollow{0, 0, kWhite};
+  const XinBrush brush{1, color};
+  XinWindowPenSet(window, &hollow);
+  XinWindowBrushSet(window, &brush);
+  xi_rect_draw(window, &rect);
+}
+
+//! Two 2-pixel-thick strokes crossing at the button's centre, half its smaller side long.
+void DrawPlus(XinWindow* window, const XinRect& rect, int16_t down) {
+  const int32_t shift = down ? 1 : 0;
+  const int32_t v = (rect.top + rect.bottom) / 2 + shift;
+  const int32_t h = (rect.left + rect.right) / 2 + shift;
+  const int32_t arm = std::max<int32_t>(1, std::min(rect.bottom - rect.top, rect.right - rect.left) / 4);
+  FillRect(window, XinRect{v - 1, h - arm, v + 1, h + arm}, 0);
+  FillRect(window, XinRect{v - arm, h - 1, v + arm, h + 1}, 0);
+}
+
+} // namespace
+
+void xi_list_button_draw(XinWindow* window, const XinRect* rect, int16_t down, XI_BITMAP* bitmap) {
+  if (!window || !rect)
+    return;
+  xi_clip_set(window, nullptr);
+  XinWindowDrawModeSet(window, 0);
+  SolidPen(window, 0);
+  const XinBrush white{1, kWhite};
+  XinWindowBrushSet(window, &white);
+  xi_rect_draw(window, rect);
+  XinRect inside = *rect;
+  xi_rect_grow(&inside, -1);
+  if (Pref(XI_PREF_3D_LOOK))
+    xi_draw_3d_rect(window, &inside, down, Pref(kPrefButtonBevel), 0, 0, 0, 1);
+  else
+    FillRect(window, inside, kFlatGrey);
+  if (!bitmap) {
+    DrawPlus(window, *rect, down);
+    return;
+  }
+  XinRect picture = *rect;
+  xi_rect_grow(&picture, -2);
+  xi_bitmap_draw(bitmap, window, &picture, &picture, 0);
+}
+
+int16_t xi_list_button_event(XI_OBJ* list, XinEvent* native) {
+  XI_LIST_DATA* data = ListButton(list);
+  if (!data)
+    return 0;
+  const XinRect& rect = data->button_rect;
+  switch (native->type) {
+  case XinEventUpdate: DrawListButton(list); return 0; // the list paints itself as well
+  case XinEventMouseDown:
+    if (native->mouse.button != 0 || !xi_rect_contains(rect, native->mouse.v, native->mouse.h))
+      return 0;
+    data->button_down = data->button_tracking = 1;
+    DrawListButton(list);
+    xi_mouse_take(list);
+    XinWindowMouseTrap(xi_get_window(list), 0);
+    return 1;
+  case XinEventMouseMove: {
+    if (!data->button_tracking)
+      return 0;
+    const int16_t inside = xi_rect_contains(rect, native->mouse.v, native->mouse.h) ? 1 : 0;
+    if (inside != data->button_down) {
+      data->button_down = inside;
+      DrawListButton(list);
+    }
+    return 1;
+  }
+  case XinEventMouseUp: {
+    if (!data->button_tracking)
+      return 0;
+    XinWindowMouseRelease();
+    data->button_down = data->button_tracking = 0;
+    DrawListButton(list);
+    if (xi_rect_contains(rect, native->mouse.v, native->mouse.h)) {
+      XI_EVENT event = xi_event_make(XIE_BUTTON, list);
+      (void)xi_event_send(list->itf, &event); // nothing follows the press here
+    }
+    return 1;
+  }
+  default: return 0;
+  }
 }

@@ -1,7 +1,8 @@
 // Painting an interface: its background around the opaque objects (visible
 // rectangles, lists and self-drawn areas), its rectangles in containment
-// order, the simple objects (lines, rectangles, static texts), and the small
-// button beside a field that the layer draws and tracks itself.
+// order, the simple objects (lines, rectangles, static texts), and the two small
+// buttons that the layer draws and tracks itself: the one beside a field and the
+// one of a list.
 #pragma once
 
 #include "host/contract/XinContract.h"
@@ -22,8 +23,12 @@ void xi_draw_simple(XI_OBJ* object);
 void xi_field_button_draw(XI_OBJ* field);
 //! The field button's step; non-zero when handled.
 int16_t xi_field_button_event(XI_OBJ* field, XinEvent* native);
-//! The button of a list; lists carry no button in this layer yet, so nothing is handled.
+//! The list button's step (a list with its button switch set); non-zero when handled. A press and a
+//! release inside the button send XI event 13 for the list.
 int16_t xi_list_button_event(XI_OBJ* list, XinEvent* native);
+struct XI_BITMAP;
+//! Draws a list button: up or pressed, with the bitmap (shrunk by 2 pixels) or else a plus sign.
+void xi_list_button_draw(XinWindow* window, const XinRect* rect, int16_t down, XI_BITMAP* bitmap);
 
 class XiFont;
 //! The font an object draws with: its own, else its interface's, else the default font.

@@ -13,12 +13,21 @@
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/XiEvent.h"
+#include "xi/XiList.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
+#include "xi/lm/XiIntRowImp.h"
+#include "xi/te/TxtEdit.h"
+#include "xi/te/TxtRecord.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -269,6 +278,128 @@ TEST_F(XiEditCommandsTest, OnARealFieldPasteTypesTheTextAndCopyTakesTheSelection
   EXPECT_EQ(Clipboard(), "bc");
   Command(XI_EDIT_CLEAR);
   EXPECT_STREQ(xi_get_text(name, nullptr, 0), "a");
+}
+
+} // namespace
+
+namespace {
+
+constexpr int32_t kList = 30, kColumn = 31, kListRecords = 20;
+
+//! Records 1 to 20 for the list's requests.
+void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Handler(itf, event);
+  if (event->type == XIE_CELL_REQUEST) {
+    LmCellRequestData& cell = event->object.list.callback->v.cell;
+    std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "R%d", event->object.list.record);
+    return;
+  }
+  if (event->type < XIE_GET_FIRST || event->type > XIE_GET_PREV)
+    return;
+  LmRecordData& rec = event->object.list.callback->v.rec;
+  switch (event->type) {
+  case XIE_GET_FIRST: rec.record = 1; break;
+  case XIE_GET_LAST: rec.record = kListRecords; break;
+  case XIE_GET_PERCENT: event->object.list.callback->v.percent.percent = 0; break;
+  case XIE_GET_NEXT:
+  case XIE_GET_PREV: XiTestHost::AnswerNeighbourRecord(event, kListRecords); break;
+  default: break;
+  }
+}
+
+//! An interface that keeps its edit commands, with a button and a list of one editable column.
+class XiListEditCommandsTest : public ::testing::Test {
+protected:
+  void Build(int32_t column_attrib, int16_t cell_ranges) {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "List edit", 0);
+    static_cast<XI_INTERFACE_DEF*>(def->v)->edit_menu = 1;
+    XinRect ok{8, 8, 32, 88};
+    xi_add_button_def(def, kButton, &ok, XI_ATR_FOCUSABLE, "OK", kList);
+    XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kButton);
+    static_cast<XI_LIST_DEF*>(list->v)->list_options_6[1] = cell_ranges;
+    xi_add_column_def(list, kColumn, column_attrib, 10, 64, 12, "Text");
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+    window_ = xi_get_window(itf_);
+    XinMenu* menu = EditMenu();
+    XinWindowMenuSet(window_, menu, 0);
+    XinMenuFree(menu);
+    XinInputWidget(window_)->activateWindow();
+    XinInputWidget(window_)->setFocus();
+    XiTestHost::Pump();
+    list_ = xi_get_obj(itf_, kList);
+  }
+  void TearDown() override {
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  int16_t Enabled(int32_t tag) {
+    XinMenuItem* item = XinWindowMenuItemGet(window_, tag);
+    return item ? item->enabled : -1;
+  }
+  LM_RECORD* Lm() { return list_->v.list->lm; }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+  XI_OBJ* list_ = nullptr;
+  XinWindow* window_ = nullptr;
+};
+
+TEST_F(XiListEditCommandsTest, ARangeOfCellsSelectedInTheFocusListEnablesCopyAndPaste) {
+  // The list keeps the focus itself: its one column never takes it.
+  Build(XI_ATR_FOCUSABLE | XI_ATR_NO_FOCUS | 0x02, 1);
+  list_->v.list->skip_inside = 1;
+  ASSERT_EQ(XinActiveWindowGet(), window_);
+  ASSERT_TRUE(xi_focus_set(list_, 0));
+  ASSERT_EQ(xi_get_focus(itf_), list_);
+  XinClipboardPut(0, 2, "ab");
+  xi_update_edit_menu();
+  EXPECT_EQ(Enabled(XI_EDIT_COPY), 0) << "nothing is selected yet";
+  EXPECT_EQ(Enabled(XI_EDIT_PASTE), 0);
+  // A range of cells dragged out: the cells are the selection, no row or column is.
+  Lm()->selection_kind = LM_SEL_CELLS;
+  Lm()->rows->CellAt(1, 0)->attrib |= kLmSelected;
+  xi_update_edit_menu();
+  EXPECT_EQ(xi_itf_data(itf_)->copy_state, 2);
+  EXPECT_EQ(Enabled(XI_EDIT_COPY), 1);
+  EXPECT_EQ(Enabled(XI_EDIT_PASTE), 1);
+  EXPECT_EQ(Enabled(XI_EDIT_CUT), 0);
+  EXPECT_EQ(Enabled(XI_EDIT_CLEAR), 0);
+}
+
+TEST_F(XiListEditCommandsTest, WithWholePasteAMultiLineCellTakesTheTextAtOnceAndTellsOfTheChange) {
+  Build(XI_ATR_FOCUSABLE | 0x02, 0);
+  xi_set_pref(44, 1);
+  XI_OBJ* cell = xi_list_cell_next(list_->v.list);
+  cell->v.cell = XI_CELL_PART{0, 0, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0));
+  XI_TEXT* engine = lm_focus_editor(Lm());
+  ASSERT_NE(engine, nullptr);
+  engine->multi_line = 1; // a wrapping cell's engine
+  txt_set_text(engine, "");
+  XinClipboardPut(0, 4, "a\r\nb");
+  XiTestHost::Recorded().clear();
+  XinEvent event{};
+  event.type = XinEventMenuCommand;
+  event.command.command = XI_EDIT_PASTE;
+  xi_edit_command(itf_, &event);
+  XiTestHost::Pump();
+  int32_t changed = 0, typed = 0;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded()) {
+    changed += recorded.event.type == XIE_CHG_CELL && recorded.event.object.obj->parent == list_ ? 1 : 0;
+    typed += recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventChar ? 1 : 0;
+  }
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(typed, 0) << "no character is typed";
+  EXPECT_GE(txt_length(engine), 3) << "the whole text went into the cell's engine";
+  EXPECT_EQ(xi_itf_data(itf_)->pasting, 0);
 }
 
 } // namespace

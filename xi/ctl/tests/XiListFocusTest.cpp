@@ -1,5 +1,6 @@
 #include "xi/ctl/XiFocus.h"
 
+#include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinFocus.h"
 #include "xi/XiBitmap.h"
@@ -13,6 +14,7 @@
 #include "xi/ctl/XiDispatch.h"
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/tests/XiTestHost.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace xilistfocustest {
 
@@ -233,6 +236,216 @@ TEST_F(XiHiddenListTest, ShowingTheListForTheFirstTimeFetchesItsFirstRows) {
   xi_set_attrib(list, XI_ATR_FOCUSABLE);
   EXPECT_GT(lm_get_nbr_rows(lm), 0);
   EXPECT_EQ(lm->attrib, XI_ATR_FOCUSABLE);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int32_t kFirst = 31; //!< the first column's cid; the others follow it
+
+std::vector<int32_t> g_errors;
+
+int16_t RecordError(int32_t code, int32_t severity, int32_t) {
+  if (severity == 0)
+    g_errors.push_back(code);
+  return 0;
+}
+
+//! A button whose tab link leads into a list; the columns' attributes and the list's scrolling are
+//! the test's.
+class XiFocusTargetTest : public ::testing::Test {
+protected:
+  void Build(const std::vector<int32_t>& column_attribs, int16_t pixel_width = 0, int16_t fixed = 0) {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "Focus target", 0);
+    XinRect rect{8, 8, 32, 88};
+    xi_add_button_def(def, kButton, &rect, XI_ATR_FOCUSABLE, "OK", kList);
+    XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kButton);
+    auto* in = static_cast<XI_LIST_DEF*>(list->v);
+    in->pixel_width = pixel_width;
+    in->list_option_4 = fixed;
+    for (size_t i = 0; i < column_attribs.size(); ++i) {
+      XI_OBJ_DEF* column = xi_add_column_def(list, kFirst + int32_t(i), column_attribs[i], int32_t(i + 1) * 10, 8, 12,
+                                             "Column");
+      static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = 60;
+    }
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+    list_ = xi_get_obj(itf_, kList);
+    ASSERT_NE(list_, nullptr);
+  }
+  void TearDown() override {
+    XinErrorHandlerSet(nullptr);
+    XiTestHost::Script() = nullptr;
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  //! Makes the list's current cell stand at the position.
+  void SetCurrent(int32_t row, int32_t column) {
+    XI_LIST_DATA* data = list_->v.list;
+    data->cell_ring[data->current_cell].v.cell = XI_CELL_PART{row, column, 0};
+  }
+  //! A cell of the list at the position (a ring record).
+  XI_OBJ* Cell(int32_t row, int32_t column) {
+    XI_OBJ* cell = xi_list_cell_next(list_->v.list);
+    cell->v.cell = XI_CELL_PART{row, column, 0};
+    return cell;
+  }
+  LM_RECORD* Lm() { return list_->v.list->lm; }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+  XI_OBJ* list_ = nullptr;
+};
+
+constexpr int32_t kTakes = XI_ATR_FOCUSABLE, kRefuses = XI_ATR_FOCUSABLE | XI_ATR_NO_FOCUS;
+
+struct ColumnCase {
+  int32_t current;   //!< the column of the list's current cell
+  int32_t expected;  //!< the column the focus lands in
+};
+
+TEST_F(XiFocusTargetTest, FocusOnAListWalksTheColumnsFromTheCurrentCellsColumnRoundToTheFirst) {
+  Build({kTakes, kRefuses, kTakes, kRefuses});
+  const ColumnCase cases[] = {{2, 2}, {1, 2}, {3, 0}, {0, 0}};
+  for (const ColumnCase& c : cases) {
+    ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kButton), 0));
+    SetCurrent(1, c.current);
+    ASSERT_TRUE(xi_focus_set(list_, 0)) << c.current;
+    XI_OBJ* focus = xi_get_focus(itf_);
+    ASSERT_EQ(focus->type, XIT_CELL) << c.current;
+    EXPECT_EQ(focus->v.cell.column, c.expected) << c.current;
+    EXPECT_EQ(focus->v.cell.row, 1) << c.current;
+  }
+}
+
+TEST_F(XiFocusTargetTest, FocusOnAScrolledListPassesOverColumnsScrolledOutOfViewButNotFixedOnes) {
+  // Column 0 is fixed; the list shows it and one scrolling column.
+  Build({kTakes, kTakes, kTakes, kTakes}, 130, 1);
+  lm_hscroll_to(Lm(), 2);
+  int32_t first = 0, last = 0;
+  lm_get_visible_columns(Lm(), &first, &last);
+  ASSERT_EQ(first, 2);
+  ASSERT_LT(last, 3) << "the last column is scrolled out of view";
+  const ColumnCase cases[] = {{1, 2}, {3, 0}, {0, 0}, {2, 2}};
+  for (const ColumnCase& c : cases) {
+    ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kButton), 0));
+    SetCurrent(0, c.current);
+    ASSERT_TRUE(xi_focus_set(list_, 0)) << c.current;
+    XI_OBJ* focus = xi_get_focus(itf_);
+    ASSERT_EQ(focus->type, XIT_CELL) << c.current;
+    EXPECT_EQ(focus->v.cell.column, c.expected) << c.current;
+  }
+}
+
+TEST_F(XiFocusTargetTest, FocusOnAListWhoseCurrentRowIsGoneGoesToTheNextObjectInTabOrder) {
+  Build({kTakes, kTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(0, 1), 0));
+  SetCurrent(-1, 1);
+  ASSERT_TRUE(xi_focus_set(list_, 0));
+  EXPECT_EQ(xi_get_focus(itf_), xi_get_obj(itf_, kButton));
+}
+
+TEST_F(XiFocusTargetTest, ACellOfAHiddenListIsWarnedAboutAndTheMoveGoesOn) {
+  Build({kTakes, kTakes});
+  xi_set_attrib(list_, XI_ATR_ENABLED);
+  g_errors.clear();
+  XinErrorHandlerSet(RecordError);
+  EXPECT_TRUE(xi_focus_set(Cell(0, 1), 0));
+  EXPECT_EQ(g_errors, std::vector<int32_t>{20006});
+  EXPECT_EQ(xi_get_focus(itf_)->type, XIT_CELL);
+}
+
+TEST_F(XiFocusTargetTest, ACellAskedForThroughACopyTakesTheFocusInARecordOfTheList) {
+  Build({kTakes, kTakes});
+  XI_OBJ copy = list_->v.list->cell_ring[0];
+  copy.v.cell = XI_CELL_PART{2, 1, 0};
+  ASSERT_TRUE(xi_focus_set(&copy, 0));
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_NE(focus, &copy);
+  EXPECT_GE(focus - list_->v.list->cell_ring, 0);
+  EXPECT_LT(focus - list_->v.list->cell_ring, 6);
+  EXPECT_EQ(focus->v.cell.row, 2);
+  EXPECT_EQ(focus->v.cell.column, 1);
+}
+
+TEST_F(XiFocusTargetTest, ACellOfARowTheListDoesNotHoldGivesTheFocusToTheInterface) {
+  Build({kTakes, kTakes});
+  ASSERT_LT(lm_get_nbr_rows(Lm()), 500);
+  EXPECT_TRUE(xi_focus_set(Cell(500, 1), 0));
+  EXPECT_EQ(xi_get_focus(itf_), itf_);
+}
+
+TEST_F(XiFocusTargetTest, ARowInsertedWhileTheOldCellIsLeftMovesTheNewCellDown) {
+  Build({kTakes, kTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type == XIE_OFF_CELL)
+      xi_itf_data(itf)->inserted_row = 2;
+  };
+  ASSERT_TRUE(xi_focus_set(Cell(3, 1), 0));
+  EXPECT_EQ(xi_get_focus(itf_)->v.cell.row, 4);
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type == XIE_OFF_CELL)
+      xi_itf_data(itf)->inserted_row = 6;
+  };
+  ASSERT_TRUE(xi_focus_set(Cell(5, 1), 0));
+  EXPECT_EQ(xi_get_focus(itf_)->v.cell.row, 5) << "a row inserted below the cell leaves it where it is";
+}
+
+//! The rows named by the selection events (the row record lives only while it is sent).
+std::vector<int32_t> g_selected;
+
+void RecordSelections() {
+  g_selected.clear();
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_SELECT)
+      g_selected.push_back(event->object.obj->type == XIT_ROW ? event->object.obj->v.row.row : -1);
+  };
+}
+
+TEST_F(XiFocusTargetTest, AListThatKeepsTheFocusIsATabStopOfItsOwnWithoutAFocusableColumn) {
+  Build({kRefuses, kRefuses});
+  list_->v.list->skip_inside = 1;
+  EXPECT_EQ(xi_tab_next(xi_get_obj(itf_, kButton), XI_TAB_NEXT, 0), list_);
+  SetCurrent(3, 0);
+  RecordSelections();
+  ASSERT_TRUE(xi_focus_set(list_, 0));
+  EXPECT_EQ(xi_get_focus(itf_), list_);
+  // No row is selected: the current cell goes to row 0, and the application is told.
+  EXPECT_EQ(list_->v.list->cell_ring[list_->v.list->current_cell].v.cell.row, 0);
+  EXPECT_EQ(g_selected, std::vector<int32_t>{0});
+  // A step out of the list starts from the list itself.
+  EXPECT_EQ(xi_tab_next(list_, XI_TAB_NEXT_OUTSIDE, 0), xi_get_obj(itf_, kButton));
+}
+
+TEST_F(XiFocusTargetTest, AListThatKeepsTheFocusStandsOnItsSelectedRow) {
+  Build({kRefuses, kRefuses});
+  XI_LIST_DATA* data = list_->v.list;
+  data->skip_inside = 1;
+  Lm()->rows->RowAt(2)->attrib |= XI_ATR_SELECTED;
+  SetCurrent(4, 0);
+  RecordSelections();
+  ASSERT_TRUE(xi_focus_set(list_, 0));
+  EXPECT_EQ(data->cell_ring[data->current_cell].v.cell.row, 2);
+  EXPECT_TRUE(g_selected.empty());
+}
+
+TEST_F(XiFocusTargetTest, AListThatAsksForNoRowRequestIsNotToldOfRowZero) {
+  Build({kRefuses, kRefuses});
+  list_->v.list->skip_inside = 1;
+  list_->v.list->no_row_request = 1;
+  RecordSelections();
+  ASSERT_TRUE(xi_focus_set(list_, 0));
+  EXPECT_EQ(xi_get_focus(itf_), list_);
+  EXPECT_TRUE(g_selected.empty());
 }
 
 } // namespace

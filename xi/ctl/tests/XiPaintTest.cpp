@@ -214,3 +214,80 @@ TEST_F(XiPaintTest, ARectangleWithASeeThroughBitmapLetsTheBackgroundShow) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int32_t kButtonList = 30;
+constexpr XinRect kListButton{200, 340, 220, 360};
+
+//! The list's button events recorded since the last clear.
+int32_t ListButtonEvents(XI_OBJ* list) {
+  int32_t count = 0;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    count += recorded.event.type == XIE_BUTTON && recorded.event.object.obj == list ? 1 : 0;
+  return count;
+}
+
+//! An interface with a list that shows its button away from its rows.
+class XiListButtonTest : public XiPaintTest {
+protected:
+  XI_OBJ* BuildList() {
+    XI_OBJ_DEF* list = xi_add_list_def(def_, kButtonList, 4, 1, 60, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kButtonList);
+    xi_add_column_def(list, kButtonList + 1, XI_ATR_FOCUSABLE, 10, 8, 12, "Text");
+    if (!Build())
+      return nullptr;
+    XI_OBJ* made = xi_get_obj(itf_, kButtonList);
+    made->v.list->has_button = 1;
+    made->v.list->button_rect = kListButton;
+    return made;
+  }
+};
+
+TEST_F(XiListButtonTest, APressAndAReleaseInsideTheListButtonSendTheButtonEventForTheList) {
+  XI_OBJ* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  QWidget* input = XinInputWidget(xi_get_window(itf_));
+  const QPoint inside(350, 210), outside(250, 120);
+  XiTestHost::Recorded().clear();
+  QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(list->v.list->button_down, 1);
+  QTest::mouseMove(input, outside);
+  EXPECT_EQ(list->v.list->button_down, 0) << "the button comes up as the mouse leaves it";
+  QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, outside);
+  XiTestHost::Pump();
+  EXPECT_EQ(ListButtonEvents(list), 0) << "a release outside the button sends nothing";
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, inside);
+  XiTestHost::Pump();
+  EXPECT_EQ(ListButtonEvents(list), 1);
+  EXPECT_EQ(list->v.list->button_tracking, 0);
+}
+
+struct ListButtonLook {
+  int16_t three_d;
+  int16_t down;
+  uint32_t top_left;      //!< just inside the outline
+  uint32_t bottom_right;  //!< just inside the outline
+  uint32_t above_centre;  //!< the row above the centre, left of the vertical stroke
+};
+
+TEST_F(XiListButtonTest, TheListButtonIsDrawnRaisedOrSunkOrFlatWithAPlusSign) {
+  XI_OBJ* list = BuildList();
+  ASSERT_NE(list, nullptr);
+  const ListButtonLook looks[] = {
+      {1, 0, 0xFFFFFF, 0x808080, 0x000000}, // raised: light top left, shadow bottom right
+      {1, 1, 0x808080, 0xFFFFFF, 0xC0C0C0}, // sunk: the plus sign moves one pixel down and right
+      {0, 0, 0xC0C0C0, 0xC0C0C0, 0x000000}, // flat grey
+  };
+  for (const ListButtonLook& look : looks) {
+    xi_set_pref(XI_PREF_3D_LOOK, look.three_d);
+    list->v.list->button_down = look.down;
+    const QImage shown = Shown();
+    EXPECT_EQ(At(shown, kListButton.top, kListButton.left), 0x000000u) << "the outline";
+    EXPECT_EQ(At(shown, kListButton.top + 1, kListButton.left + 1), look.top_left) << look.three_d << look.down;
+    EXPECT_EQ(At(shown, kListButton.bottom - 2, kListButton.right - 2), look.bottom_right) << look.three_d << look.down;
+    EXPECT_EQ(At(shown, 209, 346), look.above_centre) << look.three_d << look.down;
+    EXPECT_EQ(At(shown, 210 + look.down, 350 + look.down), 0x000000u) << "the centre of the plus sign";
+  }
+}
+
+} // namespace
