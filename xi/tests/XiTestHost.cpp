@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace {
 
 int g_argc = 1;
@@ -89,6 +91,25 @@ bool XiTestHost::AnswerNeighbourRecord(XI_EVENT* event, int32_t count) {
   else
     rec.record = rec.ref_record + (next ? 1 : -1);
   return true;
+}
+
+void XiTestHost::AnswerRecords(XI_EVENT* event, int32_t count) {
+  if (event->type == XIE_CELL_REQUEST) {
+    LmCellRequestData& cell = event->object.list.callback->v.cell;
+    std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "R%d", event->object.list.record);
+    return;
+  }
+  if (event->type < XIE_GET_FIRST || event->type > XIE_GET_PREV)
+    return;
+  LmRecordData& rec = event->object.list.callback->v.rec;
+  switch (event->type) {
+  case XIE_GET_FIRST: rec.record = 1; break;
+  case XIE_GET_LAST: rec.record = count; break;
+  case XIE_GET_PERCENT: event->object.list.callback->v.percent.percent = 0; break;
+  case XIE_GET_NEXT:
+  case XIE_GET_PREV: AnswerNeighbourRecord(event, count); break;
+  default: break;
+  }
 }
 
 // The font configuration library keeps caches for the process's life.

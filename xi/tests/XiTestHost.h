@@ -36,6 +36,10 @@ public:
   //! record among records 1 to count (refused past either end); false for
   //! any other event.
   static bool AnswerNeighbourRecord(XI_EVENT* event, int32_t count);
+  //! Answers a list's requests over records 1 to count: a cell shows "R" and its record's
+  //! number, the first and last records are 1 and count, the percentage 0, the neighbours as
+  //! AnswerNeighbourRecord gives them; other events are left alone.
+  static void AnswerRecords(XI_EVENT* event, int32_t count);
 
 private:
   std::unique_ptr<CROVEDOApp> app_;

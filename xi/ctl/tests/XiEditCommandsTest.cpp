@@ -289,22 +289,7 @@ constexpr int32_t kList = 30, kColumn = 31, kListRecords = 20;
 //! Records 1 to 20 for the list's requests.
 void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
   XiTestHost::Handler(itf, event);
-  if (event->type == XIE_CELL_REQUEST) {
-    LmCellRequestData& cell = event->object.list.callback->v.cell;
-    std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "R%d", event->object.list.record);
-    return;
-  }
-  if (event->type < XIE_GET_FIRST || event->type > XIE_GET_PREV)
-    return;
-  LmRecordData& rec = event->object.list.callback->v.rec;
-  switch (event->type) {
-  case XIE_GET_FIRST: rec.record = 1; break;
-  case XIE_GET_LAST: rec.record = kListRecords; break;
-  case XIE_GET_PERCENT: event->object.list.callback->v.percent.percent = 0; break;
-  case XIE_GET_NEXT:
-  case XIE_GET_PREV: XiTestHost::AnswerNeighbourRecord(event, kListRecords); break;
-  default: break;
-  }
+  XiTestHost::AnswerRecords(event, kListRecords);
 }
 
 //! An interface that keeps its edit commands, with a button and a list of one editable column.
