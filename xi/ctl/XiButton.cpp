@@ -346,6 +346,7 @@ void xi_button_rect_compute(XI_OBJ* button, int32_t index) {
   XI_OBJ* parent = button->parent;
   if (parent && parent->type == XIT_CONTAINER && parent->v.container && parent->v.container->layout) {
     xi_container_button_rect(parent->v.container->layout, &btn->rect, index);
+    // The layout places the buttons in cells and draws no frame around them, so none is framed.
     btn->in_frame = 0;
   } else {
     if (btn->rect.top == btn->rect.bottom)
