@@ -2,7 +2,9 @@
 
 #include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
+#include "xi/XiFieldEditor.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
@@ -13,6 +15,9 @@
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRowImp.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -131,6 +136,22 @@ void xi_delete_row(XI_OBJ* row) {
     lm_delete_row(lm, row->v.row.row);
 }
 
+void xi_reposition_row(XI_OBJ* row) {
+  if (!row || row->type != XIT_ROW) {
+    xi_raise(20025, 1);
+    return;
+  }
+  if (LM_RECORD* lm = ParentLm(row))
+    (void)lm_reposition_row(lm, row->v.row.row); // the row object keeps the index it was made for
+}
+
+void xi_end_row_drag(XI_OBJ* list) {
+  // A drag over the rows that selects each row it passes ends here; the press that started it
+  // still owns the mouse until its release.
+  if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm)
+    list->v.list->lm->track.row_select_drag = 0;
+}
+
 int32_t xi_get_fixed_columns(XI_OBJ* list) {
   LM_RECORD* lm = ListLm(list, 20038);
   return lm ? lm->fixed_columns : 0;
@@ -147,7 +168,15 @@ void xi_column_set_pixel_width(XI_OBJ* column, int32_t pixels) {
     xi_raise(20010, 1);
     return;
   }
-  lm_set_column_width(lm, xi_child_index(column), pixels);
+  const int32_t index = xi_child_index(column);
+  lm_set_column_width(lm, index, pixels);
+  // The list's right edge, and with it the vertical bar, moves with the column when the list does
+  // not scroll sideways; a fixed column moves where the horizontal bar starts.
+  XI_OBJ* list = column->parent;
+  if (list->v.list->vscroll && list->v.list->scroll_width == 0)
+    xi_list_vscroll_place(list);
+  if (index < lm->fixed_columns && list->v.list->hscroll)
+    xi_list_hscroll_place(list);
 }
 
 void xi_column_set_width(XI_OBJ* column, int32_t width) {
@@ -204,6 +233,10 @@ void xi_set_buf_size(XI_OBJ* object, int32_t size) {
   case XIT_LIST:
     for (int16_t i = 0; i < object->nbr_children; ++i)
       xi_set_buf_size(object->children[i], size);
+    break;
+  case XIT_FIELD:
+    if (auto* editor = static_cast<XI_FIELD_EDITOR*>(object->v.field ? object->v.field->editor : nullptr))
+      xi_field_editor_set_buffer_size(editor, int16_t(std::clamp<int32_t>(size, 1, INT16_MAX)));
     break;
   case XIT_COLUMN:
     if (LM_RECORD* lm = ParentLm(object))

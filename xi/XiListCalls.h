@@ -34,6 +34,10 @@ void xi_set_marked_record(XI_OBJ* list, int32_t record);
 int32_t xi_insert_row(XI_OBJ* list, int32_t record, int32_t attrib);
 //! Deletes the held row a row record names.
 void xi_delete_row(XI_OBJ* row);
+//! Moves the held row a row record names to the place its record's order gives.
+void xi_reposition_row(XI_OBJ* row);
+//! Ends a drag that selects the rows it passes; the mouse stays with the list until the release.
+void xi_end_row_drag(XI_OBJ* list);
 int32_t xi_get_fixed_columns(XI_OBJ* list);
 void xi_set_fixed_columns(XI_OBJ* list, int32_t count);
 void xi_column_set_pixel_width(XI_OBJ* column, int32_t pixels);

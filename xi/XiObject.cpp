@@ -3,6 +3,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
 #include "host/services/XinToolTips.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
@@ -120,8 +121,17 @@ void CreateButtonWindow(XI_OBJ* object, const XI_BUTTON_DEF* def) {
   native.text_left = def->right_box;
   native.app_data = reinterpret_cast<intptr_t>(object);
   XinWindow* window = nullptr;
-  if (XinWindowCreate(&window, &native))
-    btn->native = window;
+  if (!XinWindowCreate(&window, &native))
+    return;
+  btn->native = window;
+  // The native button shows the checked state the definition gives; radio buttons too, so that
+  // what is shown is what xi_is_checked answers.
+  if (btn->checked && btn->type >= 1 && btn->type <= 3)
+    XinButtonCheckSet(window, 1);
+  if (def->tooltip_text && *def->tooltip_text) {
+    const XinRect local{0, 0, rect.bottom - rect.top, rect.right - rect.left};
+    (void)XinWindowTooltipAdd(window, object->cid, &local, def->tooltip_text); // no tooltip is no failure
+  }
 }
 
 void LinkButtonLabel(XI_OBJ* object, const XI_BUTTON_DEF* def) {
@@ -170,7 +180,8 @@ void CreateButton(XI_OBJ* object, const XI_OBJ_DEF* def) {
   btn->color_9 = in->color_9;
   btn->invalidate_redraw = in->invalidate_redraw;
   btn->right_box = in->right_box;
-  const bool native = in->draw_mode == 2 || (in->draw_mode != 1 && xi_get_pref(XI_PREF_NATIVE_BUTTONS));
+  btn->draw_mode = in->draw_mode == 1 || in->draw_mode == 2 ? int16_t(in->draw_mode) : 0;
+  const bool native = xi_button_is_native(object);
   btn->draw_mode = native ? 2 : 1;
   LinkButtonLabel(object, in);
   xi_button_rect_compute(object, object->parent ? object->parent->nbr_children : 0);

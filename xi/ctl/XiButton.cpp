@@ -2,6 +2,7 @@
 
 #include "host/native/XinDraw.h"
 #include "host/native/XinFocus.h"
+#include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinSystem.h"
 #include "host/native/XinThemed.h"
@@ -91,11 +92,29 @@ void VLine(XinWindow* window, int32_t h, int32_t top, int32_t bottom, int32_t co
   xi_line_to(window, XinPoint{bottom, h});
 }
 
+//! The font with bold set: a copy of its own, so that the shared font stays as it is.
+XiFont Bold(const XiFont& font) {
+  if (font && font->IsBold())
+    return font;
+  // Without a font of its own the text is drawn in the native default font.
+  XinFont* native = nullptr;
+  if (XinFont* source = font ? font->GetNativeFont() : nullptr)
+    XinFontCopy(&native, source);
+  else
+    native = XinFontCreate();
+  if (!native)
+    return font;
+  XinFontBoldSet(native, 1);
+  return XiFont(new XiFontImp(native));
+}
+
 void Text(XinWindow* window, XI_OBJ* button, const XinRect& rect, int32_t color, int32_t attrib, int32_t h_offset,
-          XinRect* drawn) {
+          XinRect* drawn, bool bold = false) {
   const XI_BTN_DATA* btn = button->v.btn;
   XiFont font;
   xi_drawing_font(button, &font);
+  if (bold)
+    font = Bold(font);
   XinWindowTextForeColorSet(window, color);
   XinWindowTextOpaqueSet(window, 0);
   const std::string shown = Shown(btn->text);
@@ -185,6 +204,37 @@ void DrawPush(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t enabled, 
   }
 }
 
+//! A raised 3-D circle in the square: a bevel of the width, light on the upper left and shadow on
+//! the lower right, around an inside filled with the colour.
+void Circle3d(XinWindow* window, XinRect square, int32_t bevel, int32_t fill) {
+  xi_itf_to_window_rect(window, &square);
+  const XinPen hollowPen{0, 0, 0xFFFFFF};
+  const XinBrush brush{1, fill};
+  XinWindowPenSet(window, &hollowPen);
+  XinWindowBrushSet(window, &brush);
+  XinWindowOvalDraw(window, &square);
+  // Arcs run counter-clockwise: from the upper right to the lower left is the upper-left half.
+  // Each inner ring is drawn once more half a step out, so that no gap opens between rings.
+  auto half = [window](const XinRect& ring, int32_t color, bool upperLeft) {
+    const XinPoint upperRight{ring.top, ring.right}, lowerLeft{ring.bottom, ring.left};
+    SolidPen(window, color);
+    XinWindowArcDraw(window, &ring, upperLeft ? &upperRight : &lowerLeft, upperLeft ? &lowerLeft : &upperRight);
+  };
+  const XinBrush hollow{0, 0xFFFFFF};
+  XinWindowBrushSet(window, &hollow);
+  for (int32_t i = 0; i < bevel; ++i) {
+    const XinRect ring{square.top + i, square.left + i, square.bottom - i, square.right - i};
+    if (xi_rect_empty(ring))
+      break;
+    half(ring, Pref(XI_PREF_COLOR_LIGHT), true);
+    half(ring, Pref(XI_PREF_COLOR_DARK), false);
+    if (i == 0)
+      continue;
+    half(XinRect{ring.top, ring.left, ring.bottom + 1, ring.right + 1}, Pref(XI_PREF_COLOR_LIGHT), true);
+    half(XinRect{ring.top - 1, ring.left - 1, ring.bottom, ring.right}, Pref(XI_PREF_COLOR_DARK), false);
+  }
+}
+
 void DrawCheckOrRadio(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t enabled, int16_t focused,
                       int16_t down, int16_t checked, int16_t no_text, int32_t text_color) {
   XI_BTN_DATA* btn = button->v.btn;
@@ -202,7 +252,7 @@ void DrawCheckOrRadio(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t e
       xi_rect_grow(&inside, -1);
       Outline(window, inside, 0);
     } else {
-      xi_draw_3d_rect(window, &mark, 1, 1, 0, 0xFFFFFF, 0, 1);
+      xi_draw_3d_rect(window, &mark, 0, 1, 0, 0xFFFFFF, 0, 1);
     }
     if (checked) {
       const int32_t color = !enabled ? disabled : btn->color_9 ? btn->color_9 : XinColorSystemGet(5);
@@ -215,12 +265,7 @@ void DrawCheckOrRadio(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t e
       }
     }
   } else {
-    const XinBrush fill{1, down ? btn->fore_color : 0xFFFFFF};
-    SolidPen(window, Pref(XI_PREF_COLOR_DARK));
-    XinWindowBrushSet(window, &fill);
-    XinRect oval = mark;
-    xi_itf_to_window_rect(window, &oval);
-    XinWindowOvalDraw(window, &oval);
+    Circle3d(window, mark, down ? 2 : 1, down ? btn->fore_color : 0xFFFFFF);
     if (checked) {
       const int32_t color = enabled ? btn->fore_color : disabled;
       const XinPen pen{1, 1, color};
@@ -246,6 +291,18 @@ void DrawCheckOrRadio(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t e
   }
 }
 
+//! Whether the button beside this one in its container (offset -1 before, 1 after) is checked.
+bool NeighbourChecked(XI_OBJ* button, int32_t offset) {
+  const XI_OBJ* parent = button->parent;
+  if (!parent || parent->type != XIT_CONTAINER)
+    return false;
+  const int32_t at = xi_child_index(button) + offset;
+  if (at < 0 || at >= parent->nbr_children)
+    return false;
+  const XI_OBJ* neighbour = parent->children[at];
+  return neighbour->type == XIT_BTN && neighbour->v.btn && neighbour->v.btn->checked;
+}
+
 void DrawTab(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t enabled, int16_t focused, int16_t checked,
              int32_t text_color) {
   XI_BTN_DATA* btn = button->v.btn;
@@ -261,13 +318,16 @@ void DrawTab(XinWindow* window, XI_OBJ* button, XinRect rect, int16_t enabled, i
     tab.top += 3;
   Fill(window, tab, Pref(XI_PREF_COLOR_CTRL));
   HLine(window, tab.top, tab.left, tab.right - 1, Pref(XI_PREF_COLOR_LIGHT));
-  VLine(window, tab.left, tab.top, tab.bottom, Pref(XI_PREF_COLOR_LIGHT));
-  VLine(window, tab.right - 1, tab.top, tab.bottom, Pref(XI_PREF_COLOR_DARK));
+  // An unselected tab leaves the edges it shares with a selected neighbour to that neighbour.
+  if (checked || !NeighbourChecked(button, -1))
+    VLine(window, tab.left, tab.top, tab.bottom, Pref(XI_PREF_COLOR_LIGHT));
+  if (checked || !NeighbourChecked(button, 1))
+    VLine(window, tab.right - 1, tab.top, tab.bottom, Pref(XI_PREF_COLOR_DARK));
   if (!checked)
     HLine(window, tab.bottom - 1, tab.left, tab.right, Pref(XI_PREF_COLOR_LIGHT));
   XinRect drawn{};
   Text(window, button, tab, enabled ? text_color : Pref(XI_PREF_COLOR_DISABLED_TEXT), XI_ATR_HCENTER | XI_ATR_VCENTER, 0,
-       &drawn);
+       &drawn, checked != 0);
   if (focused && drawn.right > drawn.left) {
     XinRect dotted{drawn.top - 1, drawn.left - 2, drawn.bottom + 1, drawn.right + 2};
     xi_draw_focus_frame(window, &dotted);
@@ -346,6 +406,7 @@ void xi_button_rect_compute(XI_OBJ* button, int32_t index) {
   XI_OBJ* parent = button->parent;
   if (parent && parent->type == XIT_CONTAINER && parent->v.container && parent->v.container->layout) {
     xi_container_button_rect(parent->v.container->layout, &btn->rect, index);
+    // The layout places the buttons in cells and draws no frame around them, so none is framed.
     btn->in_frame = 0;
   } else {
     if (btn->rect.top == btn->rect.bottom)
