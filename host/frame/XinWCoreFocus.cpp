@@ -19,6 +19,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 
 #include <cstring>
 
@@ -44,6 +46,15 @@ bool IsNativeButton(const QWidget* widget) {
 
 CMainFrame* Frame() {
   return XinHost().main_frame.data();
+}
+
+//! Hands a key to the widget it was aimed at and to no other: a key that the widget leaves would
+//! otherwise travel up to the window, which has had it already. Always consumed.
+bool DispatchToWidget(const QPointer<QWidget>& widget, QKeyEvent* event) {
+  if (widget)
+    static_cast<QObject*>(widget.data())->event(event);
+  event->accept();
+  return true;
 }
 
 } // namespace
@@ -79,16 +90,22 @@ bool XinWCore::PreTranslate(QKeyEvent* event) {
   }
   if (!focus || focus == Surface() || !host_->isAncestorOf(focus))
     return false;
-  // A key aimed at another widget inside the docked window reaches the window's own handlers.
+  // A key aimed at another widget inside the docked window reaches the window's own handlers
+  // first; its key-down and key-up then still reach that widget. A key press that types a
+  // character is the window's alone: one key press here carries both the key and the character,
+  // and the character is not the widget's.
   RefreshModifiers(event->modifiers());
   const int vk = XinVirtualKeyOf(*event);
+  const QPointer<QWidget> target = focus;
   if (event->type() == QEvent::KeyRelease) {
     OnKeyUp(vk);
-    return false;
+    return DispatchToWidget(target, event);
   }
   OnKeyDown(vk);
   const int character = XinCharacterOf(*event);
-  if (character >= 0 && window_ && !(event->modifiers() & Qt::AltModifier))
+  if (character < 0 || (event->modifiers() & Qt::AltModifier))
+    return DispatchToWidget(target, event);
+  if (window_)
     OnChar(character);
   return true;
 }

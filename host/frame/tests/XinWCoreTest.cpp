@@ -123,6 +123,64 @@ TEST_F(XinWCoreTest, HelpClickReplacesTheMouseDownAndSwallowsTheUp) {
   EXPECT_EQ(events[0].mouse.h, 12);
 }
 
+TEST_F(XinWCoreTest, MoveBetweenHelpClickAndReleaseStillSwallowsTheUp) {
+  window_->core->help_mode = 1;
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(12, 14));
+  window_->core->OnMouse(XinMouse::Move, {}, 20, 24);
+  window_->core->OnMouse(XinMouse::NcLeftDown, {}, 20, 24);
+  QTest::mouseRelease(surface_, Qt::LeftButton, {}, QPoint(20, 24));
+  std::vector<int32_t> types;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    if (event.type != XinEventFocus)
+      types.push_back(event.type);
+  // The move still reaches the window; the release of the help click does not.
+  EXPECT_EQ(types, (std::vector<int32_t>{XinEventHelpClick, XinEventMouseMove}));
+  EXPECT_EQ(window_->core->swallow_up, 0);
+}
+
+//! A widget inside a docked window that records the keys it is given and leaves them.
+class KeyRecorder : public QWidget {
+public:
+  explicit KeyRecorder(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+  std::vector<std::pair<QEvent::Type, int>> keys;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override { Record(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { Record(event); }
+
+private:
+  void Record(QKeyEvent* event) {
+    keys.emplace_back(event->type(), event->key());
+    event->ignore();
+  }
+};
+
+TEST_F(XinWCoreTest, KeysOfAWidgetInsideADockedWindowReachTheWindowOnceAndStillTheWidget) {
+  XinWindow* docked = XinTestHost::CreateDocked(5);
+  ASSERT_NE(docked, nullptr);
+  auto* inner = new KeyRecorder(docked->host);
+  inner->show();
+  inner->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), inner);
+  XinRecorded().clear();
+  QTest::keyPress(inner, Qt::Key_F5);
+  QTest::keyRelease(inner, Qt::Key_F5);
+  QTest::keyPress(inner, Qt::Key_A);
+  QTest::keyRelease(inner, Qt::Key_A);
+  std::vector<std::pair<int32_t, int>> typed;
+  for (const XinEvent& event : XinRecordedOf(docked))
+    if (event.type != XinEventFocus)
+      typed.emplace_back(event.type, int(event.key.key));
+  EXPECT_EQ(typed, (std::vector<std::pair<int32_t, int>>{
+                       {XinEventChar, 335}, {XinEventKeyUp, 0x74}, {XinEventKey, 0x41}, {XinEventChar, 'a'},
+                       {XinEventKeyUp, 0x41}}));
+  // Key-downs and key-ups are still dispatched to the widget; a typed character is not.
+  EXPECT_EQ(inner->keys, (std::vector<std::pair<QEvent::Type, int>>{{QEvent::KeyPress, Qt::Key_F5},
+                                                                     {QEvent::KeyRelease, Qt::Key_F5},
+                                                                     {QEvent::KeyRelease, Qt::Key_A}}));
+  XinWindowDestroy(docked);
+}
+
 TEST_F(XinWCoreTest, WheelGivesDeltaAndScreenPoint) {
   QWheelEvent wheel(QPointF(10, 10), surface_->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
