@@ -6,6 +6,7 @@
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinTabControl.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/CXinFrameToolbars.h"
 #include "host/menus/XinMenus.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
@@ -18,8 +19,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 
 #include <cstring>
@@ -47,6 +52,28 @@ bool IsNativeButton(const QWidget* widget) {
 CMainFrame* Frame() {
   return XinHost().main_frame.data();
 }
+
+//! True for the widgets of the host frame that never take a command themselves: native buttons,
+//! shortcut lists, menus, and the parts of docking bars and of the MDI area (frames of document
+//! and child windows, the workbook's tabs) outside any native window.
+bool IsFrameControl(const QWidget* widget) {
+  if (IsNativeButton(widget) || qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget))
+    return true;
+  const QWidget* mdiClient = XinHost().mdi_client.data();
+  for (const QWidget* up = widget; up; up = up->parentWidget()) {
+    // A shortcut bar's box holds its lists.
+    if (up->objectName().startsWith(QLatin1String("ShortcutBar-")))
+      return true;
+    if (XinWindowRecordOf(up))
+      return false; // inside a native window: the window's own part
+    if (up == mdiClient || qobject_cast<const QDockWidget*>(up) || qobject_cast<const QMdiSubWindow*>(up))
+      return true;
+  }
+  return false;
+}
+
+//! A menu command sent on to another window is not sent on again from there.
+int g_commandForwarding = 0;
 
 //! Hands a key to the widget it was aimed at and to no other: a key that the widget leaves would
 //! otherwise travel up to the window, which has had it already. Always consumed.
@@ -257,7 +284,9 @@ int XinWCore::OnDestroy() {
       host.focused_document = nullptr;
     if (frame && !frame->ActiveMDIChildHost()) {
       frame->RestoreDefaultMenu();
-      if (host.exit_requested)
+      // The exit waits while pending messages are being processed or a modal loop runs: the
+      // frame would go under their callers. The idle processing posts it again later.
+      if (host.exit_requested && !XinPendingEventsBusy() && host.modal_depth == 0)
         XinMessagePost(frame, XinMessage::DestroyRequest);
     }
   } else if (kind == int32_t(XinNativeKind::DockView) && frame && !frame->ActiveMDIChildHost()) {
@@ -327,6 +356,10 @@ int XinWCore::OnCommand(int32_t id) {
   if (!window_)
     return 1;
   CMainFrame* frame = Frame();
+  // A document window's command toggles the frame's toolbar button of that command first.
+  if (kind == int32_t(XinNativeKind::MdiChild) && frame)
+    if (CXinFrameToolbars* toolbars = XinFrameToolbars(frame))
+      toolbars->SetButtonChecked(id, 2);
   if (id == kXinSaveCommand && (kind == int32_t(XinNativeKind::MdiChild) || kind == int32_t(XinNativeKind::DockView))) {
     RefreshModifiers(QGuiApplication::keyboardModifiers());
     return OnChar(115);
@@ -357,13 +390,43 @@ int XinWCore::OnMenuCommand(int32_t id) {
   }
   if (!window_)
     return 0;
-  // Focus widgets that are no host of ours (Qt editors inside a window) get
-  // their own edit actions through the Qt edit keys, not through this event.
+  if (QWidget* foreign = ForeignCommandTarget(frame ? frame->LastPopupFrame() : nullptr)) {
+    // The widget holding the focus takes the command: another native window through its own
+    // command handling; a plain Qt widget has no commands (its edit commands reach it as the
+    // standard edit keys from the frame).
+    XinWCore* core = XinWCoreOf(foreign);
+    if (core && core != this) {
+      ++g_commandForwarding;
+      (void)core->OnCommand(id); // the command was taken whether that window handled it or not
+      --g_commandForwarding;
+    }
+    return 1;
+  }
   XinEvent event = MakeEvent(XinEventMenuCommand);
   event.command.command = id;
   const int delivered = Deliver(event);
   BlockPool::CompactAll();
   return delivered;
+}
+
+QWidget* XinWCore::ForeignCommandTarget(const QWidget* last_popup) const {
+  if (g_commandForwarding || XinHost().active_docked_window)
+    return nullptr;
+  // No ActiveX host exists here to take the focus widget's place.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || IsFrameControl(focus))
+    return nullptr;
+  const XinWindow* record = XinWindowRecordOf(focus);
+  if (record && record->uses_main_menu)
+    return nullptr;
+  if (kind == int32_t(XinNativeKind::MdiChild))
+    return focus != host_ ? focus : nullptr;
+  if (kind != int32_t(XinNativeKind::Main))
+    return nullptr;
+  CMainFrame* frame = Frame();
+  if (focus == frame || focus == Surface() || focus == XinHost().mdi_client.data() || focus == last_popup)
+    return nullptr;
+  return focus;
 }
 
 int XinWCore::OnSysCommand(int32_t code) {
