@@ -129,9 +129,9 @@ void PrepareHost(XinHostWidget* host, const XinWindowDef& def) {
   host->DC().Surface().fill(XinColorToQt(def.back_color));
 }
 
-//! An MDI child placed from its client rectangle; one asked for at (0, 0) smaller than 20 by 20
-//! pixels (the wanted rectangle) opens at the default place.
-bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client, const XinRect& wanted) {
+//! An MDI child placed from its client rectangle; one whose adjusted rectangle lies at (0, 0) and
+//! is smaller than 20 by 20 pixels opens at the default place.
+bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client, const XinRect& adjusted) {
   CMainFrame* main = Frame();
   if (!main)
     return false;
@@ -142,8 +142,8 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client, c
   host->follows_client_size = def->host_value != 0;
   host->sheet_tab = def->sheet_tab;
   main->MdiClient()->addSubWindow(frame);
-  const bool atDefault = wanted.top == 0 && wanted.left == 0 && wanted.bottom - wanted.top < 20 &&
-                         wanted.right - wanted.left < 20;
+  const bool atDefault = adjusted.top == 0 && adjusted.left == 0 && adjusted.bottom - adjusted.top < 20 &&
+                         adjusted.right - adjusted.left < 20;
   if (!atDefault) {
     // Place the frame so that its client area covers the rectangle, with the frame's own margins.
     frame->resize(client.right - client.left, client.bottom - client.top);
@@ -610,7 +610,7 @@ int16_t XinWindowCreate(XinWindow** out, XinWindowDef* def) {
       else if (def->border == 4)
         made = frameWindow([&] { return CreateDock(out, def, client, XinNativeKind::DockView); });
       else
-        made = frameWindow([&] { return CreateMdiChild(out, def, client, wanted); });
+        made = frameWindow([&] { return CreateMdiChild(out, def, client, *rect); });
       break;
     case XinDefPushButton: made = CreateButton<QPushButton>(out, def, XinNativeKind::PushButton); break;
     case XinDefRadioButton: made = CreateButton<QRadioButton>(out, def, XinNativeKind::RadioButton); break;

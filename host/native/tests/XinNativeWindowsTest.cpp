@@ -166,6 +166,49 @@ TEST_P(XinWindowPlaceTest, FrameTakesTheAdjustedRectangle) {
 INSTANTIATE_TEST_SUITE_P(Place, XinWindowPlaceTest, ::testing::ValuesIn(kPlaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An MDI child at (0, 0): the adjusted rectangle decides whether it opens at the default place.
+struct DefaultPlaceCase {
+  const char* name;
+  int16_t caption;
+  bool at_default;
+};
+
+const DefaultPlaceCase kDefaultPlaceCases[] = {
+    // 10 by 10 grows by the fixed frame to 16 by 16: the default place, sized by the outer size.
+    {"SmallAdjustedRectangleOpensAtTheDefaultPlace", 0, true},
+    // With the caption the adjusted rectangle is 35 high: placed, sized by the client size.
+    {"AdjustedRectangleOfTwentyOrMoreIsPlaced", 1, false},
+};
+
+class XinMdiDefaultPlaceTest : public XinNativeWindowsTest,
+                               public ::testing::WithParamInterface<DefaultPlaceCase> {};
+
+TEST_P(XinMdiDefaultPlaceTest, FirstSizeEventReportsTheOuterSizeOnlyAtTheDefaultPlace) {
+  const DefaultPlaceCase& c = GetParam();
+  XinRect rect{0, 0, 10, 10};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.caption = c.caption;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(rect.bottom - rect.top < 20, c.at_default);
+  const XinEvent* size = nullptr;
+  std::vector<XinEvent> events = XinRecordedOf(window);
+  for (const XinEvent& event : events)
+    if (event.type == XinEventSize && !size)
+      size = &event;
+  ASSERT_NE(size, nullptr);
+  // The outer size at the default place is wider than the 10-pixel client area.
+  if (c.at_default)
+    EXPECT_GT(size->size.width, 10);
+  else
+    EXPECT_EQ(size->size.width, 10);
+  XinWindowDestroy(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultPlace, XinMdiDefaultPlaceTest, ::testing::ValuesIn(kDefaultPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XinNativeWindowsTest, PopupStartMinimizedStillAdjusts) {
   XinRect rect{100, 100, 200, 300};
   XinWindowDef def = XinTestHost::Definition(1, 1, &rect);
