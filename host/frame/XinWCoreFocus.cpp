@@ -65,7 +65,7 @@ bool IsFrameControl(const QWidget* widget) {
     if (up->objectName().startsWith(QLatin1String("ShortcutBar-")))
       return true;
     if (XinWindowRecordOf(up))
-      return false; // inside a native window: the window's own part
+      return false; // inside a native window: one of the window's own widgets
     if (up == mdiClient || qobject_cast<const QDockWidget*>(up) || qobject_cast<const QMdiSubWindow*>(up))
       return true;
   }
