@@ -247,10 +247,18 @@ int XinWCore::OnMouse(XinMouse message, Qt::KeyboardModifiers modifiers, int x, 
     Deliver(event);
     return 1;
   }
+  // Only a button message of the client area ends the wait for the help click's release: a move
+  // or a click on the frame in between leaves it waiting.
   if (!help_mode && swallow_up) {
-    swallow_up = 0;
-    if (message == XinMouse::LeftUp || message == XinMouse::LeftDouble)
-      return 1;
+    switch (message) {
+    case XinMouse::LeftUp:
+    case XinMouse::LeftDouble: swallow_up = 0; return 1;
+    case XinMouse::LeftDown:
+    case XinMouse::RightDown:
+    case XinMouse::RightUp:
+    case XinMouse::RightDouble: swallow_up = 0; break;
+    default: break;
+    }
   }
   int32_t type = XinEventMouseMove;
   int16_t button = 0;

@@ -131,6 +131,8 @@ public:
 
 private:
   void Activate(bool left_down);
+  //! The widget holding the focus that is to take a menu command in the window's place, or null.
+  QWidget* ForeignCommandTarget(const QWidget* last_popup) const;
   int KeyCodeEvent(int virtual_key, int32_t type_if_untranslated);
   void ShowStatusText(const char* text);
 

@@ -6,6 +6,7 @@
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinTabControl.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/CXinFrameToolbars.h"
 #include "host/menus/XinMenus.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
@@ -18,7 +19,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 
 #include <cstring>
 
@@ -44,6 +51,37 @@ bool IsNativeButton(const QWidget* widget) {
 
 CMainFrame* Frame() {
   return XinHost().main_frame.data();
+}
+
+//! True for the widgets of the host frame that never take a command themselves: native buttons,
+//! shortcut lists, menus, and the parts of docking bars and of the MDI area (frames of document
+//! and child windows, the workbook's tabs) outside any native window.
+bool IsFrameControl(const QWidget* widget) {
+  if (IsNativeButton(widget) || qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget))
+    return true;
+  const QWidget* mdiClient = XinHost().mdi_client.data();
+  for (const QWidget* up = widget; up; up = up->parentWidget()) {
+    // A shortcut bar's box holds its lists.
+    if (up->objectName().startsWith(QLatin1String("ShortcutBar-")))
+      return true;
+    if (XinWindowRecordOf(up))
+      return false; // inside a native window: one of the window's own widgets
+    if (up == mdiClient || qobject_cast<const QDockWidget*>(up) || qobject_cast<const QMdiSubWindow*>(up))
+      return true;
+  }
+  return false;
+}
+
+//! A menu command sent on to another window is not sent on again from there.
+int g_commandForwarding = 0;
+
+//! Hands a key to the widget it was aimed at and to no other: a key that the widget leaves would
+//! otherwise travel up to the window, which has had it already. Always consumed.
+bool DispatchToWidget(const QPointer<QWidget>& widget, QKeyEvent* event) {
+  if (widget)
+    static_cast<QObject*>(widget.data())->event(event);
+  event->accept();
+  return true;
 }
 
 } // namespace
@@ -79,16 +117,22 @@ bool XinWCore::PreTranslate(QKeyEvent* event) {
   }
   if (!focus || focus == Surface() || !host_->isAncestorOf(focus))
     return false;
-  // A key aimed at another widget inside the docked window reaches the window's own handlers.
+  // A key aimed at another widget inside the docked window reaches the window's own handlers
+  // first; its key-down and key-up then still reach that widget. A key press that types a
+  // character is the window's alone: one key press here carries both the key and the character,
+  // and the character is not the widget's.
   RefreshModifiers(event->modifiers());
   const int vk = XinVirtualKeyOf(*event);
+  const QPointer<QWidget> target = focus;
   if (event->type() == QEvent::KeyRelease) {
     OnKeyUp(vk);
-    return false;
+    return DispatchToWidget(target, event);
   }
   OnKeyDown(vk);
   const int character = XinCharacterOf(*event);
-  if (character >= 0 && window_ && !(event->modifiers() & Qt::AltModifier))
+  if (character < 0 || (event->modifiers() & Qt::AltModifier))
+    return DispatchToWidget(target, event);
+  if (window_)
     OnChar(character);
   return true;
 }
@@ -240,7 +284,9 @@ int XinWCore::OnDestroy() {
       host.focused_document = nullptr;
     if (frame && !frame->ActiveMDIChildHost()) {
       frame->RestoreDefaultMenu();
-      if (host.exit_requested)
+      // The exit waits while pending messages are being processed or a modal loop runs: the
+      // frame would go under their callers. The idle processing posts it again later.
+      if (host.exit_requested && !XinPendingEventsBusy() && host.modal_depth == 0)
         XinMessagePost(frame, XinMessage::DestroyRequest);
     }
   } else if (kind == int32_t(XinNativeKind::DockView) && frame && !frame->ActiveMDIChildHost()) {
@@ -310,6 +356,10 @@ int XinWCore::OnCommand(int32_t id) {
   if (!window_)
     return 1;
   CMainFrame* frame = Frame();
+  // A document window's command toggles the frame's toolbar button of that command first.
+  if (kind == int32_t(XinNativeKind::MdiChild) && frame)
+    if (CXinFrameToolbars* toolbars = XinFrameToolbars(frame))
+      toolbars->SetButtonChecked(id, 2);
   if (id == kXinSaveCommand && (kind == int32_t(XinNativeKind::MdiChild) || kind == int32_t(XinNativeKind::DockView))) {
     RefreshModifiers(QGuiApplication::keyboardModifiers());
     return OnChar(115);
@@ -340,13 +390,43 @@ int XinWCore::OnMenuCommand(int32_t id) {
   }
   if (!window_)
     return 0;
-  // Focus widgets that are no host of ours (Qt editors inside a window) get
-  // their own edit actions through the Qt edit keys, not through this event.
+  if (QWidget* foreign = ForeignCommandTarget(frame ? frame->LastPopupFrame() : nullptr)) {
+    // The widget holding the focus takes the command: another native window through its own
+    // command handling; a plain Qt widget has no commands (its edit commands reach it as the
+    // standard edit keys from the frame).
+    XinWCore* core = XinWCoreOf(foreign);
+    if (core && core != this) {
+      ++g_commandForwarding;
+      (void)core->OnCommand(id); // the command was taken whether that window handled it or not
+      --g_commandForwarding;
+    }
+    return 1;
+  }
   XinEvent event = MakeEvent(XinEventMenuCommand);
   event.command.command = id;
   const int delivered = Deliver(event);
   BlockPool::CompactAll();
   return delivered;
+}
+
+QWidget* XinWCore::ForeignCommandTarget(const QWidget* last_popup) const {
+  if (g_commandForwarding || XinHost().active_docked_window)
+    return nullptr;
+  // No ActiveX host exists here to take the focus widget's place.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || IsFrameControl(focus))
+    return nullptr;
+  const XinWindow* record = XinWindowRecordOf(focus);
+  if (record && record->uses_main_menu)
+    return nullptr;
+  if (kind == int32_t(XinNativeKind::MdiChild))
+    return focus != host_ ? focus : nullptr;
+  if (kind != int32_t(XinNativeKind::Main))
+    return nullptr;
+  CMainFrame* frame = Frame();
+  if (focus == frame || focus == Surface() || focus == XinHost().mdi_client.data() || focus == last_popup)
+    return nullptr;
+  return focus;
 }
 
 int XinWCore::OnSysCommand(int32_t code) {

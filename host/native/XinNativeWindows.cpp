@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -128,7 +129,9 @@ void PrepareHost(XinHostWidget* host, const XinWindowDef& def) {
   host->DC().Surface().fill(XinColorToQt(def.back_color));
 }
 
-bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
+//! An MDI child placed from its client rectangle; one whose adjusted rectangle lies at (0, 0) and
+//! is smaller than 20 by 20 pixels opens at the default place.
+bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client, const XinRect& adjusted) {
   CMainFrame* main = Frame();
   if (!main)
     return false;
@@ -139,8 +142,8 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   host->follows_client_size = def->host_value != 0;
   host->sheet_tab = def->sheet_tab;
   main->MdiClient()->addSubWindow(frame);
-  const bool atDefault = client.top == 0 && client.left == 0 && client.bottom - client.top < 20 &&
-                         client.right - client.left < 20;
+  const bool atDefault = adjusted.top == 0 && adjusted.left == 0 && adjusted.bottom - adjusted.top < 20 &&
+                         adjusted.right - adjusted.left < 20;
   if (!atDefault) {
     // Place the frame so that its client area covers the rectangle, with the frame's own margins.
     frame->resize(client.right - client.left, client.bottom - client.top);
@@ -510,32 +513,47 @@ void DestroyControl(XinWindow* window) {
 
 } // namespace
 
+namespace {
+
+//! How far a frame of the definition's border style reaches out of the client area on each side;
+//! none for a window that starts maximised or minimised.
+XinRect FrameMargins(const XinWindowDef& def) {
+  if (def.start_maximized || def.start_minimized)
+    return XinRect{0, 0, 0, 0};
+  switch (def.border) {
+  case 0: return XinRect{XinMetricGet(8), XinMetricGet(9), XinMetricGet(8), XinMetricGet(9)};
+  case 1: return XinRect{1, 1, 1, 1};
+  case 2:
+    return XinRect{XinMetricGet(8) + (def.caption ? XinMetricGet(15) : 0), XinMetricGet(9), XinMetricGet(8),
+                   XinMetricGet(9)};
+  case 3:
+    return XinRect{XinMetricGet(6) + (def.caption ? XinMetricGet(15) : 0), XinMetricGet(7), XinMetricGet(6),
+                   XinMetricGet(7)};
+  case 4:
+  case 5: return XinRect{XinMetricGet(8) + XinMetricGet(16), 0, XinMetricGet(8), 0};
+  default: return XinRect{0, 0, 0, 0};
+  }
+}
+
+//! The client area inside an adjusted outer rectangle: what the clip and the move of the
+//! adjustment did to the outer rectangle reaches the window placed from it.
+XinRect ClientOfAdjusted(const XinWindowDef& def, const XinRect& outer) {
+  const XinRect margins = FrameMargins(def);
+  XinRect client{outer.top + margins.top, outer.left + margins.left, outer.bottom - margins.bottom,
+                 outer.right - margins.right};
+  client.bottom = std::max(client.bottom, client.top);
+  client.right = std::max(client.right, client.left);
+  return client;
+}
+
+} // namespace
+
 void XinWindowRectAdjust(XinWindowDef* def, XinRect* rect) {
   if (def->start_maximized || def->start_minimized)
     return;
-  switch (def->border) {
-  case 0:
-    rect->top -= XinMetricGet(8), rect->bottom += XinMetricGet(8);
-    rect->left -= XinMetricGet(9), rect->right += XinMetricGet(9);
-    break;
-  case 1:
-    rect->top -= 1, rect->bottom += 1, rect->left -= 1, rect->right += 1;
-    break;
-  case 2:
-    rect->top -= XinMetricGet(8) + (def->caption ? XinMetricGet(15) : 0), rect->bottom += XinMetricGet(8);
-    rect->left -= XinMetricGet(9), rect->right += XinMetricGet(9);
-    break;
-  case 3:
-    rect->top -= XinMetricGet(6) + (def->caption ? XinMetricGet(15) : 0), rect->bottom += XinMetricGet(6);
-    rect->left -= XinMetricGet(7), rect->right += XinMetricGet(7);
-    break;
-  case 4:
-  case 5:
-    rect->top -= XinMetricGet(8) + XinMetricGet(16), rect->bottom += XinMetricGet(8);
-    break;
-  default:
-    break;
-  }
+  const XinRect margins = FrameMargins(*def);
+  rect->top -= margins.top, rect->left -= margins.left;
+  rect->bottom += margins.bottom, rect->right += margins.right;
   XinWindow* main = XinMainWindowGet();
   if (!def->top_level && def->mode != 1 && def->mode != 2 && def->mode != 3 && main) {
     XinRect area{};
@@ -560,23 +578,31 @@ int16_t XinWindowCreate(XinWindow** out, XinWindowDef* def) {
   XinHostState& state = XinHost();
   XinRect none{0, 0, 0, 0};
   XinRect* rect = def->rect ? def->rect : &none;
-  const XinRect client = *rect;
+  const XinRect wanted = *rect;
+  XinRect client = wanted;
   auto frameWindow = [&](auto create) {
     XinWindowRectAdjust(def, rect);
+    client = ClientOfAdjusted(*def, *rect);
     if (state.active_docked_window)
       XinActiveWindowSwitch(nullptr);
     return create();
+  };
+  // A popup never starts minimised; popups of modes 3 and 4 have their client area exactly on
+  // the wanted rectangle.
+  auto popup = [&] {
+    def->start_minimized = 0;
+    return frameWindow([&] { return CreatePopup(out, def, def->mode == 3 || def->mode == 4 ? wanted : client); });
   };
   bool made = false;
   if (def->top_level) {
     def->parent = XinScreenWindowGet();
     def->mode = 0;
-    made = frameWindow([&] { return CreatePopup(out, def, client); });
+    made = popup();
   } else {
     switch (def->kind) {
     case XinDefDocument:
       if (def->mode != 0)
-        made = frameWindow([&] { return CreatePopup(out, def, client); });
+        made = popup();
       else if (def->border == 0 || def->border == 1 || def->border == 6)
         made = frameWindow([&] { return CreateChildWindow(out, def, client); });
       else if (def->border == 5)
@@ -584,7 +610,7 @@ int16_t XinWindowCreate(XinWindow** out, XinWindowDef* def) {
       else if (def->border == 4)
         made = frameWindow([&] { return CreateDock(out, def, client, XinNativeKind::DockView); });
       else
-        made = frameWindow([&] { return CreateMdiChild(out, def, client); });
+        made = frameWindow([&] { return CreateMdiChild(out, def, client, *rect); });
       break;
     case XinDefPushButton: made = CreateButton<QPushButton>(out, def, XinNativeKind::PushButton); break;
     case XinDefRadioButton: made = CreateButton<QRadioButton>(out, def, XinNativeKind::RadioButton); break;

@@ -12,7 +12,9 @@
 #include "host/services/XinModalDialog.h"
 
 #include <QAbstractPrintDialog>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPageSize>
@@ -95,6 +97,14 @@ void LetEventsThrough() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+//! Makes the print dialog open on its print-to-file choice: the last entry of its list of
+//! printers, after the printers themselves.
+void SelectFileOutput(QPrintDialog& dialog) {
+  auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+  if (printers && printers->count() > 0)
+    printers->setCurrentIndex(printers->count() - 1);
+}
+
 } // namespace
 
 void XinPrintRecordInit(XinPrintRecord* record) {
@@ -128,8 +138,15 @@ XinPrintJob* XinPrintRecordCreate(XinPrintRecord* record) {
         printer->setPrinterName(named.printerName());
     }
     Adjust(printer, *record);
+    const bool toFile = record->to_file_allowed && record->to_file;
+    // The file the dialog offers for its print-to-file choice; the user may change it there.
+    if (toFile)
+      printer->setOutputFileName(QDir::home().filePath(QStringLiteral("print.pdf")));
     XinModalDialog<QPrintDialog> dialog(printer, XinDialogOwnerGet());
     dialog->setOption(QAbstractPrintDialog::PrintToFile, record->to_file_allowed != 0);
+    // Chosen once the dialog shows: showing it chooses the printer again.
+    if (QPrintDialog* shown = dialog.Get(); toFile && shown)
+      QMetaObject::invokeMethod(shown, [shown] { SelectFileOutput(*shown); }, Qt::QueuedConnection);
     if (dialog.Exec() != QDialog::Accepted) {
       XinPrintRecordDestroy(job);
       record->status = 1;

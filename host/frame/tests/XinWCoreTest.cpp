@@ -2,12 +2,16 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/menus/XinToolBars.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -121,6 +125,64 @@ TEST_F(XinWCoreTest, HelpClickReplacesTheMouseDownAndSwallowsTheUp) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].type, XinEventHelpClick);
   EXPECT_EQ(events[0].mouse.h, 12);
+}
+
+TEST_F(XinWCoreTest, MoveBetweenHelpClickAndReleaseStillSwallowsTheUp) {
+  window_->core->help_mode = 1;
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(12, 14));
+  window_->core->OnMouse(XinMouse::Move, {}, 20, 24);
+  window_->core->OnMouse(XinMouse::NcLeftDown, {}, 20, 24);
+  QTest::mouseRelease(surface_, Qt::LeftButton, {}, QPoint(20, 24));
+  std::vector<int32_t> types;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    if (event.type != XinEventFocus)
+      types.push_back(event.type);
+  // The move still reaches the window; the release of the help click does not.
+  EXPECT_EQ(types, (std::vector<int32_t>{XinEventHelpClick, XinEventMouseMove}));
+  EXPECT_EQ(window_->core->swallow_up, 0);
+}
+
+//! A widget inside a docked window that records the keys it is given and leaves them.
+class KeyRecorder : public QWidget {
+public:
+  explicit KeyRecorder(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+  std::vector<std::pair<QEvent::Type, int>> keys;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override { Record(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { Record(event); }
+
+private:
+  void Record(QKeyEvent* event) {
+    keys.emplace_back(event->type(), event->key());
+    event->ignore();
+  }
+};
+
+TEST_F(XinWCoreTest, KeysOfAWidgetInsideADockedWindowReachTheWindowOnceAndStillTheWidget) {
+  XinWindow* docked = XinTestHost::CreateDocked(5);
+  ASSERT_NE(docked, nullptr);
+  auto* inner = new KeyRecorder(docked->host);
+  inner->show();
+  inner->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), inner);
+  XinRecorded().clear();
+  QTest::keyPress(inner, Qt::Key_F5);
+  QTest::keyRelease(inner, Qt::Key_F5);
+  QTest::keyPress(inner, Qt::Key_A);
+  QTest::keyRelease(inner, Qt::Key_A);
+  std::vector<std::pair<int32_t, int>> typed;
+  for (const XinEvent& event : XinRecordedOf(docked))
+    if (event.type != XinEventFocus)
+      typed.emplace_back(event.type, int(event.key.key));
+  EXPECT_EQ(typed, (std::vector<std::pair<int32_t, int>>{
+                       {XinEventChar, 335}, {XinEventKeyUp, 0x74}, {XinEventKey, 0x41}, {XinEventChar, 'a'},
+                       {XinEventKeyUp, 0x41}}));
+  // Key-downs and key-ups are still dispatched to the widget; a typed character is not.
+  EXPECT_EQ(inner->keys, (std::vector<std::pair<QEvent::Type, int>>{{QEvent::KeyPress, Qt::Key_F5},
+                                                                     {QEvent::KeyRelease, Qt::Key_F5},
+                                                                     {QEvent::KeyRelease, Qt::Key_A}}));
+  XinWindowDestroy(docked);
 }
 
 TEST_F(XinWCoreTest, WheelGivesDeltaAndScreenPoint) {
@@ -299,6 +361,110 @@ TEST_F(XinWCoreTest, AHostDeletedDuringADeliveryStillGivesTheFollowUpAndTheFlush
   EXPECT_EQ(XinRecorded().back().window, XinMainWindowGet());
   EXPECT_EQ(XinRecorded().back().event.type, XinEventUser);
   EXPECT_EQ(g_flushes, g_flushesAfterDelete + 1);
+}
+
+//! What still runs when the last document window goes after the exit was asked for.
+enum class ExitHeldBy { kNothing, kModalLoop, kPendingMessages };
+
+struct ExitCase {
+  const char* name;
+  ExitHeldBy held_by;
+  bool frame_goes;
+};
+
+const ExitCase kExitCases[] = {
+    {"NothingRunsSoTheFrameGoes", ExitHeldBy::kNothing, true},
+    {"AModalLoopRunsSoTheFrameStays", ExitHeldBy::kModalLoop, false},
+    {"PendingMessagesAreProcessedSoTheFrameStays", ExitHeldBy::kPendingMessages, false},
+};
+
+class XinWCoreExitTest : public XinWCoreTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(XinWCoreExitTest, TheLastDocumentGoneAfterAnExitRequest) {
+  const ExitCase& c = GetParam();
+  XinHost().exit_requested = 1;
+  XinWindow* document = window_;
+  switch (c.held_by) {
+  case ExitHeldBy::kNothing: XinWindowDestroy(document); break;
+  case ExitHeldBy::kModalLoop:
+    ++XinHost().modal_depth;
+    XinWindowDestroy(document);
+    --XinHost().modal_depth;
+    break;
+  case ExitHeldBy::kPendingMessages:
+    QMetaObject::invokeMethod(qApp, [document] { XinWindowDestroy(document); }, Qt::QueuedConnection);
+    XinPendingEventsProcess();
+    break;
+  }
+  CMainFrame* frame = XinHost().main_frame.data();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->MdiClient()->subWindowList().isEmpty());
+  QCoreApplication::sendPostedEvents(frame);
+  EXPECT_EQ(XinHost().main_alive, c.frame_goes ? 0 : 1);
+  XinHost().exit_requested = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exit, XinWCoreExitTest, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<int32_t> CommandsOf(XinWindow* window) {
+  std::vector<int32_t> commands;
+  for (const XinEvent& event : XinRecordedOf(window))
+    if (event.type == XinEventMenuCommand)
+      commands.push_back(event.command.command);
+  return commands;
+}
+
+TEST_F(XinWCoreTest, AMenuCommandGoesToAForeignWidgetHoldingTheFocusInsteadOfTheDocument) {
+  auto* editor = new QLineEdit(surface_);
+  editor->show();
+  editor->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  XinRecorded().clear();
+  EXPECT_EQ(window_->core->OnMenuCommand(500), 1);
+  EXPECT_TRUE(CommandsOf(window_).empty());
+  surface_->setFocus();
+  EXPECT_EQ(window_->core->OnMenuCommand(501), 1);
+  EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{501});
+}
+
+TEST_F(XinWCoreTest, AMainWindowCommandGoesToTheFocusedDocumentWithAMenuOfItsOwn) {
+  window_->uses_main_menu = 0;
+  ASSERT_EQ(QApplication::focusWidget(), surface_);
+  XinRecorded().clear();
+  XinWCore* main = XinMainCore();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->OnMenuCommand(600), 1);
+  EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{600});
+  EXPECT_TRUE(CommandsOf(XinMainWindowGet()).empty());
+  // A document that uses the main window's menu is no other window: the main window takes it.
+  window_->uses_main_menu = 1;
+  XinRecorded().clear();
+  EXPECT_EQ(main->OnMenuCommand(601), 1);
+  EXPECT_EQ(CommandsOf(XinMainWindowGet()), std::vector<int32_t>{601});
+  EXPECT_TRUE(CommandsOf(window_).empty());
+}
+
+TEST_F(XinWCoreTest, ADocumentsCommandTogglesTheToolbarButtonOfThatCommand) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage image(16, 15, QImage::Format_RGB32);
+  image.fill(qRgb(0x40, 0x80, 0xC0));
+  ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("tool.png"))));
+  const QByteArray path = folder.path().toLocal8Bit();
+  XinToolBar* toolbar = XinToolBarCreate("Standard", 1, 1, 0, 0, 0);
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_TRUE(XinToolBarButtonAdd(toolbar, 700, kXinButtonCheck, "tool.png", nullptr, path.constData(), "Tip",
+                                  "Prompt", 0, 1, 0));
+  window_->uses_main_menu = 0;
+  XinRecorded().clear();
+  EXPECT_EQ(window_->core->OnCommand(700), 1);
+  EXPECT_EQ(toolbar->buttons[0].checked, 1);
+  EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{700});
+  EXPECT_EQ(window_->core->OnCommand(700), 1);
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+  XinToolBarFree(toolbar);
+  XinMenuCacheClear();
 }
 
 } // namespace

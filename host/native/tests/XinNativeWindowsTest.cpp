@@ -127,6 +127,103 @@ TEST_F(XinNativeWindowsTest, CreationRewritesTheCallersRectangle) {
   EXPECT_EQ(client.right, 200);
 }
 
+// A thin-bordered child window of the MDI area placed where the adjustment moved its frame.
+struct PlaceCase {
+  const char* name;
+  XinRect in;
+  int top;
+  int left;
+  int height;
+  int width; // 0: the width of the main window's client area
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"NegativeTopWindowOpensAtZero", {-20, 10, 80, 210}, 0, 9, 102, 202},
+    {"NegativeLeftWindowOpensAtZero", {10, -30, 110, 70}, 9, 0, 102, 102},
+    {"WiderThanTheMainWindowIsClipped", {10, 10, 110, 5000}, 9, 9, 102, 0},
+};
+
+class XinWindowPlaceTest : public XinNativeWindowsTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(XinWindowPlaceTest, FrameTakesTheAdjustedRectangle) {
+  const PlaceCase& c = GetParam();
+  XinRect rect = c.in;
+  XinRect mainClient{};
+  ASSERT_NE(XinWindowRectGet(XinMainWindowGet(), &mainClient), nullptr);
+  XinWindowDef def = XinTestHost::Definition(1, 0, &rect);
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_NE(window, nullptr);
+  QWidget* frame = XinHostFrameOf(window);
+  ASSERT_NE(frame, nullptr);
+  const int width = c.width ? c.width : mainClient.right - mainClient.left;
+  EXPECT_EQ(rect.top, c.top);
+  EXPECT_EQ(rect.left, c.left);
+  EXPECT_EQ(frame->geometry(), QRect(c.left, c.top, width, c.height));
+  XinWindowDestroy(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Place, XinWindowPlaceTest, ::testing::ValuesIn(kPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An MDI child at (0, 0): the adjusted rectangle decides whether it opens at the default place.
+struct DefaultPlaceCase {
+  const char* name;
+  int16_t caption;
+  bool at_default;
+};
+
+const DefaultPlaceCase kDefaultPlaceCases[] = {
+    // 10 by 10 grows by the fixed frame to 16 by 16: the default place, sized by the outer size.
+    {"SmallAdjustedRectangleOpensAtTheDefaultPlace", 0, true},
+    // With the caption the adjusted rectangle is 35 high: placed, sized by the client size.
+    {"AdjustedRectangleOfTwentyOrMoreIsPlaced", 1, false},
+};
+
+class XinMdiDefaultPlaceTest : public XinNativeWindowsTest,
+                               public ::testing::WithParamInterface<DefaultPlaceCase> {};
+
+TEST_P(XinMdiDefaultPlaceTest, FirstSizeEventReportsTheOuterSizeOnlyAtTheDefaultPlace) {
+  const DefaultPlaceCase& c = GetParam();
+  XinRect rect{0, 0, 10, 10};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.caption = c.caption;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(rect.bottom - rect.top < 20, c.at_default);
+  const XinEvent* size = nullptr;
+  std::vector<XinEvent> events = XinRecordedOf(window);
+  for (const XinEvent& event : events)
+    if (event.type == XinEventSize && !size)
+      size = &event;
+  ASSERT_NE(size, nullptr);
+  // The outer size at the default place is wider than the 10-pixel client area.
+  if (c.at_default)
+    EXPECT_GT(size->size.width, 10);
+  else
+    EXPECT_EQ(size->size.width, 10);
+  XinWindowDestroy(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultPlace, XinMdiDefaultPlaceTest, ::testing::ValuesIn(kDefaultPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XinNativeWindowsTest, PopupStartMinimizedStillAdjusts) {
+  XinRect rect{100, 100, 200, 300};
+  XinWindowDef def = XinTestHost::Definition(1, 1, &rect);
+  def.start_minimized = 1;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(def.start_minimized, 0);
+  EXPECT_EQ(rect.top, 99);
+  EXPECT_EQ(rect.left, 99);
+  EXPECT_EQ(rect.bottom, 201);
+  EXPECT_EQ(rect.right, 301);
+  XinWindowDestroy(window);
+}
+
 TEST_F(XinNativeWindowsTest, WindowDestroyedDuringItsCreationGivesNoHandle) {
   XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
   def.handler = [](XinWindow* window, XinEvent* event) {

@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -107,6 +109,29 @@ TEST_F(XinPrintTest, ACancelledDialogGivesStatusOne) {
   closer.start(20);
   EXPECT_EQ(XinPrintRecordCreate(&record), nullptr);
   EXPECT_EQ(record.status, 1);
+}
+
+TEST_F(XinPrintTest, PrintToFileOnEntryPreselectsFileOutput) {
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.to_file_allowed = 1;
+  record.to_file = 1;
+  static QString shownFile;
+  shownFile.clear();
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      shownFile = dialog->printer()->outputFileName();
+      dialog->accept();
+    }
+  });
+  closer.start(20);
+  XinPrintJob* job = XinPrintRecordCreate(&record);
+  // The dialog opened with its print-to-file choice made, and the record keeps it.
+  EXPECT_FALSE(shownFile.isEmpty());
+  EXPECT_EQ(record.status, 0);
+  EXPECT_EQ(record.to_file, 1);
+  XinPrintRecordDestroy(job);
 }
 
 TEST_F(XinPrintTest, APdfJobPrintsItsPagesOneBandEach) {
