@@ -21,8 +21,8 @@ XiControl& XiBrRectangleImp::Make(XiControl& result, XiResNodeReader& reader, co
 
 bool XiBrRectangleImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
   if (reader.GetPropertyId() == kBitmapId) {
-    // A fixed file name is loaded at once (it is never loaded again); a name expression waits for the window.
-    ReadResBitmap(reader, ResApplicationName(), bitmap_, true);
+    // Nothing is loaded while reading: the first showing of the window's values loads the bitmap.
+    ReadResBitmap(reader, ResApplicationName(), bitmap_, false);
     return true;
   }
   return XiBrReadColor(reader, colors_) || XiResRectangleImp::ReadProperty(reader, itf);
@@ -63,6 +63,9 @@ void XiBrRectangleImp::ShowValues() {
     return;
   if (bitmap_) {
     XiResBitmapImp* named = NamedByExpression();
+    // A fixed name is loaded once, when its bitmap is first shown.
+    if (!named && !bitmap_->GetXiBitmap())
+      bitmap_->Load();
     if (named ? named->Update(*context) != nullptr : bitmap_->GetXiBitmap() != nullptr)
       SetBitmap(bitmap_);
   }

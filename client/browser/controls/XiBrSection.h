@@ -54,6 +54,10 @@ private:
   uint8_t outerShown_ = 1; // the outer section (or the window) is visible
 };
 
+//! The section's part in the hook walk. Its fields are its own children only (the form holds them; the
+//! interface does not), so the walk reaches them through the section alone and the hook passes every
+//! operation on, as the base does. Its other controls and nested sections stand on the interface and
+//! are held here without being children: the walk reaches them once, from the interface.
 class XiBrSectionHookImp : public XiBrHookImp {
   XI_CHAINED_IDENTITY(XiBrSectionHookImp, XiBrHookImp)
 public:

@@ -668,8 +668,8 @@ public:
   //! Removes a shown column; its id is free again, so that the column can be shown again under it.
   static void RemoveShownColumn(const XiControl& column);
   //! Writes the state: 3121 { 1050 the id, 2145 the view (its sort order, filter and rows, which of them
-  //! the selection table holds) when there is one, 3840 the list manager's selected rows, columns or
-  //! cells when there are any }.
+  //! the selection table holds) when there is one, 3123 { the child's own elements } for each child
+  //! with a hook, 3840 the list manager's selected rows, columns or cells when there are any }.
   void WriteState(XiResElementWriter& writer);
 
   // ---- drag and drop (XiBrListDragDrop.cpp)

@@ -2,7 +2,7 @@
 // filter and its fixed columns, written and read back (a sort column that
 // does not fit the view's rows is dropped; a column to add copies a column of
 // the list). The list's state: its view's order, filter and rows, which of
-// them are selected, and the list manager's cell selection.
+// them are selected, each column's own state and the list manager's cell selection.
 #include "client/browser/lists/XiBrList.h"
 
 #include "client/browser/XiBrContext.h"
@@ -70,6 +70,19 @@ std::vector<std::pair<int32_t, int32_t>> SelectedCellsByColumn(XiBrSelectedCells
   }
   std::sort(selected.begin(), selected.end());
   return selected;
+}
+
+//! Each child's hook writes its own elements; the list wraps them in a column element.
+void WriteChildStates(XiResElementWriter& writer, XiControlImp& list) {
+  for (int32_t index = 0; index < list.ChildCount(); ++index) {
+    const XiControl child = list.GetChild(index);
+    const XiBrHook hook = child ? XiBrHookImp::Of(*child) : XiBrHook();
+    if (!hook)
+      continue;
+    (void)writer.BeginById(XiBrColumnImp::kTypeId);
+    hook->WriteDescription(writer);
+    (void)writer.End(XiBrColumnImp::kTypeId);
+  }
 }
 
 } // namespace
@@ -284,6 +297,7 @@ void XiBrListImp::WriteState(XiResElementWriter& writer) {
   WriteElement(writer, xi_br_props::kId, XiValue::InitFromLong(GetId()));
   if (view_)
     WriteViewState(writer);
+  WriteChildStates(writer, *this);
   WriteSelectionState(writer);
   (void)writer.End(kTypeId);
 }

@@ -499,11 +499,20 @@ private:
   XiDbRowGroup values_;
 };
 
+//! Whether the window of the list's interface is closed: a window being closed tears its controls down,
+//! and its lists read no rows any more.
+bool IsWindowClosed(const XiBrListImp& list) {
+  XiBrInterfaceImp* itf = list.GetBrInterface();
+  const XiWindowImp* window = itf ? itf->GetWindow() : nullptr;
+  return window && window->IsClosed();
+}
+
 } // namespace
 
 void XiBrListImp::Refresh() {
+  XinBeginWaitCursor();
   LM_RECORD* lm = ListManagerOf(*this);
-  if (!isOpen_ || !lm || refreshing_)
+  if (!isOpen_ || !lm || refreshing_ || IsWindowClosed(*this))
     return;
   if (context_ && IsFocusMovingIn()) {
     // The refill waits while the focus moves into the list: the next change of the window's values

@@ -8,6 +8,9 @@
 
 #include "xi/XiObject.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -123,6 +126,24 @@ TEST_F(XiBrTextTest, AConstantBitmapNameIsFixed) {
   ASSERT_TRUE(bitmap);
   EXPECT_STREQ(bitmap->GetName().GetText(), "logo.bmp");
   EXPECT_EQ(State()[4], "value logo.bmp");
+}
+
+TEST_F(XiBrTextTest, AFixedBitmapIsLoadedWhenTheWindowFirstShowsItsValues) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("frame.bmp"));
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(path, "BMP"));
+  Read("Window { Rectangle { Id( 6 ) Bitmap { File( \"" + path.toStdString() + "\" ) } } }", boundtest::WindowDefinition());
+  const XiBitmap bitmap = Rectangle(6).GetNamedBitmap();
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->GetXiBitmap(), nullptr) << "loaded while the window was read";
+  OpenBuilt("Ada", "Paris");
+  ASSERT_NE(bitmap->GetXiBitmap(), nullptr);
+  const XI_OBJ* object = Rectangle(6).GetXiObject();
+  ASSERT_NE(object, nullptr);
+  EXPECT_NE(object->v.rect->bitmap, nullptr);
 }
 
 } // namespace XiBrTextTest

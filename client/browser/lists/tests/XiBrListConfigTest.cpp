@@ -205,6 +205,13 @@ std::string StateRows(bool secondSelected) {
          "begin 3842\nbegin 3037\nvalue 3\nbegin 1028\nvalue 3\nbegin 1028\nvalue Cy\nbegin 1028\nvalue Thun\nend 3842\n";
 }
 
+//! The state's columns of the list of names and cities: each column's own elements in a column element.
+constexpr char kStateColumns[] =
+    "begin 3123\nbegin 1050\nvalue 2\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
+    "begin 1065\nvalue Name\nend 1065\nbegin 3022\nvalue Name\nend 3022\nend 3123\n"
+    "begin 3123\nbegin 1050\nvalue 3\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
+    "begin 1065\nvalue City\nend 1065\nbegin 3022\nvalue City\nend 3022\nend 3123\n";
+
 TEST_F(XiBrListConfigTest, TheStateHoldsTheViewsRowsAndWhichOfThemAreSelected) {
   Open(std::string("SelectionInTable( True ) ") + kList);
   ASSERT_EQ(Reported(), "");
@@ -217,7 +224,7 @@ TEST_F(XiBrListConfigTest, TheStateHoldsTheViewsRowsAndWhichOfThemAreSelected) {
   EXPECT_EQ(writer.log, "begin 3121\nbegin 1050\nvalue 20\nbegin 2145\nbegin 3052\n"
                         "begin 3434\nbegin 1004\nvalue Id\nbegin 3037\nvalue 0\nbegin 3172\nvalue 0\nbegin 2031\n"
                         "value FALSE\nend 3434\nend 3052\n" +
-                            StateRows(true) + "end 2145\nend 3121\n");
+                            StateRows(true) + "end 2145\n" + kStateColumns + "end 3121\n");
 }
 
 TEST_F(XiBrListConfigTest, TheStateHoldsTheSortOrderByNameAndTheFilterAsText) {
@@ -239,6 +246,24 @@ TEST_F(XiBrListConfigTest, TheStateHoldsTheSortOrderByNameAndTheFilterAsText) {
             "end 3434\n"
             "begin 3434\nbegin 1004\nvalue Id\nbegin 3037\nvalue 0\nbegin 3172\nvalue 0\nbegin 2031\nvalue FALSE\n"
             "end 3434\nend 3052\nbegin 3142\nvalue Customers . Id  greater than  Limit\n");
+}
+
+TEST_F(XiBrListConfigTest, TheStateHoldsEachColumnsOwnElementsAfterTheView) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Name ) } "
+       "Column { Id( 32 ) Value( Customers.City ) }");
+  ASSERT_EQ(Reported(), "");
+  Lm()->selection_kind = LM_SEL_NONE;
+  LoggingWriter writer;
+  List().WriteState(writer);
+  const std::string& log = writer.log;
+  const size_t view = log.find("end 2145\n");
+  ASSERT_NE(view, std::string::npos) << log;
+  EXPECT_EQ(log.substr(view + 9),
+            "begin 3123\nbegin 1050\nvalue 31\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
+            "begin 1065\nvalue Name\nend 1065\nbegin 3022\nvalue Name\nend 3022\nend 3123\n"
+            "begin 3123\nbegin 1050\nvalue 32\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
+            "begin 1065\nvalue City\nend 1065\nbegin 3022\nvalue City\nend 3022\nend 3123\n"
+            "end 3121\n");
 }
 
 struct SelectionCase {
@@ -271,7 +296,7 @@ TEST_P(XiBrListStateSelectionTest, WrittenAfterTheView) {
   const std::string& log = writer.log;
   const size_t view = log.find("end 2145\n");
   ASSERT_NE(view, std::string::npos) << log;
-  EXPECT_EQ(log.substr(view + 9), std::string(GetParam().written) + "end 3121\n");
+  EXPECT_EQ(log.substr(view + 9), kStateColumns + std::string(GetParam().written) + "end 3121\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, XiBrListStateSelectionTest, ::testing::ValuesIn(kSelectionCases),

@@ -1,5 +1,6 @@
 // The list's refill from its view: the selection table loses the records a
-// new filter took out of the view, and the selected count follows.
+// new filter took out of the view, and the selected count follows; a refill
+// shows the wait cursor.
 #include "client/browser/lists/tests/ListTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,13 @@ TEST_F(ListRefillTest, TheSelectionLosesTheRecordsTheViewNoLongerHolds) {
   EXPECT_EQ(Shown(), (Rows{"Carl", "Dora", "Emmy"}));
   EXPECT_EQ(listtest::Records(List().GetSelectionTable()), (Rows{"4/Dora/Town"}));
   EXPECT_EQ(Count(), "1");
+}
+
+TEST_F(ListRefillTest, ARefillShowsTheWaitCursorAlsoWithoutAView) {
+  Open("Column { Value( 1 ) }"); // no table: the list reads no rows
+  host_->WaitCursorOff();
+  List().Refresh();
+  EXPECT_TRUE(host_->IsWaitCursorShown());
 }
 
 } // namespace
