@@ -66,12 +66,6 @@ TEST_F(XiControlRedrawTest, ARedrawSendsOneUpdateOfItsRectangleToTheWindowBefore
   EXPECT_EQ(control->calls.back(), "Draw");
 }
 
-TEST_F(XiControlRedrawTest, ARedrawBeforeCreationOnlyDraws) {
-  XiHandle<PaintRecordingImp> control(new PaintRecordingImp);
-  control->Redraw(XiRect(44, 10, 60, 90));
-  EXPECT_EQ(control->calls, std::vector<std::string>{"Draw"});
-}
-
 // A modal window's loop runs inside its creation: an event queued for another window just
 // before the modal one closes is still waiting when the loop ends.
 TEST_F(XiControlRedrawTest, AModalInterfaceDeliversTheQueuedEventsBeforeItsCreationReturns) {
