@@ -167,6 +167,9 @@ void XiWindowImp::NotifyDirectoryChanged() {
 }
 
 bool XiWindowImp::CanClose(bool force) {
+  // The interface is asked before the controls: an interface with a close query of its own
+  // (pending changes, close actions) must be asked by whatever window holds it, not only by
+  // the windows that know its kind.
   if (interface_ && !interface_->CanClose(force))
     return false;
   return ControlsCanClose(force);
@@ -436,7 +439,8 @@ void XiWindowImp::OnXi49() {
 }
 
 void XiWindowImp::OnMouseRest(const XiPoint& point) {
-  // Controls hear of the rest as a native mouse move at the resting point.
+  // A control's mouse-rest operation is its native-window-event one, which takes a native
+  // event: the rest reaches it as a mouse move at the resting point.
   XinEvent rest{};
   rest.type = XinEventMouseMove;
   rest.mouse.v = point.v;

@@ -696,11 +696,17 @@ bool XiControlImp::ShowPopupMenu() {
 void XiControlImp::Draw(const XiRect&) {}
 
 void XiControlImp::Redraw(const XiRect& rect) {
-  XinWindow* window = GetNativeWindow();
-  if (window && object_) {
-    XinRect shown{};
-    if (xi_get_rect(object_, &shown) && XinRectIntersect(&shown, &shown, &rect) && !XinRectEmpty(shown))
-      xi_invalidate(window, &shown);
+  const XiControl self(this); // the update's handlers may drop the last other reference
+  if (object_) {
+    XinEvent update{};
+    update.type = XinEventUpdate;
+    update.update = XinUpdatePayload{-1, rect.top, rect.left, rect.bottom, rect.right};
+    // The interface paints only its recorded target on this update, and records none when
+    // the control lies outside the window's client area: then there is nothing to send.
+    xi_pending_obj_set(object_);
+    const XI_ITF_DATA* data = xi_itf_data(object_->itf);
+    if (data && data->pending_obj == object_)
+      xi_event(GetNativeWindow(), &update);
   }
   Draw(rect);
 }
@@ -1100,6 +1106,8 @@ bool XiControlImp::CreateXiObjects(const XiControl& parent) {
     // event during creation is bound here. A modal window returns from its creation only
     // after its loop: torn down then, its tree is gone and `made` must not be read.
     AttachXiObject(made);
+  if (isInterface && static_cast<XiInterfaceImp*>(this)->HasOption3())
+    xi_deferred_flush();
   creationParent_ = nullptr;
   if (kept && !kept->parent)
     xi_def_free(kept);

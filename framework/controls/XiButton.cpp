@@ -531,7 +531,12 @@ void XiRadioButtonImp::CalcSize(const XiHandle<XiWindowImp>& reference) {
   int32_t leading = 0, ascent = 0, descent = 0;
   xi_font_metrics(font, &leading, &ascent, &descent);
   if (type == kBoldRadio) {
-    xi_controls::SetAllSizes(*this, textWidth + 2 * marginH[0] + 3, ascent + descent + 2 * marginV[0] + 4);
+    preferredWidth = textWidth + 2 * marginH[0] + 3;
+    minWidth = textWidth + 2 * marginH[1] + 3;
+    maxWidth = textWidth + 2 * marginH[2] + 3;
+    preferredHeight = ascent + descent + 2 * marginV[0] + 4;
+    minHeight = ascent + descent + 2 * marginV[1] + 4;
+    maxHeight = ascent + descent + 2 * marginV[2] + 4;
     return;
   }
   if (type != kRadio)

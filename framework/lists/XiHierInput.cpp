@@ -365,7 +365,9 @@ void XiHierControlImp::KeyVertical(bool down, bool range, bool control) {
 }
 
 void XiHierControlImp::KeyPage(bool down) {
-  // The line that the page brings to where the current line starts (content coordinates of the pane).
+  // The line that the page brings to where the current line starts. The node search without a
+  // window point takes content coordinates, so the place is the current line's offset in the
+  // view added to the new scroll position, not a window y.
   const int32_t offset = currentNode_->GetLineRect().top - GetScrollPos();
   ScrollVertically(down ? kPageDown : kPageUp, 0);
   XiHierNode t = NodeAtContentY(GetScrollPos() + offset);
@@ -403,6 +405,9 @@ void XiHierControlImp::KeyHomeEnd(bool home) {
   XiHierNode t;
   if (home) {
     ScrollVertically(kSet, 0);
+    // The node search without a window point takes content coordinates, in which the first
+    // line starts at the scroll position: adding the pane's window top and margin to it would
+    // pick a line further down wherever the control does not sit at the window's top.
     t = SkipDisabled(NodeAtContentY(GetScrollPos()), true, false);
   } else {
     const XiRect pane = GetPaneRect();

@@ -426,6 +426,9 @@ void XiListRowViewportImp::Draw(const XiHandle<XiWindowImp>& window, XiListV2Imp
 
 // ---- row viewport: editing ----
 
+// A move off either end of the row cache brings the next or previous record into it, and a
+// move past the first or last record is refused and undone: an edit cell on a row that is not
+// in the cache would have no cell to edit, and the list opens the editor right after each move.
 bool XiListRowViewportImp::BoundEditRow(XiListV2Imp& list) {
   if (editRow_ >= list.RowCount()) {
     if (!list.FetchNextRow(list.RowCount() - 1))
@@ -511,6 +514,8 @@ void XiListRowViewportImp::StartEditor(XiListV2Imp& list, int32_t row, int32_t c
     editor_->SelectAll();
 }
 
+// The edit cell is scrolled into view before its editor opens: a Tab past the shown rows or
+// columns would otherwise open the editor outside the viewport, where nobody sees the typing.
 void XiListRowViewportImp::ShowEditCell(XiListV2Imp& list) {
   const int32_t lastWhole = lastRowPartial_ ? lastRow_ - 1 : lastRow_;
   if (firstRow_ != -1 && (editRow_ < firstRow_ || editRow_ > lastWhole)) {
@@ -542,6 +547,8 @@ void XiListRowViewportImp::EndEdit(XiListV2Imp&) {
   if (!editor_)
     return;
   (void)editor_->Deactivate();
+  // The typed text stays in the cell, so that a move back to it (Shift+Tab) finds what was
+  // typed: dropping it with the editor would throw the user's input away unseen.
   if (editCell_)
     editCell_->text = editor_->GetText();
   editor_ = XiLineEdit();
