@@ -165,10 +165,13 @@ void DataFile::ForgetSpaceChanges() {
   spaceCountChanged_ = false;
 }
 
-bool DataFile::PreserveChanged() {
-  const bool pages = cache_.ForEachChanged(
+bool DataFile::PreserveChangedPages() {
+  return cache_.ForEachChanged(
       [this](auto& slot) { return data_.Preserve(static_cast<int64_t>(slot.key) * pageSize_, pageSize_); });
-  if (!pages) return false;
+}
+
+bool DataFile::PreserveChanged() {
+  if (!PreserveChangedPages()) return false;
   if (!writeThrough_) return space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()));
   if (spaceCountChanged_ && !space_.Preserve(0, kSpaceHeader)) return false;
   for (const int32_t page : changedSpace_) {
@@ -239,6 +242,11 @@ uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
   // The victim is the least recently used unchanged page, or the least recently used page when all are changed.
   auto* victim = cache_.IsFull() ? cache_.Victim() : nullptr;
   if (victim && victim->changed) {
+    // Every cached page is changed. When the journal does not keep this
+    // victim's flushed image yet, it takes those of all of them: the sync of
+    // the journal before this victim is written covers the next victims too.
+    const int64_t offset = static_cast<int64_t>(victim->key) * pageSize_;
+    if (!data_.IsPreserved(offset, pageSize_) && !PreserveChangedPages()) return nullptr;
     if (!WritePage(victim->key, victim->item.get())) return nullptr;
     cache_.SetChanged(victim->key, false);
   }
