@@ -128,8 +128,12 @@ int BtreeFile::Flush() {
   while (auto* slot = cache_.OldestChanged()) {
     uint8_t* image = slot->item.data();
     image[9] = 0;
+    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) {
+      // The node stays changed: a later flush writes it, or the journal puts the flushed one back.
+      image[9] = 1;
+      return -1;
+    }
     cache_.SetChanged(slot->key, false);
-    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) return -1;
   }
   return WriteHeader() && file_.Sync() ? 0 : -1;
 }

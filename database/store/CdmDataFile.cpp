@@ -185,20 +185,24 @@ bool DataFile::Flush() {
   // never counts bytes that its pages do not hold yet.
   // The journal keeps the flushed images of all of them before the first write.
   if (!PreserveChanged()) return false;
-  bool ok = true;
   while (auto* slot = cache_.OldestChanged()) {
+    // A page that cannot be written stays changed: a later flush writes it,
+    // or the journal puts the flushed one back.
+    if (!WritePage(slot->key, slot->item.get())) return false;
     cache_.SetChanged(slot->key, false);
-    ok = WritePage(slot->key, slot->item.get()) && ok;
   }
   if (writeThrough_) {
-    ok = ok && WriteChangedSpace();
+    if (!WriteChangedSpace()) return false;
   } else {
+    // The whole table is written at every flush: a failed write leaves nothing to remember.
     std::vector<uint8_t> table(used_.size() * 2);
     for (size_t page = 0; page < used_.size(); ++page) PutU16(table.data() + 2 * page, used_[page]);
-    ok = ok && WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
+    const bool written =
+        WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
     ForgetSpaceChanges();
+    if (!written) return false;
   }
-  return ok && data_.Sync() && space_.Sync();
+  return data_.Sync() && space_.Sync();
 }
 
 void DataFile::Watch(Journal* journal) {
