@@ -293,7 +293,7 @@ void SqliteOrderLines(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(SpreadDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SqliteSpreadDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SqliteSpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FileDbOrderLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteOrderLines)->Unit(benchmark::kMicrosecond);

@@ -128,16 +128,22 @@ int BtreeFile::Flush() {
   while (auto* slot = cache_.OldestChanged()) {
     uint8_t* image = slot->item.data();
     image[9] = 0;
+    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) {
+      // The node stays changed: a later flush writes it, or the journal puts the flushed one back.
+      image[9] = 1;
+      return -1;
+    }
     cache_.SetChanged(slot->key, false);
-    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) return -1;
   }
   return WriteHeader() && file_.Sync() ? 0 : -1;
 }
 
 bool BtreeFile::PreserveChanged() {
-  const bool preserved =
-      cache_.ForEachChanged([this](auto& slot) { return file_.Preserve(OffsetOf(slot.key), kBlockSize); });
-  return preserved && file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()));
+  return PreserveChangedNodes() && file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()));
+}
+
+bool BtreeFile::PreserveChangedNodes() {
+  return cache_.ForEachChanged([this](auto& slot) { return file_.Preserve(OffsetOf(slot.key), kBlockSize); });
 }
 
 int BtreeFile::Close() {
@@ -192,6 +198,13 @@ BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
 BtreeFile::CachedNode* BtreeFile::TakeSlot(uint32_t offset) {
   if (cache_.IsFull()) {
     auto* victim = cache_.Victim();
+    // Every cached node is changed. When the journal does not keep this
+    // victim's flushed image yet, it takes those of all of them: the sync of
+    // the journal before this victim is written covers the next victims too.
+    if (victim && victim->changed && !file_.IsPreserved(OffsetOf(victim->key), kBlockSize) &&
+        !PreserveChangedNodes()) {
+      return nullptr;
+    }
     if (victim && victim->changed) {
       uint8_t* old = victim->item.data();
       old[9] = 0;

@@ -156,6 +156,8 @@ public:
 
 private:
   bool WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size);
+  //! Has the journal keep the flushed images of the changed nodes, without forcing it yet.
+  bool PreserveChangedNodes();
   //! The first 9 bytes of the free block at offset, from the cache when it is there: false when
   //! they cannot be read or do not mark a free block.
   bool ReadFreeHead(uint32_t offset, uint8_t* head);

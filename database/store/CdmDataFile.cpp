@@ -165,10 +165,13 @@ void DataFile::ForgetSpaceChanges() {
   spaceCountChanged_ = false;
 }
 
-bool DataFile::PreserveChanged() {
-  const bool pages = cache_.ForEachChanged(
+bool DataFile::PreserveChangedPages() {
+  return cache_.ForEachChanged(
       [this](auto& slot) { return data_.Preserve(static_cast<int64_t>(slot.key) * pageSize_, pageSize_); });
-  if (!pages) return false;
+}
+
+bool DataFile::PreserveChanged() {
+  if (!PreserveChangedPages()) return false;
   if (!writeThrough_) return space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()));
   if (spaceCountChanged_ && !space_.Preserve(0, kSpaceHeader)) return false;
   for (const int32_t page : changedSpace_) {
@@ -182,20 +185,24 @@ bool DataFile::Flush() {
   // never counts bytes that its pages do not hold yet.
   // The journal keeps the flushed images of all of them before the first write.
   if (!PreserveChanged()) return false;
-  bool ok = true;
   while (auto* slot = cache_.OldestChanged()) {
+    // A page that cannot be written stays changed: a later flush writes it,
+    // or the journal puts the flushed one back.
+    if (!WritePage(slot->key, slot->item.get())) return false;
     cache_.SetChanged(slot->key, false);
-    ok = WritePage(slot->key, slot->item.get()) && ok;
   }
   if (writeThrough_) {
-    ok = ok && WriteChangedSpace();
+    if (!WriteChangedSpace()) return false;
   } else {
+    // The whole table is written at every flush: a failed write leaves nothing to remember.
     std::vector<uint8_t> table(used_.size() * 2);
     for (size_t page = 0; page < used_.size(); ++page) PutU16(table.data() + 2 * page, used_[page]);
-    ok = ok && WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
+    const bool written =
+        WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
     ForgetSpaceChanges();
+    if (!written) return false;
   }
-  return ok && data_.Sync() && space_.Sync();
+  return data_.Sync() && space_.Sync();
 }
 
 void DataFile::Watch(Journal* journal) {
@@ -239,6 +246,11 @@ uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
   // The victim is the least recently used unchanged page, or the least recently used page when all are changed.
   auto* victim = cache_.IsFull() ? cache_.Victim() : nullptr;
   if (victim && victim->changed) {
+    // Every cached page is changed. When the journal does not keep this
+    // victim's flushed image yet, it takes those of all of them: the sync of
+    // the journal before this victim is written covers the next victims too.
+    const int64_t offset = static_cast<int64_t>(victim->key) * pageSize_;
+    if (!data_.IsPreserved(offset, pageSize_) && !PreserveChangedPages()) return nullptr;
     if (!WritePage(victim->key, victim->item.get())) return nullptr;
     cache_.SetChanged(victim->key, false);
   }

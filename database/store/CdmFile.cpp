@@ -53,6 +53,10 @@ bool File::Preserve(int64_t offset, int64_t size) const {
   return !journal_ || journal_->Keep(which_, offset, size);
 }
 
+bool File::IsPreserved(int64_t offset, int64_t size) const {
+  return !journal_ || journal_->IsKept(which_, offset, size);
+}
+
 bool File::Truncate(int64_t size) const { return fd_ >= 0 && ::ftruncate(fd_, size) == 0; }
 
 bool File::Exists(const std::string& name) {

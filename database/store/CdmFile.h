@@ -53,6 +53,8 @@ public:
   [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, int64_t size) const;
   //! Has the journal keep the flushed image of a range about to be written, without forcing it yet.
   [[nodiscard]] bool Preserve(int64_t offset, int64_t size) const;
+  //! Whether the journal keeps the flushed image of the range already (always, for a file not watched).
+  bool IsPreserved(int64_t offset, int64_t size) const;
   //! Watches the file as file `which` of journal (nullptr ends the watch).
   void Watch(Journal* journal, int which);
   [[nodiscard]] bool Truncate(int64_t size) const;

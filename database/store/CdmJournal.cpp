@@ -170,6 +170,16 @@ bool Journal::Keep(int which, int64_t offset, int64_t size) {
   return true;
 }
 
+bool Journal::IsKept(int which, int64_t offset, int64_t size) const {
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  if (!started_ || size <= 0 || offset >= flushed) return true;
+  const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
+  for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
+    if (!kept_.contains(Key(which, chunk))) return false;
+  }
+  return true;
+}
+
 bool Journal::Protect(int which, int64_t offset, int64_t size) {
   if (!Keep(which, offset, size)) return false;
   if (synced_) return true;

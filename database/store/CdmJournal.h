@@ -49,6 +49,8 @@ public:
   void Start(const std::string& name);
   //! Appends the flushed image of every chunk of [offset, offset + size) not kept yet, without forcing it to disk.
   [[nodiscard]] bool Keep(int which, int64_t offset, int64_t size);
+  //! Whether the flushed image of every chunk of [offset, offset + size) is kept, or needs no keeping.
+  bool IsKept(int which, int64_t offset, int64_t size) const;
   //! Keep, then forces the journal to disk: the range may be overwritten after this.
   [[nodiscard]] bool Protect(int which, int64_t offset, int64_t size);
   //! After every file of the store has been forced to disk: the journal is

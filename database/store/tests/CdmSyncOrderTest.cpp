@@ -118,52 +118,101 @@ std::vector<int32_t> InsertKeys(int32_t first, int32_t count) {
   return records;
 }
 
-class CdmSyncCountTest : public testing::TestWithParam<int32_t> {};
+class CdmSyncCountTest : public testing::TestWithParam<int32_t> {
+protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  void TearDown() override {
+    SetFileHook(nullptr);
+    while (cdm_close_store() == 1) {
+    }
+  }
+
+  //! A flushed store of `rows` records of one table, whose record numbers go
+  //! to records_; with cache, its index and data files keep that many blocks.
+  void MakeStore(int32_t rows, int cache = 0) {
+    ASSERT_EQ(cdm_open_store(1, Base().c_str()), 1);
+    cdm_set_write_through(1);
+    if (cache > 0) {
+      cdm_current_store()->Index().SetCacheCapacity(cache);
+      cdm_current_store()->Data().SetCacheCapacity(cache);
+    }
+    const uint8_t header[] = {2, 0, 0, 0};
+    const uint8_t types[] = {2, 0xC4, 5, 0};
+    ASSERT_EQ(cdm_current_store()->Tables().CreateTable(header, types, nullptr, nullptr), 1);
+    records_ = InsertKeys(0, rows);
+    ASSERT_EQ(records_.size(), static_cast<size_t>(rows));
+    ASSERT_EQ(cdm_flush(), 1);
+  }
+
+  //! Deletes every (rows / 1,000)th record and commits, the file events going to order.
+  void DeleteSpreadAndCommit(int32_t rows) {
+    order = Order();
+    SetFileHook(Record);
+    for (int32_t key = 0; key < rows; key += rows / 1000)
+      ASSERT_EQ(cdm_current_store()->Tables().DeleteRecord(1, records_[static_cast<size_t>(key)], nullptr), kStoreDone)
+          << key;
+    ASSERT_EQ(cdm_flush(), 1);
+    SetFileHook(nullptr);
+  }
+
+  //! Reopens the store: the deleted records are gone, the others read, and new records go in.
+  void ExpectOnlyTheDeletedGone(int32_t rows) {
+    ASSERT_EQ(cdm_close_store(), 1);
+    ASSERT_EQ(cdm_open_store(0, Base().c_str()), 1);
+    CdmVec* fields[2] = {cdm_vec_new(1, 16), cdm_vec_new(1, 16)};
+    const int32_t step = rows / 1000;
+    for (int32_t key = 0; key < rows; ++key) {
+      const int read = cdm_current_store()->Tables().ReadRecord(1, records_[static_cast<size_t>(key)], fields);
+      EXPECT_EQ(read, key % step == 0 ? 0 : 1) << key;
+    }
+    for (CdmVec* field : fields) cdm_vec_free(field);
+    EXPECT_EQ(InsertKeys(rows, 1000).size(), 1000u);
+    EXPECT_EQ(cdm_close_store(), 1);
+  }
+
+  std::string Base() const { return dir.path().toStdString() + "/s"; }
+
+  QTemporaryDir dir;
+  std::vector<int32_t> records_;
+};
 
 // Deleting records merges index nodes and frees blocks; a freed block waits
 // for the commit like every other changed node, so the commit's syncs are the
 // journal's once and each file's, however many records it deletes.
 TEST_P(CdmSyncCountTest, ACommitDeletingAThousandSpreadRecordsSyncsABoundedNumberOfTimes) {
   const int32_t rows = GetParam();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string base = dir.path().toStdString() + "/s";
-  ASSERT_EQ(cdm_open_store(1, base.c_str()), 1);
-  cdm_set_write_through(1);
-  const uint8_t header[] = {2, 0, 0, 0};
-  const uint8_t types[] = {2, 0xC4, 5, 0};
-  ASSERT_EQ(cdm_current_store()->Tables().CreateTable(header, types, nullptr, nullptr), 1);
-  const std::vector<int32_t> records = InsertKeys(0, rows);
-  ASSERT_EQ(records.size(), static_cast<size_t>(rows));
-  ASSERT_EQ(cdm_flush(), 1);
-  order = Order();
-  SetFileHook(Record);
-  const int32_t step = rows / 1000;
-  for (int32_t key = 0; key < rows; key += step)
-    ASSERT_EQ(cdm_current_store()->Tables().DeleteRecord(1, records[static_cast<size_t>(key)], nullptr), kStoreDone)
-        << key;
-  ASSERT_EQ(cdm_flush(), 1);
-  SetFileHook(nullptr);
+  MakeStore(rows);
+  DeleteSpreadAndCommit(rows);
   // The journal before the first write-back and after it is emptied, and each of the four files once.
   EXPECT_LE(order.syncs, 6);
   EXPECT_EQ(order.commits, 1);
   EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
-  ASSERT_EQ(cdm_close_store(), 1);
-
   // The freed blocks reached the file as a free chain: the store opens, the
   // deleted records are gone, the others read, and new records reuse the blocks.
-  ASSERT_EQ(cdm_open_store(0, base.c_str()), 1);
-  CdmVec* fields[2] = {cdm_vec_new(1, 16), cdm_vec_new(1, 16)};
-  for (int32_t key = 0; key < rows; ++key) {
-    const int read = cdm_current_store()->Tables().ReadRecord(1, records[static_cast<size_t>(key)], fields);
-    EXPECT_EQ(read, key % step == 0 ? 0 : 1) << key;
-  }
-  for (CdmVec* field : fields) cdm_vec_free(field);
-  EXPECT_EQ(InsertKeys(rows, 1000).size(), 1000u);
-  EXPECT_EQ(cdm_close_store(), 1);
+  ExpectOnlyTheDeletedGone(rows);
+}
+
+class CdmSmallCacheSyncCountTest : public CdmSyncCountTest {};
+
+// Caches of 50 blocks are full of changed ones long before the commit, so
+// every block read gives one back to its file. The journal is then synced
+// once for every cacheful of changed blocks, not once for each block given back.
+TEST_P(CdmSmallCacheSyncCountTest, ADeleteThroughFullCachesSyncsOncePerCachefulOfChangedBlocks) {
+  constexpr int kCache = 50;
+  const int32_t rows = GetParam();
+  MakeStore(rows, kCache);
+  DeleteSpreadAndCommit(rows);
+  // A delete changes its record's page and its index leaf (a merge, the leaf
+  // beside it): 1,000 deletes change at most 3,000 blocks, each given back at
+  // most once before the commit, whose syncs are the 6 above.
+  EXPECT_LE(order.syncs, 6 + 3000 / kCache) << order.syncs;
+  EXPECT_EQ(order.commits, 1);
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
+  ExpectOnlyTheDeletedGone(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CdmSyncCountTest, testing::Values(5000, 20000, 60000));
+INSTANTIATE_TEST_SUITE_P(Rows, CdmSmallCacheSyncCountTest, testing::Values(20000, 60000));
 
 } // namespace
 
