@@ -391,16 +391,17 @@ int XinWCore::OnMenuCommand(int32_t id) {
   if (!window_)
     return 0;
   if (QWidget* foreign = ForeignCommandTarget(frame ? frame->LastPopupFrame() : nullptr)) {
-    // The widget holding the focus takes the command: another native window through its own
-    // command handling; a plain Qt widget has no commands (its edit commands reach it as the
-    // standard edit keys from the frame).
+    // Another native window holding the focus takes the command through its own command
+    // handling. A plain Qt widget (an editor inside a window) has no command handling of its
+    // own, so the command stays this window's: its menus work while one of its editors holds
+    // the focus, and the widget's edit commands reach it as the standard edit keys.
     XinWCore* core = XinWCoreOf(foreign);
     if (core && core != this) {
       ++g_commandForwarding;
       (void)core->OnCommand(id); // the command was taken whether that window handled it or not
       --g_commandForwarding;
+      return 1;
     }
-    return 1;
   }
   XinEvent event = MakeEvent(XinEventMenuCommand);
   event.command.command = id;

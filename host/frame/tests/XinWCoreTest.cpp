@@ -415,14 +415,15 @@ std::vector<int32_t> CommandsOf(XinWindow* window) {
   return commands;
 }
 
-TEST_F(XinWCoreTest, AMenuCommandGoesToAForeignWidgetHoldingTheFocusInsteadOfTheDocument) {
+TEST_F(XinWCoreTest, AMenuCommandStaysTheDocumentsWhileAQtEditorOfItHoldsTheFocus) {
   auto* editor = new QLineEdit(surface_);
   editor->show();
   editor->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), editor);
   XinRecorded().clear();
   EXPECT_EQ(window_->core->OnMenuCommand(500), 1);
-  EXPECT_TRUE(CommandsOf(window_).empty());
+  EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{500});
+  XinRecorded().clear();
   surface_->setFocus();
   EXPECT_EQ(window_->core->OnMenuCommand(501), 1);
   EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{501});
