@@ -18,6 +18,7 @@
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -447,6 +448,13 @@ void lm_draw_visible_rows(LM_RECORD* lm) {
 }
 
 void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) {
+  if (only_column >= 0)
+    lm_draw_cells(lm, from, to, only_column, only_column);
+  else
+    lm_draw_cells(lm, from, to, 0, INT32_MAX);
+}
+
+void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column, int32_t last_column) {
   const XiIntRecordWindow* recwin = lm->recwin;
   if (recwin->first < 0 || !lm->window)
     return;
@@ -460,7 +468,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) 
     const int32_t top = lm->rows_area_top + row->top;
     const int32_t bottom = std::min(top + row->height, area.bottom);
     for (int16_t c = 0; c < lm->nbr_columns; ++c) {
-      if (Hidden(lm, c) || (only_column >= 0 && c != only_column))
+      if (Hidden(lm, c) || c < first_column || c > last_column)
         continue;
       XiIntCellImp* cell = lm->rows->CellAt(index, c);
       if (!cell)

@@ -17,6 +17,8 @@ void lm_paint(LM_RECORD* lm, int16_t only_where_needed);
 void lm_draw_visible_rows(LM_RECORD* lm);
 //! Draws the shown rows of the range, all columns or only the one given.
 void lm_draw_rows(LM_RECORD* lm, int32_t first, int32_t last, int32_t only_column = -1);
+//! Draws the shown rows of the range, the columns from the first to the last (both included).
+void lm_draw_cells(LM_RECORD* lm, int32_t first, int32_t last, int32_t first_column, int32_t last_column);
 //! Draws the headings.
 void lm_heading_draw(LM_RECORD* lm);
 //! The colours a cell is drawn in: its own, its row's, the list's, in inverse video when selected.
