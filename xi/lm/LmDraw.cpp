@@ -616,3 +616,18 @@ void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {
            Color(lm, 7));
   }
 }
+
+int32_t lm_cell_button_width(const LM_RECORD* lm) {
+  return lm->row_pitch - (lm->frame_focus_row ? 2 : 0);
+}
+
+int32_t lm_cell_button_inset(const LM_RECORD* lm) {
+  return lm->focus_column_lines ? 2 : 0;
+}
+
+int32_t lm_cell_bitmap_width(const LM_RECORD* lm, const XiIntCellImp* cell, int32_t column, int32_t room) {
+  if (!cell->bitmap || cell->button_kind == 3 || column < 0 || column >= lm->nbr_columns ||
+      !lm->columns[column]->bitmap_side)
+    return 0;
+  return std::clamp<int32_t>(cell->bitmap->image.width(), 0, std::max(room, 0));
+}
