@@ -4,6 +4,7 @@
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinSystem.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiDraw.h"
 #include "xi/XiFontUse.h"
@@ -258,9 +259,18 @@ int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   return lm->left + column->x - (index >= lm->fixed_columns ? lm->scroll_offset : 0);
 }
 
+//! The background under a cell's own bitmap: the cell's back colour, else its row's colour, else the
+//! button face for a 3-D column and the list's back colour for a flat one.
+int32_t BitmapBack(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECORD* column) {
+  if (cell->back_color)
+    return cell->back_color;
+  if (cell->row && cell->row->row_color)
+    return cell->row->row_color;
+  return column->cell_look ? XinColorSystemGet(2) : Color(lm, 2);
+}
+
 //! A cell's own bitmap at the left end of the cell (the right end for bitmap side 2), cut to the
-//! cell, over the cell's or the list's back colour, inverted when the cell shows selected; the width
-//! it takes.
+//! cell, over its background, inverted when the cell shows selected; the width it takes.
 int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECORD* column, XinRect rect,
                    bool selected) {
   XinWindow* window = lm->window;
@@ -268,7 +278,7 @@ int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECO
     ++rect.left;
     --rect.right;
   }
-  Fill(window, rect, cell->back_color ? cell->back_color : Color(lm, 2));
+  Fill(window, rect, BitmapBack(lm, cell, column));
   const QImage& image = cell->bitmap->image;
   const int32_t width = std::min(int32_t(image.width()), rect.right - rect.left);
   const int32_t height = std::min(int32_t(image.height()), rect.bottom - rect.top);
@@ -284,6 +294,16 @@ int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECO
     XinWindowDrawModeSet(window, 0);
   }
   return width;
+}
+
+//! A side button's outline in the cell: a square at the left end (kind 1) or the right end (kind 2),
+//! standing in from its end while the list frames its focus column; a list that frames its focus row
+//! takes 2 pixels off its top and bottom.
+XinRect SideButtonRect(const LM_RECORD* lm, const XinRect& cell, int32_t kind) {
+  const int32_t side = lm_cell_button_width(lm), inset = lm_cell_button_inset(lm);
+  const int32_t shrink = lm->frame_focus_row ? 2 : 0;
+  const int32_t left = kind == 1 ? cell.left + inset : cell.right - inset - side;
+  return XinRect{cell.top + shrink, left, cell.top + lm->row_pitch - shrink, left + side};
 }
 
 //! A scrolling column scrolled out of the visible part is not drawn.
@@ -512,10 +532,13 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
       }
       XinRect textArea = text;
       if (cell->button_kind == 1 || cell->button_kind == 2) {
-        const int32_t side = lm->row_pitch;
-        const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
-                                                      : XinRect{text.top, text.right - side, text.top + side, text.right};
+        const XinRect square = SideButtonRect(lm, text, cell->button_kind);
+        // Within the button's column, the rows area and the list.
+        const XinRect clip{std::max(area.top, lm->top), rect.left, std::min(area.bottom, lm->bottom),
+                           std::min(rect.right + 1, lm->pixel_width ? lm->visible_right : lm->right)};
+        XinWindowClipSet(window, &clip);
         Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c), cell->button_bitmap);
+        XinWindowClipSet(window, nullptr);
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
