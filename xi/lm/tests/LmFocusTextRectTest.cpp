@@ -2,6 +2,7 @@
 
 #include "host/native/XinBitmaps.h"
 #include "xi/XiList.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
 #include "xi/te/TxtRecord.h"
