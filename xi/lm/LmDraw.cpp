@@ -95,10 +95,11 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! The column's left edge in the window: scrolling columns move by the scroll offset.
 //! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
 //! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
 //! Clipped to the clip rectangle when given, else to the text's own rectangle.
+//! Every list centres its cell texts vertically: a list definition carries no setting that would
+//! put them at the top of their rows.
 void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib,
                  const XinRect* clip = nullptr) {
   if (!font || !text || !*text)
@@ -252,6 +253,7 @@ bool ButtonDown(const LM_RECORD* lm, int32_t row, int32_t column) {
   return track.button_active && track.button_down && track.button_row == row && track.button_column == column;
 }
 
+//! The column's left edge in the window: scrolling columns move by the scroll offset.
 int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   int32_t index = 0;
   while (index < lm->nbr_columns && lm->columns[index] != column)
@@ -531,6 +533,7 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
         continue;
       }
       XinRect textArea = text;
+      // A side button shows in every row: a cell request answers no flag that keeps it to the focus.
       if (cell->button_kind == 1 || cell->button_kind == 2) {
         const XinRect square = SideButtonRect(lm, text, cell->button_kind);
         // Within the button's column, the rows area and the list.
@@ -541,6 +544,7 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
         XinWindowClipSet(window, nullptr);
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
+      // One line per cell: a column carries no setting that would wrap its texts.
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
       // The text sits in the whole row; a flat column's is clipped to the rows area, a 3-D column's
       // only to its cell, so the text of a partly shown last row is drawn whole.
