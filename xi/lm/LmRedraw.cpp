@@ -28,11 +28,9 @@ void FlushLists(XI_OBJ* object, int16_t no_restart) {
   }
 }
 
-//! Draws each pending range clipped to the shown rows and columns, with the focus cell's editing
-//! suspended so that its cell is drawn from the edited text.
+//! Draws each pending range clipped to the shown rows and columns.
 void DrawPending(LM_RECORD* lm) {
   const XiIntRecordWindow* window = lm->recwin;
-  lm_stop_edit(lm);
   for (int32_t i = 0; i < lm->pending_count; ++i) {
     const LM_REDRAW_RANGE& range = lm->pending_redraws[i];
     const int32_t first = std::max(range.first_row, window->first);
@@ -64,6 +62,10 @@ void lm_redraw_defer(LM_RECORD* lm, const LM_REDRAW_RANGE& range) {
 }
 
 void lm_redraw_flush(LM_RECORD* lm, int16_t no_restart) {
+  // The focus cell's editing goes on while the ranges are drawn, so there is nothing to restart:
+  // suspending it would write the editor's text into the cell, over a text that a cell request gave
+  // the cell meanwhile (a cleared value would come back).
+  (void)no_restart;
   if (lm->pending_count == 0)
     return;
   XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj);
@@ -72,16 +74,12 @@ void lm_redraw_flush(LM_RECORD* lm, int16_t no_restart) {
   const bool drawn = visible && (!itf || !itf->unpainted);
   if (drawn)
     DrawPending(lm);
-  if (visible) {
-    if (!no_restart)
-      lm_start_edit(lm, 0);
-    // The cells drawn may lie under the editor: it is placed in its cell again and paints over it.
-    if (lm_edit_state(lm) == LM_EDIT_LIVE) {
-      if (drawn)
-        lm_focus_paint(lm);
-      else
-        lm_focus_editor_place(lm);
-    }
+  // The cells drawn may lie under the editor: it is placed in its cell again and paints over it.
+  if (visible && lm_edit_state(lm) == LM_EDIT_LIVE) {
+    if (drawn)
+      lm_focus_paint(lm);
+    else
+      lm_focus_editor_place(lm);
   }
   lm_redraw_discard(lm);
 }

@@ -4,7 +4,6 @@
 #include "xi/lm/XiIntCellImp.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
-#include "xi/te/TxtRecord.h"
 
 #include <climits>
 #include <string>
@@ -18,7 +17,7 @@ using lmtest::Source;
 //! Flushing the pending ranges of a shown list whose focus cell is being edited.
 class LmRedrawFlushTest : public ListFixture {
 protected:
-  //! Builds the list, paints it once and puts the caret at the end of the focus cell (0, 0).
+  //! Builds the list and paints it once, with the focus cell (0, 0) being edited.
   void BuildShown() {
     Build();
     (void)Shown();
@@ -44,45 +43,6 @@ protected:
       Lm()->rows->CellAt(row, c)->requested = 0;
   }
 };
-
-struct RestartCase {
-  const char* name;
-  int16_t no_restart;
-  int32_t state_after; //!< the editing state after the flush
-};
-
-class LmRedrawFlushRestart : public LmRedrawFlushTest, public ::testing::WithParamInterface<RestartCase> {};
-
-TEST_P(LmRedrawFlushRestart, EditingIsSuspendedForTheDrawingAndResumedUnlessAskedNotTo) {
-  const RestartCase& c = GetParam();
-  BuildShown();
-  Key(Qt::Key_End);
-  Type("xy");
-  ASSERT_STREQ(lm_focus_editor(Lm())->text, "R1C0xy");
-  lm_redraw_defer(Lm(), {1, 0, 1, INT32_MAX});
-  lm_redraw_flush(Lm(), c.no_restart);
-  EXPECT_EQ(lm_edit_state(Lm()), c.state_after);
-  // Suspending saved the edited text, and gave it to the cell that the drawing showed.
-  EXPECT_STREQ(lm_focus_record(Lm())->text, "R1C0xy");
-  EXPECT_STREQ(Lm()->rows->CellAt(0, 0)->Text(), "R1C0xy");
-  EXPECT_EQ(Lm()->pending_count, 0);
-  if (c.state_after != LM_EDIT_LIVE)
-    return;
-  XI_TEXT* editor = lm_focus_editor(Lm());
-  ASSERT_NE(editor, nullptr);
-  EXPECT_STREQ(editor->text, "R1C0xy");
-  int32_t start = -1, end = -1;
-  lm_get_edit_sel(Lm(), &start, &end);
-  EXPECT_EQ(start, 6) << "the caret where it was";
-  EXPECT_EQ(end, 6);
-}
-
-const RestartCase kRestarts[] = {
-    {"Resumed", 0, LM_EDIT_LIVE},
-    {"LeftSuspended", 1, LM_EDIT_SUSPENDED},
-};
-INSTANTIATE_TEST_SUITE_P(Restart, LmRedrawFlushRestart, ::testing::ValuesIn(kRestarts),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ColumnsCase {
   const char* name;
