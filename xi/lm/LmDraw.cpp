@@ -4,6 +4,7 @@
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinSystem.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiDraw.h"
 #include "xi/XiFontUse.h"
@@ -18,6 +19,7 @@
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -93,10 +95,11 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! The column's left edge in the window: scrolling columns move by the scroll offset.
 //! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
 //! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
 //! Clipped to the clip rectangle when given, else to the text's own rectangle.
+//! Every list centres its cell texts vertically: a list definition carries no setting that would
+//! put them at the top of their rows.
 void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib,
                  const XinRect* clip = nullptr) {
   if (!font || !text || !*text)
@@ -250,6 +253,7 @@ bool ButtonDown(const LM_RECORD* lm, int32_t row, int32_t column) {
   return track.button_active && track.button_down && track.button_row == row && track.button_column == column;
 }
 
+//! The column's left edge in the window: scrolling columns move by the scroll offset.
 int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   int32_t index = 0;
   while (index < lm->nbr_columns && lm->columns[index] != column)
@@ -257,9 +261,18 @@ int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   return lm->left + column->x - (index >= lm->fixed_columns ? lm->scroll_offset : 0);
 }
 
+//! The background under a cell's own bitmap: the cell's back colour, else its row's colour, else the
+//! button face for a 3-D column and the list's back colour for a flat one.
+int32_t BitmapBack(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECORD* column) {
+  if (cell->back_color)
+    return cell->back_color;
+  if (cell->row && cell->row->row_color)
+    return cell->row->row_color;
+  return column->cell_look ? XinColorSystemGet(2) : Color(lm, 2);
+}
+
 //! A cell's own bitmap at the left end of the cell (the right end for bitmap side 2), cut to the
-//! cell, over the cell's or the list's back colour, inverted when the cell shows selected; the width
-//! it takes.
+//! cell, over its background, inverted when the cell shows selected; the width it takes.
 int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECORD* column, XinRect rect,
                    bool selected) {
   XinWindow* window = lm->window;
@@ -267,7 +280,7 @@ int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECO
     ++rect.left;
     --rect.right;
   }
-  Fill(window, rect, cell->back_color ? cell->back_color : Color(lm, 2));
+  Fill(window, rect, BitmapBack(lm, cell, column));
   const QImage& image = cell->bitmap->image;
   const int32_t width = std::min(int32_t(image.width()), rect.right - rect.left);
   const int32_t height = std::min(int32_t(image.height()), rect.bottom - rect.top);
@@ -283,6 +296,16 @@ int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECO
     XinWindowDrawModeSet(window, 0);
   }
   return width;
+}
+
+//! A side button's outline in the cell: a square at the left end (kind 1) or the right end (kind 2),
+//! standing in from its end while the list frames its focus column; a list that frames its focus row
+//! takes 2 pixels off its top and bottom.
+XinRect SideButtonRect(const LM_RECORD* lm, const XinRect& cell, int32_t kind) {
+  const int32_t side = lm_cell_button_width(lm), inset = lm_cell_button_inset(lm);
+  const int32_t shrink = lm->frame_focus_row ? 2 : 0;
+  const int32_t left = kind == 1 ? cell.left + inset : cell.right - inset - side;
+  return XinRect{cell.top + shrink, left, cell.top + lm->row_pitch - shrink, left + side};
 }
 
 //! A scrolling column scrolled out of the visible part is not drawn.
@@ -447,6 +470,13 @@ void lm_draw_visible_rows(LM_RECORD* lm) {
 }
 
 void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) {
+  if (only_column >= 0)
+    lm_draw_cells(lm, from, to, only_column, only_column);
+  else
+    lm_draw_cells(lm, from, to, 0, INT32_MAX);
+}
+
+void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column, int32_t last_column) {
   const XiIntRecordWindow* recwin = lm->recwin;
   if (recwin->first < 0 || !lm->window)
     return;
@@ -460,7 +490,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) 
     const int32_t top = lm->rows_area_top + row->top;
     const int32_t bottom = std::min(top + row->height, area.bottom);
     for (int16_t c = 0; c < lm->nbr_columns; ++c) {
-      if (Hidden(lm, c) || (only_column >= 0 && c != only_column))
+      if (Hidden(lm, c) || c < first_column || c > last_column)
         continue;
       XiIntCellImp* cell = lm->rows->CellAt(index, c);
       if (!cell)
@@ -503,13 +533,18 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to, int32_t only_column) 
         continue;
       }
       XinRect textArea = text;
+      // A side button shows in every row: a cell request answers no flag that keeps it to the focus.
       if (cell->button_kind == 1 || cell->button_kind == 2) {
-        const int32_t side = lm->row_pitch;
-        const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
-                                                      : XinRect{text.top, text.right - side, text.top + side, text.right};
+        const XinRect square = SideButtonRect(lm, text, cell->button_kind);
+        // Within the button's column, the rows area and the list.
+        const XinRect clip{std::max(area.top, lm->top), rect.left, std::min(area.bottom, lm->bottom),
+                           std::min(rect.right + 1, lm->pixel_width ? lm->visible_right : lm->right)};
+        XinWindowClipSet(window, &clip);
         Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c), cell->button_bitmap);
+        XinWindowClipSet(window, nullptr);
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
+      // One line per cell: a column carries no setting that would wrap its texts.
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
       // The text sits in the whole row; a flat column's is clipped to the rows area, a 3-D column's
       // only to its cell, so the text of a partly shown last row is drawn whole.
@@ -607,4 +642,19 @@ void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {
       Fill(lm->window, XinRect{lm->top + 2, end, std::min(filled, lm->rows_area_bottom), lm->visible_right},
            Color(lm, 7));
   }
+}
+
+int32_t lm_cell_button_width(const LM_RECORD* lm) {
+  return lm->row_pitch - (lm->frame_focus_row ? 2 : 0);
+}
+
+int32_t lm_cell_button_inset(const LM_RECORD* lm) {
+  return lm->focus_column_lines ? 2 : 0;
+}
+
+int32_t lm_cell_bitmap_width(const LM_RECORD* lm, const XiIntCellImp* cell, int32_t column, int32_t room) {
+  if (!cell->bitmap || cell->button_kind == 3 || column < 0 || column >= lm->nbr_columns ||
+      !lm->columns[column]->bitmap_side)
+    return 0;
+  return std::clamp<int32_t>(cell->bitmap->image.width(), 0, std::max(room, 0));
 }

@@ -122,16 +122,21 @@ XI_TEXT* Editor(LM_RECORD* lm) {
   return focus->editor;
 }
 
-//! The cell's text area in window pixels: the cell inset by preference 15 at the sides, less its
-//! button's room.
+//! The cell's text area in window pixels: the cell inset by preference 15 at the sides, less the room
+//! of its bitmap beside the text and of its side button, each at the end its cell puts it.
 XinRect TextRect(LM_RECORD* lm, int32_t row, int32_t column, const XiIntCellImp* cell) {
   XinRect rect{};
   lm_get_cell_rect(&rect, lm, row, column, 1, 1);
-  const int32_t side = lm->row_pitch;
+  const int32_t bitmap = lm_cell_bitmap_width(lm, cell, column, rect.right - rect.left);
+  if (lm->columns[column]->bitmap_side == 2)
+    rect.right -= bitmap;
+  else
+    rect.left += bitmap;
+  const int32_t button = lm_cell_button_width(lm) + lm_cell_button_inset(lm);
   if (cell->button_kind == 1)
-    rect.left += side;
+    rect.left += button;
   else if (cell->button_kind == 2)
-    rect.right -= side;
+    rect.right -= button;
   rect.right = std::max(rect.right, rect.left + 1);
   return rect;
 }
@@ -222,6 +227,30 @@ bool Focusable(LM_RECORD* lm, int32_t row, int32_t column) {
   if (!cell->requested)
     lm_do_cell_request(lm, row, column, 1);
   return lm_cell_can_focus(lm, row, column);
+}
+
+//! Recomputes the focus row's height after its edited text went into its cell; the rows are laid out
+//! anew when it changed.
+void FocusRowHeight(LM_RECORD* lm) {
+  int32_t row = 0, column = 0;
+  int16_t flag = 0;
+  XiIntRowImp* held = FocusCell(lm, &row, &column, &flag) && !flag ? lm->rows->RowAt(row) : nullptr;
+  if (!held)
+    return;
+  const int32_t before = held->height;
+  held->CalcHeight(lm);
+  if (held->height != before && lm->recwin->RecalcHeights())
+    InvalidateRowsArea(lm);
+}
+
+//! The focus row is drawn again when its height is no longer the one it had when editing began.
+void RedrawChangedFocusRow(LM_RECORD* lm) {
+  int32_t row = 0, column = 0;
+  int16_t flag = 0;
+  const LM_FOCUS_RECORD* focus = lm->focus_record;
+  const XiIntRowImp* held = focus && FocusCell(lm, &row, &column, &flag) && !flag ? lm->rows->RowAt(row) : nullptr;
+  if (held && held->height != focus->row_height)
+    lm_redraw_defer(lm, LM_REDRAW_RANGE{row, 0, row, INT32_MAX});
 }
 
 int32_t MoveCode(int32_t key) {
@@ -757,6 +786,7 @@ int16_t lm_key_navigate(LM_RECORD* lm, XinEvent* native) {
   XiIntRecordWindow* window = lm->recwin;
   if (before || after) {
     lm_stop_edit(lm);
+    FocusRowHeight(lm);
     if (ScrollRows(lm, before ? -1 : 1) == 0)
       scrolled = 1;
     if (!FocusCell(lm, &row, &column, &flag))
@@ -786,6 +816,17 @@ int16_t lm_key_navigate(LM_RECORD* lm, XinEvent* native) {
         break;
     if (lm_get_row_index(lm, record) >= 0)
       target_row = lm_get_row_index(lm, record);
+    RedrawChangedFocusRow(lm);
+    // The rows moved: the search starts again from the focus cell where it now is, while it is shown.
+    int32_t again_row = 0, again_column = 0;
+    if (FocusCell(lm, &again_row, &again_column, &flag) && !flag && FullyShown(lm, again_row)) {
+      go = 1;
+      lm_find_focusable_cell(lm, &again_row, &again_column, &go, key, &before, &after);
+      if (!go && !before && !after) {
+        target_row = again_row;
+        target_column = again_column;
+      }
+    }
   }
   (void)lm_send_callback(lm, LM_CB_FOCUS, target_row, target_column, native, nullptr, MoveCode(key), 0, nullptr,
                          scrolled);

@@ -5,6 +5,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmDraw.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 
@@ -24,6 +25,19 @@ void FlushLists(XI_OBJ* object, int16_t no_restart) {
     XI_OBJ* child = object->children[i];
     if (child->type == XIT_LIST && child->v.list && child->v.list->lm)
       lm_redraw_flush(child->v.list->lm, no_restart);
+  }
+}
+
+//! Draws each pending range clipped to the shown rows and columns.
+void DrawPending(LM_RECORD* lm) {
+  const XiIntRecordWindow* window = lm->recwin;
+  for (int32_t i = 0; i < lm->pending_count; ++i) {
+    const LM_REDRAW_RANGE& range = lm->pending_redraws[i];
+    const int32_t first = std::max(range.first_row, window->first);
+    const int32_t last = std::min(range.last_row, window->last);
+    const int32_t lastColumn = std::min<int32_t>(range.last_column, lm->nbr_columns - 1);
+    if (last >= first)
+      lm_draw_cells(lm, first, last, range.first_column, lastColumn);
   }
 }
 
@@ -47,19 +61,25 @@ void lm_redraw_defer(LM_RECORD* lm, const LM_REDRAW_RANGE& range) {
   lm->pending_redraws[lm->pending_count++] = range;
 }
 
-void lm_redraw_flush(LM_RECORD* lm, int16_t) {
+void lm_redraw_flush(LM_RECORD* lm, int16_t no_restart) {
+  // The focus cell's editing goes on while the ranges are drawn, so there is nothing to restart:
+  // suspending it would write the editor's text into the cell, over a text that a cell request gave
+  // the cell meanwhile (a cleared value would come back).
+  (void)no_restart;
   if (lm->pending_count == 0)
     return;
   XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj);
-  const bool drawn = lm->window && (lm->attrib & XI_ATR_VISIBLE) && (!itf || !itf->unpainted);
-  const XiIntRecordWindow* window = lm->recwin;
-  for (int32_t i = 0; drawn && window->first >= 0 && i < lm->pending_count; ++i) {
-    const LM_REDRAW_RANGE& range = lm->pending_redraws[i];
-    const int32_t first = std::max(range.first_row, window->first);
-    const int32_t last = std::min(range.last_row, window->last);
-    const int32_t lastColumn = std::min<int32_t>(range.last_column, lm->nbr_columns - 1);
-    if (last >= first && lastColumn >= range.first_column)
-      lm_draw_rows(lm, first, last);
+  const bool visible = lm->window && (lm->attrib & XI_ATR_VISIBLE);
+  // The first paint of the interface draws everything anyway.
+  const bool drawn = visible && (!itf || !itf->unpainted);
+  if (drawn)
+    DrawPending(lm);
+  // The cells drawn may lie under the editor: it is placed in its cell again and paints over it.
+  if (visible && lm_edit_state(lm) == LM_EDIT_LIVE) {
+    if (drawn)
+      lm_focus_paint(lm);
+    else
+      lm_focus_editor_place(lm);
   }
   lm_redraw_discard(lm);
 }

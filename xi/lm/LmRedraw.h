@@ -18,7 +18,9 @@ struct LM_REDRAW_RANGE {
 };
 
 void lm_redraw_defer(LM_RECORD* lm, const LM_REDRAW_RANGE& range);
-//! Draws the pending ranges (when the list is visible and its interface painted once) and forgets them.
+//! Draws the pending ranges (when the list is visible and its interface painted once), places the
+//! focus cell's editor in its cell again, and forgets the ranges. Editing is never suspended here,
+//! so no_restart changes nothing.
 void lm_redraw_flush(LM_RECORD* lm, int16_t no_restart);
 //! Flushes that list, or with null every list of every registered interface.
 void xi_redraw_flush(LM_RECORD* lm, int16_t no_restart);
