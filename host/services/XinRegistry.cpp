@@ -465,14 +465,17 @@ QString FlushRoots() {
   return failure;
 }
 
-//! The batch written when the event loop turns; a failure is reported by the next operation.
-void FlushQueued() {
-  Registry& registry = TheRegistry();
-  if (!registry.flushQueued)
-    return;
+//! The batches written now; a failure is reported by the next operation.
+void FlushForLater() {
   const QString failure = FlushRoots();
   if (!failure.isEmpty())
-    registry.flushError = failure;
+    TheRegistry().flushError = failure;
+}
+
+//! The batch written when the event loop turns.
+void FlushQueued() {
+  if (TheRegistry().flushQueued)
+    FlushForLater();
 }
 
 //! True where a batch can wait for the event loop: a running application's own thread.
@@ -610,6 +613,8 @@ XinRegistryStatus XinRegistryFlush() {
   registry.lastError = failure;
   return XinRegistryStatus::WriteFailed;
 }
+
+void XinRegistryFlushForAnotherProgram() { FlushForLater(); }
 
 void XinRegistryFolderSet(const QString& folder) {
   Registry& registry = TheRegistry();

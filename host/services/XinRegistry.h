@@ -72,6 +72,9 @@ const char* XinRegistryRootName(XinRegistryRoot root);
 
 //! Writes the changes still waiting for their batch's write now.
 [[nodiscard]] XinRegistryStatus XinRegistryFlush();
+//! Writes the changes still waiting now, before another program that may read the files starts; a
+//! failure is reported by the next operation, as a failure of the batch's own write is.
+void XinRegistryFlushForAnotherProgram();
 
 //! The folder of the roots' files (the changes waiting are written first); empty puts the default back (the configuration folder's "registry").
 void XinRegistryFolderSet(const QString& folder);

@@ -4,6 +4,7 @@
 // and no more than a few times a second while changes keep coming, a kill that
 // leaves a state the writes passed through, and damaged files that are
 // reported and never written over.
+#include "host/services/XinProcess.h"
 #include "host/services/XinRegistry.h"
 #include "host/tests/XinTestHost.h"
 
@@ -279,6 +280,38 @@ TEST_F(XinRegistryTest, ChangesBetweenTurnsOfTheEventLoopAreWrittenAFewTimesASec
   EXPECT_EQ(value.number, kWrites - 1) << "reads see the changes that wait";
   EXPECT_TRUE(WaitForBytes(File(), "int V19 399\n")) << "the last batch is written without another change";
   EXPECT_EQ(QDir(folder_.path() + "/registry").entryList(QDir::Files).size(), 1) << "no temporary file stays";
+}
+
+//! The registry file as a started program would read it.
+QByteArray g_seenByTheProgram;
+
+bool ReadTheFileAsAProgram(const QString&, const QStringList&, const QString&, qint64* id) {
+  g_seenByTheProgram = Bytes(XinRegistryFileGet(XinRegistryRoot::CurrentUser));
+  *id = 4242;
+  return true;
+}
+
+bool RunAsACommand(const QString&) {
+  g_seenByTheProgram = Bytes(XinRegistryFileGet(XinRegistryRoot::CurrentUser));
+  return true;
+}
+
+TEST_F(XinRegistryTest, AProgramStartedAfterChangesReadsThemInTheFile) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Shared");
+  XinProcessStarterSet(&ReadTheFileAsAProgram);
+  XinCommandRunnerSet(&RunAsACommand);
+  ASSERT_EQ(XinRegistryValueWrite(key, "First", Number(1)), Status::Ok);
+  EXPECT_EQ(XinProcessLaunch("reader", "", 0), 4242);
+  EXPECT_TRUE(g_seenByTheProgram.contains("int First 1\n")) << g_seenByTheProgram.toStdString();
+  ASSERT_EQ(XinRegistryValueWrite(key, "Second", Number(2)), Status::Ok);
+  EXPECT_EQ(XinProcessLaunchCommandLine("reader --all", "", 0), 4242);
+  EXPECT_TRUE(g_seenByTheProgram.contains("int Second 2\n")) << g_seenByTheProgram.toStdString();
+  ASSERT_EQ(XinRegistryValueWrite(key, "Third", Number(3)), Status::Ok);
+  EXPECT_TRUE(XinCommandLineRun("reader"));
+  EXPECT_TRUE(g_seenByTheProgram.contains("int Third 3\n")) << g_seenByTheProgram.toStdString();
+  XinProcessStarterSet(nullptr);
+  XinCommandRunnerSet(nullptr);
 }
 
 TEST_F(XinRegistryTest, ValuesOfABatchSurviveAReopen) {
