@@ -458,8 +458,13 @@ QString FlushRoots() {
       continue;
     // Another writer's changes since the batch's last write are taken first.
     Refresh(state, state.path.isEmpty() ? XinRegistryFileGet(XinRegistryRoot(index)) : state.path);
-    QString why = state.error;
-    if ((state.damaged || !WriteRoot(XinRegistryRoot(index), &why)) && failure.isEmpty())
+    if (state.damaged) {
+      if (failure.isEmpty())
+        failure = state.error + QStringLiteral(" The values changed since it was last read were not kept.");
+      continue;
+    }
+    QString why;
+    if (!WriteRoot(XinRegistryRoot(index), &why) && failure.isEmpty())
       failure = why + QStringLiteral("; the values changed since it was last written were not kept.");
   }
   return failure;

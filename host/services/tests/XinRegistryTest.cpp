@@ -224,6 +224,23 @@ TEST_F(XinRegistryTest, ABatchThatCannotBeWrittenIsReportedByTheNextOperationAlo
   EXPECT_EQ(XinRegistryKeyOpen(Root(), "Batch", &again), Status::NotFound) << "reported once; the file is read again";
 }
 
+TEST_F(XinRegistryTest, AFileDamagedWhileABatchWaitsIsNotWrittenOver) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Batch");
+  ASSERT_EQ(XinRegistryValueWrite(key, "Later", Number(2)), Status::Ok);
+  const QByteArray damaged = "not a registry file\n";
+  Put(File(), damaged); // another writer's broken file
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(Bytes(File()), damaged);
+  XinRegistryValue value;
+  EXPECT_EQ(XinRegistryValueRead(key, "Later", &value), Status::WriteFailed);
+  EXPECT_TRUE(XinRegistryLastError().contains("cannot be read")) << XinRegistryLastError().toStdString();
+  EXPECT_TRUE(XinRegistryLastError().contains("were not kept")) << XinRegistryLastError().toStdString();
+  EXPECT_EQ(XinRegistryValueRead(key, "Later", &value), Status::Damaged);
+  EXPECT_EQ(Bytes(File()), damaged);
+}
+
 //! Counts the rewrites of a file seen by Look: each puts a new file in its place, so its inode is
 //! another than the one seen last while the old file still stood.
 class RewriteCounter {
