@@ -236,6 +236,8 @@ struct RootState {
   QString error;
   QString path; //!< the file this state was read from: the folder's default may change at the end
   XinRegistryFile file;
+  QStringList walkedPath; //!< the path last walked in file (a script writes one key's values in a row)
+  XinRegistryFile::Node* walked = nullptr; //!< its key; the nodes stay where they are until a key is deleted
   dev_t device = 0;
   ino_t inode = 0;
   int64_t size = -1; //!< -1: the file did not exist
@@ -560,9 +562,13 @@ XinRegistryFile::Node* NodeOf(const XinRegistryKey& key, XinRegistryStatus* stat
     *status = XinRegistryStatus::Damaged;
     return nullptr;
   }
-  XinRegistryFile::Node* node = Walk(file->Root(), key.path);
-  *status = node ? XinRegistryStatus::Ok : XinRegistryStatus::NotFound;
-  return node;
+  RootState& state = TheRegistry().roots[size_t(key.root)];
+  if (!state.walked || state.walkedPath != key.path) {
+    state.walked = Walk(file->Root(), key.path);
+    state.walkedPath = key.path;
+  }
+  *status = state.walked ? XinRegistryStatus::Ok : XinRegistryStatus::NotFound;
+  return state.walked;
 }
 
 QStringList SubkeyNames(const QString& subkey) { return subkey.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
@@ -695,6 +701,7 @@ XinRegistryStatus XinRegistryKeyDelete(const XinRegistryKey& parent, const QStri
   if (!found->second->keys.empty())
     return XinRegistryStatus::Refused;
   node->keys.erase(found);
+  TheRegistry().roots[size_t(parent.root)].walked = nullptr; // it may have been the deleted key
   return Save(parent.root);
 }
 
