@@ -1,9 +1,10 @@
 // 10,000 writes of integer values into one key of the client's registry, in
-// the client's application (the first written at once, the rest together when
-// the event loop turns, here when the folder changes), against the same writes
-// through QSettings' INI files with one sync at the end. The values
-// go round 100 names, as an application's settings do; a second pair
-// writes 1,000 values of names of their own, so the file grows as it goes.
+// the client's application (the key's making written at once, the values
+// together at the flush that ends the run, one file synced and renamed),
+// against the same writes through QSettings' INI files with one sync at the
+// end. The values go round 100 names, as an application's settings do; a
+// second pair writes 1,000 values of names of their own, so the file grows as
+// it goes.
 #include "bench/WidgetBenchSupport.h"
 #include "host/services/XinRegistry.h"
 

@@ -1,6 +1,7 @@
 #include "host/services/XinProcess.h"
 
 #include "host/native/XinHostState.h"
+#include "host/services/XinRegistry.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -25,6 +26,13 @@ bool StartDetached(const QString& program, const QStringList& arguments, const Q
 }
 
 XinProcessStarter g_starter = &StartDetached;
+
+//! Starts the program through the starter once the registry's waiting changes are in its files,
+//! which the program may read.
+bool Start(const QString& program, const QStringList& arguments, const QString& folder, qint64* id) {
+  XinRegistryFlushForAnotherProgram();
+  return g_starter(program, arguments, folder, id);
+}
 
 constexpr char kInterpreter[] = "/bin/sh";
 
@@ -74,7 +82,7 @@ int32_t XinProcessLaunch(const char* program, const char* arguments, int32_t) {
     return 0;
   const QStringList list = QProcess::splitCommand(QString::fromLocal8Bit(arguments ? arguments : ""));
   qint64 id = 0;
-  if (!g_starter(QString::fromLocal8Bit(program), list, QString(), &id) || id <= 0)
+  if (!Start(QString::fromLocal8Bit(program), list, QString(), &id) || id <= 0)
     return 0;
   g_started.insert(int32_t(id));
   return int32_t(id);
@@ -149,7 +157,7 @@ int32_t XinProcessLaunchCommandLine(const char* command_line, const char* direct
   const QString program = words.takeFirst();
   qint64 id = 0;
   const QString folder = QString::fromLocal8Bit(directory ? directory : "");
-  if (!g_starter(program, words, folder, &id) || id <= 0)
+  if (!Start(program, words, folder, &id) || id <= 0)
     return 0;
   g_started.insert(int32_t(id));
   return int32_t(id);
@@ -158,6 +166,7 @@ int32_t XinProcessLaunchCommandLine(const char* command_line, const char* direct
 void XinCommandRunnerSet(XinCommandRunner runner) { g_runner = runner ? runner : &RunThroughShell; }
 
 bool XinCommandLineRun(const char* command_line) {
+  XinRegistryFlushForAnotherProgram(); // the command may read the registry's files
   return g_runner(QString::fromLocal8Bit(command_line ? command_line : ""));
 }
 

@@ -1,6 +1,7 @@
 #include "host/services/XinRegistry.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -217,16 +219,25 @@ bool XinRegistryFile::Read(const QByteArray& bytes, QString* error) {
 
 namespace {
 
+//! The shortest time between two writes of a root's file while changes keep coming.
+constexpr int64_t kBatchInterval = 100;
+constexpr int64_t kNever = INT64_MIN / 2;
+
+int64_t Now() { return QDeadlineTimer::current().deadline(); }
+
 //! A root's registry as last read from or written to its file, and that file's identity then.
 struct RootState {
   bool loaded = false;
   bool damaged = false;
-  bool batchOpen = false; //!< written since the event loop last turned: further changes wait for it
+  bool batchOpen = false; //!< further changes wait for the batch's write
   bool pending = false;   //!< changed since the file was last written
+  int64_t writtenAt = kNever; //!< when the file was last written, in the steady clock's milliseconds
   QByteArray written; //!< the file's bytes as last read or written
   QString error;
   QString path; //!< the file this state was read from: the folder's default may change at the end
   XinRegistryFile file;
+  QStringList walkedPath; //!< the path last walked in file (a script writes one key's values in a row)
+  XinRegistryFile::Node* walked = nullptr; //!< its key; the nodes stay where they are until a key is deleted
   dev_t device = 0;
   ino_t inode = 0;
   int64_t size = -1; //!< -1: the file did not exist
@@ -238,6 +249,7 @@ struct Registry {
   QString lastError;
   QString flushError; //!< why a batch written when the event loop turned could not be, until reported
   bool flushQueued = false;
+  uint64_t flushTurn = 0; //!< the queued write's number: a write queued before an earlier flush does nothing
   std::array<RootState, 4> roots;
 };
 
@@ -326,16 +338,14 @@ void Merge(RootState& before, RootState* state) {
   state->pending = true;
 }
 
-//! The root's registry, read again when its file changed since; null when the file is damaged.
-XinRegistryFile* Load(XinRegistryRoot root) {
-  Registry& registry = TheRegistry();
-  registry.lastError.clear();
-  RootState& state = registry.roots[size_t(root)];
-  const QString path = XinRegistryFileGet(root);
+//! Reads the root's registry from the file of the path again when that file changed since it was
+//! last read or written; the changes waiting for their batch's write are merged into it.
+void Refresh(RootState& state, const QString& path) {
   if (!state.loaded || !Unchanged(path, state)) {
     RootState before = std::move(state);
     state = RootState();
     state.batchOpen = before.batchOpen;
+    state.writtenAt = before.writtenAt;
     state.path = path;
     Identify(path, &state);
     state.loaded = true;
@@ -358,6 +368,17 @@ XinRegistryFile* Load(XinRegistryRoot root) {
     if (!state.damaged && before.pending)
       Merge(before, &state);
   }
+}
+
+//! The root's registry, read again when its file changed since; null when the file is damaged. A
+//! change made while the root's batch is open does not look at the file (a script may write
+//! thousands of values in a row): the batch's write takes another writer's changes first.
+XinRegistryFile* Load(XinRegistryRoot root, bool changing) {
+  Registry& registry = TheRegistry();
+  registry.lastError.clear();
+  RootState& state = registry.roots[size_t(root)];
+  if (!(changing && state.batchOpen && state.loaded))
+    Refresh(state, XinRegistryFileGet(root));
   if (state.damaged) {
     registry.lastError = state.error;
     return nullptr;
@@ -366,9 +387,19 @@ XinRegistryFile* Load(XinRegistryRoot root) {
 }
 
 
-//! The bytes into the file through a new file beside it renamed over it: a reader sees the old
-//! file or the new one whole, never a part. The file is not synced to the disk on each change (a
-//! script may write thousands of values in a row); the rename keeps it whole. Empty when written.
+//! Makes the folder's entries (a rename done in it) last across a crash of the system.
+void SyncFolder(const QByteArray& file) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).path());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  (void)::fsync(fd); // the file is in place already; a folder that cannot be synced keeps the old entry at worst
+  ::close(fd);
+}
+
+//! The bytes into the file through a new file beside it, synced to the disk and renamed over it:
+//! a reader, and the file after a crash of the system, holds the old bytes or the new ones whole,
+//! never a part. Empty when written.
 QString WriteWhole(const QString& path, const QByteArray& bytes) {
   const QByteArray target = QFile::encodeName(path);
   const QByteArray temporary = target + ".new-" + QByteArray::number(qint64(::getpid()));
@@ -386,12 +417,15 @@ QString WriteWhole(const QString& path, const QByteArray& bytes) {
       break;
     done += written;
   }
-  const int error = done == bytes.size() ? 0 : (errno ? errno : EIO);
+  int error = done == bytes.size() ? 0 : (errno ? errno : EIO);
+  if (error == 0 && ::fsync(fd) != 0)
+    error = errno;
   if (::close(fd) != 0 || error != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
     const QString why = QString::fromLocal8Bit(std::strerror(error ? error : errno));
     (void)::unlink(temporary.constData());
     return why;
   }
+  SyncFolder(target);
   return QString();
 }
 
@@ -409,6 +443,7 @@ bool WriteRoot(XinRegistryRoot root, QString* why) {
     return false;
   }
   Identify(path, &state);
+  state.writtenAt = Now();
   return true;
 }
 
@@ -421,21 +456,33 @@ QString FlushRoots() {
   for (size_t index = 0; index < registry.roots.size(); ++index) {
     RootState& state = registry.roots[index];
     state.batchOpen = false;
+    if (!state.pending)
+      continue;
+    // Another writer's changes since the batch's last write are taken first.
+    Refresh(state, state.path.isEmpty() ? XinRegistryFileGet(XinRegistryRoot(index)) : state.path);
+    if (state.damaged) {
+      if (failure.isEmpty())
+        failure = state.error + QStringLiteral(" The values changed since it was last read were not kept.");
+      continue;
+    }
     QString why;
-    if (state.pending && !WriteRoot(XinRegistryRoot(index), &why) && failure.isEmpty())
+    if (!WriteRoot(XinRegistryRoot(index), &why) && failure.isEmpty())
       failure = why + QStringLiteral("; the values changed since it was last written were not kept.");
   }
   return failure;
 }
 
-//! The batch written when the event loop turns; a failure is reported by the next operation.
-void FlushQueued() {
-  Registry& registry = TheRegistry();
-  if (!registry.flushQueued)
-    return;
+//! The batches written now; a failure is reported by the next operation.
+void FlushForLater() {
   const QString failure = FlushRoots();
   if (!failure.isEmpty())
-    registry.flushError = failure;
+    TheRegistry().flushError = failure;
+}
+
+//! The batch written when the event loop turns.
+void FlushQueued() {
+  if (TheRegistry().flushQueued)
+    FlushForLater();
 }
 
 //! True where a batch can wait for the event loop: a running application's own thread.
@@ -444,31 +491,44 @@ bool CanBatch() {
   return application && QThread::currentThread() == application->thread();
 }
 
-//! The batch's write when the event loop next turns, and at the program's end (its normal end and
-//! its exit both) if the loop never turns again.
-void QueueFlush() {
+//! The batch's write after the delay (0: when the event loop next turns), and at the program's end
+//! (its normal end and its exit both) if the loop never turns again.
+void QueueFlush(int64_t delay) {
   Registry& registry = TheRegistry();
   if (registry.flushQueued)
     return;
   registry.flushQueued = true;
+  const uint64_t turn = ++registry.flushTurn;
   static const bool hooked = [] {
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { FlushQueued(); });
     std::atexit([] { FlushQueued(); });
     return true;
   }();
   (void)hooked;
-  QTimer::singleShot(0, QCoreApplication::instance(), [] { FlushQueued(); });
+  QTimer::singleShot(std::chrono::milliseconds(delay), QCoreApplication::instance(), [turn] {
+    if (turn == TheRegistry().flushTurn)
+      FlushQueued();
+  });
 }
 
-//! Stores the root's changed registry. The first change of a batch is written at once, so a file
-//! that cannot be written is reported by the change that found it; the changes that follow it
-//! before the event loop turns are written together when it turns (a script may write thousands
-//! of values in a row, and each write rewrites the whole file).
+//! Stores the root's changed registry (a script may write thousands of values in a row, and each
+//! write rewrites the whole file). The first change of a batch is written at once, so a file that
+//! cannot be written is reported by the change that found it; the changes that follow it before
+//! the event loop turns are written together when it turns. A change within kBatchInterval of the
+//! file's last write opens a batch that is written when that time is up, so changes between turns
+//! of the loop rewrite the file a few times a second at most.
 XinRegistryStatus Save(XinRegistryRoot root) {
   Registry& registry = TheRegistry();
   RootState& state = registry.roots[size_t(root)];
   if (state.batchOpen) {
     state.pending = true;
+    return XinRegistryStatus::Ok;
+  }
+  const int64_t wait = state.writtenAt + kBatchInterval - Now();
+  if (wait > 0 && CanBatch()) {
+    state.pending = true;
+    state.batchOpen = true;
+    QueueFlush(wait);
     return XinRegistryStatus::Ok;
   }
   QString why;
@@ -478,7 +538,7 @@ XinRegistryStatus Save(XinRegistryRoot root) {
   }
   if (CanBatch()) {
     state.batchOpen = true;
-    QueueFlush();
+    QueueFlush(0);
   }
   return XinRegistryStatus::Ok;
 }
@@ -494,16 +554,21 @@ bool FlushFailed(XinRegistryStatus* status) {
   return true;
 }
 
-//! The key's node in its root's registry; status NotFound or Damaged when there is none.
-XinRegistryFile::Node* NodeOf(const XinRegistryKey& key, XinRegistryStatus* status) {
-  XinRegistryFile* file = Load(key.root);
+//! The key's node in its root's registry, for a change or for a read; status NotFound or Damaged
+//! when there is none.
+XinRegistryFile::Node* NodeOf(const XinRegistryKey& key, XinRegistryStatus* status, bool changing) {
+  XinRegistryFile* file = Load(key.root, changing);
   if (!file) {
     *status = XinRegistryStatus::Damaged;
     return nullptr;
   }
-  XinRegistryFile::Node* node = Walk(file->Root(), key.path);
-  *status = node ? XinRegistryStatus::Ok : XinRegistryStatus::NotFound;
-  return node;
+  RootState& state = TheRegistry().roots[size_t(key.root)];
+  if (!state.walked || state.walkedPath != key.path) {
+    state.walked = Walk(file->Root(), key.path);
+    state.walkedPath = key.path;
+  }
+  *status = state.walked ? XinRegistryStatus::Ok : XinRegistryStatus::NotFound;
+  return state.walked;
 }
 
 QStringList SubkeyNames(const QString& subkey) { return subkey.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
@@ -513,7 +578,7 @@ XinRegistryStatus OpenOrCreate(const XinRegistryKey& parent, const QString& subk
   XinRegistryStatus status;
   if (FlushFailed(&status))
     return status;
-  XinRegistryFile::Node* node = NodeOf(parent, &status);
+  XinRegistryFile::Node* node = NodeOf(parent, &status, create);
   if (!node)
     return status;
   XinRegistryKey reached = parent;
@@ -560,6 +625,8 @@ XinRegistryStatus XinRegistryFlush() {
   return XinRegistryStatus::WriteFailed;
 }
 
+void XinRegistryFlushForAnotherProgram() { FlushForLater(); }
+
 void XinRegistryFolderSet(const QString& folder) {
   Registry& registry = TheRegistry();
   (void)XinRegistryFlush(); // the changes belong to the files of the folder they were made in
@@ -593,7 +660,7 @@ XinRegistryStatus XinRegistryValueRead(const XinRegistryKey& key, const QString&
   XinRegistryStatus status;
   if (FlushFailed(&status))
     return status;
-  const XinRegistryFile::Node* node = NodeOf(key, &status);
+  const XinRegistryFile::Node* node = NodeOf(key, &status, false);
   if (!node)
     return status;
   const auto found = node->values.find(Folded(name));
@@ -608,7 +675,7 @@ XinRegistryStatus XinRegistryValueWrite(const XinRegistryKey& key, const QString
   XinRegistryStatus status;
   if (FlushFailed(&status))
     return status;
-  XinRegistryFile::Node* node = NodeOf(key, &status);
+  XinRegistryFile::Node* node = NodeOf(key, &status, true);
   if (!node)
     return status;
   auto& entry = node->values[Folded(name)];
@@ -627,13 +694,14 @@ XinRegistryStatus XinRegistryKeyDelete(const XinRegistryKey& parent, const QStri
     return XinRegistryStatus::Refused;
   XinRegistryKey above = target;
   const QString name = above.path.takeLast();
-  XinRegistryFile::Node* node = NodeOf(above, &status);
+  XinRegistryFile::Node* node = NodeOf(above, &status, false);
   if (!node)
     return status;
   const auto found = node->keys.find(Folded(name));
   if (!found->second->keys.empty())
     return XinRegistryStatus::Refused;
   node->keys.erase(found);
+  TheRegistry().roots[size_t(parent.root)].walked = nullptr; // it may have been the deleted key
   return Save(parent.root);
 }
 
@@ -641,7 +709,7 @@ XinRegistryStatus XinRegistryValueDelete(const XinRegistryKey& key, const QStrin
   XinRegistryStatus status;
   if (FlushFailed(&status))
     return status;
-  XinRegistryFile::Node* node = NodeOf(key, &status);
+  XinRegistryFile::Node* node = NodeOf(key, &status, true);
   if (!node)
     return status;
   if (node->values.erase(Folded(name)) == 0)

@@ -2,14 +2,19 @@
 // integers) under four roots, one file per root in the registry folder
 // ("<configuration folder>/registry/<root name>.registry"). Key and value
 // names are matched without regard to letter case and keep the case they
-// were made with. Changes are written atomically (a new file renamed over the
-// old one), readable by its owner only: the first change of a batch at once, the
-// changes that follow it before the event loop turns together when it turns, at
-// XinRegistryFlush, when the folder changes and at the program's end. A kill
-// may lose the last batch, never the file. A batch that could not be written is
-// reported (WriteFailed) by the next operation, which is then not done. A file that cannot
-// be read as a registry is an error of its own: nothing is read from it and
-// nothing is ever written over it, so a damaged file loses nothing more.
+// were made with. Changes are written atomically and durably (a new file synced
+// to the disk and renamed over the old one), readable by its owner only: the
+// first change of a batch at once, the changes that follow it before the event
+// loop turns together when it turns, at XinRegistryFlush, when the folder
+// changes and at the program's end; while changes keep coming, a root's file is
+// written ten times a second at most, the changes in between waiting for that
+// time. A read sees the changes that wait, and another writer's changes to the
+// file at once; a batch takes another writer's changes made while it waited
+// before it is written. A kill or a crash may lose the last batch, never the
+// file. A batch that could not be written is reported (WriteFailed) by the next
+// operation, which is then not done. A file that cannot be read as a registry
+// is an error of its own: nothing is read from it and nothing is ever written
+// over it, so a damaged file loses nothing more.
 //
 // The file is UTF-8 text, one record a line, each line ended by a line feed;
 // fields are separated by one blank and names and texts are percent-encoded
@@ -67,6 +72,9 @@ const char* XinRegistryRootName(XinRegistryRoot root);
 
 //! Writes the changes still waiting for their batch's write now.
 [[nodiscard]] XinRegistryStatus XinRegistryFlush();
+//! Writes the changes still waiting now, before another program that may read the files starts; a
+//! failure is reported by the next operation, as a failure of the batch's own write is.
+void XinRegistryFlushForAnotherProgram();
 
 //! The folder of the roots' files (the changes waiting are written first); empty puts the default back (the configuration folder's "registry").
 void XinRegistryFolderSet(const QString& folder);

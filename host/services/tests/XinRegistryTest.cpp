@@ -1,16 +1,28 @@
 // The registry's store: typed values kept across a fresh read of the files,
 // names without letter case, keys made and deleted, writes that are atomic
-// and private, batches of changes written together when the event loop turns,
-// and damaged files that are reported and never written over.
+// and private, batches of changes written together when the event loop turns
+// and no more than a few times a second while changes keep coming, a kill that
+// leaves a state the writes passed through, and damaged files that are
+// reported and never written over.
+#include "host/services/XinProcess.h"
 #include "host/services/XinRegistry.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace xinregistrytest {
 
@@ -210,6 +222,169 @@ TEST_F(XinRegistryTest, ABatchThatCannotBeWrittenIsReportedByTheNextOperationAlo
   EXPECT_TRUE(XinRegistryLastError().contains("were not kept")) << XinRegistryLastError().toStdString();
   XinRegistryKey again;
   EXPECT_EQ(XinRegistryKeyOpen(Root(), "Batch", &again), Status::NotFound) << "reported once; the file is read again";
+}
+
+TEST_F(XinRegistryTest, AFileDamagedWhileABatchWaitsIsNotWrittenOver) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Batch");
+  ASSERT_EQ(XinRegistryValueWrite(key, "Later", Number(2)), Status::Ok);
+  const QByteArray damaged = "not a registry file\n";
+  Put(File(), damaged); // another writer's broken file
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(Bytes(File()), damaged);
+  XinRegistryValue value;
+  EXPECT_EQ(XinRegistryValueRead(key, "Later", &value), Status::WriteFailed);
+  EXPECT_TRUE(XinRegistryLastError().contains("cannot be read")) << XinRegistryLastError().toStdString();
+  EXPECT_TRUE(XinRegistryLastError().contains("were not kept")) << XinRegistryLastError().toStdString();
+  EXPECT_EQ(XinRegistryValueRead(key, "Later", &value), Status::Damaged);
+  EXPECT_EQ(Bytes(File()), damaged);
+}
+
+//! Counts the rewrites of a file seen by Look: each puts a new file in its place, so its inode is
+//! another than the one seen last while the old file still stood.
+class RewriteCounter {
+public:
+  explicit RewriteCounter(const QString& path) : path_(QFile::encodeName(path)) { last_ = Inode(); }
+  void Look() {
+    const ino_t now = Inode();
+    count_ += now != last_ ? 1 : 0;
+    last_ = now;
+  }
+  int Count() const { return count_; }
+
+private:
+  ino_t Inode() const {
+    struct stat info {};
+    return ::stat(path_.constData(), &info) == 0 ? info.st_ino : 0;
+  }
+  QByteArray path_;
+  ino_t last_ = 0;
+  int count_ = 0;
+};
+
+//! Turns the event loop until the file holds the bytes, for at most five seconds.
+bool WaitForBytes(const QString& path, const QByteArray& bytes) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Bytes(path).contains(bytes)) {
+    if (clock.hasExpired(5000))
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+TEST_F(XinRegistryTest, ChangesBetweenTurnsOfTheEventLoopAreWrittenAFewTimesASecondAtMost) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Busy");
+  RewriteCounter rewrites(File());
+  QElapsedTimer clock;
+  clock.start();
+  constexpr uint32_t kWrites = 400;
+  for (uint32_t index = 0; index < kWrites; ++index) {
+    ASSERT_EQ(XinRegistryValueWrite(key, QStringLiteral("V%1").arg(index % 20), Number(index)), Status::Ok);
+    rewrites.Look();
+    QCoreApplication::processEvents(); // a script that keeps the window alive between its writes
+    rewrites.Look();
+  }
+  // Ten rewrites a second at most while the changes keep coming, and one more for the last batch.
+  EXPECT_LE(rewrites.Count(), 2 + int(clock.elapsed() / 100))
+      << rewrites.Count() << " rewrites in " << clock.elapsed() << " ms";
+  XinRegistryValue value;
+  ASSERT_EQ(XinRegistryValueRead(key, "v19", &value), Status::Ok);
+  EXPECT_EQ(value.number, kWrites - 1) << "reads see the changes that wait";
+  EXPECT_TRUE(WaitForBytes(File(), "int V19 399\n")) << "the last batch is written without another change";
+  EXPECT_EQ(QDir(folder_.path() + "/registry").entryList(QDir::Files).size(), 1) << "no temporary file stays";
+}
+
+//! The registry file as a started program would read it.
+QByteArray g_seenByTheProgram;
+
+bool ReadTheFileAsAProgram(const QString&, const QStringList&, const QString&, qint64* id) {
+  g_seenByTheProgram = Bytes(XinRegistryFileGet(XinRegistryRoot::CurrentUser));
+  *id = 4242;
+  return true;
+}
+
+bool RunAsACommand(const QString&) {
+  g_seenByTheProgram = Bytes(XinRegistryFileGet(XinRegistryRoot::CurrentUser));
+  return true;
+}
+
+TEST_F(XinRegistryTest, AProgramStartedAfterChangesReadsThemInTheFile) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Shared");
+  XinProcessStarterSet(&ReadTheFileAsAProgram);
+  XinCommandRunnerSet(&RunAsACommand);
+  ASSERT_EQ(XinRegistryValueWrite(key, "First", Number(1)), Status::Ok);
+  EXPECT_EQ(XinProcessLaunch("reader", "", 0), 4242);
+  EXPECT_TRUE(g_seenByTheProgram.contains("int First 1\n")) << g_seenByTheProgram.toStdString();
+  ASSERT_EQ(XinRegistryValueWrite(key, "Second", Number(2)), Status::Ok);
+  EXPECT_EQ(XinProcessLaunchCommandLine("reader --all", "", 0), 4242);
+  EXPECT_TRUE(g_seenByTheProgram.contains("int Second 2\n")) << g_seenByTheProgram.toStdString();
+  ASSERT_EQ(XinRegistryValueWrite(key, "Third", Number(3)), Status::Ok);
+  EXPECT_TRUE(XinCommandLineRun("reader"));
+  EXPECT_TRUE(g_seenByTheProgram.contains("int Third 3\n")) << g_seenByTheProgram.toStdString();
+  XinProcessStarterSet(nullptr);
+  XinCommandRunnerSet(nullptr);
+}
+
+TEST_F(XinRegistryTest, ValuesOfABatchSurviveAReopen) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Kept");
+  for (uint32_t index = 0; index < 300; ++index)
+    ASSERT_EQ(XinRegistryValueWrite(key, QStringLiteral("V%1").arg(index % 30), Number(index)), Status::Ok);
+  ReadAgain(); // what a reopen of the store does: the batch is written, the file read anew
+  for (uint32_t index = 270; index < 300; ++index) {
+    XinRegistryValue value;
+    ASSERT_EQ(XinRegistryValueRead(key, QStringLiteral("V%1").arg(index % 30), &value), Status::Ok) << index;
+    EXPECT_EQ(value.number, index);
+  }
+}
+
+TEST_F(XinRegistryTest, AKillDuringWritesLeavesAStateTheWritesPassedThrough) {
+  XinTestApplication();
+  const XinRegistryKey key = Made("Killed");
+  constexpr int kNames = 40;
+  for (int name = 0; name < kNames; ++name)
+    ASSERT_EQ(XinRegistryValueWrite(key, QStringLiteral("V%1").arg(name), Number(0)), Status::Ok);
+  ASSERT_EQ(XinRegistryFlush(), Status::Ok);
+
+  // The child writes round after round of every name, its batches written now and then, until it is killed.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (uint32_t round = 1;; ++round) {
+      for (int name = 0; name < kNames; ++name)
+        if (XinRegistryValueWrite(key, QStringLiteral("V%1").arg(name), Number(round)) != Status::Ok)
+          ::_exit(1);
+      if (round % 7 == 0 && XinRegistryFlush() != Status::Ok)
+        ::_exit(1);
+    }
+  }
+  QThread::msleep(300);
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
+
+  ReadAgain();
+  // Round r's writes go from the first name to the last, so the state of any moment holds r for the first names
+  // and r - 1 for the rest.
+  std::vector<uint32_t> numbers;
+  for (int name = 0; name < kNames; ++name) {
+    XinRegistryValue value;
+    ASSERT_EQ(XinRegistryValueRead(key, QStringLiteral("V%1").arg(name), &value), Status::Ok)
+        << name << ": " << XinRegistryLastError().toStdString();
+    numbers.push_back(value.number);
+  }
+  EXPECT_GE(numbers.front(), 7U) << "the batches written before the kill are kept";
+  for (int name = 1; name < kNames; ++name) {
+    EXPECT_LE(numbers[name], numbers[name - 1]) << name;
+    EXPECT_GE(numbers[name] + 1, numbers.front()) << name;
+  }
 }
 
 struct DamageCase {
