@@ -638,6 +638,7 @@ XI_OBJ_DEF* xi_def_from_object(XI_OBJ* object) {
     out->bitmap_b = xi_bitmap_copy(btn->disabled_bitmap);
     out->bitmap_c = xi_bitmap_copy(btn->hover_bitmap);
     out->font = FontCopy(btn->font);
+    out->tooltip_text = xi_tree_strdup(btn->tooltip_text, def);
     def->user_data = object->user_data;
     def->user_data2 = object->user_data2;
     return def;

@@ -124,7 +124,16 @@ void xi_update_vscroll(XI_OBJ* list) {
 
 int32_t xi_insert_row(XI_OBJ* list, int32_t record, int32_t attrib) {
   LM_RECORD* lm = ListLm(list, 20026);
-  return lm ? lm_insert_row(lm, record, attrib) : -1;
+  if (!lm)
+    return -1;
+  const int32_t index = lm_insert_row(lm, record, attrib);
+  // A row inserted while the focus moves pushes a target cell at or below it down one row; a
+  // record that sorts outside the shown rows is not held, so nothing moves for it.
+  XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj);
+  if (itf && itf->focus_busy && index >= 0 && lm_get_rec(lm, index) == record &&
+      (itf->inserted_row < 0 || index < itf->inserted_row))
+    itf->inserted_row = index;
+  return index;
 }
 
 void xi_delete_row(XI_OBJ* row) {

@@ -128,9 +128,9 @@ void CreateButtonWindow(XI_OBJ* object, const XI_BUTTON_DEF* def) {
   // what is shown is what xi_is_checked answers.
   if (btn->checked && btn->type >= 1 && btn->type <= 3)
     XinButtonCheckSet(window, 1);
-  if (def->tooltip_text && *def->tooltip_text) {
+  if (btn->tooltip_text && *btn->tooltip_text) {
     const XinRect local{0, 0, rect.bottom - rect.top, rect.right - rect.left};
-    (void)XinWindowTooltipAdd(window, object->cid, &local, def->tooltip_text); // no tooltip is no failure
+    (void)XinWindowTooltipAdd(window, object->cid, &local, btn->tooltip_text); // no tooltip is no failure
   }
 }
 
@@ -175,6 +175,7 @@ void CreateButton(XI_OBJ* object, const XI_OBJ_DEF* def) {
   btn->disabled_bitmap = xi_bitmap_copy(in->bitmap_b);
   btn->hover_bitmap = xi_bitmap_copy(in->bitmap_c);
   btn->font = FontOf(in->font);
+  btn->tooltip_text = xi_tree_strdup(in->tooltip_text, btn);
   btn->down_face_color = in->down_face_color;
   btn->down_text_color = in->down_text_color;
   btn->color_9 = in->color_9;

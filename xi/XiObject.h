@@ -145,6 +145,7 @@ struct XI_BTN_DATA {
   XI_BITMAP* hover_bitmap;
   int32_t icon_rid, down_icon_rid;
   XiFont* font;
+  char* tooltip_text;       //!< tree block handed to its native window as its tooltip, or null
   XI_OBJ* label;            //!< the static text that labels it
   XI_OBJ_DEF* label_def;
   // state of the layer's own drawing and tracking

@@ -94,6 +94,23 @@ TEST_F(XiObjectButtonTest, ANativeButtonTakesTheTooltipTextOfItsDefinition) {
   EXPECT_STREQ(XinWindowTooltipAt(native, 4, 4), "Saves the record");
 }
 
+TEST_F(XiObjectButtonTest, AButtonKeepsItsTooltipTextAfterItsDefinitionIsFreed) {
+  XI_BUTTON_DEF* button = Button(1, XinRect{8, 8, 32, 88}, 0);
+  button->tooltip_text = xi_tree_strdup("Saves the record", def_);
+  ASSERT_NE(Build(), nullptr);
+  // The definition rebuilt from the button carries the text, and a button made from it shows it.
+  XI_OBJ_DEF* rebuilt = xi_def_from_object(xi_get_obj(itf_, 1));
+  ASSERT_NE(rebuilt, nullptr);
+  const char* kept = static_cast<XI_BUTTON_DEF*>(rebuilt->v)->tooltip_text;
+  EXPECT_STREQ(kept ? kept : "", "Saves the record");
+  rebuilt->cid = 3;
+  XI_OBJ* copy = xi_create(itf_, rebuilt);
+  xi_def_free(rebuilt);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->v.btn->native, nullptr);
+  EXPECT_STREQ(XinWindowTooltipAt(copy->v.btn->native, 4, 4), "Saves the record");
+}
+
 } // namespace
 
 } // namespace xiobjectbuttontest

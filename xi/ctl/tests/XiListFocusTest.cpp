@@ -7,6 +7,7 @@
 #include "xi/XiDefs.h"
 #include "xi/XiInterface.h"
 #include "xi/XiList.h"
+#include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
@@ -383,6 +384,28 @@ TEST_F(XiFocusTargetTest, ARowInsertedWhileTheOldCellIsLeftMovesTheNewCellDown) 
   };
   ASSERT_TRUE(xi_focus_set(Cell(5, 1), 0));
   EXPECT_EQ(xi_get_focus(itf_)->v.cell.row, 5) << "a row inserted below the cell leaves it where it is";
+}
+
+TEST_F(XiFocusTargetTest, ARowInsertedThroughTheListWhileTheOldCellIsLeftKeepsTheFocusOnTheAskedRecord) {
+  Build({kTakes, kTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+  ASSERT_EQ(lm_get_rec(Lm(), 3), 4);
+  // Record 100 sorts between records 2 and 3, so its row comes in at index 2, above the target.
+  XiTestHost::Script() = [this](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == 35 && event->object.list.callback->v.compare.sought_record == 100) {
+      LmCompareData& compare = event->object.list.callback->v.compare;
+      compare.answer = compare.held_record <= 2 ? 1 : 0;
+    }
+    if (event->type == XIE_OFF_CELL) {
+      EXPECT_EQ(xi_insert_row(list_, 100, 0), 2);
+    }
+  };
+  ASSERT_TRUE(xi_focus_set(Cell(3, 1), 0));
+  XiTestHost::Script() = nullptr;
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 4);
+  EXPECT_EQ(lm_get_rec(Lm(), 4), 4);
 }
 
 //! The rows named by the selection events (the row record lives only while it is sent).
