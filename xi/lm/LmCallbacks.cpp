@@ -54,6 +54,21 @@ void MarkOrRequest(LM_RECORD* lm, int32_t first, int32_t last, int32_t column, i
     }
 }
 
+//! The focus cell's live editor, or null when the cell is not the one being edited.
+XI_TEXT* LiveEditor(LM_RECORD* lm, int32_t row, int32_t column) {
+  if (!lm_is_focus_cell(lm, row, column, true))
+    return nullptr;
+  XI_TEXT* editor = lm_focus_editor(lm);
+  return editor && editor->active ? editor : nullptr;
+}
+
+//! The editor shows the text, with the caret at its start.
+void EditorShow(XI_TEXT* editor, const char* text) {
+  txt_set_text(editor, text);
+  txt_activate(editor);
+  txt_select(editor, 0, 0, 0, 1, 1, 1);
+}
+
 } // namespace
 
 int32_t lm_send_callback(LM_RECORD* lm, int32_t type, int32_t row, int32_t column, XinEvent* native,
@@ -211,6 +226,11 @@ void lm_do_cell_request(LM_RECORD* lm, int32_t row, int32_t column, int16_t) {
   if (!lm->callback)
     return;
   cell->ApplyRequest(lm, &request);
+  // The cell being edited shows what the application answered, not the text it had before; an
+  // editor that shows that text already keeps its caret and selection.
+  if (XI_TEXT* editor = LiveEditor(lm, row, column);
+      editor && std::strcmp(editor->text ? editor->text : "", cell->Text()) != 0)
+    EditorShow(editor, cell->Text());
   // The tooltip follows the answer: placed for a fixed or visible column, removed without a text.
   if (cell->tooltip_text.empty()) {
     cell->TooltipRemove(lm->window);
@@ -297,11 +317,8 @@ void lm_set_text(LM_RECORD* lm, const char* text, int32_t row, int32_t column, i
   cell->SetText(text);
   // The focus cell's editor (live) or its saved text (suspended) takes the new text as well.
   if (lm_is_focus_cell(lm, row, column, true)) {
-    if (XI_TEXT* editor = lm_focus_editor(lm); editor && editor->active) {
-      txt_set_text(editor, cell->Text());
-      txt_activate(editor);
-      txt_select(editor, 0, 0, 0, 1, 1, 1);
-    }
+    if (XI_TEXT* editor = LiveEditor(lm, row, column))
+      EditorShow(editor, cell->Text());
   } else {
     lm_update_edit_text(lm, 0, cell->Text(), row, column, 0);
   }

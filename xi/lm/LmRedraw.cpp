@@ -62,24 +62,27 @@ void lm_redraw_defer(LM_RECORD* lm, const LM_REDRAW_RANGE& range) {
 }
 
 void lm_redraw_flush(LM_RECORD* lm, int16_t no_restart) {
-  // The focus cell's editing goes on while the ranges are drawn, so there is nothing to restart:
-  // suspending it would write the editor's text into the cell, over a text that a cell request gave
-  // the cell meanwhile (a cleared value would come back).
-  (void)no_restart;
   if (lm->pending_count == 0)
     return;
   XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj);
   const bool visible = lm->window && (lm->attrib & XI_ATR_VISIBLE);
   // The first paint of the interface draws everything anyway.
   const bool drawn = visible && (!itf || !itf->unpainted);
-  if (drawn)
+  if (drawn) {
+    // The focus cell is drawn from its own text, with the editor's text saved into it first.
+    lm_stop_edit(lm);
     DrawPending(lm);
-  // The cells drawn may lie under the editor: it is placed in its cell again and paints over it.
-  if (visible && lm_edit_state(lm) == LM_EDIT_LIVE) {
-    if (drawn)
-      lm_focus_paint(lm);
-    else
-      lm_focus_editor_place(lm);
+  }
+  if (visible) {
+    if (!no_restart)
+      lm_start_edit(lm, 0);
+    // The cells drawn may lie under the editor: it is placed in its cell again and paints over it.
+    if (lm_edit_state(lm) == LM_EDIT_LIVE) {
+      if (drawn)
+        lm_focus_paint(lm);
+      else
+        lm_focus_editor_place(lm);
+    }
   }
   lm_redraw_discard(lm);
 }

@@ -3,14 +3,20 @@
 #include "host/native/XinBitmaps.h"
 #include "xi/XiBitmap.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/lm/LmRedraw.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
+#include "xi/te/TxtRecord.h"
 
 #include <QColor>
+
+#include <string>
 
 namespace {
 
 using lmtest::ListFixture;
+using lmtest::Source;
 
 constexpr QRgb kPicture = 0xC01020;
 
@@ -53,5 +59,27 @@ TEST_F(LmCellBitmapTest, ANewBitmapOrNoneDropsTheUseOfTheOldOne) {
   xi_bitmap_destroy(first);
   xi_bitmap_destroy(second);
 }
+
+//! A cell request for the focus cell while its editor is live, answered with a new text.
+class LmEditedCellRequestTest : public ListFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LmEditedCellRequestTest, TheLiveEditorShowsTheAnsweredText) {
+  Build();
+  (void)Shown();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  XI_TEXT* editor = lm_focus_editor(Lm());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_STREQ(editor->text, "R1C0");
+  Source::Get().texts[0][0] = GetParam();
+  lm_cell_request(Lm(), LM_CELL, 0, 0);
+  EXPECT_STREQ(Lm()->rows->CellAt(0, 0)->Text(), GetParam());
+  EXPECT_STREQ(editor->text, GetParam());
+  lm_redraw_flush(Lm(), 0);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LmEditedCellRequestTest, ::testing::Values("", "Given"),
+                         [](const auto& info) { return info.index == 0 ? std::string("Cleared") : "Replaced"; });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "xi/lm/XiIntCellImp.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
+#include "xi/te/TxtRecord.h"
 
 #include <climits>
 #include <string>
@@ -70,5 +71,16 @@ const ColumnsCase kColumns[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Columns, LmRedrawFlushColumns, ::testing::ValuesIn(kColumns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmRedrawFlushTest, WithoutRestartTheEditingStaysSuspendedUntilStartedAgain) {
+  BuildShown();
+  lm_redraw_defer(Lm(), LM_REDRAW_RANGE{1, 0, 1, INT32_MAX});
+  lm_redraw_flush(Lm(), 1);
+  EXPECT_EQ(lm_edit_state(Lm()), LM_EDIT_SUSPENDED);
+  EXPECT_EQ(Lm()->pending_count, 0);
+  lm_start_edit(Lm(), 0);
+  EXPECT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "R1C0");
+}
 
 } // namespace
