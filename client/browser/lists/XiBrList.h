@@ -657,6 +657,10 @@ public:
   //! definition of the id is shown with them. An id of no column is passed over (0); a copy that makes no
   //! hook is reported (3126) and no column is added. The id of the column laid out.
   int32_t ReadAddedColumn(XiResNodeReader& reader, const ConfigOptions& options);
+  //! Each column definition takes the enabled attribute of the shown column of its id.
+  void KeepEnabledInDefinitions();
+  //! The column number of the list's cell that holds the interface's focus; -1 when none does.
+  int32_t FocusCellColumn();
   //! Removes the shown columns whose ids are not among the ids.
   void KeepShownColumns(const std::vector<int32_t>& ids);
   //! Moves the shown columns of the created list into the order of the ids; the fixed columns stay as
@@ -752,8 +756,9 @@ private:
   void Highlight(const XiBrListRow* record, bool shown);
   //! A record number for a row record holding the position (reusing a freed record when there is one).
   int32_t TakeRecord(const XiDbRowGroup& position);
-  //! Answers a request with a new record of the target, or refuses it when the view gave none.
-  void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  //! Answers a request with a new record of the target numbered rowNumber (counted from 1), or refuses it
+  //! when the view gave none.
+  void Answer(bool found, const XiDbRowGroup& target, int32_t rowNumber, XiRowRequest& request);
   //! Whether the request walks the selection table: it asks for selected records only, and the list keeps them there.
   bool WalksSelection(const XiRowRequest& request) const;
   //! A refused first or last request of a list without rows empties the current row.

@@ -14,6 +14,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/app/XiInterface.h"
+#include "framework/lists/XiColumn.h"
 #include "framework/resdef/XiResProperties.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "xi/lm/LmRecord.h"
@@ -123,6 +124,13 @@ void XiBrListImp::ReadConfig(XiResNodeReader& reader, const ConfigOptions& optio
 
 void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options) {
   const int32_t currentRow = currentRecord_ ? RowNumberOfRecord(currentRecord_) : -1;
+  // A cell being edited gives its entry up before the rows it stands on are read again, and the focus
+  // comes back to the current row's cell in that column once they are.
+  const int32_t focusColumn = currentRow >= 0 ? FocusCellColumn() : -1;
+  if (const XiHandle<XiInterfaceImp> itf = currentRow >= 0 ? GetInterface() : XiHandle<XiInterfaceImp>())
+    (void)itf->SetFocus(0); // a refusal leaves the focus where it is; the configuration is read all the same
+  BeginUpdate();
+  KeepEnabledInDefinitions();
   const XiExpr filterBefore = view_ ? view_->GetFilterRef() : XiExpr();
   const XiDbSortOrder orderBefore = view_ ? view_->GetSortOrderRef() : XiDbSortOrder();
   std::vector<int32_t> laidOut;
@@ -146,9 +154,28 @@ void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions
   if (view_ && (moved || view_->GetFilterRef().Get() != filterBefore.Get() ||
                 view_->GetSortOrderRef().Get() != orderBefore.Get()))
     Refresh();
+  EndUpdate();
   RefreshSortIndicators();
   if (currentRow >= 0)
     SetCurrentRowByIndex(currentRow);
+  if (focusColumn >= 0 && ChildCount() > 0)
+    (void)FocusCell(currentRow, std::min(focusColumn, ChildCount() - 1));
+}
+
+int32_t XiBrListImp::FocusCellColumn() {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
+  if (!focus || !focus->IsKindOf(XiCellImp::StaticClassId()) || focus->GetParent().Get() != this)
+    return -1;
+  return static_cast<XiCellImp&>(*focus).GetColumnNumber();
+}
+
+void XiBrListImp::KeepEnabledInDefinitions() {
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (const XiHandle<XiBrColumnImp> definition = child ? FindColumnById(child->GetId()) : XiHandle<XiBrColumnImp>())
+      definition->SetAttribute(XI_ATR_ENABLED, child->HasAttribute(XI_ATR_ENABLED));
+  }
 }
 
 bool XiBrListImp::ReadConfigProperty(XiResNodeReader& reader, const ConfigOptions& options) {

@@ -154,15 +154,17 @@ void XiBrListImp::OnRowFree(XiRowFreeEvent& event) {
   }
 }
 
-void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request) {
+void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, int32_t rowNumber, XiRowRequest& request) {
   if (!found || !target) {
     request.refused = 1;
     return;
   }
   const bool line = IsNewRowPosition(target);
   request.row = TakeRecord(target);
+  XiBrListRow* record = RecordOf(request.row);
+  record->index = rowNumber;
   if (line)
-    newRowRecord_ = RecordOf(request.row);
+    newRowRecord_ = record;
   request.data = MarkedAttributes(request.data, line);
   // A loaded record shows whether it is selected: by the list's selection or by the preselection keys.
   const bool marks = GetSelectionMode() != SelectionMode::None || HasPreselectionKeys();
@@ -189,16 +191,16 @@ void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
   if (WalksSelection(request)) {
-    Answer(SelectedRecord(*view_, *selectionTable_, Walk::First, XiDbRowGroup(), target), target, request);
+    Answer(SelectedRecord(*view_, *selectionTable_, Walk::First, XiDbRowGroup(), target), target, 1, request);
     return;
   }
   // A first request with a percentage asks for the record that far down the list.
   if (request.first > 0) {
     const int32_t count = RowCount();
     const int32_t index = int32_t(int64_t(request.first) * count / 100);
-    Answer(count > 0 && PositionAt(index, target), target, request);
+    Answer(count > 0 && PositionAt(index, target), target, index + 1, request);
   } else {
-    Answer(FirstPosition(target), target, request);
+    Answer(FirstPosition(target), target, 1, request);
   }
   ClearCurrentRowWhenEmpty(request);
 }
@@ -220,28 +222,35 @@ void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
   if (WalksSelection(request)) {
-    Answer(SelectedRecord(*view_, *selectionTable_, Walk::Last, XiDbRowGroup(), target), target, request);
+    // The last selected record is numbered by the selection's own count.
+    const int32_t selected = XiDbView(new XiDbViewImp(*selectionTable_))->GetRowCount();
+    Answer(SelectedRecord(*view_, *selectionTable_, Walk::Last, XiDbRowGroup(), target), target, selected, request);
     return;
   }
-  Answer(LastPosition(target), target, request);
+  Answer(LastPosition(target), target, RowCount(), request);
   ClearCurrentRowWhenEmpty(request);
 }
 
 void XiBrListImp::AnswerStep(XiRowRequest& request,
                              bool (XiBrListImp::*step)(const XiDbRowGroup&, XiDbRowGroup&) const) {
-  const XiBrListRow* reference = RecordOf(request.referenceRow);
+  XiBrListRow* reference = RecordOf(request.referenceRow);
   if (!view_ || !reference || !reference->position) {
     request.refused = 1;
     return;
   }
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
+  const int32_t offset = step == &XiBrListImp::NextPosition ? 1 : -1;
   if (WalksSelection(request)) {
-    const Walk walk = step == &XiBrListImp::NextPosition ? Walk::Next : Walk::Previous;
-    Answer(SelectedRecord(*view_, *selectionTable_, walk, reference->position, target), target, request);
+    const Walk walk = offset > 0 ? Walk::Next : Walk::Previous;
+    Answer(SelectedRecord(*view_, *selectionTable_, walk, reference->position, target), target,
+           reference->index + offset, request);
     return;
   }
-  Answer((this->*step)(reference->position, target), target, request);
+  // A given record not numbered yet is numbered from its place in the view first.
+  if (reference->index == -1)
+    reference->index = IndexOfRecord(*reference) + 1;
+  Answer((this->*step)(reference->position, target), target, reference->index + offset, request);
 }
 
 bool XiBrListImp::WalksSelection(const XiRowRequest& request) const {
@@ -284,6 +293,8 @@ void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
   const XiControl column = GetChild(request.column);
   if (!row || !column || !column->IsKindOf(XiBrColumnImp::StaticClassId()))
     return;
+  if (IsNewRowRecord(row))
+    request.newRowLine = 1;
   static_cast<XiBrColumnImp&>(*column).FillCell(request, *row);
   // A text longer than the cell's buffer gets a buffer of its own rather than being cut.
   const int32_t length = request.text.GetLength();

@@ -178,6 +178,70 @@ TEST_F(XiBrListConfigTest, TheWindowsSavedLayoutBringsTheListsConfigurationBack)
   EXPECT_EQ(List().GetFixedColumns(), 1);
 }
 
+//! A configuration of the list's id and a property no configuration takes, reported while it is read.
+XiResNodeWriter ConfigWithStrayProperty() {
+  XiResNodeWriter tree = NewTree();
+  (void)tree.Begin(XiBrListImp::kConfigId, XiResKind::Composite);
+  Short(tree, 1050, 20);
+  Short(tree, 3999, 1);
+  (void)tree.End(XiBrListImp::kConfigId);
+  return tree;
+}
+
+//! A sink that notes whether the list was shown when each message was reported.
+class ShownAtReportSink : public XiErrorImp {
+public:
+  explicit ShownAtReportSink(const XiBrListImp& list) : list_(list) {}
+  bool Report(int32_t code, const XiString& message) override {
+    shown += list_.IsShown() ? "shown " : "hidden ";
+    focused += const_cast<XiBrListImp&>(list_).HasFocusInList() ? "in the list " : "elsewhere ";
+    return XiErrorImp::Report(code, message);
+  }
+  std::string shown;
+  std::string focused;
+
+private:
+  const XiBrListImp& list_;
+};
+
+TEST_F(XiBrListConfigTest, TheListIsHiddenWhileItsConfigurationIsRead) {
+  Open(kList);
+  ASSERT_TRUE(List().IsShown());
+  const XiHandle<ShownAtReportSink> sink(new ShownAtReportSink(List()));
+  const XiResource reader(new XiResourceImp(ConfigWithStrayProperty().GetRoot(), XiError(sink.Get())));
+  ASSERT_TRUE(reader->Next());
+  List().ReadConfig(*reader, XiBrListImp::ConfigOptions{true});
+  EXPECT_EQ(sink->shown, "hidden ");
+  EXPECT_TRUE(List().IsShown()) << "shown again once it is read";
+}
+
+TEST_F(XiBrListConfigTest, ACellOfTheListGivesUpTheFocusWhileTheConfigurationIsRead) {
+  Open(kList);
+  ASSERT_TRUE(List().FocusCell(1, 1));
+  browsertest::Pump();
+  ASSERT_TRUE(List().HasFocusInList());
+  const XiHandle<ShownAtReportSink> sink(new ShownAtReportSink(List()));
+  const XiResource reader(new XiResourceImp(ConfigWithStrayProperty().GetRoot(), XiError(sink.Get())));
+  ASSERT_TRUE(reader->Next());
+  List().ReadConfig(*reader, XiBrListImp::ConfigOptions{true});
+  browsertest::Pump();
+  EXPECT_EQ(sink->focused, "elsewhere ");
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(1)) << "the current row stays current";
+  EXPECT_TRUE(List().HasFocusInList()) << "the focus comes back once the configuration is read";
+}
+
+TEST_F(XiBrListConfigTest, EachColumnDefinitionTakesTheShownColumnsEnabledAttribute) {
+  Open(kList);
+  const XiControl city = List().GetChild(1);
+  ASSERT_TRUE(city);
+  ASSERT_EQ(city->GetId(), List().ColumnDefinitionAt(1).GetId());
+  ASSERT_TRUE(List().ColumnDefinitionAt(1).HasAttribute(XI_ATR_ENABLED));
+  city->SetAttribute(XI_ATR_ENABLED, false);
+  Read(ConfigWithStrayProperty(), true);
+  EXPECT_FALSE(List().ColumnDefinitionAt(1).HasAttribute(XI_ATR_ENABLED));
+  EXPECT_TRUE(List().ColumnDefinitionAt(0).HasAttribute(XI_ATR_ENABLED));
+}
+
 //! Logs the elements written as "begin 3121", "value 5", "end 3121".
 class LoggingWriter : public XiResElementWriter {
 public:

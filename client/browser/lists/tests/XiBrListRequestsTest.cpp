@@ -222,6 +222,61 @@ TEST_F(ListRequestsTest, ASelectedOnlyWalkGoesOverTheSelectedRecordsOnly) {
   EXPECT_EQ(AnsweredName(List(), every), "Ada") << "without the flag the walk is the view's";
 }
 
+//! A record request and the row number its answer carries (counted from 1).
+struct RowNumberCase {
+  const char* name;
+  int32_t percent;   //!< a first request's percentage; 0 without one
+  int32_t given;     //!< the loaded row of the given record of a next or previous request; -1 for first or last
+  bool next;         //!< next (else previous) when a record is given; first (else last) when none is
+  int32_t givenMark; //!< the given record's row number before the request (-1: not numbered yet)
+  int32_t number;    //!< the answer's row number
+};
+
+const RowNumberCase kRowNumberCases[] = {
+    {"TheFirstRecord", 0, -1, true, 0, 1},
+    {"TheRecordAtFiftyPercent", 50, -1, true, 0, 3}, // 50 x 5 / 100 = 2, the third record
+    {"TheLastRecord", 0, -1, false, 0, 5},
+    {"TheRecordAfterTheSecond", 0, 1, true, 2, 3},
+    {"TheRecordBeforeTheFourth", 0, 3, false, 4, 3},
+    {"TheRecordAfterOneNotNumbered", 0, 2, true, -1, 4},
+};
+
+TEST_F(ListRequestsTest, ARecordRequestNumbersTheRecordItAnswers) {
+  Fill();
+  Open(kColumns);
+  for (const RowNumberCase& wanted : kRowNumberCases) {
+    XiRowRequest request;
+    XiBrListRow* given = wanted.given >= 0 ? List().RecordAtRow(wanted.given) : nullptr;
+    if (given) {
+      given->index = wanted.givenMark;
+      request.referenceRow = List().GetRowRecord(wanted.given);
+      wanted.next ? List().OnListNext(XiControl(), request) : List().OnListPrevious(XiControl(), request);
+    } else {
+      request.first = uint8_t(wanted.percent);
+      wanted.next ? List().OnListFirst(XiControl(), request) : List().OnListLast(XiControl(), request);
+    }
+    const XiBrListRow* answer = request.refused ? nullptr : List().RecordOf(request.row);
+    ASSERT_NE(answer, nullptr) << wanted.name;
+    EXPECT_EQ(answer->index, wanted.number) << wanted.name;
+    if (given && wanted.givenMark == -1) {
+      EXPECT_EQ(given->index, wanted.given + 1) << wanted.name << ": the given record is numbered first";
+    }
+  }
+}
+
+TEST_F(ListRequestsTest, TheNewRowLinesCellsAreAskedForAsTheNewRow) {
+  Fill();
+  Open(std::string("NewRow( Top ) ") + kColumns);
+  ASSERT_TRUE(List().IsNewRowRecord(List().RecordAtRow(0)));
+  for (const int32_t row : {0, 1}) {
+    XiCellRequest request;
+    request.row = row;
+    request.record = List().GetRowRecord(row);
+    List().OnCellRequest(XiControl(&List()), request);
+    EXPECT_EQ(request.newRowLine, row == 0 ? 1 : 0) << "row " << row;
+  }
+}
+
 //! The memory table kind registered for the test.
 class ListInlineTableTest : public ListRequestsTest {
 protected:
