@@ -10,6 +10,7 @@
 
 #include "database/store/CdmBytes.h"
 #include "database/store/tests/ChildProcess.h"
+#include "database/store/tests/CdmStoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,31 +69,10 @@ std::vector<uint8_t> Payload(int32_t key) {
   return bytes;
 }
 
-class Values {
+//! The fields of the record of a key.
+class Values : public CdmTestRecord {
 public:
-  Values() {
-    for (CdmVec*& vector : vectors_) vector = cdm_vec_new(1, 16);
-  }
-  ~Values() {
-    for (CdmVec* vector : vectors_) cdm_vec_free(vector);
-  }
-  Values(const Values&) = delete;
-  Values& operator=(const Values&) = delete;
-  void Set(int32_t key) {
-    for (CdmVec* vector : vectors_) vector->count = 0;
-    uint8_t bytes[4];
-    PutI32(bytes, key);
-    (void)cdm_vec_append(vectors_[0], 4, bytes);
-    const std::string text = KeyText(key);
-    (void)cdm_vec_append(vectors_[1], static_cast<int32_t>(text.size() + 1), text.c_str());
-    const std::vector<uint8_t> payload = Payload(key);
-    (void)cdm_vec_append(vectors_[2], static_cast<int32_t>(payload.size()), payload.data());
-  }
-  CdmVec* const* Get() const { return vectors_; }
-  CdmVec* operator[](int field) const { return vectors_[field]; }
-
-private:
-  CdmVec* vectors_[3] = {};
+  void Set(int32_t key) { CdmTestRecord::Set(key, KeyText(key), Payload(key)); }
 };
 
 // The child's state, reached from the write hook.
@@ -124,9 +104,7 @@ void CountWrite(int64_t, int64_t) {
   // Small caches, so evicted nodes and pages overwrite flushed ones between flushes.
   cdm_current_store()->Index().SetCacheCapacity(50);
   cdm_current_store()->Data().SetCacheCapacity(50);
-  const uint8_t header[] = {3, 0, 0, 0};
-  const uint8_t types[] = {2, 0xC4, 4, 0x40, 5, 0};
-  if (cdm_current_store()->Tables().CreateTable(header, types, nullptr, nullptr) != 1 || cdm_flush() != 1) ::_exit(3);
+  if (!CdmCreateTestTable() || cdm_flush() != 1) ::_exit(3);
   Send(0);
   Values values;
   const std::vector<int32_t> keys = Keys();
@@ -204,24 +182,6 @@ protected:
     return flushed;
   }
 
-  //! Walks a tree from its first entry to the end marker in order; the entries.
-  static std::vector<std::vector<uint8_t>> Walk(BtreeFile& tree, const BtreeCompare& compare) {
-    std::vector<std::vector<uint8_t>> entries;
-    std::vector<uint8_t> entry(2 * kMaxEntry, 0);
-    EXPECT_TRUE(tree.Rewind());
-    EXPECT_TRUE(tree.ReadCurrent(entry.data()));
-    while (GetI16(entry.data() + 4) != kEndTable) {
-      entries.emplace_back(entry.begin(), entry.begin() + tree.EntrySize(entry.data()));
-      const int stepped = tree.Next(entry.data());
-      EXPECT_EQ(stepped, 0);
-      if (stepped != 0) break;
-      if (GetI16(entry.data() + 4) != kEndTable) {
-        EXPECT_LE(compare(entries.back().data(), entry.data(), 0), 0);
-      }
-    }
-    return entries;
-  }
-
   QTemporaryDir dir;
 };
 
@@ -230,8 +190,8 @@ TEST_P(CdmDurabilityTest, AKilledRunKeepsEveryFlushedRecord) {
   ASSERT_GE(reported, 0) << "the child never created its store";
   ASSERT_EQ(cdm_open_store(0, Base().c_str()), 1);
   Store& store = *cdm_current_store();
-  ASSERT_EQ(Walk(store.Definitions(), CompareDefinitions).size(), 1u);
-  const std::vector<std::vector<uint8_t>> entries = Walk(store.Index(), store.Indexes().IndexCompare());
+  ASSERT_EQ(CdmWalkTree(store.Definitions(), CompareDefinitions).size(), 1u);
+  const std::vector<std::vector<uint8_t>> entries = CdmWalkTree(store.Index(), store.Indexes().IndexCompare());
   // Every index entry names a record that reads back whole and matches it.
   Values read;
   std::set<int32_t> keys;

@@ -6,6 +6,7 @@
 #include "database/store/CdmStore.h"
 
 #include "database/store/CdmBytes.h"
+#include "database/store/tests/CdmStoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,31 +41,10 @@ std::vector<uint8_t> Payload(int32_t key, uint8_t fill) {
   return bytes;
 }
 
-class Values {
+//! The fields of the record of a key.
+class Values : public CdmTestRecord {
 public:
-  Values() {
-    for (CdmVec*& vector : vectors_) vector = cdm_vec_new(1, 16);
-  }
-  ~Values() {
-    for (CdmVec* vector : vectors_) cdm_vec_free(vector);
-  }
-  Values(const Values&) = delete;
-  Values& operator=(const Values&) = delete;
-  void Set(int32_t key, uint8_t fill) {
-    for (CdmVec* vector : vectors_) vector->count = 0;
-    uint8_t bytes[4];
-    PutI32(bytes, key);
-    (void)cdm_vec_append(vectors_[0], 4, bytes);
-    const std::string text = KeyText(key);
-    (void)cdm_vec_append(vectors_[1], static_cast<int32_t>(text.size() + 1), text.c_str());
-    const std::vector<uint8_t> payload = Payload(key, fill);
-    (void)cdm_vec_append(vectors_[2], static_cast<int32_t>(payload.size()), payload.data());
-  }
-  CdmVec* const* Get() const { return vectors_; }
-  CdmVec* operator[](int field) const { return vectors_[field]; }
-
-private:
-  CdmVec* vectors_[3] = {};
+  void Set(int32_t key, uint8_t fill) { CdmTestRecord::Set(key, KeyText(key), Payload(key, fill)); }
 };
 
 //! Refuses writes past limit bytes of any file while it lives.
@@ -100,9 +80,7 @@ protected:
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(cdm_open_store(1, Base().c_str()), 1);
     cdm_set_write_through(1);
-    const uint8_t header[] = {3, 0, 0, 0};
-    const uint8_t types[] = {2, 0xC4, 4, 0x40, 5, 0};
-    ASSERT_EQ(cdm_current_store()->Tables().CreateTable(header, types, nullptr, nullptr), 1);
+    ASSERT_TRUE(CdmCreateTestTable());
     Values values;
     for (int32_t key = 0; key < kRecords; ++key) {
       values.Set(key, 'a');
