@@ -23,18 +23,6 @@ protected:
     ListFixture::TearDown();
     delete bitmap_;
   }
-  //! The shown list, painted again.
-  QImage Shown() {
-    Input()->repaint();
-    return Input()->grab().toImage();
-  }
-  //! Cell (row, column) in window pixels: its row without the row line, its column with the gap after it.
-  XinRect CellRect(int32_t row, int32_t column) {
-    LM_RECORD* lm = Lm();
-    const XiIntRowImp* held = lm->rows->RowAt(row);
-    const int32_t top = lm->rows_area_top + held->top, left = lm->left + lm->columns[column]->x;
-    return XinRect{top, left, top + held->height - 1, left + lm->columns[column]->width + lm_column_spacing() - 1};
-  }
   //! Every cell of column 1 answers with a 6 x 4 bitmap of one colour.
   void GiveBitmaps() {
     bitmap_ = new XinBitmap{};

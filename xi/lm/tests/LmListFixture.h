@@ -15,6 +15,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
+#include "xi/lm/XiIntRowImp.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QImage>
@@ -190,6 +191,13 @@ protected:
     host->repaint();
     XiTestHost::Pump();
     return host->grab().toImage();
+  }
+  //! Cell (row, column) in window pixels: its row without the row line, its column with the gap after it.
+  XinRect CellRect(int32_t row, int32_t column) {
+    LM_RECORD* lm = Lm();
+    const XiIntRowImp* held = lm->rows->RowAt(row);
+    const int32_t top = lm->rows_area_top + held->top, left = lm->left + lm->columns[column]->x;
+    return XinRect{top, left, top + held->height - 1, left + lm->columns[column]->width + lm_column_spacing() - 1};
   }
   //! The count of pixels of the rectangle that differ between two pictures.
   static int32_t Differing(const QImage& a, const QImage& b, const XinRect& rect) {
