@@ -66,6 +66,14 @@ protected:
     return typed;
   }
 
+  //! Gives the widget the focus and waits until it has it: under a window manager the frame is
+  //! activated first, which takes a while.
+  static bool TakeFocus(QWidget* widget) {
+    widget->activateWindow();
+    widget->setFocus();
+    return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }, 3000);
+  }
+
   XinTestHost host_;
   XinRect rect_{10, 10, 210, 310};
   XinWindow* window_ = nullptr;
@@ -164,8 +172,7 @@ TEST_F(XinWCoreTest, KeysOfAWidgetInsideADockedWindowReachTheWindowOnceAndStillT
   ASSERT_NE(docked, nullptr);
   auto* inner = new KeyRecorder(docked->host);
   inner->show();
-  inner->setFocus();
-  ASSERT_EQ(QApplication::focusWidget(), inner);
+  ASSERT_TRUE(TakeFocus(inner));
   XinRecorded().clear();
   QTest::keyPress(inner, Qt::Key_F5);
   QTest::keyRelease(inner, Qt::Key_F5);
@@ -418,20 +425,19 @@ std::vector<int32_t> CommandsOf(XinWindow* window) {
 TEST_F(XinWCoreTest, AMenuCommandStaysTheDocumentsWhileAQtEditorOfItHoldsTheFocus) {
   auto* editor = new QLineEdit(surface_);
   editor->show();
-  editor->setFocus();
-  ASSERT_EQ(QApplication::focusWidget(), editor);
+  ASSERT_TRUE(TakeFocus(editor));
   XinRecorded().clear();
   EXPECT_EQ(window_->core->OnMenuCommand(500), 1);
   EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{500});
   XinRecorded().clear();
-  surface_->setFocus();
+  ASSERT_TRUE(TakeFocus(surface_));
   EXPECT_EQ(window_->core->OnMenuCommand(501), 1);
   EXPECT_EQ(CommandsOf(window_), std::vector<int32_t>{501});
 }
 
 TEST_F(XinWCoreTest, AMainWindowCommandGoesToTheFocusedDocumentWithAMenuOfItsOwn) {
   window_->uses_main_menu = 0;
-  ASSERT_EQ(QApplication::focusWidget(), surface_);
+  ASSERT_TRUE(TakeFocus(surface_));
   XinRecorded().clear();
   XinWCore* main = XinMainCore();
   ASSERT_NE(main, nullptr);
