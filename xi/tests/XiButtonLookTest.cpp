@@ -63,13 +63,7 @@ protected:
       Button(container, cid, XinRect{}, text, 3);
     Button(def_, 20, XinRect{area.bottom + 20, area.left, area.bottom + 44, area.left + 80}, "Away", 0);
   }
-  XI_OBJ* Build() {
-    itf_ = xi_create(nullptr, def_);
-    xi_def_free(def_);
-    def_ = nullptr;
-    XiTestHost::Pump();
-    return itf_;
-  }
+  XI_OBJ* Build() { return itf_ = XiTestHost::CreateFrom(def_); }
   QImage Shown() {
     QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
     host->repaint();

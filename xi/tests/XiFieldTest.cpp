@@ -80,11 +80,8 @@ protected:
     return in;
   }
   void Create() {
-    itf_ = xi_create(nullptr, def_);
-    xi_def_free(def_);
-    def_ = nullptr;
+    itf_ = XiTestHost::CreateFrom(def_);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
     input_ = XinInputWidget(xi_get_window(itf_));
     ASSERT_NE(input_, nullptr);
     XiTestHost::Recorded().clear();

@@ -44,13 +44,7 @@ protected:
     button->button_type = kind;
     return button;
   }
-  XI_OBJ* Build() {
-    itf_ = xi_create(nullptr, def_);
-    xi_def_free(def_);
-    def_ = nullptr;
-    XiTestHost::Pump();
-    return itf_;
-  }
+  XI_OBJ* Build() { return itf_ = XiTestHost::CreateFrom(def_); }
   XI_BTN_DATA* Btn(int32_t cid) { return xi_get_obj(itf_, cid)->v.btn; }
   //! The checked state the native button shows.
   static bool NativeChecked(XinWindow* native) {

@@ -50,13 +50,7 @@ protected:
     XinErrorHandlerSet(nullptr);
     xi_pref_defaults_restore();
   }
-  XI_OBJ* Build() {
-    itf_ = xi_create(nullptr, def_);
-    xi_def_free(def_);
-    def_ = nullptr;
-    XiTestHost::Pump();
-    return itf_;
-  }
+  XI_OBJ* Build() { return itf_ = XiTestHost::CreateFrom(def_); }
   XinRect Rect(int32_t top, int32_t left, int32_t bottom, int32_t right) { return XinRect{top, left, bottom, right}; }
 
   XiTestHost host_;

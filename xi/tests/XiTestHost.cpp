@@ -1,7 +1,9 @@
 #include "xi/tests/XiTestHost.h"
 
 #include "host/native/XinHostState.h"
+#include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
+#include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/tests/XiTestApplication.h"
 
@@ -79,6 +81,14 @@ void XiTestHost::Pump() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+XI_OBJ* XiTestHost::CreateFrom(XI_OBJ_DEF*& def) {
+  XI_OBJ* itf = xi_create(nullptr, def);
+  xi_def_free(def);
+  def = nullptr;
+  Pump();
+  return itf;
 }
 
 bool XiTestHost::AnswerNeighbourRecord(XI_EVENT* event, int32_t count) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct XI_OBJ;
+struct XI_OBJ_DEF;
 
 //! One XI event as the recording handler saw it.
 struct XiRecordedEvent {
@@ -32,6 +33,9 @@ public:
   static void Handler(XI_OBJ* itf, XI_EVENT* event);
   //! Delivers what waits in the event queue.
   static void Pump();
+  //! Creates an interface from def, frees the definition (def becomes null) and delivers the
+  //! events its creation posted; the interface, or null when it could not be made.
+  static XI_OBJ* CreateFrom(XI_OBJ_DEF*& def);
   //! Answers a list's request for the record after or before its reference
   //! record among records 1 to count (refused past either end); false for
   //! any other event.

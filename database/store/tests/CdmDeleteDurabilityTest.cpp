@@ -37,9 +37,9 @@ namespace cdmdeletedurabilitytest {
 namespace {
 
 using namespace cdm;
+using namespace cdmtest;
 
 constexpr int kRecords = 2400;
-constexpr int32_t kStopped = -1;   // sent by a child that waits at its kill point
 constexpr int32_t kCommitted = -2; // sent by a child whose commit returned success
 constexpr int32_t kFailed = -3;    // sent by a child whose deletes or commit failed
 
@@ -78,18 +78,10 @@ void PrintTo(const StopPoint& point, std::ostream* out) {
 }
 
 // The child's state, reached from the write hook.
-int reportPipe = -1;
 StopPoint stopPoint{Stop::Random, 0};
 bool inCommit = false;
 int64_t commitWrites = 0;
 int64_t allWrites = 0;
-
-void Send(int32_t message) { (void)!::write(reportPipe, &message, sizeof message); }
-
-[[noreturn]] void WaitForKill() {
-  Send(kStopped);
-  for (;;) ::pause();
-}
 
 void CountWrite(int64_t, int64_t) {
   ++allWrites;
@@ -131,13 +123,6 @@ bool LimitFileSizes(int64_t limit) {
   ::_exit(0);
 }
 
-std::vector<int32_t> ReadMessages(int fd) {
-  std::vector<int32_t> messages;
-  int32_t message = 0;
-  while (::read(fd, &message, sizeof message) == static_cast<ssize_t>(sizeof message)) messages.push_back(message);
-  return messages;
-}
-
 class CdmDeleteDurabilityTest : public ::testing::TestWithParam<StopPoint> {
 protected:
   void SetUp() override {
@@ -163,7 +148,7 @@ protected:
 
   //! Runs the child to its stop; whether it reported its commit done.
   bool RunAndStop(const StopPoint& stop) {
-    const cdmtest::Child child = cdmtest::StartChild([&](int reports) {
+    const Child child = StartChild([&](int reports) {
       reportPipe = reports;
       stopPoint = stop;
       RunChild(Base(), deleted);

@@ -34,10 +34,10 @@ namespace cdmdurabilitytest {
 namespace {
 
 using namespace cdm;
+using namespace cdmtest;
 
 constexpr int kRecords = 2400;
 constexpr int kFlushEvery = 150;
-constexpr int32_t kStopped = -1;  // sent by a child that waits at its kill point
 constexpr int32_t kFinished = -2;
 
 enum class Point { AfterInserts, FlushWrite, AnyWrite, Random };
@@ -76,19 +76,11 @@ public:
 };
 
 // The child's state, reached from the write hook.
-int reportPipe = -1;
 Point stopPoint = Point::Random;
 int stopAt = 0;
 bool inFlush = false;
 int flushWrites = 0;
 int allWrites = 0;
-
-void Send(int32_t message) { (void)!::write(reportPipe, &message, sizeof message); }
-
-[[noreturn]] void WaitForKill() {
-  Send(kStopped);
-  for (;;) ::pause();
-}
 
 void CountWrite(int64_t, int64_t) {
   ++allWrites;
@@ -127,13 +119,6 @@ void CountWrite(int64_t, int64_t) {
   ::_exit(0);
 }
 
-std::vector<int32_t> ReadMessages(int fd) {
-  std::vector<int32_t> messages;
-  int32_t message = 0;
-  while (::read(fd, &message, sizeof message) == static_cast<ssize_t>(sizeof message)) messages.push_back(message);
-  return messages;
-}
-
 class CdmDurabilityTest : public ::testing::TestWithParam<KillPoint> {
 protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -145,7 +130,7 @@ protected:
 
   //! Runs the child to its kill point and kills it; the last flushed count it reported.
   int RunAndKill(const KillPoint& kill) {
-    const cdmtest::Child child = cdmtest::StartChild([&](int reports) {
+    const Child child = StartChild([&](int reports) {
       reportPipe = reports;
       stopPoint = kill.point;
       stopAt = kill.at;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 namespace cdmtest {
 
@@ -30,6 +32,29 @@ template <class Body> Child StartChild(Body body) {
   ::close(fds[1]);
   EXPECT_GT(pid, 0);
   return Child{pid, fds[0]};
+}
+
+//! Sent by a child that waits at its kill point.
+constexpr int32_t kStopped = -1;
+
+//! The writing end of the child's pipe: its body sets it first.
+inline int reportPipe = -1;
+
+//! In the child: reports a message to the parent.
+inline void Send(int32_t message) { (void)!::write(reportPipe, &message, sizeof message); }
+
+//! In the child: tells the parent it stands at its kill point and waits for the kill.
+[[noreturn]] inline void WaitForKill() {
+  Send(kStopped);
+  for (;;) ::pause();
+}
+
+//! In the parent: every whole message left in the pipe, up to its end.
+inline std::vector<int32_t> ReadMessages(int fd) {
+  std::vector<int32_t> messages;
+  int32_t message = 0;
+  while (::read(fd, &message, sizeof message) == static_cast<ssize_t>(sizeof message)) messages.push_back(message);
+  return messages;
 }
 
 } // namespace cdmtest

@@ -78,13 +78,7 @@ protected:
     static_cast<XI_TEXT_DEF*>(def->v)->pixel_rect = rect;
     return def;
   }
-  XI_OBJ* Build() {
-    itf_ = xi_create(nullptr, def_);
-    xi_def_free(def_);
-    def_ = nullptr;
-    XiTestHost::Pump();
-    return itf_;
-  }
+  XI_OBJ* Build() { return itf_ = XiTestHost::CreateFrom(def_); }
   QImage Shown() {
     QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
     host->repaint();

@@ -77,8 +77,39 @@ XinMenu* EditMenu() {
   return menu;
 }
 
+//! An interface with the edit menu in its window, shown and holding the keyboard focus.
+class EditMenuFixture : public ::testing::Test {
+protected:
+  //! Creates the interface from def (freed), gives its window the edit menu and the focus.
+  void Show(XI_OBJ_DEF* def) {
+    itf_ = XiTestHost::CreateFrom(def);
+    ASSERT_NE(itf_, nullptr);
+    window_ = xi_get_window(itf_);
+    XinMenu* menu = EditMenu();
+    XinWindowMenuSet(window_, menu, 0);
+    XinMenuFree(menu);
+    XinInputWidget(window_)->activateWindow();
+    XinInputWidget(window_)->setFocus();
+    XiTestHost::Pump();
+  }
+  void TearDown() override {
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  int16_t Enabled(int32_t tag) {
+    XinMenuItem* item = XinWindowMenuItemGet(window_, tag);
+    return item ? item->enabled : -1;
+  }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+  XinWindow* window_ = nullptr;
+};
+
 //! An interface that keeps its edit commands, with an editable and a plain field and a button.
-class XiEditCommandsTest : public ::testing::Test {
+class XiEditCommandsTest : public EditMenuFixture {
 protected:
   void SetUp() override {
     xi_pref_defaults_restore();
@@ -96,28 +127,11 @@ protected:
     XI_OBJ_DEF* form = xi_add_form_def(def, 20, kButton);
     xi_add_field_def(form, kName, 16, 1, 20, kEditable, kPlain, 20, 0, 0, 0, 0, 0);
     xi_add_field_def(form, kPlain, 18, 1, 20, XI_ATR_FOCUSABLE, kButton, 20, 0, 0, 0, 0, 0);
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
-    ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
-    window_ = xi_get_window(itf_);
-    XinMenu* menu = EditMenu();
-    XinWindowMenuSet(window_, menu, 0);
-    XinMenuFree(menu);
-    XinInputWidget(window_)->activateWindow();
-    XinInputWidget(window_)->setFocus();
-    XiTestHost::Pump();
+    Show(def);
   }
   void TearDown() override {
     xi_field_hooks() = saved_;
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
-  int16_t Enabled(int32_t tag) {
-    XinMenuItem* item = XinWindowMenuItemGet(window_, tag);
-    return item ? item->enabled : -1;
+    EditMenuFixture::TearDown();
   }
   void Command(int32_t tag) {
     XiTestHost::Recorded().clear();
@@ -142,10 +156,7 @@ protected:
     return copy;
   }
 
-  XiTestHost host_;
   XiFieldHooks saved_{};
-  XI_OBJ* itf_ = nullptr;
-  XinWindow* window_ = nullptr;
 };
 
 TEST_F(XiEditCommandsTest, ASelectionInTheFocusFieldEnablesCutCopyAndClear) {
@@ -293,7 +304,7 @@ void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
 }
 
 //! An interface that keeps its edit commands, with a button and a list of one editable column.
-class XiListEditCommandsTest : public ::testing::Test {
+class XiListEditCommandsTest : public EditMenuFixture {
 protected:
   void Build(int32_t column_attrib, int16_t cell_ranges) {
     xi_pref_defaults_restore();
@@ -306,35 +317,13 @@ protected:
     XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kButton);
     static_cast<XI_LIST_DEF*>(list->v)->list_options_6[1] = cell_ranges;
     xi_add_column_def(list, kColumn, column_attrib, 10, 64, 12, "Text");
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
-    ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
-    window_ = xi_get_window(itf_);
-    XinMenu* menu = EditMenu();
-    XinWindowMenuSet(window_, menu, 0);
-    XinMenuFree(menu);
-    XinInputWidget(window_)->activateWindow();
-    XinInputWidget(window_)->setFocus();
-    XiTestHost::Pump();
-    list_ = xi_get_obj(itf_, kList);
-  }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
-  int16_t Enabled(int32_t tag) {
-    XinMenuItem* item = XinWindowMenuItemGet(window_, tag);
-    return item ? item->enabled : -1;
+    Show(def);
+    if (itf_)
+      list_ = xi_get_obj(itf_, kList);
   }
   LM_RECORD* Lm() { return list_->v.list->lm; }
 
-  XiTestHost host_;
-  XI_OBJ* itf_ = nullptr;
   XI_OBJ* list_ = nullptr;
-  XinWindow* window_ = nullptr;
 };
 
 TEST_F(XiListEditCommandsTest, ARangeOfCellsSelectedInTheFocusListEnablesCopyAndPaste) {

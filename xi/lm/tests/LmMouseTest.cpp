@@ -128,10 +128,7 @@ protected:
     static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = int16_t(width);
   }
   LM_RECORD* Build() {
-    itf_ = xi_create(nullptr, def_);
-    xi_def_free(def_);
-    def_ = nullptr;
-    XiTestHost::Pump();
+    itf_ = XiTestHost::CreateFrom(def_);
     LM_RECORD* lm = xi_get_obj(itf_, 30)->v.list->lm;
     XiTestHost::Recorded().clear();
     return lm;
