@@ -125,10 +125,15 @@ void XiBrListImp::ReadConfig(XiResNodeReader& reader, const ConfigOptions& optio
 void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions& options) {
   const int32_t currentRow = currentRecord_ ? RowNumberOfRecord(currentRecord_) : -1;
   // A cell being edited gives its entry up before the rows it stands on are read again, and the focus
-  // comes back to the current row's cell in that column once they are.
+  // comes back to the current row's cell in that column once they are. A control outside the list that
+  // held the focus takes it back as it was: the read does not change it.
   const int32_t focusColumn = currentRow >= 0 ? FocusCellColumn() : -1;
-  if (const XiHandle<XiInterfaceImp> itf = currentRow >= 0 ? GetInterface() : XiHandle<XiInterfaceImp>())
+  XiControl focusElsewhere;
+  if (const XiHandle<XiInterfaceImp> itf = currentRow >= 0 ? GetInterface() : XiHandle<XiInterfaceImp>()) {
+    if (focusColumn < 0 && !HasFocusInList())
+      focusElsewhere = itf->GetFocusControl();
     (void)itf->SetFocus(0); // a refusal leaves the focus where it is; the configuration is read all the same
+  }
   BeginUpdate();
   KeepEnabledInDefinitions();
   const XiExpr filterBefore = view_ ? view_->GetFilterRef() : XiExpr();
@@ -160,6 +165,8 @@ void XiBrListImp::ReadConfigEntries(XiResNodeReader& reader, const ConfigOptions
     SetCurrentRowByIndex(currentRow);
   if (focusColumn >= 0 && ChildCount() > 0)
     (void)FocusCell(currentRow, std::min(focusColumn, ChildCount() - 1));
+  else if (focusElsewhere)
+    (void)focusElsewhere->SetFocus(0);
 }
 
 int32_t XiBrListImp::FocusCellColumn() {

@@ -230,6 +230,22 @@ TEST_F(XiBrListConfigTest, ACellOfTheListGivesUpTheFocusWhileTheConfigurationIsR
   EXPECT_TRUE(List().HasFocusInList()) << "the focus comes back once the configuration is read";
 }
 
+TEST_F(XiBrListConfigTest, AFieldOutsideTheListKeepsTheFocusAcrossTheRead) {
+  Open(kList, "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) }");
+  ASSERT_TRUE(List().FocusCell(1, 1));
+  browsertest::Pump();
+  const XiControl field = window_->GetInterface()->FindControl(30);
+  ASSERT_TRUE(field);
+  ASSERT_TRUE(field->SetFocus(0));
+  browsertest::Pump();
+  ASSERT_EQ(window_->GetInterface()->GetFocusControl().Get(), field.Get());
+  ASSERT_EQ(List().GetCurrentRecord(), List().RecordAtRow(1));
+  Read(ConfigWithStrayProperty(), true);
+  browsertest::Pump();
+  EXPECT_EQ(window_->GetInterface()->GetFocusControl().Get(), field.Get()) << "the field keeps the focus";
+  EXPECT_FALSE(List().HasFocusInList());
+}
+
 TEST_F(XiBrListConfigTest, EachColumnDefinitionTakesTheShownColumnsEnabledAttribute) {
   Open(kList);
   const XiControl city = List().GetChild(1);
