@@ -1,6 +1,8 @@
 // The view client of a calculated row: when a table of the view changes, the
 // view refreshes, so that the next change cycle positions the calculated row
-// on the view's first record again.
+// on the view's first record again. The row keeps no saved row: a calculated
+// row is never edited and never counts as changed, so there is nothing to
+// tell its fresh values apart from.
 #pragma once
 
 #include "database/access/XiDbAccessRow.h"

@@ -318,16 +318,20 @@ void XiBrInterfaceImp::UpdateContext(bool full) {
 }
 
 void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
-  if (IsTornDown())
+  if (IsTornDown() || (GetXiObject() && xi_itf_closing_is(GetXiObject())))
     return;
-  if (changes.Count() > 0 && titleArgument_.GetExpression() &&
-      titleArgument_.DependsOn(changes, *context_, context_.Get()) != 0)
-    EvaluateTitle();
+  // The context takes the changes in its change cycle before the refresh (ApplyChanges): a refresh
+  // that ran the cycle itself would run the rows' change actions a second time.
   // Controls shown or hidden meanwhile lay the window out once, when the refresh ends.
   DeferLayout();
+  // Without changes neither the title nor the window's rules have anything to follow.
+  if (changes.Count() > 0) {
+    if (titleArgument_.GetExpression() && titleArgument_.DependsOn(changes, *context_, context_.Get()) != 0)
+      EvaluateTitle();
+    RefreshMenuState();
+  }
   WalkControls()->Refresh(changes);
   EndDeferLayout();
-  RefreshMenuState();
 }
 
 namespace {
@@ -352,6 +356,8 @@ XiHandle<XiInterfaceImp> CallerInterface(const XiBrWindowImp* window) {
 bool XiBrInterfaceImp::AcceptSelection() {
   const XiBrInterface keep(this);
   XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  // The opener's accept script runs first and may refuse: run after the caller took the value,
+  // its refusal could undo nothing, and AcceptSel would answer true to a refused selection.
   if (opening && !opening->RunAcceptScript())
     return false;
   context_->RunAcceptDefinitions();

@@ -148,8 +148,9 @@ public:
   const XiBrDefineCopy& CopyDefinitionAt(int32_t index) const { return *copyDefinitions_[static_cast<size_t>(index)]; }
   //! The context's variables start again and its rows are bound (views positioned).
   void UpdateContext(bool full);
-  //! The context's rows and variables take the changes, the title and what depends on them
-  //! follow, and every control takes them through the hook tree; nothing once the window is closing.
+  //! With changes, the title (when it depends on them) and the window's rules follow them; then
+  //! every control takes the list through the hook tree, the layout deferred to the end. Nothing
+  //! once the window is closed or closing.
   virtual void Refresh(const XiVariableList& changes);
   //! The window's enabling rules, read from its resource (fixed enabling and
   //! disabling) or added by actions; bound when the window opens.
@@ -209,8 +210,9 @@ public:
   static constexpr int32_t kMsgDuplicateIdNamed = 3073;   //!< %d %s
   static constexpr int32_t kMsgTabNextUnknownNamed = 3092; //!< %d %d %s
   static constexpr int32_t kMsgTabNextIsRootNamed = 3106;  //!< %d %d %s
-  //! Binds the title (dropped when it does not bind), the action groups and the rules, then
-  //! every control through the hook tree; the focus-change group runs only from then on.
+  //! Binds the title (dropped when it does not bind), the action groups, the rules, the prints,
+  //! every control through the hook tree, then the synchronised list sets (a set left with fewer
+  //! than two lists goes); the focus-change group runs only from then on.
   void Bind();
   //! The title, the open group, every control's Open, the after-open group; an abort that
   //! closed the window ends it.

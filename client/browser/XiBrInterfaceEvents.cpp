@@ -51,16 +51,10 @@ constexpr int32_t kKeyMenuInset = 5;
 uint8_t focusGroupRunning = 0;
 uint8_t focusChangePending = 0;
 
-//! A value element: it is not ended (End closes the open composite, which would end the layout there).
+//! A value element, its value left out when there is none. It is not ended: End closes the open
+//! composite, which would end the layout or the description there.
 bool WriteValueElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
-  return writer.BeginById(id) && writer.AddValue(value);
-}
-
-bool WriteElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
-  if (!writer.BeginById(id))
-    return false;
-  const bool added = !value || writer.AddValue(value);
-  return writer.End(id) && added;
+  return writer.BeginById(id) && (!value || writer.AddValue(value));
 }
 
 //! The keyword of the index in the table; 0 outside it.
@@ -86,13 +80,15 @@ void XiBrInterfaceImp::Bind() {
   for (const XiPrint& print : prints_)
     print->Prepare(context_.Get(), this);
   bound_ = 1;
+  // The controls bind before the sets: a list's view takes its filter when the list binds, and a
+  // set of lists kept in step compares their filters (3272), which it could not do before.
   WalkControls()->Bind(*context_);
   // What binding a set does to its lists (widths, left columns) is not offered to the sets again.
   syncBusy_ = 1;
   for (const auto& set : syncSets_)
     set->BindColumns(*this);
-  syncBusy_ = 0;
   std::erase_if(syncSets_, [](const auto& set) { return set->ListCount() < 2; });
+  syncBusy_ = 0;
 }
 
 void XiBrInterfaceImp::Open() {
@@ -282,13 +278,13 @@ void XiBrInterfaceImp::RestoreState(XiResNodeReader& reader, const StateOptions&
 }
 
 bool XiBrInterfaceImp::WriteDescription(XiResElementWriter& writer) {
-  bool written = WriteElement(writer, kNameElement, XiValue::InitFromText(resourceName_.GetText()));
+  bool written = WriteValueElement(writer, kNameElement, XiValue::InitFromText(resourceName_.GetText()));
   const int32_t option = KeywordAt(kOptionKeywords, GetWindowOption());
-  written = written && WriteElement(writer, kOptionElement, option ? XiValue::InitFromLong(option) : XiValue());
+  written = written && WriteValueElement(writer, kOptionElement, option ? XiValue::InitFromLong(option) : XiValue());
   const int32_t kind = KeywordAt(kKindKeywords, GetWindowKind());
-  written = written && WriteElement(writer, kKindElement, kind ? XiValue::InitFromLong(kind) : XiValue());
+  written = written && WriteValueElement(writer, kKindElement, kind ? XiValue::InitFromLong(kind) : XiValue());
   if (written && titleArgument_.GetExpression())
-    written = WriteElement(writer, kTitleElement, titleArgument_.Evaluate(*context_, false));
+    written = WriteValueElement(writer, kTitleElement, titleArgument_.Evaluate(*context_, false));
   if (!written)
     return false;
   (void)context_->WriteVariables(writer);

@@ -94,5 +94,7 @@ public:
   using XiBrKindHookImp::XiBrKindHookImp;
 
   void Bind(XiBrContextImp& context) override { Owner().Bind(context); }
+  //! The window's opening sends Bind and Open (no refresh), so the handlers are checked and the
+  //! object variable connected here, once: at every data refresh they would be reported again.
   void Open() override { Owner().AttachEvents(); }
 };

@@ -365,15 +365,15 @@ TEST_P(XiBrInterfaceDescriptionTest, TheWindowDescribesItselfThenItsControls) {
   Interface().SetWindowOption(GetParam().option);
   runtimetest::LoggingWriter writer;
   XiBrHookImp::Of(Interface())->WriteDescription(writer);
+  // Value elements are begun and given their value, never ended: an end closes the open composite.
   std::vector<std::string> option = {"begin 1708"};
   if (GetParam().keyword)
     option.push_back(std::string("value ") + GetParam().keyword);
-  option.push_back("end 1708");
-  ASSERT_GE(writer.log.size(), 3 + option.size());
+  ASSERT_GE(writer.log.size(), 2 + option.size() + 2);
   EXPECT_EQ(writer.log[0], "begin 1812");
-  EXPECT_EQ(std::vector<std::string>(writer.log.begin() + 3, writer.log.begin() + 3 + static_cast<long>(option.size())),
+  EXPECT_EQ(std::vector<std::string>(writer.log.begin() + 2, writer.log.begin() + 2 + static_cast<long>(option.size())),
             option);
-  const auto kind = writer.log.begin() + 3 + static_cast<long>(option.size());
+  const auto kind = writer.log.begin() + 2 + static_cast<long>(option.size());
   EXPECT_EQ(*kind, "begin 1573");
   EXPECT_EQ(*(kind + 1), "value 1520"); // kind 1, a document window
   EXPECT_NE(std::find(writer.log.begin(), writer.log.end(), "begin 3122"), writer.log.end()); // the field follows
