@@ -246,7 +246,7 @@ int32_t RowSelectDown(LM_RECORD* lm) {
   arg.nbr_lines = selected > window->last_full ? 2 : 1;
   lm_scroll(&arg);
   if (arg.rows_scrolled == 0)
-    return selected;
+    return -1; // the last record is selected already: nothing is selected anew
   RedrawRows(lm);
   const int32_t again = lm_get_row_index(lm, record);
   return again >= 0 && again + 1 <= window->last_full ? again + 1 : std::max(again, 0);

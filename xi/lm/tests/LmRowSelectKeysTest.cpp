@@ -120,6 +120,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, LmRowSelectMissingColumnTest, ::testing::ValuesIn
                            return std::string(info.param.name);
                          });
 
+// Down on the last record finds nothing to scroll to: the row stays selected and the application hears
+// no select notice for it again.
+TEST_F(LmRowSelectDefinitionTest, DownOnTheLastRecordSelectsNothingAnew) {
+  BuildRowSelect(kFirstColumn, true);
+  ASSERT_EQ(Press(308), 1); // end
+  ASSERT_EQ(SelectedRecord(), 10);
+  int32_t notices = 0;
+  lmtest::Source::Get().extra = [&](XI_EVENT* event) {
+    if (event->type == XIE_SELECT)
+      ++notices;
+  };
+  EXPECT_EQ(Press(302), 1);
+  EXPECT_EQ(SelectedRecord(), 10);
+  EXPECT_EQ(notices, 0);
+}
+
 // The application deletes the interface on the double click's select notice: the window goes while the
 // button is still down, and the release that the host makes up as the window loses the focus reaches no
 // list any more (it would select the row once more, inside the first notice's handling).
