@@ -778,6 +778,7 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_value_3 = lm->focus_row_color;
     out->list_option_7 = lm->focus_column_lines;
     out->list_value_4 = lm->focus_column_color;
+    out->list_flags_3[0] = lm->row_select_mode;
     out->list_flags_3[1] = lm->single_column_select;
     out->list_value_6 = lm->search_column;
   }

@@ -142,6 +142,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   data->min_rows = in->list_value_5;
   if (!CharWidths(itf))
     setup.min_rows = in->list_value_5;
+  setup.row_select_mode = in->list_flags_3[0];      // keys and clicks move one selected row
   setup.single_column_select = in->list_flags_3[1]; // option 5
   setup.keep_cell_back = in->list_flags_3[2];       // option 6, two words before option 8
   setup.search_column = in->list_value_6;           // the column type-ahead searches

@@ -85,6 +85,12 @@ int32_t ButtonNotice(LM_RECORD* lm, int32_t row, int32_t column, XinEvent* nativ
   return lm_send_callback(lm, LM_CB_CELL_BTN, row, column, native, nullptr, 0, 0, nullptr, 0);
 }
 
+//! Whether the list names a search column; the keys go to the search even when no column of the list
+//! has that id (the search then answers 0, or an application that searches itself hears the text).
+bool HasSearchColumn(const LM_RECORD* lm) {
+  return lm->search_column > 0;
+}
+
 //! The index of the column whose id is the search column, -1 for none.
 int32_t SearchColumn(LM_RECORD* lm) {
   if (lm->search_column <= 0)
@@ -240,7 +246,7 @@ int32_t RowSelectDown(LM_RECORD* lm) {
   arg.nbr_lines = selected > window->last_full ? 2 : 1;
   lm_scroll(&arg);
   if (arg.rows_scrolled == 0)
-    return selected;
+    return -1; // the last record is selected already: nothing is selected anew
   RedrawRows(lm);
   const int32_t again = lm_get_row_index(lm, record);
   return again >= 0 && again + 1 <= window->last_full ? again + 1 : std::max(again, 0);
@@ -287,7 +293,7 @@ int32_t RowSelectKey(LM_RECORD* lm, XinEvent* native, bool* navigation) {
   case kReturn:
   case kLineFeed:
   case kSpace: {
-    if (key == kSpace && SearchColumn(lm) >= 0) {
+    if (key == kSpace && HasSearchColumn(lm)) {
       *navigation = false;
       return lm_search(lm, key) ? 1 : 0;
     }
@@ -306,7 +312,7 @@ int32_t RowSelectKey(LM_RECORD* lm, XinEvent* native, bool* navigation) {
     *navigation = false;
     // Delete (127) is no printable character.
     const bool printable = (key >= 32 && key < 127) || key == kBackspace;
-    if (SearchColumn(lm) >= 0 && printable && !control && !native->key.alt)
+    if (HasSearchColumn(lm) && printable && !control && !native->key.alt)
       return lm_search(lm, key) ? 1 : 0;
     return 0;
   }
@@ -427,7 +433,7 @@ int16_t lm_search_notify(LM_RECORD* lm, int16_t flag) {
 }
 
 void lm_search_reset(LM_RECORD* lm) {
-  if (!lm->row_select_mode || SearchColumn(lm) < 0 || !lm->search_text || !*lm->search_text)
+  if (!lm->row_select_mode || !HasSearchColumn(lm) || !lm->search_text || !*lm->search_text)
     return;
   std::memset(lm->search_text, 0, kLmSearchSize);
   (void)lm_search_notify(lm, 1); // the emptied text is only reported
@@ -461,13 +467,16 @@ int16_t lm_search(LM_RECORD* lm, int32_t key) {
   } else if (key && length < size_t(kLmSearchSize - 1)) {
     text[length] = char(Upper(uint8_t(key)));
   }
+  // Puts the text back as it was before the key.
+  const auto undo = [&] {
+    if (removed)
+      text[length - 1] = removed;
+    else if (key && key != kBackspace)
+      text[length] = 0;
+  };
   if (!lm->internal_search) {
-    if (!lm_search_notify(lm, 0)) {
-      if (removed)
-        text[length - 1] = removed;
-      else if (key && key != kBackspace)
-        text[length] = 0;
-    }
+    if (!lm_search_notify(lm, 0))
+      undo();
     return 1;
   }
   if (!*text || lm->search_first) {
@@ -478,8 +487,10 @@ int16_t lm_search(LM_RECORD* lm, int32_t key) {
     return 1;
   }
   const int32_t column = SearchColumn(lm);
-  if (column < 0)
+  if (column < 0) {
+    undo(); // no column of the list has the search column's id: the key is ignored
     return 0;
+  }
   const size_t now = std::strlen(text);
   int32_t start = now < length || now == 1 ? -1 : lm_first_selected_row(lm);
   if (start < 0) {

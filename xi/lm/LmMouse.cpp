@@ -698,6 +698,13 @@ LM_HIT lm_mouse_hit(LM_RECORD* lm, int32_t v, int32_t h) {
 }
 
 int32_t lm_mouse_event(LM_RECORD* lm, XinEvent* native) {
+  // An interface that its handler deleted, or whose window is going away, takes no more gestures: the
+  // release that the host makes up as the closing window loses the focus would act on the list again,
+  // inside the handling of the click that closed it.
+  XI_OBJ* const owner = lm->itf_obj;
+  if (const XI_ITF_DATA* itf = owner && xi_itf_is_registered(owner) ? xi_itf_data(owner) : nullptr;
+      itf && itf->closing)
+    return 0;
   switch (native->type) {
   case XinEventMouseDown:
   case XinEventMouseDouble: return Press(lm, native);
