@@ -1030,10 +1030,15 @@ void XiBrColumnImp::FillCell(XiCellRequest& request, XiBrListRow& row) {
     redrawPending_ = 1;
     return;
   }
-  const bool inRowScope = cellRows_ && row.position;
+  // The current record is drawn from the current row, which holds the values not stored yet; another
+  // record from its own position.
+  const XiBrListImp* list = GetList();
+  const bool current = list && list->GetCurrentRecord() == &row && list->GetCurrentRowGroup();
+  const XiDbRowGroup& values = current ? list->GetCurrentRowGroup() : row.position;
+  const bool inRowScope = cellRows_ && values;
   if (inRowScope) {
     // The row's values in the list's row scope: every expression of the cell is evaluated there.
-    cellRows_->CopyValuesFrom(*row.position);
+    cellRows_->CopyValuesFrom(*values);
     // A record whose index is not known yet counts as odd.
     ApplyConstantColor(row.index >= 0 && row.index % 2 == 0 ? evenRowBackground_ : oddRowBackground_,
                        request.backColor);

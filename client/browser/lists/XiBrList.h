@@ -756,8 +756,8 @@ private:
   void Highlight(const XiBrListRow* record, bool shown);
   //! A record number for a row record holding the position (reusing a freed record when there is one).
   int32_t TakeRecord(const XiDbRowGroup& position);
-  //! Answers a request with a new record of the target numbered rowNumber (counted from 1), or refuses it
-  //! when the view gave none.
+  //! Answers a request with the record offered at the target's position, else a new record of it, numbered
+  //! rowNumber (counted from 1); refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, int32_t rowNumber, XiRowRequest& request);
   //! Whether the request walks the selection table: it asks for selected records only, and the list keeps them there.
   bool WalksSelection(const XiRowRequest& request) const;

@@ -85,6 +85,18 @@ void DropSelectionOutsideView(XiDbViewImp& view, XiDbTableImp& selection) {
     (void)database->CommitTransaction(true);
 }
 
+//! The record the list manager offers for a row (its number, 0 for none) when it stands at the target's
+//! position, the target's values copied into it; null otherwise.
+XiBrListRow* ReuseOffered(const XiBrListImp& list, int32_t offered, const XiDbRowGroup& target) {
+  XiBrListRow* record = offered ? list.RecordOf(offered) : nullptr;
+  const XiDbView& view = list.GetView();
+  // Any answer but 0 (2 while the view's update lock is set) keeps the offered record as it is.
+  if (!record || !record->position || !view || view->ComparePositions(target, record->position) != 0)
+    return nullptr;
+  record->position->CopyValuesFrom(*target);
+  return record;
+}
+
 } // namespace
 
 
@@ -119,6 +131,8 @@ void XiBrListImp::OnRowAllocate(const XiControl&, XiRowAllocateEvent& event) {
   const auto found = records_.find(event.word);
   if (found == records_.end())
     return;
+  // The list manager shows the current record by its row's selected bit, which went with the row: it holds
+  // nothing more to be told.
   if (found->second.get() == currentRecord_)
     currentRecord_ = nullptr; // the values stay in the current row
   if (found->second.get() == newRowRecord_)
@@ -160,13 +174,21 @@ void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, int32_t rowNumb
     return;
   }
   const bool line = IsNewRowPosition(target);
-  request.row = TakeRecord(target);
-  XiBrListRow* record = RecordOf(request.row);
+  // The record the list manager offers for the row stands for the answer when it is at the same position:
+  // it takes the values read, and the list manager keeps its row instead of holding a second record.
+  XiBrListRow* record = ReuseOffered(*this, request.row, target);
+  if (!record) {
+    request.row = TakeRecord(target);
+    record = RecordOf(request.row);
+  }
   record->index = rowNumber;
   if (line)
     newRowRecord_ = record;
+  else if (newRowRecord_ == record)
+    newRowRecord_ = nullptr;
   request.data = MarkedAttributes(request.data, line);
   // A loaded record shows whether it is selected: by the list's selection or by the preselection keys.
+  // A list without either leaves the bit as the list manager holds it: there it shows the current row.
   const bool marks = GetSelectionMode() != SelectionMode::None || HasPreselectionKeys();
   const XiDbRow main = line || !marks ? XiDbRow() : target->GetMainRow();
   if (!main)
@@ -295,6 +317,9 @@ void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
     return;
   if (IsNewRowRecord(row))
     request.newRowLine = 1;
+  // The column loads the cell rows itself (the current record from the current row, so its cells show
+  // the values not stored yet). Whether the cell is the one being edited is not worked out: no column
+  // fills a cell differently for it (the matrix list keeps its edited cell itself).
   static_cast<XiBrColumnImp&>(*column).FillCell(request, *row);
   // A text longer than the cell's buffer gets a buffer of its own rather than being cut.
   const int32_t length = request.text.GetLength();

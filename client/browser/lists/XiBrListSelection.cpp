@@ -39,8 +39,10 @@ constexpr int32_t kNullsEqual = 1;
 //! The selection table: the main table's fields, each of its own, and its primary key over them.
 XiDbTable MakeSelectionTable(XiDbTableImp& main) {
   const XiDbKey primary = main.GetPrimaryKey();
+  // Without a primary key there is none: a selected record is found again in the selection by that key.
   if (!primary || primary->FieldCount() == 0)
     return XiDbTable();
+  // Outside the main table's database, as the keyed selection table is (XiDbSelectionTable.cpp says why).
   const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(main.GetName(), nullptr));
   std::vector<XiDbField> fields;
   for (int32_t index = 0; index < main.GetFieldCount(); ++index) {

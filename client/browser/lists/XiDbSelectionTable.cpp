@@ -38,6 +38,10 @@ XiString MainTableName(const XiDbViewImp& view) {
 
 } // namespace
 
+// The table stays out of the main table's database. A table holds its database by a pointer that is not
+// counted, and the list (with the selection views of scripts) can outlive the database; and the selection
+// is the list's own state: a write-protected database answers every insert with success and stores
+// nothing, so a selected row would be reported stored and never be there.
 XiDbSelectionTableImp::XiDbSelectionTableImp(XiDbViewImp& view) : XiDbMemoryTableImp(MainTableName(view), nullptr) {
   if (const XiDbRow row = ViewRow(view))
     Shape(*row, view.KeyFieldCount());

@@ -189,6 +189,92 @@ TEST_F(ListRequestsTest, UnderTheViewsUpdateLockTwoRecordsCompareAsTheSamePositi
   List().GetView()->SetUpdateLock(false);
 }
 
+//! A record request on which the list manager offers one of its records for the answer.
+struct OfferCase {
+  const char* name;
+  enum Kind { First, Last, Next, Previous } kind;
+  int32_t given;   //!< the loaded row of the given record of a next or previous request; -1 for none
+  int32_t offered; //!< the loaded row whose record the list manager offers
+  bool locked;     //!< the view's update lock is set
+  bool reused;     //!< the offered record is the answer
+  int32_t number;  //!< the answer's row number
+};
+
+const OfferCase kOfferCases[] = {
+    {"TheFirstRecordOfferedForTheFirst", OfferCase::First, -1, 0, false, true, 1},
+    {"TheSecondRecordOfferedForTheFirst", OfferCase::First, -1, 1, false, false, 1},
+    {"TheLastRecordOfferedForTheLast", OfferCase::Last, -1, 4, false, true, 5},
+    {"TheThirdRecordOfferedAfterTheSecond", OfferCase::Next, 1, 2, false, true, 3},
+    {"TheThirdRecordOfferedBeforeTheFourth", OfferCase::Previous, 3, 2, false, true, 3},
+    {"TheGivenRecordOfferedForTheNext", OfferCase::Next, 1, 1, false, false, 3},
+    {"TheFirstRecordOfferedUnderTheUpdateLock", OfferCase::First, -1, 0, true, false, 1},
+};
+
+std::string NameOf(const XiDbRowGroup& position) {
+  return position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
+}
+
+TEST_F(ListRequestsTest, AnOfferedRecordAtTheAnswersPositionIsTheAnswerWithTheValuesRead) {
+  Fill();
+  Open(kColumns);
+  for (const OfferCase& wanted : kOfferCases) {
+    XiBrListRow* offered = List().RecordAtRow(wanted.offered);
+    ASSERT_NE(offered, nullptr) << wanted.name;
+    // The offered record holds values the view holds no more: a reused record takes those read.
+    const std::string name = NameOf(offered->position);
+    const XiDbRowGroup kept(new XiDbRowGroupImp(*offered->position));
+    kept->CopyValuesFrom(*offered->position);
+    offered->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().CopyFrom(XiValue::InitFromText("Old"));
+    const int32_t held = List().HeldRecordCount();
+    XiRowRequest request;
+    request.row = List().GetRowRecord(wanted.offered);
+    request.referenceRow = wanted.given >= 0 ? List().GetRowRecord(wanted.given) : 0;
+    List().GetView()->SetUpdateLock(wanted.locked);
+    switch (wanted.kind) {
+    case OfferCase::First: List().OnListFirst(XiControl(), request); break;
+    case OfferCase::Last: List().OnListLast(XiControl(), request); break;
+    case OfferCase::Next: List().OnListNext(XiControl(), request); break;
+    case OfferCase::Previous: List().OnListPrevious(XiControl(), request); break;
+    }
+    List().GetView()->SetUpdateLock(false);
+    ASSERT_FALSE(request.refused) << wanted.name;
+    EXPECT_EQ(request.row == List().GetRowRecord(wanted.offered), wanted.reused) << wanted.name;
+    EXPECT_EQ(List().HeldRecordCount(), held + (wanted.reused ? 0 : 1)) << wanted.name << ": records held";
+    const XiBrListRow* answer = List().RecordOf(request.row);
+    ASSERT_NE(answer, nullptr) << wanted.name;
+    EXPECT_EQ(answer->index, wanted.number) << wanted.name;
+    if (wanted.reused) {
+      EXPECT_EQ(NameOf(answer->position), name) << wanted.name;
+    }
+    offered->position->CopyValuesFrom(*kept);
+  }
+}
+
+TEST_F(ListRequestsTest, TheCurrentRecordsCellsShowTheCurrentRowsValuesNotStoredYet) {
+  Fill();
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) } Column { Value( Customers.Name + \"!\" ) } "
+       "Column { Value( Customers.Name ) SecondText( Customers.Name + \"?\" ) }");
+  List().SetCurrentRowByIndex(1);
+  ASSERT_EQ(CurrentName(), "Blaise");
+  List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue().CopyFrom(
+      XiValue::InitFromText("Bea"));
+  const struct {
+    int32_t row;
+    const char* texts[3]; //!< the text of each column; the third column's second text last
+  } kCases[] = {{0, {"Ada", "Ada!", "Ada?"}}, {1, {"Bea", "Bea!", "Bea?"}}, {2, {"Carl", "Carl!", "Carl?"}}};
+  for (const auto& wanted : kCases) {
+    for (uint16_t column = 0; column < 3; ++column) {
+      XiCellRequest request;
+      request.row = wanted.row;
+      request.record = List().GetRowRecord(wanted.row);
+      request.column = column;
+      List().OnCellRequest(XiControl(&List()), request);
+      const XiString& text = column == 2 ? request.secondText : request.text;
+      EXPECT_STREQ(text.GetText(), wanted.texts[column]) << "row " << wanted.row << " column " << column;
+    }
+  }
+}
+
 //! The names a selected-only walk answers: from the first record with next requests, or from the last with
 //! previous requests.
 Rows SelectedWalk(XiBrListImp& list, bool forward) {
