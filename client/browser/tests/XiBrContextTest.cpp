@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -646,6 +647,8 @@ const ViewRowChangeCase kViewRowChangeCases[] = {
     {"OtherOrderCannotReadAgain", 1, true, false, false, "3", "20"},
     {"OtherOrderMayBeCleared", 1, true, true, true, "", ""},
 };
+
+void PrintTo(const ViewRowChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class XiBrContextViewRowChangeTest : public XiBrContextTest,
                                      public ::testing::WithParamInterface<ViewRowChangeCase> {};
