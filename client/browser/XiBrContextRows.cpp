@@ -159,8 +159,10 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
         break;
       }
       const XiError errors(new XiErrorImp());
-      (void)group->AddAccessRow(XiDbAccessRow(new XiDbSearchAccessRowImp(group->AccessRowAt(0), reader, this)), errors);
-      if (errors->HasError())
+      const XiDbAccessRow search(new XiDbSearchAccessRowImp(group->AccessRowAt(0), reader, this));
+      // A search whose table was not found has been reported: a row without
+      // table or record is not joined.
+      if (search->GetTable() && !group->AddAccessRow(search, errors) && errors->HasError())
         (void)reader.ReportError(errors->GetMessage());
       break;
     }
@@ -324,16 +326,15 @@ bool XiBrContextImp::OnRecordChanged(const XiDbTableImp* table, const XiDbRowImp
       if (accessRow.GetTable() != table || !accessRow.GetSavedRow() ||
           accessRow.GetSavedRow()->CompareBySortOrder(key->GetFields(), keyRow) != 0)
         continue;
-      if (row->view) {
-        // A record that is gone leaves the main row empty: then the row goes on as without a view.
-        row->view->RereadCurrent(*row->rowGroup);
-        if (accessRow.GetRow() && accessRow.GetRow()->CompareBySortOrder(key->GetFields(), keyRow) == 0) {
-          row->rowGroup->SaveOriginalValues();
-          continue;
-        }
+      // A view that cannot read the record again (its order is not the key's)
+      // or finds it gone leaves the row as without a view.
+      if (row->view && row->view->RereadCurrent(*row->rowGroup)) {
+        row->rowGroup->SaveOriginalValues();
+        continue;
       }
       if (accessRow.GetClearOnVanish()) {
-        accessRow.GetRow()->Clear();
+        if (accessRow.GetRow())
+          accessRow.GetRow()->Clear();
         accessRow.GetSavedRow()->Clear();
       } else {
         result = false;
@@ -359,6 +360,8 @@ void XiBrContextImp::CopyInto(XiResVariableContextImp& target) const {
                                      XiError(new XiErrorImp()), XiResAction());
       continue;
     }
+    // A row variable is never copied as a plain variable; a target that is no
+    // browser context cannot hold a row, so it gets none.
     if (!row)
       (void)target.AddVariable(XiResVariable::Cast(variable->Clone())); // a name the target has is refused
   }

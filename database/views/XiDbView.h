@@ -273,7 +273,9 @@ public:
   bool ArePositionsUnavailable() const { return range_ && range_->PositionsUnavailable(); }
   //! Reads the record again by its primary key when the sort order is made of
   //! main-table key columns only; a record that is gone leaves an empty main row.
-  void RereadCurrent(XiDbRowGroupImp& record);
+  //! True when the record was read again and found; false when the order
+  //! allows no re-read (nothing changes) or the record is gone.
+  bool RereadCurrent(XiDbRowGroupImp& record);
   void OnRowInserted(XiDbTableImp& table, XiDbRowImp& row);
   void OnRowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow);
   void OnRowDeleted(XiDbTableImp& table, XiDbRowImp& row);

@@ -214,6 +214,12 @@ bool XiDbViewImp::ReadByPrimaryKey(const XiDbRowGroupImp& key, XiDbRowGroup& tar
   return range && range->First(*target->GetMainRow());
 }
 
+// Fetching reads into the view's own row group rather than into a copy of it:
+// a range fills the group its arguments name (the view's) with the joined
+// rows and hands only the main row to the row it is given, so a copy would
+// hold stale joined rows, and keys made from it (the whole group in key mode
+// 2, joined sort columns in the others) would give back wrong records. An
+// aggregate view reads into a group over its result row.
 const XiDbRowGroup& XiDbViewImp::RecordGroup() {
   if (!resultRow_)
     return rowGroup_;

@@ -143,23 +143,25 @@ int32_t XiDbViewImp::GetKeyFieldCount() const {
   return key ? key->FieldCount() : 0;
 }
 
-void XiDbViewImp::RereadCurrent(XiDbRowGroupImp& record) {
+bool XiDbViewImp::RereadCurrent(XiDbRowGroupImp& record) {
   XiDbTableImp* table = MainTable();
   const XiDbKey key = table ? table->GetPrimaryKey() : XiDbKey();
   if (!sortOrder_ || !key || table->GetIndexCount() == 0 || record.AccessRowCount() == 0)
-    return;
+    return false;
   for (int32_t index = 0; index < sortOrder_->ColumnCount(); ++index) {
     const XiDbArrayPositionImp& position = *sortOrder_->ColumnAt(index)->GetPosition();
     if (position.GetRowIndex() != 0)
-      return;
+      return false;
     bool inKey = false;
     for (int32_t field = 0; field < key->FieldCount() && !inKey; ++field)
       inKey = key->FieldAt(field)->GetPosition() == position.GetColumnIndex();
     if (!inKey)
-      return;
+      return false;
   }
   XiDbRowImp& main = *record.GetMainRow();
-  if (!table->ReadByKey(*table->IndexAt(0), main, main, false))
+  const bool found = table->ReadByKey(*table->IndexAt(0), main, main, false);
+  if (!found)
     main.Clear();
   record.PropagateMainChange();
+  return found;
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,29 @@ TEST_F(XiBrContextTest, AViewAfterTheTableAndJoinedRowsAfterAViewAreRefused) {
   EXPECT_EQ(window->RowAt(1).rowGroup->GetMainTable(), customers.Get());
 }
 
+TEST_F(XiBrContextTest, ASearchRowIsJoinedToTheMainRowOnlyOverATableFound) {
+  SetGlobalDatabaseScope(shop);
+  const struct {
+    const char* searched;
+    int32_t accessRows;
+  } cases[] = {{"Customers", 2}, {"Nowhere", 1}};
+  for (const auto& c : cases) {
+    const XiBrContext context(new XiBrContextImp());
+    context->SetParent(XiResVariableContext(applicationContext.Get()));
+    RowElement element;
+    element.Name(2033, "Orders").Open(2200).Name(2033, c.searched).Close(2200);
+    const XiResource reader = element.Reader(readErrors_);
+    const size_t reported = ReadErrors().size();
+    context->ReadRowDefinition(*reader, nullptr);
+    // One report each: a memory table that cannot be searched, a table not found.
+    EXPECT_EQ(ReadErrors().size(), reported + 1) << ::testing::PrintToString(ReadErrors());
+    ASSERT_EQ(context->GetRowCount(), 1) << c.searched;
+    const XiDbRowGroup& group = context->RowAt(0).rowGroup;
+    ASSERT_EQ(group->AccessRowCount(), c.accessRows) << c.searched;
+    EXPECT_EQ(group->AccessRowAt(c.accessRows - 1)->GetName(), XiString(c.accessRows == 2 ? "Customers" : "Orders"));
+  }
+}
+
 TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItMayBe) {
   window->AddTableRow(orders.Get(), nullptr);
   const XiDbAccessRow row = window->FindFieldByName(XiString("Orders"));
@@ -603,6 +627,64 @@ TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItM
   EXPECT_TRUE(row->GetRow()->FindColumn("Id")->GetValue()->IsNull());
   EXPECT_TRUE(window->OnRecordChanged(customers.Get(), *key)); // another table: nothing to do
 }
+
+//! A row over Orders fed by a view ordered by one column, showing record
+//! (3, 20); the table holds (3, 77) or nothing.
+struct ViewRowChangeCase {
+  const char* name;
+  int32_t orderColumn;  //!< 0: the key Id; 1: Total, which allows no re-read by key
+  bool recordKept;      //!< the table still holds record 3, now with Total 77
+  bool clearOnVanish;   //!< the main row's flag 2194
+  bool result;
+  const char* shownId;  //!< the row's Id afterwards ("" when cleared)
+  const char* savedTotal; //!< the saved copy's Total afterwards ("" when cleared)
+};
+
+const ViewRowChangeCase kViewRowChangeCases[] = {
+    {"KeyOrderReadsTheRecordAgain", 0, true, false, true, "3", "77"},
+    {"KeyOrderRecordGone", 0, false, false, false, "", "20"},
+    {"KeyOrderRecordGoneMayBeCleared", 0, false, true, true, "", ""},
+    {"OtherOrderCannotReadAgain", 1, true, false, false, "3", "20"},
+    {"OtherOrderMayBeCleared", 1, true, true, true, "", ""},
+};
+
+void PrintTo(const ViewRowChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class XiBrContextViewRowChangeTest : public XiBrContextTest,
+                                     public ::testing::WithParamInterface<ViewRowChangeCase> {};
+
+TEST_P(XiBrContextViewRowChangeTest, AViewRowIsReadAgainOnlyWhenItsViewCanOrElseClearedOrReported) {
+  const ViewRowChangeCase& c = GetParam();
+  auto& memory = static_cast<XiDbMemoryTableImp&>(*orders);
+  if (c.recordKept) {
+    const XiDbRow stored = XiDbRowImp::MakeForTable(memory);
+    stored->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+    stored->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(77));
+    ASSERT_TRUE(memory.DriverInsert(*stored, true));
+  }
+  const XiDbView view(new XiDbViewImp(*orders));
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, c.orderColumn, false)));
+  view->SetSortOrder(order);
+  const XiDbRowGroup group(new XiDbRowGroupImp(*orders));
+  const XiDbAccessRow& row = group->AccessRowAt(0);
+  SetColumn(row, "Id", 3);
+  SetColumn(row, "Total", 20);
+  row->SetClearOnVanish(c.clearOnVanish);
+  window->DeclareVariable(group, view, nullptr, XiError(), XiResAction());
+  const XiDbRow key = XiDbRowImp::MakeCopyWithValues(*row->GetRow());
+
+  EXPECT_EQ(window->OnRecordChanged(orders.Get(), *key), c.result);
+  const auto text = [](const XiDbRowImp& values, const char* column) {
+    const XiValue& value = values.FindColumn(column)->GetValue();
+    return value->IsNull() ? std::string() : std::string(value->ToString().GetText());
+  };
+  EXPECT_EQ(text(*row->GetRow(), "Id"), c.shownId);
+  EXPECT_EQ(text(*row->GetSavedRow(), "Total"), c.savedTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrContextViewRowChangeTest, ::testing::ValuesIn(kViewRowChangeCases),
+                         [](const ::testing::TestParamInfo<ViewRowChangeCase>& info) { return info.param.name; });
 
 } // namespace
 

@@ -506,11 +506,11 @@ TEST_F(XiDbViewChangeTest, ARecordIsReadAgainByItsPrimaryKeyOnlyInAKeyOrder) {
   XiDbRowGroup record;
   ASSERT_TRUE(view->First(record));
   orders->records[0] = {10, 7}; // changed behind the view's back
-  view->RereadCurrent(*record);
+  EXPECT_TRUE(view->RereadCurrent(*record));
   EXPECT_EQ(record->GetMainRow()->ColumnAt(1)->GetValue().AsLong(), 7);
   // A record that is gone leaves an empty main row.
   orders->records.erase(orders->records.begin());
-  view->RereadCurrent(*record);
+  EXPECT_FALSE(view->RereadCurrent(*record));
   EXPECT_TRUE(record->GetMainRow()->ColumnAt(0)->GetValue()->IsNull());
   // In an order of another column nothing is read.
   const XiDbView byGroup = View();
@@ -518,7 +518,7 @@ TEST_F(XiDbViewChangeTest, ARecordIsReadAgainByItsPrimaryKeyOnlyInAKeyOrder) {
   ASSERT_TRUE(byGroup->First(record));
   const int32_t id = Id(record);
   orders->records.clear();
-  byGroup->RereadCurrent(*record);
+  EXPECT_FALSE(byGroup->RereadCurrent(*record));
   EXPECT_EQ(Id(record), id);
 }
 
