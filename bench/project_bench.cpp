@@ -1,8 +1,9 @@
-// Project files: opening a binary project of 5,000, 50,000 and 200,000
-// resources and reading every resource, set against reading the same
+// Project files: opening a binary project of 1,000, 5,000, 50,000 and
+// 200,000 resources and reading every resource, set against reading the same
 // payloads as blobs from an SQLite table and against one read of the whole
-// file (the time per resource must not grow with their number); 10,000 resource lookups by
-// name; and writing and saving 5,000 resources.
+// file (the time per resource must not grow with their number), and opening
+// alone; 10,000 resource lookups by name; and writing and saving 5,000
+// resources.
 #include "core/XiErrorGroup.h"
 #include "core/XiValue.h"
 #include "resources/nodes/XiResNodeWriter.h"
@@ -130,6 +131,26 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_OpenAndReadEveryResource)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// Opening alone: the share of the directory in the open-and-read figure.
+void BM_OpenOnly(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  if (ProjectFile(count).empty()) {
+    state.SkipWithError("project not written");
+    return;
+  }
+  for (auto _ : state) {
+    const XiError sink(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(sink, count);
+    if (sink.HasError()) {
+      state.SkipWithError(sink->GetMessage().GetText());
+      break;
+    }
+    benchmark::DoNotOptimize(project->GetResourceCount());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_OpenOnly)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteReadEveryRow(benchmark::State& state) {
   if (SqliteFile().empty()) {

@@ -213,8 +213,9 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
     listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
   resources_.Reserve(listed);
   const XiResBinaryDirectory::Records& elements = directory.Elements();
+  const bool fetchAhead = resources_.IndexOutgrowsCache();
   for (size_t index = 0; index < elements.size(); ++index) {
-    if (index + kListAhead < elements.size())
+    if (fetchAhead && index + kListAhead < elements.size())
       PrefetchEntrySlot(directory, elements[index + kListAhead]);
     if (!ReadDirectoryEntry(directory, elements[index], placeholders) &&
         !ReadDirectoryElement(directory, elements[index], rootDefinition, reference))

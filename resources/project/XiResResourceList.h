@@ -109,6 +109,9 @@ public:
   //! True when an entry's name equals the name, letter case counting.
   bool ContainsExactly(const XiString& name) const;
 
+  //! Whether the index is too large to stay in the cache while a directory
+  //! is listed: only then does PrefetchSlot pay for hashing a name twice.
+  bool IndexOutgrowsCache() const { return slots_.size() * sizeof(Slot) > kCachedIndexBytes; }
   //! Brings the index's home slot of the name (its bytes, without a zero
   //! byte) into the cache: a large directory lists entries whose slots lie
   //! far apart, and listing each would otherwise wait for memory. Only a
@@ -127,6 +130,8 @@ private:
   };
   static constexpr int32_t kEmpty = -1;
   static constexpr int32_t kRemoved = -2;
+  //! An index up to this size stays in a core's cache while it is filled.
+  static constexpr size_t kCachedIndexBytes = 512 * 1024;
 
   //! Hashes the name's characters folded as the comparison ignoring case
   //! folds them, so names that compare equal hash equal.
