@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,50 @@ int32_t EventOf(int32_t type) {
       XIE_GET_PREV, XIE_GET_LAST, XIE_GET_PERCENT, XIE_ROW_DELETE, 35, 38, 39, 40, 41, 47, XIE_LIST_SEARCH, 48,
   };
   return type >= 0 && type <= LM_CB_HSCROLL ? kEvents[type] : -2;
+}
+
+//! A column definition's width in pixels, from one of its three widths: characters times the
+//! character width when the interface counts widths in characters, else a pixel width as given
+//! or form units converted.
+int32_t ColumnWidth(XI_OBJ* itf, int32_t width, int16_t pixel_width) {
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  const int32_t fuWidth = data ? data->fu_width : 0;
+  if (CharWidths(itf))
+    return width * fuWidth;
+  return pixel_width ? pixel_width : width * fuWidth / 8;
+}
+
+//! The scrolling width that the list definition's first columns need: its fixed columns (at most
+//! all but the last column) with their spacing, the widest scrolling column beside them, the
+//! list's 4 pixels of frame and one more spacing after the fixed part.
+//! The fixed part and the widest scrolling column are added, not compared: a list no wider than
+//! the larger of them would cut its scrolling columns to the room left of the fixed ones.
+int32_t FirstColumnsWidth(XI_OBJ* itf, const XI_OBJ_DEF* def, int32_t fixed) {
+  std::vector<int32_t> widths;
+  for (int16_t i = 0; i < def->child_count; ++i)
+    if (const XI_OBJ_DEF* child = def->children[i]; child->type == XIT_COLUMN) {
+      const XI_COLUMN_DEF* column = V<XI_COLUMN_DEF>(child);
+      widths.push_back(ColumnWidth(itf, column->width, column->pixel_width));
+    }
+  fixed = std::clamp<int32_t>(fixed, 0, std::max<int32_t>(int32_t(widths.size()) - 1, 0));
+  const int32_t spacing = lm_column_spacing();
+  int32_t fixedWidth = 0, widest = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (int32_t(i) < fixed)
+      fixedWidth += widths[i] + spacing;
+    else
+      widest = std::max(widest, widths[i]);
+  }
+  return 4 + fixedWidth + widest + (fixed ? spacing : 0);
+}
+
+//! The widest a new column of a horizontally scrolling list may be: the visible width less the
+//! frame and the fixed columns already there.
+int32_t ScrollingColumnCap(const LM_RECORD* lm) {
+  int32_t cap = lm->pixel_width - 4;
+  for (int16_t i = 0; i < lm->fixed_columns && i < lm->nbr_columns; ++i)
+    cap -= lm->columns[i]->width;
+  return std::max(cap, 0);
 }
 
 XinWindow* MakeBar(XI_OBJ* list, bool vertical, int32_t cid, const XinRect& rect) {
@@ -160,6 +205,8 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
                                   (data->vertical_scroll_bar ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0));
     setup.fixed_height = 1;
   }
+  if (data->scrolls_horizontally)
+    setup.pixel_width = int16_t(std::max<int32_t>(setup.pixel_width, FirstColumnsWidth(itf, def, in->list_option_4)));
   data->scroll_width = setup.pixel_width;
   data->lm = lm_create(itfData ? itfData->window : nullptr, &setup, data);
   data->cell_ring = static_cast<XI_OBJ*>(XiTreeAlloc(sizeof(XI_OBJ) * kRingSize, data));
@@ -190,8 +237,16 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
     lm_set_hscroll(data->lm);
   }
   xi_obj_invalidate(list, 8);
-  if (data->lm)
-    lm_set_vscroll(data->lm, data->vscroll);
+  if (!data->lm)
+    return;
+  lm_set_vscroll(data->lm, data->vscroll);
+  // The definition's first visible column (the framework stores it in list_value_1) is reached by
+  // scrolling past the fixed columns, once what is owed to the window is painted.
+  if (in->list_value_1) {
+    if (XinWindow* window = xi_get_window(list))
+      XinWindowPaintPending(window);
+    lm_hscroll(data->lm, in->list_value_1 - data->lm->fixed_columns, 0);
+  }
 }
 
 void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
@@ -208,15 +263,11 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   data->heading = xi_tree_strdup(in->heading_text, data);
   data->justify_option = in->column_option_1;
   data->column_option = in->column_flags[7];
-  XI_ITF_DATA* itf = xi_itf_data(column->itf);
-  const int32_t fuWidth = itf ? itf->fu_width : 0;
-  int32_t width = in->pixel_width;
-  if (CharWidths(column->itf))
-    width = in->width * fuWidth;
-  else if (!width)
-    width = in->width * fuWidth / 8;
+  int32_t width = ColumnWidth(column->itf, in->width, in->pixel_width);
   int32_t index = 0;
   const bool inList = list && list->type == XIT_LIST;
+  if (inList && list->v.list && list->v.list->lm && list->v.list->scroll_width)
+    width = std::min(width, ScrollingColumnCap(list->v.list->lm));
   if (inList && in->position > 0) {
     index = std::min<int32_t>(in->position, list->nbr_children);
   } else if (inList) {
@@ -246,6 +297,9 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   }
   if (def->child_count)
     xi_raise(20056, 1);
+  // A list as wide as its columns has a new right edge, and its vertical bar stands beside it.
+  if (inList && list->v.list && list->v.list->vscroll && !list->v.list->scroll_width)
+    xi_list_vscroll_place(list);
 }
 
 void xi_list_destroy(XI_OBJ* list) {
@@ -344,13 +398,16 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   }
 }
 
+// The bar rectangles are computed afresh on every call rather than cached: the list's edges move
+// with its columns, its size and its fixed columns, and a cached rectangle would go stale.
 void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect) {
   const XI_LIST_DATA* data = list->v.list;
   const LM_RECORD* lm = data->lm;
   *rect = XinRect{};
   if (!lm)
     return;
-  const int32_t reference = data->scroll_width ? lm->left + data->scroll_width + 3 : lm->right - 1;
+  // The list manager's scroll width, not the one the list was made with: resizing changes it.
+  const int32_t reference = data->scroll_width ? lm->left + lm->pixel_width + 3 : lm->right - 1;
   XinRect bar{};
   const int32_t width = data->vscroll && XinWindowRectGet(data->vscroll, &bar) && bar.right > bar.left
                             ? bar.right - bar.left
@@ -375,7 +432,7 @@ void xi_list_hscroll_rect(XI_OBJ* list, XinRect* rect) {
   const int32_t height = data->hscroll && XinWindowRectGet(data->hscroll, &bar) && bar.bottom > bar.top
                              ? bar.bottom - bar.top
                              : int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT));
-  const int32_t right = std::max(lm->left + 4 + data->scroll_width, left + 1);
+  const int32_t right = std::max(lm->left + 4 + lm->pixel_width, left + 1);
   *rect = XinRect{top, left, top + height, right};
 }
 
