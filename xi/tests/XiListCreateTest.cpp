@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,10 @@ struct FirstColumnsCase {
   int32_t spacings;                 //!< how many column spacings it holds
 };
 
+void PrintTo(const FirstColumnsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class XiListFirstColumnsCases : public XiListCreateTest, public ::testing::WithParamInterface<FirstColumnsCase> {};
 
 TEST_P(XiListFirstColumnsCases, AScrollingListIsWidenedToItsFirstColumns) {
@@ -160,6 +165,10 @@ struct ColumnCapCase {
   int16_t column_width;
   int32_t expected;
 };
+
+void PrintTo(const ColumnCapCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class XiListColumnCapCases : public XiListCreateTest, public ::testing::WithParamInterface<ColumnCapCase> {};
 
@@ -225,6 +234,10 @@ struct FirstVisibleCase {
   int32_t expected;
 };
 
+void PrintTo(const FirstVisibleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class XiListFirstVisibleCases : public XiListCreateTest, public ::testing::WithParamInterface<FirstVisibleCase> {};
 
 TEST_P(XiListFirstVisibleCases, TheDefinitionsFirstVisibleColumnIsShownFirst) {
@@ -247,6 +260,10 @@ struct HscrollCidCase {
   int32_t given;
   int32_t expected;
 };
+
+void PrintTo(const HscrollCidCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class XiListHscrollCidCases : public XiListCreateTest, public ::testing::WithParamInterface<HscrollCidCase> {};
 
@@ -283,6 +300,10 @@ struct CellRequestCase {
   const char* name;
   RequestedPart part;
 };
+
+void PrintTo(const CellRequestCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class XiListCellRequestCases : public XiListCreateTest, public ::testing::WithParamInterface<CellRequestCase> {};
 
