@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -60,32 +59,8 @@ int32_t ColumnWidth(XI_OBJ* itf, int32_t width, int16_t pixel_width) {
   return pixel_width ? pixel_width : width * fuWidth / 8;
 }
 
-//! The scrolling width that the list definition's first columns need: its fixed columns (at most
-//! all but the last column) with their spacing, the widest scrolling column beside them, the
-//! list's 4 pixels of frame and one more spacing after the fixed part.
-//! The fixed part and the widest scrolling column are added, not compared: a list no wider than
-//! the larger of them would cut its scrolling columns to the room left of the fixed ones.
-int32_t FirstColumnsWidth(XI_OBJ* itf, const XI_OBJ_DEF* def, int32_t fixed) {
-  std::vector<int32_t> widths;
-  for (int16_t i = 0; i < def->child_count; ++i)
-    if (const XI_OBJ_DEF* child = def->children[i]; child->type == XIT_COLUMN) {
-      const XI_COLUMN_DEF* column = V<XI_COLUMN_DEF>(child);
-      widths.push_back(ColumnWidth(itf, column->width, column->pixel_width));
-    }
-  fixed = std::clamp<int32_t>(fixed, 0, std::max<int32_t>(int32_t(widths.size()) - 1, 0));
-  const int32_t spacing = lm_column_spacing();
-  int32_t fixedWidth = 0, widest = 0;
-  for (size_t i = 0; i < widths.size(); ++i) {
-    if (int32_t(i) < fixed)
-      fixedWidth += widths[i] + spacing;
-    else
-      widest = std::max(widest, widths[i]);
-  }
-  return 4 + fixedWidth + widest + (fixed ? spacing : 0);
-}
-
 //! The widest a new column of a horizontally scrolling list may be: the visible width less the
-//! frame and the fixed columns already there.
+//! frame and the fixed columns already there, so that the column can be shown whole.
 int32_t ScrollingColumnCap(const LM_RECORD* lm) {
   int32_t cap = lm->pixel_width - 4;
   for (int16_t i = 0; i < lm->fixed_columns && i < lm->nbr_columns; ++i)
@@ -205,8 +180,11 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
                                   (data->vertical_scroll_bar ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0));
     setup.fixed_height = 1;
   }
-  if (data->scrolls_horizontally)
-    setup.pixel_width = int16_t(std::max<int32_t>(setup.pixel_width, FirstColumnsWidth(itf, def, in->list_option_4)));
+  // A scrolling list keeps the width it is given rather than widening to its fixed columns and its
+  // widest scrolling column: the framework hands its columns over at their widest preferred widths
+  // (640 pixels for a text column) and sets their real widths once the list is made, so a list of
+  // 192 pixels would be drawn 1294 wide, far past its window. Each column is capped to the room
+  // instead (in xi_column_create).
   data->scroll_width = setup.pixel_width;
   data->lm = lm_create(itfData ? itfData->window : nullptr, &setup, data);
   data->cell_ring = static_cast<XI_OBJ*>(XiTreeAlloc(sizeof(XI_OBJ) * kRingSize, data));

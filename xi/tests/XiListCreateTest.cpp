@@ -1,7 +1,7 @@
-// Making a list and its columns: the scrolling width a horizontally scrolling
-// list needs for its first columns, the cap on a new column's width, the first
-// visible column of the definition, the vertical bar beside a list that grows
-// by a column, and the ids and places the definition leaves open.
+// Making a list and its columns: the cap on a column's width in a horizontally
+// scrolling list, the first visible column of the definition, the bars beside
+// a list that grows by a column or is resized, the ids and places the
+// definition leaves open, and fetching an object's cells anew.
 #include "xi/XiList.h"
 
 #include "host/native/XinGeometry.h"
@@ -48,7 +48,6 @@ struct ListShape {
   int16_t fixed = 0;                 //!< fixed columns
   std::vector<int16_t> columns;      //!< pixel widths, in creation order
   std::function<void(XI_LIST_DEF*)> adjust; //!< changes the list definition further (null: none)
-  bool form_units = false;           //!< the column widths are form units, not pixels
 };
 
 class XiListCreateTest : public ::testing::Test {
@@ -79,19 +78,17 @@ protected:
     if (shape.adjust)
       shape.adjust(data);
     for (size_t i = 0; i < shape.columns.size(); ++i)
-      AddColumnDef(list, kFirstColumnCid + int32_t(i), int32_t(i + 1) * 10, shape.columns[i], shape.form_units);
+      AddColumnDef(list, kFirstColumnCid + int32_t(i), int32_t(i + 1) * 10, shape.columns[i]);
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     XiTestHost::Pump();
     return itf_ ? xi_get_obj(itf_, kListCid) : nullptr;
   }
 
-  static XI_OBJ_DEF* AddColumnDef(XI_OBJ_DEF* list, int32_t cid, int32_t sort_number, int16_t width,
-                                  bool form_units = false) {
-    XI_OBJ_DEF* column = xi_add_column_def(list, cid, XI_ATR_VISIBLE | XI_ATR_ENABLED, sort_number,
-                                           form_units ? width : 0, 10, "Heading");
-    if (!form_units)
-      static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = width;
+  static XI_OBJ_DEF* AddColumnDef(XI_OBJ_DEF* list, int32_t cid, int32_t sort_number, int16_t pixels) {
+    XI_OBJ_DEF* column =
+        xi_add_column_def(list, cid, XI_ATR_VISIBLE | XI_ATR_ENABLED, sort_number, 0, 10, "Heading");
+    static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = pixels;
     return column;
   }
 
@@ -112,49 +109,18 @@ protected:
   XI_OBJ* itf_ = nullptr;
 };
 
-// A horizontally scrolling list is at least as wide as its fixed columns (at most all but the
-// last), each with its spacing, and its widest scrolling column beside them, with 4 pixels of
-// frame and one more spacing after a fixed part.
-struct FirstColumnsCase {
-  const char* name;
-  int16_t width, fixed;
-  std::vector<int16_t> columns;
-  int32_t expected_without_spacing; //!< the scroll width less its spacings
-  int32_t spacings;                 //!< how many column spacings it holds
-};
-
-void PrintTo(const FirstColumnsCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class XiListFirstColumnsCases : public XiListCreateTest, public ::testing::WithParamInterface<FirstColumnsCase> {};
-
-TEST_P(XiListFirstColumnsCases, AScrollingListIsWidenedToItsFirstColumns) {
-  const FirstColumnsCase& c = GetParam();
-  XI_OBJ* list = MakeList({c.width, c.fixed, c.columns, {}});
+// A horizontally scrolling list keeps its given width; each column made with it is capped to the
+// room its visible part leaves beside the fixed columns made before it.
+TEST_F(XiListCreateTest, AScrollingListKeepsItsWidthAndCapsItsColumnsToIt) {
+  XI_OBJ* list = MakeList({100, 1, {30, 300, 50}, {}});
   ASSERT_NE(list, nullptr);
-  const int32_t expected = c.expected_without_spacing + c.spacings * Spacing();
-  EXPECT_EQ(list->v.list->scroll_width, expected);
-  EXPECT_EQ(list->v.list->lm->pixel_width, expected);
-  for (size_t i = 0; i < c.columns.size(); ++i)
-    EXPECT_EQ(list->v.list->lm->columns[i]->width, c.columns[i]) << "column " << i << " keeps its width";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, XiListFirstColumnsCases,
-    ::testing::Values(FirstColumnsCase{"NoFixedColumns", 40, 0, {60, 90, 30}, 4 + 90, 0},
-                      FirstColumnsCase{"OneFixedColumn", 40, 1, {60, 90, 30}, 4 + 60 + 90, 2},
-                      FirstColumnsCase{"AWideFixedColumn", 40, 1, {120, 50}, 4 + 120 + 50, 2},
-                      FirstColumnsCase{"FixedCappedBeforeTheLast", 40, 5, {60, 90, 30}, 4 + 60 + 90 + 30, 3},
-                      FirstColumnsCase{"WideEnoughAlready", 400, 1, {60, 90, 30}, 400, 0}),
-    [](const ::testing::TestParamInfo<FirstColumnsCase>& info) { return std::string(info.param.name); });
-
-TEST_F(XiListCreateTest, ColumnsInFormUnitsAreConvertedForTheScrollWidth) {
-  XI_OBJ* list = MakeList({40, 0, {80, 160}, {}, true});
-  ASSERT_NE(list, nullptr);
-  const int32_t fuWidth = xi_itf_data(itf_)->fu_width;
-  ASSERT_GT(fuWidth, 0);
-  EXPECT_EQ(list->v.list->scroll_width, 4 + 160 * fuWidth / 8);
+  const LM_RECORD* lm = list->v.list->lm;
+  EXPECT_EQ(list->v.list->scroll_width, 100);
+  EXPECT_EQ(lm->pixel_width, 100);
+  ASSERT_EQ(lm->nbr_columns, 3);
+  EXPECT_EQ(lm->columns[0]->width, 30);
+  EXPECT_EQ(lm->columns[1]->width, 100 - 4 - 30);
+  EXPECT_EQ(lm->columns[2]->width, 50);
 }
 
 // A column added to a horizontally scrolling list is no wider than the visible width less 4 and
