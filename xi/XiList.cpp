@@ -59,15 +59,6 @@ int32_t ColumnWidth(XI_OBJ* itf, int32_t width, int16_t pixel_width) {
   return pixel_width ? pixel_width : width * fuWidth / 8;
 }
 
-//! The widest a new column of a horizontally scrolling list may be: the visible width less the
-//! frame and the fixed columns already there, so that the column can be shown whole.
-int32_t ScrollingColumnCap(const LM_RECORD* lm) {
-  int32_t cap = lm->pixel_width - 4;
-  for (int16_t i = 0; i < lm->fixed_columns && i < lm->nbr_columns; ++i)
-    cap -= lm->columns[i]->width;
-  return std::max(cap, 0);
-}
-
 XinWindow* MakeBar(XI_OBJ* list, bool vertical, int32_t cid, const XinRect& rect) {
   XinWindow* window = xi_get_window(list);
   if (!window)
@@ -180,11 +171,12 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
                                   (data->vertical_scroll_bar ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0));
     setup.fixed_height = 1;
   }
-  // A scrolling list keeps the width it is given rather than widening to its fixed columns and its
-  // widest scrolling column: the framework hands its columns over at their widest preferred widths
-  // (640 pixels for a text column) and sets their real widths once the list is made, so a list of
-  // 192 pixels would be drawn 1294 wide, far past its window. Each column is capped to the room
-  // instead (in xi_column_create).
+  // A scrolling list keeps the width it is given, and its columns the widths they are given, rather
+  // than the list widening to its fixed columns and widest scrolling column and each column being
+  // capped to the room left of the fixed ones: the framework hands its columns over at their
+  // widest preferred widths (640 pixels for a text column) and sets their real widths once the
+  // list is made, so a list of 192 pixels would be drawn 1294 wide, far past its window, and a cap
+  // alone would cut the columns that printing lays out across its pages.
   data->scroll_width = setup.pixel_width;
   data->lm = lm_create(itfData ? itfData->window : nullptr, &setup, data);
   data->cell_ring = static_cast<XI_OBJ*>(XiTreeAlloc(sizeof(XI_OBJ) * kRingSize, data));
@@ -241,11 +233,9 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   data->heading = xi_tree_strdup(in->heading_text, data);
   data->justify_option = in->column_option_1;
   data->column_option = in->column_flags[7];
-  int32_t width = ColumnWidth(column->itf, in->width, in->pixel_width);
+  const int32_t width = ColumnWidth(column->itf, in->width, in->pixel_width);
   int32_t index = 0;
   const bool inList = list && list->type == XIT_LIST;
-  if (inList && list->v.list && list->v.list->lm && list->v.list->scroll_width)
-    width = std::min(width, ScrollingColumnCap(list->v.list->lm));
   if (inList && in->position > 0) {
     index = std::min<int32_t>(in->position, list->nbr_children);
   } else if (inList) {

@@ -1,7 +1,6 @@
-// Making a list and its columns: the cap on a column's width in a horizontally
-// scrolling list, the first visible column of the definition, the bars beside
-// a list that grows by a column or is resized, the ids and places the
-// definition leaves open, and fetching an object's cells anew.
+// Making a list and its columns: the first visible column of the definition,
+// the bars beside a list that grows by a column or is resized, the ids and
+// places the definition leaves open, and fetching an object's cells anew.
 #include "xi/XiList.h"
 
 #include "host/native/XinGeometry.h"
@@ -108,53 +107,6 @@ protected:
   XiTestHost host_;
   XI_OBJ* itf_ = nullptr;
 };
-
-// A horizontally scrolling list keeps its given width; each column made with it is capped to the
-// room its visible part leaves beside the fixed columns made before it.
-TEST_F(XiListCreateTest, AScrollingListKeepsItsWidthAndCapsItsColumnsToIt) {
-  XI_OBJ* list = MakeList({100, 1, {30, 300, 50}, {}});
-  ASSERT_NE(list, nullptr);
-  const LM_RECORD* lm = list->v.list->lm;
-  EXPECT_EQ(list->v.list->scroll_width, 100);
-  EXPECT_EQ(lm->pixel_width, 100);
-  ASSERT_EQ(lm->nbr_columns, 3);
-  EXPECT_EQ(lm->columns[0]->width, 30);
-  EXPECT_EQ(lm->columns[1]->width, 100 - 4 - 30);
-  EXPECT_EQ(lm->columns[2]->width, 50);
-}
-
-// A column added to a horizontally scrolling list is no wider than the visible width less 4 and
-// less the fixed columns; a list as wide as its columns takes it as it is.
-struct ColumnCapCase {
-  const char* name;
-  int16_t list_width;
-  int16_t column_width;
-  int32_t expected;
-};
-
-void PrintTo(const ColumnCapCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class XiListColumnCapCases : public XiListCreateTest, public ::testing::WithParamInterface<ColumnCapCase> {};
-
-TEST_P(XiListColumnCapCases, AColumnOfAScrollingListIsCappedToItsRoom) {
-  const ColumnCapCase& c = GetParam();
-  XI_OBJ* list = MakeList({c.list_width, 1, {60, 50}, {}});
-  ASSERT_NE(list, nullptr);
-  ASSERT_NE(AddColumn(list, 40, c.column_width), nullptr);
-  const LM_RECORD* lm = list->v.list->lm;
-  ASSERT_EQ(lm->nbr_columns, 3);
-  EXPECT_EQ(lm->columns[2]->width, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Widths, XiListColumnCapCases,
-                         ::testing::Values(ColumnCapCase{"WiderThanTheRoom", 200, 300, 200 - 4 - 60},
-                                           ColumnCapCase{"WithinTheRoom", 200, 100, 100},
-                                           ColumnCapCase{"NotScrolling", 0, 300, 300}),
-                         [](const ::testing::TestParamInfo<ColumnCapCase>& info) {
-                           return std::string(info.param.name);
-                         });
 
 TEST_F(XiListCreateTest, TheVerticalBarMovesBesideAColumnAddedLater) {
   XI_OBJ* list = MakeList({0, 0, {60, 50}, [](XI_LIST_DEF* def) { def->vertical_scroll_bar = 1; }});
