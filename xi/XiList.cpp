@@ -48,6 +48,17 @@ int32_t EventOf(int32_t type) {
   return type >= 0 && type <= LM_CB_HSCROLL ? kEvents[type] : -2;
 }
 
+//! A column definition's width in pixels, from one of its three widths: characters times the
+//! character width when the interface counts widths in characters, else a pixel width as given
+//! or form units converted.
+int32_t ColumnWidth(XI_OBJ* itf, int32_t width, int16_t pixel_width) {
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  const int32_t fuWidth = data ? data->fu_width : 0;
+  if (CharWidths(itf))
+    return width * fuWidth;
+  return pixel_width ? pixel_width : width * fuWidth / 8;
+}
+
 XinWindow* MakeBar(XI_OBJ* list, bool vertical, int32_t cid, const XinRect& rect) {
   XinWindow* window = xi_get_window(list);
   if (!window)
@@ -161,6 +172,12 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
                                   (data->vertical_scroll_bar ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0));
     setup.fixed_height = 1;
   }
+  // A scrolling list keeps the width it is given, and its columns the widths they are given, rather
+  // than the list widening to its fixed columns and widest scrolling column and each column being
+  // capped to the room left of the fixed ones: the framework hands its columns over at their
+  // widest preferred widths (640 pixels for a text column) and sets their real widths once the
+  // list is made, so a list of 192 pixels would be drawn 1294 wide, far past its window, and a cap
+  // alone would cut the columns that printing lays out across its pages.
   data->scroll_width = setup.pixel_width;
   data->lm = lm_create(itfData ? itfData->window : nullptr, &setup, data);
   data->cell_ring = static_cast<XI_OBJ*>(XiTreeAlloc(sizeof(XI_OBJ) * kRingSize, data));
@@ -191,8 +208,16 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
     lm_set_hscroll(data->lm);
   }
   xi_obj_invalidate(list, 8);
-  if (data->lm)
-    lm_set_vscroll(data->lm, data->vscroll);
+  if (!data->lm)
+    return;
+  lm_set_vscroll(data->lm, data->vscroll);
+  // The definition's first visible column (the framework stores it in list_value_1) is reached by
+  // scrolling past the fixed columns, once what is owed to the window is painted.
+  if (in->list_value_1) {
+    if (XinWindow* window = xi_get_window(list))
+      XinWindowPaintPending(window);
+    lm_hscroll(data->lm, in->list_value_1 - data->lm->fixed_columns, 0);
+  }
 }
 
 void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
@@ -209,13 +234,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   data->heading = xi_tree_strdup(in->heading_text, data);
   data->justify_option = in->column_option_1;
   data->column_option = in->column_flags[7];
-  XI_ITF_DATA* itf = xi_itf_data(column->itf);
-  const int32_t fuWidth = itf ? itf->fu_width : 0;
-  int32_t width = in->pixel_width;
-  if (CharWidths(column->itf))
-    width = in->width * fuWidth;
-  else if (!width)
-    width = in->width * fuWidth / 8;
+  const int32_t width = ColumnWidth(column->itf, in->width, in->pixel_width);
   int32_t index = 0;
   const bool inList = list && list->type == XIT_LIST;
   if (inList && in->position > 0) {
@@ -247,6 +266,9 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   }
   if (def->child_count)
     xi_raise(20056, 1);
+  // A list as wide as its columns has a new right edge, and its vertical bar stands beside it.
+  if (inList && list->v.list && list->v.list->vscroll && !list->v.list->scroll_width)
+    xi_list_vscroll_place(list);
 }
 
 void xi_list_destroy(XI_OBJ* list) {
@@ -345,13 +367,16 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   }
 }
 
+// The bar rectangles are computed afresh on every call rather than cached: the list's edges move
+// with its columns, its size and its fixed columns, and a cached rectangle would go stale.
 void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect) {
   const XI_LIST_DATA* data = list->v.list;
   const LM_RECORD* lm = data->lm;
   *rect = XinRect{};
   if (!lm)
     return;
-  const int32_t reference = data->scroll_width ? lm->left + data->scroll_width + 3 : lm->right - 1;
+  // The list manager's scroll width, not the one the list was made with: resizing changes it.
+  const int32_t reference = data->scroll_width ? lm->left + lm->pixel_width + 3 : lm->right - 1;
   XinRect bar{};
   const int32_t width = data->vscroll && XinWindowRectGet(data->vscroll, &bar) && bar.right > bar.left
                             ? bar.right - bar.left
@@ -376,7 +401,7 @@ void xi_list_hscroll_rect(XI_OBJ* list, XinRect* rect) {
   const int32_t height = data->hscroll && XinWindowRectGet(data->hscroll, &bar) && bar.bottom > bar.top
                              ? bar.bottom - bar.top
                              : int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT));
-  const int32_t right = std::max(lm->left + 4 + data->scroll_width, left + 1);
+  const int32_t right = std::max(lm->left + 4 + lm->pixel_width, left + 1);
   *rect = XinRect{top, left, top + height, right};
 }
 

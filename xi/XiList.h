@@ -26,7 +26,7 @@ void xi_list_destroy(XI_OBJ* list);
 XI_OBJ* xi_list_cell_next(XI_LIST_DATA* list);
 //! The list manager's callback: the callback becomes an XI event for the list's interface.
 void xi_list_callback(LM_CALLBACK_RECORD* record);
-//! The rectangles of the list's vertical and horizontal scroll bars (cached until the list moves).
+//! The rectangles of the list's vertical and horizontal scroll bars.
 void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect);
 void xi_list_hscroll_rect(XI_OBJ* list, XinRect* rect);
 //! Moves the native scroll bars to their rectangles, shifted by the interface's scroll offsets.

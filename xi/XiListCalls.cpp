@@ -215,6 +215,28 @@ void xi_hscroll(XI_OBJ* list, int32_t code, int32_t value) {
     lm_hscroll(list->v.list->lm, code, value);
 }
 
+void xi_cell_request(XI_OBJ* object) {
+  if (!object)
+    return;
+  if (object->type == XIT_LIST) {
+    if (object->v.list && object->v.list->lm)
+      lm_cell_request(object->v.list->lm, LM_LIST, 0, 0);
+    return;
+  }
+  LM_RECORD* lm = ParentLm(object);
+  if (!lm)
+    return;
+  switch (object->type) {
+  case XIT_CELL:
+    if (!object->v.cell.row_outside)
+      lm_cell_request(lm, LM_CELL, object->v.cell.row, object->v.cell.column);
+    break;
+  case XIT_ROW: lm_cell_request(lm, LM_ROW, object->v.row.row, 0); break;
+  case XIT_COLUMN: lm_cell_request(lm, LM_COLUMN, xi_child_index(object), 0); break;
+  default: break;
+  }
+}
+
 void xi_set_color(XI_OBJ* object, int32_t color) {
   LM_RECORD* lm = ParentLm(object);
   if (!lm)

@@ -46,5 +46,8 @@ void xi_column_set_width(XI_OBJ* column, int32_t width);
 void xi_column_heading_rect(XI_OBJ* column, XinRect* rect);
 void xi_set_first_column(XI_OBJ* list, int32_t column);
 void xi_hscroll(XI_OBJ* list, int32_t code, int32_t value);
+//! Has the list manager fetch anew and redraw what the object covers: a cell (not one outside the
+//! held rows), a column, a row or the whole list.
+void xi_cell_request(XI_OBJ* object);
 void xi_set_color(XI_OBJ* object, int32_t color);
 void xi_set_buf_size(XI_OBJ* object, int32_t size);

@@ -1,6 +1,11 @@
 // A cell of a held list row: what the application answered in the cell's
 // last request (attributes, colours, font, bitmap, button, tooltip) and the
 // cell's text in a buffer of its column's size. Rows make one cell per column.
+//
+// A cell keeps its text in that buffer rather than in a text-edit engine of its own: only the
+// focus cell is ever edited, so the list manager keeps one engine (LmFocus) that takes the cell's
+// text, font, colours, alignment and flags when editing starts and hands the text back when it
+// stops; a list of many held rows then carries no line tables and carets for cells nobody edits.
 #pragma once
 
 #include "core/XiHandle.h"
