@@ -6,6 +6,12 @@
 // numbers. Messages carry the full path of the file being read, its line and
 // the name of the resource being parsed.
 //
+// The stream itself cuts and ties no descriptors: the resource edit buffer
+// parses the whole text through it into a fresh tree, and its tie scan
+// (XiResTextTies.h) then cuts the descriptors and keeps the old nodes in one
+// pass over the text, which sees every element's name and block as the
+// parser left them, whatever order the parser added the children in.
+//
 // The elements that one use of a preprocessor symbol produces in the text
 // being edited form a value list: the stream records, for each use, where
 // reading stood and the elements in their order, so that the tie scan can
