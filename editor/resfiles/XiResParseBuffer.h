@@ -19,6 +19,7 @@
 #pragma once
 
 #include "core/XiError.h"
+#include "core/XiHandle.h"
 #include "core/XiString.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResVariableContext.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 class XiResEditBufferImp;
+using XiResEditBuffer = XiHandle<XiResEditBufferImp>;
 
 class XiResParseBufferImp : public XiResCharStreamImp {
   XI_CHAINED_IDENTITY(XiResParseBufferImp, XiResCharStreamImp)
@@ -37,7 +39,7 @@ public:
   //! Reads the buffer's whole document; parent is the node included resources go under.
   XiResParseBufferImp(XiResEditBufferImp& buffer, const XiError& errorSink, const XiResVariableContext& context,
                       const XiString& sourceName, const XiResNode& parent);
-  ~XiResParseBufferImp() override = default;
+  ~XiResParseBufferImp() override;
 
   bool IsOpen() const override { return true; }
   XiString GetSourceName() const override { return sourceName_; }
@@ -60,6 +62,8 @@ public:
 
   //! The value lists of the text being edited, in the order of their text.
   const std::vector<XiResTies::ValueList>& GetValueLists() const { return lists_; }
+  //! The edit buffers of the files the text included, each once, in the order they were opened.
+  const std::vector<XiResEditBuffer>& GetIncludedBuffers() const { return included_; }
 
   //! Parses the whole document into a new tree of the root's definition.
   XiResNode Parse(const XiResBaseProperty& rootDefinition);
@@ -81,6 +85,7 @@ private:
   XiString sourceName_;
   XiResNode parent_;
   std::vector<XiResTies::ValueList> lists_;
+  std::vector<XiResEditBuffer> included_;
   bool inList_ = false;
   bool valueOpen_ = false; //!< a value the open list began is being read
   int32_t expressionDepth_ = 0;
