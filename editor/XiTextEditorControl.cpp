@@ -381,6 +381,8 @@ bool XiTextEditorControlImp::OnChar(const XiControl&, XiCharEvent& event) {
   }
   const XiKeyEvent key{event.code, event.shift, event.control, event.alt, 0};
   (void)xitexteditor::KeyInput(core_, key);
+  // A key may make or drop the selection that cut and copy work on.
+  UpdateEditCommands();
   AfterEvent();
   return false;
 }

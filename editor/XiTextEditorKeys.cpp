@@ -104,13 +104,9 @@ private:
     editor_.CaretOn();
   }
 
-  //! An editing key: refused with a beep on a read-only editor, else one change group.
+  //! An editing key: one change group.
   template <typename Body>
   void Edit(Body body) {
-    if (editor_.readOnly) {
-      editor_.Beep();
-      return;
-    }
     const int32_t firstRow = view_.selStart >= 0 ? std::min(view_.caretRow, view_.RowOfPosition(view_.selStart))
                                                  : view_.caretRow;
     const int32_t lastRow = std::max(view_.caretRow, view_.RowOfPosition(view_.selEnd));
@@ -124,7 +120,10 @@ private:
     editor_.UpdateContentMetrics();
     editor_.PlaceCaret(target_, -1);
     editor_.CaretOn();
-    RepaintTouchedRows(firstRow, lastRow, lines, top, left);
+    if (repaintAll_)
+      editor_.RepaintAll();
+    else
+      RepaintTouchedRows(firstRow, lastRow, lines, top, left);
   }
 
   //! An edit that kept the lines and the scroll repaints the rows it touched; one
@@ -294,8 +293,11 @@ private:
   void Type(char character) {
     const bool deleted = editor_.DeleteSelection();
     const int32_t caret = Caret();
-    if (editor_.overwriteMode && !deleted && caret < Length())
+    if (editor_.overwriteMode && !deleted && caret < Length()) {
+      // Overwriting a newline joins two lines: every row below moves up.
+      repaintAll_ = At(caret) == '\n';
       (void)buffer_.Delete(caret, 1, true);
+    }
     (void)buffer_.InsertChar(character, caret);
     int32_t count = 1;
     if (character == '}' && !editor_.overwriteMode)
@@ -447,6 +449,8 @@ private:
   bool control_;
   //! Where the caret goes after an edit.
   int32_t target_ = 0;
+  //! The edit asks for the whole control to be painted again.
+  bool repaintAll_ = false;
 };
 
 } // namespace

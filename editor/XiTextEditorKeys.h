@@ -7,8 +7,10 @@
 //   301 Up  302 Down  303 Right  304 Left  305 Page Up  306 Page Down
 //   307 Home  308 End  312 Insert  313/314 Control+Left/Right  315 Shift+Tab
 //
-// Every other code, and every code of 128 or more, changes nothing. On a
-// read-only editor the editing keys beep and change nothing; moves still move.
+// Every other code, and every code of 128 or more, changes nothing. The
+// read-only flag is not consulted: a read-only file is edited as any other,
+// the status line says READONLY, and saving it asks whether to make it
+// writable or to reload it.
 #pragma once
 
 #include "editor/XiTextEditorCore.h"

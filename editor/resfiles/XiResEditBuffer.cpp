@@ -358,6 +358,15 @@ void XiResEditBufferImp::ReparseText() {
   const XiResDescriptorListInfo* resource = GetCurrentResourceList();
   if (reparsing_ || !resource || !resource->root || !GetCurrentList())
     return;
+  // An included text read alone is no resource: it is read again within the files that include it.
+  if (!resource->ownFile) {
+    if (!file_ || file_->GetResourceInfoCount() == 0)
+      return;
+    const XiString current = GetCurrentListName();
+    file_->ReparseAll();
+    (void)file_->SelectResource(current);
+    return;
+  }
   reparsing_ = true;
   ++fullParses_;
   const bool suspended = AreNotificationsSuspended();
@@ -383,6 +392,20 @@ void XiResEditBufferImp::ReparseText() {
   const KeptNodes tied = TiedNodes(text, order, fresh, parse->GetValueLists());
   KeptNodes keptFor;
   keptFor[fresh.Get()] = root;
+  // The merge changes nodes whose text the included files may hold: those files are tied again
+  // below, and must not write the changes into their texts.
+  std::vector<XiResEditBuffer> includes = tiedIncludes_;
+  for (const XiResEditBuffer& included : parse->GetIncludedBuffers()) {
+    if (included.Get() != this && std::none_of(includes.begin(), includes.end(), [&](const XiResEditBuffer& known) {
+          return known.Get() == included.Get();
+        }))
+      includes.push_back(included);
+  }
+  std::vector<bool> wasUpdating;
+  for (const XiResEditBuffer& included : includes) {
+    wasUpdating.push_back(included->updating_);
+    included->updating_ = true;
+  }
   MergeChildren(root, fresh, tied, keptFor, parse->IsHalted());
   uses_.clear();
   std::vector<Span> spans;
@@ -392,9 +415,54 @@ void XiResEditBufferImp::ReparseText() {
   Retie(spans);
   tiedText_ = text;
   tiedList_ = GetCurrentList();
+  for (const XiResEditBuffer& included : tiedIncludes_)
+    included->UntieIncludedText();
+  tiedIncludes_.clear();
+  for (const XiResEditBuffer& included : parse->GetIncludedBuffers()) {
+    if (included.Get() != this && included->TieIncludedText(fresh, keptFor))
+      tiedIncludes_.push_back(included);
+  }
+  for (size_t index = 0; index < includes.size(); ++index)
+    includes[index]->updating_ = wasUpdating[index];
   SetNotificationsSuspended(suspended);
   tiesChanged_ = false;
   reparsing_ = false;
+}
+
+void XiResEditBufferImp::UntieIncludedText() {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  if (reparsing_ || !resource || resource->ownFile)
+    return;
+  extents_.Assign(Extents());
+  uses_.clear();
+  tiedText_.clear();
+  tiedList_ = nullptr;
+}
+
+bool XiResEditBufferImp::TieIncludedText(const XiResNode& fresh, const KeptNodes& keptFor) {
+  const XiResDescriptorListInfo* resource = GetCurrentResourceList();
+  if (!file_ || reparsing_ || !resource || resource->ownFile || !GetCurrentList())
+    return false;
+  std::vector<FreshNode> order;
+  IncludedNodes(fresh, file_->GetFullPath(), order);
+  if (order.empty())
+    return false;
+  // The text lies in the block the include stood in: that of the first node it gave.
+  const XiResNode freshBlock(order.front().parent);
+  const auto keptBlock = keptFor.find(freshBlock.Get());
+  if (keptBlock == keptFor.end())
+    return false;
+  const std::string text = DocumentText();
+  std::vector<Span> spans;
+  Extents extents;
+  ListUses uses;
+  ScanTies(text, std::move(order), keptFor, freshBlock, keptBlock->second, {}, spans, extents, uses);
+  extents_.Assign(extents);
+  Retie(spans);
+  uses_ = std::move(uses);
+  tiedText_ = text;
+  tiedList_ = GetCurrentList();
+  return true;
 }
 
 namespace {

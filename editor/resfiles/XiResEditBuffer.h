@@ -210,6 +210,11 @@ private:
   XiResTies::KeptNodes TiedNodes(const std::string& text, const std::vector<XiResTies::FreshNode>& order,
                                  const XiResNode& fresh, const std::vector<XiResTies::ValueList>& lists);
   void Retie(const std::vector<XiResTies::Span>& spans);
+  //! Ties this included file's text to the nodes a parse of the including text read from it,
+  //! so that node changes made elsewhere are written into this file.
+  bool TieIncludedText(const XiResNode& fresh, const XiResTies::KeptNodes& keptFor);
+  //! Drops the ties of an included text that its including text no longer reads.
+  void UntieIncludedText();
   //! A node added elsewhere: its text with its children's, in front of its next sibling of the same
   //! origin or the hint list, else after its previous sibling.
   void WriteNodeText(const XiResNode& node);
@@ -287,5 +292,6 @@ private:
   XiResSymbolTable currentSymbols_;
   std::string tiedText_; //!< the text as it was when the extents were recorded
   const XiDescriptorListInfo* tiedList_ = nullptr; //!< the list they were recorded for
+  std::vector<XiHandle<XiResEditBufferImp>> tiedIncludes_; //!< included texts the last parse tied
   int32_t fullParses_ = 0;
 };

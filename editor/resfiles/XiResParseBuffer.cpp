@@ -7,6 +7,8 @@
 #include "resources/nodes/XiResource.h"
 #include "resources/text/XiResParse.h"
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiResParseBufferImp)
 
 namespace {
@@ -24,6 +26,8 @@ XiResParseBufferImp::XiResParseBufferImp(XiResEditBufferImp& buffer, const XiErr
     context_ = XiResVariableContext(new XiResVariableContextImp());
   cursors_.push_back(OpenCursor(buffer));
 }
+
+XiResParseBufferImp::~XiResParseBufferImp() = default;
 
 XiResParseBufferImp::Cursor XiResParseBufferImp::OpenCursor(XiResEditBufferImp& buffer) const {
   Cursor cursor;
@@ -58,6 +62,7 @@ bool XiResParseBufferImp::OpenInclude(const XiString& fileName) {
   const XiResFile included = list->FindOrCreateFile(resolved, nullptr);
   if (!included)
     return false;
+  // A file read inside itself would be read without end.
   for (const Cursor& open : cursors_) {
     if (open.buffer->GetFile() == included.Get()) {
       Report(101, 739, "The file \"%s\" includes itself.", included->GetFullPath().GetText());
@@ -72,6 +77,9 @@ bool XiResParseBufferImp::OpenInclude(const XiString& fileName) {
     return false;
   // Opening selected the resource in the included buffer: read it as it is now.
   cursors_.push_back(OpenCursor(*buffer));
+  if (std::none_of(included_.begin(), included_.end(),
+                   [&](const XiResEditBuffer& known) { return known.Get() == buffer.Get(); }))
+    included_.push_back(buffer);
   return true;
 }
 

@@ -6,6 +6,12 @@
 // numbers. Messages carry the full path of the file being read, its line and
 // the name of the resource being parsed.
 //
+// The stream itself cuts and ties no descriptors: the resource edit buffer
+// parses the whole text through it into a fresh tree, and its tie scan
+// (XiResTextTies.h) then cuts the descriptors and keeps the old nodes in one
+// pass over the text, which sees every element's name and block as the
+// parser left them, whatever order the parser added the children in.
+//
 // The elements that one use of a preprocessor symbol produces in the text
 // being edited form a value list: the stream records, for each use, where
 // reading stood and the elements in their order, so that the tie scan can
@@ -13,6 +19,7 @@
 #pragma once
 
 #include "core/XiError.h"
+#include "core/XiHandle.h"
 #include "core/XiString.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResVariableContext.h"
@@ -24,6 +31,7 @@
 #include <vector>
 
 class XiResEditBufferImp;
+using XiResEditBuffer = XiHandle<XiResEditBufferImp>;
 
 class XiResParseBufferImp : public XiResCharStreamImp {
   XI_CHAINED_IDENTITY(XiResParseBufferImp, XiResCharStreamImp)
@@ -31,7 +39,7 @@ public:
   //! Reads the buffer's whole document; parent is the node included resources go under.
   XiResParseBufferImp(XiResEditBufferImp& buffer, const XiError& errorSink, const XiResVariableContext& context,
                       const XiString& sourceName, const XiResNode& parent);
-  ~XiResParseBufferImp() override = default;
+  ~XiResParseBufferImp() override;
 
   bool IsOpen() const override { return true; }
   XiString GetSourceName() const override { return sourceName_; }
@@ -54,6 +62,8 @@ public:
 
   //! The value lists of the text being edited, in the order of their text.
   const std::vector<XiResTies::ValueList>& GetValueLists() const { return lists_; }
+  //! The edit buffers of the files the text included, each once, in the order they were opened.
+  const std::vector<XiResEditBuffer>& GetIncludedBuffers() const { return included_; }
 
   //! Parses the whole document into a new tree of the root's definition.
   XiResNode Parse(const XiResBaseProperty& rootDefinition);
@@ -75,6 +85,7 @@ private:
   XiString sourceName_;
   XiResNode parent_;
   std::vector<XiResTies::ValueList> lists_;
+  std::vector<XiResEditBuffer> included_;
   bool inList_ = false;
   bool valueOpen_ = false; //!< a value the open list began is being read
   int32_t expressionDepth_ = 0;

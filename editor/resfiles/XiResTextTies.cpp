@@ -144,14 +144,42 @@ void MergeChildren(const XiResNode& kept, const XiResNode& fresh, const KeptNode
     PlaceAt(kept, place++, node);
 }
 
+namespace {
+
+//! The file the node was read from; null when it says none.
+const XiResFileReferenceImp* SourceOf(const XiResNode& node) {
+  const XiResErrorReference& reference = node->GetErrorReference();
+  if (!reference || !reference->IsKindOf(XiResFileReferenceImp::StaticClassId()))
+    return nullptr;
+  return &static_cast<const XiResFileReferenceImp&>(*reference);
+}
+
+//! True when the node was read from the file of the path (or from no file).
+bool ReadFrom(const XiResNode& node, const XiString& path) {
+  const XiResFileReferenceImp* source = SourceOf(node);
+  return !source || source->GetFileName().Equals(path);
+}
+
+} // namespace
+
 void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order) {
   for (int32_t index = 0; index < node->ChildCount(); ++index) {
     const XiResNode child = node->ChildAt(index);
-    const XiResErrorReference& reference = child->GetErrorReference();
-    const bool own = !reference || !reference->IsKindOf(XiResFileReferenceImp::StaticClassId()) ||
-                     static_cast<const XiResFileReferenceImp&>(*reference).GetFileName().Equals(path);
-    if (!own)
+    if (!ReadFrom(child, path))
       continue;
+    order.push_back({child.Get(), node.Get()});
+    OwnNodes(child, path, order);
+  }
+}
+
+void IncludedNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order) {
+  for (int32_t index = 0; index < node->ChildCount(); ++index) {
+    const XiResNode child = node->ChildAt(index);
+    const XiResFileReferenceImp* source = SourceOf(child);
+    if (!source || !source->GetFileName().Equals(path)) {
+      IncludedNodes(child, path, order);
+      continue;
+    }
     order.push_back({child.Get(), node.Get()});
     OwnNodes(child, path, order);
   }

@@ -112,6 +112,8 @@ void MergeChildren(const XiResNode& kept, const XiResNode& fresh, const KeptNode
                    bool halted);
 //! The fresh nodes read from the file of the path, in the order of their text.
 void OwnNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order);
+//! The same for an included file: its nodes are looked for below the including file's too.
+void IncludedNodes(const XiResNode& node, const XiString& path, std::vector<FreshNode>& order);
 //! Cuts the text into spans tied to the kept nodes and records the extents.
 //! The value lists are those the parse recorded, in the order of their text.
 void ScanTies(const std::string& text, std::vector<FreshNode> order, const KeptNodes& keptFor,

@@ -15,6 +15,8 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/menus/XinMenus.h"
 #include "script/tests/ResourceTreeSupport.h"
 
 #include <QImage>
@@ -152,7 +154,7 @@ TEST_F(TextEditorControlTest, TypedKeysReachTheBufferTheStatusAndTheWindow) {
   EXPECT_EQ(InkInRow(Surface(), 1), 0) << "the deleted character's row was painted again";
 }
 
-TEST_F(TextEditorControlTest, AReadOnlyEditorBeepsAndKeepsItsText) {
+TEST_F(TextEditorControlTest, AReadOnlyEditorTakesTypedKeysAndSaysSoInTheStatus) {
   Make();
   Load("text");
   Focus();
@@ -161,9 +163,51 @@ TEST_F(TextEditorControlTest, AReadOnlyEditorBeepsAndKeepsItsText) {
   editor_->SetReadOnly(true);
   QTest::keyClicks(Input(), "xy");
   XiFrameworkTestHost::Pump();
-  EXPECT_EQ(Text(), "text");
-  EXPECT_EQ(beeps, 2);
-  EXPECT_STREQ(XinWindowStatusTextGet(Native()), "Line 1, Col 0  READONLY");
+  EXPECT_EQ(Text(), "xytext");
+  EXPECT_EQ(beeps, 0);
+  EXPECT_STREQ(XinWindowStatusTextGet(Native()), "Line 1, Col 2  READONLY");
+}
+
+TEST_F(TextEditorControlTest, EveryKeyOffersCutAndCopyOnlyWhileASelectionExists) {
+  Make();
+  Load("alpha beta");
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* edit = XinMenuItemCreate("&Edit", nullptr);
+  edit->enabled = 1;
+  int32_t index = 0;
+  for (int32_t tag : {int32_t(xitexteditor::kCutCommand), int32_t(xitexteditor::kCopyCommand)}) {
+    XinMenuItem* item = XinMenuItemCreate("Item", nullptr);
+    item->command = tag;
+    item->enabled = 0;
+    XinMenuChildInsert(edit, index++, item);
+    XinMenuItemFree(item);
+  }
+  XinMenuItemInsert(menu, 0, edit);
+  XinMenuItemFree(edit);
+  XinWindowMenuSet(Native(), menu, 0);
+  XinMenuFree(menu);
+  Focus();
+  const auto enabled = [this](int32_t tag) {
+    const XinMenuItem* item = XinWindowMenuItemGet(Native(), tag);
+    return item ? int32_t(item->enabled) : -1;
+  };
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int32_t offered;
+  };
+  const Step steps[] = {{Qt::Key_Right, Qt::ShiftModifier, 1},
+                        {Qt::Key_Right, Qt::ShiftModifier, 1},
+                        {Qt::Key_Right, Qt::NoModifier, 0},
+                        {Qt::Key_End, Qt::ShiftModifier, 1},
+                        {Qt::Key_X, Qt::NoModifier, 0}};
+  for (const Step& step : steps) {
+    QTest::keyClick(Input(), step.key, step.modifiers);
+    XiFrameworkTestHost::Pump();
+    EXPECT_EQ(enabled(xitexteditor::kCutCommand), step.offered) << "key " << int(step.key);
+    EXPECT_EQ(enabled(xitexteditor::kCopyCommand), step.offered) << "key " << int(step.key);
+  }
+  EXPECT_EQ(Text(), "alx");
 }
 
 TEST_F(TextEditorControlTest, AClickPlacesTheCaretAndADragSelects) {

@@ -296,17 +296,24 @@ TEST_F(TextEditorKeysTest, DeleteAtTheEndBeepsAndBackspaceJoinsLines) {
   EXPECT_EQ(Text(), "abcd");
 }
 
-TEST_F(TextEditorKeysTest, AReadOnlyEditorBeepsAtEditsAndStillMoves) {
+TEST_F(TextEditorKeysTest, AReadOnlyEditorTakesEveryKeyAsAWritableOneDoes) {
   Load("abc", 0);
   editor.SetReadOnly(true);
-  for (int32_t code : {int32_t('x'), 13, 8, 127, 9})
-    Key(code);
-  EXPECT_EQ(Text(), "abc");
-  EXPECT_EQ(beeps, 5);
-  EXPECT_FALSE(editor.buffer->IsModified());
-  Key(303);
-  EXPECT_EQ(Caret(), 1);
-  EXPECT_EQ(editor.status, "Line 1, Col 1  READONLY");
+  Type("x");
+  EXPECT_EQ(Text(), "xabc");
+  Key(13);
+  EXPECT_EQ(Text(), "x\nabc");
+  Key(8);
+  EXPECT_EQ(Text(), "xabc");
+  Key(127);
+  EXPECT_EQ(Text(), "xbc");
+  Key(9); // column 1: three spaces to the stop
+  EXPECT_EQ(Text(), "x   bc");
+  EXPECT_EQ(beeps, 0);
+  EXPECT_TRUE(editor.buffer->IsModified());
+  EXPECT_EQ(editor.status, "Line 1, Col 4  READONLY");
+  ASSERT_TRUE(editor.buffer->Undo());
+  EXPECT_EQ(Text(), "xbc");
 }
 
 TEST_F(TextEditorKeysTest, CodesOutsideTheMapChangeNothing) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,22 @@ TEST_F(TextEditorRepaintTest, ANewLineRepaintsEveryRowFromItsOwnDown) {
   EXPECT_EQ(Painted(), (Rows{1, 3}));
   Key(8); // the line joined again
   EXPECT_EQ(Painted(), (Rows{1, 3}));
+}
+
+TEST_F(TextEditorRepaintTest, OverwritingANewlineRepaintsTheWholeControl) {
+  Load("ab\ncd\nef\n", 5);
+  editor.overwriteMode = true;
+  Key('x');
+  EXPECT_EQ(Text(), "ab\ncdxef\n");
+  ASSERT_FALSE(areas.empty());
+  EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [this](const XinRect& area) {
+    const XinRect whole = editor.GetRect();
+    return area.top == whole.top && area.left == whole.left && area.bottom == whole.bottom &&
+           area.right == whole.right;
+  }));
+  Key('y'); // over an ordinary character: its row alone
+  EXPECT_EQ(Text(), "ab\ncdxyf\n");
+  EXPECT_EQ(Painted(), (Rows{1, 1}));
 }
 
 TEST_F(TextEditorRepaintTest, AnEditThatScrollsRepaintsTheWholeControl) {
