@@ -117,6 +117,79 @@ uint32_t& SharingEpoch() {
 
 void NoteSharing() { ++SharingEpoch(); }
 
+//! The most objects and values the walk below visits before it gives up.
+constexpr int32_t kSharingWalkObjects = 8;
+constexpr int32_t kSharingWalkValues = 64;
+
+//! Whether an object that starts being shared by a target value may reach
+//! that value through members, as the cycle check walks them. Only then can
+//! the link from the target's holder to the object close a cycle; a link that
+//! closes none leaves every proof that an object lies on no cycle standing.
+//! The answer is yes when the walk meets a built-in member (whose value it
+//! cannot see in place) or goes past its bounds, so that a long graph costs a
+//! fresh proof at its next release, not a long walk at every sharing.
+class SharingWalk {
+public:
+  explicit SharingWalk(const XiValueImp& target) : target_(target) {}
+
+  bool MayReachTarget(XiResScriptObjectImp& start) {
+    (void)Visit(start); // the first always fits
+    for (int32_t next = 0; next < count_; ++next) {
+      if (ObjectMayReach(*objects_[next]))
+        return true;
+    }
+    return false;
+  }
+
+private:
+  //! False when the object is new to the walk and there is no room for it.
+  bool Visit(XiResScriptObjectImp& object) {
+    for (int32_t index = 0; index < count_; ++index) {
+      if (objects_[index] == &object)
+        return true;
+    }
+    if (count_ == kSharingWalkObjects)
+      return false;
+    objects_[count_++] = &object;
+    return true;
+  }
+
+  bool ObjectMayReach(const XiResScriptObjectImp& object) {
+    const XiResVariableContext& members = object.GetMembers();
+    if (!members)
+      return false;
+    for (int32_t index = 0; index < members->GetVariableCount(); ++index) {
+      const XiResVariable member = members->GetVariableAt(index);
+      if (!member)
+        continue;
+      if (!xiscript::IsPlainVariable(*member) || ValueMayReach(member->GetOwnValue()))
+        return true;
+    }
+    return false;
+  }
+
+  bool ValueMayReach(const XiValue& value) {
+    if (!value)
+      return false;
+    if (value.Get() == &target_ || ++values_ > kSharingWalkValues)
+      return true;
+    if (XiResScriptObjectImp* object = ScriptObjectOf(value))
+      return !Visit(*object);
+    if (!IsArrayValue(value) || !HoldsObjects(value))
+      return false;
+    for (int32_t index = 0; index < value->GetCount(); ++index) {
+      if (ValueMayReach(value->GetArrayElement(index)))
+        return true;
+    }
+    return false;
+  }
+
+  const XiValueImp& target_;
+  XiResScriptObjectImp* objects_[kSharingWalkObjects] = {};
+  int32_t count_ = 0;
+  int32_t values_ = 0;
+};
+
 //! Numbers the runs of the cycle proof, so its marks need no clearing.
 uint32_t NextProofRun() {
   static uint32_t run = 0;
@@ -149,12 +222,14 @@ bool ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
   const XiValueObject previous = target.GetObjectValue();
   if (next.Get() == previous.Get())
     return false;
-  if (XiResScriptObjectImp* shared = AsScriptObject(next.Get()))
+  if (XiResScriptObjectImp* shared = AsScriptObject(next.Get())) {
     shared->AddHolder();
-  else if (next)
+    if (SharingWalk(target).MayReachTarget(*shared))
+      NoteSharing();
+  } else if (next) {
     XiResScriptHooks::AdjustHolders(*next, true);
-  if (next)
     NoteSharing();
+  }
   target.SetObjectValue(next);
   // Released after the target holds the new object, so a destructor that
   // runs now sees the assignment done.
@@ -165,13 +240,17 @@ bool ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
 
 // Construction ---------------------------------------------------------------------------
 
+// A new object lies on no cycle: nothing holds it yet, and its fresh members
+// hold only objects as new. Only a sharing that may close a cycle (which moves
+// the epoch on) can put it on one.
 XiResScriptObjectImp::XiResScriptObjectImp(XiResScriptClassDefImp* classDef)
-    : class_(classDef), members_(new XiResVariableContextImp()) {
+    : class_(classDef), members_(new XiResVariableContextImp()), acyclicEpoch_(SharingEpoch()) {
   InitMembers(classDef);
 }
 
 XiResScriptObjectImp::XiResScriptObjectImp(const XiResScriptObjectImp& other)
-    : XiResValueObjectImp(), class_(other.class_), members_(new XiResVariableContextImp()) {
+    : XiResValueObjectImp(), class_(other.class_), members_(new XiResVariableContextImp()),
+      acyclicEpoch_(SharingEpoch()) {
   InitMembers(class_);
 }
 

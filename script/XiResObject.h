@@ -24,9 +24,10 @@
 //
 // A check that fails proves, for every object it reached, whether the object
 // lies on a cycle of members; objects on none skip the check until a member
-// next starts sharing an existing object (ShareObjectValue), since only such
-// a release could collect them. Code that makes a member share an object
-// must go through ShareObjectValue.
+// next starts sharing an existing object that may close a cycle
+// (ShareObjectValue), since only such a release could collect them. A new
+// object lies on none from the start. Code that makes a member share an
+// object must go through ShareObjectValue.
 //
 // The script hooks (XiResScriptHooks) reach these operations through
 // InstallObjectHooks (XiResClassDef.h installs them with the class queries).
@@ -173,6 +174,8 @@ XiResScriptObjectImp* ScriptObjectOf(const XiValue& value);
 //! holder for it, one less for the object the target held before. Nothing
 //! for a target or source that is not an Object value, or when both already
 //! hold the same object; true when the target holds another object now.
+//! Proofs that objects lie on no cycle stand unless the shared object may
+//! reach the target through members.
 //! This is the work of the ValueAssign operator, and every sharing of an
 //! object between values goes through it.
 bool ShareObjectValue(XiValueImp& target, const XiValueImp& source);

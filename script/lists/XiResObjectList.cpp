@@ -228,14 +228,9 @@ void XiResObjectListObjectImp::Clear() {
 bool XiResObjectListObjectImp::GetObject(int32_t index, const XiValue& target) const {
   if (index < 0 || index >= GetCount() || !IsObject(target))
     return false;
-  const XiValue& element = *elements_.SlotAt(index);
-  const XiValueObject previous = target->GetObjectValue();
-  if (previous.Get() == element->GetObjectValue().Get())
-    return true;
-  target->SetObjectValue(element->GetObjectValue());
-  HoldObjectOf(target);
-  if (previous)
-    XiResScriptHooks::ReleaseHolder(*previous);
+  // The target may be an object's member: the sharing routine tells the
+  // cycle check when that may close a cycle.
+  (void)ShareObjectValue(*target, **elements_.SlotAt(index)); // false only when it held the object already
   return true;
 }
 

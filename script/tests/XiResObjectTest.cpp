@@ -182,6 +182,64 @@ TEST_F(ObjectTest, AnObjectProvenOnNoCycleIsCheckedAgainOnceItJoinsOne) {
   EXPECT_EQ(ValueOf("destroyed"), 2);
 }
 
+// A ring of linked nodes closed by one last sharing, at lengths within and
+// past what the sharing looks through before it takes a cycle as closed:
+// every node is destroyed once the array lets them go.
+class ObjectRing : public ObjectTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ObjectRing, IsCollectedOnceItsLastOutsideHolderGoes) {
+  const int32_t count = GetParam();
+  const XiResScriptVariable nodes = LinkedNodes(count);
+  const XiValue array = nodes->GetValue();
+  std::vector<XiResScriptObjectImp*> objects;
+  for (int32_t index = 0; index < count; ++index)
+    objects.push_back(ScriptObjectOf(array->GetArrayElement(index)));
+  Link(*objects.back(), "other", array->GetArrayElement(0));
+  ASSERT_EQ(objects.front()->GetHolderCount(), 2);
+  nodes->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), count);
+  for (const XiResScriptObjectImp* object : objects)
+    EXPECT_EQ(object->GetHolderCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ObjectRing, ::testing::Values(1, 2, 3, 7, 8, 9, 40));
+
+TEST_F(ObjectTest, AnObjectHeldInAnArrayMemberOfItsOwnIsCollected) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
+  arrayType->SetLength(3);
+  const XiResScriptVariable many(new XiResScriptVariableImp("many", arrayType));
+  ASSERT_TRUE(a.AddMember(XiResVariable(many.Get())));
+  ShareObjectValue(*many->GetValue()->GetArrayElement(2), *ValueNamed("a"));
+  ASSERT_EQ(a.GetHolderCount(), 2);
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 1);
+  EXPECT_TRUE(a.IsDestroyed());
+  EXPECT_EQ(a.GetHolderCount(), 0);
+}
+
+// Sharing an object into a member of another object that it does not reach
+// closes no cycle: the chain is released without a cycle check, and an
+// object still held from outside stays.
+TEST_F(ObjectTest, AChainOfSharedObjectsKeepsWhatIsStillHeld) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  XiResScriptObjectImp& c = Hold("c", "Node");
+  Link(a, "other", ValueNamed("b"));
+  Link(b, "other", ValueNamed("c"));
+  Release("b");
+  EXPECT_EQ(ValueOf("destroyed"), 0);
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 2);
+  EXPECT_EQ(b.GetHolderCount(), 0);
+  EXPECT_EQ(c.GetHolderCount(), 1);
+  Release("c");
+  EXPECT_EQ(ValueOf("destroyed"), 3);
+}
+
 TEST_F(ObjectTest, AClassWithAMemberOfItsOwnClassHasAFiniteSize) {
   DefineNodes();
   EXPECT_EQ(ClassNamed("Node").GetInstanceSize(), 4); // x; the inner Node counts nothing
