@@ -156,12 +156,11 @@ bool XiBrFieldImp::WriteDescription(XiResElementWriter& writer) {
 bool XiBrFieldImp::WriteDescribed(XiResElementWriter& writer, int32_t typeId, const XiValue& value) {
   if (!writer.BeginById(typeId))
     return false;
-  bool written = writer.BeginById(kIdElement) && writer.AddValue(XiValue::InitFromLong(GetId())) &&
-                 writer.End(kIdElement);
+  // The value elements are not ended: End closes the open composite, the field's own element.
+  bool written = writer.BeginById(kIdElement) && writer.AddValue(XiValue::InitFromLong(GetId()));
   if (written && value)
-    written = writer.BeginById(kValueElement) && writer.AddValue(value) && writer.End(kValueElement);
+    written = writer.BeginById(kValueElement) && writer.AddValue(value);
   if (written && GetLabel())
-    written = writer.BeginById(kPromptElement) &&
-              writer.AddValue(XiValue::InitFromText(GetLabel()->GetText().GetText())) && writer.End(kPromptElement);
+    written = writer.BeginById(kPromptElement) && writer.AddValue(XiValue::InitFromText(GetLabel()->GetText().GetText()));
   return writer.End(typeId) && written;
 }

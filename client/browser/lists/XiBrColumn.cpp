@@ -86,8 +86,10 @@ constexpr int32_t kVisibleElement = 1758;
 constexpr int32_t kHeadingElement = 1065;
 
 //! One element holding the value.
+//! A value element. It is not ended: End closes the open composite, which would end the
+//! column's element (and the list's after it) there.
 bool WriteElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
-  return writer.BeginById(id) && writer.AddValue(value) && writer.End(id);
+  return writer.BeginById(id) && writer.AddValue(value);
 }
 
 //! The gap between a control's top-left corner and a context menu opened by key.

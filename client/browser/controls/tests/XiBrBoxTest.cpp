@@ -84,7 +84,7 @@ TEST_F(XiBrBoxTest, ABoxHoldsItsControlsAndALabelledFieldAsItsLabelBox) {
   EXPECT_FALSE(static_cast<XiBoxImp&>(*box.GetChild(2)).IsHorizontal());
   // Every control also stands in the interface's tree, where the walk finds it once.
   EXPECT_EQ(State(), (Log{"begin 3000", "begin 1050", "value 5", "begin 1065", "value A", "end 3000", "begin 3122",
-                          "begin 1050", "value 6", "end 1050", "begin 1562", "value L", "end 1562", "end 3122",
+                          "begin 1050", "value 6", "begin 1562", "value L", "end 3122",
                           "begin 3000", "begin 1050", "value 8", "begin 1065", "value ", "end 3000"}));
 }
 

@@ -8,6 +8,7 @@
 #include "framework/app/XiWindow.h"
 #include "framework/controls/XiRectangle.h"
 #include "host/native/XinGeometry.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResScriptVariable.h"
 
@@ -455,10 +456,37 @@ TEST_F(XiBrFieldEventsTest, AFieldDescribesItsIdValueAndPrompt) {
   runtimetest::LoggingWriter writer;
   XiBrHookImp::Of(FieldOf(5))->WriteDescription(writer);
   XiBrHookImp::Of(FieldOf(6))->WriteDescription(writer);
-  EXPECT_EQ(writer.log, (std::vector<std::string>{"begin 3122", "begin 1050", "value 5", "end 1050", "begin 1028",
-                                                  "value 42", "end 1028", "begin 1562", "value Logged", "end 1562",
-                                                  "end 3122", "begin 3122", "begin 1050", "value 6", "end 1050",
+  EXPECT_EQ(writer.log, (std::vector<std::string>{"begin 3122", "begin 1050", "value 5", "begin 1028",
+                                                  "value 42", "begin 1562", "value Logged",
+                                                  "end 3122", "begin 3122", "begin 1050", "value 6",
                                                   "end 3122"}));
+}
+
+TEST_F(XiBrFieldEventsTest, EachFieldsElementsStayInsideTheFieldsOwnElementOfARealWriter) {
+  OpenText("Window { Field { Id( 5 ) Top( 1 ) Left( 1 ) Width( 20 ) Value( Log * 2 ) Prompt { Text( \"Logged\" ) } }"
+           " Field { Id( 6 ) Top( 3 ) Left( 1 ) Width( 20 ) } }");
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(21), application_->GetContext()->FindVariable(XiString("Log"))->GetValue()));
+  const XiResCompositeProperty described(new XiResCompositePropertyImp("Described", 7000));
+  const XiResCompositeProperty field = browsertest::AddCompositeProperty(described, "Field", 3122);
+  field->SetMultiple(true);
+  browsertest::AddValueProperty(field, "Id", 1050, XiResKind::Long);
+  browsertest::AddValueProperty(field, "Value", 1028, XiResKind::Long);
+  browsertest::AddValueProperty(field, "Prompt", 1562, XiResKind::String);
+  XiResNodeWriter writer{XiResBaseProperty(described.Get())};
+  XiBrHookImp::Of(FieldOf(5))->WriteDescription(writer);
+  XiBrHookImp::Of(FieldOf(6))->WriteDescription(writer);
+  // Each field's element holds its id, value and prompt; the second field's element follows the first.
+  const XiResNode root = writer.GetRoot();
+  std::string shown;
+  for (int32_t index = 0; index < root->ChildCount(); ++index) {
+    const XiResNode child = root->ChildAt(index);
+    shown += std::to_string(child->GetDefinition()->GetId()) + "{";
+    for (int32_t inner = 0; inner < child->ChildCount(); ++inner)
+      shown += std::to_string(child->ChildAt(inner)->GetDefinition()->GetId()) + "=" +
+               child->ChildAt(inner)->GetValue().AsString().GetText() + " ";
+    shown += "} ";
+  }
+  EXPECT_EQ(shown, "3122{1050=5 1028=42 1562=Logged } 3122{1050=6 } ");
 }
 
 TEST_F(XiBrFieldEventsTest, TheFocusFieldsVariableIsTheContextsEditFieldUntilItIsLeft) {

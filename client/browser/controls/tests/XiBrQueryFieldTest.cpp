@@ -108,8 +108,8 @@ TEST_F(XiBrQueryFieldTest, ItsHookAsksNoLeaveCheckAndDescribesTheTypedText) {
   EXPECT_FALSE(hook->WantsLeaveCheck());
   runtimetest::LoggingWriter writer;
   hook->WriteDescription(writer);
-  EXPECT_EQ(writer.log, (std::vector<std::string>{"begin 3282", "begin 1050", "value 8", "end 1050", "begin 1028",
-                                                  "value Par*", "end 1028", "begin 1562", "value City", "end 1562",
+  EXPECT_EQ(writer.log, (std::vector<std::string>{"begin 3282", "begin 1050", "value 8", "begin 1028",
+                                                  "value Par*", "begin 1562", "value City",
                                                   "end 3282"}));
 }
 

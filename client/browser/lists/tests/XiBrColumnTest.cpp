@@ -393,12 +393,12 @@ TEST_F(XiBrColumnTest, AColumnDescribesItsIdHeadingAndWhatItShows) {
            "Column { Id( 43 ) Value( Customers.Id * 2 ) }");
   using Log = std::vector<std::string>;
   const Log expected[] = {
-      {"begin 1050", "value 41", "end 1050", "begin 1758", "value TRUE", "end 1758", "begin 1065", "value Who",
-       "end 1065", "begin 3022", "value Name", "end 3022"},
-      {"begin 1050", "value 42", "end 1050", "begin 1758", "value TRUE", "end 1758", "begin 1065", "value ",
-       "end 1065", "begin 3037", "value TRUE", "end 3037"},
-      {"begin 1050", "value 43", "end 1050", "begin 1758", "value TRUE", "end 1758", "begin 1065", "value ",
-       "end 1065", "begin 3022", "value Customers.Id * 2", "end 3022"},
+      {"begin 1050", "value 41", "begin 1758", "value TRUE", "begin 1065", "value Who",
+       "begin 3022", "value Name"},
+      {"begin 1050", "value 42", "begin 1758", "value TRUE", "begin 1065", "value ",
+       "begin 3037", "value TRUE"},
+      {"begin 1050", "value 43", "begin 1758", "value TRUE", "begin 1065", "value ",
+       "begin 3022", "value Customers.Id * 2"},
   };
   for (int32_t index = 0; index < 3; ++index) {
     runtimetest::LoggingWriter writer;

@@ -287,10 +287,10 @@ std::string StateRows(bool secondSelected) {
 
 //! The state's columns of the list of names and cities: each column's own elements in a column element.
 constexpr char kStateColumns[] =
-    "begin 3123\nbegin 1050\nvalue 2\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
-    "begin 1065\nvalue Name\nend 1065\nbegin 3022\nvalue Name\nend 3022\nend 3123\n"
-    "begin 3123\nbegin 1050\nvalue 3\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
-    "begin 1065\nvalue City\nend 1065\nbegin 3022\nvalue City\nend 3022\nend 3123\n";
+    "begin 3123\nbegin 1050\nvalue 2\nbegin 1758\nvalue TRUE\n"
+    "begin 1065\nvalue Name\nbegin 3022\nvalue Name\nend 3123\n"
+    "begin 3123\nbegin 1050\nvalue 3\nbegin 1758\nvalue TRUE\n"
+    "begin 1065\nvalue City\nbegin 3022\nvalue City\nend 3123\n";
 
 TEST_F(XiBrListConfigTest, TheStateHoldsTheViewsRowsAndWhichOfThemAreSelected) {
   Open(std::string("SelectionInTable( True ) ") + kList);
@@ -339,10 +339,10 @@ TEST_F(XiBrListConfigTest, TheStateHoldsEachColumnsOwnElementsAfterTheView) {
   const size_t view = log.find("end 2145\n");
   ASSERT_NE(view, std::string::npos) << log;
   EXPECT_EQ(log.substr(view + 9),
-            "begin 3123\nbegin 1050\nvalue 31\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
-            "begin 1065\nvalue Name\nend 1065\nbegin 3022\nvalue Name\nend 3022\nend 3123\n"
-            "begin 3123\nbegin 1050\nvalue 32\nend 1050\nbegin 1758\nvalue TRUE\nend 1758\n"
-            "begin 1065\nvalue City\nend 1065\nbegin 3022\nvalue City\nend 3022\nend 3123\n"
+            "begin 3123\nbegin 1050\nvalue 31\nbegin 1758\nvalue TRUE\n"
+            "begin 1065\nvalue Name\nbegin 3022\nvalue Name\nend 3123\n"
+            "begin 3123\nbegin 1050\nvalue 32\nbegin 1758\nvalue TRUE\n"
+            "begin 1065\nvalue City\nbegin 3022\nvalue City\nend 3123\n"
             "end 3121\n");
 }
 
