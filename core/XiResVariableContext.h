@@ -140,6 +140,11 @@ public:
   XiResVariable FindVariable(const XiString& name) const;
   //! Empty outside 0 to count - 1.
   XiResVariable GetVariableAt(int32_t index) const;
+  //! The variable at the index read in place (no handle taken); null outside
+  //! 0 to count - 1. Valid while the scope keeps it.
+  XiResVariableImp* VariableInPlaceAt(int32_t index) const {
+    return index < 0 || index >= variables_.Count() ? nullptr : variables_.SlotAt(index)->Get();
+  }
   int32_t GetVariableCount() const { return variables_.Count(); }
   //! Removes the first variable of the name; nothing when none.
   void RemoveVariable(const XiString& name);

@@ -404,6 +404,12 @@ XiValue XiValueImp::GetArrayElement(int32_t index) const {
   return payload_.elements[index];
 }
 
+const XiValueImp* XiValueImp::ArrayElementInPlace(int32_t index) const {
+  if (PayloadCode() != XiTypeCode::Array || index < 0 || index >= count_)
+    return nullptr;
+  return payload_.elements[index].Get();
+}
+
 void XiValueImp::ResizeArray(int32_t newCount, bool flag) {
   if (PayloadCode() != XiTypeCode::Array || newCount < 0 || newCount == count_)
     return;
@@ -442,6 +448,10 @@ XiValueObject HeldObject(const XiValue& value) {
 
 XiValueObject XiValueImp::GetObjectValue() const {
   return HoldsObject() ? *payload_.object : XiValueObject();
+}
+
+XiValueObjectImp* XiValueImp::ObjectInPlace() const {
+  return HoldsObject() ? payload_.object->Get() : nullptr;
 }
 
 void XiValueImp::SetObjectValue(const XiValueObject& object) {

@@ -205,12 +205,18 @@ public:
 
   //! Element `index`, or an empty handle outside 0 to count - 1.
   XiValue GetArrayElement(int32_t index) const;
+  //! Element `index` read in place (no handle taken), or null outside 0 to
+  //! count - 1. Valid while the array keeps it.
+  const XiValueImp* ArrayElementInPlace(int32_t index) const;
   //! Changes an Array value's element count; new elements copy the shape of
   //! element 0. With the flag, new Array or Object elements start unset.
   void ResizeArray(int32_t newCount, bool flag);
 
   //! The object an Object value holds (shared), or an empty handle.
   XiValueObject GetObjectValue() const;
+  //! The object an Object value holds read in place (no handle taken), or
+  //! null. Valid while the value keeps it.
+  XiValueObjectImp* ObjectInPlace() const;
   //! isSet = an object is given, isNull = the opposite. Ignored for other codes.
   void SetObjectValue(const XiValueObject& object);
   //! The blob a Binary value holds (shared, not copied), or an empty handle.

@@ -25,10 +25,10 @@ using xiscript::SameName;
 bool IsArrayValue(const XiValue& value) { return value && value->GetTypeCode() == XiTypeCode::Array; }
 
 //! True when the array's innermost elements are Object values.
-bool HoldsObjects(const XiValue& array) {
-  XiValueType element = array->GetType()->GetElementType();
+bool HoldsObjects(const XiValueImp& array) {
+  const XiValueTypeImp* element = array.GetType()->GetElementType().Get();
   for (int32_t depth = 0; element && element->GetTypeCode() == XiTypeCode::Array && depth < 100; ++depth)
-    element = element->GetElementType();
+    element = element->GetElementType().Get();
   return element && element->GetTypeCode() == XiTypeCode::Object;
 }
 
@@ -154,31 +154,35 @@ private:
     return true;
   }
 
+  // Members and values are read in place, without taking handles: the walk
+  // changes nothing, so everything it reads stays held meanwhile.
   bool ObjectMayReach(const XiResScriptObjectImp& object) {
-    const XiResVariableContext& members = object.GetMembers();
+    const XiResVariableContextImp* members = object.GetMembers().Get();
     if (!members)
       return false;
     for (int32_t index = 0; index < members->GetVariableCount(); ++index) {
-      const XiResVariable member = members->GetVariableAt(index);
+      const XiResVariableImp* member = members->VariableInPlaceAt(index);
       if (!member)
         continue;
-      if (!xiscript::IsPlainVariable(*member) || ValueMayReach(member->GetOwnValue()))
+      if (!xiscript::IsPlainVariable(*member) || ValueMayReach(member->GetOwnValue().Get()))
         return true;
     }
     return false;
   }
 
-  bool ValueMayReach(const XiValue& value) {
+  bool ValueMayReach(const XiValueImp* value) {
     if (!value)
       return false;
-    if (value.Get() == &target_ || ++values_ > kSharingWalkValues)
+    if (value == &target_ || ++values_ > kSharingWalkValues)
       return true;
-    if (XiResScriptObjectImp* object = ScriptObjectOf(value))
-      return !Visit(*object);
-    if (!IsArrayValue(value) || !HoldsObjects(value))
+    if (value->GetTypeCode() == XiTypeCode::Object) {
+      XiResScriptObjectImp* object = AsScriptObject(value->ObjectInPlace());
+      return object && !Visit(*object);
+    }
+    if (value->GetTypeCode() != XiTypeCode::Array || !HoldsObjects(*value))
       return false;
     for (int32_t index = 0; index < value->GetCount(); ++index) {
-      if (ValueMayReach(value->GetArrayElement(index)))
+      if (ValueMayReach(value->ArrayElementInPlace(index)))
         return true;
     }
     return false;
@@ -556,7 +560,7 @@ void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>
       held = member->GetValue();
       value = &held;
     }
-    if (IsObjectValue(*value) || (IsArrayValue(*value) && HoldsObjects(*value)))
+    if (IsObjectValue(*value) || (IsArrayValue(*value) && HoldsObjects(**value)))
       AppendChildObjects(*value, children);
   }
 }
@@ -781,7 +785,7 @@ bool XiResScriptObjectImp::WalkMembers(XiResObjectWalk mode) {
       found = object->Walk(mode) || found;
       continue;
     }
-    if (IsArrayValue(value) && HoldsObjects(value))
+    if (IsArrayValue(value) && HoldsObjects(*value))
       found = WalkArray(value, mode) || found;
   }
   return found;
