@@ -122,3 +122,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, XiResParseBufferDroppedIncludeTest, ::testing::V
                          [](const ::testing::TestParamInfo<DroppedInclude>& info) { return std::string(info.param.name); });
 
 } // namespace xiresparsebuffertest
+
+namespace xiresparsebuffertest {
+
+//! An included text whose elements come from a symbol's use, and the node changed.
+struct IncludedUse {
+  const char* name;
+  const char* included;
+  const char* node;
+  int64_t value;
+  const char* written; //!< the included text once the node changed: the use written out as the main text does
+  const char* shape;
+};
+
+class XiResParseBufferIncludedUseTest : public resfiletest::ResFileTest,
+                                        public ::testing::WithParamInterface<IncludedUse> {};
+
+TEST_P(XiResParseBufferIncludedUseTest, AChangedNodeOfASymbolsUseIsWrittenIntoTheIncludedFile) {
+  const IncludedUse& param = GetParam();
+  Write("part.res", param.included);
+  const std::string main = "#include \"part.res\"\nTitle( \"t\" )\n";
+  const OpenedResource opened = Open(Write("main.res", main));
+  const XiResFile part = opened.info->GetIncludedFile(0);
+  ASSERT_TRUE(part && part->GetEditBuffer());
+  ASSERT_TRUE(Child(opened.root, param.node)->SetValue(XiValue::InitFromLong(param.value)));
+  EXPECT_EQ(Text(*part->GetEditBuffer()), param.written);
+  EXPECT_EQ(Text(*opened.buffer), main);
+  EXPECT_EQ(Shape(opened.root), param.shape);
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+const IncludedUse kIncludedUses[] = {
+    {"OneElement", "#define W Width( 3 )\nW\n", "Width", 42, "#define W Width( 3 )\n Width( 42 )\n",
+     "Title(\"t\") Width(42)"},
+    {"TwoElements", "#define WH Width( 3 ) Height( 4 )\nWH\n", "Height", 5,
+     "#define WH Width( 3 ) Height( 4 )\n Width( 3 ) Height( 5 )\n", "Title(\"t\") Width(3) Height(5)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiResParseBufferIncludedUseTest, ::testing::ValuesIn(kIncludedUses),
+                         [](const ::testing::TestParamInfo<IncludedUse>& info) { return std::string(info.param.name); });
+
+} // namespace xiresparsebuffertest
