@@ -419,7 +419,7 @@ void XiResEditBufferImp::ReparseText() {
     included->UntieIncludedText();
   tiedIncludes_.clear();
   for (const XiResEditBuffer& included : parse->GetIncludedBuffers()) {
-    if (included.Get() != this && included->TieIncludedText(fresh, keptFor))
+    if (included.Get() != this && included->TieIncludedText(fresh, keptFor, parse->GetValueLists(*included)))
       tiedIncludes_.push_back(included);
   }
   for (size_t index = 0; index < includes.size(); ++index)
@@ -439,7 +439,8 @@ void XiResEditBufferImp::UntieIncludedText() {
   tiedList_ = nullptr;
 }
 
-bool XiResEditBufferImp::TieIncludedText(const XiResNode& fresh, const KeptNodes& keptFor) {
+bool XiResEditBufferImp::TieIncludedText(const XiResNode& fresh, const KeptNodes& keptFor,
+                                         const std::vector<ValueList>& lists) {
   const XiResDescriptorListInfo* resource = GetCurrentResourceList();
   if (!file_ || reparsing_ || !resource || resource->ownFile || !GetCurrentList())
     return false;
@@ -456,7 +457,7 @@ bool XiResEditBufferImp::TieIncludedText(const XiResNode& fresh, const KeptNodes
   std::vector<Span> spans;
   Extents extents;
   ListUses uses;
-  ScanTies(text, std::move(order), keptFor, freshBlock, keptBlock->second, {}, spans, extents, uses);
+  ScanTies(text, std::move(order), keptFor, freshBlock, keptBlock->second, lists, spans, extents, uses);
   extents_.Assign(extents);
   Retie(spans);
   uses_ = std::move(uses);

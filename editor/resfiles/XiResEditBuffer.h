@@ -210,9 +210,11 @@ private:
   XiResTies::KeptNodes TiedNodes(const std::string& text, const std::vector<XiResTies::FreshNode>& order,
                                  const XiResNode& fresh, const std::vector<XiResTies::ValueList>& lists);
   void Retie(const std::vector<XiResTies::Span>& spans);
-  //! Ties this included file's text to the nodes a parse of the including text read from it,
+  //! Ties this included file's text to the nodes a parse of the including text read from it (the
+  //! lists: the value lists the parse recorded in this text),
   //! so that node changes made elsewhere are written into this file.
-  bool TieIncludedText(const XiResNode& fresh, const XiResTies::KeptNodes& keptFor);
+  bool TieIncludedText(const XiResNode& fresh, const XiResTies::KeptNodes& keptFor,
+                       const std::vector<XiResTies::ValueList>& lists);
   //! Drops the ties of an included text that its including text no longer reads.
   void UntieIncludedText();
   //! A node added elsewhere: its text with its children's, in front of its next sibling of the same

@@ -165,6 +165,20 @@ bool XiResFileImp::SelectResource(const XiString& name) {
   return false;
 }
 
+namespace {
+
+//! True while one of the buffer's lists holds the text.
+bool HoldsText(const XiResEditBufferImp& buffer) {
+  for (int32_t index = 0; index < buffer.GetListCount(); ++index) {
+    const XiDescriptorListInfo* list = buffer.GetList(index);
+    if (list && list->IsInitialized())
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
 void XiResFileImp::OpenResource(const XiResNode& node, XiResFileListImp* list, const XiString& name,
                                 const XiResVariableContext& context, bool loadedAsInclude) {
   int32_t index = GetResourceInfoCount();
@@ -175,7 +189,12 @@ void XiResFileImp::OpenResource(const XiResNode& node, XiResFileListImp* list, c
     }
   }
   if (buffer_) {
+    // The buffer drops its text with the last list of a resource that lets go of the file: an
+    // include that is read again must read the file, not an empty text.
+    const bool dropped = !HoldsText(*buffer_);
     buffer_->SelectResourceList(index, name, node, !loadedAsInclude, context);
+    if (dropped && LoadText(!loadedAsInclude))
+      RestartWatch();
     return;
   }
   buffer_ = XiResEditBuffer(new XiResEditBufferImp(list, this));

@@ -98,20 +98,28 @@ XiResErrorReference XiResParseBufferImp::MakeErrorReference() {
 }
 
 void XiResParseBufferImp::OnMacroExpanded() {
-  // Only uses in the text being edited form lists; an included text is tied in its own buffer.
-  if (inList_ || cursors_.size() != 1 || expressionDepth_ > 0)
+  if (inList_ || expressionDepth_ > 0)
     return;
   inList_ = true;
   valueOpen_ = false;
+  // Each text's lists are its own, at positions in that text.
+  XiResEditBufferImp* buffer = cursors_.back().buffer;
+  openLists_ = cursors_.size() == 1 ? &lists_ : &includedLists_[buffer];
   XiResTies::ValueList list;
   list.position = static_cast<int32_t>(cursors_.back().next);
-  lists_.push_back(std::move(list));
+  openLists_->push_back(std::move(list));
+}
+
+const std::vector<XiResTies::ValueList>& XiResParseBufferImp::GetValueLists(const XiResEditBufferImp& buffer) const {
+  static const std::vector<XiResTies::ValueList> none;
+  const auto found = includedLists_.find(&buffer);
+  return found == includedLists_.end() ? none : found->second;
 }
 
 void XiResParseBufferImp::OnPropertyStarted(const XiResNode& node) {
   if (!inList_ || expressionDepth_ > 0 || !node)
     return;
-  XiResTies::ValueList& list = lists_.back();
+  XiResTies::ValueList& list = openLists_->back();
   const bool composite = node->GetKind() == XiResKind::Composite;
   list.entries.push_back({node->GetDefinition()->GetName().GetText(), composite, false});
   // A call statement arrives whole; a value follows every other property.
@@ -121,7 +129,7 @@ void XiResParseBufferImp::OnPropertyStarted(const XiResNode& node) {
 void XiResParseBufferImp::OnTokenStart() {
   // A value the list began goes on in the text: the list is no whole elements.
   if (inList_ && valueOpen_)
-    lists_.back().partial = true;
+    openLists_->back().partial = true;
   inList_ = false;
   valueOpen_ = false;
 }
@@ -131,13 +139,13 @@ void XiResParseBufferImp::OnPropertyFinished() {
     return;
   // A value that began in the text and ends in the list leaves the list partial.
   if (!valueOpen_)
-    lists_.back().partial = true;
+    openLists_->back().partial = true;
   valueOpen_ = false;
 }
 
 void XiResParseBufferImp::OnCompositeClosed() {
   if (inList_ && expressionDepth_ == 0)
-    lists_.back().entries.push_back({std::string(), false, true});
+    openLists_->back().entries.push_back({std::string(), false, true});
 }
 
 XiResNode XiResParseBufferImp::Parse(const XiResBaseProperty& rootDefinition) {

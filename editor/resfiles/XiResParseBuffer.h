@@ -12,10 +12,10 @@
 // pass over the text, which sees every element's name and block as the
 // parser left them, whatever order the parser added the children in.
 //
-// The elements that one use of a preprocessor symbol produces in the text
-// being edited form a value list: the stream records, for each use, where
-// reading stood and the elements in their order, so that the tie scan can
-// give the use's text to all of them.
+// The elements that one use of a preprocessor symbol produces form a value
+// list: the stream records, for each use, where reading stood in the text that
+// holds the use and the elements in their order, so that the tie scan of that
+// text (the edited one's or an included file's) can give the use's text to all of them.
 #pragma once
 
 #include "core/XiError.h"
@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class XiResEditBufferImp;
@@ -62,6 +63,8 @@ public:
 
   //! The value lists of the text being edited, in the order of their text.
   const std::vector<XiResTies::ValueList>& GetValueLists() const { return lists_; }
+  //! The value lists of an included buffer's text, in the order of their text.
+  const std::vector<XiResTies::ValueList>& GetValueLists(const XiResEditBufferImp& buffer) const;
   //! The edit buffers of the files the text included, each once, in the order they were opened.
   const std::vector<XiResEditBuffer>& GetIncludedBuffers() const { return included_; }
 
@@ -85,6 +88,8 @@ private:
   XiString sourceName_;
   XiResNode parent_;
   std::vector<XiResTies::ValueList> lists_;
+  std::unordered_map<const XiResEditBufferImp*, std::vector<XiResTies::ValueList>> includedLists_;
+  std::vector<XiResTies::ValueList>* openLists_ = nullptr; //!< where the open value list lies
   std::vector<XiResEditBuffer> included_;
   bool inList_ = false;
   bool valueOpen_ = false; //!< a value the open list began is being read
