@@ -48,15 +48,28 @@ int32_t EventOf(int32_t type) {
   return type >= 0 && type <= LM_CB_HSCROLL ? kEvents[type] : -2;
 }
 
-//! A column definition's width in pixels, from one of its three widths: characters times the
-//! character width when the interface counts widths in characters, else a pixel width as given
-//! or form units converted.
-int32_t ColumnWidth(XI_OBJ* itf, int32_t width, int16_t pixel_width) {
+//! A column definition's widths in pixels: its width and its least and greatest width (0: no limit).
+struct ColumnWidths {
+  int32_t width, min, max;
+};
+
+//! Converts a column definition's three widths: characters times the character width when the
+//! interface counts widths in characters; else, with a pixel width, that width and the two limits
+//! as given (pixels); else all three from form units. A limit of 0 or below is none: the framework
+//! writes a negative greatest width for a column without one, which would otherwise clamp the
+//! column to a negative width.
+ColumnWidths ColumnWidthsOf(XI_OBJ* itf, const XI_COLUMN_DEF& def) {
   XI_ITF_DATA* data = xi_itf_data(itf);
   const int32_t fuWidth = data ? data->fu_width : 0;
-  if (CharWidths(itf))
-    return width * fuWidth;
-  return pixel_width ? pixel_width : width * fuWidth / 8;
+  const bool chars = CharWidths(itf);
+  const auto convert = [&](int32_t width) {
+    if (chars)
+      return width * fuWidth;
+    return def.pixel_width ? width : width * fuWidth / 8;
+  };
+  const auto limit = [&](int32_t width) { return std::max<int32_t>(convert(width), 0); };
+  const int32_t width = chars || !def.pixel_width ? convert(def.width) : def.pixel_width;
+  return {width, limit(def.width_2), limit(def.width_3)};
 }
 
 XinWindow* MakeBar(XI_OBJ* list, bool vertical, int32_t cid, const XinRect& rect) {
@@ -234,7 +247,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
   data->heading = xi_tree_strdup(in->heading_text, data);
   data->justify_option = in->column_option_1;
   data->column_option = in->column_flags[7];
-  const int32_t width = ColumnWidth(column->itf, in->width, in->pixel_width);
+  const ColumnWidths widths = ColumnWidthsOf(column->itf, *in);
   int32_t index = 0;
   const bool inList = list && list->type == XIT_LIST;
   if (inList && in->position > 0) {
@@ -254,7 +267,9 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
     LM_COLUMN_SETUP setup{};
     setup.attrib = in->attrib;
     setup.position = int16_t(index);
-    setup.width = int16_t(width);
+    setup.width = int16_t(widths.width);
+    setup.min_width = int16_t(widths.min);
+    setup.max_width = int16_t(widths.max);
     setup.buffer_size = in->text_size;
     setup.heading = in->heading_text;
     setup.cid = column->cid;
