@@ -18,6 +18,7 @@
 #include "database/model/XiDbKey.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
+#include "framework/controls/XiRectangle.h"
 #include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
 
@@ -25,12 +26,36 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace controlstest {
+
+//! A rectangle whose hook calls the test's function when the window refreshes.
+class RefreshedRectangle : public XiRectangleImp {
+public:
+  explicit RefreshedRectangle(std::function<void()> onRefresh)
+      : XiRectangleImp(40, XiRect(50, 1, 60, 20)), onRefresh_(std::move(onRefresh)) {}
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override {
+    if (!hookClass.Equals(XiBrHookImp::StaticClassId()))
+      return XiRectangleImp::MakeHook(hookClass);
+    return XiHandle<XiHookImp>(new Hook(this));
+  }
+
+private:
+  class Hook : public XiBrHookImp {
+  public:
+    explicit Hook(RefreshedRectangle* owner) : XiBrHookImp(owner), owner_(owner) {}
+    void Refresh(const XiVariableList&) override { owner_->onRefresh_(); }
+
+  private:
+    RefreshedRectangle* owner_;
+  };
+  std::function<void()> onRefresh_;
+};
 
 //! The table kind of the tests' table definitions: a memory table of the name with the
 //! Customers fields, keyed by Id.

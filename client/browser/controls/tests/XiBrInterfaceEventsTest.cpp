@@ -383,33 +383,10 @@ TEST_P(XiBrInterfaceDescriptionTest, TheWindowDescribesItselfThenItsControls) {
 INSTANTIATE_TEST_SUITE_P(Options, XiBrInterfaceDescriptionTest, ::testing::ValuesIn(kOptionCases),
                          [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
 
-//! A rectangle whose hook calls the test's function when the window refreshes.
-class RefreshedRectangle : public XiRectangleImp {
-public:
-  explicit RefreshedRectangle(std::function<void()> onRefresh)
-      : XiRectangleImp(40, XiRect(50, 1, 60, 20)), onRefresh_(std::move(onRefresh)) {}
-  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override {
-    if (!hookClass.Equals(XiBrHookImp::StaticClassId()))
-      return XiRectangleImp::MakeHook(hookClass);
-    return XiHandle<XiHookImp>(new Hook(this));
-  }
-
-private:
-  class Hook : public XiBrHookImp {
-  public:
-    explicit Hook(RefreshedRectangle* owner) : XiBrHookImp(owner), owner_(owner) {}
-    void Refresh(const XiVariableList&) override { owner_->onRefresh_(); }
-
-  private:
-    RefreshedRectangle* owner_;
-  };
-  std::function<void()> onRefresh_;
-};
-
 TEST_F(XiBrInterfaceEventsTest, ControlsShownOrHiddenDuringARefreshLayTheWindowOutOnceItEnds) {
   Read(std::string("Window {") + kFieldOfLog + " }");
   bool pendingMeanwhile = false;
-  Interface().AddChild(XiControl(new RefreshedRectangle([&] {
+  Interface().AddChild(XiControl(new controlstest::RefreshedRectangle([&] {
     FieldOf(5).SetShown(false);
     FieldOf(5).SetShown(true);
     pendingMeanwhile = Interface().IsLayoutPending();

@@ -29,29 +29,6 @@ const XiResCompositeProperty& Definition() {
   return root;
 }
 
-//! A rectangle whose hook tells the test when the window refreshes it.
-class ProbeRectangle : public XiRectangleImp {
-public:
-  explicit ProbeRectangle(std::function<void()> onRefresh)
-      : XiRectangleImp(40, XiRect(50, 1, 60, 20)), onRefresh_(std::move(onRefresh)) {}
-  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override {
-    if (!hookClass.Equals(XiBrHookImp::StaticClassId()))
-      return XiRectangleImp::MakeHook(hookClass);
-    return XiHandle<XiHookImp>(new Hook(this));
-  }
-
-private:
-  class Hook : public XiBrHookImp {
-  public:
-    explicit Hook(ProbeRectangle* owner) : XiBrHookImp(owner), owner_(owner) {}
-    void Refresh(const XiVariableList&) override { owner_->onRefresh_(); }
-
-  private:
-    ProbeRectangle* owner_;
-  };
-  std::function<void()> onRefresh_;
-};
-
 //! A window rule that notes each time the window applies its rules.
 class NotedRuleImp : public XiBrChangeImp {
 public:
@@ -75,7 +52,7 @@ protected:
   //! The window of the text with the probe among its controls, read and opened.
   XiBrInterfaceImp& OpenWithProbe(const std::string& text) {
     Read(text);
-    Interface().AddChild(XiControl(new ProbeRectangle([this] { log += "controls "; })));
+    Interface().AddChild(XiControl(new controlstest::RefreshedRectangle([this] { log += "controls "; })));
     Interface().AddRule(XiBrChange(new NotedRuleImp(log)));
     return OpenBuilt("Ada", "Paris");
   }
