@@ -105,7 +105,9 @@ XiResProject OpenProject(const XiError& sink, int32_t count = kResources) {
                                           false));
 }
 
-void BM_OpenAndReadEveryResource(benchmark::State& state) {
+// Opens the project of state.range(0) resources at every pass and hands it to use, which gives
+// what it read; a failure the sink reports ends the run.
+template <typename Use> void RunOverProject(benchmark::State& state, Use use) {
   const auto count = static_cast<int32_t>(state.range(0));
   if (ProjectFile(count).empty()) {
     state.SkipWithError("project not written");
@@ -114,14 +116,7 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
   for (auto _ : state) {
     const XiError sink(new XiErrorGroupImp(0));
     const XiResProject project = OpenProject(sink, count);
-    int64_t total = 0;
-    for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
-      XiString name;
-      bool table = false;
-      const XiResource resource = project->OpenResourceAt(index, name, table);
-      while (resource->Next())
-        total += resource->GetPropertyId() == 12 ? resource->GetLong() : resource->GetString().GetLength();
-    }
+    const int64_t total = use(project);
     if (sink.HasError()) {
       state.SkipWithError(sink->GetMessage().GetText());
       break;
@@ -130,25 +125,25 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_OpenAndReadEveryResource(benchmark::State& state) {
+  RunOverProject(state, [](const XiResProject& project) {
+    int64_t total = 0;
+    for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
+      XiString name;
+      bool table = false;
+      const XiResource resource = project->OpenResourceAt(index, name, table);
+      while (resource->Next())
+        total += resource->GetPropertyId() == 12 ? resource->GetLong() : resource->GetString().GetLength();
+    }
+    return total;
+  });
+}
 BENCHMARK(BM_OpenAndReadEveryResource)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 // Opening alone: the share of the directory in the open-and-read figure.
 void BM_OpenOnly(benchmark::State& state) {
-  const auto count = static_cast<int32_t>(state.range(0));
-  if (ProjectFile(count).empty()) {
-    state.SkipWithError("project not written");
-    return;
-  }
-  for (auto _ : state) {
-    const XiError sink(new XiErrorGroupImp(0));
-    const XiResProject project = OpenProject(sink, count);
-    if (sink.HasError()) {
-      state.SkipWithError(sink->GetMessage().GetText());
-      break;
-    }
-    benchmark::DoNotOptimize(project->GetResourceCount());
-  }
-  state.SetItemsProcessed(state.iterations() * count);
+  RunOverProject(state, [](const XiResProject& project) { return int64_t{project->GetResourceCount()}; });
 }
 BENCHMARK(BM_OpenOnly)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 

@@ -40,11 +40,8 @@ protected:
   void TearDown() override {
     if (def_)
       xi_def_free(def_);
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
+    XiTestHost::Close(itf_);
     XinVisualStylesAvailableSet(true);
-    xi_pref_defaults_restore();
   }
   XI_BUTTON_DEF* Button(XI_OBJ_DEF* parent, int32_t cid, XinRect rect, const char* text, int32_t kind) {
     XI_OBJ_DEF* def = xi_add_button_def(parent, cid, nullptr, XI_ATR_VISIBLE | XI_ATR_ENABLED, text, cid + 1);

@@ -42,12 +42,7 @@ std::ostream& operator<<(std::ostream& out, const ColumnLimitsCase& c) {
 class XiColumnLimitsTest : public ::testing::TestWithParam<ColumnLimitsCase> {
 protected:
   void SetUp() override { xi_pref_defaults_restore(); }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
 
   //! An interface with list 30 at pixels (10, 10), as wide as its one column 31 of the case.
   XI_OBJ* MakeList(const ColumnLimitsCase& c) {
@@ -70,9 +65,7 @@ protected:
     columnDef->pixel_width = c.units == LimitUnits::Pixels ? c.width : 0;
     columnDef->width_2 = c.width_2;
     columnDef->width_3 = c.width_3;
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
-    XiTestHost::Pump();
+    itf_ = XiTestHost::CreateFrom(def);
     return itf_ ? xi_get_obj(itf_, kLimitsListCid) : nullptr;
   }
 

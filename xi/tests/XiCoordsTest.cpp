@@ -165,15 +165,9 @@ protected:
     itf->horizontal_scroll_bar = 1;
     XinRect far{800, 2000, 816, 2100};
     xi_add_rect_def(def, 5, &far, XI_ATR_VISIBLE, 0, 0);
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
-    XiTestHost::Pump();
+    itf_ = XiTestHost::CreateFrom(def);
   }
-  void TearDown() override {
-    if (xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   void Thumb(int16_t position) {
     XinEvent event{};
     event.type = XinEventControl;

@@ -150,17 +150,11 @@ protected:
     XI_OBJ_DEF* def = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Caret", 0);
     static_cast<XI_INTERFACE_DEF*>(def->v)->type_set = 1;
     static_cast<XI_INTERFACE_DEF*>(def->v)->border_type = 3;
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
-    XiTestHost::Pump();
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
     window_ = xi_itf_data(itf_)->window;
   }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   bool Shown() const { return window_->caret.shown != 0; }
 
   XiTestHost host_;

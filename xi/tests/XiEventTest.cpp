@@ -42,11 +42,7 @@ protected:
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
   }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   static std::vector<int32_t> Without(std::vector<int32_t> types, int32_t type) {
     types.erase(std::remove(types.begin(), types.end(), type), types.end());
     return types;

@@ -61,11 +61,7 @@ protected:
     form_ = xi_add_form_def(def_, 2, 2);
   }
   void TearDown() override {
-    XiTestHost::Script() = nullptr;
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    XinErrorHandlerSet(nullptr);
+    XiTestHost::Close(itf_);
     EXPECT_EQ(g_raised, std::vector<int32_t>{});
   }
   //! A field at pixel (v, h) of the width; height 0 gives one line.

@@ -130,10 +130,8 @@ TEST_F(XiListCallsTest, AFormsBufferSizeReachesTheEditorOfEachField) {
   XI_OBJ_DEF* form = xi_add_form_def(def, 2, 0);
   xi_add_field_def(form, 3, 1, 1, 20, XI_ATR_VISIBLE | XI_ATR_ENABLED, 4, 30, 0, 0, 0, 0, 0);
   xi_add_field_def(form, 4, 3, 1, 20, XI_ATR_VISIBLE | XI_ATR_ENABLED, 3, 30, 0, 0, 0, 0, 0);
-  itf_ = xi_create(nullptr, def);
-  xi_def_free(def);
+  itf_ = XiTestHost::CreateFrom(def);
   ASSERT_NE(itf_, nullptr);
-  XiTestHost::Pump();
   xi_set_buf_size(xi_get_obj(itf_, 2), 5);
   for (int32_t cid : {3, 4}) {
     auto* editor = static_cast<XI_FIELD_EDITOR*>(xi_get_obj(itf_, cid)->v.field->editor);

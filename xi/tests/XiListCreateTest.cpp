@@ -52,12 +52,7 @@ struct ListShape {
 class XiListCreateTest : public ::testing::Test {
 protected:
   void SetUp() override { xi_pref_defaults_restore(); }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
 
   //! An interface with list 30 at pixels (10, 10), 150 pixels high, with columns 31 onwards.
   XI_OBJ* MakeList(const ListShape& shape) {
@@ -78,9 +73,7 @@ protected:
       shape.adjust(data);
     for (size_t i = 0; i < shape.columns.size(); ++i)
       AddColumnDef(list, kFirstColumnCid + int32_t(i), int32_t(i + 1) * 10, shape.columns[i]);
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
-    XiTestHost::Pump();
+    itf_ = XiTestHost::CreateFrom(def);
     return itf_ ? xi_get_obj(itf_, kListCid) : nullptr;
   }
 

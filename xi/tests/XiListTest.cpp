@@ -96,11 +96,7 @@ protected:
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
   }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   LM_RECORD* Lm() { return xi_get_obj(itf_, 30)->v.list->lm; }
   //! A copy of list 30 as list 50 (columns 51 and 52) with a vertical scroll bar, drawn once.
   XI_OBJ* CopyWithAVerticalBar() {

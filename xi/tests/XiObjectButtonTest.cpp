@@ -32,10 +32,7 @@ protected:
   void TearDown() override {
     if (def_)
       xi_def_free(def_);
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
+    XiTestHost::Close(itf_);
   }
   XI_BUTTON_DEF* Button(int32_t cid, XinRect rect, int32_t kind) {
     XI_OBJ_DEF* def = xi_add_button_def(def_, cid, nullptr, XI_ATR_VISIBLE | XI_ATR_ENABLED, "Button", cid + 1);

@@ -44,11 +44,7 @@ protected:
   void TearDown() override {
     if (def_)
       xi_def_free(def_);
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    XinErrorHandlerSet(nullptr);
-    xi_pref_defaults_restore();
+    XiTestHost::Close(itf_);
   }
   XI_OBJ* Build() { return itf_ = XiTestHost::CreateFrom(def_); }
   XinRect Rect(int32_t top, int32_t left, int32_t bottom, int32_t right) { return XinRect{top, left, bottom, right}; }

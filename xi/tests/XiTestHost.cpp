@@ -1,9 +1,12 @@
 #include "xi/tests/XiTestHost.h"
 
+#include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
+#include "xi/XiInterface.h"
 #include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/tests/XiTestApplication.h"
 
@@ -89,6 +92,15 @@ XI_OBJ* XiTestHost::CreateFrom(XI_OBJ_DEF*& def) {
   def = nullptr;
   Pump();
   return itf;
+}
+
+void XiTestHost::Close(XI_OBJ* itf) {
+  Script() = nullptr;
+  if (itf && xi_itf_is_registered(itf))
+    xi_delete(itf);
+  Pump();
+  XinErrorHandlerSet(nullptr);
+  xi_pref_defaults_restore();
 }
 
 bool XiTestHost::AnswerNeighbourRecord(XI_EVENT* event, int32_t count) {

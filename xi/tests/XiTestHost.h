@@ -36,6 +36,10 @@ public:
   //! Creates an interface from def, frees the definition (def becomes null) and delivers the
   //! events its creation posted; the interface, or null when it could not be made.
   static XI_OBJ* CreateFrom(XI_OBJ_DEF*& def);
+  //! A test's end: deletes the interface while it is still registered (null: none), delivers
+  //! the events that posted and puts back what tests change: the handler's script, the error
+  //! handler and the preferences.
+  static void Close(XI_OBJ* itf);
   //! Answers a list's request for the record after or before its reference
   //! record among records 1 to count (refused past either end); false for
   //! any other event.

@@ -53,18 +53,10 @@ protected:
     rect = XinRect{100, 8, 140, 100};
     XI_OBJ_DEF* container = xi_add_container_def(def, kRadios, &rect, 0, kOk, 0);
     xi_add_button_def(container, kRadios + 1, nullptr, XI_ATR_FOCUSABLE, "A", kOk);
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
   }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    XinErrorHandlerSet(nullptr);
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   XI_OBJ* Obj(int32_t cid) { return xi_get_obj(itf_, cid); }
 
   XiTestHost host_;

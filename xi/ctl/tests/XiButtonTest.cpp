@@ -50,14 +50,9 @@ protected:
     static_cast<XI_INTERFACE_DEF*>(def_->v)->back_color = 0x336699;
   }
   void TearDown() override {
-    XiTestHost::Script() = nullptr;
     if (def_)
       xi_def_free(def_);
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    XinErrorHandlerSet(nullptr);
-    xi_pref_defaults_restore();
+    XiTestHost::Close(itf_);
   }
   XI_BUTTON_DEF* Button(XI_OBJ_DEF* parent, int32_t cid, XinRect rect, const char* text, int32_t type = 0) {
     XI_OBJ_DEF* def = xi_add_button_def(parent, cid, nullptr, XI_ATR_FOCUSABLE, text, cid + 1);

@@ -92,12 +92,7 @@ protected:
     XinInputWidget(window_)->setFocus();
     XiTestHost::Pump();
   }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   int16_t Enabled(int32_t tag) {
     XinMenuItem* item = XinWindowMenuItemGet(window_, tag);
     return item ? item->enabled : -1;

@@ -55,17 +55,10 @@ protected:
     XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kButton);
     xi_add_column_def(list, kName, XI_ATR_FOCUSABLE | XI_ATR_NO_FOCUS, 10, 64, 12, "Name");
     xi_add_column_def(list, kValue, XI_ATR_FOCUSABLE, 20, 48, 12, "Value");
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
   }
-  void TearDown() override {
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   static std::vector<std::pair<int32_t, int32_t>> FocusEvents() {
     std::vector<std::pair<int32_t, int32_t>> events;
     for (const XiRecordedEvent& recorded : XiTestHost::Recorded()) {
@@ -207,10 +200,8 @@ protected:
     XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "Hidden list", 0);
     XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_ENABLED, 0, 0, 0, 0, 0, kList);
     xi_add_column_def(list, kValue, XI_ATR_FOCUSABLE, 20, 48, 12, "Value");
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
   }
 };
 
@@ -258,21 +249,12 @@ protected:
                                              "Column");
       static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = 60;
     }
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
     list_ = xi_get_obj(itf_, kList);
     ASSERT_NE(list_, nullptr);
   }
-  void TearDown() override {
-    XinErrorHandlerSet(nullptr);
-    XiTestHost::Script() = nullptr;
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   //! Makes the list's current cell stand at the position.
   void SetCurrent(int32_t row, int32_t column) {
     XI_LIST_DATA* data = list_->v.list;

@@ -65,24 +65,15 @@ protected:
     XI_OBJ_DEF* form = xi_add_form_def(def, kForm, kOk);
     xi_add_field_def(form, kName, 16, 1, 20, XI_ATR_FOCUSABLE, kCity, 20, 0, 0, 0, 0, 0);
     xi_add_field_def(form, kCity, 28, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
     input_ = XinInputWidget(xi_get_window(itf_));
     ASSERT_NE(input_, nullptr);
     input_->activateWindow();
     input_->setFocus();
     XiTestHost::Pump();
   }
-  void TearDown() override {
-    XiTestHost::Script() = nullptr;
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    XinErrorHandlerSet(nullptr);
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
 
   XI_OBJ* Obj(int32_t cid) { return xi_get_obj(itf_, cid); }
   //! Moves the focus and lets the repaint it asks for happen, as between two typed keys.

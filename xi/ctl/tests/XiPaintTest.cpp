@@ -37,10 +37,7 @@ protected:
   void TearDown() override {
     if (def_)
       xi_def_free(def_);
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
+    XiTestHost::Close(itf_);
   }
   XI_RECT_DEF* Rect(int32_t cid, XinRect rect, int32_t back, int32_t style = 5) {
     auto* record = static_cast<XI_RECT_DEF*>(xi_add_rect_def(def_, cid, nullptr, XI_ATR_VISIBLE, 0, back)->v);

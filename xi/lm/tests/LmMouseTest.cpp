@@ -119,9 +119,7 @@ protected:
   void TearDown() override {
     if (def_)
       xi_def_free(def_);
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
+    XiTestHost::Close(itf_);
   }
   void Column(int32_t cid, int32_t attrib, int32_t sort, int32_t width, const char* heading) {
     XI_OBJ_DEF* column = xi_add_column_def(list_, cid, attrib, sort, 0, 12, heading);
