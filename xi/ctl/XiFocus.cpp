@@ -154,6 +154,39 @@ XI_OBJ* CellRecord(XI_OBJ* cell) {
   return record;
 }
 
+//! The record of the row a cell target stands on, which the list manager is asked for again once
+//! the leaving events have passed; 0 for any other target and for a cell outside the held rows.
+int32_t WantedRecord(XI_OBJ* target) {
+  if (!target || target->type != XIT_CELL || target->v.cell.row_outside)
+    return 0;
+  XI_OBJ* list = target->parent;
+  LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  return lm ? lm_get_rec(lm, target->v.cell.row) : 0;
+}
+
+//! Whether the list manager has lost the wanted row of a cell target: a handler of the leaving
+//! events refilled the list without it. The row is asked for by its record because the index the
+//! cell names would now stand on another record.
+bool WantedRowGone(XI_OBJ* target, int32_t record) {
+  if (!record || target->type != XIT_CELL)
+    return false;
+  XI_OBJ* list = target->parent;
+  LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  return !lm || lm_get_row_index(lm, record) == -1;
+}
+
+//! The first focus target a column of a list stands for: a cell of row 0 in that column, taken from
+//! the list's ring, when the list is enabled and visible and the column is too without refusing
+//! the focus; else null.
+XI_OBJ* ColumnCell(XI_OBJ* list, int16_t column) {
+  XI_LIST_DATA* data = list->type == XIT_LIST ? list->v.list : nullptr;
+  if (!data || !data->cell_ring || !xi_obj_focusable(list) || !ColumnTakesFocus(list->children[column]))
+    return nullptr;
+  XI_OBJ* cell = xi_list_cell_next(data);
+  cell->v.cell = XI_CELL_PART{0, column, 0};
+  return cell;
+}
+
 //! The radio-style rule of the tab walk: a radio button inside a container stops the walk only
 //! when it is the container's first enabled and visible button.
 bool RadioSkipped(XI_OBJ* object) {
@@ -719,8 +752,11 @@ XI_OBJ* xi_obj_search(XI_OBJ* root, int32_t mode, int32_t cid) {
         if (xi_obj_focusable(child) && ListTarget(child) != child->itf)
           return child;
         continue;
-      case XIT_GROUP:
-      case XIT_COLUMN: continue;
+      case XIT_COLUMN:
+        if (XI_OBJ* cell = ColumnCell(root, i))
+          return cell;
+        continue;
+      case XIT_GROUP: continue;
       default: break;
       }
       break;
@@ -833,6 +869,9 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   XI_OBJ* old = data->focus;
   const bool nav_was_off = !data->enter_nav_on;
   XI_OBJ* target = Resolve(object, old, adjust, direction, false);
+  // The list manager keeps no wanted row of its own: the row is noted by its record, which it
+  // looks up again once the leaving events have passed.
+  const int32_t wanted_record = WantedRecord(target);
   bool ok = target != nullptr;
   if (ok && notify) {
     Side from, to;
@@ -851,6 +890,8 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   if (ok && target && target->type == XIT_CELL && data->inserted_row >= 0 && StillThere(itf, target) &&
       target->v.cell.row >= data->inserted_row)
     ++target->v.cell.row;
+  if (ok && target && StillThere(itf, target) && WantedRowGone(target, wanted_record))
+    target = itf;
   if (ok && nav_was_off && data->enter_nav_on)
     if (XI_OBJ* first = xi_get_obj(itf, data->enter_nav_first))
       target = Resolve(first, old, adjust, 0, true);
