@@ -402,14 +402,21 @@ bool SameRowOf(const Side& a, const Side& b) {
   return a.type == XIT_CELL && b.type == XIT_CELL && a.list == b.list && a.row == b.row;
 }
 
-//! Group events for every group that holds the one side and not the other.
+//! Whether two cells stand in different rows: a group of their column is left and entered again.
+bool RowsDiffer(const Side& a, const Side& b) {
+  return a.type == XIT_CELL && b.type == XIT_CELL && !SameRowOf(a, b);
+}
+
+//! Group events for every group that holds the one side and not the other, or holds both while
+//! their rows differ.
 bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason) {
   std::vector<XI_OBJ*> groups;
   EachGroup(itf, &groups);
   for (XI_OBJ* group : groups) {
     if (!xi_itf_is_registered(itf))
       return false;
-    if (GroupHolds(group, side.group_cid) && (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid)))
+    if (GroupHolds(group, side.group_cid) &&
+        (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other)))
       if (!Send(itf, type, group, reason))
         return false;
   }

@@ -22,7 +22,8 @@ namespace xifocusorderlisttest {
 
 namespace {
 
-constexpr int32_t kOrderButton = 1, kOrderList = 30, kOrderFirstColumn = 40, kOrderRecords = 20;
+constexpr int32_t kOrderButton = 1, kOrderList = 30, kOrderFirstColumn = 40, kOrderGroup = 60,
+                  kOrderRecords = 20;
 constexpr int32_t kOrderTakes = XI_ATR_FOCUSABLE, kOrderRefuses = XI_ATR_FOCUSABLE | XI_ATR_NO_FOCUS;
 
 //! Records 1 to 20 for the list's requests.
@@ -34,7 +35,8 @@ void OrderListHandler(XI_OBJ* itf, XI_EVENT* event) {
 //! A button whose tab link leads into a list whose columns' attributes are the test's.
 class XiFocusOrderListTest : public ::testing::Test {
 protected:
-  void Build(const std::vector<int32_t>& column_attribs) {
+  //! With a group, the group holds the column of index group_column.
+  void Build(const std::vector<int32_t>& column_attribs, int32_t group_column = -1) {
     xi_pref_defaults_restore();
     xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
     static const XinRect kWindow{20, 20, 320, 420};
@@ -45,6 +47,10 @@ protected:
     for (size_t i = 0; i < column_attribs.size(); ++i)
       (void)xi_add_column_def(list, kOrderFirstColumn + int32_t(i), column_attribs[i], int32_t(i + 1) * 10, 8, 12,
                               "Column");
+    if (group_column >= 0) {
+      const int32_t members[] = {kOrderFirstColumn + group_column};
+      (void)xi_add_group_def(def, kOrderGroup, 1, members);
+    }
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     ASSERT_NE(itf_, nullptr);
@@ -117,6 +123,36 @@ TEST_F(XiFocusOrderListTest, ACellWhoseRowIsLetGoWhileTheOldFocusIsLeftGivesTheF
   XiTestHost::Script() = nullptr;
   ASSERT_EQ(lm_get_row_index(Lm(), 4), -1);
   EXPECT_EQ(xi_get_focus(itf_), itf_);
+}
+
+//! The group events of the last move, in order.
+std::vector<int32_t> OrderGroupEvents() {
+  std::vector<int32_t> types;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == XIE_OFF_GROUP || recorded.event.type == XIE_ON_GROUP)
+      types.push_back(recorded.event.type);
+  return types;
+}
+
+struct GroupMoveCase {
+  int32_t row, column;          //!< the cell the focus moves to from row 1 of column 1
+  std::vector<int32_t> events;  //!< the group events on the way
+};
+
+TEST_F(XiFocusOrderListTest, AGroupOfAColumnIsLeftAndEnteredWhenTheFocusChangesRowInThatColumn) {
+  const GroupMoveCase cases[] = {
+      {3, 1, {XIE_OFF_GROUP, XIE_ON_GROUP}}, // another row of the group's column
+      {1, 0, {XIE_OFF_GROUP}},               // out of the group's column
+  };
+  for (const GroupMoveCase& c : cases) {
+    Build({kOrderTakes, kOrderTakes}, 1);
+    ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+    XiTestHost::Recorded().clear();
+    ASSERT_TRUE(xi_focus_set(Cell(c.row, c.column), 0));
+    EXPECT_EQ(OrderGroupEvents(), c.events) << c.row << "," << c.column;
+    TearDown();
+    itf_ = nullptr;
+  }
 }
 
 } // namespace
