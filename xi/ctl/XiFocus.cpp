@@ -906,6 +906,11 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
     target = old ? xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY))) : nullptr;
     target = target ? Resolve(target, old, adjust, 0, true) : itf;
   }
+  // A handler of the leaving events may have disabled or hidden the target.
+  if (ok && target && target != itf && target->type != XIT_CELL && !xi_obj_focusable(target)) {
+    XI_OBJ* next = adjust ? xi_tab_next(target, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY))) : nullptr;
+    target = next ? Resolve(next, old, adjust, 0, true) : nullptr;
+  }
   ok = ok && target != nullptr;
   if (ok && notify) {
     Side from, to;

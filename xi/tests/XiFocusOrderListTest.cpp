@@ -155,6 +155,32 @@ TEST_F(XiFocusOrderListTest, AGroupOfAColumnIsLeftAndEnteredWhenTheFocusChangesR
   }
 }
 
+TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUnlessTheMoveMayAdjust) {
+  Build({kOrderTakes, kOrderTakes});
+  XI_OBJ* button = xi_get_obj(itf_, kOrderButton);
+  for (const int16_t adjust : {int16_t(0), int16_t(1)}) {
+    xi_set_attrib(button, XI_ATR_FOCUSABLE);
+    ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+    XiTestHost::Script() = [button](XI_OBJ*, XI_EVENT* event) {
+      if (event->type == XIE_OFF_CELL)
+        xi_set_attrib(button, XI_ATR_VISIBLE);
+    };
+    const int16_t moved = xi_focus_move(button, 1, adjust, 0, 0);
+    XiTestHost::Script() = nullptr;
+    XI_OBJ* focus = xi_get_focus(itf_);
+    if (adjust) {
+      // The button's tab link leads on into the list, which stands for a cell of it.
+      EXPECT_TRUE(moved);
+      EXPECT_EQ(focus->type, XIT_CELL);
+    } else {
+      EXPECT_FALSE(moved);
+      ASSERT_EQ(focus->type, XIT_CELL);
+      EXPECT_EQ(focus->v.cell.row, 1);
+    }
+    EXPECT_NE(focus, button) << adjust;
+  }
+}
+
 } // namespace
 
 } // namespace xifocusorderlisttest
