@@ -69,7 +69,9 @@ XI_OBJ* FirstFocusableChild(XI_OBJ* object) {
   return nullptr;
 }
 
-//! Whether a column takes the focus: enabled and visible, without the no-focus bit.
+//! Whether a column takes the focus: enabled and visible, without the no-focus bit. A hidden
+//! column counts as one that refuses the focus, though enabled: its cell would take the keys
+//! where nobody sees them.
 bool ColumnTakesFocus(const XI_OBJ* column) {
   return column->type == XIT_COLUMN &&
          (xi_obj_attrib(column) & (XI_ATR_NO_FOCUS | XI_ATR_FOCUSABLE)) == XI_ATR_FOCUSABLE;
@@ -585,6 +587,8 @@ void FocusDrawing(XI_OBJ* object, bool on) {
   case XIT_FIELD: xi_field_hooks().focus(object, on ? 1 : 0); break;
   case XIT_CELL:
     // The list manager takes the focus cell (locks its row, shows it, starts editing) or lets it go.
+    // The whole list is invalidated, which takes in the old and new focus rows and columns that a
+    // list highlighting them redraws.
     if (XI_OBJ* list = object->parent; list && list->type == XIT_LIST && list->v.list && list->v.list->lm) {
       LM_RECORD* lm = list->v.list->lm;
       const XI_CELL_PART cell = object->v.cell;
