@@ -160,11 +160,15 @@ int XinWCore::OnSetFocus() {
   has_focus = 1;
   if (kind == int32_t(XinNativeKind::Child))
     host_->raise();
+  // The window's own cursor, which is the arrow until the window sets another: a widget keeps
+  // the cursor it is given, so setting the arrow here would undo the window's choice for good.
   if (!host.wait_cursor_shown)
     Surface()->setCursor(window_->cursor);
   XinWindow* target = window_;
   if (kind == int32_t(XinNativeKind::Main) && host.active_docked_window)
     target = host.active_docked_window;
+  // The tooltip controls have no active state to switch on: a window's tips show whenever the
+  // mouse rests on one of its tools.
   XinWindowActivate(target, 1);
   if (!window_)
     return 1;

@@ -69,7 +69,9 @@ XI_OBJ* FirstFocusableChild(XI_OBJ* object) {
   return nullptr;
 }
 
-//! Whether a column takes the focus: enabled and visible, without the no-focus bit.
+//! Whether a column takes the focus: enabled and visible, without the no-focus bit. A hidden
+//! column counts as one that refuses the focus, though enabled: its cell would take the keys
+//! where nobody sees them.
 bool ColumnTakesFocus(const XI_OBJ* column) {
   return column->type == XIT_COLUMN &&
          (xi_obj_attrib(column) & (XI_ATR_NO_FOCUS | XI_ATR_FOCUSABLE)) == XI_ATR_FOCUSABLE;
@@ -152,6 +154,39 @@ XI_OBJ* CellRecord(XI_OBJ* cell) {
   XI_OBJ* record = xi_list_cell_next(data);
   record->v.cell = position;
   return record;
+}
+
+//! The record of the row a cell target stands on, which the list manager is asked for again once
+//! the leaving events have passed; 0 for any other target and for a cell outside the held rows.
+int32_t WantedRecord(XI_OBJ* target) {
+  if (!target || target->type != XIT_CELL || target->v.cell.row_outside)
+    return 0;
+  XI_OBJ* list = target->parent;
+  LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  return lm ? lm_get_rec(lm, target->v.cell.row) : 0;
+}
+
+//! Whether the list manager has lost the wanted row of a cell target: a handler of the leaving
+//! events refilled the list without it. The row is asked for by its record because the index the
+//! cell names would now stand on another record.
+bool WantedRowGone(XI_OBJ* target, int32_t record) {
+  if (!record || target->type != XIT_CELL)
+    return false;
+  XI_OBJ* list = target->parent;
+  LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  return !lm || lm_get_row_index(lm, record) == -1;
+}
+
+//! The first focus target a column of a list stands for: a cell of row 0 in that column, taken from
+//! the list's ring, when the list is enabled and visible and the column is too without refusing
+//! the focus; else null.
+XI_OBJ* ColumnCell(XI_OBJ* list, int16_t column) {
+  XI_LIST_DATA* data = list->type == XIT_LIST ? list->v.list : nullptr;
+  if (!data || !data->cell_ring || !xi_obj_focusable(list) || !ColumnTakesFocus(list->children[column]))
+    return nullptr;
+  XI_OBJ* cell = xi_list_cell_next(data);
+  cell->v.cell = XI_CELL_PART{0, column, 0};
+  return cell;
 }
 
 //! The radio-style rule of the tab walk: a radio button inside a container stops the walk only
@@ -369,14 +404,21 @@ bool SameRowOf(const Side& a, const Side& b) {
   return a.type == XIT_CELL && b.type == XIT_CELL && a.list == b.list && a.row == b.row;
 }
 
-//! Group events for every group that holds the one side and not the other.
+//! Whether two cells stand in different rows: a group of their column is left and entered again.
+bool RowsDiffer(const Side& a, const Side& b) {
+  return a.type == XIT_CELL && b.type == XIT_CELL && !SameRowOf(a, b);
+}
+
+//! Group events for every group that holds the one side and not the other, or holds both while
+//! their rows differ.
 bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason) {
   std::vector<XI_OBJ*> groups;
   EachGroup(itf, &groups);
   for (XI_OBJ* group : groups) {
     if (!xi_itf_is_registered(itf))
       return false;
-    if (GroupHolds(group, side.group_cid) && (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid)))
+    if (GroupHolds(group, side.group_cid) &&
+        (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other)))
       if (!Send(itf, type, group, reason))
         return false;
   }
@@ -545,6 +587,8 @@ void FocusDrawing(XI_OBJ* object, bool on) {
   case XIT_FIELD: xi_field_hooks().focus(object, on ? 1 : 0); break;
   case XIT_CELL:
     // The list manager takes the focus cell (locks its row, shows it, starts editing) or lets it go.
+    // The whole list is invalidated, which takes in the old and new focus rows and columns that a
+    // list highlighting them redraws.
     if (XI_OBJ* list = object->parent; list && list->type == XIT_LIST && list->v.list && list->v.list->lm) {
       LM_RECORD* lm = list->v.list->lm;
       const XI_CELL_PART cell = object->v.cell;
@@ -719,8 +763,11 @@ XI_OBJ* xi_obj_search(XI_OBJ* root, int32_t mode, int32_t cid) {
         if (xi_obj_focusable(child) && ListTarget(child) != child->itf)
           return child;
         continue;
-      case XIT_GROUP:
-      case XIT_COLUMN: continue;
+      case XIT_COLUMN:
+        if (XI_OBJ* cell = ColumnCell(root, i))
+          return cell;
+        continue;
+      case XIT_GROUP: continue;
       default: break;
       }
       break;
@@ -833,6 +880,9 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   XI_OBJ* old = data->focus;
   const bool nav_was_off = !data->enter_nav_on;
   XI_OBJ* target = Resolve(object, old, adjust, direction, false);
+  // The list manager keeps no wanted row of its own: the row is noted by its record, which it
+  // looks up again once the leaving events have passed.
+  const int32_t wanted_record = WantedRecord(target);
   bool ok = target != nullptr;
   if (ok && notify) {
     Side from, to;
@@ -851,12 +901,19 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   if (ok && target && target->type == XIT_CELL && data->inserted_row >= 0 && StillThere(itf, target) &&
       target->v.cell.row >= data->inserted_row)
     ++target->v.cell.row;
+  if (ok && target && StillThere(itf, target) && WantedRowGone(target, wanted_record))
+    target = itf;
   if (ok && nav_was_off && data->enter_nav_on)
     if (XI_OBJ* first = xi_get_obj(itf, data->enter_nav_first))
       target = Resolve(first, old, adjust, 0, true);
   if (ok && target && !StillThere(itf, target)) {
     target = old ? xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY))) : nullptr;
     target = target ? Resolve(target, old, adjust, 0, true) : itf;
+  }
+  // A handler of the leaving events may have disabled or hidden the target.
+  if (ok && target && target != itf && target->type != XIT_CELL && !xi_obj_focusable(target)) {
+    XI_OBJ* next = adjust ? xi_tab_next(target, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY))) : nullptr;
+    target = next ? Resolve(next, old, adjust, 0, true) : nullptr;
   }
   ok = ok && target != nullptr;
   if (ok && notify) {

@@ -1,0 +1,186 @@
+// The focus targets a list stands for: a column searched for the first focus target gives a cell
+// of row 0, and a cell whose row a handler of the leaving events lets go gives the focus to the
+// interface instead of to whatever row now holds its index.
+#include "xi/ctl/XiFocus.h"
+
+#include "xi/XiDefs.h"
+#include "xi/XiInterface.h"
+#include "xi/XiList.h"
+#include "xi/XiListCalls.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/ctl/XiAttributes.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace xifocusorderlisttest {
+
+namespace {
+
+constexpr int32_t kOrderButton = 1, kOrderList = 30, kOrderFirstColumn = 40, kOrderGroup = 60,
+                  kOrderRecords = 20;
+constexpr int32_t kOrderTakes = XI_ATR_FOCUSABLE, kOrderRefuses = XI_ATR_FOCUSABLE | XI_ATR_NO_FOCUS;
+
+//! Records 1 to 20 for the list's requests.
+void OrderListHandler(XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Handler(itf, event);
+  XiTestHost::AnswerRecords(event, kOrderRecords);
+}
+
+//! A button whose tab link leads into a list whose columns' attributes are the test's.
+class XiFocusOrderListTest : public ::testing::Test {
+protected:
+  //! With a group, the group holds the column of index group_column.
+  void Build(const std::vector<int32_t>& column_attribs, int32_t group_column = -1) {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, OrderListHandler, &kWindow, "Focus order", 0);
+    XinRect rect{8, 8, 32, 88};
+    xi_add_button_def(def, kOrderButton, &rect, XI_ATR_FOCUSABLE, "OK", kOrderList);
+    XI_OBJ_DEF* list = xi_add_list_def(def, kOrderList, 48, 16, 120, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kOrderButton);
+    for (size_t i = 0; i < column_attribs.size(); ++i)
+      (void)xi_add_column_def(list, kOrderFirstColumn + int32_t(i), column_attribs[i], int32_t(i + 1) * 10, 8, 12,
+                              "Column");
+    if (group_column >= 0) {
+      const int32_t members[] = {kOrderFirstColumn + group_column};
+      (void)xi_add_group_def(def, kOrderGroup, 1, members);
+    }
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+    list_ = xi_get_obj(itf_, kOrderList);
+    ASSERT_NE(list_, nullptr);
+  }
+  void TearDown() override {
+    XiTestHost::Script() = nullptr;
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  XI_OBJ* Cell(int32_t row, int32_t column) {
+    XI_OBJ* cell = xi_list_cell_next(list_->v.list);
+    cell->v.cell = XI_CELL_PART{row, column, 0};
+    return cell;
+  }
+  LM_RECORD* Lm() { return list_->v.list->lm; }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+  XI_OBJ* list_ = nullptr;
+};
+
+struct ColumnSearchCase {
+  std::vector<int32_t> columns;
+  int32_t list_attrib;
+  int32_t expected_column; //!< -1: no target
+};
+
+TEST_F(XiFocusOrderListTest, TheFirstFocusTargetOfAListIsACellOfRowZeroInItsFirstColumnThatTakesTheFocus) {
+  const ColumnSearchCase cases[] = {
+      {{kOrderRefuses, kOrderTakes, kOrderTakes}, XI_ATR_FOCUSABLE, 1},
+      {{kOrderTakes, kOrderTakes}, XI_ATR_FOCUSABLE, 0},
+      {{XI_ATR_ENABLED, kOrderTakes}, XI_ATR_FOCUSABLE, 1}, // a column that is not visible is passed over
+      {{kOrderRefuses, kOrderRefuses}, XI_ATR_FOCUSABLE, -1},
+      {{kOrderTakes}, XI_ATR_ENABLED, -1}, // a hidden list stands for no cell
+  };
+  for (const ColumnSearchCase& c : cases) {
+    Build(c.columns);
+    xi_set_attrib(list_, c.list_attrib);
+    XI_OBJ* found = xi_obj_search(list_, XI_SEARCH_FIRST_TARGET, 0);
+    if (c.expected_column < 0) {
+      EXPECT_EQ(found, nullptr) << c.columns.size();
+    } else {
+      ASSERT_NE(found, nullptr) << c.columns.size();
+      EXPECT_EQ(found->type, XIT_CELL);
+      EXPECT_EQ(found->parent, list_);
+      EXPECT_EQ(found->v.cell.row, 0);
+      EXPECT_EQ(found->v.cell.column, c.expected_column);
+    }
+    TearDown();
+    itf_ = nullptr;
+  }
+}
+
+TEST_F(XiFocusOrderListTest, ACellWhoseRowIsLetGoWhileTheOldFocusIsLeftGivesTheFocusToTheInterface) {
+  Build({kOrderTakes, kOrderTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+  ASSERT_EQ(lm_get_rec(Lm(), 3), 4);
+  // Showing record 15 first refills the list: the asked-for record 4 is no longer held, and its
+  // index stands on another record.
+  XiTestHost::Script() = [this](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_OFF_CELL)
+      (void)xi_scroll_rec(list_, 15, 0, 0);
+  };
+  EXPECT_TRUE(xi_focus_set(Cell(3, 1), 0));
+  XiTestHost::Script() = nullptr;
+  ASSERT_EQ(lm_get_row_index(Lm(), 4), -1);
+  EXPECT_EQ(xi_get_focus(itf_), itf_);
+}
+
+//! The group events of the last move, in order.
+std::vector<int32_t> OrderGroupEvents() {
+  std::vector<int32_t> types;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == XIE_OFF_GROUP || recorded.event.type == XIE_ON_GROUP)
+      types.push_back(recorded.event.type);
+  return types;
+}
+
+struct GroupMoveCase {
+  int32_t row, column;          //!< the cell the focus moves to from row 1 of column 1
+  std::vector<int32_t> events;  //!< the group events on the way
+};
+
+TEST_F(XiFocusOrderListTest, AGroupOfAColumnIsLeftAndEnteredWhenTheFocusChangesRowInThatColumn) {
+  const GroupMoveCase cases[] = {
+      {3, 1, {XIE_OFF_GROUP, XIE_ON_GROUP}}, // another row of the group's column
+      {1, 0, {XIE_OFF_GROUP}},               // out of the group's column
+  };
+  for (const GroupMoveCase& c : cases) {
+    Build({kOrderTakes, kOrderTakes}, 1);
+    ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+    XiTestHost::Recorded().clear();
+    ASSERT_TRUE(xi_focus_set(Cell(c.row, c.column), 0));
+    EXPECT_EQ(OrderGroupEvents(), c.events) << c.row << "," << c.column;
+    TearDown();
+    itf_ = nullptr;
+  }
+}
+
+TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUnlessTheMoveMayAdjust) {
+  Build({kOrderTakes, kOrderTakes});
+  XI_OBJ* button = xi_get_obj(itf_, kOrderButton);
+  for (const int16_t adjust : {int16_t(0), int16_t(1)}) {
+    xi_set_attrib(button, XI_ATR_FOCUSABLE);
+    ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+    XiTestHost::Script() = [button](XI_OBJ*, XI_EVENT* event) {
+      if (event->type == XIE_OFF_CELL)
+        xi_set_attrib(button, XI_ATR_VISIBLE);
+    };
+    const int16_t moved = xi_focus_move(button, 1, adjust, 0, 0);
+    XiTestHost::Script() = nullptr;
+    XI_OBJ* focus = xi_get_focus(itf_);
+    if (adjust) {
+      // The button's tab link leads on into the list, which stands for a cell of it.
+      EXPECT_TRUE(moved);
+      EXPECT_EQ(focus->type, XIT_CELL);
+    } else {
+      EXPECT_FALSE(moved);
+      ASSERT_EQ(focus->type, XIT_CELL);
+      EXPECT_EQ(focus->v.cell.row, 1);
+    }
+    EXPECT_NE(focus, button) << adjust;
+  }
+}
+
+} // namespace
+
+} // namespace xifocusorderlisttest
