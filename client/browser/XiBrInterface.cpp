@@ -338,7 +338,9 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
   if (changes.Count() > 0) {
     // A list or a tree that refreshes the window itself brings changes that the context has not
     // taken yet; those of ApplyChanges went through the context's cycle already, which would run
-    // the rows' change actions and refresh the views a second time.
+    // the rows' change actions and refresh the views a second time. The whole cycle, the views'
+    // and calculated rows' part included, runs before the title and the window's rules, so that
+    // they read the rows as the controls will show them.
     if (!applied)
       context_->RunChangeCycle(followed);
     if (titleArgument_.GetExpression() && titleArgument_.DependsOn(followed, *context_, context_.Get()) != 0)
