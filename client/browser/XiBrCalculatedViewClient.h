@@ -1,11 +1,16 @@
 // The view client of a calculated row: when a table of the view changes, the
-// view refreshes, so that the next change cycle positions the calculated row
-// on the view's first record again. The row keeps no saved row: a calculated
-// row is never edited and never counts as changed, so there is nothing to
-// tell its fresh values apart from.
+// view reads again and the calculated row takes the view's first record at
+// once (the change cycle repositions it only when the view's filter names a
+// changed variable, so it would otherwise show the old record). Every kind of
+// change is followed, not only a reload: the view passes a single record's
+// insert, update or delete on as such, and any of them can change which record
+// comes first. The row keeps no saved row: a calculated row is never edited
+// and never counts as changed, so there is nothing to tell its fresh values
+// apart from.
 #pragma once
 
 #include "database/access/XiDbAccessRow.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
 #include "database/views/XiDbView.h"
 
@@ -26,8 +31,13 @@ public:
 
 private:
   void Changed() {
-    if (view_)
-      view_->Refresh();
+    if (!view_ || !accessRow_)
+      return;
+    view_->Refresh();
+    XiDbRowGroup group(new XiDbRowGroupImp(accessRow_));
+    // A view without records leaves the row empty, as when the window bound it.
+    if (!view_->First(group) && accessRow_->GetRow())
+      accessRow_->GetRow()->Clear();
   }
 
   XiImp* owner_;            //!< not counted: the window outlives its rows

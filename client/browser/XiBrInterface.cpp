@@ -20,6 +20,8 @@
 #include "framework/print/XiResPrint.h"
 #include "xi/XiInterface.h"
 
+#include <utility>
+
 XI_DEFINE_IDENTITY(XiBrInterfaceImp)
 
 //! The interface's own hook: the window's calls become the interface's operations, which pass
@@ -310,27 +312,42 @@ void XiBrInterfaceImp::ReadTableReference(XiResNodeReader& reader) {
 }
 
 void XiBrInterfaceImp::UpdateContext(bool full) {
+  // The context's scopes start again: its functions and classes take it as their parent. Its
+  // variables are not initialised again: they hold the objects of its rows, made with the rows,
+  // which a new initialisation would replace under the controls bound to them.
   context_->PropagateToChildren(XiResVariableContext(context_.Get()));
   context_->BindRows();
-  // The full update recomputes what depends on the context: a layout marked meanwhile is part of it.
+  // The full update recomputes what depends on the context. Binding the rows has positioned every
+  // view and calculated row, and the dependent rows follow in the context's first change cycle,
+  // which reports every variable because it has no snapshot yet; the layout marked meanwhile is
+  // what is left of it here.
   if (full)
     (void)context_->TakeLayoutPending();
 }
 
 void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
+  // Taken at once: a refresh that the controls start meanwhile brings changes of its own.
+  const bool applied = std::exchange(changesApplied_, uint8_t(0)) != 0;
   if (IsTornDown() || (GetXiObject() && xi_itf_closing_is(GetXiObject())))
     return;
-  // The context takes the changes in its change cycle before the refresh (ApplyChanges): a refresh
-  // that ran the cycle itself would run the rows' change actions a second time.
   // Controls shown or hidden meanwhile lay the window out once, when the refresh ends.
   DeferLayout();
-  // Without changes neither the title nor the window's rules have anything to follow.
+  // What the context's rows, views and calculated rows make of the changes joins them.
+  XiVariableList followed(changes);
+  // Without changes neither the context, the title nor the window's rules have anything to follow.
   if (changes.Count() > 0) {
-    if (titleArgument_.GetExpression() && titleArgument_.DependsOn(changes, *context_, context_.Get()) != 0)
+    // A list or a tree that refreshes the window itself brings changes that the context has not
+    // taken yet; those of ApplyChanges went through the context's cycle already, which would run
+    // the rows' change actions and refresh the views a second time. The whole cycle, the views'
+    // and calculated rows' part included, runs before the title and the window's rules, so that
+    // they read the rows as the controls will show them.
+    if (!applied)
+      context_->RunChangeCycle(followed);
+    if (titleArgument_.GetExpression() && titleArgument_.DependsOn(followed, *context_, context_.Get()) != 0)
       EvaluateTitle();
     RefreshMenuState();
   }
-  WalkControls()->Refresh(changes);
+  WalkControls()->Refresh(followed);
   EndDeferLayout();
 }
 
@@ -408,8 +425,12 @@ void XiBrInterfaceImp::RefreshMenuState() {
 void XiBrInterfaceImp::ApplyChanges(XiVariableList& changes) {
   if (IsTornDown())
     return;
+  // The change actions follow the rows' modified state, which a save flips without changing a
+  // value: the cycle runs even without changes.
   context_->RunChangeCycle(changes);
+  changesApplied_ = 1;
   Refresh(changes);
+  changesApplied_ = 0;
 }
 
 void XiBrInterfaceImp::RunPendingUpdates() {

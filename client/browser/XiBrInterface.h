@@ -148,9 +148,10 @@ public:
   const XiBrDefineCopy& CopyDefinitionAt(int32_t index) const { return *copyDefinitions_[static_cast<size_t>(index)]; }
   //! The context's variables start again and its rows are bound (views positioned).
   void UpdateContext(bool full);
-  //! With changes, the title (when it depends on them) and the window's rules follow them; then
-  //! every control takes the list through the hook tree, the layout deferred to the end. Nothing
-  //! once the window is closed or closing.
+  //! With changes, the context takes them (its change cycle, unless ApplyChanges ran it), then the
+  //! title (when it depends on them) and the window's rules follow them; then every control takes
+  //! the list, with what the context added to it, through the hook tree, the layout deferred to
+  //! the end. Nothing once the window is closed or closing.
   virtual void Refresh(const XiVariableList& changes);
   //! The window's enabling rules, read from its resource (fixed enabling and
   //! disabling) or added by actions; bound when the window opens.
@@ -381,6 +382,7 @@ private:
   uint8_t attached_ = 0;
   uint8_t runningUpdates_ = 0;
   uint8_t syncBusy_ = 0; //!< a sync dispatch runs: what it causes in other lists is not dispatched again
+  uint8_t changesApplied_ = 0; //!< the next Refresh's changes went through the context's cycle already
 };
 
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;

@@ -743,6 +743,70 @@ TEST_F(XiBrContextTest, ABoundCalculatedRowShowsTheFirstRecordOfItsView) {
   EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
 }
 
+//! How the table of a calculated row's view changes after the window bound the row, and the
+//! first record's total the row shows then (the orders 1, 2 and 3 total 10, 20 and 30).
+struct CalculatedRowChange {
+  const char* name;
+  int32_t deleted;  //!< the order deleted with its notice; 0: none
+  int32_t inserted; //!< the order inserted with its notice (total 5); -1: none
+  bool reload;      //!< the table is reloaded after its records changed without a notice
+  int32_t shown;
+};
+
+const CalculatedRowChange kCalculatedRowChanges[] = {
+    {"AReloadAfterTheFirstRecordWentShowsTheNext", 1, -1, true, 20},
+    {"ADeletedFirstRecordShowsTheNext", 1, -1, false, 20},
+    {"AnInsertedFirstRecordIsShown", 0, 0, false, 5}, // key 0 comes first
+};
+
+class XiBrContextCalculatedRowTest : public XiBrContextTest,
+                                     public ::testing::WithParamInterface<CalculatedRowChange> {
+protected:
+  XiDbRow Order(int32_t id, int32_t total) const {
+    const XiDbRow record = XiDbRowImp::MakeForTable(*orders);
+    record->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    record->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(total));
+    return record;
+  }
+};
+
+TEST_P(XiBrContextCalculatedRowTest, TheRowFollowsItsViewAtOnce) {
+  const CalculatedRowChange& change = GetParam();
+  auto& memory = static_cast<XiDbMemoryTableImp&>(*orders);
+  for (const auto& [id, total] : std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 20}, {3, 30}})
+    ASSERT_TRUE(memory.DriverInsert(*Order(id, total), true));
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Open(3152).Name(2011, "Cheapest").Name(2033, "Orders").Close(3152).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  const XiDbAccessRow cheapest = window->FindFieldByName(XiString("Cheapest"));
+  ASSERT_TRUE(cheapest) << ::testing::PrintToString(ReadErrors());
+  window->BindRows();
+  ASSERT_EQ(ColumnValue(cheapest, "Total"), 10);
+
+  if (change.deleted) {
+    const XiDbRow record = Order(change.deleted, change.deleted * 10);
+    ASSERT_TRUE(memory.DriverDelete(*record));
+    if (!change.reload)
+      memory.NotifyClients(XiDbTableChange(4, &memory, record.Get(), nullptr, XiHandleBase()));
+  }
+  if (change.inserted >= 0) {
+    const XiDbRow record = Order(change.inserted, 5);
+    ASSERT_TRUE(memory.DriverInsert(*record, true));
+    memory.NotifyClients(XiDbTableChange(1, &memory, nullptr, record.Get(), XiHandleBase()));
+  }
+  if (change.reload)
+    memory.NotifyRefresh();
+  // No change cycle runs: the row has taken the view's first record by itself.
+  EXPECT_EQ(ColumnValue(cheapest, "Total"), change.shown);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, XiBrContextCalculatedRowTest, ::testing::ValuesIn(kCalculatedRowChanges),
+                         [](const ::testing::TestParamInfo<CalculatedRowChange>& info) { return info.param.name; });
+
 } // namespace
 
 namespace {

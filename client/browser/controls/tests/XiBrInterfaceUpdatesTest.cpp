@@ -2,10 +2,12 @@
 // records its rows show: an updated record merges into the row (the user's
 // edits stay, the saved row follows the record), another record changes
 // nothing, a deleted record closes the window with a note, and a reload reads
-// every shown record again.
+// every shown record again (merging the ones it finds).
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 
+#include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbRange.h"
+#include "framework/controls/XiRectangle.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,24 @@ namespace XiBrInterfaceUpdatesTest {
 using controlstest::ControlsTest;
 
 constexpr const char* kWindow = "Window { TableReference( Shop.Customers ) }";
+
+//! A rectangle whose hook objects to every record that another update stored.
+class ObjectingRectangle : public XiRectangleImp {
+public:
+  ObjectingRectangle() : XiRectangleImp(42, XiRect(50, 1, 60, 20)) {}
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override {
+    if (!hookClass.Equals(XiBrHookImp::StaticClassId()))
+      return XiRectangleImp::MakeHook(hookClass);
+    return XiHandle<XiHookImp>(new Hook(this));
+  }
+
+private:
+  class Hook : public XiBrHookImp {
+  public:
+    explicit Hook(ObjectingRectangle* owner) : XiBrHookImp(owner) {}
+    bool CheckRowConflict(XiDbRowImp&, XiDbRowImp&, XiDbRowImp&) override { return true; }
+  };
+};
 
 class XiBrInterfaceUpdatesTest : public ControlsTest {
 protected:
@@ -52,6 +72,18 @@ TEST_F(XiBrInterfaceUpdatesTest, AnUpdatedRecordKeepsTheUsersEditAndTakesTheRest
   EXPECT_TRUE(Notes().empty());
 }
 
+TEST_F(XiBrInterfaceUpdatesTest, AControlThatObjectsToTheStoredRecordGetsANoteAfterTheMerge) {
+  OpenOnAda();
+  Interface().AddChild(XiControl(new ObjectingRectangle()));
+  SetColumn("City", "Berlin");
+  Notify(2, Record(1, "Ada", "Paris"), Record(1, "Grace", "Rome"));
+  ASSERT_EQ(Notes().size(), 1U);
+  EXPECT_NE(Notes()[0].find("3013"), std::string::npos) << Notes()[0];
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Grace");
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Berlin"); // the merge kept the edit all the same
+  EXPECT_FALSE(window->IsClosed());
+}
+
 TEST_F(XiBrInterfaceUpdatesTest, AnUpdateOfAnotherRecordChangesNothing) {
   OpenOnAda();
   Notify(2, Record(2, "Ada", "Paris"), Record(2, "Grace", "Rome"));
@@ -82,6 +114,18 @@ TEST_F(XiBrInterfaceUpdatesTest, AReloadThatNoLongerFindsTheRecordClosesTheWindo
   ASSERT_EQ(Notes().size(), 1U);
   EXPECT_NE(Notes()[0].find("3012"), std::string::npos) << Notes()[0];
   EXPECT_TRUE(window->IsClosed());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, AReloadThatFindsTheRecordMergesItAsAnUpdate) {
+  OpenOnAda();
+  ASSERT_TRUE(static_cast<XiDbMemoryTableImp&>(*customers).DriverInsert(*Record(1, "Grace", "Rome"), true));
+  SetColumn("City", "Berlin"); // the user's edit
+  customers->NotifyRefresh();
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Grace");
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Berlin");
+  EXPECT_EQ(Saved("City"), "Rome");
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(window->IsClosed());
 }
 
 TEST_F(XiBrInterfaceUpdatesTest, AReloadLeavesARowThatWasNeverStoredAlone) {
