@@ -115,6 +115,9 @@ bool SameObjectHooks(const XiResScriptHooks::Table& now, const XiResScriptHooks:
          now.memberType == then.memberType;
 }
 
+//! The process's object hooks, taken once: every standing member's read compares them.
+const XiResScriptHooks::Table& installedHooks = XiResScriptHooks::Installed();
+
 //! Message 709: the assigned value did not convert into the target's type.
 constexpr int32_t kMessageNotConverted = 709;
 constexpr int32_t kValueErrorCode = 1;
@@ -339,7 +342,7 @@ inline XiVariableImp* XiResScalarProgram::StandingMember(const Step& step) {
   // The class member still gives the declared type the check rested on.
   const XiValueImp* declared = access.classMember->GetOwnValue().Get();
   if (!declared || declared->GetType().Get() != access.declared.Get() ||
-      !SameObjectHooks(XiResScriptHooks::Installed(), access.hooks) || own->GetObjectValue().Get() != access.object.Get())
+      !SameObjectHooks(installedHooks, access.hooks) || own->ObjectInPlace() != access.object.Get())
     return nullptr;
   access.current = access.member.Get();
   return access.current;
@@ -430,16 +433,8 @@ inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number)
   return ReadPlainLeafOf<true>(step, number);
 }
 
-inline bool XiResScalarProgram::StorePlainNumber(const Step& root, int32_t number) {
-  if (root.access) [[unlikely]]
-    return StorePlainMember(root, number);
-  if (!root.plainVariable)
-    return false;
-  XiValueImp* value = root.variable->GetOwnValue().Get();
-  return value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number);
-}
-
-bool XiResScalarProgram::StorePlainMember(const Step& root, int32_t number) {
+// Inline into the runs: after the read that found the member, its store is a few loads.
+[[gnu::always_inline]] inline bool XiResScalarProgram::StorePlainMember(const Step& root, int32_t number) {
   // The member was found by the read of its leaf in this run; its own value
   // found of the value class itself needs no second look at its class.
   const MemberAccess& access = *root.access;
@@ -448,6 +443,15 @@ bool XiResScalarProgram::StorePlainMember(const Step& root, int32_t number) {
   XiValueImp* value = access.current->GetOwnValue().Get();
   const bool plainObject = value && (value == access.plainValue.Get() || xiscript::IsPlainValueObject(*value));
   return plainObject && value->StorePlainLong(number);
+}
+
+inline bool XiResScalarProgram::StorePlainNumber(const Step& root, int32_t number) {
+  if (root.access) [[unlikely]]
+    return StorePlainMember(root, number);
+  if (!root.plainVariable)
+    return false;
+  XiValueImp* value = root.variable->GetOwnValue().Get();
+  return value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number);
 }
 
 inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {

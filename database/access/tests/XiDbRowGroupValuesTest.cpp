@@ -325,6 +325,45 @@ TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldStoresInTheColumnTheS
   SetNameResolverMaker(nullptr);
 }
 
+// The same statement after the access row's variable came to stand for a row
+// of another table, whose Total is its first column: the run after the change
+// stores in that row's Total, as the nodes find it, and never again in the
+// column the first run found.
+TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldFollowsTheVariableToARowOfAnotherTable) {
+  InstallExprNodeMakers();
+  XiResExprParserImp::InstallAsNameResolver();
+  XiResScriptClassDefImp::Install();
+  Fetch();
+  const XiResVariable order = group->GetContext().FindVariable("Order");
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  ASSERT_TRUE(scope->AddVariable(order));
+  const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
+                                                 XiExprFactory::MakeIdentifier("Total"));
+  XiResActionArgument statement;
+  statement.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
+  ASSERT_TRUE(statement.Bind(*scope));
+  ASSERT_TRUE(statement.IsCompiled());
+  const auto run = [&] {
+    if (!statement.RunCompiled(*scope))
+      (void)statement.Evaluate(*scope, false);
+  };
+  run();
+  const XiValue total = group->GetMainRow()->ColumnAt(2)->GetValue();
+  ASSERT_EQ(total.AsLong(), 105);
+  const XiHandle<StoredTable> invoices = MakeStoredTable("Invoice", {"Total", "No"}, database.Get(), &calls);
+  const XiDbRow invoice = XiDbRowImp::MakeForTable(*invoices);
+  Fill(*invoice, {"40", "2"});
+  order->SetValueHandle(invoice->GetRowObject());
+  run();
+  EXPECT_EQ(invoice->ColumnAt(0)->GetValue().AsLong(), 45);
+  EXPECT_EQ(invoice->ColumnAt(1)->GetValue().AsLong(), 2);
+  EXPECT_EQ(total.AsLong(), 105);
+  run();
+  EXPECT_EQ(invoice->ColumnAt(0)->GetValue().AsLong(), 50);
+  EXPECT_EQ(total.AsLong(), 105);
+  SetNameResolverMaker(nullptr);
+}
+
 } // namespace
 
 }  // namespace xidbrowgroupvaluestest

@@ -206,4 +206,82 @@ TEST_F(ScalarMemberTest, OtherObjectHooksAreLeftToTheNodes) {
   EXPECT_EQ(MemberNumber(*pair_, "i"), 41);
 }
 
+// The statement o.i += 1 run as the Do statement runs it (compiled, else
+// through the nodes), once before the members change and once after: the
+// second run must store where the nodes would, whatever the first one found.
+struct MemberShapeChange {
+  const char* name;
+  //! Changes the members of the object o holds after the first run; answers
+  //! the variable the second run must store into (empty: none, as the nodes
+  //! then store into a detached variable after reporting 769).
+  XiResVariable (*change)(XiResScriptObjectImp& pair);
+  int32_t expected; //!< the number the answered variable holds after the second run
+};
+
+void PrintTo(const MemberShapeChange& change, std::ostream* out) { *out << change.name; }
+
+class ScalarMemberShapeTest : public ScalarMemberTest, public ::testing::WithParamInterface<MemberShapeChange> {
+protected:
+  void RunStatement(XiResActionArgument& argument) {
+    if (!argument.RunCompiled(*root_))
+      (void)argument.Evaluate(*root_, false);
+  }
+};
+
+//! A LongInt member i holding the number, added to the object's members.
+XiResVariable AddMemberI(XiResScriptObjectImp& pair, int32_t number) {
+  const XiResVariable added(new XiResScriptVariableImp("i", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
+  (void)added->SetValue(XiValue::InitFromLong(number));
+  EXPECT_TRUE(pair.GetMembers()->AddVariable(added));
+  return added;
+}
+
+const MemberShapeChange kMemberShapeChanges[] = {
+    {"TheMemberRemoved",
+     [](XiResScriptObjectImp& pair) {
+       pair.GetMembers()->RemoveVariable("i");
+       return XiResVariable();
+     },
+     0},
+    {"TheMemberRemovedAndAnotherOfTheNameAdded",
+     [](XiResScriptObjectImp& pair) {
+       pair.GetMembers()->RemoveVariable("i");
+       return AddMemberI(pair, 100);
+     },
+     101},
+    {"TheMembersRebuiltWithANewMemberInTheOldPlace",
+     [](XiResScriptObjectImp& pair) {
+       // Both removed, then a new i first and a new s after it, as the class lists them.
+       pair.GetMembers()->RemoveVariable("s");
+       pair.GetMembers()->RemoveVariable("i");
+       const XiResVariable added = AddMemberI(pair, -5);
+       EXPECT_TRUE(pair.GetMembers()->AddVariable(
+           XiResVariable(new XiResScriptVariableImp("s", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)))));
+       return added;
+     },
+     -4},
+};
+
+TEST_P(ScalarMemberShapeTest, TheSecondRunStoresWhereTheNodesFindTheMember) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  const XiResVariable first = pair_->FindMember("i");
+  RunStatement(argument);
+  ASSERT_EQ(first->GetValue().AsLong(), 41);
+  const XiResVariable now = GetParam().change(*pair_);
+  RunStatement(argument);
+  EXPECT_EQ(first->GetValue().AsLong(), 41); // the member found first is no longer the object's
+  if (now) {
+    EXPECT_EQ(now->GetValue().AsLong(), GetParam().expected);
+  }
+  RunStatement(argument); // and the run after stands on the member found again
+  if (now) {
+    EXPECT_EQ(now->GetValue().AsLong(), GetParam().expected + 1);
+  }
+  EXPECT_EQ(first->GetValue().AsLong(), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ScalarMemberShapeTest, ::testing::ValuesIn(kMemberShapeChanges),
+                         [](const ::testing::TestParamInfo<MemberShapeChange>& info) { return info.param.name; });
+
 } // namespace xiresscalarprogrammembertest
