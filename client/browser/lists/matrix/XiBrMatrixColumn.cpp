@@ -230,6 +230,16 @@ XiDbColumn XiBrMatrixColumnImp::GetCurrentValueColumn() const {
                                                                 : XiDbColumn();
 }
 
+bool XiBrMatrixColumnImp::LoadCellScope(XiBrListRow& row) {
+  XiBrMatrixListImp* list = GetMatrixList();
+  if (!list || !CellRows() || CellRows() != list->GetCellsRowGroup().Get())
+    return false;
+  // The edited record holds what is typed into the cell, not stored yet.
+  if (list->IsEditedCell(list->RowNumberOfRecord(&row), *this) && list->GetCellsEditRows())
+    CellRows()->CopyValuesFrom(*list->GetCellsEditRows());
+  return true;
+}
+
 void XiBrMatrixColumnImp::MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) {
   out = cell ? XiHandle<XiCellImp>(new XiBrMatrixCellImp(*cell)) : XiHandle<XiCellImp>();
   if (out && GetList())
@@ -244,10 +254,13 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
     xi_column_heading_rect(object, &heading);
   const bool onHeading = object && event.point.h >= heading.left && event.point.h <= heading.right &&
                          event.point.v >= heading.top && event.point.v <= heading.bottom;
-  if (!list || !onHeading || GetHeadingMenuName().IsEmpty()) {
+  if (!list || !onHeading) {
     XiBrColumnImp::OnContextClick(event);
     return;
   }
+  // A data column's heading is no place for the list's own menu: without a heading menu nothing happens.
+  if (GetHeadingMenuName().IsEmpty())
+    return;
   int32_t index = 0;
   while (index < list->ChildCount() && list->GetChild(index).Get() != this)
     ++index;
@@ -255,6 +268,7 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
   const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
   const auto* cell = focus && focus->IsKindOf(XiCellImp::StaticClassId()) ? static_cast<const XiCellImp*>(focus.Get())
                                                                            : nullptr;
+  // A cell of another list has a row number of that list: the list's own focus row is taken then.
   const bool inList = cell && cell->GetListHandle().Get() == list;
   const bool inColumn = inList && cell->GetColumnNumber() == index;
   if (!inColumn) {
@@ -267,7 +281,7 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
       return;
     }
   }
-  XiBrColumnImp::OnContextClick(event);
+  (void)XiBrShowContextMenu(*this, GetHeadingMenuName(), &event.point);
 }
 
 bool XiBrMatrixColumnImp::OnColumnEvent(const XiControl& control, XiColumnEvent& event) {

@@ -69,6 +69,9 @@ public:
   bool StepValue(int32_t row, const XiBrListRow* record, bool enabled) override;
   //! The column of the cells' field in the list's cells row group.
   XiDbColumn GetCurrentValueColumn() const;
+  //! The cells' scope is the list's cells row group: the cell's record is located there when its value is
+  //! asked for (before the cell's items are tested); the cell being edited puts the edited record there.
+  bool LoadCellScope(XiBrListRow& row) override;
   //! The browser column's text of a bound field; a data column whose 3022 is an expression shows that
   //! expression evaluated on the cells record located for the cell (the list locates it first).
   void FormatCell(XiCellRequest& request, XiBrListRow& row) override;
