@@ -971,6 +971,23 @@ void XiBrColumnImp::Refresh(const XiVariableList& changes) {
     Redraw(GetRect());
 }
 
+int32_t XiBrColumnImp::CellReach(const XiVariableList& changes, XiBrContextImp& context,
+                                 XiResVariableContextImp* current) {
+  int32_t reach = 0;
+  for (XiResActionArgument* argument : {&rowValueArgument_, &rowSecondTextArgument_}) {
+    if (argument->GetExpression())
+      reach = std::max(reach, argument->DependsOn(changes, context, current));
+  }
+  for (size_t index = 0; reach < 2 && index < colorItems_.size(); ++index)
+    reach = std::max(reach, colorItems_[index]->Classify(changes, context, current));
+  for (size_t index = 0; reach < 2 && index < fontItems_.size(); ++index)
+    reach = std::max(reach, fontItems_[index]->Classify(changes, context, current));
+  // The validation was bound again by the column's refresh: every cell's text may have changed.
+  if (validation_ && validation_->DependsOn(changes, context))
+    reach = 2;
+  return reach;
+}
+
 void XiBrColumnImp::ChangeFormat(const XiDbValidateFormat& format) {
   const XiDbRowGroup group = FieldRowGroup();
   if (fieldPosition_ && !validation_ && group) {

@@ -339,6 +339,10 @@ protected:
   //! the current record, else the row's own. False without a row scope or values.
   virtual bool LoadCellScope(XiBrListRow& row);
   XiDbRowGroupImp* CellRows() const { return cellRows_; }
+  //! How far the cells follow the changes: the shown value and the second text, then the colour and font
+  //! items, each 0 (not), 1 (the current record's cell) or 2 (every cell; the questions end there); a
+  //! validation that reads the changes makes it 2.
+  int32_t CellReach(const XiVariableList& changes, XiBrContextImp& context, XiResVariableContextImp* current);
 
 private:
   //! An expression column without a type of its own takes its expression's: a new domain of that type.

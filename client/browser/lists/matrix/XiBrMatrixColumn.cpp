@@ -139,10 +139,15 @@ void XiBrMatrixColumnImp::OnContextChanged(const XiVariableList& changes) {
   XiBrMatrixListImp* list = GetMatrixList();
   XiBrContextImp* context = list ? list->GetContext() : nullptr;
   LM_RECORD* lm = list && IsCreated() ? ListManagerOf(*list) : nullptr;
-  if (!ShowsExpression() || !context || !lm || !list->GetCellsEditRows())
+  if (!context || !lm || !list->GetCellsEditRows())
     return;
   // 2: every cell reads the changed values; 1: only the current record's, the cell being edited.
-  const int32_t reach = cellExpression_.DependsOn(changes, *context, &list->GetCellsEditRows()->GetContext());
+  XiResVariableContextImp* current = &list->GetCellsEditRows()->GetContext();
+  int32_t reach = CellReach(changes, *context, current);
+  if (ShowsExpression() && reach < 2)
+    reach = std::max(reach, cellExpression_.DependsOn(changes, *context, current));
+  if (reach == 0)
+    return;
   int32_t index = 0;
   while (index < list->ChildCount() && list->GetChild(index).Get() != this)
     ++index;
@@ -204,7 +209,9 @@ bool XiBrMatrixColumnImp::StepValue(int32_t, const XiBrListRow* record, bool ena
   const XiDbRow main = record->position->GetMainRow();
   if (!main)
     return false;
-  // The cell's record (or the blank one of its key) becomes the edited record.
+  // The cell's record (or the blank one of its key) is located before it becomes the edited record, and
+  // the value stepped from is the one it holds: the cells row group holds whichever cell was drawn last, so
+  // making it current unlocated would step and store another cell's record.
   if (!list->LocateCellRecord(*main, *keyRow_))
     (void)list->MakeCellRecordTemplate(*main, *keyRow_);
   list->MakeCellRecordCurrent();

@@ -7,6 +7,10 @@
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "resources/project/XiResProject.h"
 #include "xi/XiListCalls.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
+#include "xi/lm/XiIntCellImp.h"
 
 #include <tuple>
 #include <vector>
@@ -160,6 +164,33 @@ TEST_P(XiBrMatrixCellColourTest, TheFirstItemThatHoldsOnTheCellsRecordColoursThe
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixCellColourTest, ::testing::ValuesIn(kColourCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrMatrixColumnTest, AColourItemReadingAWindowValueAsksForItsCellsAgainWhenItChanges) {
+  Fill();
+  const XiResVariable limit(new XiResScriptVariableImp(XiString("Limit"), XiValue::InitFromLong(5)));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(limit, true));
+  OpenMatrix("Value( Sales.Amount ) Color { Condition( Sales.Amount > Limit ) Fore( 255 ) }");
+  ASSERT_EQ(Reported(), "");
+  // The colours the list shows: Ada's January (10), Ada's March (3), Blaise's March (7).
+  const auto shownColours = [&] {
+    LM_RECORD* lm = Matrix().GetXiObject()->v.list->lm;
+    std::vector<int32_t> colours;
+    for (const auto& [row, column] : {std::pair{0, 1}, {0, 2}, {1, 2}}) {
+      char text[64];
+      (void)lm_get_text(lm, text, sizeof text, row, column, 0); // asks for the cell when it must
+      colours.push_back(lm->rows->CellAt(row, column)->fore_color);
+    }
+    return colours;
+  };
+  EXPECT_EQ(shownColours(), (std::vector<int32_t>{255, 0, 255}));
+  XiValue value = limit->GetValue();
+  value.CopyFrom(XiValue::InitFromLong(8));
+  XiVariableList changes;
+  changes.Append(XiVariable(limit.Get()));
+  static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).Refresh(changes);
+  browsertest::Pump();
+  EXPECT_EQ(shownColours(), (std::vector<int32_t>{255, 0, 0}));
+}
 
 // ---- a context click on a data column's heading
 
