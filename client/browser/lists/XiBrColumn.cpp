@@ -783,7 +783,8 @@ void XiBrColumnImp::Bind(XiBrContextImp& context) {
   BindExpressions(context, list ? list->GetCellRows() : nullptr);
 }
 
-void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows) {
+void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows,
+                                    XiDbRowGroupImp* currentRows) {
   if (bound_)
     return;
   cellRows_ = cellRows;
@@ -792,9 +793,9 @@ void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* ce
   XiExprContextImp& rows = cellRows ? static_cast<XiExprContextImp&>(cellRows->GetContext())
                                     : static_cast<XiExprContextImp&>(context);
   XiBrListImp* list = GetList();
-  XiExprContextImp& current = list && list->GetCurrentRowGroup()
-                                  ? static_cast<XiExprContextImp&>(list->GetCurrentRowGroup()->GetContext())
-                                  : rows;
+  if (!currentRows && list)
+    currentRows = list->GetCurrentRowGroup().Get();
+  XiExprContextImp& current = currentRows ? static_cast<XiExprContextImp&>(currentRows->GetContext()) : rows;
   const auto bindOrDrop = [](XiResActionArgument& argument, XiExprContextImp& scope) {
     if (argument.GetSourceExpression() && !argument.Bind(scope))
       argument.SetExpression(XiExpr());
@@ -970,6 +971,23 @@ void XiBrColumnImp::Refresh(const XiVariableList& changes) {
     Redraw(GetRect());
 }
 
+int32_t XiBrColumnImp::CellReach(const XiVariableList& changes, XiBrContextImp& context,
+                                 XiResVariableContextImp* current) {
+  int32_t reach = 0;
+  for (XiResActionArgument* argument : {&rowValueArgument_, &rowSecondTextArgument_}) {
+    if (argument->GetExpression())
+      reach = std::max(reach, argument->DependsOn(changes, context, current));
+  }
+  for (size_t index = 0; reach < 2 && index < colorItems_.size(); ++index)
+    reach = std::max(reach, colorItems_[index]->Classify(changes, context, current));
+  for (size_t index = 0; reach < 2 && index < fontItems_.size(); ++index)
+    reach = std::max(reach, fontItems_[index]->Classify(changes, context, current));
+  // The validation was bound again by the column's refresh: every cell's text may have changed.
+  if (validation_ && validation_->DependsOn(changes, context))
+    reach = 2;
+  return reach;
+}
+
 void XiBrColumnImp::ChangeFormat(const XiDbValidateFormat& format) {
   const XiDbRowGroup group = FieldRowGroup();
   if (fieldPosition_ && !validation_ && group) {
@@ -1027,20 +1045,26 @@ void XiBrColumnImp::ApplyItems(XiCellRequest& request) {
   }
 }
 
-void XiBrColumnImp::FillCell(XiCellRequest& request, XiBrListRow& row) {
-  if (!opened_) {
-    redrawPending_ = 1;
-    return;
-  }
+bool XiBrColumnImp::LoadCellScope(XiBrListRow& row) {
   // The current record is drawn from the current row, which holds the values not stored yet; another
   // record from its own position.
   const XiBrListImp* list = GetList();
   const bool current = list && list->GetCurrentRecord() == &row && list->GetCurrentRowGroup();
   const XiDbRowGroup& values = current ? list->GetCurrentRowGroup() : row.position;
-  const bool inRowScope = cellRows_ && values;
+  if (!cellRows_ || !values)
+    return false;
+  // The row's values in the list's row scope: every expression of the cell is evaluated there.
+  cellRows_->CopyValuesFrom(*values);
+  return true;
+}
+
+void XiBrColumnImp::FillCell(XiCellRequest& request, XiBrListRow& row) {
+  if (!opened_) {
+    redrawPending_ = 1;
+    return;
+  }
+  const bool inRowScope = LoadCellScope(row);
   if (inRowScope) {
-    // The row's values in the list's row scope: every expression of the cell is evaluated there.
-    cellRows_->CopyValuesFrom(*values);
     // A record whose index is not known yet counts as odd.
     ApplyConstantColor(row.index >= 0 && row.index % 2 == 0 ? evenRowBackground_ : oddRowBackground_,
                        request.backColor);

@@ -264,8 +264,9 @@ public:
   void Bind(XiBrContextImp& context);
   //! Finds the field that the value expression names in the row group and takes its settings.
   void BindFieldByName(const XiDbRowGroup& rowGroup);
-  //! Binds the value expression in the row scope (its parent the list's context).
-  void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows);
+  //! Binds the value expression in the row scope (its parent the list's context); the cell items' dependency
+  //! copies in the current record's rows (the list's current row group when none is given).
+  void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows, XiDbRowGroupImp* currentRows = nullptr);
   //! Opens the column: an expression column gets its own value of the expression's type when it has no
   //! type name; its validation (the domain's of its value when it has none of its own) is bound
   //! in the list's context and gives the text length; cells are answered from now on, and a column
@@ -332,6 +333,16 @@ public:
 
   //! The type of the shown field's values, else of the column's own value or its expression.
   XiValueType GetValueType() override;
+
+protected:
+  //! Puts the row's values into the row scope its cell's expressions are evaluated in: the current row's for
+  //! the current record, else the row's own. False without a row scope or values.
+  virtual bool LoadCellScope(XiBrListRow& row);
+  XiDbRowGroupImp* CellRows() const { return cellRows_; }
+  //! How far the cells follow the changes: the shown value and the second text, then the colour and font
+  //! items, each 0 (not), 1 (the current record's cell) or 2 (every cell; the questions end there); a
+  //! validation that reads the changes makes it 2.
+  int32_t CellReach(const XiVariableList& changes, XiBrContextImp& context, XiResVariableContextImp* current);
 
 private:
   //! An expression column without a type of its own takes its expression's: a new domain of that type.

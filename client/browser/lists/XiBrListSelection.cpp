@@ -135,6 +135,10 @@ void XiBrListImp::ReadPreselectionKeys(XiResNodeReader& reader) {
   (void)reader.ReportError(GetString(text, kMsgPreselectionKeys, view_->GetName().GetText(), fields, keys));
 }
 
+// The current row is declared without the list's view: the list binds its view and reads its records itself,
+// and a row entry with a view would be bound again and read again by the window's context. No row carries a
+// published mark, since nothing reads one. The bound flag is set when the list is bound, not here: a column
+// added before that would be bound (once only) without the list's row scope.
 bool XiBrListImp::SetUpRowSources(const XiError& errorSink) {
   if (view_ && context_)
     // The current row is known in the window's context under the record name (else the table's).

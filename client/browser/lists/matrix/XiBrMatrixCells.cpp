@@ -157,7 +157,7 @@ void XiBrMatrixListImp::OnCellRequest(const XiControl& control, XiCellRequest& r
   const XiDbRow main = row->position ? row->position->GetMainRow() : XiDbRow();
   if (column.ShowsExpression() && main && column.GetKeyRow() && !LocateCellRecord(*main, *column.GetKeyRow()))
     (void)MakeCellRecordTemplate(*main, *column.GetKeyRow());
-  column.FormatCell(request, *row);
+  column.FillCell(request, *row);
 }
 
 bool XiBrMatrixListImp::IsEditedCell(int32_t row, const XiBrMatrixColumnImp& column) const {

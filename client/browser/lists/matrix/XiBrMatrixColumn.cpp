@@ -139,10 +139,15 @@ void XiBrMatrixColumnImp::OnContextChanged(const XiVariableList& changes) {
   XiBrMatrixListImp* list = GetMatrixList();
   XiBrContextImp* context = list ? list->GetContext() : nullptr;
   LM_RECORD* lm = list && IsCreated() ? ListManagerOf(*list) : nullptr;
-  if (!ShowsExpression() || !context || !lm || !list->GetCellsEditRows())
+  if (!context || !lm || !list->GetCellsEditRows())
     return;
   // 2: every cell reads the changed values; 1: only the current record's, the cell being edited.
-  const int32_t reach = cellExpression_.DependsOn(changes, *context, &list->GetCellsEditRows()->GetContext());
+  XiResVariableContextImp* current = &list->GetCellsEditRows()->GetContext();
+  int32_t reach = CellReach(changes, *context, current);
+  if (ShowsExpression() && reach < 2)
+    reach = std::max(reach, cellExpression_.DependsOn(changes, *context, current));
+  if (reach == 0)
+    return;
   int32_t index = 0;
   while (index < list->ChildCount() && list->GetChild(index).Get() != this)
     ++index;
@@ -204,7 +209,9 @@ bool XiBrMatrixColumnImp::StepValue(int32_t, const XiBrListRow* record, bool ena
   const XiDbRow main = record->position->GetMainRow();
   if (!main)
     return false;
-  // The cell's record (or the blank one of its key) becomes the edited record.
+  // The cell's record (or the blank one of its key) is located before it becomes the edited record, and
+  // the value stepped from is the one it holds: the cells row group holds whichever cell was drawn last, so
+  // making it current unlocated would step and store another cell's record.
   if (!list->LocateCellRecord(*main, *keyRow_))
     (void)list->MakeCellRecordTemplate(*main, *keyRow_);
   list->MakeCellRecordCurrent();
@@ -230,6 +237,16 @@ XiDbColumn XiBrMatrixColumnImp::GetCurrentValueColumn() const {
                                                                 : XiDbColumn();
 }
 
+bool XiBrMatrixColumnImp::LoadCellScope(XiBrListRow& row) {
+  XiBrMatrixListImp* list = GetMatrixList();
+  if (!list || !CellRows() || CellRows() != list->GetCellsRowGroup().Get())
+    return false;
+  // The edited record holds what is typed into the cell, not stored yet.
+  if (list->IsEditedCell(list->RowNumberOfRecord(&row), *this) && list->GetCellsEditRows())
+    CellRows()->CopyValuesFrom(*list->GetCellsEditRows());
+  return true;
+}
+
 void XiBrMatrixColumnImp::MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) {
   out = cell ? XiHandle<XiCellImp>(new XiBrMatrixCellImp(*cell)) : XiHandle<XiCellImp>();
   if (out && GetList())
@@ -244,10 +261,13 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
     xi_column_heading_rect(object, &heading);
   const bool onHeading = object && event.point.h >= heading.left && event.point.h <= heading.right &&
                          event.point.v >= heading.top && event.point.v <= heading.bottom;
-  if (!list || !onHeading || GetHeadingMenuName().IsEmpty()) {
+  if (!list || !onHeading) {
     XiBrColumnImp::OnContextClick(event);
     return;
   }
+  // A data column's heading is no place for the list's own menu: without a heading menu nothing happens.
+  if (GetHeadingMenuName().IsEmpty())
+    return;
   int32_t index = 0;
   while (index < list->ChildCount() && list->GetChild(index).Get() != this)
     ++index;
@@ -255,6 +275,7 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
   const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
   const auto* cell = focus && focus->IsKindOf(XiCellImp::StaticClassId()) ? static_cast<const XiCellImp*>(focus.Get())
                                                                            : nullptr;
+  // A cell of another list has a row number of that list: the list's own focus row is taken then.
   const bool inList = cell && cell->GetListHandle().Get() == list;
   const bool inColumn = inList && cell->GetColumnNumber() == index;
   if (!inColumn) {
@@ -267,7 +288,7 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
       return;
     }
   }
-  XiBrColumnImp::OnContextClick(event);
+  (void)XiBrShowContextMenu(*this, GetHeadingMenuName(), &event.point);
 }
 
 bool XiBrMatrixColumnImp::OnColumnEvent(const XiControl& control, XiColumnEvent& event) {

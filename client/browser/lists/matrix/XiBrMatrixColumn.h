@@ -5,8 +5,9 @@
 // columns view, which the copy keeps as its key row. The template carries the
 // expressions of the data columns' headings, heading bitmaps and tooltips
 // (evaluated on each column's own record) and the cells' properties (the
-// cells table's field shown, formats); a data column's cells show that field
-// of the cells record of their row and column.
+// cells table's field shown, formats, colour, font and bitmap items); a data
+// column's cells show that field of the cells record of their row and column,
+// and its items are tested on that record.
 //
 // Template properties (inside 3617): 3619 the column's own properties (1065
 // the heading expression, 1754 the tooltip expression, 3606 a heading bitmap
@@ -69,6 +70,9 @@ public:
   bool StepValue(int32_t row, const XiBrListRow* record, bool enabled) override;
   //! The column of the cells' field in the list's cells row group.
   XiDbColumn GetCurrentValueColumn() const;
+  //! The cells' scope is the list's cells row group: the cell's record is located there when its value is
+  //! asked for (before the cell's items are tested); the cell being edited puts the edited record there.
+  bool LoadCellScope(XiBrListRow& row) override;
   //! The browser column's text of a bound field; a data column whose 3022 is an expression shows that
   //! expression evaluated on the cells record located for the cell (the list locates it first).
   void FormatCell(XiCellRequest& request, XiBrListRow& row) override;
@@ -80,8 +84,9 @@ public:
   //! the edit into the value variable, a Boolean result true; an abort, or a return with the result false,
   //! refuses the edit. True without check actions.
   bool ValidateValue(int32_t row, const XiValue& previous) override;
-  //! The window's values changed: the cells whose expression reads them are asked for again (every cell
-  //! of the column, or only the cell being edited when only the current record's value reads them).
+  //! The window's values changed: the cells whose expressions (the shown value, the second text, the colour
+  //! and font items, the validation) read them are asked for again (every cell of the column, or only the
+  //! cell being edited when only the edited record's values read them).
   void OnContextChanged(const XiVariableList& changes);
   void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) override;
   //! On the heading of a column with a heading menu the focus goes into this column first (the focus cell's

@@ -197,8 +197,10 @@ void XiBrMatrixListImp::AddColumnForRecord(const XiDbRowImp& row, bool noPlaceme
   // The interface layer places a column by its sort number: a new one goes after the others.
   if (XI_OBJ_DEF* definition = column->GetDefinition())
     static_cast<XI_COLUMN_DEF*>(definition->v)->sort_number = int16_t((ChildCount() + 1) * 10);
+  // The cells' items and expressions read the cell's record: the record located for a cell, and for the
+  // dependency tests the edited one.
   if (XiBrContextImp* context = GetContext())
-    column->BindExpressions(*context, nullptr);
+    column->BindExpressions(*context, cellsRowGroup_.Get(), cellsEditRows_.Get());
   column->BindCellExpression();
   AddChild(XiControl(column.Get()));
   if (!noPlacement)
