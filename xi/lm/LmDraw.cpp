@@ -124,11 +124,13 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! A button part: outlined, with a raised face (a flat one in the face colour while it is held down),
-//! showing its own bitmap, else the text centred on it, else the drop-down arrow; a bitmap or the
-//! arrow moves one pixel right and down while held.
+//! A button part: outlined, with a raised face (a flat one while it is held down) in the face colour
+//! (0: the button face, preference 26), showing its own bitmap, else the text centred on it, else the
+//! drop-down arrow; a bitmap or the arrow moves one pixel right and down while held.
 void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed,
-            XinBitmap* bitmap) {
+            XinBitmap* bitmap, int32_t face_color = 0) {
+  if (!face_color)
+    face_color = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
   XinWindow* window = lm->window;
   const XinPen pen{1, 1, kBlack};
   const XinBrush hollow{0, 0xFFFFFF};
@@ -137,9 +139,9 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
   XinWindowRectDraw(window, &rect);
   XinRect face{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
   if (pressed)
-    Fill(window, face, int32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
+    Fill(window, face, face_color);
   else
-    xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+    xi_draw_3d_rect(window, &face, 0, 1, 0, face_color, 0, 1);
   const int32_t shift = pressed ? 1 : 0;
   const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
                        face.bottom - 1 + shift, face.right - 1 + shift};
@@ -582,7 +584,11 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
           text.left += used;
       }
       if (cell->button_kind == 3) {
-        Button(lm, text, ShownText(column, cell->Text()), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c), cell->bitmap);
+        // A whole-cell button is not drawn selected: its text in the list's, the row's or the cell's
+        // fore colour, its face in the cell's back colour or the button face.
+        const int32_t text_color = cell->fore_color ? cell->fore_color : row->row_color ? row->row_color : Color(lm, 1);
+        Button(lm, text, ShownText(column, cell->Text()), NativeFont(lm, cell->font), text_color,
+               ButtonDown(lm, index, c), cell->bitmap, cell->back_color);
         continue;
       }
       XinRect textArea = SideButton(lm, cell, index, c, rect, text, fore);

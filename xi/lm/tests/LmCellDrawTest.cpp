@@ -4,7 +4,9 @@
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/XiIntCellImp.h"
+#include "xi/te/TxtRecord.h"
 #include "xi/lm/LmFocus.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
 
@@ -225,6 +227,103 @@ TEST_F(LmCellDrawTest, AButtonShownOnlyOnFocusShowsInNoRowWhileTheListHasNoFocus
   const QImage shown = Shown();
   for (int32_t row = 0; row < 4; ++row)
     EXPECT_FALSE(ButtonShows(shown, row, 1)) << "row " << row;
+}
+
+//! How the focus cell's editor lays out the text of column 1, by how the column wraps and aligns.
+struct WrapEditCase {
+  const char* name;
+  bool wrap;
+  int32_t column_attrib;
+  int16_t multi_line;
+  int16_t right_justify;
+};
+
+class LmWrapEditCases : public LmCellDrawTest, public ::testing::WithParamInterface<WrapEditCase> {};
+
+TEST_P(LmWrapEditCases, TheEditorWrapsInAWrappingColumnAndIsThenNeverRightJustified) {
+  const WrapEditCase& c = GetParam();
+  xi_set_pref(34, 3);
+  if (c.wrap)
+    WrapSecondColumn();
+  SetText("AAAA\nBBBB");
+  Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE, c.column_attrib, XI_ATR_FOCUSABLE});
+  FocusCell(2, 1);
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  XI_TEXT* editor = lm_focus_editor(Lm());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->multi_line, c.multi_line);
+  EXPECT_EQ(editor->right_justify, c.right_justify);
+  if (c.multi_line) {
+    EXPECT_EQ(editor->line_count, 2);
+  }
+}
+
+const WrapEditCase kWrapEdits[] = {
+    {"WrappingLeft", true, XI_ATR_FOCUSABLE, 1, 0},
+    {"WrappingRight", true, XI_ATR_FOCUSABLE | XI_ATR_RJUST, 1, 0},
+    {"OneLineRight", false, XI_ATR_FOCUSABLE | XI_ATR_RJUST, 0, 1},
+    {"OneLineLeft", false, XI_ATR_FOCUSABLE, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Edits, LmWrapEditCases, ::testing::ValuesIn(kWrapEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmCellDrawTest, AnEditedWrappingCellShowsItsSecondLine) {
+  xi_set_pref(34, 3);
+  WrapSecondColumn();
+  SetText("AAAA\nBBBB");
+  Build();
+  FocusCell(2, 1);
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  const XI_TEXT* editor = lm_focus_editor(Lm());
+  ASSERT_NE(editor, nullptr);
+  const int32_t second = editor->rect.top + LineHeight();
+  ASSERT_LE(second + LineHeight(), cell.bottom);
+  EXPECT_GT(NotOf(shown, XinRect{second, cell.left + 2, second + LineHeight(), cell.right - 2},
+                  uint32_t(editor->back_color)),
+            0);
+}
+
+//! Column 1's cells are whole-cell buttons with their own colours and one text.
+class LmFullButtonTest : public LmCellDrawTest {
+protected:
+  static constexpr int32_t kFace = 0x2080C0, kText = 0x601010;
+  static void GiveFullButtons() {
+    Source::Get().extra = [](XI_EVENT* event) {
+      if (event->type != XIE_CELL_REQUEST || event->object.list.column != 1)
+        return;
+      LmCellRequestData& cell = event->object.list.callback->v.cell;
+      cell.button = 1;
+      cell.full_button = 1;
+      cell.back_color = kFace;
+      cell.color = kText;
+    };
+  }
+};
+
+TEST_F(LmFullButtonTest, AWholeCellButtonStandsInTheCellsBackColour) {
+  GiveFullButtons();
+  Build();
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(3, 1);
+  const int32_t right = cell.left + Lm()->columns[1]->width;
+  EXPECT_EQ(Pixel(shown, right - 5, (cell.top + cell.bottom) / 2), uint32_t(kFace));
+}
+
+TEST_F(LmFullButtonTest, ASelectedWholeCellButtonLooksAsAnUnselectedOne) {
+  GiveFullButtons();
+  Source::Get().texts[2][1] = Source::Get().texts[3][1] = "Press";
+  Build();
+  (void)lm_get_attrib(Lm(), LM_CELL, 2, 1);
+  lm_set_attrib(Lm(), LM_CELL, 2, 1, lm_get_attrib(Lm(), LM_CELL, 2, 1) | kLmSelected, 0);
+  const QImage shown = Shown();
+  const XinRect selected = CellRect(2, 1), plain = CellRect(3, 1);
+  const int32_t width = Lm()->columns[1]->width;
+  int32_t differing = 0;
+  for (int32_t v = 1; v < selected.bottom - selected.top - 1; ++v)
+    for (int32_t h = 1; h < width - 1; ++h)
+      differing += shown.pixel(selected.left + h, selected.top + v) != shown.pixel(plain.left + h, plain.top + v);
+  EXPECT_EQ(differing, 0);
 }
 
 } // namespace
