@@ -96,8 +96,9 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
-//! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
+//! A text in the rectangle (a cell's text area, inset by the margin): right-justified at its right
+//! edge (0x10), centred (0x10000, never left of the rectangle) or at its left edge; the baseline at
+//! the top plus leading plus ascent, centred.
 //! Clipped to the clip rectangle when given, else to the text's own rectangle.
 //! Every list centres its cell texts vertically: a list definition carries no setting that would
 //! put them at the top of their rows.
@@ -111,11 +112,10 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   XinWindowTextForeColorSet(lm->window, color);
   XinWindowTextOpaqueSet(lm->window, 0);
   XinWindowClipSet(lm->window, clip ? clip : &rect);
-  const int32_t margin = int32_t(xi_get_pref(15));
   const int32_t width = XinFontTextWidthGet(font, text, -1);
-  int32_t h = rect.left + margin;
+  int32_t h = rect.left;
   if (attrib & 0x10)
-    h = rect.right - margin - width;
+    h = rect.right - width;
   else if (attrib & 0x10000)
     h = std::max(rect.left, (rect.left + rect.right) / 2 - width / 2);
   const int32_t baseline =
@@ -597,12 +597,17 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
         continue;
       }
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
-      // The text sits in the whole row; a flat column's is clipped to the rows area, a 3-D column's
-      // only to its cell, so the text of a partly shown last row is drawn whole.
-      textArea.bottom = top + row->height - (lm->no_row_lines ? 0 : 1);
+      // The text sits in the whole row, within the column narrowed by the margin on each side, where
+      // the editor puts it; a flat column's is clipped to the rows area up to the visible right, a
+      // 3-D column's only to its cell, so the text of a partly shown last row is drawn whole.
+      const int32_t margin = int32_t(xi_get_pref(15));
+      textArea = XinRect{textArea.top, textArea.left + margin, top + row->height - (lm->no_row_lines ? 0 : 1),
+                         textArea.right + margin};
       XinRect clip = textArea;
-      if (!column->cell_look)
+      if (!column->cell_look) {
         clip.bottom = std::min(clip.bottom, area.bottom);
+        clip.right = std::min(clip.right, lm->pixel_width ? lm->visible_right : area.right);
+      }
       TextAligned(lm, NativeFont(lm, cell->font), textArea, ShownText(column, cell->Text()), fore, justify, &clip);
     }
     if (!lm->no_row_lines)

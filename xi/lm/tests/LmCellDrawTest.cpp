@@ -12,6 +12,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -228,6 +230,56 @@ TEST_F(LmCellDrawTest, AButtonShownOnlyOnFocusShowsInNoRowWhileTheListHasNoFocus
   for (int32_t row = 0; row < 4; ++row)
     EXPECT_FALSE(ButtonShows(shown, row, 1)) << "row " << row;
 }
+
+//! Where a one-line text of column 1 stands in its text area (the column narrowed by preference 15 on
+//! each side, where the editor puts it), by the column's alignment.
+struct PlaceCase {
+  const char* name;
+  int32_t attrib;
+  int32_t place; //!< 0 at the left edge, 1 centred, 2 at the right edge
+};
+
+class LmTextPlaceCases : public LmCellDrawTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(LmTextPlaceCases, AOneLineTextStandsInTheTextAreaAsItsColumnAligns) {
+  const PlaceCase& c = GetParam();
+  SetText("HH");
+  Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE, c.attrib, XI_ATR_FOCUSABLE});
+  const QImage shown = Shown();
+  LM_RECORD* lm = Lm();
+  const XinRect cell = CellRect(2, 1);
+  const int32_t margin = int32_t(xi_get_pref(15));
+  const int32_t left = cell.left + margin, right = cell.left + lm->columns[1]->width + margin;
+  int32_t fore = 0, back = 0;
+  lm_cell_colors(lm, 2, 1, &fore, &back);
+  int32_t first = INT32_MAX, last = -1;
+  for (int32_t h = cell.left; h < cell.right; ++h) // the column line stands at the right
+    for (int32_t v = cell.top + 1; v < cell.bottom - 1; ++v)
+      if (Pixel(shown, h, v) != uint32_t(back)) {
+        first = std::min(first, h);
+        last = std::max(last, h);
+      }
+  ASSERT_GE(last, 0) << "the text is drawn";
+  switch (c.place) {
+  case 0:
+    EXPECT_GE(first, left);
+    EXPECT_LE(first, left + 2);
+    break;
+  case 1: EXPECT_NEAR((first + last + 1) / 2.0, (left + right) / 2.0, 1.0); break;
+  default:
+    EXPECT_LE(last, right - 1);
+    EXPECT_GE(last, right - 3);
+    break;
+  }
+}
+
+const PlaceCase kPlaces[] = {
+    {"Left", XI_ATR_FOCUSABLE, 0},
+    {"Centred", XI_ATR_FOCUSABLE | 0x10000, 1},
+    {"Right", XI_ATR_FOCUSABLE | XI_ATR_RJUST, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Places, LmTextPlaceCases, ::testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 //! How the focus cell's editor lays out the text of column 1, by how the column wraps and aligns.
 struct WrapEditCase {
