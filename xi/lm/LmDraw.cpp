@@ -568,7 +568,10 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
         lm_focus_paint(lm); // the edited text comes from the focus cell's editor
         // Its side button stands beside the editor, past the room of a bitmap beside the text.
         const int32_t beside = lm_cell_bitmap_width(lm, cell, c, text.right - text.left);
-        (column->bitmap_side == 2 ? text.right : text.left) += column->bitmap_side == 2 ? -beside : beside;
+        if (column->bitmap_side == 2)
+          text.right -= beside;
+        else
+          text.left += beside;
         (void)SideButton(lm, cell, index, c, rect, text, fore);
         continue;
       }

@@ -61,9 +61,10 @@ public:
   //! The height in pixels the cell needs, at least the row pitch: one line of its font plus 5; in a
   //! column that wraps, the lines its text breaks into (at most the list's minimum rows) times the
   //! line height plus 5, the cell asked for first (without redraw) when held at the row index given.
-  int32_t Height(LM_RECORD* lm, int32_t row_index = -1, int32_t column_index = -1);
+  int32_t Height(LM_RECORD* lm, int32_t row_index, int32_t column_index);
   //! The width a wrapping column breaks the cell's text at: the column's, less the room of a side
-  //! button and of a bitmap drawn beside the text.
+  //! button (its inset from the cell's end included, so that the lines fit the editor's text area)
+  //! and of a bitmap drawn beside the text.
   int32_t WrapWidth(const LM_RECORD* lm, int32_t column_index) const;
   //! The lines the text breaks into at the width (1 without a window to measure in).
   int32_t WrappedLines(LM_RECORD* lm, int32_t width) const;
