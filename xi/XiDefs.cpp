@@ -722,6 +722,7 @@ XI_OBJ_DEF* ColumnDef(XI_OBJ* column, int32_t index, XI_OBJ_DEF* parent) {
   out->font = FontCopy(column->v.column->font);
   out->heading_bitmap = xi_bitmap_copy(column->v.column->heading_bitmap);
   out->column_option_1 = int16_t(column->v.column->justify_option);
+  out->column_flags[5] = record->wrap;
   out->column_flags[7] = column->v.column->column_option;
   out->icon_rid = record->icon_rid;
   def->user_data = column->user_data;
@@ -766,6 +767,7 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_flags_3[2] = lm->keep_cell_back;
     out->list_flag_2 = lm->drop_targets;
     out->list_flags_3[4] = lm->mouse.drag_to_lists;
+    out->list_flags_3[5] = lm->focus_cell_buttons;
     out->list_flags_3[6] = lm->mouse.drag_out;
     out->list_option_4 = lm->fixed_columns;
     out->list_option_1 = lm->no_heading;

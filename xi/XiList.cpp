@@ -169,6 +169,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.row_select_mode = in->list_flags_3[0];      // keys and clicks move one selected row
   setup.single_column_select = in->list_flags_3[1]; // option 5
   setup.keep_cell_back = in->list_flags_3[2];       // option 6, two words before option 8
+  setup.focus_cell_buttons = in->list_flags_3[5];   // option 9, after option 8
   setup.search_column = in->list_value_6;           // the column type-ahead searches
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row
   setup.fit_once = in->list_options_8[1];     // after option 10
@@ -275,6 +276,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
     setup.cid = column->cid;
     setup.icon_rid = in->icon_rid;
     setup.bitmap = in->heading_bitmap;
+    setup.wrap = in->column_flags[5]; // the column's multi-line switch
     lm_create_column(list->v.list->lm, &setup);
     if (!in_list)
       xi_obj_invalidate(list, 8);

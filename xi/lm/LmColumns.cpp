@@ -132,6 +132,7 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   setup.icon_left = record->icon_left;
   setup.icon_top = record->icon_top;
   setup.center_heading = record->center_heading;
+  setup.wrap = record->wrap;
   const XiFont font = record->font ? *record->font : XiFont();
   XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
   const bool wasFixed = from < lm->fixed_columns;

@@ -6,6 +6,7 @@
 #include "host/native/XinGeometry.h"
 #include "host/native/XinSystem.h"
 #include "xi/XiBitmap.h"
+#include "xi/XiCoords.h"
 #include "xi/XiDraw.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiObject.h"
@@ -95,8 +96,9 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
-//! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
+//! A text in the rectangle (a cell's text area, inset by the margin): right-justified at its right
+//! edge (0x10), centred (0x10000, never left of the rectangle) or at its left edge; the baseline at
+//! the top plus leading plus ascent, centred.
 //! Clipped to the clip rectangle when given, else to the text's own rectangle.
 //! Every list centres its cell texts vertically: a list definition carries no setting that would
 //! put them at the top of their rows.
@@ -110,11 +112,10 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   XinWindowTextForeColorSet(lm->window, color);
   XinWindowTextOpaqueSet(lm->window, 0);
   XinWindowClipSet(lm->window, clip ? clip : &rect);
-  const int32_t margin = int32_t(xi_get_pref(15));
   const int32_t width = XinFontTextWidthGet(font, text, -1);
-  int32_t h = rect.left + margin;
+  int32_t h = rect.left;
   if (attrib & 0x10)
-    h = rect.right - margin - width;
+    h = rect.right - width;
   else if (attrib & 0x10000)
     h = std::max(rect.left, (rect.left + rect.right) / 2 - width / 2);
   const int32_t baseline =
@@ -123,11 +124,13 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! A button part: outlined, with a raised face (a flat one in the face colour while it is held down),
-//! showing its own bitmap, else the text centred on it, else the drop-down arrow; a bitmap or the
-//! arrow moves one pixel right and down while held.
+//! A button part: outlined, with a raised face (a flat one while it is held down) in the face colour
+//! (0: the button face, preference 26), showing its own bitmap, else the text centred on it, else the
+//! drop-down arrow; a bitmap or the arrow moves one pixel right and down while held.
 void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed,
-            XinBitmap* bitmap) {
+            XinBitmap* bitmap, int32_t face_color = 0) {
+  if (!face_color)
+    face_color = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
   XinWindow* window = lm->window;
   const XinPen pen{1, 1, kBlack};
   const XinBrush hollow{0, 0xFFFFFF};
@@ -136,9 +139,9 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
   XinWindowRectDraw(window, &rect);
   XinRect face{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
   if (pressed)
-    Fill(window, face, int32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
+    Fill(window, face, face_color);
   else
-    xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+    xi_draw_3d_rect(window, &face, 0, 1, 0, face_color, 0, 1);
   const int32_t shift = pressed ? 1 : 0;
   const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
                        face.bottom - 1 + shift, face.right - 1 + shift};
@@ -308,6 +311,38 @@ XinRect SideButtonRect(const LM_RECORD* lm, const XinRect& cell, int32_t kind) {
   return XinRect{cell.top + shrink, left, cell.top + lm->row_pitch - shrink, left + side};
 }
 
+//! A side button shows in every row, unless its cell shows it only on focus (its flag byte): then only
+//! in the focus row, or only in the focus cell when the list keeps such buttons to the focus cell.
+bool SideButtonShown(LM_RECORD* lm, const XiIntCellImp* cell, int32_t row, int32_t column) {
+  if (!cell->flag_byte)
+    return true;
+  int32_t focusRow = -1, focusColumn = -1;
+  int16_t hidden = 0;
+  if (!lm_focus_cell_get(lm, &focusRow, &focusColumn, &hidden) || hidden || focusRow != row)
+    return false;
+  return !lm->focus_cell_buttons || focusColumn == column;
+}
+
+//! A cell's side button, where it shows, in the text part of the cell (cell rectangle and text part in
+//! window pixels); the text part less the button's room, which the text leaves also where the button
+//! does not show, as the editor does.
+XinRect SideButton(LM_RECORD* lm, const XiIntCellImp* cell, int32_t row, int32_t column, const XinRect& rect,
+                   XinRect text, int32_t fore) {
+  if (cell->button_kind != 1 && cell->button_kind != 2)
+    return text;
+  const XinRect square = SideButtonRect(lm, text, cell->button_kind);
+  if (SideButtonShown(lm, cell, row, column)) {
+    // Within the button's column, the rows area and the list.
+    const XinRect clip{std::max(lm->rows_area_top, lm->top), rect.left, std::min(lm->rows_area_bottom, lm->bottom),
+                       std::min(rect.right + 1, lm->pixel_width ? lm->visible_right : lm->right)};
+    XinWindowClipSet(lm->window, &clip);
+    Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, row, column), cell->button_bitmap);
+    XinWindowClipSet(lm->window, nullptr);
+  }
+  (cell->button_kind == 1 ? text.left : text.right) = cell->button_kind == 1 ? square.right : square.left;
+  return text;
+}
+
 //! A scrolling column scrolled out of the visible part is not drawn.
 bool Hidden(const LM_RECORD* lm, int32_t index) {
   if (!lm->pixel_width || index < lm->fixed_columns)
@@ -415,6 +450,20 @@ void FocusFrame(LM_RECORD* lm, int32_t from, int32_t to) {
   XinWindowClipSet(lm->window, nullptr);
 }
 
+//! A wrapping column's cell: its text broken into lines at the cell's wrap width, from one pixel below
+//! the row's top to two above its end, at the margin; clipped to the rows area up to the visible right.
+void WrappedText(LM_RECORD* lm, const XiIntCellImp* cell, int32_t column, const XinRect& text_area, int32_t row_end,
+                 int32_t fore, int32_t back) {
+  const int32_t left = text_area.left + int32_t(xi_get_pref(15));
+  const XinRect lines{text_area.top + 1, left, row_end - 2, left + cell->WrapWidth(lm, column)};
+  const XinRect rows{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom,
+                     lm->pixel_width ? lm->visible_right : lm->rows_area_right};
+  XinRect clip{};
+  if (lines.bottom <= lines.top || !xi_rect_intersect(&clip, lines, rows))
+    return;
+  cell->PaintWrapped(lm, lines, clip, fore, back);
+}
+
 } // namespace
 
 void lm_heading_draw(LM_RECORD* lm) {
@@ -514,44 +563,54 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
       if (column->cell_look && index != dropOnto)
         xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != selected), 1, 0,
                         int32_t(xi_get_pref(58)), 0, 0);
+      XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
       if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
         lm_focus_paint(lm); // the edited text comes from the focus cell's editor
+        // Its side button stands beside the editor, past the room of a bitmap beside the text.
+        const int32_t beside = lm_cell_bitmap_width(lm, cell, c, text.right - text.left);
+        if (column->bitmap_side == 2)
+          text.right -= beside;
+        else
+          text.left += beside;
+        (void)SideButton(lm, cell, index, c, rect, text, fore);
         continue;
       }
-      XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
       if (cell->bitmap && cell->button_kind != 3) {
         const int32_t used = CellBitmap(lm, cell, column, rect, selected);
-        if (!column->bitmap_side)
-          continue; // the bitmap stands in place of the text
+        if (!column->bitmap_side) {
+          (void)SideButton(lm, cell, index, c, rect, text, fore); // the bitmap stands in place of the text
+          continue;
+        }
         if (column->bitmap_side == 2)
           text.right -= used;
         else
           text.left += used;
       }
       if (cell->button_kind == 3) {
-        Button(lm, text, ShownText(column, cell->Text()), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c), cell->bitmap);
+        // A whole-cell button is not drawn selected: its text in the list's, the row's or the cell's
+        // fore colour, its face in the cell's back colour or the button face.
+        const int32_t text_color = cell->fore_color ? cell->fore_color : row->row_color ? row->row_color : Color(lm, 1);
+        Button(lm, text, ShownText(column, cell->Text()), NativeFont(lm, cell->font), text_color,
+               ButtonDown(lm, index, c), cell->bitmap, cell->back_color);
         continue;
       }
-      XinRect textArea = text;
-      // A side button shows in every row: a cell request answers no flag that keeps it to the focus.
-      if (cell->button_kind == 1 || cell->button_kind == 2) {
-        const XinRect square = SideButtonRect(lm, text, cell->button_kind);
-        // Within the button's column, the rows area and the list.
-        const XinRect clip{std::max(area.top, lm->top), rect.left, std::min(area.bottom, lm->bottom),
-                           std::min(rect.right + 1, lm->pixel_width ? lm->visible_right : lm->right)};
-        XinWindowClipSet(window, &clip);
-        Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c), cell->button_bitmap);
-        XinWindowClipSet(window, nullptr);
-        (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
+      XinRect textArea = SideButton(lm, cell, index, c, rect, text, fore);
+      if (column->wrap) {
+        WrappedText(lm, cell, c, textArea, top + row->height, fore, back);
+        continue;
       }
-      // One line per cell: a column carries no setting that would wrap its texts.
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
-      // The text sits in the whole row; a flat column's is clipped to the rows area, a 3-D column's
-      // only to its cell, so the text of a partly shown last row is drawn whole.
-      textArea.bottom = top + row->height - (lm->no_row_lines ? 0 : 1);
+      // The text sits in the whole row, within the column narrowed by the margin on each side, where
+      // the editor puts it; a flat column's is clipped to the rows area up to the visible right, a
+      // 3-D column's only to its cell, so the text of a partly shown last row is drawn whole.
+      const int32_t margin = int32_t(xi_get_pref(15));
+      textArea = XinRect{textArea.top, textArea.left + margin, top + row->height - (lm->no_row_lines ? 0 : 1),
+                         textArea.right + margin};
       XinRect clip = textArea;
-      if (!column->cell_look)
+      if (!column->cell_look) {
         clip.bottom = std::min(clip.bottom, area.bottom);
+        clip.right = std::min(clip.right, lm->pixel_width ? lm->visible_right : area.right);
+      }
       TextAligned(lm, NativeFont(lm, cell->font), textArea, ShownText(column, cell->Text()), fore, justify, &clip);
     }
     if (!lm->no_row_lines)
@@ -608,6 +667,11 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
     if (lm->columns[column]->cell_look) // a bevelled selected cell takes colour 9 as its back as well
       *back = first({*back, Color(lm, 9)});
   }
+  // A wrapping column's text paints its own background: a bevelled cell's without a back colour of
+  // its own is the button face.
+  const LM_COLUMN_RECORD* record = lm->columns[column];
+  if (record->wrap && record->cell_look && !cell->back_color)
+    *back = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
   if (*fore == int32_t(0x80000000u))
     *fore = 0;
 }

@@ -158,13 +158,23 @@ void PlaceEditor(LM_RECORD* lm, XI_TEXT* editor, int32_t row, int32_t column, Xi
   editor->window = lm->window;
   if (!*editor->font || !xi_fonts_equal(*editor->font, font))
     txt_set_font(editor, font);
+  // The one editor wraps its text in the cells of a column that wraps, and only there; switched, its
+  // lines are broken anew at the width set next.
+  const int16_t wraps = lm->columns[column]->wrap ? 1 : 0;
+  if (editor->multi_line != wraps) {
+    editor->multi_line = wraps;
+    editor->top_line = 0;
+    editor->scroll_offset = 0;
+    editor->width = -1;
+  }
   txt_set_width(editor, rect.right - rect.left);
   txt_set_rect(editor, &rect);
   // Within the rows area, and within its cell so that a long text never draws over the next one.
   XinRect clip{};
   editor->clip_rect = xi_rect_intersect(&clip, rect, RowsClip(lm)) ? clip : XinRect{};
   const int32_t columnAttrib = lm->columns[column]->attrib;
-  txt_set_right_justify(editor, ((cell->attrib & 0x10010) ? cell->attrib : columnAttrib) & 0x10 ? 1 : 0);
+  // A text that wraps is never right-justified.
+  txt_set_right_justify(editor, !wraps && (((cell->attrib & 0x10010) ? cell->attrib : columnAttrib) & 0x10) ? 1 : 0);
   editor->read_only = (columnAttrib & 0x100) && !(columnAttrib & LM_COL_SELECT_ALL) ? 1 : 0;
   editor->password = (columnAttrib & 0x800) ? 1 : 0;
   int32_t fore = 0, back = 0;

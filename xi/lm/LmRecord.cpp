@@ -123,6 +123,7 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->focus_column_color = setup->focus_column_color;
   lm->single_column_select = setup->single_column_select;
   lm->keep_cell_back = setup->keep_cell_back;
+  lm->focus_cell_buttons = setup->focus_cell_buttons;
   lm->search_column = setup->search_column;
   lm->fit_once = setup->fit_once;
   lm->mouse = setup->mouse;
@@ -200,6 +201,7 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   column->icon_left = setup->icon_left;
   column->icon_top = setup->icon_top;
   column->center_heading = setup->center_heading;
+  column->wrap = setup->wrap;
   const int32_t position = std::clamp<int32_t>(setup->position, 0, lm->nbr_columns);
   std::memmove(lm->columns + position + 1, lm->columns + position,
                size_t(lm->nbr_columns - position) * sizeof(LM_COLUMN_RECORD*));

@@ -65,6 +65,7 @@ struct LM_COLUMN_RECORD {
   int16_t heading_layout;    //!< 0 or 3 icon at the offsets, 1 icon at the left end, 2 at the right end
   int16_t icon_left, icon_top; //!< offsets of the heading icon or bitmap in layouts 0 and 3
   int16_t center_heading;    //!< the heading text is centred across the column
+  int16_t wrap;              //!< the cells' texts wrap onto lines, at most the list's minimum rows of them
 };
 
 //! What the XI list creator hands to lm_create.
@@ -98,6 +99,7 @@ struct LM_SETUP {
   int32_t focus_column_color;
   int16_t single_column_select; //!< selecting a column unselects the other selected columns
   int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
+  int16_t focus_cell_buttons; //!< cell buttons shown only on focus show in the focus cell alone (option 9)
   int32_t search_column;     //!< id of the column type-ahead searches, 0 for none
   int16_t fit_once;          //!< after the first scroll the list shrinks to the rows it shows
   XiFont font;               //!< empty: the default font
@@ -122,6 +124,7 @@ struct LM_COLUMN_SETUP {
   int16_t heading_layout;
   int16_t icon_left, icon_top;
   int16_t center_heading;
+  int16_t wrap;              //!< the cells' texts wrap onto lines
 };
 
 struct LM_RECORD {
@@ -155,6 +158,7 @@ struct LM_RECORD {
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
+  int16_t focus_cell_buttons; //!< cell buttons shown only on focus show in the focus cell, not its whole row
   int16_t fit_once;           //!< the next scroll shrinks the list to the rows it shows, then clears this
   int16_t focus_row_redraw;   //!< the next paint redraws only the focus cell of the focus row
   LM_CALLBACK callback;

@@ -5,12 +5,45 @@
 #include "xi/XiBitmap.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmDraw.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
+#include "xi/te/TxtPaint.h"
+#include "xi/te/TxtRecord.h"
 
 #include <algorithm>
 #include <cstring>
 
 XI_DEFINE_IDENTITY(XiIntCellImp)
+
+namespace {
+
+constexpr int32_t kWrapScrollBarCid = 31000;
+
+//! The cell's font, else the list's, else the layer's default.
+XiFont CellFont(const LM_RECORD* lm, const XiIntCellImp& cell) {
+  XiFont font = cell.font ? cell.font : (lm->font && *lm->font ? *lm->font : XiFont());
+  if (!font)
+    XiFont::GetDefault(&font);
+  return font;
+}
+
+//! A multi-line engine holding the cell's text broken at the width; null without a window.
+XI_TEXT* WrapEngine(LM_RECORD* lm, const XiIntCellImp& cell, int32_t width) {
+  if (!lm->window)
+    return nullptr;
+  XI_TEXT* engine = txt_create(lm->window, std::max(width, 1), CellFont(lm, cell), lm, 1, kWrapScrollBarCid, 0);
+  if (engine)
+    txt_set_text(engine, cell.Text());
+  return engine;
+}
+
+//! The most lines one row of a wrapping column shows.
+int32_t LinesPerRow(const LM_RECORD* lm) {
+  return std::max<int32_t>(lm->min_rows, 1);
+}
+
+} // namespace
 
 XiIntCellImp::XiIntCellImp(XiIntRowImp* owner, LM_COLUMN_RECORD* column_record)
     : row(owner), column(column_record), buffer_(size_t(std::max<int16_t>(column_record->buffer_size, 1)) + 1, 0) {}
@@ -45,7 +78,7 @@ void XiIntCellImp::SetBufferSize(int32_t size) {
   buffer_.back() = 0;
 }
 
-int32_t XiIntCellImp::Height(LM_RECORD* lm) {
+int32_t XiIntCellImp::Height(LM_RECORD* lm, int32_t row_index, int32_t column_index) {
   if (line_height == 0) {
     XinFont* native = font ? font->GetNativeFont() : (lm->font && *lm->font ? (*lm->font)->GetNativeFont() : nullptr);
     int32_t leading = lm->leading, ascent = lm->ascent, descent = lm->descent;
@@ -53,7 +86,46 @@ int32_t XiIntCellImp::Height(LM_RECORD* lm) {
       XinFontMetricsGet(native, &leading, &ascent, &descent);
     line_height = leading + ascent + descent;
   }
-  return std::max<int32_t>(line_height + 5, lm->row_pitch);
+  int32_t lines = 1;
+  if (column && column->wrap) {
+    // A row not yet in the row array is asked for when it is drawn, and measured again then.
+    if (!requested && row_index >= 0 && column_index >= 0 && lm->rows->CellAt(row_index, column_index) == this)
+      lm_do_cell_request(lm, row_index, column_index, 1);
+    lines = std::min(WrappedLines(lm, WrapWidth(lm, column_index)), LinesPerRow(lm));
+  }
+  return std::max<int32_t>(lines * line_height + 5, lm->row_pitch);
+}
+
+int32_t XiIntCellImp::WrapWidth(const LM_RECORD* lm, int32_t column_index) const {
+  int32_t width = column ? column->width : 0;
+  if (button_kind == 1 || button_kind == 2)
+    width -= lm_cell_button_width(lm) + lm_cell_button_inset(lm);
+  if (column_index >= 0)
+    width -= lm_cell_bitmap_width(lm, this, column_index, width);
+  return std::max(width, 1);
+}
+
+int32_t XiIntCellImp::WrappedLines(LM_RECORD* lm, int32_t width) const {
+  XI_TEXT* engine = WrapEngine(lm, *this, width);
+  if (!engine)
+    return 1;
+  const int32_t lines = std::max(engine->line_count, 1);
+  txt_destroy(engine);
+  return lines;
+}
+
+void XiIntCellImp::PaintWrapped(LM_RECORD* lm, const XinRect& rect, const XinRect& clip, int32_t fore,
+                                int32_t back) const {
+  XI_TEXT* engine = WrapEngine(lm, *this, rect.right - rect.left);
+  if (!engine)
+    return;
+  txt_set_rect(engine, &rect);
+  engine->visible_lines = LinesPerRow(lm);
+  engine->clip_rect = clip;
+  engine->fore_color = fore;
+  engine->back_color = back;
+  txt_paint(engine, fore, back, 1);
+  txt_destroy(engine);
 }
 
 void XiIntCellImp::ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request) {

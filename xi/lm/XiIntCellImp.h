@@ -6,6 +6,8 @@
 // focus cell is ever edited, so the list manager keeps one engine (LmFocus) that takes the cell's
 // text, font, colours, alignment and flags when editing starts and hands the text back when it
 // stops; a list of many held rows then carries no line tables and carets for cells nobody edits.
+// A cell of a column that wraps breaks its text into lines with a text-edit engine made for the
+// measure or the paint and let go at once, so its shown lines always start at the text's first.
 #pragma once
 
 #include "core/XiHandle.h"
@@ -56,8 +58,19 @@ public:
   int32_t BufferSize() const { return int32_t(buffer_.size()) - 1; }
   //! Resizes the buffer, keeping a terminated prefix of the text.
   void SetBufferSize(int32_t size);
-  //! The height in pixels the cell needs: one line of its font plus 5, at least the row pitch.
-  int32_t Height(LM_RECORD* lm);
+  //! The height in pixels the cell needs, at least the row pitch: one line of its font plus 5; in a
+  //! column that wraps, the lines its text breaks into (at most the list's minimum rows) times the
+  //! line height plus 5, the cell asked for first (without redraw) when held at the row index given.
+  int32_t Height(LM_RECORD* lm, int32_t row_index, int32_t column_index);
+  //! The width a wrapping column breaks the cell's text at: the column's, less the room of a side
+  //! button (its inset from the cell's end included, so that the lines fit the editor's text area)
+  //! and of a bitmap drawn beside the text.
+  int32_t WrapWidth(const LM_RECORD* lm, int32_t column_index) const;
+  //! The lines the text breaks into at the width (1 without a window to measure in).
+  int32_t WrappedLines(LM_RECORD* lm, int32_t width) const;
+  //! Paints the text broken into lines at the rectangle's width, as many lines as the list's minimum
+  //! rows from the first, the rest of the rectangle in the back colour; clipped to the clip.
+  void PaintWrapped(LM_RECORD* lm, const XinRect& rect, const XinRect& clip, int32_t fore, int32_t back) const;
   //! Shows the record's native bitmap, holding a use of the record so that it lives as long as
   //! the cell shows it; the use held before is dropped.
   void SetBitmap(XI_BITMAP* record);

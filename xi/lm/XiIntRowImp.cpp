@@ -59,8 +59,14 @@ void XiIntRowImp::SetAttrib(int32_t attributes, LM_RECORD* lm) {
 
 void XiIntRowImp::CalcHeight(LM_RECORD* lm) {
   int32_t needed = lm->row_pitch;
-  for (XiIntCell& cell : cells)
-    needed = std::max(needed, cell->Height(lm));
+  const bool wraps = std::any_of(cells.begin(), cells.end(), [](const XiIntCell& cell) {
+    return cell->column && cell->column->wrap;
+  });
+  int32_t index = -1; // a wrapping column's cell is asked for first, where the row is held
+  for (int32_t i = 0; wraps && lm->rows && i < lm->rows->Count() && index < 0; ++i)
+    index = lm->rows->RowAt(i) == this ? i : -1;
+  for (int32_t c = 0; c < int32_t(cells.size()); ++c)
+    needed = std::max(needed, cells[size_t(c)]->Height(lm, index, c));
   height = std::min(needed, lm->rows_area_height);
 }
 
