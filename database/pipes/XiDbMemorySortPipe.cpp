@@ -113,6 +113,10 @@ void XiDbMemorySortPipeImp::Load() {
   for (size_t column = 0; column < columns; ++column)
     descending[column] = order.ColumnAt(static_cast<int32_t>(column))->IsDescending() ? 1 : 0;
   const bool plain = TakePlainNumbers();
+  if (plain && columns == 1) {
+    SortPlainKeys(descending[0] != 0);
+    return;
+  }
   // Otherwise each text's collation key is made once, not at every comparison.
   std::optional<XiDbPreparedEntryValues> prepared;
   if (!plain)
@@ -136,6 +140,33 @@ void XiDbMemorySortPipeImp::Load() {
                                  [&compare](const SortedRecord& a, const SortedRecord& b) { return compare(a, b) == 0; });
     sorted_.erase(end, sorted_.end());
   }
+}
+
+void XiDbMemorySortPipeImp::SortPlainKeys(bool descending) {
+  // One 64-bit word per record: its number, biased to sort unsigned (and
+  // inverted for a descending column), above its input place. Sorting the
+  // words compares no values through the records and, the place breaking
+  // ties, keeps equal numbers in their input order as the stable sort would.
+  std::vector<uint64_t> keys(sorted_.size());
+  for (size_t place = 0; place < keys.size(); ++place) {
+    uint32_t number = static_cast<uint32_t>(numbers_[place]) ^ 0x80000000u;
+    if (descending)
+      number = ~number;
+    keys[place] = (static_cast<uint64_t>(number) << 32) | place;
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<SortedRecord> ordered;
+  ordered.reserve(keys.size());
+  uint64_t previous = 0;
+  for (size_t index = 0; index < keys.size(); ++index) {
+    const uint64_t key = keys[index];
+    // Distinct keeps the first record of each number.
+    if (distinct_ && index > 0 && (key >> 32) == (previous >> 32))
+      continue;
+    previous = key;
+    ordered.push_back(std::move(sorted_[static_cast<uint32_t>(key)]));
+  }
+  sorted_ = std::move(ordered);
 }
 
 bool XiDbMemorySortPipeImp::TakePlainNumbers() {
@@ -298,6 +329,39 @@ void XiDbMemoryAggregatePipeImp::DivideAverages(int32_t countColumn) {
   }
 }
 
+std::optional<int32_t> XiDbMemoryAggregatePipeImp::PlainGroupNumber(const XiDbRowImp& working) const {
+  if (groupOrder_->ColumnCount() != 1)
+    return std::nullopt;
+  const XiValue value = working.ColumnAt(0)->GetValue();
+  if (!value || !value->HoldsPlain(XiTypeCode::LongInt))
+    return std::nullopt;
+  return value.AsLong();
+}
+
+XiDbRowImp* XiDbMemoryAggregatePipeImp::FindGroup(const XiDbRowImp& working) {
+  // A group of one plain number is found by its number; the ordered groups
+  // are searched for a number not seen yet, and for texts (grouped without
+  // regard to case) and nulls, so a group is the one the search gives.
+  const std::optional<int32_t> number = PlainGroupNumber(working);
+  if (number) {
+    if (const auto known = numberGroups_.find(*number); known != numberGroups_.end())
+      return known->second;
+  }
+  xipipe::BufferedEntry* found = buffer_.FindByRow(working);
+  XiDbRowImp* row = found ? static_cast<XiDbMemoryRecordImp&>(*found->entry.first).GetRow().Get() : nullptr;
+  if (row && number)
+    numberGroups_.emplace(*number, row);
+  return row;
+}
+
+void XiDbMemoryAggregatePipeImp::AddGroup(const XiDbRowImp& working) {
+  const XiDbRecord record(new XiDbMemoryRecordImp(working));
+  if (!buffer_.Insert(XiDbRecordEntry{record, outputOrder_}, true))
+    return;
+  if (const std::optional<int32_t> number = PlainGroupNumber(working))
+    numberGroups_.emplace(*number, static_cast<XiDbMemoryRecordImp&>(*record).GetRow().Get());
+}
+
 void XiDbMemoryAggregatePipeImp::Load() {
   loaded_ = 1;
   bool hasAverage = false;
@@ -322,14 +386,14 @@ void XiDbMemoryAggregatePipeImp::Load() {
         if (column && column->GetValue() && column->GetValue()->IsNull())
           working->ColumnAt(i)->GetValue()->SetNull(true);
       }
-      if (xipipe::BufferedEntry* found = buffer_.FindByRow(*working)) {
-        group = static_cast<XiDbMemoryRecordImp&>(*found->entry.first).GetRow().Get();
+      if (XiDbRowImp* found = FindGroup(*working)) {
+        group = found;
         fresh = false;
       }
     }
     Accumulate(*group, fresh, *context);
     if (n > 0 && fresh)
-      buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
+      AddGroup(*working);
   }
   if (n == 0)
     buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
