@@ -69,6 +69,28 @@ const char* FunctionName(int32_t kind) {
 
 } // namespace
 
+void SortOnHighWords(std::vector<uint64_t>& words) {
+  // Least significant digit first, 11 bits a pass over the high 32 bits:
+  // each pass is stable, so words equal in their high half keep their order,
+  // and the cost per word does not grow with the number of words. A pass
+  // whose digit every word shares moves nothing and is left out.
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t(1) << kBits;
+  std::vector<uint64_t> spare(words.size());
+  for (int shift = 32; shift < 64; shift += kBits) {
+    std::vector<size_t> start(kBuckets + 1, 0);
+    for (const uint64_t word : words)
+      ++start[((word >> shift) & (kBuckets - 1)) + 1];
+    if (std::find(start.begin(), start.end(), words.size()) != start.end())
+      continue;
+    for (size_t bucket = 1; bucket <= kBuckets; ++bucket)
+      start[bucket] += start[bucket - 1];
+    for (const uint64_t word : words)
+      spare[start[(word >> shift) & (kBuckets - 1)]++] = word;
+    words.swap(spare);
+  }
+}
+
 EntryBuffer::~EntryBuffer() {
   XiSkipListIter walk(list_);
   for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr)
@@ -145,8 +167,8 @@ void XiDbMemorySortPipeImp::Load() {
 void XiDbMemorySortPipeImp::SortPlainKeys(bool descending) {
   // One 64-bit word per record: its number, biased to sort unsigned (and
   // inverted for a descending column), above its input place. Sorting the
-  // words compares no values through the records and, the place breaking
-  // ties, keeps equal numbers in their input order as the stable sort would.
+  // words reaches no record and, stable, keeps equal numbers in their input
+  // order as the comparison sort does; the place then finds the record.
   std::vector<uint64_t> keys(sorted_.size());
   for (size_t place = 0; place < keys.size(); ++place) {
     uint32_t number = static_cast<uint32_t>(numbers_[place]) ^ 0x80000000u;
@@ -154,11 +176,15 @@ void XiDbMemorySortPipeImp::SortPlainKeys(bool descending) {
       number = ~number;
     keys[place] = (static_cast<uint64_t>(number) << 32) | place;
   }
-  std::sort(keys.begin(), keys.end());
+  xipipe::SortOnHighWords(keys);
   std::vector<SortedRecord> ordered;
   ordered.reserve(keys.size());
   uint64_t previous = 0;
   for (size_t index = 0; index < keys.size(); ++index) {
+    // The records are gathered out of their order: the one a few steps ahead is asked for now.
+    constexpr size_t kAhead = 16;
+    if (index + kAhead < keys.size())
+      __builtin_prefetch(&sorted_[static_cast<uint32_t>(keys[index + kAhead])]);
     const uint64_t key = keys[index];
     // Distinct keeps the first record of each number.
     if (distinct_ && index > 0 && (key >> 32) == (previous >> 32))

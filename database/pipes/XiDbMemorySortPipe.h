@@ -33,6 +33,9 @@ struct BufferedEntry {
   int64_t sequence = 0;
 };
 
+//! Sorts 64-bit words on their high 32 bits, unsigned; words equal there keep their order.
+void SortOnHighWords(std::vector<uint64_t>& words);
+
 //! A skip list that owns its buffered entries.
 class EntryBuffer {
 public:
