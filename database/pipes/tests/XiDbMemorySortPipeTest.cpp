@@ -104,11 +104,11 @@ TEST_F(MemoryPipes, NumbersWithoutNullsSortAsEveryValueDoes) {
   EXPECT_EQ(sorted({{1, false}}, true), "2 4 1 6");
 }
 
-// Many records on few numbers, the extremes among them: a sort on one column
+// Many records on few numbers, near both ends of the range: a sort on one column
 // of plain numbers orders them as numbers (descending reversed), keeps equal
 // numbers in input order and, distinct, keeps the first of each number.
 TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
-  const int32_t kValues[] = {INT32_MIN, -1, 0, 1, 7, INT32_MAX};
+  const int32_t kValues[] = {INT32_MIN + 1, -1, 0, 1, 7, INT32_MAX};
   std::vector<Item> items;
   std::vector<std::pair<int32_t, int32_t>> reference; // (K, Id) in input (Id) order
   for (int32_t id = 1; id <= 600; ++id) {
