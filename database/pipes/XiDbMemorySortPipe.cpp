@@ -134,25 +134,14 @@ void XiDbMemorySortPipeImp::Load() {
   std::vector<uint8_t> descending(columns);
   for (size_t column = 0; column < columns; ++column)
     descending[column] = order.ColumnAt(static_cast<int32_t>(column))->IsDescending() ? 1 : 0;
-  const bool plain = TakePlainNumbers();
-  if (plain && columns == 1) {
-    SortPlainKeys(descending[0] != 0);
+  if (TakePlainNumbers()) {
+    SortPlainKeys(descending);
     return;
   }
   // Otherwise each text's collation key is made once, not at every comparison.
-  std::optional<XiDbPreparedEntryValues> prepared;
-  if (!plain)
-    prepared.emplace(values_);
+  const XiDbPreparedEntryValues prepared(values_);
   const auto compare = [&](const SortedRecord& a, const SortedRecord& b) {
-    if (!plain)
-      return prepared->Compare(a.values, b.values, order);
-    for (size_t column = 0; column < columns; ++column) {
-      const int32_t left = numbers_[a.values + column];
-      const int32_t right = numbers_[b.values + column];
-      if (left != right)
-        return (left < right) != (descending[column] != 0) ? -1 : 1;
-    }
-    return 0;
+    return prepared.Compare(a.values, b.values, order);
   };
   // Stable: records equal in every sort column keep their input order, and distinct keeps the first.
   std::stable_sort(sorted_.begin(), sorted_.end(),
@@ -164,33 +153,44 @@ void XiDbMemorySortPipeImp::Load() {
   }
 }
 
-void XiDbMemorySortPipeImp::SortPlainKeys(bool descending) {
-  // One 64-bit word per record: its number, biased to sort unsigned (and
-  // inverted for a descending column), above its input place. Sorting the
-  // words reaches no record and, stable, keeps equal numbers in their input
-  // order as the comparison sort does; the place then finds the record.
+void XiDbMemorySortPipeImp::SortPlainKeys(const std::vector<uint8_t>& descending) {
+  // One 64-bit word per record: a column's number, biased to sort unsigned
+  // (and inverted for a descending column), above the record's input place.
+  // The words are sorted once per column, the last column first: each sort is
+  // stable, so it keeps the order the later columns gave among equal numbers,
+  // and after the first column records equal in every column stand in their
+  // input order, as the comparison sort leaves them. No sort reaches a record.
+  const size_t columns = descending.size();
   std::vector<uint64_t> keys(sorted_.size());
-  for (size_t place = 0; place < keys.size(); ++place) {
-    uint32_t number = static_cast<uint32_t>(numbers_[place]) ^ 0x80000000u;
-    if (descending)
-      number = ~number;
-    keys[place] = (static_cast<uint64_t>(number) << 32) | place;
+  for (size_t place = 0; place < keys.size(); ++place)
+    keys[place] = place;
+  for (size_t column = columns; column-- > 0;) {
+    for (uint64_t& key : keys) {
+      const auto place = static_cast<uint32_t>(key);
+      uint32_t number = static_cast<uint32_t>(numbers_[place * columns + column]) ^ 0x80000000u;
+      if (descending[column] != 0)
+        number = ~number;
+      key = (static_cast<uint64_t>(number) << 32) | place;
+    }
+    xipipe::SortOnHighWords(keys);
   }
-  xipipe::SortOnHighWords(keys);
+  const auto equal = [&](uint32_t a, uint32_t b) {
+    return std::equal(numbers_.begin() + static_cast<ptrdiff_t>(a * columns),
+                      numbers_.begin() + static_cast<ptrdiff_t>((a + 1) * columns),
+                      numbers_.begin() + static_cast<ptrdiff_t>(b * columns));
+  };
   std::vector<SortedRecord> ordered;
   ordered.reserve(keys.size());
-  uint64_t previous = 0;
   for (size_t index = 0; index < keys.size(); ++index) {
     // The records are gathered out of their order: the one a few steps ahead is asked for now.
     constexpr size_t kAhead = 16;
     if (index + kAhead < keys.size())
       __builtin_prefetch(&sorted_[static_cast<uint32_t>(keys[index + kAhead])]);
-    const uint64_t key = keys[index];
-    // Distinct keeps the first record of each number.
-    if (distinct_ && index > 0 && (key >> 32) == (previous >> 32))
+    const auto place = static_cast<uint32_t>(keys[index]);
+    // Distinct keeps the first record of each run of equal numbers.
+    if (distinct_ && index > 0 && equal(static_cast<uint32_t>(keys[index - 1]), place))
       continue;
-    previous = key;
-    ordered.push_back(std::move(sorted_[static_cast<uint32_t>(key)]));
+    ordered.push_back(std::move(sorted_[place]));
   }
   sorted_ = std::move(ordered);
 }

@@ -10,7 +10,7 @@
 //
 // Both load once, on the first First or GetRecordCount; a later First starts a
 // new traversal. The sort takes each record's sort values once and sorts them
-// in a vector (one column of plain numbers as one packed word per record); the
+// in a vector (plain numbers as one packed word per record and column); the
 // aggregate keeps its groups in a skip list of record entries and finds a group
 // of one plain number by that number once it is known.
 #pragma once
@@ -79,8 +79,8 @@ private:
   //! Whether every sort value is a LongInt that is not null: those compare as
   //! their numbers do, so the sort orders plain numbers (numbers_) instead.
   bool TakePlainNumbers();
-  //! Sorts the records on one column of plain numbers by one compact word each.
-  void SortPlainKeys(bool descending);
+  //! Sorts the records on columns of plain numbers by one compact word each, a column at a time.
+  void SortPlainKeys(const std::vector<uint8_t>& descending);
 
   XiDbPipe input_;
   XiDbSortOrder order_;

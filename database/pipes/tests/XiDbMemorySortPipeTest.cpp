@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -140,6 +141,17 @@ TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
     for (const bool distinct : {false, true})
       EXPECT_EQ(sorted(descending, distinct), expected(descending, distinct)) << descending << distinct;
   }
+  // Two columns: the number descending, then the Id descending within each number.
+  XiDbSortOrder twoColumns(new XiDbSortOrderImp());
+  twoColumns->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, true)));
+  twoColumns->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 0, true)));
+  XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), twoColumns, false));
+  std::vector<std::pair<int32_t, int32_t>> order = reference;
+  std::sort(order.begin(), order.end(), std::greater<>());
+  std::string text;
+  for (const auto& [k, id] : order)
+    text += (text.empty() ? "" : " ") + std::to_string(id);
+  EXPECT_EQ(Read(*sort, {{1, 0}}), text);
 }
 
 TEST_F(MemoryPipes, SortReadsItsInputOnce) {
