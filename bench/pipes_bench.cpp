@@ -6,8 +6,9 @@
 //
 //   Scan          every Big record in primary order
 //   Range         1% of Big by a primary-key range
-//   OrderBy       ORDER BY V over the first 100,000 rows and over all of Big
-//   GroupBy       SUM(V) GROUP BY K: 1,000 groups
+//   OrderBy/n     ORDER BY V over the first n rows of Big (10,000 to all)
+//   GroupBy/n     COUNT(*), SUM(V) GROUP BY K over the first n rows of Big:
+//                 1,000 groups
 //   MergeJoin     Small JOIN Big ON Big.Id = Small.R, both read in key order
 //   ProbeJoin     the same join, one index probe of Big per Small row
 //
@@ -43,6 +44,7 @@ using filedbbench::SqliteFill;
 
 constexpr int32_t kBig = 1000000;
 constexpr int32_t kSmall = 100000;
+constexpr int32_t kTiny = 10000;
 constexpr int32_t kGroups = 1000;
 
 XiDbIndex AddIndex(XiDbTableImp& table, const char* name, const char* field) {
@@ -191,20 +193,23 @@ void SqliteOrderBy(benchmark::State& state) {
 
 void PipeGroupBy(benchmark::State& state) {
   Data& data = Shared();
+  const int32_t rows = static_cast<int32_t>(state.range(0));
   const XiExpr value = data.group->GetMainRow()->GetColumn(2).MakeVariableExpression();
   for (auto _ : state) {
     XiHandle<XiDbAggregateListImp> aggregates(new XiDbAggregateListImp());
+    aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Count", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
     aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, value, value, false)));
-    XiDbPipe scan(new XiDbCDMIndexScanPipeImp(data.big, 0, Primary(*data.big)));
-    XiDbPipe aggregate(new XiDbMemoryAggregatePipeImp(scan, OrderOn(0, 1), aggregates, data.group));
+    XiDbPipe aggregate(new XiDbMemoryAggregatePipeImp(IdRange(-1, rows), OrderOn(0, 1), aggregates, data.group));
     state.counters["rows"] = static_cast<double>(Drain(*aggregate, 0, 1));
   }
 }
 
 void SqliteGroupBy(benchmark::State& state) {
   Shared();
+  const std::string sql =
+      "SELECT COUNT(*), SUM(V) FROM Big WHERE Id < " + std::to_string(state.range(0)) + " GROUP BY K";
   for (auto _ : state)
-    state.counters["rows"] = static_cast<double>(SqliteDrain("SELECT SUM(V) FROM Big GROUP BY K"));
+    state.counters["rows"] = static_cast<double>(SqliteDrain(sql.c_str()));
 }
 
 void PipeMergeJoin(benchmark::State& state) {
@@ -240,10 +245,10 @@ BENCHMARK(PipeScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(PipeRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteRange)->Unit(benchmark::kMillisecond);
-BENCHMARK(PipeOrderBy)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteOrderBy)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
-BENCHMARK(PipeGroupBy)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteGroupBy)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipeOrderBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteOrderBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipeGroupBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteGroupBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(PipeMergeJoin)->Unit(benchmark::kMillisecond);
 BENCHMARK(PipeProbeJoin)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteJoin)->Unit(benchmark::kMillisecond);

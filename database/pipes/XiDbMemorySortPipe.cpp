@@ -69,6 +69,28 @@ const char* FunctionName(int32_t kind) {
 
 } // namespace
 
+void SortOnHighWords(std::vector<uint64_t>& words) {
+  // Least significant digit first, 11 bits a pass over the high 32 bits:
+  // each pass is stable, so words equal in their high half keep their order,
+  // and the cost per word does not grow with the number of words. A pass
+  // whose digit every word shares moves nothing and is left out.
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t(1) << kBits;
+  std::vector<uint64_t> spare(words.size());
+  for (int shift = 32; shift < 64; shift += kBits) {
+    std::vector<size_t> start(kBuckets + 1, 0);
+    for (const uint64_t word : words)
+      ++start[((word >> shift) & (kBuckets - 1)) + 1];
+    if (std::find(start.begin(), start.end(), words.size()) != start.end())
+      continue;
+    for (size_t bucket = 1; bucket <= kBuckets; ++bucket)
+      start[bucket] += start[bucket - 1];
+    for (const uint64_t word : words)
+      spare[start[(word >> shift) & (kBuckets - 1)]++] = word;
+    words.swap(spare);
+  }
+}
+
 EntryBuffer::~EntryBuffer() {
   XiSkipListIter walk(list_);
   for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr)
@@ -112,21 +134,14 @@ void XiDbMemorySortPipeImp::Load() {
   std::vector<uint8_t> descending(columns);
   for (size_t column = 0; column < columns; ++column)
     descending[column] = order.ColumnAt(static_cast<int32_t>(column))->IsDescending() ? 1 : 0;
-  const bool plain = TakePlainNumbers();
+  if (TakePlainNumbers()) {
+    SortPlainKeys(descending);
+    return;
+  }
   // Otherwise each text's collation key is made once, not at every comparison.
-  std::optional<XiDbPreparedEntryValues> prepared;
-  if (!plain)
-    prepared.emplace(values_);
+  const XiDbPreparedEntryValues prepared(values_);
   const auto compare = [&](const SortedRecord& a, const SortedRecord& b) {
-    if (!plain)
-      return prepared->Compare(a.values, b.values, order);
-    for (size_t column = 0; column < columns; ++column) {
-      const int32_t left = numbers_[a.values + column];
-      const int32_t right = numbers_[b.values + column];
-      if (left != right)
-        return (left < right) != (descending[column] != 0) ? -1 : 1;
-    }
-    return 0;
+    return prepared.Compare(a.values, b.values, order);
   };
   // Stable: records equal in every sort column keep their input order, and distinct keeps the first.
   std::stable_sort(sorted_.begin(), sorted_.end(),
@@ -136,6 +151,48 @@ void XiDbMemorySortPipeImp::Load() {
                                  [&compare](const SortedRecord& a, const SortedRecord& b) { return compare(a, b) == 0; });
     sorted_.erase(end, sorted_.end());
   }
+}
+
+void XiDbMemorySortPipeImp::SortPlainKeys(const std::vector<uint8_t>& descending) {
+  // One 64-bit word per record: a column's number, biased to sort unsigned
+  // (and inverted for a descending column), above the record's input place.
+  // The words are sorted once per column, the last column first: each sort is
+  // stable, so it keeps the order the later columns gave among equal numbers,
+  // and after the first column records equal in every column stand in their
+  // input order, as the comparison sort leaves them. No sort reaches a record.
+  const size_t columns = descending.size();
+  std::vector<uint64_t> keys(sorted_.size());
+  for (size_t place = 0; place < keys.size(); ++place)
+    keys[place] = place;
+  for (size_t column = columns; column-- > 0;) {
+    for (uint64_t& key : keys) {
+      const auto place = static_cast<uint32_t>(key);
+      uint32_t number = static_cast<uint32_t>(numbers_[place * columns + column]) ^ 0x80000000u;
+      if (descending[column] != 0)
+        number = ~number;
+      key = (static_cast<uint64_t>(number) << 32) | place;
+    }
+    xipipe::SortOnHighWords(keys);
+  }
+  const auto equal = [&](uint32_t a, uint32_t b) {
+    return std::equal(numbers_.begin() + static_cast<ptrdiff_t>(a * columns),
+                      numbers_.begin() + static_cast<ptrdiff_t>((a + 1) * columns),
+                      numbers_.begin() + static_cast<ptrdiff_t>(b * columns));
+  };
+  std::vector<SortedRecord> ordered;
+  ordered.reserve(keys.size());
+  for (size_t index = 0; index < keys.size(); ++index) {
+    // The records are gathered out of their order: the one a few steps ahead is asked for now.
+    constexpr size_t kAhead = 16;
+    if (index + kAhead < keys.size())
+      __builtin_prefetch(&sorted_[static_cast<uint32_t>(keys[index + kAhead])]);
+    const auto place = static_cast<uint32_t>(keys[index]);
+    // Distinct keeps the first record of each run of equal numbers.
+    if (distinct_ && index > 0 && equal(static_cast<uint32_t>(keys[index - 1]), place))
+      continue;
+    ordered.push_back(std::move(sorted_[place]));
+  }
+  sorted_ = std::move(ordered);
 }
 
 bool XiDbMemorySortPipeImp::TakePlainNumbers() {
@@ -298,6 +355,39 @@ void XiDbMemoryAggregatePipeImp::DivideAverages(int32_t countColumn) {
   }
 }
 
+std::optional<int32_t> XiDbMemoryAggregatePipeImp::PlainGroupNumber(const XiDbRowImp& working) const {
+  if (groupOrder_->ColumnCount() != 1)
+    return std::nullopt;
+  const XiValue value = working.ColumnAt(0)->GetValue();
+  if (!value || !value->HoldsPlain(XiTypeCode::LongInt))
+    return std::nullopt;
+  return value.AsLong();
+}
+
+XiDbRowImp* XiDbMemoryAggregatePipeImp::FindGroup(const XiDbRowImp& working) {
+  // A group of one plain number is found by its number; the ordered groups
+  // are searched for a number not seen yet, and for texts (grouped without
+  // regard to case) and nulls, so a group is the one the search gives.
+  const std::optional<int32_t> number = PlainGroupNumber(working);
+  if (number) {
+    if (const auto known = numberGroups_.find(*number); known != numberGroups_.end())
+      return known->second;
+  }
+  xipipe::BufferedEntry* found = buffer_.FindByRow(working);
+  XiDbRowImp* row = found ? static_cast<XiDbMemoryRecordImp&>(*found->entry.first).GetRow().Get() : nullptr;
+  if (row && number)
+    numberGroups_.emplace(*number, row);
+  return row;
+}
+
+void XiDbMemoryAggregatePipeImp::AddGroup(const XiDbRowImp& working) {
+  const XiDbRecord record(new XiDbMemoryRecordImp(working));
+  if (!buffer_.Insert(XiDbRecordEntry{record, outputOrder_}, true))
+    return;
+  if (const std::optional<int32_t> number = PlainGroupNumber(working))
+    numberGroups_.emplace(*number, static_cast<XiDbMemoryRecordImp&>(*record).GetRow().Get());
+}
+
 void XiDbMemoryAggregatePipeImp::Load() {
   loaded_ = 1;
   bool hasAverage = false;
@@ -322,14 +412,14 @@ void XiDbMemoryAggregatePipeImp::Load() {
         if (column && column->GetValue() && column->GetValue()->IsNull())
           working->ColumnAt(i)->GetValue()->SetNull(true);
       }
-      if (xipipe::BufferedEntry* found = buffer_.FindByRow(*working)) {
-        group = static_cast<XiDbMemoryRecordImp&>(*found->entry.first).GetRow().Get();
+      if (XiDbRowImp* found = FindGroup(*working)) {
+        group = found;
         fresh = false;
       }
     }
     Accumulate(*group, fresh, *context);
     if (n > 0 && fresh)
-      buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
+      AddGroup(*working);
   }
   if (n == 0)
     buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);

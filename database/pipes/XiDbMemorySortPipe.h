@@ -10,7 +10,9 @@
 //
 // Both load once, on the first First or GetRecordCount; a later First starts a
 // new traversal. The sort takes each record's sort values once and sorts them
-// in a vector; the aggregate keeps its groups in a skip list of record entries.
+// in a vector (plain numbers as one packed word per record and column); the
+// aggregate keeps its groups in a skip list of record entries and finds a group
+// of one plain number by that number once it is known.
 #pragma once
 
 #include "core/XiSkipList.h"
@@ -19,6 +21,8 @@
 #include "database/views/XiDbAggregate.h"
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace xipipe {
@@ -28,6 +32,9 @@ struct BufferedEntry {
   XiDbRecordEntry entry;
   int64_t sequence = 0;
 };
+
+//! Sorts 64-bit words on their high 32 bits, unsigned; words equal there keep their order.
+void SortOnHighWords(std::vector<uint64_t>& words);
 
 //! A skip list that owns its buffered entries.
 class EntryBuffer {
@@ -72,6 +79,8 @@ private:
   //! Whether every sort value is a LongInt that is not null: those compare as
   //! their numbers do, so the sort orders plain numbers (numbers_) instead.
   bool TakePlainNumbers();
+  //! Sorts the records on columns of plain numbers by one compact word each, a column at a time.
+  void SortPlainKeys(const std::vector<uint8_t>& descending);
 
   XiDbPipe input_;
   XiDbSortOrder order_;
@@ -114,6 +123,12 @@ private:
   XiDbRow MakeWorkingRow(bool* hasAverage, int32_t* countColumn);
   void Accumulate(XiDbRowImp& group, bool fresh, XiExprContextImp& context);
   void DivideAverages(int32_t countColumn);
+  //! The group value of a working row grouped on one column, when it is a plain number.
+  std::optional<int32_t> PlainGroupNumber(const XiDbRowImp& working) const;
+  //! The row of the working row's group, or null when the group is new.
+  XiDbRowImp* FindGroup(const XiDbRowImp& working);
+  //! Adds the working row's values as a new group.
+  void AddGroup(const XiDbRowImp& working);
 
   XiDbPipe input_;
   XiDbSortOrder groupOrder_;
@@ -122,5 +137,7 @@ private:
   uint8_t loaded_ = 0;
   XiDbSortOrder outputOrder_;
   xipipe::EntryBuffer buffer_;
+  //! The groups of plain numbers by their number, beside their place in buffer_.
+  std::unordered_map<int32_t, XiDbRowImp*> numberGroups_;
   std::unique_ptr<XiSkipListIter> traversal_;
 };

@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 namespace xidbmemorysortpipetest {
 
 namespace {
@@ -98,6 +105,55 @@ TEST_F(MemoryPipes, NumbersWithoutNullsSortAsEveryValueDoes) {
   EXPECT_EQ(sorted({{1, false}}, true), "2 4 1 6");
 }
 
+// Many records on few numbers, near both ends of the range: a sort on one column
+// of plain numbers orders them as numbers (descending reversed), keeps equal
+// numbers in input order and, distinct, keeps the first of each number.
+TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
+  const int32_t kValues[] = {INT32_MIN + 1, -1, 0, 1, 7, INT32_MAX};
+  std::vector<Item> items;
+  std::vector<std::pair<int32_t, int32_t>> reference; // (K, Id) in input (Id) order
+  for (int32_t id = 1; id <= 600; ++id) {
+    const int32_t k = kValues[(id * 7919) % 6];
+    items.push_back({id, k, "n"});
+    reference.emplace_back(k, id);
+  }
+  ASSERT_TRUE(Insert(*right, items));
+  const auto sorted = [&](bool descending, bool distinct) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, descending)));
+    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
+    return Read(*sort, {{1, 0}});
+  };
+  const auto expected = [&](bool descending, bool distinct) {
+    std::vector<std::pair<int32_t, int32_t>> order = reference;
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      return descending ? a.first > b.first : a.first < b.first;
+    });
+    std::string text;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (distinct && i > 0 && order[i].first == order[i - 1].first)
+        continue;
+      text += (text.empty() ? "" : " ") + std::to_string(order[i].second);
+    }
+    return text;
+  };
+  for (const bool descending : {false, true}) {
+    for (const bool distinct : {false, true})
+      EXPECT_EQ(sorted(descending, distinct), expected(descending, distinct)) << descending << distinct;
+  }
+  // Two columns: the number descending, then the Id descending within each number.
+  XiDbSortOrder twoColumns(new XiDbSortOrderImp());
+  twoColumns->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, true)));
+  twoColumns->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 0, true)));
+  XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), twoColumns, false));
+  std::vector<std::pair<int32_t, int32_t>> order = reference;
+  std::sort(order.begin(), order.end(), std::greater<>());
+  std::string text;
+  for (const auto& [k, id] : order)
+    text += (text.empty() ? "" : " ") + std::to_string(id);
+  EXPECT_EQ(Read(*sort, {{1, 0}}), text);
+}
+
 TEST_F(MemoryPipes, SortReadsItsInputOnce) {
   XiDbPipe sort = Sort({{0, false}});
   EXPECT_EQ(Read(*sort, {{0, 0}}), "1 2 3 4 5 6");
@@ -128,6 +184,40 @@ TEST_F(MemoryPipes, GroupsWithEveryFunctionInGroupOrder) {
   const XiDbRow& row = static_cast<XiDbMemoryRecordImp&>(*first).GetRow();
   EXPECT_EQ(row->GetColumnCount(), 6);
   EXPECT_STREQ(row->ColumnAt(0)->GetName().GetText(), "K");
+}
+
+// Groups on one column of numbers, met out of their order and again and again,
+// with nulls among them: one group per number (the null group first), each with
+// the count and the sum of its own records, in ascending order.
+TEST_F(MemoryPipes, ManyNumberGroupsMetOutOfOrderEachCountTheirOwnRecords) {
+  std::vector<Item> items;
+  std::map<int32_t, std::pair<int32_t, int64_t>> reference; // K -> (count, sum of Id)
+  int32_t nulls = 0;
+  int64_t nullSum = 0;
+  for (int32_t id = 1; id <= 500; ++id) {
+    if (id % 37 == 0) {
+      items.push_back({id, std::nullopt, "n"});
+      ++nulls;
+      nullSum += id;
+      continue;
+    }
+    const int32_t k = (id * 7919) % 41 - 20;
+    items.push_back({id, k, "n"});
+    ++reference[k].first;
+    reference[k].second += id;
+  }
+  ASSERT_TRUE(Insert(*right, items));
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  const XiExpr rightId = group->AccessRowAt(1)->GetRow()->GetColumn(0).MakeVariableExpression();
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, rightId, rightId, false)));
+  XiDbSortOrder groupOrder(new XiDbSortOrderImp());
+  groupOrder->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, false)));
+  XiDbPipe aggregate(new XiDbMemoryAggregatePipeImp(Scan(right, 1, "Primary"), groupOrder, aggregates, group));
+  std::string expected = "null-" + std::to_string(nulls) + "-" + std::to_string(nullSum);
+  for (const auto& [k, counted] : reference)
+    expected += " " + std::to_string(k) + "-" + std::to_string(counted.first) + "-" + std::to_string(counted.second);
+  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}, {0, 2}}), expected);
+  EXPECT_EQ(aggregate->GetRecordCount(), static_cast<int32_t>(reference.size()) + 1);
 }
 
 TEST_F(MemoryPipes, AverageWithoutCountDividesByTheHiddenCount) {
