@@ -5,6 +5,7 @@
 // definitions (mixed child kinds, unknown properties) that still build.
 #include "client/browser/controls/tests/BoundControlsSupport.h"
 #include "client/browser/trees/XiBrTree.h"
+#include "framework/control/XiDrawContext.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
 #include "xi/XiBitmap.h"
