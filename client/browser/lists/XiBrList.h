@@ -805,6 +805,10 @@ private:
   void FollowRefill();
   //! A refill is owed: the next change of the window's values carries it out.
   void OweRefresh();
+  //! Whether a cell of the list has the focus and the interface is not moving it.
+  bool HasFocusOutsideMove();
+  //! The refill's kept record found again in the view (the new-row line counts as found); false when gone.
+  bool FindAnchor(const XiDbRowGroup& anchor, XiDbRowGroup& found) const;
   //! Lets the window's controls re-evaluate what depends on the current row.
   void RefreshRowControls();
   XiDbRowGroup CopyOfViewGroup() const;

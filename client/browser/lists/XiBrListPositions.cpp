@@ -283,6 +283,7 @@ bool XiBrListImp::FocusRow(int32_t row) {
     target = leftOfView;
   if (target < 0)
     return OnRowEnter(row);
+  // The application's pending work runs with the focus move itself (the interface's focus events).
   return FocusCell(row, target);
 }
 
