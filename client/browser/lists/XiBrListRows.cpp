@@ -603,7 +603,11 @@ void XiBrListImp::Refresh() {
   // The focused record kept below the first row only proves that the place holds: the record shown
   // first is sought again and stays first.
   const bool byShownFirst = anchor && anchor.Get() != shownFirst.Get() && !currentAtTop;
-  if (!anchor || !FindAnchor(anchor, found) ||
+  // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
+  // A kept new-row line is not found (it is no record of the view): taken as found, its row would be read
+  // again as the empty line and lose what the user typed into it; the rows start at the top instead, and
+  // the current row keeps its typing.
+  if (!anchor || !view_->GoToRecord(anchor, found) ||
       (byShownFirst && (!shownFirst || !view_->GoToRecord(shownFirst, found)))) {
     // Nothing to keep, or the record kept is gone: the rows start again at the top.
     restart();
@@ -621,16 +625,6 @@ void XiBrListImp::Refresh() {
   AssignRowCount(true);
   refreshing_ = 0;
   UpdateChangeRules();
-}
-
-bool XiBrListImp::FindAnchor(const XiDbRowGroup& anchor, XiDbRowGroup& found) const {
-  // The new-row line is no record of the view: it is kept as it is.
-  if (IsNewRowPosition(anchor)) {
-    found->CopyValuesFrom(*anchor);
-    return true;
-  }
-  // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
-  return view_->GoToRecord(anchor, found);
 }
 
 bool XiBrListImp::HasFocusOutsideMove() {
