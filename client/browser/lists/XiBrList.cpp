@@ -656,6 +656,9 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
     searchArgument_.SetExpression(XiExpr());
   BindDropInfo(context);
   BindRowDrop(context);
+  // No sort indicator of the framework list is reset here: its sort column is the type-ahead column
+  // (1724), and the list manager draws no indicator of its own. The headings' sort images follow the
+  // view's order at open (RefreshSortIndicators), so a column that does not lead it shows none.
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))

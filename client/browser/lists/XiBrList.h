@@ -769,6 +769,8 @@ private:
   bool NewRowInto(XiDbRowGroup& out) const;
   //! Passes the main table's error, when it has one, to the application; false.
   bool ReportViewError() const;
+  //! Whether the view's main table holds an error (a read that failed rather than found no row).
+  bool MainTableFailed() const;
   //! Stores the group (a transaction of its database around it): steps shared by SaveCurrentRow and
   //! SaveRowChanges; the change is recorded with the interface unless it is the new-row line's.
   bool StoreRowGroup(XiDbRowGroupImp& group, bool newRow);
@@ -805,6 +807,8 @@ private:
   void FollowRefill();
   //! A refill is owed: the next change of the window's values carries it out.
   void OweRefresh();
+  //! Whether a cell of the list has the focus and the interface is not moving it.
+  bool HasFocusOutsideMove();
   //! Lets the window's controls re-evaluate what depends on the current row.
   void RefreshRowControls();
   XiDbRowGroup CopyOfViewGroup() const;

@@ -110,6 +110,12 @@ bool XiBrListImp::ReportViewError() const {
   return false;
 }
 
+bool XiBrListImp::MainTableFailed() const {
+  XiDbTableImp* main = view_ && view_->GetRowGroup() ? view_->GetRowGroup()->GetMainTable() : nullptr;
+  const XiError error = main ? main->GetErrorRef() : XiError();
+  return error && error->GetCode() != 0;
+}
+
 bool XiBrListImp::FirstPosition(XiDbRowGroup& out) const {
   if (!view_)
     return false;
@@ -119,7 +125,8 @@ bool XiBrListImp::FirstPosition(XiDbRowGroup& out) const {
     out = CopyOfViewGroup();
   if (view_->First(out))
     return true;
-  return newRowMode_ == NewRowMode::Bottom ? NewRowInto(out) : ReportViewError();
+  // A view without rows leads to the line; one whose main table failed reports it and answers none.
+  return newRowMode_ == NewRowMode::Bottom && !MainTableFailed() ? NewRowInto(out) : ReportViewError();
 }
 
 bool XiBrListImp::LastPosition(XiDbRowGroup& out) const {
@@ -150,7 +157,7 @@ bool XiBrListImp::NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) 
       return false;
     if (view_->Next(position, out))
       return true;
-    return NewRowInto(out);
+    return MainTableFailed() ? ReportViewError() : NewRowInto(out);
   }
   return view_->Next(position, out) || ReportViewError();
 }
@@ -199,6 +206,8 @@ int32_t XiBrListImp::FindRowIndex(const XiDbRowGroup& position, int64_t* compare
     return index;
   if (!newRowRecord_ || !newRowRecord_->position || !position || !IsNewRowPosition(position))
     return -1;
+  // The line's own loaded row rather than a fixed first or last one: a line scrolled out of the loaded
+  // rows is shown by none, and the last loaded row would be another record's.
   return RowNumberOfRecord(newRowRecord_);
 }
 
@@ -221,7 +230,9 @@ bool XiBrListImp::IsFocusMovingIn() {
 void XiBrListImp::RedrawCurrentRow() {
   const int32_t row = RowNumberOfRecord(currentRecord_);
   if (const XiHandle<XiRowImp> object = row >= 0 ? GetRow(row) : XiHandle<XiRowImp>())
-    RefreshRow(*object); // a cell being edited keeps its typing, the others show the new values
+    // A cell being edited keeps its typing, the others show the new values. The focus is not taken off the
+    // list and given back: the row would be left, and stored, in the middle of the change being shown.
+    RefreshRow(*object);
 }
 
 // ---- row entry
@@ -283,6 +294,7 @@ bool XiBrListImp::FocusRow(int32_t row) {
     target = leftOfView;
   if (target < 0)
     return OnRowEnter(row);
+  // The application's pending work runs with the focus move itself (the interface's focus events).
   return FocusCell(row, target);
 }
 

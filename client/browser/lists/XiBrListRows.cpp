@@ -565,8 +565,17 @@ void XiBrListImp::Refresh() {
   int32_t first = 0, last = 0;
   (void)lm_get_visible_rows(lm, &first, &last);
   const XiBrListRow* top = RecordAtRow(std::max(0, first));
+  const XiDbRowGroup shownFirst = view_ && top ? top->position : XiDbRowGroup();
+  // A list that has the focus keeps its place by its current record, else by the record shown first. The
+  // focus stays in the list meanwhile (the list manager holds the focus cell's row through the refill):
+  // taken off, the row would be left and stored before the refill, over the other party's change that
+  // the refill merges the user's edits with.
+  XiDbRowGroup anchor = shownFirst;
+  if (HasFocusOutsideMove())
+    anchor = view_ && currentRecord_ ? currentRecord_->position : XiDbRowGroup();
   // Without position keeping every refill starts from the first record.
-  const XiDbRowGroup anchor = view_ && top && !noPositionKeeping_ ? top->position : XiDbRowGroup();
+  if (noPositionKeeping_)
+    anchor.Clear();
   // Preselection keys with a value name the record to show: the list moves to it.
   if (PreselectionKeysHoldValues()) {
     const XiDbRowGroup keep = anchor ? XiDbRowGroup(new XiDbRowGroupImp(*anchor)) : XiDbRowGroup();
@@ -585,16 +594,26 @@ void XiBrListImp::Refresh() {
   // The current record's row is let go (a row shown current is held through a refill); the current
   // row keeps its values, by which the record is found again after the refill.
   SetCurrentRecord(nullptr);
-  XiDbRowGroup found = anchor ? CopyOfViewGroup() : XiDbRowGroup();
-  // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
-  if (!anchor || !view_->GoToRecord(anchor, found)) {
-    // Nothing to keep, or the record shown first is gone: the rows start again at the top.
+  const auto restart = [&] {
     Restart();
     if (firstRowCurrent_)
       SetCurrentRowByIndex(0);
+  };
+  XiDbRowGroup found = anchor ? CopyOfViewGroup() : XiDbRowGroup();
+  // The focused record kept below the first row only proves that the place holds: the record shown
+  // first is sought again and stays first.
+  const bool byShownFirst = anchor && anchor.Get() != shownFirst.Get() && !currentAtTop;
+  // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
+  // A kept new-row line is not found (it is no record of the view): taken as found, its row would be read
+  // again as the empty line and lose what the user typed into it; the rows start at the top instead, and
+  // the current row keeps its typing.
+  if (!anchor || !view_->GoToRecord(anchor, found) ||
+      (byShownFirst && (!shownFirst || !view_->GoToRecord(shownFirst, found)))) {
+    // Nothing to keep, or the record kept is gone: the rows start again at the top.
+    restart();
   } else {
-    // The record shown first stays first, read again with the rows below it: the rows the list
-    // manager holds are given back first, since they may show what the view holds no more.
+    // The record kept stays first, read again with the rows below it: the rows the list manager
+    // holds are given back first, since they may show what the view holds no more.
     lm->recwin->Clear();
     const int32_t index =
         xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, MarkedAttributes(0, IsNewRowPosition(found)));
@@ -606,6 +625,11 @@ void XiBrListImp::Refresh() {
   AssignRowCount(true);
   refreshing_ = 0;
   UpdateChangeRules();
+}
+
+bool XiBrListImp::HasFocusOutsideMove() {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  return itf && !itf->IsFocusChanging() && HasFocusInList();
 }
 
 void XiBrListImp::MoveFocusOffDroppedRow() {

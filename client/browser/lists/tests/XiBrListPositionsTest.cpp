@@ -86,6 +86,26 @@ TEST_F(ListPositionsTest, TheLineAtTheBottomOfAnEmptyViewIsItsOnlyRow) {
   EXPECT_EQ(Shown(), (Rows{"|"}));
 }
 
+TEST_F(ListPositionsTest, AMainTableErrorIsReportedAndLeadsToNoLineAtTheBottom) {
+  Fill();
+  Open(std::string("NewRow( Bottom ) ") + kColumns);
+  const XiHandle<XiErrorGroupImp> shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
+  XiBrListImp& list = List();
+  XiDbRowGroup last, after;
+  ASSERT_TRUE(list.PositionAt(2, last));
+  // The read past the last row fails with the table's error instead of finding no row.
+  (void)customers_->GetErrorRef()->Report(101, XiString("The table cannot be read"));
+  ASSERT_TRUE(customers_->GetErrorRef()->HasError());
+  EXPECT_FALSE(list.NextPosition(last, after));
+  EXPECT_EQ(shown->EntryCount(), 1);
+  EXPECT_FALSE(customers_->GetErrorRef()->HasError()) << "the error is cleared once reported";
+  XiDbRowGroup again;
+  EXPECT_TRUE(list.NextPosition(last, again)) << "without the error the line follows";
+  EXPECT_TRUE(list.IsNewRowPosition(again));
+  application_->SetErrorSink(XiError());
+}
+
 TEST_F(ListPositionsTest, TheLineAtTheBottomFollowsTheLastRow) {
   Fill();
   Open(std::string("NewRow( Bottom ) ") + kColumns);

@@ -213,6 +213,9 @@ TEST_F(XiBrListTest, ARefreshKeepsTheRecordShownFirst) {
   for (int32_t id = 1; id <= 60; ++id)
     Insert(id, ("C" + std::to_string(100 + id)).c_str(), "Town");
   Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
+  // Without the focus in the list the record shown first keeps the place (with it, the current record does).
+  ASSERT_TRUE(window_->GetInterface()->SetFocus(0));
+  ASSERT_FALSE(List().HasFocusInList());
   (void)xi_scroll(List().GetXiObject(), 5); // five rows down
   ASSERT_EQ(Shown().front(), "C106");
   Insert(61, "C161", "Town");

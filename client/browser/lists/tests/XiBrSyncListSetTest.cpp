@@ -289,6 +289,8 @@ TEST_F(SyncListSetTest, ListsKeptInStepShowTheSameFirstRowThroughScrollingAndARe
        SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) }") +
            "SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
   ASSERT_EQ(Reported(), "");
+  // Neither list has the focus, so each refill keeps the record shown first.
+  ASSERT_TRUE(window_->GetInterface()->SetFocus(0));
   XI_OBJ* scrolled = ListOf(21).GetXiObject();
   ASSERT_TRUE(scrolled);
   // Down, back up past where it started, far down (one scroll moves at most ten rows) and one back: the
