@@ -128,7 +128,8 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   if (arg->have_rec)
     code = arg->rec_at_top ? LM_SCROLL_FIRST : LM_SCROLL_LAST;
   const int32_t before = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
-  // Editing is suspended while the rows move: the focus row is found again by its record. The row
+  // Editing is suspended while the rows move: the focus row is found again by its record, and the
+  // caret goes with the edit until editing resumes, so it is never moved with the pixels. The row
   // is measured again once the stop has handed the edited text to its cell, which may need more
   // lines than before.
   int32_t editedRow = -1, editedColumn = -1;
