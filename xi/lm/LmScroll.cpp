@@ -170,16 +170,19 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   RestoreFocus(lm, arg->set_focus);
   RedrawFocusRow(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
-  Update(lm);
+  // The rows are not painted before the scroll returns: the application may still be carrying the
+  // typing of the focus cell into its records, and a paint now would ask for that cell's text and
+  // put the stored text back over the typing.
 }
 
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {
   const int32_t last = lm->recwin->last;
   const int32_t index = lm->recwin->InsertRecord(record, attrib);
-  if (lm->recwin->last != last || (index >= lm->recwin->first && index <= lm->recwin->last)) {
+  // The rows are not painted at once here, unlike after a deletion: callers number their
+  // held records again once the row is placed, and a paint now would ask for cells under the old
+  // numbers (an edit in another row would lose its typing).
+  if (lm->recwin->last != last || (index >= lm->recwin->first && index <= lm->recwin->last))
     InvalidateRows(lm);
-    Update(lm);
-  }
   lm_set_vscroll(lm, VerticalBar(lm));
   return index;
 }
@@ -238,11 +241,10 @@ int32_t lm_reposition_row(LM_RECORD* lm, int32_t row) {
   const int32_t at = lm_get_row_index(lm, record);
   if (editing)
     lm_start_edit(lm, 1);
-  // Only a row that was or now is shown changes what the rows area shows.
-  if (wasShown || shown(at)) {
+  // Only a row that was or now is shown changes what the rows area shows. As after an insert, the
+  // paint waits: the caller numbers its records again first.
+  if (wasShown || shown(at))
     InvalidateRows(lm);
-    Update(lm);
-  }
   lm_set_vscroll(lm, VerticalBar(lm));
   return at;
 }
