@@ -180,7 +180,7 @@ int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {
   const int32_t index = lm->recwin->InsertRecord(record, attrib);
   // The rows are not painted at once here, unlike after a deletion: callers number their
   // held records again once the row is placed, and a paint now would ask for cells under the old
-  // numbers (an edit in another row would lose its typing).
+  // numbers.
   if (lm->recwin->last != last || (index >= lm->recwin->first && index <= lm->recwin->last))
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
