@@ -767,7 +767,6 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_flags_3[2] = lm->keep_cell_back;
     out->list_flag_2 = lm->drop_targets;
     out->list_flags_3[4] = lm->mouse.drag_to_lists;
-    out->list_flags_3[5] = lm->focus_cell_buttons;
     out->list_flags_3[6] = lm->mouse.drag_out;
     out->list_option_4 = lm->fixed_columns;
     out->list_option_1 = lm->no_heading;
@@ -783,6 +782,11 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
     out->list_flags_3[0] = lm->row_select_mode;
     out->list_flags_3[1] = lm->single_column_select;
     out->list_value_6 = lm->search_column;
+    out->list_value_2 = lm->partner_list;
+    out->list_flags_3[3] = lm->press_select_plain;
+    out->list_flags_3[5] = lm->focus_cell_buttons;
+    out->list_options_8[0] = lm->option_10;
+    out->list_options_8[1] = lm->fit_once;
   }
   def->user_data = list->user_data;
   def->user_data2 = list->user_data2;

@@ -272,7 +272,7 @@ struct XI_LIST_DEF {
   int16_t list_options_6[2];     //!< the first: a column dragged off the heading is deleted
   int16_t fill_window;
   XiFont* font;
-  int32_t list_value_2;
+  int32_t list_value_2;     //!< passed on: cid of the partner list whose shown rows follow this list's scrolling
   int16_t list_flag_1, list_flag_2;
   int32_t list_value_3;
   int16_t list_option_7;
@@ -285,7 +285,6 @@ struct XI_LIST_DEF {
   int32_t hscroll_cid;      //!< 0: the list's cid plus 6000
   XI_BITMAP* list_bitmap;
   int32_t own_font;
-  int32_t partner_list;     //!< passed on: cid of the list whose shown rows follow this list's scrolling
 };
 
 // Builders: each allocates the record and its type record under the parent (top-level when

@@ -144,7 +144,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.mouse.drag_off_delete = in->list_options_6[0];
   setup.mouse.drag_to_lists = in->list_flags_3[4];
   setup.mouse.drag_out = in->list_flags_3[6];
-  setup.partner_list = in->partner_list;
+  setup.partner_list = in->list_value_2; // the word after the font
   // The heading and row settings come in the list manager's order: no heading, then the least row
   // and heading heights.
   setup.no_heading = in->list_option_1;
@@ -169,9 +169,11 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.row_select_mode = in->list_flags_3[0];      // keys and clicks move one selected row
   setup.single_column_select = in->list_flags_3[1]; // option 5
   setup.keep_cell_back = in->list_flags_3[2];       // option 6, two words before option 8
-  setup.focus_cell_buttons = in->list_flags_3[5];   // option 9, after option 8
+  setup.press_select_plain = in->list_flags_3[3];   // option 7
+  setup.focus_cell_buttons = in->list_flags_3[5];   // option 9, between option 8 and option 12
   setup.search_column = in->list_value_6;           // the column type-ahead searches
   setup.drop_targets = in->list_flag_2;       // the list shows a marked row
+  setup.option_10 = in->list_options_8[0];
   setup.fit_once = in->list_options_8[1];     // after option 10
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);

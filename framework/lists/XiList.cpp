@@ -181,7 +181,7 @@ void XiListImp::SetLeftColumn(int32_t column) {
 
 void XiListImp::SetSyncPartner(int32_t listId) {
   if (XI_LIST_DEF* def = ListDef())
-    def->partner_list = listId;
+    def->list_value_2 = listId; // the definition's partner list
 }
 
 void XiListImp::SetFont(const XiFont& font) {

@@ -123,8 +123,10 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->focus_column_color = setup->focus_column_color;
   lm->single_column_select = setup->single_column_select;
   lm->keep_cell_back = setup->keep_cell_back;
-  lm->focus_cell_buttons = setup->focus_cell_buttons;
   lm->search_column = setup->search_column;
+  lm->press_select_plain = setup->press_select_plain;
+  lm->focus_cell_buttons = setup->focus_cell_buttons;
+  lm->option_10 = setup->option_10;
   lm->fit_once = setup->fit_once;
   lm->mouse = setup->mouse;
   lm->track.last_insert = -1;

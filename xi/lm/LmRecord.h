@@ -99,8 +99,10 @@ struct LM_SETUP {
   int32_t focus_column_color;
   int16_t single_column_select; //!< selecting a column unselects the other selected columns
   int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
-  int16_t focus_cell_buttons; //!< cell buttons shown only on focus show in the focus cell alone (option 9)
   int32_t search_column;     //!< id of the column type-ahead searches, 0 for none
+  int16_t press_select_plain; //!< option 7: selection on a press only without shift or control
+  int16_t focus_cell_buttons; //!< option 9: buttons shown only on focus show in the focus cell alone
+  int16_t option_10;         //!< carried for the definition only
   int16_t fit_once;          //!< after the first scroll the list shrinks to the rows it shows
   XiFont font;               //!< empty: the default font
   LM_MOUSE_OPTIONS mouse;
@@ -158,7 +160,10 @@ struct LM_RECORD {
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
-  int16_t focus_cell_buttons; //!< cell buttons shown only on focus show in the focus cell, not its whole row
+  int16_t press_select_plain; //!< option 7: selection on a press only without shift or control (held for
+                              //!< the definition: the press handling takes its own rules)
+  int16_t focus_cell_buttons; //!< option 9: buttons shown only on focus show in the focus cell, not the whole row
+  int16_t option_10;          //!< carried for the definition only: nothing in the list acts on it
   int16_t fit_once;           //!< the next scroll shrinks the list to the rows it shows, then clears this
   int16_t focus_row_redraw;   //!< the next paint redraws only the focus cell of the focus row
   LM_CALLBACK callback;

@@ -28,7 +28,16 @@ void InvalidateRows(LM_RECORD* lm) {
   XinWindowRectInvalidate(lm->window, &area);
 }
 
-//! Moves the rows area's pixels up by the distance (down when negative); the caret is hidden meanwhile.
+//! Paints now what the list made invalid, so that the rows show their new state before the caller
+//! goes on.
+void Update(LM_RECORD* lm) {
+  if (Visible(lm))
+    XinWindowPaintPending(lm->window);
+}
+
+//! Moves the rows area's pixels up by the distance (down when negative). The heading and the frame
+//! are not drawn again around the move: they lie outside the moved area, and a paint of the
+//! uncovered rows is clipped to them, so they keep their pixels.
 void ScrollRowsArea(LM_RECORD* lm, int32_t distance) {
   const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
   XinWindowRectScroll(lm->window, &area, 0, -distance);
@@ -119,8 +128,17 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   if (arg->have_rec)
     code = arg->rec_at_top ? LM_SCROLL_FIRST : LM_SCROLL_LAST;
   const int32_t before = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
-  // Editing is suspended while the rows move: the focus row is found again by its record.
+  // Editing is suspended while the rows move: the focus row is found again by its record, and the
+  // caret goes with the edit until editing resumes, so it is never moved with the pixels. The row
+  // is measured again once the stop has handed the edited text to its cell, which may need more
+  // lines than before.
+  int32_t editedRow = -1, editedColumn = -1;
+  int16_t notShown = 0;
+  const bool edited = lm_edit_state(lm) == LM_EDIT_LIVE &&
+                      lm_focus_cell_get(lm, &editedRow, &editedColumn, &notShown) && !notShown;
   lm_stop_edit(lm);
+  if (XiIntRowImp* row = edited ? lm->rows->RowAt(editedRow) : nullptr)
+    row->CalcHeight(lm);
   // What is owed is painted before the rows move, so that the pixels moved are the rows' own.
   if (Visible(lm))
     XinWindowPaintPending(lm->window);
@@ -152,11 +170,17 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   RestoreFocus(lm, arg->set_focus);
   RedrawFocusRow(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
+  // The rows are not painted before the scroll returns: the application may still be carrying the
+  // typing of the focus cell into its records, and a paint now would ask for that cell's text and
+  // put the stored text back over the typing.
 }
 
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {
   const int32_t last = lm->recwin->last;
   const int32_t index = lm->recwin->InsertRecord(record, attrib);
+  // The rows are not painted at once here, unlike after a deletion: callers number their
+  // held records again once the row is placed, and a paint now would ask for cells under the old
+  // numbers.
   if (lm->recwin->last != last || (index >= lm->recwin->first && index <= lm->recwin->last))
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
@@ -190,8 +214,10 @@ int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
   row = lm_get_row_index(lm, record);
   if (row < 0)
     return 1;
-  if (lm->recwin->DeleteRow(row))
+  if (lm->recwin->DeleteRow(row)) {
     InvalidateRows(lm);
+    Update(lm);
+  }
   lm_set_vscroll(lm, VerticalBar(lm));
   if (keptRecord)
     FocusRecord(lm, keptRecord, focusColumn);
@@ -206,11 +232,19 @@ int32_t lm_reposition_row(LM_RECORD* lm, int32_t row) {
   if (editing)
     lm_stop_edit(lm);
   const int32_t record = lm_get_rec(lm, row);
+  const XiIntRecordWindow* window = lm->recwin;
+  const auto shown = [window](int32_t index) {
+    return window->first >= 0 && index >= window->first && index <= window->last;
+  };
+  const bool wasShown = shown(row);
   (void)lm->recwin->Reposition(row);
   const int32_t at = lm_get_row_index(lm, record);
   if (editing)
     lm_start_edit(lm, 1);
-  InvalidateRows(lm);
+  // Only a row that was or now is shown changes what the rows area shows. As after an insert, the
+  // paint waits: the caller numbers its records again first.
+  if (wasShown || shown(at))
+    InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
   return at;
 }
