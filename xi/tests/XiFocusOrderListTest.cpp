@@ -51,20 +51,12 @@ protected:
       const int32_t members[] = {kOrderFirstColumn + group_column};
       (void)xi_add_group_def(def, kOrderGroup, 1, members);
     }
-    itf_ = xi_create(nullptr, def);
-    xi_def_free(def);
+    itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
-    XiTestHost::Pump();
     list_ = xi_get_obj(itf_, kOrderList);
     ASSERT_NE(list_, nullptr);
   }
-  void TearDown() override {
-    XiTestHost::Script() = nullptr;
-    if (itf_ && xi_itf_is_registered(itf_))
-      xi_delete(itf_);
-    XiTestHost::Pump();
-    xi_pref_defaults_restore();
-  }
+  void TearDown() override { XiTestHost::Close(itf_); }
   XI_OBJ* Cell(int32_t row, int32_t column) {
     XI_OBJ* cell = xi_list_cell_next(list_->v.list);
     cell->v.cell = XI_CELL_PART{row, column, 0};

@@ -3,8 +3,7 @@
 // record of the cells table, and a context click on their headings.
 // Customers are the rows, months the columns, sales the cells.
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
-#include "client/browser/lists/matrix/XiBrMatrixList.h"
-#include "client/browser/lists/tests/ListTestSupport.h"
+#include "client/browser/lists/tests/MatrixTestSupport.h"
 #include "resources/project/XiResProject.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmCallbacks.h"
@@ -50,27 +49,9 @@ const XiResCompositeProperty& ColouredMatrixDefinition() {
   return root;
 }
 
-class XiBrMatrixColumnTest : public listtest::ListTest {
+class XiBrMatrixColumnTest : public matrixtest::MatrixTest {
 protected:
-  void AddTables() override {
-    months_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
-        *shop_, "Months", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
-    sales_ = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Sales", shop_.Get()));
-    for (const char* field : {"Customer", "Month", "Amount"})
-      EXPECT_TRUE(sales_->AddField(dbtest::TypedField({field, XiTypeCode::LongInt}), true));
-    EXPECT_TRUE(sales_->AddKey(dbtest::PrimaryKey(*sales_, {"Customer", "Month"})));
-    (void)dbtest::Link(*sales_, {"Customer"}, *customers_, "Buyer");
-    (void)dbtest::Link(*sales_, {"Month"}, *months_, "Period");
-    EXPECT_TRUE(shop_->AddTable(XiDbTable(sales_.Get())));
-  }
-  void TearDown() override {
-    if (window_)
-      (void)window_->Close(true);
-    window_.Clear();
-    months_.Clear();
-    sales_.Clear();
-    ListTest::TearDown();
-  }
+  XiBrMatrixColumnTest() : MatrixTest({"Customer", "Month", "Amount"}) {}
 
   //! Ada and Blaise, January and March; Ada sold 10 in January and 3 in March, Blaise 7 in March.
   void Fill() {
@@ -88,13 +69,6 @@ protected:
       });
     }
   }
-  template <class Change>
-  void Write(Change change) {
-    ASSERT_TRUE(shop_->BeginTransaction(false));
-    ASSERT_TRUE(change()) << dbtest::ErrorLine(shop_->GetErrorRef());
-    ASSERT_TRUE(shop_->CommitTransaction(true));
-    browsertest::Pump();
-  }
   void OpenMatrix(const std::string& cell, const std::string& list = "", const std::string& column = "") {
     Build(ColouredMatrixDefinition(),
           "Window { Title( \"Sales\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 700 ) "
@@ -106,11 +80,6 @@ protected:
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
-  XiBrMatrixListImp& Matrix() const {
-    const XiControl control = window_->GetInterface()->FindControl(20);
-    EXPECT_TRUE(control && control->IsKindOf(XiBrMatrixListImp::StaticClassId())) << "no matrix list";
-    return static_cast<XiBrMatrixListImp&>(*control);
-  }
   //! The request the matrix answers for the cell of the visible row and the list's column.
   XiCellRequest Cell(int32_t row, int32_t column) const {
     XiCellRequest request;
@@ -120,9 +89,6 @@ protected:
     Matrix().OnCellRequest(XiControl(&Matrix()), request);
     return request;
   }
-
-  XiHandle<XiDbCDM2TableImp> months_;
-  XiHandle<XiDbCDM2TableImp> sales_;
 };
 
 //! The colours every cell of the list asks for: row, column, its text, foreground and background.

@@ -7,9 +7,8 @@
 // mouse resizes), the cells' check actions and the cells that show an
 // expression.
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
-#include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "client/browser/lists/XiBrSyncListSet.h"
-#include "client/browser/lists/tests/ListTestSupport.h"
+#include "client/browser/lists/tests/MatrixTestSupport.h"
 #include "core/XiStringTableList.h"
 #include "framework/lists/XiListDefView.h"
 #include "host/native/XinApp.h"
@@ -105,32 +104,13 @@ constexpr const char* kColumns = "Columns { Table( Shop.Months ) Own { Heading( 
 constexpr const char* kCells = "Cells { Table( Shop.Sales ) RowKey( Buyer ) ColumnKey( Period ) "
                                "Condition( Sales.Year = 2026 ) Cell { Value( Sales.Amount ) } } ";
 
-class XiBrMatrixListTest : public listtest::ListTest {
+class XiBrMatrixListTest : public matrixtest::MatrixTest {
 protected:
+  XiBrMatrixListTest() : MatrixTest({"Customer", "Month", "Year", "Amount"}) {}
   void SetUp() override {
-    ListTest::SetUp();
+    MatrixTest::SetUp();
     XiStringTableList::Catalogue().Add(std::make_unique<MatrixTexts>());
   }
-  void AddTables() override {
-    months_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
-        *shop_, "Months", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
-    sales_ = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Sales", shop_.Get()));
-    for (const char* field : {"Customer", "Month", "Year", "Amount"})
-      EXPECT_TRUE(sales_->AddField(dbtest::TypedField({field, XiTypeCode::LongInt}), true));
-    EXPECT_TRUE(sales_->AddKey(dbtest::PrimaryKey(*sales_, {"Customer", "Month", "Year"})));
-    (void)dbtest::Link(*sales_, {"Customer"}, *customers_, "Buyer");
-    (void)dbtest::Link(*sales_, {"Month"}, *months_, "Period");
-    EXPECT_TRUE(shop_->AddTable(XiDbTable(sales_.Get())));
-  }
-  void TearDown() override {
-    if (window_)
-      (void)window_->Close(true);
-    window_.Clear();
-    months_.Clear();
-    sales_.Clear();
-    ListTest::TearDown();
-  }
-
   //! Ada and Blaise; January and March; Ada sold 10 in January 2026 and 99 in January 2025.
   void Fill() {
     Insert(1, "Ada", "London");
@@ -180,25 +160,12 @@ protected:
       return sales_->ReadByKey(*sales_->IndexAt(0), *key, *row, false) && sales_->DeleteRow(*row, XiHandleBase());
     });
   }
-  template <class Change>
-  void Write(Change change) {
-    ASSERT_TRUE(shop_->BeginTransaction(false));
-    ASSERT_TRUE(change()) << dbtest::ErrorLine(shop_->GetErrorRef());
-    ASSERT_TRUE(shop_->CommitTransaction(true));
-    browsertest::Pump();
-  }
-
   void OpenMatrix(const std::string& list, const std::string& more = "") {
     Build(MatrixDefinition(), "Window { Title( \"Sales\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 700 ) "
                               "Matrix { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 660 ) " +
                                   list + " } " + more + " }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
-  }
-  XiBrMatrixListImp& Matrix() const {
-    const XiControl control = window_->GetInterface()->FindControl(20);
-    EXPECT_TRUE(control && control->IsKindOf(XiBrMatrixListImp::StaticClassId())) << "no matrix list";
-    return static_cast<XiBrMatrixListImp&>(*control);
   }
   //! The headings of the list's columns, joined by "|".
   std::string Headings() const {
@@ -240,9 +207,6 @@ protected:
     ASSERT_TRUE(focus);
     xi_set_sel(focus->GetXiObject(), 0, 32000);
   }
-
-  XiHandle<XiDbCDM2TableImp> months_;
-  XiHandle<XiDbCDM2TableImp> sales_;
 };
 
 // ---- the definition

@@ -1,0 +1,58 @@
+// The fixture of the matrix list tests: beside the list tests' Customers, a Months table and a
+// Sales table keyed by all of its fields but the last (the amount), linked to both as "Buyer"
+// and "Period"; changes written in their own transactions; the window's matrix list, id 20.
+#pragma once
+
+#include "client/browser/lists/matrix/XiBrMatrixList.h"
+#include "client/browser/lists/tests/ListTestSupport.h"
+
+#include <utility>
+#include <vector>
+
+namespace matrixtest {
+
+class MatrixTest : public listtest::ListTest {
+protected:
+  //! The fields of Sales, all long integers: the key's first, the amount last.
+  explicit MatrixTest(std::vector<const char*> saleFields) : saleFields_(std::move(saleFields)) {}
+
+  void AddTables() override {
+    months_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
+        *shop_, "Months", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+    sales_ = XiHandle<XiDbCDM2TableImp>(new XiDbCDM2TableImp("Sales", shop_.Get()));
+    for (const char* field : saleFields_)
+      EXPECT_TRUE(sales_->AddField(dbtest::TypedField({field, XiTypeCode::LongInt}), true));
+    EXPECT_TRUE(sales_->AddKey(dbtest::PrimaryKey(*sales_, {saleFields_.begin(), saleFields_.end() - 1})));
+    (void)dbtest::Link(*sales_, {"Customer"}, *customers_, "Buyer");
+    (void)dbtest::Link(*sales_, {"Month"}, *months_, "Period");
+    EXPECT_TRUE(shop_->AddTable(XiDbTable(sales_.Get())));
+  }
+  void TearDown() override {
+    if (window_)
+      (void)window_->Close(true);
+    window_.Clear();
+    months_.Clear();
+    sales_.Clear();
+    ListTest::TearDown();
+  }
+  template <class Change>
+  void Write(Change change) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    ASSERT_TRUE(change()) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+    browsertest::Pump();
+  }
+  XiBrMatrixListImp& Matrix() const {
+    const XiControl control = window_->GetInterface()->FindControl(20);
+    EXPECT_TRUE(control && control->IsKindOf(XiBrMatrixListImp::StaticClassId())) << "no matrix list";
+    return static_cast<XiBrMatrixListImp&>(*control);
+  }
+
+  XiHandle<XiDbCDM2TableImp> months_;
+  XiHandle<XiDbCDM2TableImp> sales_;
+
+private:
+  std::vector<const char*> saleFields_;
+};
+
+} // namespace matrixtest
