@@ -130,6 +130,9 @@ XiBrApplication::~XiBrApplication() {
   context.Clear();
   if (theApplication == this) {
     theApplication = nullptr;
+    // The PDF printers that the start registered go with the application: a later application in
+    // the same process would otherwise print through them on a printer of that name.
+    XiBrPdfPrinterNamesRelease();
     SetArgumentMaker(nullptr);
     SetScopeMaker(nullptr);
     SetLastScriptError(XiError());
