@@ -5,6 +5,7 @@
 #include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
@@ -132,6 +133,12 @@ void XiTestHost::AnswerRecords(XI_EVENT* event, int32_t count) {
   case XIE_GET_PREV: AnswerNeighbourRecord(event, count); break;
   default: break;
   }
+}
+
+XI_OBJ* XiTestHost::Cell(XI_OBJ* list, int32_t row, int32_t column) {
+  XI_OBJ* cell = xi_list_cell_next(list->v.list);
+  cell->v.cell = XI_CELL_PART{row, column, 0};
+  return cell;
 }
 
 // The font configuration library keeps caches for the process's life.

@@ -48,6 +48,8 @@ public:
   //! number, the first and last records are 1 and count, the percentage 0, the neighbours as
   //! AnswerNeighbourRecord gives them; other events are left alone.
   static void AnswerRecords(XI_EVENT* event, int32_t count);
+  //! The list's cell ring record set to the cell at row and column of the list object.
+  static XI_OBJ* Cell(XI_OBJ* list, int32_t row, int32_t column);
 
 private:
   std::unique_ptr<CROVEDOApp> app_;

@@ -261,11 +261,7 @@ protected:
     data->cell_ring[data->current_cell].v.cell = XI_CELL_PART{row, column, 0};
   }
   //! A cell of the list at the position (a ring record).
-  XI_OBJ* Cell(int32_t row, int32_t column) {
-    XI_OBJ* cell = xi_list_cell_next(list_->v.list);
-    cell->v.cell = XI_CELL_PART{row, column, 0};
-    return cell;
-  }
+  XI_OBJ* Cell(int32_t row, int32_t column) { return XiTestHost::Cell(list_, row, column); }
   LM_RECORD* Lm() { return list_->v.list->lm; }
 
   XiTestHost host_;

@@ -5,6 +5,7 @@
 
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "resources/project/XiResProject.h"
 
 #include <utility>
 #include <vector>
@@ -53,6 +54,20 @@ protected:
 
 private:
   std::vector<const char*> saleFields_;
+};
+
+//! A project in memory that holds no resource and counts the pop-up menus asked of it.
+class MenuCountingProject : public XiResProjectImp {
+public:
+  explicit MenuCountingProject(const XiError& sink)
+      : XiResProjectImp(XiString("memory/menus"), sink, XiString(), XiString(), XiString(), XiString()) {}
+  XiResource GetResource(const XiString&, int32_t typeId, const XiString&, bool) override {
+    if (typeId == kPopupMenuKind)
+      ++menusAsked;
+    return XiResource();
+  }
+  static constexpr int32_t kPopupMenuKind = 3627;
+  int32_t menusAsked = 0;
 };
 
 } // namespace matrixtest

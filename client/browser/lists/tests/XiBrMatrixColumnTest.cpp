@@ -160,20 +160,6 @@ TEST_F(XiBrMatrixColumnTest, AColourItemReadingAWindowValueAsksForItsCellsAgainW
 
 // ---- a context click on a data column's heading
 
-//! A project in memory that holds no resource and counts the pop-up menus asked of it.
-class HeadingMenuProject : public XiResProjectImp {
-public:
-  explicit HeadingMenuProject(const XiError& sink)
-      : XiResProjectImp(XiString("memory/heading-menus"), sink, XiString(), XiString(), XiString(), XiString()) {}
-  XiResource GetResource(const XiString&, int32_t typeId, const XiString&, bool) override {
-    if (typeId == kPopupMenuKind)
-      ++menusAsked;
-    return XiResource();
-  }
-  static constexpr int32_t kPopupMenuKind = 3627;
-  int32_t menusAsked = 0;
-};
-
 struct HeadingClickCase {
   const char* name;
   const char* column;   //!< the column template's own properties added
@@ -201,7 +187,7 @@ protected:
 };
 
 TEST_P(XiBrMatrixHeadingClickTest, OnlyTheColumnsOwnMenuIsShown) {
-  const XiResProject project(new HeadingMenuProject(XiError(new XiErrorImp())));
+  const XiResProject project(new matrixtest::MenuCountingProject(XiError(new XiErrorImp())));
   application_->UseProject(project);
   Fill();
   OpenMatrix("Value( Sales.Amount )", "Menu( ListMenu )", GetParam().column);
@@ -216,7 +202,7 @@ TEST_P(XiBrMatrixHeadingClickTest, OnlyTheColumnsOwnMenuIsShown) {
   event.point.v = int16_t((heading.top + heading.bottom) / 2);
   march.OnContextClick(event);
   browsertest::Pump();
-  EXPECT_EQ(static_cast<HeadingMenuProject&>(*project).menusAsked, GetParam().menus);
+  EXPECT_EQ(static_cast<matrixtest::MenuCountingProject&>(*project).menusAsked, GetParam().menus);
   const XiControl focus = window_->GetInterface()->GetFocusControl();
   ASSERT_TRUE(focus && focus->IsKindOf(XiCellImp::StaticClassId()));
   EXPECT_EQ(static_cast<XiCellImp&>(*focus).GetColumnNumber(), GetParam().focusColumn);

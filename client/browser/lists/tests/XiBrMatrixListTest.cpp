@@ -817,20 +817,6 @@ TEST_F(XiBrMatrixRowMenuTest, AClickedDataColumnHeadingTakesTheFocusIntoThatColu
   EXPECT_TRUE(FocusIsCell(1, 2)) << "the focus row, in the clicked column";
 }
 
-//! A project in memory that holds no resource and counts the pop-up menus asked of it.
-class MenuCountingProject : public XiResProjectImp {
-public:
-  explicit MenuCountingProject(const XiError& sink)
-      : XiResProjectImp(XiString("memory/menus"), sink, XiString(), XiString(), XiString(), XiString()) {}
-  XiResource GetResource(const XiString&, int32_t typeId, const XiString&, bool) override {
-    if (typeId == kPopupMenuKind)
-      ++menusAsked;
-    return XiResource();
-  }
-  static constexpr int32_t kPopupMenuKind = 3627;
-  int32_t menusAsked = 0;
-};
-
 struct HeadingMenuCase {
   const char* name;
   int32_t focusColumn; //!< the column of row 1 that holds the focus
@@ -849,7 +835,7 @@ class XiBrMatrixHeadingMenuTest : public XiBrMatrixRowMenuTest,
                                   public ::testing::WithParamInterface<HeadingMenuCase> {};
 
 TEST_P(XiBrMatrixHeadingMenuTest, AClickedHeadingShowsTheMenuOnlyWhereTheColumnCanHoldTheFocus) {
-  const XiResProject project(new MenuCountingProject(XiError(new XiErrorImp())));
+  const XiResProject project(new matrixtest::MenuCountingProject(XiError(new XiErrorImp())));
   application_->UseProject(project);
   Fill();
   OpenWithHeadingMenus();
@@ -857,7 +843,7 @@ TEST_P(XiBrMatrixHeadingMenuTest, AClickedHeadingShowsTheMenuOnlyWhereTheColumnC
   XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
   march.SetAttribute(GetParam().attribute, GetParam().on);
   ClickHeading(march);
-  EXPECT_EQ(static_cast<MenuCountingProject&>(*project).menusAsked, GetParam().menus);
+  EXPECT_EQ(static_cast<matrixtest::MenuCountingProject&>(*project).menusAsked, GetParam().menus);
   EXPECT_TRUE(FocusIsCell(1, GetParam().focusColumn)) << "the focus stays";
 }
 
