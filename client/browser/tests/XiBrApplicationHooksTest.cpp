@@ -111,6 +111,17 @@ TEST_F(XiBrApplicationHooksTest, ThePdfPrinterTheDefinitionNamesReplacesAnEarlie
   EXPECT_TRUE(RegisteredNames().empty());
 }
 
+// A later application in the same process must print on a printer of the sample's name through
+// the queue, not through the set-up routine of an application that has ended.
+TEST_F(XiBrApplicationHooksTest, TheApplicationsEndReleasesThePdfPrintersItsStartRegistered) {
+  {
+    HookApplication application;
+    application.Start(nullptr);
+    ASSERT_EQ(RegisteredNames(), (std::vector<std::string>{"Kestravane PDF Generator", "KrPdf"}));
+  }
+  EXPECT_TRUE(RegisteredNames().empty());
+}
+
 int waitCursors = 0;
 void CountWaitCursor() { ++waitCursors; }
 
