@@ -30,6 +30,11 @@ void ReportTableError(XiDbTableImp* table) {
   error->Clear();
 }
 
+void ListProcessPending() {
+  if (XiBrApplication* application = XiBrApplication::Instance())
+    application->Refresh();
+}
+
 // ---- the new-row line
 
 namespace {
@@ -250,8 +255,7 @@ bool XiBrListImp::OnRowEnter(int32_t row) {
     return true;
   // The actions see the window as the entered row left it: the application's pending work (the window's
   // refresh, the lists' resyncs) is done first.
-  if (XiBrApplication* application = XiBrApplication::Instance())
-    application->Refresh();
+  ListProcessPending();
   (void)enterRowActions_.ExecuteIfSet(*context_, XiValue());
   return true;
 }
