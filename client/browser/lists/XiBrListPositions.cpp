@@ -298,8 +298,11 @@ bool XiBrListImp::FocusRow(int32_t row) {
     target = leftOfView;
   if (target < 0)
     return OnRowEnter(row);
-  // The application's pending work runs with the focus move itself (the interface's focus events).
-  return FocusCell(row, target);
+  if (!FocusCell(row, target))
+    return false;
+  // The window follows the row just entered before the caller goes on.
+  ListProcessPending();
+  return true;
 }
 
 bool XiBrListImp::StoreRowGroup(XiDbRowGroupImp& group, bool newRow) {

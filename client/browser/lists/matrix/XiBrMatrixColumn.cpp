@@ -381,6 +381,9 @@ bool XiBrMatrixCellImp::OnFocusEnter(const XiControl& control) {
   XiBrMatrixListImp* list = MatrixList();
   XiBrListRow* record = list && !IsRowOutside() ? list->RecordAtRow(GetRowNumber()) : nullptr;
   const XiDbRow main = record && record->position ? record->position->GetMainRow() : XiDbRow();
+  // The cell's record is made current before the browser cell's own focus-enter, which shows the cell's value
+  // and names the field that typing goes into: entered first, it would show and edit the cells row group,
+  // which holds whichever cell was drawn last, and the typed value would land outside the edited record.
   if (column && list && main && column->GetKeyRow() && list->GetCellsRowGroup()) {
     // The cells key row holds the cell's record (or its key, when there is none yet) before it becomes current.
     if (!list->LocateCellRecord(*main, *column->GetKeyRow()))
