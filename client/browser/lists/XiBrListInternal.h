@@ -14,6 +14,9 @@
 //! The attribute of columns whose cells take no focus.
 inline constexpr int32_t kListNoFocusColumn = 0x4000;
 
+//! The application's pending work (the windows follow the changes made so far); nothing without one.
+void ListProcessPending();
+
 //! The list manager of a created list; null before creation.
 inline LM_RECORD* ListManagerOf(const XiControlImp& list) {
   XI_OBJ* object = list.GetXiObject();

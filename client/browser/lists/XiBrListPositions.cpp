@@ -30,6 +30,11 @@ void ReportTableError(XiDbTableImp* table) {
   error->Clear();
 }
 
+void ListProcessPending() {
+  if (XiBrApplication* application = XiBrApplication::Instance())
+    application->Refresh();
+}
+
 // ---- the new-row line
 
 namespace {
@@ -250,8 +255,7 @@ bool XiBrListImp::OnRowEnter(int32_t row) {
     return true;
   // The actions see the window as the entered row left it: the application's pending work (the window's
   // refresh, the lists' resyncs) is done first.
-  if (XiBrApplication* application = XiBrApplication::Instance())
-    application->Refresh();
+  ListProcessPending();
   (void)enterRowActions_.ExecuteIfSet(*context_, XiValue());
   return true;
 }
@@ -294,8 +298,11 @@ bool XiBrListImp::FocusRow(int32_t row) {
     target = leftOfView;
   if (target < 0)
     return OnRowEnter(row);
-  // The application's pending work runs with the focus move itself (the interface's focus events).
-  return FocusCell(row, target);
+  if (!FocusCell(row, target))
+    return false;
+  // The window follows the row just entered before the caller goes on.
+  ListProcessPending();
+  return true;
 }
 
 bool XiBrListImp::StoreRowGroup(XiDbRowGroupImp& group, bool newRow) {

@@ -100,31 +100,10 @@ XiHandle<XiBrMatrixColumnImp> XiBrMatrixColumnImp::MakeDataColumn(const XiDbRowI
   const XiHandle<XiBrMatrixColumnImp> column(static_cast<XiBrMatrixColumnImp*>(copy.Get()));
   column->keyRow_ = XiDbRowImp::MakeCopyWithValues(row);
   column->headingBitmaps_ = headingBitmaps_;
-  if (!IsBoundToField())
-    column->cellExpression_.InitCopy(GetValueArgument());
+  // An expression's texts are as long as each value's text is.
+  if (column->ShowsExpression())
+    column->variableLength_ = 1;
   return column;
-}
-
-void XiBrMatrixColumnImp::BindCellExpression() {
-  XiBrMatrixListImp* list = GetMatrixList();
-  if (!cellExpression_.GetSourceExpression() || !list || !list->GetCellsRowGroup())
-    return;
-  if (!cellExpression_.Bind(list->GetCellsRowGroup()->GetContext())) {
-    cellExpression_.SetExpression(XiExpr());
-    return;
-  }
-  // The texts are the expression's: as long as each value's text is.
-  variableLength_ = 1;
-}
-
-void XiBrMatrixColumnImp::FormatCell(XiCellRequest& request, XiBrListRow& row) {
-  XiBrColumnImp::FormatCell(request, row);
-  XiBrMatrixListImp* list = GetMatrixList();
-  if (!IsOpened() || !ShowsExpression() || !list || !list->GetCellsRowGroup())
-    return;
-  const XiValue value = cellExpression_.Evaluate(list->GetCellsRowGroup()->GetContext(), false);
-  if (value)
-    ShowValueText(request, value);
 }
 
 bool XiBrMatrixColumnImp::ValidateValue(int32_t, const XiValue& previous) {
@@ -143,9 +122,7 @@ void XiBrMatrixColumnImp::OnContextChanged(const XiVariableList& changes) {
     return;
   // 2: every cell reads the changed values; 1: only the current record's, the cell being edited.
   XiResVariableContextImp* current = &list->GetCellsEditRows()->GetContext();
-  int32_t reach = CellReach(changes, *context, current);
-  if (ShowsExpression() && reach < 2)
-    reach = std::max(reach, cellExpression_.DependsOn(changes, *context, current));
+  const int32_t reach = CellReach(changes, *context, current);
   if (reach == 0)
     return;
   int32_t index = 0;
@@ -287,6 +264,8 @@ void XiBrMatrixColumnImp::OnContextClick(XiPointEvent& event) {
       XinBeep();
       return;
     }
+    // The window shows what the focus move changed before the menu holds the user.
+    ListProcessPending();
   }
   (void)XiBrShowContextMenu(*this, GetHeadingMenuName(), &event.point);
 }
@@ -321,12 +300,14 @@ XiBitmap XiBrMatrixColumnImp::PickHeadingBitmap(XiExprContextImp& context) {
 }
 
 void XiBrMatrixColumnImp::BindTemplate(XiExprContextImp& context) {
-  for (XiResActionArgument* argument : {&headingExpression_, &tooltipExpression_}) {
-    if (argument->GetSourceExpression() && !argument->Bind(context))
-      argument->SetExpression(XiExpr());
-  }
+  const auto bindOrDrop = [&](XiResActionArgument& argument) {
+    if (argument.GetSourceExpression() && !argument.Bind(context))
+      argument.SetExpression(XiExpr());
+  };
+  bindOrDrop(headingExpression_);
   for (const XiHandle<XiBrCellExpressionBitmapImp>& rule : headingBitmaps_)
     rule->Bind(context);
+  bindOrDrop(tooltipExpression_);
 }
 
 bool XiBrMatrixColumnImp::HeadingDependsOn(const XiVariableList& changes, XiExprContextImp& context) {
@@ -400,6 +381,9 @@ bool XiBrMatrixCellImp::OnFocusEnter(const XiControl& control) {
   XiBrMatrixListImp* list = MatrixList();
   XiBrListRow* record = list && !IsRowOutside() ? list->RecordAtRow(GetRowNumber()) : nullptr;
   const XiDbRow main = record && record->position ? record->position->GetMainRow() : XiDbRow();
+  // The cell's record is made current before the browser cell's own focus-enter, which shows the cell's value
+  // and names the field that typing goes into: entered first, it would show and edit the cells row group,
+  // which holds whichever cell was drawn last, and the typed value would land outside the edited record.
   if (column && list && main && column->GetKeyRow() && list->GetCellsRowGroup()) {
     // The cells key row holds the cell's record (or its key, when there is none yet) before it becomes current.
     if (!list->LocateCellRecord(*main, *column->GetKeyRow()))

@@ -73,13 +73,9 @@ public:
   //! The cells' scope is the list's cells row group: the cell's record is located there when its value is
   //! asked for (before the cell's items are tested); the cell being edited puts the edited record there.
   bool LoadCellScope(XiBrListRow& row) override;
-  //! The browser column's text of a bound field; a data column whose 3022 is an expression shows that
-  //! expression evaluated on the cells record located for the cell (the list locates it first).
-  void FormatCell(XiCellRequest& request, XiBrListRow& row) override;
-  //! Binds the cells' expression in the list's cells row group: the cells record's fields and, through
-  //! its parent, the window's names.
-  void BindCellExpression();
-  bool ShowsExpression() const { return !IsBoundToField() && bool(cellExpression_.GetExpression()); }
+  //! The 3022 names no field of the cells table: the cells show it evaluated on the cells record located
+  //! for the cell (the list locates it first), bound in the cells row group with the column's expressions.
+  bool ShowsExpression() const { return !IsBoundToField() && bool(GetValueArgument().GetSourceExpression()); }
   //! The check actions before an edit of the cell is accepted, in the window's context: the value before
   //! the edit into the value variable, a Boolean result true; an abort, or a return with the result false,
   //! refuses the edit. True without check actions.
@@ -115,7 +111,6 @@ private:
   XiDbRow keyRow_;
   std::vector<XiHandle<XiBrCellExpressionBitmapImp>> headingBitmaps_;
   XiResActionArgument tooltipExpression_;
-  XiResActionArgument cellExpression_; //!< a data column's 3022 when it names no field
 };
 
 //! The matrix list's first column: a browser column over the row view whose cells take no focus.

@@ -201,7 +201,6 @@ void XiBrMatrixListImp::AddColumnForRecord(const XiDbRowImp& row, bool noPlaceme
   // dependency tests the edited one.
   if (XiBrContextImp* context = GetContext())
     column->BindExpressions(*context, cellsRowGroup_.Get(), cellsEditRows_.Get());
-  column->BindCellExpression();
   AddChild(XiControl(column.Get()));
   if (!noPlacement)
     PlaceColumn(*column);

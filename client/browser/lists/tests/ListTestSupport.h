@@ -295,7 +295,13 @@ public:
   }
   //! The project the application reads its resources (pop-up menus among them) from.
   void UseProject(const XiResProject& project) { mainProject = project; }
+  //! Counted: the application's pending work done.
+  void Refresh() override {
+    ++refreshes;
+    XiBrApplication::Refresh();
+  }
   std::vector<std::string> notes;
+  int32_t refreshes = 0;
 };
 
 //! On a started offscreen host, the application with the file database "Shop" (in a temporary

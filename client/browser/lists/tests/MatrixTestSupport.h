@@ -62,12 +62,17 @@ public:
   explicit MenuCountingProject(const XiError& sink)
       : XiResProjectImp(XiString("memory/menus"), sink, XiString(), XiString(), XiString(), XiString()) {}
   XiResource GetResource(const XiString&, int32_t typeId, const XiString&, bool) override {
-    if (typeId == kPopupMenuKind)
+    if (typeId == kPopupMenuKind) {
       ++menusAsked;
+      if (refreshes)
+        refreshesAtMenu = *refreshes;
+    }
     return XiResource();
   }
   static constexpr int32_t kPopupMenuKind = 3627;
   int32_t menusAsked = 0;
+  const int32_t* refreshes = nullptr; //!< the application's count of pending work done
+  int32_t refreshesAtMenu = -1;
 };
 
 } // namespace matrixtest

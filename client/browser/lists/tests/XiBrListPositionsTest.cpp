@@ -310,6 +310,16 @@ TEST_F(ListPositionsTest, FocusRowPutsTheFocusIntoTheRowsFirstCell) {
   EXPECT_TRUE(List().HasFocusInList());
 }
 
+TEST_F(ListPositionsTest, FocusRowDoesTheApplicationsPendingWorkOnceTheFocusMoved) {
+  Fill();
+  Open(kColumns);
+  const int32_t row = RowOf("Carl");
+  ASSERT_GE(row, 0);
+  const int32_t before = application_->refreshes;
+  ASSERT_TRUE(List().FocusRow(row));
+  EXPECT_GT(application_->refreshes, before);
+}
+
 } // namespace
 
 } // namespace XiBrListPositionsTest

@@ -158,6 +158,80 @@ TEST_F(XiBrMatrixColumnTest, AColourItemReadingAWindowValueAsksForItsCellsAgainW
   EXPECT_EQ(shownColours(), (std::vector<int32_t>{255, 0, 0}));
 }
 
+// ---- the template's heading expressions and the cells' expression
+
+//! Window (4000) with a Matrix (3620) whose column template has a tooltip (1754) and heading bitmap rules (3606).
+const XiResCompositeProperty& HeadingRulesMatrixDefinition() {
+  static const XiResCompositeProperty root = [] {
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
+    const XiResCompositeProperty matrix = composite(window, "Matrix", 3620);
+    listtest::AddPlacement(matrix);
+    const XiResCompositeProperty rows = composite(matrix, "Rows", 3616);
+    value(rows, "Table", 2033, XiResKind::Name);
+    value(composite(rows, "Own", 3619), "Value", 3022, XiResKind::Expression);
+    const XiResCompositeProperty columns = composite(matrix, "Columns", 3617);
+    value(columns, "Table", 2033, XiResKind::Name);
+    const XiResCompositeProperty columnOwn = composite(columns, "Own", 3619);
+    value(columnOwn, "Heading", 1065, XiResKind::Expression);
+    value(columnOwn, "Tooltip", 1754, XiResKind::Expression);
+    value(composite(columnOwn, "Picture", 3606), "Condition", 3022, XiResKind::Expression);
+    const XiResCompositeProperty cells = composite(matrix, "Cells", 3618);
+    value(cells, "Table", 2033, XiResKind::Name);
+    value(cells, "RowKey", 3612, XiResKind::Name);
+    value(cells, "ColumnKey", 3613, XiResKind::Name);
+    value(composite(cells, "Cell", 3123), "Value", 3022, XiResKind::Expression);
+    return top;
+  }();
+  return root;
+}
+
+class XiBrMatrixTemplateTest : public XiBrMatrixColumnTest {
+protected:
+  void OpenRules(const std::string& own, const std::string& cell) {
+    Build(HeadingRulesMatrixDefinition(),
+          "Window { Title( \"Sales\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 700 ) "
+          "Matrix { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 660 ) "
+          "Rows { Table( Shop.Customers ) Own { Value( Customers.Name ) } } "
+          "Columns { Table( Shop.Months ) Own { " + own + " } } "
+          "Cells { Table( Shop.Sales ) RowKey( Buyer ) ColumnKey( Period ) Cell { " + cell + " } } } }");
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+    browsertest::Pump();
+  }
+};
+
+TEST_F(XiBrMatrixTemplateTest, TheHeadingThenTheBitmapRulesThenTheTooltipAreBound) {
+  Fill();
+  OpenRules("Heading( FirstUnknown ) Picture { Condition( SecondUnknown ) } Tooltip( ThirdUnknown )",
+            "Value( Sales.Amount )");
+  const std::string reported = Reported();
+  const size_t heading = reported.find("FirstUnknown");
+  const size_t rule = reported.find("SecondUnknown");
+  const size_t tooltip = reported.find("ThirdUnknown");
+  ASSERT_NE(heading, std::string::npos) << reported;
+  ASSERT_NE(rule, std::string::npos) << reported;
+  ASSERT_NE(tooltip, std::string::npos) << reported;
+  EXPECT_LT(heading, rule) << reported;
+  EXPECT_LT(rule, tooltip) << reported;
+}
+
+TEST_F(XiBrMatrixTemplateTest, AnExpressionOfTheCellsIsEvaluatedOncePerCell) {
+  Fill();
+  AddVariable("Asked", XiValue::InitFromLong(0));
+  OpenRules("Heading( Months.Name )", "Value( Sales.Amount + 0 * ( Asked += 1 ) )");
+  ASSERT_EQ(Reported(), "");
+  ASSERT_EQ(Matrix().DataColumns().size(), 2u);
+  const XiResVariable asked = application_->GetContext()->FindVariable(XiString("Asked"));
+  ASSERT_TRUE(asked);
+  XiValue count = asked->GetValue();
+  count.CopyFrom(XiValue::InitFromLong(0));
+  const XiCellRequest request = Cell(0, 1);
+  EXPECT_EQ(std::string(request.text.GetText()), "10");
+  EXPECT_EQ(asked->GetValue().AsLong(), 1);
+}
+
 // ---- a context click on a data column's heading
 
 struct HeadingClickCase {
@@ -206,6 +280,28 @@ TEST_P(XiBrMatrixHeadingClickTest, OnlyTheColumnsOwnMenuIsShown) {
   const XiControl focus = window_->GetInterface()->GetFocusControl();
   ASSERT_TRUE(focus && focus->IsKindOf(XiCellImp::StaticClassId()));
   EXPECT_EQ(static_cast<XiCellImp&>(*focus).GetColumnNumber(), GetParam().focusColumn);
+}
+
+TEST_F(XiBrMatrixHeadingClickTest, ThePendingWorkIsDoneAfterTheFocusMovedAndBeforeTheMenu) {
+  const XiResProject project(new matrixtest::MenuCountingProject(XiError(new XiErrorImp())));
+  auto& menus = static_cast<matrixtest::MenuCountingProject&>(*project);
+  menus.refreshes = &application_->refreshes;
+  application_->UseProject(project);
+  Fill();
+  OpenMatrix("Value( Sales.Amount )", "", "HeadingMenu( Months )");
+  ASSERT_EQ(Matrix().DataColumns().size(), 2u);
+  ASSERT_TRUE(Matrix().FocusCell(0, 1));
+  browsertest::Pump();
+  XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
+  XinRect heading{};
+  xi_column_heading_rect(march.GetXiObject(), &heading);
+  XiPointEvent event;
+  event.point.h = int16_t((heading.left + heading.right) / 2);
+  event.point.v = int16_t((heading.top + heading.bottom) / 2);
+  const int32_t before = application_->refreshes;
+  march.OnContextClick(event);
+  ASSERT_EQ(menus.menusAsked, 1);
+  EXPECT_GT(menus.refreshesAtMenu, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixHeadingClickTest, ::testing::ValuesIn(kHeadingClickCases),
