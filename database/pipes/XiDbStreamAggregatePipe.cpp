@@ -17,14 +17,28 @@ XiDbStreamAggregatePipeImp::XiDbStreamAggregatePipeImp(const XiDbPipe& input, co
   hasAverage_ = hasAverage ? 1 : 0;
 }
 
+int32_t XiDbStreamAggregatePipeImp::GetRecordCount() { return complete_ ? static_cast<int32_t>(made_.size()) : -1; }
+
 XiDbRecord& XiDbStreamAggregatePipeImp::First(XiDbRecord& record) {
+  replaying_ = complete_;
+  if (replaying_) {
+    replayed_ = 0;
+    return record = made_.empty() ? XiDbRecord() : made_.front();
+  }
+  made_.clear();
   pending_ = XiDbRecord();
   if (input_)
     input_->First(pending_);
   return NextGroup(record);
 }
 
-XiDbRecord& XiDbStreamAggregatePipeImp::Next(XiDbRecord& record) { return NextGroup(record); }
+XiDbRecord& XiDbStreamAggregatePipeImp::Next(XiDbRecord& record) {
+  if (!replaying_)
+    return NextGroup(record);
+  if (replayed_ >= made_.size() || ++replayed_ == made_.size())
+    return record = XiDbRecord();
+  return record = made_[replayed_];
+}
 
 bool XiDbStreamAggregatePipeImp::SameGroup() const {
   for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i)
@@ -34,8 +48,10 @@ bool XiDbStreamAggregatePipeImp::SameGroup() const {
 }
 
 XiDbRecord& XiDbStreamAggregatePipeImp::NextGroup(XiDbRecord& record) {
-  if (!pending_ || !rowGroup_)
+  if (!pending_ || !rowGroup_) {
+    complete_ = 1;
     return record = XiDbRecord();
+  }
   const XiResVariableContext context = probe_->GetMemberScope();
   pending_->CopyToRowGroup(*rowGroup_);
   TakeGroupValues(*group_);
@@ -49,7 +65,8 @@ XiDbRecord& XiDbStreamAggregatePipeImp::NextGroup(XiDbRecord& record) {
   }
   if (hasAverage_ && countColumn_ >= 0)
     DivideAverages(*group_, countColumn_);
-  return record = XiDbRecord(new XiDbMemoryRecordImp(*group_));
+  made_.push_back(XiDbRecord(new XiDbMemoryRecordImp(*group_)));
+  return record = made_.back();
 }
 
 void XiDbStreamAggregatePipeImp::WritePlan(int32_t level) {

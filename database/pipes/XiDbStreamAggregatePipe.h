@@ -4,6 +4,11 @@
 // whole input nor every group: no look-up finds a record's group, equal
 // group values simply follow each other.
 //
+// The group records of a traversal that reached the end are kept (one per
+// group, in order): a later First replays them rather than reading the
+// input again, as the memory aggregate does, so a loops join that walks its
+// inner input once per outer record reads the aggregate's input once.
+//
 // It gives what the memory aggregate gives over the same input (the same
 // group records, ascending on the group columns, nulls first) only when the
 // input's order puts equal group values together in that order; the planner
@@ -13,6 +18,8 @@
 
 #include "database/pipes/XiDbMemorySortPipe.h"
 
+#include <vector>
+
 class XiDbStreamAggregatePipeImp : public XiDbMemoryAggregatePipeImp {
   XI_CHAINED_IDENTITY(XiDbStreamAggregatePipeImp, XiDbMemoryAggregatePipeImp)
 public:
@@ -21,8 +28,8 @@ public:
                              const XiHandle<XiDbAggregateListImp>& aggregates, const XiDbRowGroup& rowGroup);
   ~XiDbStreamAggregatePipeImp() override = default;
 
-  //! -1: the groups are known only once read.
-  int32_t GetRecordCount() override { return -1; }
+  //! The number of groups once a traversal has reached the end, else -1.
+  int32_t GetRecordCount() override;
   XiDbRecord& First(XiDbRecord& record) override;
   XiDbRecord& Next(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
@@ -36,6 +43,10 @@ private:
   XiDbRow group_;          //!< the group being accumulated
   XiDbRow probe_;          //!< the group values of the input record read last
   XiDbRecord pending_;     //!< the first input record of the next group; empty at the end
+  std::vector<XiDbRecord> made_; //!< the group records made by the traversal, in order
+  size_t replayed_ = 0;          //!< while replaying: the place in made_ of the record delivered last
   int32_t countColumn_ = -1;
   uint8_t hasAverage_ = 0;
+  uint8_t complete_ = 0;  //!< made_ holds every group
+  uint8_t replaying_ = 0; //!< the traversal delivers made_
 };
