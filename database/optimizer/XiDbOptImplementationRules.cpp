@@ -82,9 +82,27 @@ XiDbOptRuleAlToHglImp::XiDbOptRuleAlToHglImp()
     : XiDbOptRuleImp(12, 1, PatternNode(new XiDbOptAggregateOpImp(), PatternLeaf(0)),
                      PatternNode(new XiDbOptMemoryAggregateOpImp(), PatternLeaf(0))) {}
 
+bool XiDbOptRuleAlToHglImp::MayStream(const XiDbOptExprImp& binding) {
+  const XiDbSortOrder& groups = OpOf<XiDbOptAggregateOpImp>(binding).GetGroupOrder();
+  if (!groups || groups->ColumnCount() == 0)
+    return false;
+  const XiDbOptGroup input = In(binding, 0)->GetOp()->GetLeafGroup();
+  const XiDbRowGroupImp* rowGroup = xidbopt::RowGroupOf(input.Get());
+  if (!rowGroup)
+    return false;
+  XiDbOptPositionList positions(10);
+  for (int32_t index = 0; index < groups->ColumnCount(); ++index)
+    positions.Append(groups->ColumnAt(index)->GetPosition());
+  return !xidbopt::HoldsText(*rowGroup, positions);
+}
+
 XiDbOptExpr XiDbOptRuleAlToHglImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
-                                                  int32_t&) const {
+                                                  int32_t& state) const {
   const auto& aggregate = OpOf<XiDbOptAggregateOpImp>(binding);
+  const bool stream = state == 1;
+  state = !stream && MayStream(binding) ? 1 : 0;
+  if (stream)
+    return Node(new XiDbOptStreamAggregateOpImp(aggregate.GetGroupOrder(), aggregate.GetAggregates()), In(binding, 0));
   return Node(new XiDbOptMemoryAggregateOpImp(aggregate.GetGroupOrder(), aggregate.GetAggregates()), In(binding, 0));
 }
 

@@ -6,7 +6,8 @@
 //    2 ToPhysicalProject   Project(L0)        ->  PhysicalProject(L0)
 //    6 Sort                L0                 ->  QSort(L0)
 //   11 ToHashDuplicates    RemoveDuplicates(L0) -> HashDuplicates(L0)
-//   12 AlToHgl             Aggregate(L0)      ->  MemoryAggregate(L0)
+//   12 AlToHgl             Aggregate(L0)      ->  MemoryAggregate(L0), and StreamAggregate(L0)
+//                                                 where no group column holds text
 //   17 SelectToIndexed     Select(Get, L0)    ->  IndexedFilter (no inputs)
 //
 // Each gives one substitute per binding. Substitutes share the binding's
@@ -57,9 +58,14 @@ class XiDbOptRuleAlToHglImp : public XiDbOptRuleImp {
   XI_CHAINED_IDENTITY(XiDbOptRuleAlToHglImp, XiDbOptRuleImp)
 public:
   XiDbOptRuleAlToHglImp();
-  //! Shares the aggregate's group order and aggregate list.
+  //! The memory aggregate (state 0), then, where MayStream, the streaming one
+  //! (state 1); each shares the aggregate's group order and aggregate list.
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
                              int32_t& state) const override;
+
+  //! Group columns, none of which holds text: texts group without regard to
+  //! case, and no order a plan delivers brings their case variants together.
+  static bool MayStream(const XiDbOptExprImp& binding);
 };
 
 class XiDbOptRuleSelectToIndexedImp : public XiDbOptRuleImp {

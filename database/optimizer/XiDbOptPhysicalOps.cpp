@@ -5,6 +5,7 @@
 #include "database/pipes/XiDbIndexScanPipe.h"
 #include "database/pipes/XiDbJoinPipes.h"
 #include "database/pipes/XiDbMemorySortPipe.h"
+#include "database/pipes/XiDbStreamAggregatePipe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ XI_DEFINE_IDENTITY(XiDbOptLoopsJoinOpImp)
 XI_DEFINE_IDENTITY(XiDbOptMergeJoinOpImp)
 XI_DEFINE_IDENTITY(XiDbOptLoopsIndexJoinOpImp)
 XI_DEFINE_IDENTITY(XiDbOptMemoryAggregateOpImp)
+XI_DEFINE_IDENTITY(XiDbOptStreamAggregateOpImp)
 
 namespace {
 
@@ -554,4 +556,35 @@ XiDbPipe XiDbOptMemoryAggregateOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, cons
 void XiDbOptMemoryAggregateOpImp::Trace(int32_t level) const {
   XiDbOptTracePrintf("%sMemoryAggregate[%s]", XiDbOptIndent(level).GetText(),
                      XiDbOptAggregateText(groupOrder_, aggregates_).GetText());
+}
+
+// StreamAggregate ----------------------------------------------------------------------
+
+XiDbOptCost XiDbOptStreamAggregateOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                                     const XiDbOptLogicalPropList& inputs) const {
+  const double perRow = XiDbOptAggregateCount(GetAggregates()) * kCostAggregateApply;
+  return NewCost(InputCardinality(inputs, 0) * perRow + Cardinality(own) * kCostRowRead);
+}
+
+XiDbOptPhysicalProp XiDbOptStreamAggregateOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                                    const XiDbOptLogicalProp& inputProps,
+                                                                    int32_t input, bool& possible) const {
+  (void)XiDbOptMemoryAggregateOpImp::GetInputRequirement(required, inputProps, input, possible);
+  XiDbOptKeyProp order(new XiDbOptKeyPropImp());
+  for (int32_t index = 0; index < GetGroupOrder()->ColumnCount(); ++index)
+    order->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(GetGroupOrder()->ColumnAt(index)->GetPosition(), false)));
+  return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp(order, XiDbOptPhysicalPropImp::kSorted));
+}
+
+XiDbPipe XiDbOptStreamAggregateOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                                 const XiDbOptGroupList& inputs) const {
+  const XiDbPipe input = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  if (!input)
+    return XiDbPipe();
+  return XiDbPipe(new XiDbStreamAggregatePipeImp(input, GetGroupOrder(), GetAggregates(), XiDbRowGroup(&rowGroup)));
+}
+
+void XiDbOptStreamAggregateOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sStreamAggregate[%s]", XiDbOptIndent(level).GetText(),
+                     XiDbOptAggregateText(GetGroupOrder(), GetAggregates()).GetText());
 }

@@ -13,6 +13,9 @@
 //   LoopsIndexJoin    arity 1  the outer input's join values probed in an index
 //                              of the inner table, which is no input of its own
 //   MemoryAggregate   arity 1  groups and aggregates in memory
+//   StreamAggregate   arity 1  the same groups from an input sorted on the group
+//                              columns, one group at a time (numbers and other
+//                              values that are no text only)
 //
 // Pass-through with cover test: a required order passes to the input, and is
 // possible only when the input carries every column of it.
@@ -352,4 +355,26 @@ public:
 private:
   XiDbSortOrder groupOrder_; //!< empty: one group of every row
   XiDbAggregateList aggregates_;
+};
+
+class XiDbOptStreamAggregateOpImp : public XiDbOptMemoryAggregateOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptStreamAggregateOpImp, XiDbOptMemoryAggregateOpImp)
+public:
+  XiDbOptStreamAggregateOpImp() = default;
+  //! Shares both objects; the group order has at least one column.
+  XiDbOptStreamAggregateOpImp(const XiDbSortOrder& groupOrder, const XiDbAggregateList& aggregates)
+      : XiDbOptMemoryAggregateOpImp(groupOrder, aggregates) {}
+  ~XiDbOptStreamAggregateOpImp() override = default;
+
+  uint32_t GetHash() const override { return 251; }
+  XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptStreamAggregateOpImp(GetGroupOrder(), GetAggregates())); }
+  //! input x aggregates x aggregate-apply + own x row read: no group is looked up.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! The input ascending on the group columns; possible as for the memory aggregate.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sStreamAggregate[%s]".
+  void Trace(int32_t level) const override;
 };

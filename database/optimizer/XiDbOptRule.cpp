@@ -1,5 +1,7 @@
 #include "database/optimizer/XiDbOptRule.h"
 
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptImplementationRules.h"
 #include "database/optimizer/XiDbOptJoinAggregateRules.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
@@ -44,6 +46,29 @@ bool IsClosedKind(const XiDbOptOpImp& op) {
 bool IsAggregateLeaf(const XiDbOptExprImp& leaf) {
   const XiDbOptMultiExpr first = LeafFirstExpr(leaf);
   return first && first->GetOp() && first->GetOp()->IsKindOf(XiDbOptAggregateOpImp::StaticClassId());
+}
+
+const XiDbRowGroupImp* RowGroupOf(const XiDbOptGroupImp* group) {
+  while (group) {
+    const XiDbOptMultiExpr first = group->GetFirstLogicalExpr();
+    if (!first)
+      return nullptr;
+    if (first->GetOp()->IsKindOf(XiDbOptGetOpImp::StaticClassId()))
+      return static_cast<const XiDbOptGetOpImp&>(*first->GetOp()).GetRowGroup().Get();
+    group = first->GetArity() > 0 ? first->InputAt(0) : nullptr;
+  }
+  return nullptr;
+}
+
+bool HoldsText(const XiDbRowGroupImp& rowGroup, const XiDbOptPositionList& columns) {
+  for (int32_t index = 0; index < columns.Count(); ++index) {
+    const XiDbColumn column = rowGroup.GetColumn(**columns.SlotAt(index));
+    const XiValue value = column ? column->GetValue() : XiValue();
+    const XiTypeCode code = value ? value->GetTypeCode() : XiTypeCode::LongInt;
+    if (code == XiTypeCode::String || code == XiTypeCode::VarString)
+      return true;
+  }
+  return false;
 }
 
 } // namespace xidbopt

@@ -28,6 +28,7 @@
 #include <cstdint>
 
 class XiDbOptMultiExprImp;
+class XiDbRowGroupImp;
 using XiDbOptMultiExpr = XiHandle<XiDbOptMultiExprImp>;
 
 class XiDbOptRuleImp;
@@ -135,5 +136,10 @@ bool IsClosedKind(const XiDbOptOpImp& op);
 //! True when the bound leaf stands for the groups of an aggregate (one that
 //! the aggregate rule moved below a join).
 bool IsAggregateLeaf(const XiDbOptExprImp& leaf);
+//! The row group of the group's first table read: the first logical
+//! expressions are followed down their first inputs; null when none is found.
+const XiDbRowGroupImp* RowGroupOf(const XiDbOptGroupImp* group);
+//! Whether some of the columns holds text.
+bool HoldsText(const XiDbRowGroupImp& rowGroup, const XiDbOptPositionList& columns);
 
 } // namespace xidbopt

@@ -1,6 +1,5 @@
 #include "database/optimizer/XiDbOptScanJoinRules.h"
 
-#include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPhysicalOps.h"
@@ -86,31 +85,6 @@ struct AssociatedEqualities {
     }
   }
 };
-
-//! The row group of the group's first table read: the first logical
-//! expressions are followed down their first inputs.
-const XiDbRowGroupImp* RowGroupOf(const XiDbOptGroupImp* group) {
-  while (group) {
-    const XiDbOptMultiExpr first = group->GetFirstLogicalExpr();
-    if (!first)
-      return nullptr;
-    if (first->GetOp()->IsKindOf(XiDbOptGetOpImp::StaticClassId()))
-      return static_cast<const XiDbOptGetOpImp&>(*first->GetOp()).GetRowGroup().Get();
-    group = first->GetArity() > 0 ? first->InputAt(0) : nullptr;
-  }
-  return nullptr;
-}
-
-bool HoldsText(const XiDbRowGroupImp& rowGroup, const XiDbOptPositionList& columns) {
-  for (int32_t index = 0; index < columns.Count(); ++index) {
-    const XiDbColumn column = rowGroup.GetColumn(**columns.SlotAt(index));
-    const XiValue value = column ? column->GetValue() : XiValue();
-    const XiTypeCode code = value ? value->GetTypeCode() : XiTypeCode::LongInt;
-    if (code == XiTypeCode::String || code == XiTypeCode::VarString)
-      return true;
-  }
-  return false;
-}
 
 //! A join node of the substitute.
 XiDbOptExpr NewJoin(const XiDbOptPositionList& left, const XiDbOptPositionList& right, int32_t kind,
@@ -209,11 +183,11 @@ bool XiDbOptRuleEqToMergeImp::Condition(const XiDbOptExprImp& binding, const XiD
   // join columns': only the loops join finds them (see EqToLoops).
   if (xidbopt::IsAggregateLeaf(*In(binding, 0)) || xidbopt::IsAggregateLeaf(*In(binding, 1)))
     return false;
-  const XiDbRowGroupImp* rowGroup = RowGroupOf(expression.GetGroupPointer());
+  const XiDbRowGroupImp* rowGroup = xidbopt::RowGroupOf(expression.GetGroupPointer());
   if (!rowGroup)
     return true;
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
-  return !HoldsText(*rowGroup, join.GetLeftColumns()) && !HoldsText(*rowGroup, join.GetRightColumns());
+  return !xidbopt::HoldsText(*rowGroup, join.GetLeftColumns()) && !xidbopt::HoldsText(*rowGroup, join.GetRightColumns());
 }
 
 XiDbOptExpr XiDbOptRuleEqToMergeImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,

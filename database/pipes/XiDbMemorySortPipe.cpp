@@ -337,21 +337,25 @@ void XiDbMemoryAggregatePipeImp::Accumulate(XiDbRowImp& group, bool fresh, XiExp
   }
 }
 
-void XiDbMemoryAggregatePipeImp::DivideAverages(int32_t countColumn) {
-  XiSkipListIter walk(buffer_.List());
-  for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr) {
-    const XiDbRecord& record = static_cast<xipipe::BufferedEntry*>(entry)->entry.first;
-    XiDbRowImp& row = *static_cast<XiDbMemoryRecordImp&>(*record).GetRow();
-    const XiValue count = row.ColumnAt(countColumn)->GetValue();
-    const int32_t k = count && !count->IsNull() ? count.AsLong() : 0;
-    for (int32_t i = 0; i < aggregates_->Count(); ++i) {
-      if (aggregates_->At(i)->GetKind() != XiDbAggregateImp::kAverage)
-        continue;
-      const int32_t column = groupOrder_->ColumnCount() + i;
-      // With no record counted there is no average: the column keeps its fresh value.
-      if (k != 0)
-        xipipe::Assign(row, column, XiValue::InitFromDouble(row.ColumnAt(column)->GetValue().AsDouble() / k));
-    }
+void XiDbMemoryAggregatePipeImp::DivideAverages(XiDbRowImp& row, int32_t countColumn) const {
+  const XiValue count = row.ColumnAt(countColumn)->GetValue();
+  const int32_t k = count && !count->IsNull() ? count.AsLong() : 0;
+  for (int32_t i = 0; i < aggregates_->Count(); ++i) {
+    if (aggregates_->At(i)->GetKind() != XiDbAggregateImp::kAverage)
+      continue;
+    const int32_t column = groupOrder_->ColumnCount() + i;
+    // With no record counted there is no average: the column keeps its fresh value.
+    if (k != 0)
+      xipipe::Assign(row, column, XiValue::InitFromDouble(row.ColumnAt(column)->GetValue().AsDouble() / k));
+  }
+}
+
+void XiDbMemoryAggregatePipeImp::TakeGroupValues(XiDbRowImp& working) const {
+  for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i) {
+    const XiDbColumn column = rowGroup_ ? rowGroup_->GetColumn(*groupOrder_->ColumnAt(i)->GetPosition()) : XiDbColumn();
+    xipipe::Assign(working, i, column ? column->GetValue() : XiValue());
+    if (column && column->GetValue() && column->GetValue()->IsNull())
+      working.ColumnAt(i)->GetValue()->SetNull(true);
   }
 }
 
@@ -406,12 +410,7 @@ void XiDbMemoryAggregatePipeImp::Load() {
     bool fresh = n > 0 || firstRecord;
     firstRecord = false;
     if (n > 0) {
-      for (int32_t i = 0; i < n; ++i) {
-        const XiDbColumn column = rowGroup_ ? rowGroup_->GetColumn(*groupOrder_->ColumnAt(i)->GetPosition()) : XiDbColumn();
-        xipipe::Assign(*working, i, column ? column->GetValue() : XiValue());
-        if (column && column->GetValue() && column->GetValue()->IsNull())
-          working->ColumnAt(i)->GetValue()->SetNull(true);
-      }
+      TakeGroupValues(*working);
       if (XiDbRowImp* found = FindGroup(*working)) {
         group = found;
         fresh = false;
@@ -423,8 +422,12 @@ void XiDbMemoryAggregatePipeImp::Load() {
   }
   if (n == 0)
     buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
-  if (hasAverage && countColumn >= 0)
-    DivideAverages(countColumn);
+  if (!hasAverage || countColumn < 0)
+    return;
+  XiSkipListIter walk(buffer_.List());
+  for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr)
+    DivideAverages(*static_cast<XiDbMemoryRecordImp&>(*static_cast<xipipe::BufferedEntry*>(entry)->entry.first).GetRow(),
+                   countColumn);
 }
 
 int32_t XiDbMemoryAggregatePipeImp::GetRecordCount() {
@@ -453,6 +456,12 @@ XiDbRecord& XiDbMemoryAggregatePipeImp::MakeNullRecord(XiDbRecord& record) {
 }
 
 void XiDbMemoryAggregatePipeImp::WritePlan(int32_t level) {
+  XiDbOptTracePrintf("%sAggregate[%s]", xipipe::Indent(level).c_str(), PlanText().c_str());
+  if (input_)
+    input_->WritePlan(level + 1);
+}
+
+std::string XiDbMemoryAggregatePipeImp::PlanText() const {
   std::string text;
   if (groupOrder_->ColumnCount() > 0) {
     text = "Group(";
@@ -468,7 +477,5 @@ void XiDbMemoryAggregatePipeImp::WritePlan(int32_t level) {
     const std::string argument = aggregate->GetArgument() ? aggregate->GetArgument()->GetText(textInfo).GetText() : "";
     text += xipipe::Printf("%s(%s) ", xipipe::FunctionName(aggregate->GetKind()), argument.c_str());
   }
-  XiDbOptTracePrintf("%sAggregate[%s]", xipipe::Indent(level).c_str(), text.c_str());
-  if (input_)
-    input_->WritePlan(level + 1);
+  return text;
 }

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -117,12 +118,27 @@ public:
   XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
 
-private:
-  void Load();
+protected:
+  // What the streaming aggregate shares: the group rows and how they add up.
+
   //! The working row: group columns, aggregate columns and the hidden count.
   XiDbRow MakeWorkingRow(bool* hasAverage, int32_t* countColumn);
+  //! The group columns' values of the row group's current record into the working row.
+  void TakeGroupValues(XiDbRowImp& working) const;
   void Accumulate(XiDbRowImp& group, bool fresh, XiExprContextImp& context);
-  void DivideAverages(int32_t countColumn);
+  //! Each AVG column of the group row divided by the row's count.
+  void DivideAverages(XiDbRowImp& row, int32_t countColumn) const;
+  //! The plan line's text: the group columns and the aggregates.
+  std::string PlanText() const;
+
+  XiDbPipe input_;
+  XiDbSortOrder groupOrder_;
+  XiHandle<XiDbAggregateListImp> aggregates_;
+  XiDbRowGroup rowGroup_;
+  XiDbSortOrder outputOrder_;
+
+private:
+  void Load();
   //! The group value of a working row grouped on one column, when it is a plain number.
   std::optional<int32_t> PlainGroupNumber(const XiDbRowImp& working) const;
   //! The row of the working row's group, or null when the group is new.
@@ -130,12 +146,7 @@ private:
   //! Adds the working row's values as a new group.
   void AddGroup(const XiDbRowImp& working);
 
-  XiDbPipe input_;
-  XiDbSortOrder groupOrder_;
-  XiHandle<XiDbAggregateListImp> aggregates_;
-  XiDbRowGroup rowGroup_;
   uint8_t loaded_ = 0;
-  XiDbSortOrder outputOrder_;
   xipipe::EntryBuffer buffer_;
   //! The groups of plain numbers by their number, beside their place in buffer_.
   std::unordered_map<int32_t, XiDbRowImp*> numberGroups_;

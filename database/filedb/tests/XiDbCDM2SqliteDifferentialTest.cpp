@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -128,16 +129,30 @@ public:
     arguments.SetSortOrder(order);
     return left->MakeRange(arguments);
   }
-  //! Grouped by L's column (L.Name by default), with COUNT and SUM (L.Id).
-  XiDbRange Grouped(const XiExpr& condition, int32_t column = 2) {
+  //! Grouped by L's column (L.Name by default), with the aggregates of L.Id
+  //! (COUNT and SUM by default; a COUNT takes no argument).
+  XiDbRange Grouped(const XiExpr& condition, int32_t column = 2,
+                    const std::vector<int32_t>& kinds = {XiDbAggregateImp::kCount, XiDbAggregateImp::kSum}) {
     XiDbRangeArgumentsImp arguments(condition, query);
     XiDbSortOrder groups = Order({{0, column, false}});
     groups->ColumnAt(0)->SetName("Group");
     XiDbAggregateList list(new XiDbAggregateListImp());
-    list->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
-    list->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, Column(0, 0), Column(0, 0), false)));
+    for (const int32_t kind : kinds) {
+      const XiExpr argument = kind == XiDbAggregateImp::kCount ? XiExpr() : Column(0, 0);
+      list->Add(XiDbAggregate(new XiDbAggregateImp(XiString().Format("A%d", kind), kind, argument, argument, false)));
+    }
     arguments.SetGrouping(groups, list);
     return left->MakeRange(arguments);
+  }
+  //! The plan lines of the pipes a grouped range reads.
+  std::vector<std::string> GroupedPlan(const XiExpr& condition, int32_t column, const std::vector<int32_t>& kinds) {
+    database->SetDebugging(true);
+    opttest::TraceLines trace;
+    (void)Grouped(condition, column, kinds);
+    database->SetDebugging(false);
+    const std::vector<std::string>& lines = opttest::TraceLines::Lines();
+    const auto pipe = std::find(lines.begin(), lines.end(), "****PIPE");
+    return pipe == lines.end() ? std::vector<std::string>() : std::vector<std::string>(pipe + 1, lines.end());
   }
 
   XiDbRowGroup query;
@@ -292,5 +307,80 @@ TEST_F(CDM2SqliteDifferential, GroupsOnTheJoinColumnAsSqlite) {
   EXPECT_EQ(WalkGroups(*range), Sqlite("SELECT L.K, COUNT(*), SUM(L.Id) FROM L JOIN R ON L.K = R.Id "
                                        "WHERE R.K >= 5 GROUP BY L.K ORDER BY L.K"));
 }
+
+// Groups read in the order of an index led by the group column -------------------------
+
+//! How a grouped query is planned: streaming through an index's order, in
+//! memory, or whichever the costs choose.
+enum class GroupReadPlan { kStream, kMemory, kEither };
+
+struct GroupedQuery {
+  const char* name;
+  std::function<XiExpr(CDM2SqliteDifferential&)> condition; //!< empty handle: every record
+  int32_t column;                                            //!< L's group column
+  std::vector<int32_t> kinds;                                //!< the aggregates of L.Id
+  GroupReadPlan plan;
+  const char* sql; //!< the group value first, lowered for a text
+};
+
+constexpr int32_t kGroupCount = XiDbAggregateImp::kCount;
+constexpr int32_t kGroupSum = XiDbAggregateImp::kSum;
+
+XiExpr EveryGroupedRecord(CDM2SqliteDifferential&) { return XiExpr(); }
+
+const GroupedQuery kGroupedQueries[] = {
+    // K is null now and then: the null group comes first on both paths.
+    {"EveryRecordByNumber", EveryGroupedRecord, 1, {kGroupCount, kGroupSum}, GroupReadPlan::kStream,
+     "SELECT K, COUNT(*), SUM(Id) FROM L GROUP BY K ORDER BY K"},
+    {"IndexRangeByNumber", [](CDM2SqliteDifferential& t) {
+       return t.Column(0, 1).MakeGreaterOrEqual(t.Number(20)).MakeAnd(t.Column(0, 1).MakeLess(t.Number(40)));
+     },
+     1, {kGroupCount, kGroupSum}, GroupReadPlan::kStream,
+     "SELECT K, COUNT(*), SUM(Id) FROM L WHERE K >= 20 AND K < 40 GROUP BY K ORDER BY K"},
+    {"UpperBoundKeepsTheNullGroup", [](CDM2SqliteDifferential& t) { return t.Column(0, 1).MakeLess(t.Number(30)); }, 1,
+     {kGroupCount, kGroupSum}, GroupReadPlan::kStream,
+     "SELECT K, COUNT(*), SUM(Id) FROM L WHERE K < 30 OR K IS NULL GROUP BY K ORDER BY K"},
+    // AVG without COUNT: each group counts its records in a hidden column of its own.
+    {"AverageAndExtremes", EveryGroupedRecord, 1,
+     {XiDbAggregateImp::kAverage, XiDbAggregateImp::kMinimum, XiDbAggregateImp::kMaximum}, GroupReadPlan::kStream,
+     "SELECT K, CAST(AVG(Id) AS INTEGER), MIN(Id), MAX(Id) FROM L GROUP BY K ORDER BY K"},
+    {"FilteredOnAnotherColumn", [](CDM2SqliteDifferential& t) { return t.Column(0, 2).MakeEqual(t.Word("open")); }, 1,
+     {kGroupCount, kGroupSum}, GroupReadPlan::kEither,
+     "SELECT K, COUNT(*), SUM(Id) FROM L WHERE Name = 'open' GROUP BY K ORDER BY K"},
+    {"KeyRangeByNumber", [](CDM2SqliteDifferential& t) { return t.Column(0, 0).MakeLess(t.Number(40)); }, 1,
+     {kGroupCount, kGroupSum}, GroupReadPlan::kEither,
+     "SELECT K, COUNT(*), SUM(Id) FROM L WHERE Id < 40 GROUP BY K ORDER BY K"},
+    // Texts group without regard to case, which no index order follows.
+    {"TextStaysInMemory", EveryGroupedRecord, 2, {kGroupCount, kGroupSum}, GroupReadPlan::kMemory,
+     "SELECT lower(Name), COUNT(*), SUM(Id) FROM L GROUP BY Name COLLATE NOCASE ORDER BY 1"},
+};
+
+class CDM2SqliteGroups : public CDM2SqliteDifferential, public ::testing::WithParamInterface<GroupedQuery> {};
+
+TEST_P(CDM2SqliteGroups, GiveSqlitesGroupsInTheirOrderWhicheverWayTheyAreRead) {
+  const GroupedQuery& q = GetParam();
+  const XiExpr condition = q.condition(*this);
+  const XiDbRange range = Grouped(condition, q.column, q.kinds);
+  ASSERT_TRUE(range);
+  const std::vector<std::string> expected = Sqlite(q.sql);
+  ASSERT_FALSE(expected.empty()) << "the dataset gives this query no groups";
+  EXPECT_EQ(WalkGroups(*range), expected);
+  EXPECT_EQ(WalkGroups(*range), expected) << "a second walk";
+  EXPECT_EQ(range->Count(false), static_cast<int32_t>(expected.size()));
+  const std::vector<std::string> plan = GroupedPlan(condition, q.column, q.kinds);
+  ASSERT_FALSE(plan.empty());
+  const bool streams =
+      std::any_of(plan.begin(), plan.end(), [](const std::string& line) { return line.find("StreamAggregate[") != std::string::npos; });
+  if (q.plan != GroupReadPlan::kEither) {
+    EXPECT_EQ(streams, q.plan == GroupReadPlan::kStream) << ::testing::PrintToString(plan);
+  }
+  if (!streams)
+    return;
+  for (const std::string& line : plan) // the index's order, not a sort, brings the groups' records together
+    EXPECT_EQ(line.find("Sort["), std::string::npos) << ::testing::PrintToString(plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, CDM2SqliteGroups, ::testing::ValuesIn(kGroupedQueries),
+                         [](const ::testing::TestParamInfo<GroupedQuery>& info) { return std::string(info.param.name); });
 
 } // namespace

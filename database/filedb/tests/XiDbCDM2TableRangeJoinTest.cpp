@@ -351,6 +351,20 @@ TEST_F(CDM2LedIndexJoinTest, AFewMastersProbeTheirChildrenThroughAnIndexLedByThe
   }
 }
 
+TEST_F(CDM2LedIndexJoinTest, ARangeOfMastersProbesTheirChildrenThroughAnIndexLedByTheJoinColumn) {
+  // A few masters of a key range, each with its children: the probe through
+  // (K, Name) reads their children alone, not every record of C in K's order.
+  WithOwned(*this);
+  const XiExpr condition = Column(0, 0).MakeGreaterOrEqual(Number(2)).MakeAnd(Column(0, 0).MakeLessOrEqual(Number(4)));
+  const std::vector<std::string> plan = PlanOf(condition);
+  ASSERT_FALSE(plan.empty());
+  EXPECT_EQ(plan.front().rfind("LoopsIndexJoin[", 0), 0u) << ::testing::PrintToString(plan);
+  EXPECT_NE(plan.front().find("RIGHT:C,1,ByKName"), std::string::npos) << ::testing::PrintToString(plan);
+  std::vector<std::string> walked = Walk(condition);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, Naive(condition));
+}
+
 TEST_P(CDM2LedIndexJoinDifferential, TheRangeDeliversWhatTheNestedLoopFinds) {
   GetParam().rows(*this);
   const XiExpr condition = GetParam().condition(*this);

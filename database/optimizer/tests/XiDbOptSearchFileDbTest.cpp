@@ -143,7 +143,9 @@ TEST_F(SearchOverFileDb, ASelectOnTheOuterTableIsFilteredBeforeTheJoin) {
   EXPECT_EQ(Sorted(found), Sorted(Records(*Filter(joined), {{0, 0}, {1, 1}})));
 }
 
-TEST_F(SearchOverFileDb, AGroupingBecomesAMemoryAggregateOverAScan) {
+TEST_F(SearchOverFileDb, AGroupingOnAnIndexedNumberStreamsInTheIndexOrder) {
+  // K leads the index ByK: its records come group by group, and the groups
+  // are those the memory aggregate makes over the primary scan, in its order.
   XiDbSortOrder byK(new XiDbSortOrderImp());
   byK->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
   byK->ColumnAt(0)->SetName("K");
@@ -152,13 +154,28 @@ TEST_F(SearchOverFileDb, AGroupingBecomesAMemoryAggregateOverAScan) {
   const XiDbPipe pipe =
       Optimize(Node(new XiDbOptAggregateOpImp(byK, XiDbAggregateList(aggregates.Get()), group), Get(0)), AnyOrder());
   ASSERT_TRUE(pipe);
-  const std::vector<std::string> plan = Plan(*pipe);
-  ASSERT_EQ(plan.size(), 2u);
-  EXPECT_EQ(plan[0].rfind("Aggregate[", 0), 0u) << plan[0];
+  EXPECT_EQ(Plan(*pipe), (std::vector<std::string>{"StreamAggregate[Group(0,1 ) COUNT() ]", "  Scan[L,0,ByK]"}));
   const std::vector<std::string> found = Records(*pipe, {{0, 0}, {0, 1}});
   EXPECT_EQ(found, (std::vector<std::string>{"null-1", "2-3", "5-1", "7-1"}));
   const XiDbPipe plain(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byK, aggregates, group));
   EXPECT_EQ(found, Records(*plain, {{0, 0}, {0, 1}}));
+}
+
+TEST_F(SearchOverFileDb, AGroupingOnATextBecomesAMemoryAggregateOverAScan) {
+  // Texts group without regard to case, which the index ByNameK does not follow.
+  XiDbSortOrder byName(new XiDbSortOrderImp());
+  byName->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 2, false)));
+  byName->ColumnAt(0)->SetName("Name");
+  const XiHandle<XiDbAggregateListImp> aggregates(new XiDbAggregateListImp());
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  const XiDbPipe pipe =
+      Optimize(Node(new XiDbOptAggregateOpImp(byName, XiDbAggregateList(aggregates.Get()), group), Get(0)), AnyOrder());
+  ASSERT_TRUE(pipe);
+  const std::vector<std::string> plan = Plan(*pipe);
+  ASSERT_EQ(plan.size(), 2u);
+  EXPECT_EQ(plan[0].rfind("Aggregate[", 0), 0u) << plan[0];
+  const XiDbPipe plain(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byName, aggregates, group));
+  EXPECT_EQ(Records(*pipe, {{0, 0}, {0, 1}}), Records(*plain, {{0, 0}, {0, 1}}));
 }
 
 TEST_F(SearchOverFileDb, AnOrderOnAnAggregateResultIsSortedAboveTheGroups) {
@@ -186,7 +203,7 @@ TEST_F(SearchOverFileDb, AnOrderOnAnAggregateResultIsSortedAboveTheGroups) {
   other.Optimize(byFirst);
   const XiDbPipe byGroup = other.CreatePlanPipe(*group, byFirst);
   ASSERT_TRUE(byGroup);
-  EXPECT_EQ(Plan(*byGroup)[0].rfind("Aggregate[", 0), 0u) << ::testing::PrintToString(Plan(*byGroup));
+  EXPECT_EQ(Plan(*byGroup), (std::vector<std::string>{"StreamAggregate[Group(0,1 ) COUNT() ]", "  Scan[L,0,ByK]"}));
   EXPECT_EQ(Records(*byGroup, {{0, 0}, {0, 1}}), (std::vector<std::string>{"null-1", "2-3", "5-1", "7-1"}));
 }
 
