@@ -63,6 +63,7 @@ bool XiDbOptBinder::StartCurrent() {
     state_ = State::Finished;
     return false;
   }
+  inputs_.reserve(size_t(patternOp.GetArity()));
   for (int32_t index = 0; index < patternOp.GetArity(); ++index)
     inputs_.push_back(std::make_unique<XiDbOptBinder>(current_->GetInputGroup(index), pattern_->InputAt(index)));
   for (const std::unique_ptr<XiDbOptBinder>& input : inputs_) {
@@ -99,8 +100,8 @@ XiDbOptExpr XiDbOptBinder::ExtractExpr() const {
   }
   // The memo's own operator: operators never change once made, the rules
   // only read a binding, and copying a substitute in clones what it keeps.
-  XiDbOptExprList inputs(10);
-  for (const std::unique_ptr<XiDbOptBinder>& input : inputs_)
-    inputs.Append(input->ExtractExpr());
-  return XiDbOptExpr(new XiDbOptExprImp(current_->GetOp(), inputs));
+  XiDbOptExpr inputs[XiDbOptExprImp::kMaxInputs];
+  for (size_t index = 0; index < inputs_.size() && index < size_t(XiDbOptExprImp::kMaxInputs); ++index)
+    inputs[index] = inputs_[index]->ExtractExpr();
+  return XiDbOptExpr(new XiDbOptExprImp(current_->GetOp(), inputs[0], inputs[1], inputs[2]));
 }

@@ -17,12 +17,13 @@
 
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class XiDbOptBinder {
+class XiDbOptBinder : public XiDbOptPooled {
 public:
   //! Over one multi-expression, with the pattern and the expression's group.
   XiDbOptBinder(const XiDbOptMultiExpr& expression, const XiDbOptExpr& pattern);

@@ -124,6 +124,28 @@ XiDbOptRuleSetImp::XiDbOptRuleSetImp() {
   };
   for (const XiDbOptRule& rule : made)
     rules_.Append(rule);
+  for (int32_t index = 0; index < rules_.Count(); ++index) {
+    const XiDbOptRule& rule = RuleAt(index);
+    if (!rule)
+      continue;
+    const uint32_t bit = 1u << index;
+    if (rule->IsTransformation())
+      transformationMask_ |= bit;
+    const XiDbOptOpImp& top = *rule->GetPattern()->GetOp();
+    if (top.IsKindOf(XiDbOptLeafOpImp::StaticClassId())) {
+      leafTopMask_ |= bit;
+      continue;
+    }
+    const size_t word = top.ClassId().Word();
+    if (topMasks_.size() <= word)
+      topMasks_.resize(word + 1, 0);
+    topMasks_[word] |= bit;
+  }
+}
+
+uint32_t XiDbOptRuleSetImp::TopMatchMask(const XiDbOptOpImp& op) const {
+  const size_t word = op.ClassId().Word();
+  return leafTopMask_ | (word < topMasks_.size() ? topMasks_[word] : 0);
 }
 
 const XiDbOptRuleSetImp& XiDbOptRuleSetImp::Get() {
