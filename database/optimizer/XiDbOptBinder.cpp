@@ -9,13 +9,14 @@ bool IsLeafPattern(const XiDbOptExpr& pattern) {
 } // namespace
 
 XiDbOptBinder::XiDbOptBinder(const XiDbOptMultiExpr& expression, const XiDbOptExpr& pattern)
-    : current_(expression), pattern_(pattern), group_(expression->GetGroup()), oneExpression_(true) {}
+    : current_(expression), pattern_(pattern), group_(expression->GetGroup()), oneExpression_(true),
+      leaf_(IsLeafPattern(pattern)) {}
 
 XiDbOptBinder::XiDbOptBinder(const XiDbOptGroup& group, const XiDbOptExpr& pattern)
-    : pattern_(pattern), group_(group), oneExpression_(false) {}
+    : pattern_(pattern), group_(group), oneExpression_(false), leaf_(IsLeafPattern(pattern)) {}
 
 bool XiDbOptBinder::Advance() {
-  if (IsLeafPattern(pattern_)) {
+  if (leaf_) {
     if (state_ != State::Start)
       return false;
     state_ = State::Finished;
@@ -94,9 +95,12 @@ bool XiDbOptBinder::NextInputs() {
 }
 
 XiDbOptExpr XiDbOptBinder::ExtractExpr() const {
-  if (IsLeafPattern(pattern_)) {
-    const auto& leaf = static_cast<const XiDbOptLeafOpImp&>(*pattern_->GetOp());
-    return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(new XiDbOptLeafOpImp(leaf.GetIndex(), group_))));
+  if (leaf_) {
+    if (!leafBinding_) {
+      const auto& leaf = static_cast<const XiDbOptLeafOpImp&>(*pattern_->GetOp());
+      leafBinding_ = XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(new XiDbOptLeafOpImp(leaf.GetIndex(), group_))));
+    }
+    return leafBinding_;
   }
   // The memo's own operator: operators never change once made, the rules
   // only read a binding, and copying a substitute in clones what it keeps.

@@ -3,6 +3,7 @@
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptOptimizeInputs.h"
+#include "database/optimizer/XiDbOptRule.h"
 #include "database/optimizer/XiDbOptTasks.h"
 
 XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
@@ -95,8 +96,6 @@ bool XiDbOptMultiExprImp::Matches(const XiDbOptOpImp& op, std::span<XiDbOptGroup
   return op_->Equals(op);
 }
 
-XiDbOptGroup XiDbOptMultiExprImp::GetInputGroup(int32_t index) const { return XiDbOptGroup(InputAt(index)); }
-
 XiDbOptGroup XiDbOptMultiExprImp::GetGroup() const { return XiDbOptGroup(group_); }
 
 XiDbOptCost XiDbOptMultiExprImp::EstimateCost() const {
@@ -159,14 +158,11 @@ XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId)
     explored_ = 1;
     optimized_ = 1;
   }
+  closed_ = xidbopt::IsClosedKind(op) ? 1 : 0;
   double lowerBound = 0.0;
   if (op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) && !op.IsKindOf(XiDbOptGetOpImp::StaticClassId()) && logicalProps_)
     lowerBound = logicalProps_->GetCardinality() * kCostRowRead;
   lowerBound_ = XiDbOptCost(new XiDbOptCostImp(lowerBound));
-}
-
-XiDbOptMultiExpr XiDbOptGroupImp::GetFirstLogicalExpr() const {
-  return logicalExprs_.Count() > 0 ? LogicalExprAt(0) : XiDbOptMultiExpr();
 }
 
 void XiDbOptGroupImp::AddExpr(const XiDbOptMultiExpr& expression) {

@@ -74,7 +74,7 @@ public:
   int32_t GetArity() const { return op_->GetArity(); }
   int32_t InputCount() const { return inputs_.Count(); }
   XiDbOptGroupImp* InputAt(int32_t index) const { return inputs_.ValueAt(index); }
-  XiDbOptGroup GetInputGroup(int32_t index) const;
+  XiDbOptGroup GetInputGroup(int32_t index) const { return XiDbOptGroup(InputAt(index)); }
   const XiDbOptGroupList& GetInputs() const { return inputs_; }
   void SetGroup(XiDbOptGroupImp* group) { group_ = group; }
   XiDbOptGroupImp* GetGroupPointer() const { return group_; }
@@ -117,7 +117,12 @@ public:
   XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId);
   ~XiDbOptGroupImp() override = default;
 
-  XiDbOptMultiExpr GetFirstLogicalExpr() const;
+  XiDbOptMultiExpr GetFirstLogicalExpr() const {
+    return logicalExprs_.Count() > 0 ? LogicalExprAt(0) : XiDbOptMultiExpr();
+  }
+  //! Whether the first logical expression is a table read or a predicate:
+  //! such a group never gains another logical expression. Read once here.
+  bool IsClosed() const { return closed_ != 0; }
   //! Joins the expression to the logical or the physical list by its operator.
   void AddExpr(const XiDbOptMultiExpr& expression);
   //! The expression after the given one in its list; empty at the end or
@@ -163,6 +168,7 @@ private:
   uint8_t exploring_ = 0;
   uint8_t explored_ = 0;
   uint8_t optimized_ = 0;
+  uint8_t closed_ = 0;
   XiTypedArray<XiDbOptWinner> winners_{10};
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;

@@ -33,8 +33,7 @@ XiDbOptMultiExpr ClosedGroupExpr(const XiDbOptGroupImp& group) {
   // No rule's substitute has a table read or a predicate at its root, and
   // only a substitute's root joins an existing group: these groups keep the
   // one logical expression they were made with.
-  const XiDbOptMultiExpr first = group.GetFirstLogicalExpr();
-  return first && IsClosedKind(*first->GetOp()) ? first : XiDbOptMultiExpr();
+  return group.IsClosed() ? group.GetFirstLogicalExpr() : XiDbOptMultiExpr();
 }
 
 bool IsClosedKind(const XiDbOptOpImp& op) {
