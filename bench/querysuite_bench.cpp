@@ -28,6 +28,11 @@
 // compares the number of records and a check over one column (a sum, or a
 // hash of the sequence where the order is the query's); a query whose answers
 // differ is named on one line, no query is timed and the program fails.
+//
+// Plan/FileDb/... and Plan/Sqlite/... time planning alone for each query: the
+// file database makes its range (the query tree, the optimizer's search and
+// the plan's pipes) without reading a record, SQLite prepares its statement
+// and finalizes it without a step.
 #include "bench/BenchProgram.h"
 #include "bench/ShopBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
@@ -376,6 +381,34 @@ void Sqlite(benchmark::State& state, size_t index) {
   state.counters["rows"] = static_cast<double>(answer.records);
 }
 
+void PlanFileDb(benchmark::State& state, size_t index) {
+  Suite* suite = Checked(state);
+  if (!suite)
+    return;
+  const Suite::Prepared& query = suite->prepared[index];
+  for (auto _ : state) {
+    XiDbRangeArgumentsImp arguments(query.condition, query.group);
+    arguments.SetSortOrder(query.order);
+    if (query.groups)
+      arguments.SetGrouping(query.groups, query.aggregates);
+    const XiDbRange range = query.table->MakeRange(arguments);
+    benchmark::DoNotOptimize(range.Get());
+  }
+}
+
+void PlanSqlite(benchmark::State& state, size_t index) {
+  Suite* suite = Checked(state);
+  if (!suite)
+    return;
+  const QueryDef& def = *suite->prepared[index].def;
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(suite->shop.sqlite, def.sql, -1, &statement, nullptr);
+    benchmark::DoNotOptimize(statement);
+    (void)sqlite3_finalize(statement);
+  }
+}
+
 void SuiteFileDb(benchmark::State& state) {
   Suite* suite = Checked(state);
   if (!suite)
@@ -406,6 +439,12 @@ void Register() {
     benchmark::RegisterBenchmark((std::string("FileDb/") + queries[index].name).c_str(), FileDb, index)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Sqlite/") + queries[index].name).c_str(), Sqlite, index)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (size_t index = 0; index < queries.size(); ++index) {
+    benchmark::RegisterBenchmark((std::string("Plan/FileDb/") + queries[index].name).c_str(), PlanFileDb, index)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("Plan/Sqlite/") + queries[index].name).c_str(), PlanSqlite, index)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("Suite/FileDb", SuiteFileDb)->Unit(benchmark::kMillisecond);

@@ -9,13 +9,14 @@ bool IsLeafPattern(const XiDbOptExpr& pattern) {
 } // namespace
 
 XiDbOptBinder::XiDbOptBinder(const XiDbOptMultiExpr& expression, const XiDbOptExpr& pattern)
-    : current_(expression), pattern_(pattern), group_(expression->GetGroup()), oneExpression_(true) {}
+    : current_(expression), pattern_(pattern), group_(expression->GetGroup()), oneExpression_(true),
+      leaf_(IsLeafPattern(pattern)) {}
 
 XiDbOptBinder::XiDbOptBinder(const XiDbOptGroup& group, const XiDbOptExpr& pattern)
-    : pattern_(pattern), group_(group), oneExpression_(false) {}
+    : pattern_(pattern), group_(group), oneExpression_(false), leaf_(IsLeafPattern(pattern)) {}
 
 bool XiDbOptBinder::Advance() {
-  if (IsLeafPattern(pattern_)) {
+  if (leaf_) {
     if (state_ != State::Start)
       return false;
     state_ = State::Finished;
@@ -63,6 +64,7 @@ bool XiDbOptBinder::StartCurrent() {
     state_ = State::Finished;
     return false;
   }
+  inputs_.reserve(size_t(patternOp.GetArity()));
   for (int32_t index = 0; index < patternOp.GetArity(); ++index)
     inputs_.push_back(std::make_unique<XiDbOptBinder>(current_->GetInputGroup(index), pattern_->InputAt(index)));
   for (const std::unique_ptr<XiDbOptBinder>& input : inputs_) {
@@ -93,14 +95,17 @@ bool XiDbOptBinder::NextInputs() {
 }
 
 XiDbOptExpr XiDbOptBinder::ExtractExpr() const {
-  if (IsLeafPattern(pattern_)) {
-    const auto& leaf = static_cast<const XiDbOptLeafOpImp&>(*pattern_->GetOp());
-    return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(new XiDbOptLeafOpImp(leaf.GetIndex(), group_))));
+  if (leaf_) {
+    if (!leafBinding_) {
+      const auto& leaf = static_cast<const XiDbOptLeafOpImp&>(*pattern_->GetOp());
+      leafBinding_ = XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(new XiDbOptLeafOpImp(leaf.GetIndex(), group_))));
+    }
+    return leafBinding_;
   }
   // The memo's own operator: operators never change once made, the rules
   // only read a binding, and copying a substitute in clones what it keeps.
-  XiDbOptExprList inputs(10);
-  for (const std::unique_ptr<XiDbOptBinder>& input : inputs_)
-    inputs.Append(input->ExtractExpr());
-  return XiDbOptExpr(new XiDbOptExprImp(current_->GetOp(), inputs));
+  XiDbOptExpr inputs[XiDbOptExprImp::kMaxInputs];
+  for (size_t index = 0; index < inputs_.size() && index < size_t(XiDbOptExprImp::kMaxInputs); ++index)
+    inputs[index] = inputs_[index]->ExtractExpr();
+  return XiDbOptExpr(new XiDbOptExprImp(current_->GetOp(), inputs[0], inputs[1], inputs[2]));
 }

@@ -17,12 +17,13 @@
 
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class XiDbOptBinder {
+class XiDbOptBinder : public XiDbOptPooled {
 public:
   //! Over one multi-expression, with the pattern and the expression's group.
   XiDbOptBinder(const XiDbOptMultiExpr& expression, const XiDbOptExpr& pattern);
@@ -55,6 +56,10 @@ private:
   XiDbOptExpr pattern_;
   XiDbOptGroup group_;
   bool oneExpression_;
+  bool leaf_;                  //!< the pattern is a leaf: one binding, the whole group
+  //! A leaf's binding, made once: it stands for the same group however
+  //! often the binders above it turn, and trees are never changed.
+  mutable XiDbOptExpr leafBinding_;
   //! A group binder's place in its group's logical list: expressions are
   //! only ever appended, so the place finds the next one without a search.
   int32_t position_ = 0;

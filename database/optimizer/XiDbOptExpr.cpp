@@ -11,12 +11,13 @@ XiDbOptExprImp::XiDbOptExprImp(const XiDbOptOp& op, const XiDbOptExpr& input0, c
   for (const XiDbOptExpr* input : {&input0, &input1, &input2}) {
     if (!*input)
       break;
-    inputs_.Append(*input);
+    inputs_[inputCount_++] = *input;
   }
 }
 
 XiDbOptExprImp::XiDbOptExprImp(const XiDbOptOp& op, const XiDbOptExprList& inputs) : op_(op) {
-  xidbopt::AppendAll(inputs_, inputs);
+  for (int32_t index = 0; index < inputs.Count() && inputCount_ < kMaxInputs; ++index)
+    inputs_[inputCount_++] = *inputs.SlotAt(index);
 }
 
 void XiDbOptExprImp::Trace(int32_t level) const {

@@ -12,6 +12,7 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptPool.h"
 #include "database/optimizer/XiDbOptProps.h"
 
 #include <cstdint>
@@ -20,14 +21,14 @@ class XiDbOptExprImp;
 using XiDbOptExpr = XiHandle<XiDbOptExprImp>;
 using XiDbOptExprList = XiTypedArray<XiDbOptExpr>;
 
-class XiDbOptExprImp : public XiImp {
+class XiDbOptExprImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptExprImp)
 public:
   //! Inputs from the left up to the first empty one: (empty, x, y) has
   //! none, (x, empty, y) has x alone.
   explicit XiDbOptExprImp(const XiDbOptOp& op, const XiDbOptExpr& input0 = XiDbOptExpr(),
                           const XiDbOptExpr& input1 = XiDbOptExpr(), const XiDbOptExpr& input2 = XiDbOptExpr());
-  //! Every handle of the list, in order.
+  //! Every handle of the list, in order (no operator has more than kMaxInputs).
   XiDbOptExprImp(const XiDbOptOp& op, const XiDbOptExprList& inputs);
   ~XiDbOptExprImp() override = default;
 
@@ -35,19 +36,24 @@ public:
   void Trace(int32_t level) const;
 
   const XiDbOptOp& GetOp() const { return op_; }
-  int32_t InputCount() const { return inputs_.Count(); }
-  const XiDbOptExpr& InputAt(int32_t index) const { return *inputs_.SlotAt(index); }
+  int32_t InputCount() const { return inputCount_; }
+  const XiDbOptExpr& InputAt(int32_t index) const { return inputs_[index]; }
+
+  //! The most inputs an operator takes (a conditional's three).
+  static constexpr int32_t kMaxInputs = 3;
 
 private:
   XiDbOptOp op_;
-  XiDbOptExprList inputs_{10};
+  //! Held in the node: the search makes its trees by the thousand, one block each.
+  XiDbOptExpr inputs_[kMaxInputs];
+  int32_t inputCount_ = 0;
 };
 
 class XiDbOptMultiExprImp;
 using XiDbOptMultiExpr = XiHandle<XiDbOptMultiExprImp>;
 
 //! The best plan of a group for one required order.
-class XiDbOptWinnerImp : public XiImp {
+class XiDbOptWinnerImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptWinnerImp)
 public:
   XiDbOptWinnerImp(const XiDbOptMultiExpr& plan, const XiDbOptPhysicalProp& required, const XiDbOptCost& cost,

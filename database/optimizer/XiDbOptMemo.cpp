@@ -3,6 +3,7 @@
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptOptimizeInputs.h"
+#include "database/optimizer/XiDbOptRule.h"
 #include "database/optimizer/XiDbOptTasks.h"
 
 XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
@@ -48,7 +49,18 @@ XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, con
 
 bool XiDbOptMultiExprImp::CollectInputs(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node,
                                         XiDbOptGroupList& inputs, uint32_t& hashValue) {
-  for (int32_t index = 0; index < node.InputCount(); ++index) {
+  XiDbOptGroupImp* groups[XiDbOptExprImp::kMaxInputs];
+  int32_t count = 0;
+  const bool complete = CollectInputs(searchSpace, node, groups, count, hashValue);
+  for (int32_t index = 0; index < count; ++index)
+    inputs.Append(groups[index]);
+  return complete;
+}
+
+bool XiDbOptMultiExprImp::CollectInputs(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node,
+                                        std::span<XiDbOptGroupImp*> inputs, int32_t& count, uint32_t& hashValue) {
+  count = 0;
+  for (int32_t index = 0; index < node.InputCount() && size_t(index) < inputs.size(); ++index) {
     const XiDbOptExprImp& input = *node.InputAt(index);
     XiDbOptGroup group = input.GetOp()->GetLeafGroup();
     if (!input.GetOp()->IsKindOf(XiDbOptLeafOpImp::StaticClassId()))
@@ -57,7 +69,7 @@ bool XiDbOptMultiExprImp::CollectInputs(XiDbOptSearchSpaceImp& searchSpace, cons
       return false; // an unbound leaf, or an input that could not be copied in
     const uint32_t groupId = static_cast<uint32_t>(group->GetGroupId());
     hashValue = XiDbOptHash(groupId * static_cast<uint32_t>(index + 1), hashValue);
-    inputs.Append(group.Get());
+    inputs[size_t(count++)] = group.Get();
   }
   return true;
 }
@@ -65,17 +77,24 @@ bool XiDbOptMultiExprImp::CollectInputs(XiDbOptSearchSpaceImp& searchSpace, cons
 bool XiDbOptMultiExprImp::Equals(const XiDbOptMultiExprImp& other) const { return Matches(*other.op_, other.inputs_); }
 
 bool XiDbOptMultiExprImp::Matches(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs) const {
+  XiDbOptGroupImp* groups[XiDbOptExprImp::kMaxInputs];
+  if (inputs.Count() > XiDbOptExprImp::kMaxInputs)
+    return false;
+  for (int32_t index = 0; index < inputs.Count(); ++index)
+    groups[index] = inputs.ValueAt(index);
+  return Matches(op, std::span<XiDbOptGroupImp* const>(groups, size_t(inputs.Count())));
+}
+
+bool XiDbOptMultiExprImp::Matches(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs) const {
   if (op_->ClassId() != op.ClassId() || GetArity() != op.GetArity())
     return false;
-  if (inputs_.Count() != inputs.Count())
+  if (size_t(inputs_.Count()) != inputs.size())
     return false;
   for (int32_t index = inputs_.Count() - 1; index >= 0; --index)
-    if (InputAt(index) != inputs.ValueAt(index))
+    if (InputAt(index) != inputs[size_t(index)])
       return false;
   return op_->Equals(op);
 }
-
-XiDbOptGroup XiDbOptMultiExprImp::GetInputGroup(int32_t index) const { return XiDbOptGroup(InputAt(index)); }
 
 XiDbOptGroup XiDbOptMultiExprImp::GetGroup() const { return XiDbOptGroup(group_); }
 
@@ -139,14 +158,11 @@ XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId)
     explored_ = 1;
     optimized_ = 1;
   }
+  closed_ = xidbopt::IsClosedKind(op) ? 1 : 0;
   double lowerBound = 0.0;
   if (op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) && !op.IsKindOf(XiDbOptGetOpImp::StaticClassId()) && logicalProps_)
     lowerBound = logicalProps_->GetCardinality() * kCostRowRead;
   lowerBound_ = XiDbOptCost(new XiDbOptCostImp(lowerBound));
-}
-
-XiDbOptMultiExpr XiDbOptGroupImp::GetFirstLogicalExpr() const {
-  return logicalExprs_.Count() > 0 ? LogicalExprAt(0) : XiDbOptMultiExpr();
 }
 
 void XiDbOptGroupImp::AddExpr(const XiDbOptMultiExpr& expression) {
@@ -210,12 +226,14 @@ void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, con
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group) {
   // The duplicate test comes before the operator is cloned: most of what the
   // rules offer is in the memo already.
-  XiDbOptGroupList inputs(10);
+  XiDbOptGroupImp* found[XiDbOptExprImp::kMaxInputs];
+  int32_t count = 0;
   uint32_t hash = node.GetOp()->GetHash();
-  if (!XiDbOptMultiExprImp::CollectInputs(*this, node, inputs, hash))
+  if (!XiDbOptMultiExprImp::CollectInputs(*this, node, found, count, hash))
     return XiDbOptMultiExpr();
+  const std::span<XiDbOptGroupImp* const> groups(found, size_t(count));
   if (IsLogicalOrItem(*node.GetOp())) {
-    const XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), inputs, hash);
+    const XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
     if (duplicate) {
       XiDbOptGroupImp* older = duplicate->GetGroupPointer();
       if (!group) {
@@ -235,6 +253,9 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
       return XiDbOptMultiExpr();
     }
   }
+  XiDbOptGroupList inputs(10);
+  for (XiDbOptGroupImp* input : groups)
+    inputs.Append(input);
   XiDbOptMultiExpr expression(new XiDbOptMultiExprImp(*this, node.GetOp()->Clone(), std::move(inputs), hash));
   if (!group) {
     group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
@@ -252,6 +273,16 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptMultiExprImp&
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs,
                                                       uint32_t hash) const {
+  if (exprCount_ == 0)
+    return XiDbOptMultiExpr();
+  for (XiDbOptMultiExprImp* entry = buckets_[hash % buckets_.size()]; entry; entry = entry->nextInBucket_)
+    if (entry->hashValue_ == hash && entry->Matches(op, inputs))
+      return XiDbOptMultiExpr(entry);
+  return XiDbOptMultiExpr();
+}
+
+XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptOpImp& op,
+                                                      std::span<XiDbOptGroupImp* const> inputs, uint32_t hash) const {
   if (exprCount_ == 0)
     return XiDbOptMultiExpr();
   for (XiDbOptMultiExprImp* entry = buckets_[hash % buckets_.size()]; entry; entry = entry->nextInBucket_)

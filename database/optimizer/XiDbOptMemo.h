@@ -24,15 +24,17 @@
 #include "core/XiImp.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptPool.h"
 #include "database/optimizer/XiDbOptProps.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class XiDbOptSearchSpaceImp;
 using XiDbOptSearchSpace = XiHandle<XiDbOptSearchSpaceImp>;
 
-class XiDbOptMultiExprImp : public XiImp {
+class XiDbOptMultiExprImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptMultiExprImp)
 public:
   //! A clone of the node's operator over the groups of its inputs: a bound
@@ -51,12 +53,17 @@ public:
   //! group (an unbound leaf, or an input that could not be copied in).
   static bool CollectInputs(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node,
                             XiDbOptGroupList& inputs, uint32_t& hashValue);
+  //! The same into a buffer of XiDbOptExprImp::kMaxInputs groups, `count` of them
+  //! filled: the duplicate test needs no list of its own.
+  static bool CollectInputs(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node,
+                            std::span<XiDbOptGroupImp*> inputs, int32_t& count, uint32_t& hashValue);
 
   //! Same class, arity and input groups (by identity, position by
   //! position), then the operators' Equals.
   bool Equals(const XiDbOptMultiExprImp& other) const;
   //! Equals against an expression not made yet: its operator and input groups.
   bool Matches(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs) const;
+  bool Matches(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs) const;
   //! The cost of the tree of first logical expressions below this one;
   //! predicate inputs cost nothing.
   XiDbOptCost EstimateCost() const;
@@ -67,7 +74,7 @@ public:
   int32_t GetArity() const { return op_->GetArity(); }
   int32_t InputCount() const { return inputs_.Count(); }
   XiDbOptGroupImp* InputAt(int32_t index) const { return inputs_.ValueAt(index); }
-  XiDbOptGroup GetInputGroup(int32_t index) const;
+  XiDbOptGroup GetInputGroup(int32_t index) const { return XiDbOptGroup(InputAt(index)); }
   const XiDbOptGroupList& GetInputs() const { return inputs_; }
   void SetGroup(XiDbOptGroupImp* group) { group_ = group; }
   XiDbOptGroupImp* GetGroupPointer() const { return group_; }
@@ -102,7 +109,7 @@ private:
   XiDbOptMultiExprImp* nextInBucket_ = nullptr; //!< hash chain, not counted
 };
 
-class XiDbOptGroupImp : public XiImp {
+class XiDbOptGroupImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptGroupImp)
 public:
   //! Made for its first expression: the logical properties derived from
@@ -110,7 +117,12 @@ public:
   XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId);
   ~XiDbOptGroupImp() override = default;
 
-  XiDbOptMultiExpr GetFirstLogicalExpr() const;
+  XiDbOptMultiExpr GetFirstLogicalExpr() const {
+    return logicalExprs_.Count() > 0 ? LogicalExprAt(0) : XiDbOptMultiExpr();
+  }
+  //! Whether the first logical expression is a table read or a predicate:
+  //! such a group never gains another logical expression. Read once here.
+  bool IsClosed() const { return closed_ != 0; }
   //! Joins the expression to the logical or the physical list by its operator.
   void AddExpr(const XiDbOptMultiExpr& expression);
   //! The expression after the given one in its list; empty at the end or
@@ -156,6 +168,7 @@ private:
   uint8_t exploring_ = 0;
   uint8_t explored_ = 0;
   uint8_t optimized_ = 0;
+  uint8_t closed_ = 0;
   XiTypedArray<XiDbOptWinner> winners_{10};
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
@@ -164,7 +177,7 @@ private:
 
 //! One step of the search, for one context; the task stack runs it once
 //! and lets it go (XiDbOptTasks.h has the search's own tasks).
-class XiDbOptTaskImp : public XiImp {
+class XiDbOptTaskImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptTaskImp)
 public:
   ~XiDbOptTaskImp() override = default;
@@ -199,6 +212,8 @@ public:
   XiDbOptMultiExpr FindDuplicate(const XiDbOptMultiExprImp& expression) const;
   //! The same, for an expression not made yet: operator, input groups and hash value.
   XiDbOptMultiExpr FindDuplicate(const XiDbOptOpImp& op, const XiDbOptGroupList& inputs, uint32_t hash) const;
+  XiDbOptMultiExpr FindDuplicate(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                                 uint32_t hash) const;
   void AddToHashTable(XiDbOptMultiExprImp& expression);
   //! Runs the whole search for the root group under the required property:
   //! one optimize-group task under an unbounded context, with an epsilon

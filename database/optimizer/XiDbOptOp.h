@@ -22,6 +22,7 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiString.h"
+#include "database/optimizer/XiDbOptPool.h"
 #include "database/optimizer/XiDbOptProps.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ void XiDbOptTracePrintf(const char* format, ...) __attribute__((format(printf, 1
 class XiDbOptOpImp;
 using XiDbOptOp = XiHandle<XiDbOptOpImp>;
 
-class XiDbOptOpImp : public XiImp {
+class XiDbOptOpImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptOpImp)
 public:
   ~XiDbOptOpImp() override = default;

@@ -22,10 +22,11 @@
 #include "core/XiValue.h"
 #include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbKey.h"
+#include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>
 
-class XiDbOptPlanIndexImp : public XiImp {
+class XiDbOptPlanIndexImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptPlanIndexImp)
 public:
   //! No bounds on any of the index's columns; no range column.

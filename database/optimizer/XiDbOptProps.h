@@ -16,6 +16,7 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "database/access/XiDbSortOrder.h"
+#include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>
 
@@ -63,7 +64,7 @@ bool PositionsEqual(const XiDbOptPositionList& a, const XiDbOptPositionList& b);
 } // namespace xidbopt
 
 //! One column of an order or key.
-class XiDbOptKeyAttrImp : public XiImp {
+class XiDbOptKeyAttrImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptKeyAttrImp)
 public:
   XiDbOptKeyAttrImp(const XiDbArrayPosition& position, bool descending)
@@ -82,7 +83,7 @@ using XiDbOptKeyAttr = XiHandle<XiDbOptKeyAttrImp>;
 using XiDbOptKeyAttrList = XiTypedArray<XiDbOptKeyAttr>;
 
 //! An ordered list of key attributes: a sort order or a unique key.
-class XiDbOptKeyPropImp : public XiImp {
+class XiDbOptKeyPropImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptKeyPropImp)
 public:
   XiDbOptKeyPropImp() = default;
@@ -118,7 +119,7 @@ using XiDbOptKeyProp = XiHandle<XiDbOptKeyPropImp>;
 
 //! A foreign-key relationship between two row-group rows that a result
 //! still contains; entry i of one list pairs with entry i of the other.
-class XiDbOptForeignKeyPropImp : public XiImp {
+class XiDbOptForeignKeyPropImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptForeignKeyPropImp)
 public:
   XiDbOptForeignKeyPropImp() = default;
@@ -146,7 +147,7 @@ using XiDbOptForeignKeyProp = XiHandle<XiDbOptForeignKeyPropImp>;
 
 //! The columns of one row-group row that a result carries; the first
 //! position's row index names the row.
-class XiDbOptLogicalRowImp : public XiImp {
+class XiDbOptLogicalRowImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptLogicalRowImp)
 public:
   XiDbOptLogicalRowImp() = default;
@@ -172,7 +173,7 @@ using XiDbOptLogicalProp = XiHandle<XiDbOptLogicalPropImp>;
 using XiDbOptLogicalPropList = XiTypedArray<XiDbOptLogicalProp>;
 
 //! The logical properties of a result or of a predicate.
-class XiDbOptLogicalPropImp : public XiImp {
+class XiDbOptLogicalPropImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptLogicalPropImp)
 public:
   XiDbOptLogicalPropImp(double cardinality, double selectivity)
@@ -212,7 +213,7 @@ private:
 };
 
 //! A required or delivered row order.
-class XiDbOptPhysicalPropImp : public XiImp {
+class XiDbOptPhysicalPropImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptPhysicalPropImp)
 public:
   static constexpr int32_t kAnyOrder = 0;
@@ -248,7 +249,7 @@ using XiDbOptCost = XiHandle<XiDbOptCostImp>;
 using XiDbOptCostList = XiTypedArray<XiDbOptCost>;
 
 //! The cost of a plan or of one operator.
-class XiDbOptCostImp : public XiImp {
+class XiDbOptCostImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptCostImp)
 public:
   explicit XiDbOptCostImp(double value, bool perOuterRow = false)
@@ -270,7 +271,7 @@ private:
 };
 
 //! One request of the search: the order wanted and the most a plan may cost.
-class XiDbOptContextImp : public XiImp {
+class XiDbOptContextImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptContextImp)
 public:
   XiDbOptContextImp(const XiDbOptPhysicalProp& required, const XiDbOptCost& upperBound, bool done)

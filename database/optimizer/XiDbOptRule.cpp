@@ -35,8 +35,7 @@ XiDbOptMultiExpr ClosedGroupExpr(const XiDbOptGroupImp& group) {
   // No rule's substitute has a table read or a predicate at its root, and
   // only a substitute's root joins an existing group: these groups keep the
   // one logical expression they were made with.
-  const XiDbOptMultiExpr first = group.GetFirstLogicalExpr();
-  return first && IsClosedKind(*first->GetOp()) ? first : XiDbOptMultiExpr();
+  return group.IsClosed() ? group.GetFirstLogicalExpr() : XiDbOptMultiExpr();
 }
 
 bool IsClosedKind(const XiDbOptOpImp& op) {
@@ -149,6 +148,28 @@ XiDbOptRuleSetImp::XiDbOptRuleSetImp() {
   };
   for (const XiDbOptRule& rule : made)
     rules_.Append(rule);
+  for (int32_t index = 0; index < rules_.Count(); ++index) {
+    const XiDbOptRule& rule = RuleAt(index);
+    if (!rule)
+      continue;
+    const uint32_t bit = 1u << index;
+    if (rule->IsTransformation())
+      transformationMask_ |= bit;
+    const XiDbOptOpImp& top = *rule->GetPattern()->GetOp();
+    if (top.IsKindOf(XiDbOptLeafOpImp::StaticClassId())) {
+      leafTopMask_ |= bit;
+      continue;
+    }
+    const size_t word = top.ClassId().Word();
+    if (topMasks_.size() <= word)
+      topMasks_.resize(word + 1, 0);
+    topMasks_[word] |= bit;
+  }
+}
+
+uint32_t XiDbOptRuleSetImp::TopMatchMask(const XiDbOptOpImp& op) const {
+  const size_t word = op.ClassId().Word();
+  return leafTopMask_ | (word < topMasks_.size() ? topMasks_[word] : 0);
 }
 
 const XiDbOptRuleSetImp& XiDbOptRuleSetImp::Get() {

@@ -26,6 +26,7 @@
 #include "database/optimizer/XiDbOptProps.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiDbOptMultiExprImp;
 class XiDbRowGroupImp;
@@ -111,9 +112,18 @@ public:
   int32_t Count() const { return rules_.Count(); }
   //! The rule at the number; empty where none is built.
   const XiDbOptRule& RuleAt(int32_t index) const { return *rules_.SlotAt(index); }
+  //! Bit n set when rule n is built and its pattern can match an expression
+  //! with this operator at its root (MatchesTop), read from a table by class
+  //! id: the search asks it of every expression it optimizes.
+  uint32_t TopMatchMask(const XiDbOptOpImp& op) const;
+  //! Bit n set when rule n is built and is a transformation rule.
+  uint32_t GetTransformationMask() const { return transformationMask_; }
 
 private:
   XiTypedArray<XiDbOptRule> rules_{10};
+  std::vector<uint32_t> topMasks_; //!< by class id word: the rules whose pattern root is of that class
+  uint32_t leafTopMask_ = 0;       //!< the rules whose pattern root is a leaf, matching any operator
+  uint32_t transformationMask_ = 0;
 };
 
 namespace xidbopt {

@@ -4,7 +4,6 @@
 #include "database/optimizer/XiDbOptOptimizeInputs.h"
 
 #include <algorithm>
-#include <vector>
 
 XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeGroupImp)
 XI_DEFINE_IDENTITY(XiDbOptTaskExploreGroupImp)
@@ -112,16 +111,19 @@ void XiDbOptTaskOptimizeExpressionImp::Perform() {
     return;
   }
   const XiDbOptRuleSetImp& rules = XiDbOptRuleSetImp::Get();
-  std::vector<XiDbOptMove> moves;
+  // On the stack: at most one move per rule.
+  XiDbOptMove moves[XiDbOptRuleSetImp::kRuleCount];
+  int32_t moveCount = 0;
   bool pruned = false;
+  // The rules built, not applied yet, of the kind wanted and whose pattern
+  // root fits the operator, walked from the highest number down.
+  uint32_t candidates = rules.TopMatchMask(op) & ~expression_->GetRuleMask();
+  if (explore_ != 0)
+    candidates &= rules.GetTransformationMask();
   for (int32_t index = rules.Count() - 1; index >= 0; --index) {
+    if ((candidates & (1u << index)) == 0)
+      continue;
     const XiDbOptRule& rule = rules.RuleAt(index);
-    if (!rule || !expression_->CanApplyRule(index))
-      continue;
-    if (explore_ != 0 && !rule->IsTransformation())
-      continue;
-    if (!rule->MatchesTop(op))
-      continue;
     const int32_t promise = rule->GetPromise(op, *context_);
     if (promise <= 0)
       continue;
@@ -130,20 +132,20 @@ void XiDbOptTaskOptimizeExpressionImp::Perform() {
       pruned = true;
       continue;
     }
-    moves.emplace_back(new XiDbOptMoveImp(rule, promise));
+    moves[moveCount++] = XiDbOptMove(new XiDbOptMoveImp(rule, promise));
   }
-  if (moves.empty() && pruned && last_ != 0) {
+  if (moveCount == 0 && pruned && last_ != 0) {
     // The closing that the last pruned application would have done.
     last_ = 0;
     xidbopt::CloseApplications(*expression_->GetGroupPointer(), explore_ != 0, *context_->GetRequired());
     return;
   }
-  std::stable_sort(moves.begin(), moves.end(),
+  std::stable_sort(moves, moves + moveCount,
                    [](const XiDbOptMove& a, const XiDbOptMove& b) { return a->Compare(*b) < 0; });
-  for (const XiDbOptMove& move : moves) {
+  for (int32_t move = 0; move < moveCount; ++move) {
     const bool last = last_ != 0;
     last_ = 0;
-    move->GetRule()->PushApplyTasks(context_, expression_, explore_ != 0, epsilon_, last);
+    moves[move]->GetRule()->PushApplyTasks(context_, expression_, explore_ != 0, epsilon_, last);
   }
 }
 

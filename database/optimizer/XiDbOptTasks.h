@@ -18,6 +18,7 @@
 #pragma once
 
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptPool.h"
 #include "database/optimizer/XiDbOptRule.h"
 
 #include <cstdint>
@@ -108,7 +109,7 @@ private:
 };
 
 //! A candidate rule application with its promise.
-class XiDbOptMoveImp : public XiImp {
+class XiDbOptMoveImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptMoveImp)
 public:
   XiDbOptMoveImp(const XiDbOptRule& rule, int32_t promise) : rule_(rule), promise_(promise) {}

@@ -21,6 +21,54 @@ XiDbOptContext Context(const XiDbOptPhysicalProp& required, double bound = -1.0)
 
 const XiDbOptRule& RuleAt(int32_t index) { return XiDbOptRuleSetImp::Get().RuleAt(index); }
 
+//! The rules whose pattern root fits an operator at an expression's root:
+//! the rules listed under their numbers with the sort enforcer, whose
+//! pattern is a bare leaf, fitting every operator.
+struct TopMatchCase {
+  const char* name;
+  XiDbOptOpImp* (*make)();
+  std::set<int32_t> rules;
+};
+
+const TopMatchCase kTopMatchCases[] = {
+    {"Get", []() -> XiDbOptOpImp* { return new XiDbOptGetOpImp(); }, {0, 6}},
+    {"Select", []() -> XiDbOptOpImp* { return new XiDbOptSelectOpImp(); }, {1, 6, 14, 15, 16, 17, 18}},
+    {"EqJoin", []() -> XiDbOptOpImp* { return new XiDbOptEqJoinOpImp(); }, {3, 4, 5, 6, 7, 8, 9, 10}},
+    {"Aggregate", []() -> XiDbOptOpImp* { return new XiDbOptAggregateOpImp(); }, {6, 12, 13}},
+    {"Project", []() -> XiDbOptOpImp* { return new XiDbOptProjectOpImp(); }, {2, 6}},
+    {"RemoveDuplicates", []() -> XiDbOptOpImp* { return new XiDbOptRemoveDuplicatesOpImp(); }, {6, 11}},
+    {"PhysicalSort", []() -> XiDbOptOpImp* { return new XiDbOptQSortOpImp(); }, {6}},
+    {"Conjunction",
+     []() -> XiDbOptOpImp* { return new XiDbOptComparisonOpImp(ExprOperatorIndex(XiExprOperator::And)); }, {6}},
+};
+
+class RuleSetTopMatch : public ::testing::TestWithParam<TopMatchCase> {};
+
+TEST_P(RuleSetTopMatch, OffersTheRulesWhosePatternRootFitsTheOperator) {
+  const XiDbOptOp op(GetParam().make());
+  const XiDbOptRuleSetImp& rules = XiDbOptRuleSetImp::Get();
+  const uint32_t mask = rules.TopMatchMask(*op);
+  std::set<int32_t> offered;
+  for (int32_t index = 0; index < rules.Count(); ++index) {
+    if ((mask & (1u << index)) != 0)
+      offered.insert(index);
+    EXPECT_EQ((mask & (1u << index)) != 0, rules.RuleAt(index)->MatchesTop(*op)) << index;
+  }
+  EXPECT_EQ(offered, GetParam().rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, RuleSetTopMatch, ::testing::ValuesIn(kTopMatchCases),
+                         [](const ::testing::TestParamInfo<TopMatchCase>& info) { return info.param.name; });
+
+TEST(XiDbOptRuleSet, MarksTheTransformationRules) {
+  const uint32_t mask = XiDbOptRuleSetImp::Get().GetTransformationMask();
+  std::set<int32_t> marked;
+  for (int32_t index = 0; index < XiDbOptRuleSetImp::kRuleCount; ++index)
+    if ((mask & (1u << index)) != 0)
+      marked.insert(index);
+  EXPECT_EQ(marked, (std::set<int32_t>{7, 8, 9, 10, 13, 14, 15, 16, 18}));
+}
+
 class Tasks : public SearchFixture {
 protected:
   //! The rule numbers of the pending apply-rule tasks, and which one holds last.
