@@ -328,6 +328,12 @@ protected:
 const WatchedChange kWatchedChanges[] = {
     {"TheVariableGivenTheValueOfAnotherObject",
      [](ScalarMemberWatchTest& test) { test.Variable("o")->SetValueHandle(test.Value("p")); }, true, 41, 8},
+    {"TheValueSharingAnotherObject",
+     [](ScalarMemberWatchTest& test) {
+       test.pair().AddHolder(); // kept alive: only the object the value holds changes
+       ASSERT_TRUE(ShareObjectValue(*test.Value("o"), *test.Value("p")));
+     },
+     true, 41, 8},
     {"TheValueGivenAnotherTypeRecordOfTheClass",
      [](ScalarMemberWatchTest& test) { test.Value("o")->SetTypeHandle(test.ClassOf("Pair").MakeObjectType()); },
      false, 42, 7},
