@@ -106,7 +106,7 @@ XiResVariableContextImp::XiResVariableContextImp(const XiResVariableContextImp& 
     types_.Append(*other.types_.SlotAt(index));
   for (int32_t index = 0; index < other.variables_.Count(); ++index)
     variables_.Append(*other.variables_.SlotAt(index));
-  ++scopeVariableChanges;
+  NoteShapeChange();
   for (int32_t index = 0; index < other.functions_.Count(); ++index) {
     const XiResFunctionDef& function = *other.functions_.SlotAt(index);
     functions_.Append(function ? function->Clone() : XiResFunctionDef());
@@ -251,7 +251,7 @@ bool XiResVariableContextImp::AddVariable(const XiResVariable& variable, bool no
   if (!noCheck && FindVariableIndex(variable->GetName()) != -1)
     return false;
   variables_.Append(variable);
-  ++scopeVariableChanges;
+  NoteShapeChange();
   return true;
 }
 
@@ -271,7 +271,7 @@ void XiResVariableContextImp::RemoveVariable(const XiString& name) {
   if (index < 0)
     return;
   variables_.RemoveAt(index);
-  ++scopeVariableChanges;
+  NoteShapeChange();
 }
 
 int32_t XiResVariableContextImp::FindTypeIndex(const XiString& name) const {

@@ -18,6 +18,7 @@
 #include "core/XiExpr.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
+#include "core/XiResScopeChanges.h"
 #include "core/XiResScriptRuntime.h"
 #include "core/XiString.h"
 #include "core/XiValueType.h"
@@ -159,7 +160,10 @@ public:
   //! notes of its own methods or bases: a method found by name stays the one
   //! to call for as long as the count stands.
   static uint64_t DeclarationGeneration() { return declarationGeneration_; }
-  static void NoteDeclarationChange() { ++declarationGeneration_; }
+  static void NoteDeclarationChange() {
+    ++declarationGeneration_;
+    NoteShapeChange(); // a member access may rest on a declaration
+  }
   XiResFunctionDef FindFunction(const XiString& name) const;
   int32_t GetFunctionCount() const { return functions_.Count(); }
   XiResFunctionDef GetFunctionAt(int32_t index) const { return *functions_.SlotAt(index); }

@@ -1,6 +1,7 @@
 // Typed values: construction, copying, payload access and the typed getters.
 #include "core/XiValue.h"
 
+#include "core/XiResScopeChanges.h"
 #include "core/XiValueTables.h"
 
 #include <algorithm>
@@ -393,6 +394,8 @@ bool XiValueImp::StoreSameCode(const XiValueImp& source) {
 void XiValueImp::SetTypeHandle(const XiValueType& type) {
   if (!type)
     return;
+  if (shapeWatched_ != 0 && type.Get() != type_.Get())
+    NoteShapeChange();
   type_ = type;
   if (payloadCode_ == XiTypeCode::Double)
     type_->NoteDoublePayload();
@@ -457,6 +460,8 @@ XiValueObjectImp* XiValueImp::ObjectInPlace() const {
 void XiValueImp::SetObjectValue(const XiValueObject& object) {
   if (PayloadCode() != XiTypeCode::Object)
     return;
+  if (shapeWatched_ != 0 && object.Get() != payload_.object->Get())
+    NoteShapeChange();
   isSet_ = object ? 1 : 0;
   isNull_ = object ? 0 : 1;
   ReleaseObject(std::exchange(*payload_.object, object));
@@ -489,6 +494,8 @@ void XiValueImp::CopyArrayFrom(const XiValueImp& other) {
     if (PayloadCode() == XiTypeCode::Array && count_ > 0) {
       ResizeArray(other.count_, true);
     } else {
+      if (shapeWatched_ != 0)
+        NoteShapeChange();
       FreePayload();
       SetType(other.type_);
     }

@@ -202,6 +202,9 @@ public:
   //! The payload keeps being read as what it was made for when the new type's
   //! payload differs; a Double payload reads as a Numeric under a Numeric type.
   void SetTypeHandle(const XiValueType& type);
+  //! Makes every later change of this value's type record or object note a
+  //! shape change: a cached member access rests on them.
+  void WatchShape() { shapeWatched_ = 1; }
 
   //! Element `index`, or an empty handle outside 0 to count - 1.
   XiValue GetArrayElement(int32_t index) const;
@@ -304,6 +307,7 @@ private:
   // takes 48 bytes.
   uint8_t isNull_ = 1;       //!< the value is null
   uint8_t isSet_ = 0;        //!< assigned (Object: an object is held)
+  uint8_t shapeWatched_ = 0; //!< another type record or object is a shape change (WatchShape)
   XiValueType type_;         //!< shared type; the value's kind is its code
   XiTypeCode payloadCode_ = XiTypeCode::Open; //!< the code the payload was made for
   int32_t textLength_ = -1;  //!< the text's length as AppendText left it; -1 when not known

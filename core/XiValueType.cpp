@@ -1,6 +1,7 @@
 #include "core/XiValueType.h"
 
 #include "core/XiDateTime.h"
+#include "core/XiResScopeChanges.h"
 #include "core/XiValueObject.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ bool XiValueTypeImp::GetNumberPadding(XiString&) const { return false; }
 void XiValueTypeImp::SetName(const XiString& name) { name_ = name; }
 
 void XiValueTypeImp::SetTypeCode(XiTypeCode code) {
+  if (code != typeCode_)
+    NoteShapeChange(); // a member access rests on the codes of the records it read
   typeCode_ = code;
   if (code == XiTypeCode::Numeric && heldDoublePayload_)
     NoteDoublesMayReadAsNumeric(); // values holding the record read their Double payloads as Numerics

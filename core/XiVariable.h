@@ -4,6 +4,7 @@
 
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
+#include "core/XiResScopeChanges.h"
 #include "core/XiString.h"
 #include "core/XiValue.h"
 
@@ -42,8 +43,16 @@ public:
   //! virtual GetValue: for callers that have made sure the variable's class
   //! does not override GetValue.
   const XiValue& GetOwnValue() const { return value_; }
-  //! Replaces the value object itself, sharing the given one.
-  void SetValueHandle(const XiValue& value) { value_ = value; }
+  //! Replaces the value object itself, sharing the given one; another value
+  //! object for a watched variable is a shape change.
+  void SetValueHandle(const XiValue& value) {
+    if (shapeWatched_ != 0 && value.Get() != value_.Get())
+      NoteShapeChange();
+    value_ = value;
+  }
+  //! Makes SetValueHandle note a shape change: a cached member access rests
+  //! on the value object this variable holds.
+  void WatchShape() { shapeWatched_ = 1; }
   //! Gives the other's array shape to Redimension, then copies its value in.
   void CopyValueFrom(const XiVariableImp& other);
 
@@ -61,4 +70,5 @@ private:
   XiString declaredName_;    //!< the name it was declared with (script layer)
   XiValue value_;            //!< the variable's own value
   uint8_t variableFlag_ = 0; //!< kept for the script layer
+  uint8_t shapeWatched_ = 0; //!< SetValueHandle notes a shape change (WatchShape)
 };

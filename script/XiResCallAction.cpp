@@ -787,7 +787,7 @@ bool XiResActionUserFunctionImp::PrepareMethod(const XiResActivation& level, boo
   const XiResArgumentImp* first = definitions_.SlotAt(0)->Get();
   const XiValueTypeImp* declared = first ? first->GetType().Get() : nullptr;
   XiValueObjectDefImp* lookup = staticBinding_ && declared ? declared->GetClassDefPointer() : level->thisClass;
-  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Current();
   const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
   if (!lookup || !found_.definition || found_.classDef.Get() != lookup || found_.generation != generation ||
       found_.findHook != hooks.findMethod || found_.baseHook != hooks.baseClass ||
@@ -827,7 +827,7 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
   if (form.busy)
     return false; // a call of this very node inside the method runs in full
   XiResActivationImp& level = *form.level;
-  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Current();
   // The binding, the declarations, the hooks, the actual, the passings and the
   // scope the form was made under; the object actual's check is one that
   // answers from the value alone, which the class tests below stand for.
@@ -903,7 +903,7 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
 }
 
 XiResFunctionDef XiResActionUserFunctionImp::MethodFor(XiValueObjectDefImp* classDef) {
-  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Current();
   const auto findHook = hooks.findMethod;
   const auto baseHook = hooks.baseClass;
   const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();

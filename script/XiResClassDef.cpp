@@ -443,13 +443,13 @@ XiExpr XiResScriptClassDefImp::BindConstruction(const XiString& className, const
 }
 
 bool XiResScriptClassDefImp::AnswersObjectQueries() {
-  const XiResScriptHooks::Table& table = XiResScriptHooks::Installed();
+  const XiResScriptHooks::Table& table = XiResScriptHooks::Current();
   return table.objectClass == &ObjectClassOf && table.holderCount == &HolderCountOf &&
          table.isRunningDestructor == &IsRunningDestructor;
 }
 
 bool XiResScriptClassDefImp::AnswersMemberQueries() {
-  const XiResScriptHooks::Table& table = XiResScriptHooks::Installed();
+  const XiResScriptHooks::Table& table = XiResScriptHooks::Current();
   return AnswersObjectQueries() && table.objectMembers == &ObjectMembersOf && table.memberType == &MemberTypeOf;
 }
 

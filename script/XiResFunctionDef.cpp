@@ -306,7 +306,7 @@ void XiResScriptFunctionDefImp::ChainToBase(XiResNodeReader& reader, const XiVal
   XiValueObjectDefImp* base = XiResScriptHooks::BaseClass(thisType->GetClassDefPointer());
   if (!base)
     return;
-  const XiResScriptHooks::Table& queries = XiResScriptHooks::Installed();
+  const XiResScriptHooks::Table& queries = XiResScriptHooks::Current();
   if (GetName().Compare("Destructor", 0) == 0) {
     XiResFunctionDef destructor;
     for (XiValueObjectDefImp* level = base; level && !destructor && queries.destructorOf;
@@ -524,7 +524,7 @@ XiResFunctionDef XiResScriptFunctionDefImp::ReadDeclaration(XiResNodeReader& rea
 }
 
 XiResFunctionDef FindMethodInChain(const XiValueObjectDefImp* classDef, const XiString& name) {
-  const auto find = XiResScriptHooks::Installed().findMethod;
+  const auto find = XiResScriptHooks::Current().findMethod;
   if (!find)
     return XiResFunctionDef();
   for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {

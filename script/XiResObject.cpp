@@ -1,6 +1,7 @@
 #include "script/XiResObject.h"
 
 #include "core/XiError.h"
+#include "core/XiResScopeChanges.h"
 #include "core/XiValueType.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResource.h"
@@ -273,6 +274,7 @@ void XiResScriptObjectImp::TakeClass(XiResScriptClassDefImp* classDef) {
   XiResVariableContextImp* parent = members_ ? members_->GetParent() : nullptr;
   class_ = classDef;
   members_ = XiResVariableContext(new XiResVariableContextImp());
+  NoteShapeChange(); // another class and member scope
   if (parent)
     members_->SetParent(XiResVariableContext(parent));
   InitMembers(classDef);
@@ -490,6 +492,8 @@ void XiResScriptObjectImp::AdjustHolders(bool add) {
   if (adjusting_)
     return;
   holders_ += add ? 1 : -1;
+  if (holders_ <= 0)
+    NoteShapeChange(); // a member access stands only on an object that is held
   adjusting_ = 1;
   if (members_)
     members_->AdjustObjectHolds(add);
@@ -504,6 +508,8 @@ void XiResScriptObjectImp::ReleaseHolder() {
   const XiValueObject keep(this); // a destructor may drop the last handle
   if (!collecting_)
     --holders_;
+  if (holders_ <= 0 || collecting_)
+    NoteShapeChange(); // a member access stands only on an object that is held
   if (destroyed_ || clearing_)
     return;
   if (holders_ <= 0 || collecting_) {
@@ -712,6 +718,7 @@ void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
     (void)BindThis(*local, previousLocal);
   (void)BindThis(thisScope, previous);
   destructorRunning_ = 0;
+  NoteShapeChange(); // the members of an object without holders were reachable only while it ran
 }
 
 // Cycle check ---------------------------------------------------------------------------
@@ -765,6 +772,7 @@ bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
     markA_ = 1;
     (void)WalkMembers(mode);
     members_ = XiResVariableContext();
+    NoteShapeChange();
     return false;
   }
   return false;

@@ -1,14 +1,21 @@
 #include "script/XiResScriptHooks.h"
 
-XiResScriptHooks::Table& XiResScriptHooks::Installed() {
+#include "core/XiResScopeChanges.h"
+
+XiResScriptHooks::Table& XiResScriptHooks::Storage() {
   static Table table;
   return table;
+}
+
+XiResScriptHooks::Table& XiResScriptHooks::Installed() {
+  NoteShapeChange();
+  return Storage();
 }
 
 // Objects ------------------------------------------------------------------------------
 
 XiValueObjectDefImp* XiResScriptHooks::ObjectClass(const XiValueObjectImp& object) {
-  const auto hook = Installed().objectClass;
+  const auto hook = Current().objectClass;
   return hook ? hook(object) : nullptr;
 }
 
@@ -21,7 +28,7 @@ XiValueObjectDefImp* XiResScriptHooks::ClassOfValue(const XiValue& value) {
 }
 
 XiResVariableContextImp* XiResScriptHooks::ObjectMembers(const XiValueObjectImp& object) {
-  const auto hook = Installed().objectMembers;
+  const auto hook = Current().objectMembers;
   return hook ? hook(object) : nullptr;
 }
 
@@ -31,12 +38,12 @@ XiResVariable XiResScriptHooks::FindMember(const XiValueObjectImp& object, const
 }
 
 int32_t XiResScriptHooks::HolderCount(const XiValueObjectImp& object) {
-  const auto hook = Installed().holderCount;
+  const auto hook = Current().holderCount;
   return hook ? hook(object) : object.GetHoldCount();
 }
 
 void XiResScriptHooks::AdjustHolders(XiValueObjectImp& object, bool add) {
-  const auto hook = Installed().adjustHolders;
+  const auto hook = Current().adjustHolders;
   if (hook)
     hook(object, add);
   else
@@ -44,7 +51,7 @@ void XiResScriptHooks::AdjustHolders(XiValueObjectImp& object, bool add) {
 }
 
 void XiResScriptHooks::ReleaseHolder(XiValueObjectImp& object) {
-  const auto hook = Installed().releaseHolder;
+  const auto hook = Current().releaseHolder;
   if (hook)
     hook(object);
   else
@@ -53,19 +60,19 @@ void XiResScriptHooks::ReleaseHolder(XiValueObjectImp& object) {
 
 void XiResScriptHooks::Construct(XiValueObjectImp& object, const XiExpr& construction,
                                  const XiString& name) {
-  const auto hook = Installed().construct;
+  const auto hook = Current().construct;
   if (hook)
     hook(object, construction, name);
 }
 
 XiValueObject XiResScriptHooks::CloneObject(const XiValueObjectImp& object) {
-  const auto hook = Installed().cloneObject;
+  const auto hook = Current().cloneObject;
   return hook ? hook(object) : object.CloneObject();
 }
 
 void XiResScriptHooks::CopyObject(XiValueObjectImp& object, XiValueObjectDefImp* sourceClass,
                                   const XiValue& source, bool adoptClass) {
-  const auto hook = Installed().copyObject;
+  const auto hook = Current().copyObject;
   if (hook)
     hook(object, sourceClass, source, adoptClass);
   else if (source)
@@ -74,14 +81,14 @@ void XiResScriptHooks::CopyObject(XiValueObjectImp& object, XiValueObjectDefImp*
 
 bool XiResScriptHooks::CollectChanged(XiValueObjectImp& object, XiVariableList& list,
                                       const XiValueObjectImp& other) {
-  const auto hook = Installed().collectChanged;
+  const auto hook = Current().collectChanged;
   if (hook)
     return hook(object, list, other);
   return object.CompareObject(other, kNullsFirst) != 0;
 }
 
 bool XiResScriptHooks::IsRunningDestructor(const XiValueObjectImp& object) {
-  const auto hook = Installed().isRunningDestructor;
+  const auto hook = Current().isRunningDestructor;
   return hook && hook(object);
 }
 
@@ -93,32 +100,32 @@ bool XiResScriptHooks::IsDerivedFrom(const XiValueObjectDefImp* derived,
     return false;
   if (derived == base)
     return true;
-  const auto hook = Installed().isDerivedFrom;
+  const auto hook = Current().isDerivedFrom;
   return hook && hook(derived, base);
 }
 
 XiValueType XiResScriptHooks::MemberType(const XiValueObjectDefImp* classDef, const XiString& name) {
-  const auto hook = Installed().memberType;
+  const auto hook = Current().memberType;
   return hook && classDef ? hook(classDef, name) : XiValueType();
 }
 
 XiResVariableContextImp* XiResScriptHooks::ClassMembers(const XiValueObjectDefImp* classDef) {
-  const auto hook = Installed().classMembers;
+  const auto hook = Current().classMembers;
   return hook && classDef ? hook(classDef) : nullptr;
 }
 
 XiResVariableContextImp* XiResScriptHooks::ClassThisScope(const XiValueObjectDefImp* classDef) {
-  const auto hook = Installed().classThisScope;
+  const auto hook = Current().classThisScope;
   return hook && classDef ? hook(classDef) : nullptr;
 }
 
 XiValueObjectDefImp* XiResScriptHooks::BaseClass(const XiValueObjectDefImp* classDef) {
-  const auto hook = Installed().baseClass;
+  const auto hook = Current().baseClass;
   return hook && classDef ? hook(classDef) : nullptr;
 }
 
 bool XiResScriptHooks::CountsHolders(const XiValueObjectDefImp* classDef) {
-  const auto hook = Installed().countsHolders;
+  const auto hook = Current().countsHolders;
   return !hook || !classDef || hook(classDef);
 }
 
@@ -136,23 +143,23 @@ XiValueObject XiResScriptHooks::NewInstance(XiValueObjectDefImp* classDef) {
 // Calls and declarations ---------------------------------------------------------------
 
 bool XiResScriptHooks::IsCallByName(const XiExprImp& node) {
-  const auto hook = Installed().isCallByName;
+  const auto hook = Current().isCallByName;
   return hook && hook(node);
 }
 
 XiExpr XiResScriptHooks::BindByName(XiExprImp& call, const XiResVariableContext& scope,
                                     const XiExprErrorSink& sink, const XiExpr& object) {
-  const auto hook = Installed().bindByName;
+  const auto hook = Current().bindByName;
   return hook ? hook(call, scope, sink, object) : XiExpr();
 }
 
 XiExpr XiResScriptHooks::BindConstruction(XiExprImp& call, const XiResVariableContext& scope,
                                           XiResNodeReader& reader, XiValueType& type) {
-  const auto hook = Installed().bindConstruction;
+  const auto hook = Current().bindConstruction;
   return hook ? hook(call, scope, reader, type) : XiExpr(&call);
 }
 
 bool XiResScriptHooks::ReadTypeProperty(XiResNodeReader& reader, XiValueType& type) {
-  const auto hook = Installed().readTypeProperty;
+  const auto hook = Current().readTypeProperty;
   return hook && hook(reader, type);
 }

@@ -120,8 +120,11 @@ public:
     bool (*readTypeProperty)(XiResNodeReader& reader, XiValueType& type) = nullptr;
   };
 
-  //! The process's table; units set their entries at start-up.
+  //! The process's table for writing; units set their entries at start-up.
+  //! Taking it is a shape change: a cached member access rests on the hooks.
   static Table& Installed();
+  //! The process's table for reading.
+  static const Table& Current() { return Storage(); }
 
   static XiValueObjectDefImp* ObjectClass(const XiValueObjectImp& object);
   //! The object's class, else the class of the value's type.
@@ -159,4 +162,7 @@ public:
                                  XiResNodeReader& reader, XiValueType& type);
 
   static bool ReadTypeProperty(XiResNodeReader& reader, XiValueType& type);
+
+private:
+  static Table& Storage();
 };

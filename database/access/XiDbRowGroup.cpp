@@ -233,7 +233,7 @@ void XiDbRowGroupImp::AppendToAccessRowNames(const XiString& suffix) {
     // Renamed in place: the variable keeps its place in the scope and the row object it stands for.
     if (const XiResVariable variable = context_ ? context_->FindVariable(accessRow.GetName()) : XiResVariable()) {
       variable->SetName(name);
-      ++scopeVariableChanges; // a member access that found the old name looks it up again
+      NoteShapeChange(); // a member access that found the old name looks it up again
     }
     (void)accessRow.SetName(name); // an access row without a row has only its name to change
   }

@@ -109,15 +109,6 @@ XiVariable ClassMemberOf(const XiResScriptClassDefImp& classDef, const XiString&
   return XiVariable();
 }
 
-bool SameObjectHooks(const XiResScriptHooks::Table& now, const XiResScriptHooks::Table& then) {
-  return now.objectClass == then.objectClass && now.objectMembers == then.objectMembers &&
-         now.holderCount == then.holderCount && now.isRunningDestructor == then.isRunningDestructor &&
-         now.memberType == then.memberType;
-}
-
-//! The process's object hooks, taken once: every standing member's read compares them.
-const XiResScriptHooks::Table& installedHooks = XiResScriptHooks::Installed();
-
 //! Message 709: the assigned value did not convert into the target's type.
 constexpr int32_t kMessageNotConverted = 709;
 constexpr int32_t kValueErrorCode = 1;
@@ -325,33 +316,16 @@ int32_t XiResScalarProgram::AddMember(const XiExprImp& node) {
 }
 
 inline XiVariableImp* XiResScalarProgram::StandingMember(const Step& step) {
+  // Every change the lookup rested on raises the count: one compare stands for them all.
   MemberAccess& access = *step.access;
-  access.current = nullptr;
-  if (access.variableChanges != scopeVariableChanges ||
-      access.declarationChanges != XiResVariableContextImp::DeclarationGeneration() || !step.plainVariable)
-    return nullptr;
-  // The variable's value of the type record the check rested on, holding the
-  // very object found, which is not destroyed and keeps its class and members.
-  const XiValueImp* own = step.variable->GetOwnValue().Get();
-  if (!own || own->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::Object)
-    return nullptr;
-  const XiResScriptObjectImp& script = *access.script;
-  if ((script.GetHolderCount() == 0 && !script.IsDestructorRunning()) || script.GetClass() != access.objectClass ||
-      script.GetMembers().Get() != access.members)
-    return nullptr;
-  // The class member still gives the declared type the check rested on.
-  const XiValueImp* declared = access.classMember->GetOwnValue().Get();
-  if (!declared || declared->GetType().Get() != access.declared.Get() ||
-      !SameObjectHooks(installedHooks, access.hooks) || own->ObjectInPlace() != access.object.Get())
-    return nullptr;
-  access.current = access.member.Get();
+  access.current = access.shape == shapeChanges ? access.member.Get() : nullptr;
   return access.current;
 }
 
 XiVariableImp* XiResScalarProgram::Relook(const Step& step) {
   MemberAccess& access = *step.access;
   access.current = nullptr;
-  access.variableChanges = 0; // stands again only once every test below has passed
+  access.shape = 0; // stands again only once every test below has passed
   access.member = XiResVariable();
   access.plainValue = XiValue();
   access.object = XiValueObject();
@@ -379,17 +353,17 @@ XiVariableImp* XiResScalarProgram::Relook(const Step& step) {
   XiResScriptClassDefImp* objectClass = script->GetClass();
   const XiVariable classMember = objectClass ? ClassMemberOf(*objectClass, access.name) : XiVariable();
   const XiValue declared = classMember && xiscript::IsPlainVariable(*classMember) ? classMember->GetOwnValue() : XiValue();
-  if (!declared || declared->GetType().Get() != access.declared.Get() ||
+  // An application's object variable may answer another value on each read: it is looked up every time.
+  if (!declared || declared->GetType().Get() != access.declared.Get() || !step.plainVariable ||
       !XiResScriptClassDefImp::AnswersMemberQueries())
     return access.current;
   access.object = object;
-  access.script = script;
-  access.objectClass = objectClass;
-  access.members = script->GetMembers().Get();
   access.classMember = classMember;
-  access.hooks = XiResScriptHooks::Installed();
-  access.declarationChanges = XiResVariableContextImp::DeclarationGeneration();
-  access.variableChanges = scopeVariableChanges;
+  step.variable->WatchShape();
+  value->WatchShape();
+  classMember->WatchShape();
+  declared->WatchShape();
+  access.shape = shapeChanges;
   return access.current;
 }
 

@@ -27,12 +27,13 @@
 // nodes' answer: a leaf's value no longer has the type record it had when the
 // tree was compiled (the argument's check would be taken again), a compared
 // value is null (nulls compare by the context's null mode), or a divisor is 0
-// (the nodes report it). A member leaf gives up, too, whenever the member
-// the nodes would find is not the one found before: the variable holds
-// another object, the object is destroyed or of another class, the classes
-// declare the member with another type, some scope's variable list or some
-// declaration changed since the member was found, or the object hooks are
-// others; the member is then looked up again as the nodes look it up, and
+// (the nodes report it). A member leaf keeps the member it found for as long
+// as the shape count (core/XiResScopeChanges.h) stands: every change that
+// could make the nodes find another member raises it (the variable holding
+// another value or object, the object destroyed or given another class or
+// member scope, the classes declaring the member with another type, a
+// scope's variable list or a declaration changed, the object hooks taken for
+// writing). The member is then looked up again as the nodes look it up, and
 // anything the nodes would report or type anew leaves the run to them.
 // The caller then evaluates the nodes. Every test that
 // can stand aside comes before the first call and before the root's store,
@@ -57,7 +58,6 @@
 #include <memory>
 #include <vector>
 
-class XiResScriptObjectImp;
 
 class XiResScalarProgram {
 public:
@@ -95,20 +95,16 @@ private:
     XiString name;                //!< the member's name
     XiValueType declared;         //!< the member's type as the classes declared it at the check; held
     XiValueType valueType;        //!< the type record the member's value had when compiled; held
-    // The last lookup, as the nodes would make it now: it stands while the
-    // counts, the hooks, the object, its class and member scope and the
-    // class member that gives the declared type are those it was made under.
-    XiValueObject object;               //!< held, so no other object can take its address
-    XiResScriptObjectImp* script = nullptr; //!< the same object as a script object
-    XiValueObjectDefImp* objectClass = nullptr;
-    XiResVariableContextImp* members = nullptr; //!< the object's member scope
+    // The last lookup, as the nodes would make it now: it stands while no
+    // change it rested on was made since (shapeChanges is the count it saw).
+    // The object variable, its value, the class member and the class
+    // member's value are watched, so that replacing any of them is counted.
+    XiValueObject object;               //!< the object the lookup read the member of; held
     XiResVariable member;               //!< the member the lookup found
     bool plainMember = false;           //!< the member keeps the base value operations
     XiValue plainValue;                 //!< the member's own value, of the value class itself, when found; held
     XiVariable classMember;             //!< the class's member whose value's type is the declared type
-    uint64_t variableChanges = 0;       //!< scopeVariableChanges at the lookup
-    uint64_t declarationChanges = 0;    //!< the declaration generation at the lookup
-    XiResScriptHooks::Table hooks;      //!< the object hooks the lookup went through
+    uint64_t shape = 0;                 //!< shapeChanges at the lookup; 0 while it does not stand
     //! The member this run's read found, for the root's store after it.
     XiVariableImp* current = nullptr;
   };

@@ -157,7 +157,7 @@ bool XiExprGenericFunctionImp::Try(const XiResFunctionDef& function, const XiExp
 bool XiExprGenericFunctionImp::TryMethods(const XiValueObjectDefImp* classDef, const XiString& name,
                                           const XiExpr& object, XiResCallKind kind,
                                           const XiError& errors, Candidate& found) const {
-  const auto find = XiResScriptHooks::Installed().findMethod;
+  const auto find = XiResScriptHooks::Current().findMethod;
   if (!find)
     return false;
   for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {
@@ -262,7 +262,7 @@ XiExpr XiExprGenericFunctionImp::BindConstructedObject(const XiResVariableContex
 XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNodeReader& reader,
                                                const XiResVariableContext& scope) const {
   auto& definition = static_cast<XiResFunctionDefBaseImp&>(*found.function);
-  const auto makeMethodCall = XiResScriptHooks::Installed().makeMethodCall;
+  const auto makeMethodCall = XiResScriptHooks::Current().makeMethodCall;
   if (found.object && makeMethodCall) {
     const XiValueObjectDef classDef = found.object->GetClass();
     return makeMethodCall(classDef.Get(), definition, reader, scope, found.kind);
@@ -274,7 +274,7 @@ XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNode
 XiExpr XiExprGenericFunctionImp::BindConstruction(const XiResVariableContext& scope,
                                                   const XiExprErrorSink& sink,
                                                   XiValueType& type) const {
-  const auto construct = XiResScriptHooks::Installed().classConstruction;
+  const auto construct = XiResScriptHooks::Current().classConstruction;
   if (!construct) {
     Report(sink, kMessageUnknownClass, name_);
     return XiExpr();

@@ -364,6 +364,39 @@ TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldFollowsTheVariableToA
   SetNameResolverMaker(nullptr);
 }
 
+// The same statement after the variable came to stand for the main row of
+// another row group over the table, made before the first run: the run after
+// stores in that row's Total.
+TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldFollowsTheVariableToTheRowOfAnotherGroup) {
+  InstallExprNodeMakers();
+  XiResExprParserImp::InstallAsNameResolver();
+  XiResScriptClassDefImp::Install();
+  Fetch();
+  XiDbRowGroupImp other(*orders);
+  Fill(*other.GetMainRow(), {"2", "8", "30"});
+  const XiResVariable order = group->GetContext().FindVariable("Order");
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  ASSERT_TRUE(scope->AddVariable(order));
+  const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
+                                                 XiExprFactory::MakeIdentifier("Total"));
+  XiResActionArgument statement;
+  statement.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
+  ASSERT_TRUE(statement.Bind(*scope));
+  ASSERT_TRUE(statement.IsCompiled());
+  const auto run = [&] {
+    if (!statement.RunCompiled(*scope))
+      (void)statement.Evaluate(*scope, false);
+  };
+  run();
+  const XiValue total = group->GetMainRow()->ColumnAt(2)->GetValue();
+  ASSERT_EQ(total.AsLong(), 105);
+  order->SetValueHandle(other.GetMainRow()->GetRowObject());
+  run();
+  EXPECT_EQ(other.GetMainRow()->ColumnAt(2)->GetValue().AsLong(), 35);
+  EXPECT_EQ(total.AsLong(), 105);
+  SetNameResolverMaker(nullptr);
+}
+
 } // namespace
 
 }  // namespace xidbrowgroupvaluestest

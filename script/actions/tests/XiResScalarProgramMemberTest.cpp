@@ -166,9 +166,9 @@ TEST_F(ScalarMemberTest, ARemovedMemberIsLeftToTheNodesWhichReportIt) {
   XiResActionArgument argument;
   Bind(argument, AddToMember("o", "i", 1));
   EXPECT_TRUE(argument.RunCompiled(*root_));
-  const uint64_t changes = scopeVariableChanges;
+  const uint64_t changes = shapeChanges;
   pair_->GetMembers()->RemoveVariable("i");
-  EXPECT_NE(scopeVariableChanges, changes);
+  EXPECT_NE(shapeChanges, changes);
   EXPECT_FALSE(argument.RunCompiled(*root_));
 }
 
@@ -283,5 +283,98 @@ TEST_P(ScalarMemberShapeTest, TheSecondRunStoresWhereTheNodesFindTheMember) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, ScalarMemberShapeTest, ::testing::ValuesIn(kMemberShapeChanges),
                          [](const ::testing::TestParamInfo<MemberShapeChange>& info) { return info.param.name; });
+
+// Changes the compiled member access stands on without testing them on each
+// read: each raises the shape count, so the run after it looks the member up
+// again and stores where the nodes store, or leaves the statement to them.
+class ScalarMemberWatchTest;
+
+struct WatchedChange {
+  const char* name;
+  //! Makes the change after the first run in the fixture, where p holds a
+  //! second Pair of o's type record whose i is 7.
+  void (*change)(ScalarMemberWatchTest& test);
+  bool compiled;        //!< the run after the change still runs compiled
+  int32_t pairNumber;   //!< o's first object's i after that run (41 after the first)
+  int32_t secondNumber; //!< p's object's i after that run
+};
+
+void PrintTo(const WatchedChange& change, std::ostream* out) { *out << change.name; }
+
+class ScalarMemberWatchTest : public ScalarMemberTest, public ::testing::WithParamInterface<WatchedChange> {
+public:
+  XiResVariable Variable(const char* name) const { return root_->FindVariable(name); }
+  XiValue Value(const char* name) const { return ValueNamed(name); }
+  Class& ClassOf(const char* name) { return ClassNamed(name); }
+  XiResScriptObjectImp& pair() { return *pair_; }
+  //! The class Pair's own member i, whose value's type is the declared type.
+  XiResVariable DeclaredI() { return ClassNamed("Pair").GetMemberScope()->FindVariable("i"); }
+
+protected:
+  void SetUp() override {
+    ScalarMemberTest::SetUp();
+    // A second Pair of o's very type record: only the object differs.
+    const XiResScriptVariable p(new XiResScriptVariableImp("p", ValueNamed("o")->GetType()));
+    ASSERT_TRUE(root_->AddVariable(XiResVariable(p.Get())));
+    second_ = ScriptObjectOf(p->GetValue());
+    ASSERT_NE(second_, nullptr);
+    second_->Construct(XiExpr(), XiString());
+    SetMember(*second_, "i", 7);
+  }
+
+  XiResScriptObjectImp* second_ = nullptr;
+};
+
+const WatchedChange kWatchedChanges[] = {
+    {"TheVariableGivenTheValueOfAnotherObject",
+     [](ScalarMemberWatchTest& test) { test.Variable("o")->SetValueHandle(test.Value("p")); }, true, 41, 8},
+    {"TheValueSharingAnotherObject",
+     [](ScalarMemberWatchTest& test) {
+       test.pair().AddHolder(); // kept alive: only the object the value holds changes
+       ASSERT_TRUE(ShareObjectValue(*test.Value("o"), *test.Value("p")));
+     },
+     true, 41, 8},
+    {"TheValueGivenAnotherTypeRecordOfTheClass",
+     [](ScalarMemberWatchTest& test) { test.Value("o")->SetTypeHandle(test.ClassOf("Pair").MakeObjectType()); },
+     false, 42, 7},
+    {"TheDeclaredValueGivenAnotherTypeInPlace",
+     [](ScalarMemberWatchTest& test) {
+       test.DeclaredI()->GetOwnValue()->SetTypeHandle(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+     },
+     false, 41, 7},
+    {"TheObjectLosingItsLastHolder", [](ScalarMemberWatchTest& test) { test.pair().AdjustHolders(false); }, false, 41,
+     7},
+};
+
+TEST_P(ScalarMemberWatchTest, TheRunAfterTheChangeLeavesTheMemberFoundBefore) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  ASSERT_TRUE(argument.RunCompiled(*root_));
+  ASSERT_EQ(MemberNumber(*pair_, "i"), 41);
+  const XiValueObject first(pair_); // the change may drop o's hold on it
+  GetParam().change(*this);
+  const bool compiled = argument.RunCompiled(*root_);
+  EXPECT_EQ(compiled, GetParam().compiled);
+  if (!compiled && GetParam().pairNumber != 41)
+    (void)argument.Evaluate(*root_, false);
+  EXPECT_EQ(MemberNumber(*pair_, "i"), GetParam().pairNumber);
+  EXPECT_EQ(MemberNumber(*second_, "i"), GetParam().secondNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ScalarMemberWatchTest, ::testing::ValuesIn(kWatchedChanges),
+                         [](const ::testing::TestParamInfo<WatchedChange>& info) { return info.param.name; });
+
+// A type record whose code changes under a compiled access: the access rested
+// on the record being an Object record, so the run after leaves it to the nodes.
+TEST_F(ScalarMemberTest, AnObjectTypeRecordGivenAnotherCodeIsLeftToTheNodes) {
+  XiResActionArgument argument;
+  Bind(argument, AddToMember("o", "i", 1));
+  ASSERT_TRUE(argument.RunCompiled(*root_));
+  const XiValueType type = ValueNamed("o")->GetType();
+  type->SetTypeCode(XiTypeCode::LongInt);
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  type->SetTypeCode(XiTypeCode::Object);
+  EXPECT_EQ(MemberNumber(*pair_, "i"), 41);
+}
 
 } // namespace xiresscalarprogrammembertest
