@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bench/ViewBenchSupport.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"

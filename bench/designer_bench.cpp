@@ -20,7 +20,7 @@
 #include "bench/WidgetBenchSupport.h"
 #include "qtreports/KRRW.h"
 #include "qtreports/TreeModel.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 
 #include <QItemSelectionModel>

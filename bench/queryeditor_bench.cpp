@@ -16,7 +16,7 @@
 #include "qtreports/RWDelegate.h"
 #include "qtreports/RWFilterEdit.h"
 #include "qtreports/TreeModel.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportQueryOpen.h"

@@ -12,7 +12,7 @@
 // Figures mean something only in a build without sanitizers.
 #include "qtreports/RWQueryRename.h"
 #include "qtreports/TreeModel.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"

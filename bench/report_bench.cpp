@@ -21,7 +21,7 @@
 #include "ReportBenchSupport.h"
 #include "core/XiVariable.h"
 #include "database/model/XiDbColumn.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExpr.h"
 #include "reports/engine/XiRwExprAggregate.h"
 #include "reports/engine/XiRwQuery.h"

@@ -14,7 +14,7 @@
 // Figures mean something only in a build without sanitizers.
 #include "bench/GraphBenchSupport.h"
 #include "client/browser/actions/system/XiBrActionReport.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

@@ -3,7 +3,7 @@
 // the binary form and in the text form, through the report's file operations;
 // against QFile copying a file of the same bytes.
 #include "core/XiStringTableList.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

@@ -14,7 +14,7 @@
 #include "framework/app/XiApplication.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinHostState.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/preview/XiRwReportPreview.h"

@@ -20,7 +20,7 @@
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbKey.h"
 #include "database/views/XiDbView.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

@@ -12,7 +12,7 @@
 #include "bench/WidgetBenchSupport.h"
 #include "qtreports/RWDelegate.h"
 #include "qtreports/TreeModel.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 

@@ -145,7 +145,7 @@
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzHost.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"

@@ -7,7 +7,7 @@
 // row then removed, as the view does) must keep every line once, "Report
 // Start" first and "Report End" last, and the tree's items in report order.
 #include "qtreports/TreeModel.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 
 #include <QMimeData>

@@ -5,7 +5,7 @@
 // folder of the target's own; nothing may land outside it, nothing may crash.
 // The name also goes into a script's folder ("script" in that folder, as a
 // script's transfer writes it): nothing may land outside the script's folder.
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 
 #include <QByteArray>
 #include <QDir>

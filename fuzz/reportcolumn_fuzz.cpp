@@ -2,7 +2,7 @@
 // the column parses it into tokens (or places its error inside the text),
 // its old pictures are upgraded, and the text is cut into pieces of a few
 // widths; every cut takes at least one character or ends the text.
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

@@ -4,7 +4,7 @@
 // filter mode on the query-open line, plainly elsewhere. Every text gives a
 // node; an error node stands at a position inside the text (or just past it),
 // and a tree that parses clones and freezes.
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprLeaves.h"
 #include "reports/engine/XiRwExprParser.h"
 #include "reports/engine/XiRwReport.h"

@@ -4,7 +4,7 @@
 // again into as many lines, and into the same bytes when they hold no "#".
 #include "framework/app/XiApplication.h"
 #include "fuzz/FuzzHost.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportBinaryForm.h"
 

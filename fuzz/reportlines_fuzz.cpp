@@ -2,7 +2,7 @@
 // report's line group. A refused list must leave the group as it was; an
 // accepted one must write back bytes that read again into as many lines, and
 // into the same bytes when they hold no "#".
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 
 #include <cstddef>

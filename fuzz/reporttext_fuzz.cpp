@@ -6,7 +6,7 @@
 #include "core/XiStringTableList.h"
 #include "framework/app/XiApplication.h"
 #include "fuzz/FuzzHost.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportTextForm.h"
 #include "reports/tests/ReportNamesSupport.h"

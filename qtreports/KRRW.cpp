@@ -18,7 +18,7 @@
 #include "database/model/XiDbTable.h"
 #include "framework/menus/XiMenu.h"
 #include "host/services/XinModalDialog.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportFile.h"

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "qtreports/KRRWForm.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportLine.h"
 

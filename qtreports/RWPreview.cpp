@@ -5,7 +5,7 @@
 #include "qtreports/RWModalDialogs.h"
 #include "host/services/XinModalDialog.h"
 
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"

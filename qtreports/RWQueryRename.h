@@ -8,7 +8,7 @@
 // count; its literal text stays as typed. Each text is scanned once.
 #pragma once
 
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 
 #include <string>
 

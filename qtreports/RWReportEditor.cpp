@@ -2,7 +2,7 @@
 
 #include "qtreports/RWEditorSupport.h"
 #include "qtreports/TreeModel.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "host/services/XinModalDialog.h"
 

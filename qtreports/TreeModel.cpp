@@ -1,7 +1,7 @@
 #include "qtreports/TreeModel.h"
 
 #include "qtreports/XiRwReportLineMetaType.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportFile.h"
 
 #include <QBrush>

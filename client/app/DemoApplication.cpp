@@ -1,6 +1,6 @@
 #include "client/app/DemoApplication.h"
 
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 #include "client/cache/KRSocketProject.h"
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"

@@ -31,7 +31,7 @@
 #include "host/services/XinDialogs.h"
 #include "host/services/XinFiles.h"
 #include "platform/XinHost.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 #include "resources/project/XiResWaitCursor.h"
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"

@@ -1,6 +1,6 @@
 #include "client/link/CorvelClientSocket.h"
 
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 #include "client/link/CXINSocketThread.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"

@@ -9,9 +9,8 @@
 // turns them into queued calls to the main thread.
 #pragma once
 
-#include "client/cache/KRPackageName.h"
-
 #include "client/link/CorvelEncryptedSocket.h"
+#include "client/link/KRPackageName.h"
 #include "client/link/KRQueueBudget.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #include "client/link/KRClientSocket.h"
 
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 #include "client/link/KRSocketOutput.h"
 #include "client/link/KRWaitLevel.h"
 #include "core/XiBlob.h"

@@ -22,7 +22,7 @@
 // connection log.
 #pragma once
 
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 #include "client/link/KRFrame.h"
 #include "client/link/KRSocket.h"
 #include "core/XiError.h"

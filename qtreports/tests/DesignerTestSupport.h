@@ -14,7 +14,7 @@
 #include "qtreports/RWDtlEdit.h"
 #include "qtreports/TreeModel.h"
 #include "qtreports/tests/QtReportsRunSupport.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReportTextForm.h"
 
 #include <QFrame>

@@ -7,7 +7,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbContext.h"
 #include "qtreports/tests/QtReportsTestSupport.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/tests/ReportTestSupport.h"

@@ -5,7 +5,7 @@
 #include "qtreports/tests/QtReportsModalSteps.h"
 #include "qtreports/tests/QtReportsRunSupport.h"
 #include "qtreports/tests/QtReportsTestSupport.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReportTextForm.h"
 #include "reports/qt/XiRwPreviewOpener.h"
 

@@ -1,7 +1,7 @@
 #include "qtreports/RWReportEditor.h"
 #include "qtreports/tests/QtReportsModalSteps.h"
 #include "qtreports/tests/QtReportsTestSupport.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 

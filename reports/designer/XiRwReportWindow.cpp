@@ -3,7 +3,7 @@
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiInterface.h"
 #include "host/services/XinHelp.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 
 #include <cstring>
 

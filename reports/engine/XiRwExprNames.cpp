@@ -3,7 +3,7 @@
 // or a lone script variable of the report's context.
 #include "core/XiError.h"
 #include "database/model/XiDbRow.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprLeaves.h"
 #include "reports/engine/XiRwExprParser.h"
 #include "reports/engine/XiRwExprRunState.h"

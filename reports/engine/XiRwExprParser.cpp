@@ -1,6 +1,6 @@
 #include "reports/engine/XiRwExprParser.h"
 
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprLeaves.h"
 #include "reports/engine/XiRwExprRunState.h"
 #include "reports/engine/XiRwReport.h"

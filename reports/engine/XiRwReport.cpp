@@ -3,7 +3,7 @@
 #include "framework/app/XiApplication.h"
 #include "host/services/XinDialogs.h"
 #include "platform/XinHost.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportEnvironment.h"

@@ -1,6 +1,6 @@
 #include "reports/engine/XiRwReportDetail.h"
 
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReport.h"

@@ -1,7 +1,7 @@
 #include "reports/engine/XiRwReportLine.h"
 
 #include "core/XiStringTableList.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReport.h"

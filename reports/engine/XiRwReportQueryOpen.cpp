@@ -7,7 +7,7 @@
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
 #include "database/views/XiBrListSelectionView.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwExprParser.h"
 #include "reports/engine/XiRwReport.h"

@@ -2,7 +2,7 @@
 
 #include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/qt/XiRwOutputLineMetaType.h"

@@ -2,7 +2,7 @@
 
 #include "database/model/XiDbRow.h"
 
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprAggregate.h"
 #include "reports/engine/XiRwExprLeaves.h"
 #include "reports/engine/XiRwExprOperator.h"

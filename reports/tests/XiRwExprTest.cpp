@@ -7,7 +7,7 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportFatal.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "script/expr/XiExprStartup.h"
 #include "script/expr/XiExprValue.h"
 

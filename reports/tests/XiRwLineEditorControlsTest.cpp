@@ -3,7 +3,7 @@
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "framework/tests/XiFrameworkTestHost.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/tests/ReportTestSupport.h"

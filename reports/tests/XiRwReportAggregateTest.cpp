@@ -5,7 +5,7 @@
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbContext.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"

@@ -1,6 +1,6 @@
 #include "framework/app/XiApplication.h"
 #include "host/tests/XinTestScreen.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprParser.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwPicture.h"

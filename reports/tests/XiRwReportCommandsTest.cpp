@@ -3,7 +3,7 @@
 #include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/services/XinFileDialogs.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportFile.h"

@@ -1,7 +1,7 @@
 #include "reports/engine/XiRwReportExport.h"
 
 #include "host/services/XinFileDialogs.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

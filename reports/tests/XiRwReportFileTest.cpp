@@ -1,8 +1,8 @@
 #include "reports/engine/XiRwReportFile.h"
 
 #include "host/services/XinFileDialogs.h"
-#include "reports/designer/XiRwReportLineGroup.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportBinaryForm.h"
 #include "reports/tests/ReportTestSupport.h"

@@ -1,8 +1,8 @@
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 
 #include "database/model/XiDbContext.h"
 #include "reports/designer/XiRwReportWindow.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"

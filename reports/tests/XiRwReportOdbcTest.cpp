@@ -5,7 +5,7 @@
 #include "database/odbc/tests/OdbcTestSupport.h"
 #include "database/sql/tests/SqlTestSupport.h"
 #include "framework/app/XiApplication.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"

@@ -6,7 +6,7 @@
 #include "host/native/XinNativeWindows.h"
 #include "host/services/XinHelp.h"
 #include "host/tests/XinTestChm.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

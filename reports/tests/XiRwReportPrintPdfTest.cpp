@@ -3,7 +3,7 @@
 #include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinPrint.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/tests/ReportPdfPages.h"

@@ -1,6 +1,6 @@
 #include "reports/engine/XiRwReportPrint.h"
 
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/tests/ReportTestSupport.h"

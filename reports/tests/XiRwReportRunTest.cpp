@@ -4,7 +4,7 @@
 #include "database/model/tests/DbTestSupport.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/app/XiApplication.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExpr.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwQuery.h"

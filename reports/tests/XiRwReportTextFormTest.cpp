@@ -1,7 +1,7 @@
 #include "reports/engine/XiRwReportTextForm.h"
 
-#include "reports/designer/XiRwReportLineGroup.h"
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportBinaryForm.h"
 #include "reports/engine/XiRwReportDetail.h"

@@ -2,7 +2,7 @@
 
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbContext.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"

@@ -19,7 +19,7 @@ XiResourceImp::XiResourceImp(const XiResNode& root, const XiError& sink)
 
 XiResourceImp::XiResourceImp(const XiResStream& stream, const XiResBaseProperty& rootDefinition,
                              const XiResVariableContext& scope, const XiError& sink,
-                             XiResProjectImp* owner, bool check, bool isRoot)
+                             XiResReadOwner* owner, bool check, bool isRoot)
     : errorSink_(sink) {
   if (rootDefinition)
     root_ = XiResNodeImp::Create(rootDefinition, rootDefinition->GetPosition(), isRoot);
@@ -65,7 +65,7 @@ void XiResourceImp::ReportRepeated(XiResStreamImp& stream, const XiResNode& node
 }
 
 void XiResourceImp::Include(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent,
-                            XiResProjectImp& owner) {
+                            XiResReadOwner& owner) {
   const XiError saved = owner.GetErrorSink();
   const XiErrorGroup group(new XiErrorGroupImp(0));
   owner.SetErrorSink(group);
@@ -85,7 +85,7 @@ void XiResourceImp::Include(XiResStreamImp& stream, const XiResNode& node, const
 }
 
 bool XiResourceImp::ReadResourceChildren(const XiResStream& stream, const XiResNode& parent,
-                                         const XiResVariableContext& scope, XiResProjectImp* owner,
+                                         const XiResVariableContext& scope, XiResReadOwner* owner,
                                          bool check) {
   if (!stream || !parent)
     return true;

@@ -33,7 +33,6 @@
 #include "core/XiString.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
-#include "resources/project/XiResProject.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
@@ -42,6 +41,8 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+class XiResReadOwner;
 
 // Resources come from a block pool: a project's reading makes one per resource.
 class XiResourceImp : public XiImp, public XiPooled<XiResourceImp, 100> {
@@ -59,7 +60,7 @@ public:
   //! the reading loop with the scope, owner and check flag, then the stream's
   //! Finish. Always yields a resource; after an error it holds what was read.
   XiResourceImp(const XiResStream& stream, const XiResBaseProperty& rootDefinition,
-                const XiResVariableContext& scope, const XiError& sink, XiResProjectImp* owner,
+                const XiResVariableContext& scope, const XiError& sink, XiResReadOwner* owner,
                 bool check, bool isRoot);
   ~XiResourceImp() override = default;
   XiResourceImp(const XiResourceImp&) = delete;
@@ -69,7 +70,7 @@ public:
   //! list (or yields no element). With check and a source-text stream the
   //! parent's required children are checked last; false when one is missing.
   bool ReadResourceChildren(const XiResStream& stream, const XiResNode& parent,
-                            const XiResVariableContext& scope, XiResProjectImp* owner, bool check);
+                            const XiResVariableContext& scope, XiResReadOwner* owner, bool check);
 
   // Moving.
   //! The next element; false at the end of the open composite (and, with
@@ -159,7 +160,7 @@ private:
   void ReportRepeated(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent);
   //! Adds the included resource's elements to the parent.
   void Include(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent,
-               XiResProjectImp& owner);
+               XiResReadOwner& owner);
   void ResetCursor();
 
   //! Where a walk of the list goes on after one composite it entered: the
@@ -211,5 +212,22 @@ private:
 };
 
 using XiResource = XiHandle<XiResourceImp>;
+
+// What the reading loop asks of the project a resource is read for: whether
+// include elements are expanded, the included resource, and the error sink an
+// include's problems are gathered through. The project implements it, so that
+// the node layer need not know the project.
+class XiResReadOwner {
+public:
+  virtual const XiError& GetErrorSink() const = 0;
+  virtual void SetErrorSink(const XiError& sink) = 0;
+  virtual bool GetIncludesAllowed() const = 0;
+  //! The resource an include element names, read with the definition of the
+  //! element that includes it; empty when it cannot be read.
+  virtual XiResource IncludeResource(const XiString& name, const XiResBaseProperty& definition) = 0;
+
+protected:
+  ~XiResReadOwner() = default;
+};
 //! The node reader's operations are the resource's.
 using XiResNodeReader = XiResourceImp;

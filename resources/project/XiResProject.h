@@ -30,6 +30,7 @@
 #include "resources/binary/XiResBinaryStream.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResource.h"
 #include "resources/project/XiResBinaryDirectory.h"
 #include "resources/project/XiResResourceList.h"
 #include "resources/nodes/XiResSchema.h"
@@ -76,7 +77,7 @@ void SetClassDefinitionReader(XiResClassReader reader);
 XiResource ProbeResource(XiResProjectImp& project, const XiString& name, int32_t typeId,
                          const XiError& sink);
 
-class XiResProjectImp : public XiImp {
+class XiResProjectImp : public XiImp, public XiResReadOwner {
   XI_ROOT_IDENTITY(XiResProjectImp)
 public:
   //! Messages the project reports, with their codes.
@@ -139,7 +140,7 @@ public:
   //! The resource that an include element names, read with the definition of
   //! the element that includes it; empty when it cannot be read (reported
   //! into the project's error sink), among others for a recursive include.
-  virtual XiResource IncludeResource(const XiString& name, const XiResBaseProperty& definition);
+  XiResource IncludeResource(const XiString& name, const XiResBaseProperty& definition) override;
   //! Writes the bitmap list (when changed) and the descriptor (when
   //! modified). True when everything was written; a failure stays reported
   //! in the sink and leaves the project modified, so that a later save tries again.
@@ -242,8 +243,8 @@ public:
   bool RemoveBitmap(const XiString& name);
 
   // Settings.
-  const XiError& GetErrorSink() const { return errorSink_; }
-  void SetErrorSink(const XiError& sink) { errorSink_ = sink; }
+  const XiError& GetErrorSink() const override { return errorSink_; }
+  void SetErrorSink(const XiError& sink) override { errorSink_ = sink; }
   const XiResCompositeProperty& GetSchema() const { return schema_; }
   const XiResVariableContext& GetVariables() const { return variables_; }
   const XiString& GetProjectDirectory() const { return projectDirectory_; }
@@ -275,7 +276,7 @@ public:
   const XiResBinaryFile& GetBinaryFile() const { return binaryFile_; }
   void SetNodeHook(XiResNodeHook hook) { nodeHook_ = hook; }
   //! Whether the reading loop expands include elements through the project.
-  bool GetIncludesAllowed() const { return includesAllowed_ != 0; }
+  bool GetIncludesAllowed() const override { return includesAllowed_ != 0; }
   void SetIncludesAllowed(bool flag) { includesAllowed_ = flag ? 1 : 0; }
   int32_t IncludeDepth() const { return includeStack_.Count(); }
 

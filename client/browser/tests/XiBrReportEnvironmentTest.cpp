@@ -7,7 +7,7 @@
 
 #include "client/app/tests/AppTestSupport.h"
 #include "client/browser/XiBrApplication.h"
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExpr.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"

@@ -5,7 +5,7 @@
 // command pipes, bad frames and the file package fetch.
 #include "client/link/CXINSocketThread.h"
 
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 #include "client/link/tests/ArchiveTestSupport.h"
 #include "core/XiBlob.h"
 #include "core/XiErrorGroup.h"

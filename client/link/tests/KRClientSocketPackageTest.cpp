@@ -5,7 +5,7 @@
 // the rest is written.
 #include "client/link/KRClientSocket.h"
 
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 #include "client/link/tests/LinkTestSupport.h"
 #include "core/XiStringTableList.h"
 #include "tools/appserver/KRAppServerThread.h"

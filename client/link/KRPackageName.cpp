@@ -1,4 +1,4 @@
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 
 #include "core/XiStringTableList.h"
 

@@ -1,6 +1,5 @@
-#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReportWriterStatics.h"
 
-#include "reports/designer/XiRwReportWindow.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 
 namespace {
@@ -24,7 +23,7 @@ XiHandleBase& ReportSchemaSlot() {
 void ReleaseReportSchema() { ReportSchemaSlot().Clear(); }
 
 void ReleaseReportWriterStatics() {
-  XiRwReportWindowImp::SetHelpFile(XiString());
+  SetReportHelpFile(XiString());
   XiRwReportQueryOpenImp::ReleasePrototype();
   ReleaseReportSchema();
 }

@@ -1,4 +1,4 @@
-#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReportLineGroup.h"
 
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwReport.h"

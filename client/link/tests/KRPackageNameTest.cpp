@@ -1,6 +1,6 @@
 // File names of a package as the server sends them: only names that stay
 // inside the package's folder pass.
-#include "client/cache/KRPackageName.h"
+#include "client/link/KRPackageName.h"
 
 #include <gtest/gtest.h>
 
