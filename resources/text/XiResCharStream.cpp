@@ -555,7 +555,7 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
       current_->SetBool(keyword->flag);
     return;
   }
-  const XiString text(name);
+  const XiString text = InternName(name, length);
   if (allowExpansion && !noExpansion_ && ExpandSymbol(stopAtNewline, text)) {
     // The first token of the expansion becomes current; after an empty one
     // the reading goes on with a fresh token, not with the last token of the
@@ -568,6 +568,16 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
   }
   current_->SetKind(XiResTokenKind::Identifier);
   current_->SetString(text);
+}
+
+XiString XiResCharStreamImp::InternName(const char* name, int32_t length) {
+  uint32_t hash = 2166136261U;
+  for (int32_t index = 0; index < length; ++index)
+    hash = (hash ^ static_cast<unsigned char>(name[index])) * 16777619U;
+  XiString& slot = names_[hash % kNameSlots];
+  if (slot.GetLength() != length || std::memcmp(slot.GetText(), name, static_cast<size_t>(length)) != 0)
+    slot = XiString(name);
+  return slot;
 }
 
 XiExpr XiResCharStreamImp::TokenToOperand() {
