@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 XI_DEFINE_IDENTITY(XiResCharStreamImp)
 
@@ -15,6 +16,12 @@ namespace {
 
 //! Characters of a name at most; the rest of a longer name begins the next token.
 constexpr int32_t kMaxNameLength = 255;
+
+//! FNV-1a over a name's characters, which picks its slot among the names read.
+constexpr uint32_t kNameHashStart = 2166136261U;
+constexpr uint32_t NameHashStep(uint32_t hash, int32_t character) {
+  return (hash ^ static_cast<uint32_t>(character)) * 16777619U;
+}
 
 struct Keyword {
   const char* name;
@@ -222,11 +229,19 @@ int32_t XiResCharStreamImp::Peek(bool raw) {
 // Tokens.
 
 void XiResCharStreamImp::NewCurrentToken() {
-  // A token nobody else holds is used again; one that is shared stays as it is.
+  // A token nobody else holds is used again; one that is shared stays as it
+  // is, kept as the spare, and the spare takes its place once its holders
+  // have let it go (a literal value holds the token it was read as a while).
   if (current_.IsSet() && current_->ReferenceCount() == 1) {
     current_->Reset();
     return;
   }
+  if (spare_.IsSet() && spare_->ReferenceCount() == 1) {
+    spare_->Reset();
+    std::swap(current_, spare_);
+    return;
+  }
+  spare_ = current_;
   current_ = XiResToken(new XiResTokenImp);
 }
 
@@ -536,8 +551,11 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
 void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first) {
   char name[kMaxNameLength + 1];
   int32_t length = 0;
-  if (first != kEnd)
+  uint32_t hash = kNameHashStart;
+  if (first != kEnd) {
     name[length++] = static_cast<char>(first);
+    hash = NameHashStep(hash, first);
+  }
   while (length < kMaxNameLength) {
     const int32_t c = GetChar(false);
     if (!IsNameChar(c)) {
@@ -545,6 +563,7 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
       break;
     }
     name[length++] = static_cast<char>(c);
+    hash = NameHashStep(hash, c);
   }
   name[length] = '\0';
   if (const Keyword* keyword = FindKeyword(name, length)) {
@@ -555,7 +574,7 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
       current_->SetBool(keyword->flag);
     return;
   }
-  const XiString text = InternName(name, length);
+  const XiString text = InternName(name, length, hash);
   if (allowExpansion && !noExpansion_ && ExpandSymbol(stopAtNewline, text)) {
     // The first token of the expansion becomes current; after an empty one
     // the reading goes on with a fresh token, not with the last token of the
@@ -570,10 +589,7 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
   current_->SetString(text);
 }
 
-XiString XiResCharStreamImp::InternName(const char* name, int32_t length) {
-  uint32_t hash = 2166136261U;
-  for (int32_t index = 0; index < length; ++index)
-    hash = (hash ^ static_cast<unsigned char>(name[index])) * 16777619U;
+XiString XiResCharStreamImp::InternName(const char* name, int32_t length, uint32_t hash) {
   XiString& slot = names_[hash % kNameSlots];
   if (slot.GetLength() != length || std::memcmp(slot.GetText(), name, static_cast<size_t>(length)) != 0)
     slot = XiString(name);

@@ -313,8 +313,9 @@ private:
   void SkipBlockComment();
   void SkipLineComment();
   //! The name as a string, shared with the last name of the same text read
-  //! into its slot: a resource repeats few names many times.
-  XiString InternName(const char* name, int32_t length);
+  //! into its slot (picked by the hash of its characters): a resource
+  //! repeats few names many times.
+  XiString InternName(const char* name, int32_t length, uint32_t hash);
 
   //! How the reading of one macro argument ended.
   enum class ArgumentEnd { CloseParen, Comma, Input };
@@ -351,6 +352,7 @@ private:
   XiResSourceTexts sourceTexts_; //!< the source texts of the nodes this stream reads
   XiResErrorReference lineReference_; //!< the file reference its nodes share
   XiResToken current_;
+  XiResToken spare_; //!< a token that was current, used again once nobody else holds it
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};
   bool lineStart_ = false;

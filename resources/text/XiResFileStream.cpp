@@ -208,7 +208,12 @@ bool XiResFileStreamImp::ResumeOuterInput() {
 XiResErrorReference XiResFileStreamImp::MakeErrorReference() {
   if (!currentFile_)
     return XiResCharStreamImp::MakeErrorReference();
-  CloseWindow(); // the lines of the bytes read ahead are counted
+  // The lines of the bytes read ahead are counted, and reading goes on in the same buffer.
+  CloseWindow();
+  const uint8_t* begin = nullptr;
+  const uint8_t* end = nullptr;
+  if (currentFile_->Ahead(begin, end))
+    OfferWindow(begin, end);
   return XiResErrorReference(
       new XiResFileReferenceImp(currentFile_->GetPath(), currentFile_->GetLine(), resourceName_));
 }
