@@ -470,6 +470,21 @@ bool XiResCharStreamImp::ReadCharLiteral() {
 bool XiResCharStreamImp::ReadStringLiteral() {
   XiString text;
   for (int32_t c = GetChar(true); c != '"'; c = GetChar(true)) {
+    // The plain characters that follow in the window, none an escape or the
+    // closing quote, are taken in one step: read raw, each gives itself.
+    if (pushback_[0] == kEnd && c != kEnd && c != '\\') {
+      const uint8_t* run = windowNext_;
+      while (run != windowEnd_ && *run != '"' && *run != '\\')
+        ++run;
+      if (run != windowNext_) {
+        text.AppendChar(static_cast<char>(c));
+        if (capture_)
+          captured_.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+        for (; windowNext_ != run; ++windowNext_)
+          text.AppendChar(static_cast<char>(*windowNext_));
+        continue;
+      }
+    }
     if (c == kEnd) {
       Report(109, 710, nullptr);
       return false;

@@ -276,7 +276,8 @@ const char* const kWindowTexts[] = {
     "x \\\ny 'q' \"s\\\\t\" 0x1F 1.5e3 ..5\n",
     "\xE9t\xE9 = 7 ; <<= >>= != /=\r\r\n\n\n",
     "#define W 3\nW * W\n  #if W > 2\nbig\n#endif\n\"open",
-    "tail/"};
+    "tail/",
+    "\"a/b\\\"c\" \"//x\" \"\\101/*\" 'z'\n\"two\nlines\" q \"\\\"\"\n"};
 
 class XiResFileWindowTest : public XiResFileStreamTest, public ::testing::WithParamInterface<const char*> {};
 

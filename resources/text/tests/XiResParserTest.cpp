@@ -335,6 +335,20 @@ TEST_F(ParserTest, SourceTextKeepsLineEnds) {
   EXPECT_STREQ(title.node->GetSourceText().GetText(), "\n  \"A\"\n");
 }
 
+TEST_F(ParserTest, StringValueKeepsItsSourceTextWithEscapes) {
+  const std::string path = WriteFile("escapes.krr", "Title( \"a\\\"b/c // d\\101\" )\nTitle(\"\")\n");
+  const XiResFileStream stream(new XiResFileStreamImp(path.c_str(), "", sink, nullptr, ""));
+  const Answer escaped = Parse(*stream, window);
+  ASSERT_TRUE(escaped.got);
+  EXPECT_STREQ(escaped.node->GetValue().AsString().GetText(), "a\"b/c // dA");
+  EXPECT_STREQ(escaped.node->GetSourceText().GetText(), " \"a\\\"b/c // d\\101\" ");
+  const Answer empty = Parse(*stream, window);
+  ASSERT_TRUE(empty.got);
+  EXPECT_STREQ(empty.node->GetValue().AsString().GetText(), "");
+  EXPECT_STREQ(empty.node->GetSourceText().GetText(), "\"\"");
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ParserTest, CompositeChildrenFollowInLaterCalls) {
   const XiResStringStream stream = Text("Window { Title( \"A\" ) }");
   const Answer opened = Parse(*stream, root);
