@@ -5,6 +5,7 @@
 #include "resources/text/XiResCharClass.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -496,6 +497,20 @@ bool XiResCharStreamImp::ReadStringLiteral() {
   return true;
 }
 
+void XiResCharStreamImp::TakeDigits(std::string& text) {
+  if (pushback_[0] != kEnd)
+    return;
+  const uint8_t* run = windowNext_;
+  while (run != windowEnd_ && IsDigit(*run))
+    ++run;
+  if (run == windowNext_)
+    return;
+  text.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+  if (capture_)
+    captured_.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+  windowNext_ = run;
+}
+
 bool XiResCharStreamImp::ReadNumber(int32_t c) {
   // The digits are gathered locally: the token keeps the number, not its text.
   std::string text;
@@ -525,8 +540,10 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
       }
     }
   } else {
-    for (; IsDigit(c); c = GetChar(false))
+    for (; IsDigit(c); c = GetChar(false)) {
       text.push_back(static_cast<char>(c));
+      TakeDigits(text);
+    }
     real = c == '.' || c == 'e' || c == 'E';
   }
   if (real) {
@@ -542,6 +559,7 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
       else if (!IsDigit(c))
         break;
       text.push_back(static_cast<char>(c));
+      TakeDigits(text);
     }
     PushBack(c);
     current_->SetKind(XiResTokenKind::Real);
@@ -572,6 +590,21 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
     hash = NameHashStep(hash, first);
   }
   while (length < kMaxNameLength) {
+    // The name characters that follow in the window are taken in one step:
+    // none starts a comment or joins a line, so each reads as itself.
+    if (pushback_[0] == kEnd) {
+      const uint8_t* run = windowNext_;
+      const uint8_t* const stop = run + std::min<std::ptrdiff_t>(windowEnd_ - run, kMaxNameLength - length);
+      for (; run != stop && IsNameChar(*run); ++run) {
+        name[length++] = static_cast<char>(*run);
+        hash = NameHashStep(hash, *run);
+      }
+      if (capture_ && run != windowNext_)
+        captured_.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+      windowNext_ = run;
+      if (length == kMaxNameLength)
+        break;
+    }
     const int32_t c = GetChar(false);
     if (!IsNameChar(c)) {
       PushBack(c);

@@ -308,6 +308,9 @@ private:
   int32_t ReadEscapedFrom(int32_t c);
   //! The number whose first character (a digit or ".") is c, already read.
   bool ReadNumber(int32_t c);
+  //! Appends the digits that follow in the window to the text, read in one
+  //! step: no digit starts a comment or joins a line.
+  void TakeDigits(std::string& text);
   //! A name; first is its first character when already read, else kEnd.
   void ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first = -1);
   void SkipBlockComment();

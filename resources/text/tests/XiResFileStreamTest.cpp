@@ -327,6 +327,28 @@ TEST_F(XiResFileStreamTest, CountsTheLinesOfBytesReadAhead) {
   EXPECT_EQ(Messages(), expected);
 }
 
+//! A name, numbers and a name longer than a token holds, standing where the
+//! first read buffer ends: the parameter is how many bytes of them it holds.
+class XiResFileBoundaryTest : public XiResFileStreamTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(XiResFileBoundaryTest, ReadsTokensAcrossTheBufferEnd) {
+  const std::string tail = "name_9.x 123456 78.125e2 " + std::string(300, 'n') + " end\n";
+  std::string text;
+  while (text.size() + 2 <= static_cast<size_t>(XiResFileEntry::kBufferSize - GetParam()))
+    text += "a\n";
+  text += std::string(static_cast<size_t>(XiResFileEntry::kBufferSize - GetParam()) - text.size(), ' ');
+  text += tail;
+  const Tokens fromFile = ReadAll(*Open(Write("boundary.krr", text)), 1 << 20);
+  ASSERT_GE(fromFile.size(), 6U);
+  EXPECT_EQ(Tokens(fromFile.end() - 6, fromFile.end()),
+            (Tokens{"id:name_9.x", "int:123456", "real:7812.5", "id:" + std::string(255, 'n'),
+                    "id:" + std::string(45, 'n'), "id:end"}));
+  EXPECT_EQ(fromFile, ReadAll(*Text(text.c_str()), 1 << 20));
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, XiResFileBoundaryTest, ::testing::Values(1, 3, 6, 10, 14, 20, 100, 300));
+
 TEST_F(XiResFileStreamTest, KeepsLinesAndPositionsWhileReadingAhead) {
   const std::string path = Write("ahead.krr", "alpha beta\r\ngamma ; delta\r\nomega");
   const XiResFileStream stream = Open(path);
