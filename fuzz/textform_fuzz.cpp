@@ -4,7 +4,7 @@
 // action group with call statements and a keyword property. Nothing may crash,
 // hang or leak, whatever the bytes; the messages go to an error group that is
 // dropped after each input. The same bytes are also tokenized from a file,
-// whose stream reads a line's bytes ahead of the tokenizer: it must give the
+// whose stream reads its buffer's bytes ahead of the tokenizer: it must give the
 // tokens and the number of messages that the text in memory gives.
 #include "core/XiErrorGroup.h"
 #include "fuzz/FuzzSchema.h"

@@ -5,7 +5,9 @@
 #include "resources/text/XiResCharClass.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 XI_DEFINE_IDENTITY(XiResCharStreamImp)
 
@@ -15,6 +17,12 @@ namespace {
 
 //! Characters of a name at most; the rest of a longer name begins the next token.
 constexpr int32_t kMaxNameLength = 255;
+
+//! FNV-1a over a name's characters, which picks its slot among the names read.
+constexpr uint32_t kNameHashStart = 2166136261U;
+constexpr uint32_t NameHashStep(uint32_t hash, int32_t character) {
+  return (hash ^ static_cast<uint32_t>(character)) * 16777619U;
+}
 
 struct Keyword {
   const char* name;
@@ -222,11 +230,19 @@ int32_t XiResCharStreamImp::Peek(bool raw) {
 // Tokens.
 
 void XiResCharStreamImp::NewCurrentToken() {
-  // A token nobody else holds is used again; one that is shared stays as it is.
+  // A token nobody else holds is used again; one that is shared stays as it
+  // is, kept as the spare, and the spare takes its place once its holders
+  // have let it go (a literal value holds the token it was read as a while).
   if (current_.IsSet() && current_->ReferenceCount() == 1) {
     current_->Reset();
     return;
   }
+  if (spare_.IsSet() && spare_->ReferenceCount() == 1) {
+    spare_->Reset();
+    std::swap(current_, spare_);
+    return;
+  }
+  spare_ = current_;
   current_ = XiResToken(new XiResTokenImp);
 }
 
@@ -455,6 +471,21 @@ bool XiResCharStreamImp::ReadCharLiteral() {
 bool XiResCharStreamImp::ReadStringLiteral() {
   XiString text;
   for (int32_t c = GetChar(true); c != '"'; c = GetChar(true)) {
+    // The plain characters that follow in the window, none an escape or the
+    // closing quote, are taken in one step: read raw, each gives itself.
+    if (pushback_[0] == kEnd && c != kEnd && c != '\\') {
+      const uint8_t* run = windowNext_;
+      while (run != windowEnd_ && *run != '"' && *run != '\\')
+        ++run;
+      if (run != windowNext_) {
+        text.AppendChar(static_cast<char>(c));
+        if (capture_)
+          captured_.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+        for (; windowNext_ != run; ++windowNext_)
+          text.AppendChar(static_cast<char>(*windowNext_));
+        continue;
+      }
+    }
     if (c == kEnd) {
       Report(109, 710, nullptr);
       return false;
@@ -464,6 +495,20 @@ bool XiResCharStreamImp::ReadStringLiteral() {
   current_->SetKind(XiResTokenKind::String);
   current_->SetString(text);
   return true;
+}
+
+void XiResCharStreamImp::TakeDigits(std::string& text) {
+  if (pushback_[0] != kEnd)
+    return;
+  const uint8_t* run = windowNext_;
+  while (run != windowEnd_ && IsDigit(*run))
+    ++run;
+  if (run == windowNext_)
+    return;
+  text.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+  if (capture_)
+    captured_.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+  windowNext_ = run;
 }
 
 bool XiResCharStreamImp::ReadNumber(int32_t c) {
@@ -495,8 +540,10 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
       }
     }
   } else {
-    for (; IsDigit(c); c = GetChar(false))
+    for (; IsDigit(c); c = GetChar(false)) {
       text.push_back(static_cast<char>(c));
+      TakeDigits(text);
+    }
     real = c == '.' || c == 'e' || c == 'E';
   }
   if (real) {
@@ -512,6 +559,7 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
       else if (!IsDigit(c))
         break;
       text.push_back(static_cast<char>(c));
+      TakeDigits(text);
     }
     PushBack(c);
     current_->SetKind(XiResTokenKind::Real);
@@ -536,15 +584,34 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
 void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first) {
   char name[kMaxNameLength + 1];
   int32_t length = 0;
-  if (first != kEnd)
+  uint32_t hash = kNameHashStart;
+  if (first != kEnd) {
     name[length++] = static_cast<char>(first);
+    hash = NameHashStep(hash, first);
+  }
   while (length < kMaxNameLength) {
+    // The name characters that follow in the window are taken in one step:
+    // none starts a comment or joins a line, so each reads as itself.
+    if (pushback_[0] == kEnd) {
+      const uint8_t* run = windowNext_;
+      const uint8_t* const stop = run + std::min<std::ptrdiff_t>(windowEnd_ - run, kMaxNameLength - length);
+      for (; run != stop && IsNameChar(*run); ++run) {
+        name[length++] = static_cast<char>(*run);
+        hash = NameHashStep(hash, *run);
+      }
+      if (capture_ && run != windowNext_)
+        captured_.append(reinterpret_cast<const char*>(windowNext_), static_cast<size_t>(run - windowNext_));
+      windowNext_ = run;
+      if (length == kMaxNameLength)
+        break;
+    }
     const int32_t c = GetChar(false);
     if (!IsNameChar(c)) {
       PushBack(c);
       break;
     }
     name[length++] = static_cast<char>(c);
+    hash = NameHashStep(hash, c);
   }
   name[length] = '\0';
   if (const Keyword* keyword = FindKeyword(name, length)) {
@@ -555,7 +622,7 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
       current_->SetBool(keyword->flag);
     return;
   }
-  const XiString text(name);
+  const XiString text = InternName(name, length, hash);
   if (allowExpansion && !noExpansion_ && ExpandSymbol(stopAtNewline, text)) {
     // The first token of the expansion becomes current; after an empty one
     // the reading goes on with a fresh token, not with the last token of the
@@ -568,6 +635,13 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
   }
   current_->SetKind(XiResTokenKind::Identifier);
   current_->SetString(text);
+}
+
+XiString XiResCharStreamImp::InternName(const char* name, int32_t length, uint32_t hash) {
+  XiString& slot = names_[hash % kNameSlots];
+  if (slot.GetLength() != length || std::memcmp(slot.GetText(), name, static_cast<size_t>(length)) != 0)
+    slot = XiString(name);
+  return slot;
 }
 
 XiExpr XiResCharStreamImp::TokenToOperand() {

@@ -41,6 +41,7 @@
 #include "resources/text/XiResToken.h"
 #include "resources/nodes/XiResVariableContext.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -170,10 +171,10 @@ public:
   XiExpr ParseExpression(const XiResVariableContext& scope, const XiString& leadingName, bool endAtInputEnd);
   //! ParseExpression of a property's value (no leading name, ending at its
   //! ")"). A value that is one literal token directly closed by ")" is not
-  //! made into an expression: literal receives the token's value (what the
-  //! literal's expression would evaluate to), the expression is empty and the
-  //! ")" is current, with the same hooks called and the same messages given.
-  XiExpr ParseValueExpression(const XiResVariableContext& scope, XiValue& literal);
+  //! made into an expression: literal receives the token, whose value is what
+  //! the literal's expression would evaluate to, the expression is empty and
+  //! the ")" is current, with the same hooks called and the same messages given.
+  XiExpr ParseValueExpression(const XiResVariableContext& scope, XiResToken& literal);
 
   // The preprocessor.
   bool IsSkipping() const;
@@ -307,10 +308,17 @@ private:
   int32_t ReadEscapedFrom(int32_t c);
   //! The number whose first character (a digit or ".") is c, already read.
   bool ReadNumber(int32_t c);
+  //! Appends the digits that follow in the window to the text, read in one
+  //! step: no digit starts a comment or joins a line.
+  void TakeDigits(std::string& text);
   //! A name; first is its first character when already read, else kEnd.
   void ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first = -1);
   void SkipBlockComment();
   void SkipLineComment();
+  //! The name as a string, shared with the last name of the same text read
+  //! into its slot (picked by the hash of its characters): a resource
+  //! repeats few names many times.
+  XiString InternName(const char* name, int32_t length, uint32_t hash);
 
   //! How the reading of one macro argument ended.
   enum class ArgumentEnd { CloseParen, Comma, Input };
@@ -347,6 +355,7 @@ private:
   XiResSourceTexts sourceTexts_; //!< the source texts of the nodes this stream reads
   XiResErrorReference lineReference_; //!< the file reference its nodes share
   XiResToken current_;
+  XiResToken spare_; //!< a token that was current, used again once nobody else holds it
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};
   bool lineStart_ = false;
@@ -377,6 +386,8 @@ private:
   std::vector<Expansion> expansions_; //!< innermost last
   int32_t expansionDepth_ = 0;        //!< ExpandSymbol calls under way
   int64_t expandedTokens_ = 0;        //!< tokens the expansion under way has produced
+  static constexpr uint32_t kNameSlots = 64;
+  std::array<XiString, kNameSlots> names_; //!< names read, by a hash of their text
 };
 
 using XiResCharStream = XiHandle<XiResCharStreamImp>;

@@ -516,8 +516,8 @@ bool ShouldReduce(const XiResOperatorEntry& stacked, const XiResOperatorEntry& i
   return !stacked.rightAssociative;
 }
 
-XiExpr XiResCharStreamImp::ParseValueExpression(const XiResVariableContext& scope, XiValue& literal) {
-  literal = XiValue();
+XiExpr XiResCharStreamImp::ParseValueExpression(const XiResVariableContext& scope, XiResToken& literal) {
+  literal = XiResToken();
   const XiResTokenKind kind = current_->GetKind();
   const bool plainLiteral = kind == XiResTokenKind::String || kind == XiResTokenKind::Integer ||
                             kind == XiResTokenKind::Real || kind == XiResTokenKind::Boolean;
@@ -532,7 +532,7 @@ XiExpr XiResCharStreamImp::ParseValueExpression(const XiResVariableContext& scop
     Report(101, kMsgExprIncomplete, nullptr);
   } else if (current_->GetKind() == XiResTokenKind::CloseParen) {
     // A literal evaluates to the value it was made of; its tree is one level.
-    literal = taken->GetValue();
+    literal = taken;
     finishedDepth = std::max(finishedDepth, 1);
   } else {
     expression = ParseExpressionBody(scope, false, false, XiString(), taken);

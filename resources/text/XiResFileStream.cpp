@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 XI_DEFINE_IDENTITY(XiResFileStreamImp)
@@ -44,6 +45,7 @@ XiResFileEntry::~XiResFileEntry() { std::fclose(file_); }
 bool XiResFileEntry::Fill() {
   bufferOffset_ += end_;
   next_ = 0;
+  returnAt_ = -1;
   end_ = static_cast<int32_t>(std::fread(buffer_.get(), 1, kBufferSize, file_));
   return end_ > 0;
 }
@@ -64,19 +66,35 @@ bool XiResFileEntry::Seek(int64_t offset, bool& atLineStart) {
   bufferOffset_ = offset;
   next_ = 0;
   end_ = 0;
+  returnAt_ = -1;
   return true;
 }
 
-bool XiResFileEntry::Ahead(const uint8_t*& begin, const uint8_t*& end) const {
-  if (newlinePending_ || next_ >= end_)
+bool XiResFileEntry::Ahead(const uint8_t*& begin, const uint8_t*& end) {
+  if (next_ >= end_)
     return false;
+  if (returnAt_ < next_) {
+    const uint8_t* from = buffer_.get() + next_;
+    const void* carriageReturn = std::memchr(from, '\r', static_cast<size_t>(end_ - next_));
+    returnAt_ = carriageReturn ? static_cast<int32_t>(static_cast<const uint8_t*>(carriageReturn) - buffer_.get())
+                               : end_;
+  }
   begin = buffer_.get() + next_;
-  end = buffer_.get() + end_;
-  if (const void* lineFeed = std::memchr(begin, '\n', static_cast<size_t>(end - begin)))
-    end = static_cast<const uint8_t*>(lineFeed);
-  if (const void* carriageReturn = std::memchr(begin, '\r', static_cast<size_t>(end - begin)))
-    end = static_cast<const uint8_t*>(carriageReturn);
+  end = buffer_.get() + returnAt_;
   return begin != end;
+}
+
+void XiResFileEntry::MoveTo(const uint8_t* next) {
+  const uint8_t* from = buffer_.get() + next_;
+  next_ = static_cast<int32_t>(next - buffer_.get());
+  if (next == from)
+    return;
+  // As ReadChar counts: a line feed raises the number when the byte after it
+  // is read, so the last byte passed, when a line feed, only leaves it pending.
+  const auto lineFeeds = static_cast<int32_t>(std::count(from, next, '\n'));
+  const uint8_t lastIsLineFeed = next[-1] == '\n' ? 1 : 0;
+  line_ += newlinePending_ + lineFeeds - lastIsLineFeed;
+  newlinePending_ = lastIsLineFeed;
 }
 
 // File streams.
@@ -190,6 +208,12 @@ bool XiResFileStreamImp::ResumeOuterInput() {
 XiResErrorReference XiResFileStreamImp::MakeErrorReference() {
   if (!currentFile_)
     return XiResCharStreamImp::MakeErrorReference();
+  // The lines of the bytes read ahead are counted, and reading goes on in the same buffer.
+  CloseWindow();
+  const uint8_t* begin = nullptr;
+  const uint8_t* end = nullptr;
+  if (currentFile_->Ahead(begin, end))
+    OfferWindow(begin, end);
   return XiResErrorReference(
       new XiResFileReferenceImp(currentFile_->GetPath(), currentFile_->GetLine(), resourceName_));
 }

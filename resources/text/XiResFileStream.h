@@ -64,12 +64,14 @@ public:
   //! file cannot seek there. atLineStart tells whether the offset is the start
   //! of the file or follows a line feed.
   bool Seek(int64_t offset, bool& atLineStart);
-  //! The bytes from the next one that ReadChar gives back as they are, with
-  //! no line counted: up to the buffer's end or its next carriage return or
-  //! line feed, none after a line feed. False when there are none.
-  bool Ahead(const uint8_t*& begin, const uint8_t*& end) const;
-  //! Reading goes on at next, a byte of the buffer that Ahead gave.
-  void MoveTo(const uint8_t* next) { next_ = static_cast<int32_t>(next - buffer_.get()); }
+  //! The bytes from the next one that ReadChar gives back as they are: up
+  //! to the buffer's end or its next carriage return (which ReadChar may
+  //! drop). Line feeds among them are counted when MoveTo passes them. False
+  //! when there are none.
+  bool Ahead(const uint8_t*& begin, const uint8_t*& end);
+  //! Reading goes on at next, a byte of the buffer that Ahead gave; the lines
+  //! of the bytes passed are counted as ReadChar would have counted them.
+  void MoveTo(const uint8_t* next);
   //! Whether both entries are the same file.
   bool IsSameFile(const XiResFileEntry& other) const { return device_ == other.device_ && inode_ == other.inode_; }
 
@@ -98,6 +100,9 @@ private:
   std::unique_ptr<uint8_t[]> buffer_; //!< kBufferSize bytes read ahead
   int32_t next_ = 0;                 //!< index of the next byte in the buffer
   int32_t end_ = 0;                  //!< bytes in the buffer
+  //! Index of the buffer's first carriage return at or after the last one
+  //! looked for, or end_ when it has none: each is searched for once.
+  int32_t returnAt_ = -1;
   int64_t bufferOffset_ = 0;         //!< file offset of the buffer's first byte
 };
 

@@ -49,6 +49,9 @@ private:
   bool ReadExpression();
   //! Stores a constant's value in the node (converted to its kind).
   bool StoreConstant(const XiValue& value, bool isString);
+  //! StoreConstant of the literal's value; a number or text of the node's own
+  //! type goes straight into a node just read, with no value made between.
+  bool StoreLiteral(const XiResTokenImp& literal, bool isString);
   //! True when the node may be replaced by one holding an expression.
   bool TextMayBeExpression() const {
     return replace_ && node_->GetKind() == XiResKind::String && node_->GetDefinition()->IsTextMayBeExpression();
@@ -159,10 +162,10 @@ bool ValueReader::ReadConstant(XiResKind kind) {
     SkipUnlessClosed();
     return false;
   }
-  XiValue literal;
+  XiResToken literal;
   const XiExpr expression = stream_.ParseValueExpression(context_, literal);
   if (literal)
-    return StoreConstant(literal, isString);
+    return StoreLiteral(*literal, isString);
   if (!expression)
     return false;
   const XiExpr folded = expression->Normalize();
@@ -182,6 +185,31 @@ bool ValueReader::StoreConstant(const XiValue& value, bool isString) {
     return false;
   }
   return true;
+}
+
+bool ValueReader::StoreLiteral(const XiResTokenImp& literal, bool isString) {
+  int32_t longNumber = 0;
+  double doubleNumber = 0;
+  const XiString* text = nullptr;
+  switch (node_->GetKind()) {
+  case XiResKind::Long:
+    if (literal.PeekLong(longNumber) && node_->SetReadNumber(XiTypeCode::LongInt, &longNumber))
+      return true;
+    break;
+  case XiResKind::Double:
+    if (literal.PeekDouble(doubleNumber) && node_->SetReadNumber(XiTypeCode::Double, &doubleNumber))
+      return true;
+    break;
+  case XiResKind::String:
+    // A held text has no zero byte: one with a zero has its value made already.
+    if (literal.PeekText(text) &&
+        node_->SetReadText(text->GetText(), static_cast<size_t>(text->GetLength())))
+      return true;
+    break;
+  default:
+    break;
+  }
+  return StoreConstant(literal.GetValue(), isString);
 }
 
 bool ValueReader::ReadExpression() {

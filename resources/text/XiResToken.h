@@ -101,15 +101,22 @@ public:
     operator_ = code;
   }
 
-  //! The value (shared, not copied); empty for the kinds without one. A text
-  //! token makes its value on the first call: most names are never asked for one.
+  //! The value (shared, not copied); empty for the kinds without one. A token
+  //! makes its value on the first call: most names are never asked for one,
+  //! and a literal stored straight into a node needs none.
   const XiValue& GetValue() const {
-    if (hasText_ && value_.IsNullHandle())
-      MakeTextValue();
+    if (held_ != Held::None && value_.IsNullHandle())
+      MakeValue();
     return value_;
   }
   //! The value's text; the empty text when the token has no value.
   XiString GetText() const;
+  //! While the token holds a number or a text whose value is not made yet
+  //! (nobody shares it): that number or text, which is what the value would
+  //! hold. False otherwise, nothing given.
+  bool PeekLong(int32_t& number) const;
+  bool PeekDouble(double& number) const;
+  bool PeekText(const XiString*& text) const;
 
   // Each replaces the value with a new one; none changes the kind.
   void SetLong(int32_t number);
@@ -121,12 +128,20 @@ public:
   void Reset();
 
 private:
-  void MakeTextValue() const;
+  //! What the token holds for the value it makes on demand.
+  enum class Held : uint8_t { None, Text, Long, Double, Bool };
+  void MakeValue() const;
+  void Hold(Held held);
 
   XiResTokenKind kind_ = XiResTokenKind::None;
   mutable XiValue value_;
-  XiString text_;        //!< the text SetString gave, while hasText_
-  bool hasText_ = false;
+  XiString text_;        //!< the text SetString gave, while held_ is Text
+  union {
+    int32_t long_ = 0;   //!< while held_ is Long
+    double double_;      //!< while held_ is Double
+    bool flag_;          //!< while held_ is Bool
+  };
+  Held held_ = Held::None;
   XiResOperatorCode operator_ = XiResOperatorCode::Scope;
 };
 

@@ -265,17 +265,19 @@ TEST_F(XiResFileStreamTest, ReadsAcrossBufferBoundaries) {
   EXPECT_EQ(sink->EntryCount(), 0);
 }
 
-//! The file stream hands out a line's bytes ahead (up to a carriage return
-//! or line feed); a text held in memory hands out all of it. Both must give
-//! the tokens and messages of the same text (a file drops a carriage return
-//! before a line feed, so no line is joined across one here), and the file
-//! its line numbers and byte positions as if read a byte at a time.
+//! The file stream hands out the bytes of its buffer ahead, many lines at
+//! once (up to a carriage return); a text held in memory hands out all of it.
+//! Both must give the tokens and messages of the same text (a file drops a
+//! carriage return before a line feed, so no line is joined across one
+//! here), and the file its line numbers and byte positions as if read a byte
+//! at a time.
 const char* const kWindowTexts[] = {
     "a/b // note\r\nc /* two\r\nlines */ d\r\n",
     "x \\\ny 'q' \"s\\\\t\" 0x1F 1.5e3 ..5\n",
     "\xE9t\xE9 = 7 ; <<= >>= != /=\r\r\n\n\n",
     "#define W 3\nW * W\n  #if W > 2\nbig\n#endif\n\"open",
-    "tail/"};
+    "tail/",
+    "\"a/b\\\"c\" \"//x\" \"\\101/*\" 'z'\n\"two\nlines\" q \"\\\"\"\n"};
 
 class XiResFileWindowTest : public XiResFileStreamTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -289,6 +291,63 @@ TEST_P(XiResFileWindowTest, ReadsAsTheTextInMemoryReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, XiResFileWindowTest, ::testing::ValuesIn(kWindowTexts));
+
+//! Lines of names, some ending in a carriage return and line feed, some
+//! holding a string over two lines or a comment over three, and a ";" on
+//! every 41st line, until the text passes three read buffers.
+std::string LinesWithStrayCharacters() {
+  std::string text;
+  for (int32_t line = 1; text.size() < 3 * XiResFileEntry::kBufferSize; ++line) {
+    if (line % 41 == 0)
+      text += "name ;";
+    else if (line % 13 == 0)
+      text += "\"a string of two\nlines\" after";
+    else if (line % 17 == 0)
+      text += "/* a comment of three\n\nlines */ x";
+    else
+      text += "words on a line";
+    text += line % 7 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+TEST_F(XiResFileStreamTest, CountsTheLinesOfBytesReadAhead) {
+  const std::string text = LinesWithStrayCharacters();
+  const std::string path = Write("lines.krr", text);
+  Texts expected;
+  int32_t line = 1;
+  for (const char c : text) {
+    if (c == ';')
+      expected.push_back("109: Error in line " + std::to_string(line) + " of file " + path +
+                         ": Illegal character 0x3b (';')");
+    line += c == '\n' ? 1 : 0;
+  }
+  ASSERT_GT(expected.size(), 100U);
+  (void)ReadAll(*Open(path), 1 << 20);
+  EXPECT_EQ(Messages(), expected);
+}
+
+//! A name, numbers and a name longer than a token holds, standing where the
+//! first read buffer ends: the parameter is how many bytes of them it holds.
+class XiResFileBoundaryTest : public XiResFileStreamTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(XiResFileBoundaryTest, ReadsTokensAcrossTheBufferEnd) {
+  const std::string tail = "name_9.x 123456 78.125e2 " + std::string(300, 'n') + " end\n";
+  std::string text;
+  while (text.size() + 2 <= static_cast<size_t>(XiResFileEntry::kBufferSize - GetParam()))
+    text += "a\n";
+  text += std::string(static_cast<size_t>(XiResFileEntry::kBufferSize - GetParam()) - text.size(), ' ');
+  text += tail;
+  const Tokens fromFile = ReadAll(*Open(Write("boundary.krr", text)), 1 << 20);
+  ASSERT_GE(fromFile.size(), 6U);
+  EXPECT_EQ(Tokens(fromFile.end() - 6, fromFile.end()),
+            (Tokens{"id:name_9.x", "int:123456", "real:7812.5", "id:" + std::string(255, 'n'),
+                    "id:" + std::string(45, 'n'), "id:end"}));
+  EXPECT_EQ(fromFile, ReadAll(*Text(text.c_str()), 1 << 20));
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, XiResFileBoundaryTest, ::testing::Values(1, 3, 6, 10, 14, 20, 100, 300));
 
 TEST_F(XiResFileStreamTest, KeepsLinesAndPositionsWhileReadingAhead) {
   const std::string path = Write("ahead.krr", "alpha beta\r\ngamma ; delta\r\nomega");

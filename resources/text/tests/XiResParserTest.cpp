@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -332,6 +333,20 @@ TEST_F(ParserTest, SourceTextKeepsLineEnds) {
   const Answer title = Parse(*stream, window);
   ASSERT_TRUE(title.got);
   EXPECT_STREQ(title.node->GetSourceText().GetText(), "\n  \"A\"\n");
+}
+
+TEST_F(ParserTest, StringValueKeepsItsSourceTextWithEscapes) {
+  const std::string path = WriteFile("escapes.krr", "Title( \"a\\\"b/c // d\\101\" )\nTitle(\"\")\n");
+  const XiResFileStream stream(new XiResFileStreamImp(path.c_str(), "", sink, nullptr, ""));
+  const Answer escaped = Parse(*stream, window);
+  ASSERT_TRUE(escaped.got);
+  EXPECT_STREQ(escaped.node->GetValue().AsString().GetText(), "a\"b/c // dA");
+  EXPECT_STREQ(escaped.node->GetSourceText().GetText(), " \"a\\\"b/c // d\\101\" ");
+  const Answer empty = Parse(*stream, window);
+  ASSERT_TRUE(empty.got);
+  EXPECT_STREQ(empty.node->GetValue().AsString().GetText(), "");
+  EXPECT_STREQ(empty.node->GetSourceText().GetText(), "\"\"");
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ParserTest, CompositeChildrenFollowInLaterCalls) {
@@ -694,6 +709,48 @@ TEST_F(ParserTest, StringStreamKeepsNoOffset) {
   ASSERT_TRUE(width.got);
   EXPECT_FALSE(width.node->GetOrigin());
 }
+
+//! A long string of many lines with an escape that begins at an offset near
+//! the end of the file stream's first read buffer.
+struct LongStringCase {
+  int32_t escapeAt; //!< offset of the escape's backslash from the buffer's end
+  const char* escape;
+  const char* meaning; //!< what the escape stands for
+};
+
+class LongStringTest : public ParserTest, public ::testing::WithParamInterface<LongStringCase> {};
+
+TEST_P(LongStringTest, KeepsTheValueAndTheLinesAfterIt) {
+  const std::string prefix = "Window {\n  Title( \"";
+  std::string filler;
+  const size_t fillerLength = static_cast<size_t>(XiResFileEntry::kBufferSize + GetParam().escapeAt) - prefix.size();
+  while (filler.size() < fillerLength)
+    filler += filler.size() % 61 == 60 ? '\n' : 'x';
+  const std::string text = prefix + filler + GetParam().escape + "tail\nsecond line\" )\n  Width( 5 )\n}\n" +
+                           "Missing( 1 )\nWidth( 7 )\n";
+  const auto lineOf = [&text, &prefix, &filler](const char* word) {
+    const size_t at = text.find(word, prefix.size() + filler.size());
+    return 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  };
+  const std::string path = WriteFile("long.krr", text);
+  const XiResNode tree = ReadTree(XiResFileStream(new XiResFileStreamImp(path.c_str(), "", sink, nullptr, "")));
+  const std::string value = filler + GetParam().meaning + "tail\nsecond line";
+  EXPECT_EQ(Shape(tree), "Root{Window{Title(" + value + ") Width(5)} Width(7)}");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"101: Error in line " + std::to_string(lineOf("Missing")) +
+                                                 " of file " + path + ": \"Missing\" is not a valid property of "
+                                                 "property \"Root\" in the script definition."});
+  const auto width = XiHandle<XiResFileReferenceImp>::Cast(tree->ChildAt(0)->ChildAt(1)->GetErrorReference());
+  ASSERT_TRUE(width);
+  EXPECT_EQ(width->GetLine(), lineOf("Width( 5"));
+}
+
+const LongStringCase kLongStrings[] = {
+    {-1, "\\\"", "\""}, {-2, "\\\"", "\""}, {0, "\\\"", "\""},
+    {-1, "\\101", "A"},  {-2, "\\101", "A"},  {-3, "\\101", "A"},
+    {-1, "\\n", "\n"},    {-1, "\\\n", "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Escapes, LongStringTest, ::testing::ValuesIn(kLongStrings));
 
 // ---------------------------------------------------------------- whole resources
 
