@@ -9,7 +9,7 @@
 #include "client/browser/actions/windows/XiBrActionProgressBar.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbExportItem.h"
 #include "client/browser/controls/XiBrDropInfo.h"

@@ -8,8 +8,8 @@
 
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/application/XiBrApplicationDatabases.h"
-#include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/XiBrApplicationDatabases.h"
+#include "client/browser/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbImportRecord.h"
 #include "core/XiDateTime.h"

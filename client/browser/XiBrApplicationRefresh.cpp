@@ -5,7 +5,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 
-#include "client/browser/application/XiBrApplicationDatabases.h"
+#include "client/browser/XiBrApplicationDatabases.h"
 #include "client/browser/files/XiBrDirList.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"

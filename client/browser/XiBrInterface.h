@@ -10,8 +10,8 @@
 // The browser context calls only the four operations of the first group.
 #pragma once
 
-#include "client/browser/menus/XiBrMenuRules.h"
-#include "client/browser/menus/XiBrPopupMenu.h"
+#include "client/browser/XiBrMenuRules.h"
+#include "client/browser/XiBrPopupMenu.h"
 #include "core/XiHandle.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"

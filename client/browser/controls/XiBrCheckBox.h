@@ -14,7 +14,7 @@
 // style takes the process-wide default style.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"

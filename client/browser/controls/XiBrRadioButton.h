@@ -9,7 +9,7 @@
 // 1506 the resource sets the check state itself, 3627 context-menu name.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
