@@ -6,11 +6,9 @@
 #include "client/browser/XiBrOpeningAction.h"
 #include "client/browser/XiBrPendingInput.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/XiBrForm.h"
 #include "client/browser/XiBrHook.h"
 #include "client/browser/XiBrSection.h"
-#include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/XiBrEnableRules.h"
 #include "client/browser/XiBrMasterWindow.h"
 #include "client/browser/XiBrWindow.h"
@@ -159,7 +157,7 @@ bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
     context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get());
     return true;
   case kPrintDefinitionId: prints_.emplace_back(new XiResPrintImp(reader, XiResVariableContext(context_.Get()))); return true;
-  case XiBrSyncListSetImp::kPropertyId: syncSets_.push_back(std::make_unique<XiBrSyncListSetImp>(reader)); return true;
+  case kSyncListSetId: ReadSyncSet(reader); return true;
   default: return ReadTableDefinition(reader) || XiResInterfaceImp::ReadProperty(reader);
   }
 }
@@ -475,7 +473,7 @@ bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
     return false;
   if (window->GetInterface()->IsKindOf(StaticClassId()))
     static_cast<XiBrInterfaceImp&>(*window->GetInterface()).BindAndOpen();
-  XiBrWatchDetailWindow(XiWindow(window.Get()));
+  XiBrWatchOpenedWindow(XiWindow(window.Get()));
   return true;
 }
 

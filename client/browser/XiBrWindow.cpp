@@ -2,7 +2,6 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrErrorScope.h"
-#include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/XiBrHook.h"
 #include "client/browser/XiBrEnableRules.h"
 #include "client/browser/XiBrMenuRules.h"
@@ -424,7 +423,7 @@ bool XiBrWindowImp::OpenWindow() {
     GetInterface()->SetMenuBar(menuSet_->GetNative());
   if (!CreateWindow())
     return false;
-  XiBrWatchDetailWindow(XiWindow(this));
+  XiBrWatchOpenedWindow(XiWindow(this));
   return true;
 }
 
@@ -623,6 +622,19 @@ void XiBrWindowImp::HandleUserEvent(int32_t eventId, const XiString& text) {
 
 XiBrWindowImp* XiBrWindowOf(XiWindowImp* window) {
   return window && window->IsKindOf(XiBrWindowImp::StaticClassId()) ? static_cast<XiBrWindowImp*>(window) : nullptr;
+}
+
+namespace {
+
+XiBrOpenedWindowWatch openedWindowWatch = nullptr;
+
+} // namespace
+
+void XiBrSetOpenedWindowWatch(XiBrOpenedWindowWatch watch) { openedWindowWatch = watch; }
+
+void XiBrWatchOpenedWindow(const XiWindow& window) {
+  if (openedWindowWatch)
+    openedWindowWatch(window);
 }
 
 void XiBrApplyEnablingToWindows(int32_t group, bool enabled) {

@@ -209,3 +209,10 @@ void XiBrNoteOpeningFailed(XiResActionImp& opening);
 
 //! The browser window of a window handle; null when it is none.
 XiBrWindowImp* XiBrWindowOf(XiWindowImp* window);
+
+//! What a layer above the core does with a window that has just opened: the detail buttons'
+//! kind, once registered, checks the buttons that name the window and unchecks them when it closes.
+using XiBrOpenedWindowWatch = void (*)(const XiWindow& window);
+void XiBrSetOpenedWindowWatch(XiBrOpenedWindowWatch watch);
+//! Hands a window that has just opened to the watch; nothing without one.
+void XiBrWatchOpenedWindow(const XiWindow& window);

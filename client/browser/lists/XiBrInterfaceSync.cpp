@@ -25,6 +25,20 @@ private:
 
 } // namespace
 
+static_assert(XiBrInterfaceImp::kSyncListSetId == XiBrSyncListSetImp::kPropertyId);
+
+void XiBrInterfaceImp::SyncSetDelete::operator()(XiBrSyncListSetImp* set) const { delete set; }
+
+void XiBrInterfaceImp::ReadSyncSet(XiResNodeReader& reader) {
+  syncSets_.push_back(std::unique_ptr<XiBrSyncListSetImp, SyncSetDelete>(new XiBrSyncListSetImp(reader)));
+}
+
+void XiBrInterfaceImp::BindSyncSets() {
+  for (const auto& set : syncSets_)
+    set->BindColumns(*this);
+  std::erase_if(syncSets_, [](const auto& set) { return set->ListCount() < 2; });
+}
+
 void XiBrInterfaceImp::OnBeforeCreate() {
   XiResInterfaceImp::OnBeforeCreate();
   for (const auto& set : syncSets_)
