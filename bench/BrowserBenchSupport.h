@@ -7,7 +7,7 @@
 #include "bench/ResNodeBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
+#include "client/browser/XiBrForm.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResNode.h"

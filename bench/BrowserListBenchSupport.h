@@ -7,7 +7,7 @@
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/registration/XiBrControlKinds.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "database/filedb/XiDbCDM2Database.h"

@@ -10,7 +10,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/registration/XiBrControlKinds.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"

@@ -16,7 +16,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionGroup.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "core/XiExpr.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiValueType.h"

@@ -17,7 +17,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrTestController.h"
 #include "client/browser/actions/files/XiBrActionAdHocImportExport.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/memory/XiDbMemoryTable.h"

@@ -15,7 +15,7 @@
 // not created (no screen). Figures mean something only in a build without sanitizers.
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrText.h"
 #include "core/XiError.h"

@@ -14,7 +14,7 @@
 //
 // Figures mean something only in a build without sanitizers.
 #include "client/browser/XiBrApplication.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/files/XiFsFtpFile.h"
 #include "resources/nodes/XiResSchema.h"

@@ -9,7 +9,7 @@
 //                      control of a vector
 //
 // Each runs 10,000 walks. Figures mean something only in a build without sanitizers.
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "core/XiVariableList.h"
 #include "framework/app/XiInterface.h"
 #include "framework/control/XiControl.h"

@@ -14,7 +14,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"

@@ -18,7 +18,7 @@
 // Figures mean something only in a build without sanitizers.
 #include "bench/BrowserListBenchSupport.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/lists/XiBrActionListSearch.h"
 #include "client/browser/actions/lists/XiBrActionListSort.h"
 #include "client/browser/actions/database/XiBrActionRows.h"

@@ -10,7 +10,7 @@
 //
 // Figures mean something only in a build without sanitizers.
 #include "bench/WidgetBenchSupport.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,8 @@
 #include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/registration/XiBrControlKinds.h"
+#include "client/browser/XiBrWindow.h"
 #include "xi/XiEvent.h"
 
 #include <benchmark/benchmark.h>

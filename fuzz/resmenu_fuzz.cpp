@@ -3,8 +3,8 @@
 // tool-bar and action readers and the value target; the menu is then bound,
 // its rules applied, a clone made, the pop-up opened and every bound command run.
 #include "client/browser/XiBrContext.h"
-#include "client/browser/menus/XiBrMenu.h"
-#include "client/browser/menus/XiBrPopupMenu.h"
+#include "client/browser/XiBrMenu.h"
+#include "client/browser/XiBrPopupMenu.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
 #include "resources/text/XiResParse.h"

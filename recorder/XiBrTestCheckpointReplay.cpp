@@ -5,7 +5,7 @@
 // database's file set back in place.
 #include "recorder/XiBrTestRecorder.h"
 
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "recorder/XiBrTestRecorderSupport.h"

@@ -11,7 +11,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrDatabaseDefinition.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/filedb/XiDbCDM2Database.h"

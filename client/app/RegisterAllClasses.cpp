@@ -1,15 +1,15 @@
 #include "client/app/RegisterAllClasses.h"
 
-#include "client/browser/files/XiBrEditingImportItems.h"
+#include "client/browser/windows/XiBrEditingImportItems.h"
 #include "client/browser/files/XiBrFileListView.h"
 
 #include "client/app/DemoApplication.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
 #include "client/browser/XiBrIntegrityProcess.h"
 #include "client/browser/XiBrProcessing.h"
-#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/registration/XiBrControlKinds.h"
 #include "client/browser/editor/XiBrActionEditResource.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"

@@ -5,16 +5,12 @@
 #include "client/browser/XiBrPdfPrinter.h"
 #include "client/browser/XiBrProductVersion.h"
 #include "client/browser/XiBrReportEnvironment.h"
-#include "client/browser/actions/files/XiBrActionPrintFiles.h"
-#include "client/browser/actions/windows/XiBrActionProgressBar.h"
+#include "client/browser/XiBrEndHooks.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbExportItem.h"
-#include "client/browser/controls/XiBrDropInfo.h"
-#include "client/browser/editor/XiBrResourceEditor.h"
-#include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
@@ -105,8 +101,7 @@ XiBrApplication::XiBrApplication()
 
 XiBrApplication::~XiBrApplication() {
   // The progress windows that scripts left open close before the other windows are asked.
-  ProgressBarRegistry::CloseAll();
-  PrintFileRegistry::CloseAll();
+  XiBrRunEndHooks(XiBrEndStage::kBeforeWindows);
   // The windows go first: their close handlers may still reach the application and its context.
   (void)XiWindowImp::CloseAllWindows(nullptr);
   menuBar.Clear();
@@ -114,7 +109,7 @@ XiBrApplication::~XiBrApplication() {
   testSuitePopupMenu.Clear();
   XiBrMenuImp::ClearCurrentMenu(XiBrMenu());
   // A drop's rows and table go before the databases they belong to.
-  XiBrDropInfoImp::ClearCurrentDrop();
+  XiBrRunEndHooks(XiBrEndStage::kAfterMenus);
   watchedFiles.clear();
   // The actions and rules go while the context they run in still stands.
   startActions.Clear();
@@ -282,14 +277,14 @@ bool XiBrApplication::ReportErrorObject(const XiError& error) {
 
 void ShutdownBrowserGlobals() {
   // The resource being edited holds its file and the project: they go before the registries.
-  XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject());
+  XiBrRunEndHooks(XiBrEndStage::kFirstGlobal);
   ReleasePdfPrinterLibrary();
   XiBrPdfPrinterNamesRelease();
   XinSetWaitCursorHook(nullptr);
   ReleaseReportWriterStatics();
   ClearActionMakers();
   ClearResClassFactories();
-  ClearListColumnMakers();
+  ClearResFactoryList(XiResFactoryList::Columns); // the lists' column makers
   ClearIntegrityMakers();
   ClearValidateMakers();
   XiDbValidateDefImp::SetNullAsEmpty(false);
@@ -301,7 +296,7 @@ void ShutdownBrowserGlobals() {
   ClearClassMakers();
   ClearStringTables();
   SetGlobalDatabaseScope(XiDbDatabase());
-  ReleaseSelectionTables();
+  XiBrRunEndHooks(XiBrEndStage::kGlobalTables);
   ReleaseImportExportDefinitions();
   ClearDefinitionSets();
   ClearImportMakers();
@@ -399,7 +394,7 @@ bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
   }
   // The consoles scripts opened survive every window: they go once the end is certain.
   if (may) {
-    ConsoleRegistry::CloseAll();
+    XiBrRunEndHooks(XiBrEndStage::kEndCertain);
     CloseAllConsoles();
   }
   LeaveErrorScope();

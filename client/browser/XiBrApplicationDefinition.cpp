@@ -4,17 +4,16 @@
 // application context's rows, databases and script items; and the
 // framework's begin operation that opens the first window it names.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrButtonStyles.h"
 #include "client/browser/XiBrInterface.h"
 
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/application/XiBrApplicationDatabases.h"
-#include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/XiBrApplicationDatabases.h"
+#include "client/browser/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbImportRecord.h"
 #include "core/XiDateTime.h"
-#include "client/browser/controls/XiBrCheckBox.h"
-#include "client/browser/controls/XiBrRadioButton.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -242,11 +241,11 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
   switch (reader->GetPropertyId()) {
   case kRadioStyleId:
     settings_.radioStyle = reader->GetKeyword();
-    XiBrRadioButtonImp::SetDefaultStyle(settings_.radioStyle); // for the radio buttons read from now on
+    XiBrButtonStyles::radioButton = settings_.radioStyle; // for the radio buttons read from now on
     return true;
   case kCheckBoxStyleId:
     settings_.checkBoxStyle = reader->GetKeyword();
-    XiBrCheckBoxImp::SetDefaultStyle(settings_.checkBoxStyle); // for the check boxes read from now on
+    XiBrButtonStyles::checkBox = settings_.checkBoxStyle; // for the check boxes read from now on
     return true;
   case kRadixPrefixId:
     settings_.radixPrefix = reader->GetBool() ? 0 : 1;

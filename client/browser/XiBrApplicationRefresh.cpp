@@ -5,8 +5,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 
-#include "client/browser/application/XiBrApplicationDatabases.h"
-#include "client/browser/files/XiBrDirList.h"
+#include "client/browser/XiBrApplicationDatabases.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
@@ -102,7 +101,7 @@ void XiBrApplication::Refresh() {
 
 void XiBrApplication::RefreshBrowserWindows(const XiVariableList& changed, bool applicationChanged) {
   // A watch of a directory list saw a change: every window's lists check their directory.
-  const bool everyMarked = XiBrFileSystemListImp::TakeWatchedChange();
+  const bool everyMarked = XiBrDirectoryChangeSeen().exchange(false);
   for (const XiBrInterface& itf : OpenBrowserInterfaces()) {
     if (itf->IsTornDown())
       continue; // closed by an earlier window's updates

@@ -1,6 +1,6 @@
 #include "client/browser/XiBrIntegrityProcess.h"
 
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 
 XI_DEFINE_IDENTITY(XiBrIntegrityProcessImp)
 

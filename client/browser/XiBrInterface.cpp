@@ -3,17 +3,15 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrCopyDefinition.h"
+#include "client/browser/XiBrOpeningAction.h"
+#include "client/browser/XiBrPendingInput.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/actions/windows/XiBrActionWindow.h"
-#include "client/browser/controls/XiBrDetailButton.h"
-#include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
-#include "client/browser/controls/XiBrHook.h"
-#include "client/browser/controls/XiBrSection.h"
-#include "client/browser/lists/XiBrSyncListSet.h"
-#include "client/browser/menus/XiBrEnableRules.h"
-#include "client/browser/windows/XiBrMasterWindow.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrForm.h"
+#include "client/browser/XiBrHook.h"
+#include "client/browser/XiBrSection.h"
+#include "client/browser/XiBrEnableRules.h"
+#include "client/browser/XiBrMasterWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbValidateDef.h"
@@ -120,9 +118,8 @@ bool XiBrInterfaceImp::CheckPendingInput() {
   if (!GetFocusCheck())
     return true;
   const XiControl focus = GetFocusControl();
-  if (!focus || !focus->IsKindOf(XiBrFieldImp::StaticClassId()))
-    return true;
-  return static_cast<XiBrFieldImp&>(*focus).AcceptInput();
+  XiBrPendingInput* input = focus ? dynamic_cast<XiBrPendingInput*>(focus.Get()) : nullptr;
+  return !input || input->AcceptPendingInput();
 }
 
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }
@@ -160,7 +157,7 @@ bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
     context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get());
     return true;
   case kPrintDefinitionId: prints_.emplace_back(new XiResPrintImp(reader, XiResVariableContext(context_.Get()))); return true;
-  case XiBrSyncListSetImp::kPropertyId: syncSets_.push_back(std::make_unique<XiBrSyncListSetImp>(reader)); return true;
+  case kSyncListSetId: ReadSyncSet(reader); return true;
   default: return ReadTableDefinition(reader) || XiResInterfaceImp::ReadProperty(reader);
   }
 }
@@ -354,10 +351,8 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
 namespace {
 
 //! The window-opening action that made the window; null for a window made otherwise.
-XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
-  return action && action->IsKindOf(XiBrActionWindowImp::StaticClassId())
-             ? static_cast<XiBrActionWindowImp*>(action.Get())
-             : nullptr;
+XiBrOpeningAction* OpeningWindowAction(const XiResAction& action) {
+  return action ? dynamic_cast<XiBrOpeningAction*>(action.Get()) : nullptr;
 }
 
 //! The interface of the window a browser window was opened from: its opener, else a detail's master.
@@ -372,7 +367,7 @@ XiHandle<XiInterfaceImp> CallerInterface(const XiBrWindowImp* window) {
 
 bool XiBrInterfaceImp::AcceptSelection() {
   const XiBrInterface keep(this);
-  XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  XiBrOpeningAction* opening = OpeningWindowAction(openingAction_);
   // The opener's accept script runs first and may refuse: run after the caller took the value,
   // its refusal could undo nothing, and AcceptSel would answer true to a refused selection.
   if (opening && !opening->RunAcceptScript())
@@ -390,17 +385,17 @@ bool XiBrInterfaceImp::AcceptSelection() {
 }
 
 XiString XiBrInterfaceImp::OpeningWindowName() const {
-  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  const XiBrOpeningAction* opening = OpeningWindowAction(openingAction_);
   return opening ? opening->GetWindowName() : XiString();
 }
 
 XiControlImp* XiBrInterfaceImp::GetOpeningActionList() const {
-  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  const XiBrOpeningAction* opening = OpeningWindowAction(openingAction_);
   return opening ? opening->GetListControl() : nullptr;
 }
 
 const XiDbViewListImp* XiBrInterfaceImp::GetOpeningActionFilter() const {
-  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  const XiBrOpeningAction* opening = OpeningWindowAction(openingAction_);
   return opening ? &opening->GetFilterViews() : nullptr;
 }
 
@@ -478,7 +473,7 @@ bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
     return false;
   if (window->GetInterface()->IsKindOf(StaticClassId()))
     static_cast<XiBrInterfaceImp&>(*window->GetInterface()).BindAndOpen();
-  XiBrWatchDetailWindow(XiWindow(window.Get()));
+  XiBrWatchOpenedWindow(XiWindow(window.Get()));
   return true;
 }
 

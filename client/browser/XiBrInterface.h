@@ -10,8 +10,8 @@
 // The browser context calls only the four operations of the first group.
 #pragma once
 
-#include "client/browser/menus/XiBrMenuRules.h"
-#include "client/browser/menus/XiBrPopupMenu.h"
+#include "client/browser/XiBrMenuRules.h"
+#include "client/browser/XiBrPopupMenu.h"
 #include "core/XiHandle.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
@@ -57,6 +57,8 @@ public:
   //! Notes of the data updates.
   static constexpr int32_t kMsgRecordDeleted = 3012;
   static constexpr int32_t kMsgRecordConflict = 3013;
+  //! The property of a set of lists kept in step (lists/XiBrSyncListSet.h).
+  static constexpr int32_t kSyncListSetId = 3866;
   //! The window kind whose windows may have a hide group.
   static constexpr int32_t kHideGroupWindowKind = 5;
   //! The interface's action groups, by the point at which the window runs them.
@@ -319,9 +321,17 @@ public:
   static bool OpenWindow(const XiResWindow& window);
 
 private:
+  //! Deletes a set of lists kept in step where its kind is known (lists/XiBrInterfaceSync.cpp).
+  struct SyncSetDelete {
+    void operator()(XiBrSyncListSetImp* set) const;
+  };
   //! Offers a column event to the sets in order until one takes it; nothing while a sync dispatch runs.
   template <class Offer>
   void OfferToSyncSets(Offer offer);
+  //! Reads a set of lists kept in step (kSyncListSetId).
+  void ReadSyncSet(XiResNodeReader& reader);
+  //! Binds the sets' columns, then drops the sets left with fewer than two lists.
+  void BindSyncSets();
   //! The hook that walks the interface's controls (the interface's own hook answers for the interface).
   XiHandle<XiBrHookImp> WalkControls();
   //! Runs the group of the slot in the context (Normal without one).
@@ -370,7 +380,7 @@ private:
   std::vector<XiDbAccessRow> ownRows_; //!< the rows of the window's resource that no view feeds
   XiControl eventControl_;
   XiBrPopupMenu popupInUse_;
-  std::vector<std::unique_ptr<XiBrSyncListSetImp>> syncSets_;
+  std::vector<std::unique_ptr<XiBrSyncListSetImp, SyncSetDelete>> syncSets_;
   std::vector<XiPrint> prints_;
   std::vector<XiBrListImp*> pendingSyncs_; //!< not counted: lists of the window, which outlive the requests
   std::vector<XiControl> changedControls_; //!< counted: a list removed meanwhile is still safe to ask

@@ -8,10 +8,9 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrTestController.h"
-#include "client/browser/controls/XiBrHook.h"
-#include "client/browser/lists/XiBrSyncListSet.h"
-#include "client/browser/menus/XiBrMenuRules.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrHook.h"
+#include "client/browser/XiBrMenuRules.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
 #include "framework/lists/XiColumn.h"
@@ -85,9 +84,7 @@ void XiBrInterfaceImp::Bind() {
   WalkControls()->Bind(*context_);
   // What binding a set does to its lists (widths, left columns) is not offered to the sets again.
   syncBusy_ = 1;
-  for (const auto& set : syncSets_)
-    set->BindColumns(*this);
-  std::erase_if(syncSets_, [](const auto& set) { return set->ListCount() < 2; });
+  BindSyncSets();
   syncBusy_ = 0;
 }
 

@@ -5,7 +5,7 @@
 #include "client/browser/XiBrInterface.h"
 
 #include "client/browser/XiBrContext.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbKey.h"

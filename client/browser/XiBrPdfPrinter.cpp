@@ -2,7 +2,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrErrorScope.h"
-#include "client/browser/windows/XiBrInternalWindow.h"
+#include "client/browser/XiBrInternalWindow.h"
 #include "core/XiStringTableList.h"
 #include "host/services/XinFiles.h"
 #include "platform/XinSharedLibrary.h"

@@ -1,6 +1,6 @@
 #include "client/browser/XiBrTestController.h"
 
-#include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/XiBrMenu.h"
 
 #include "host/services/XinDialogs.h"
 

@@ -69,3 +69,8 @@ void XiBrWatchedFile::CheckFile() {
       },
       Qt::QueuedConnection);
 }
+
+std::atomic<bool>& XiBrDirectoryChangeSeen() {
+  static std::atomic<bool> changed{false};
+  return changed;
+}

@@ -58,3 +58,7 @@ private:
   std::atomic<bool> watching_{false};
   XinChangeNotificationImp* notification_ = nullptr; //!< owned: removed by the destructor
 };
+
+//! Set, from the change-notification thread, when a watch of a directory list saw a change; the
+//! application's next refresh takes it and has every window's lists check their directory.
+std::atomic<bool>& XiBrDirectoryChangeSeen();

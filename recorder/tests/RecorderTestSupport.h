@@ -11,7 +11,7 @@
 #include "client/browser/XiBrDatabaseDefinition.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"

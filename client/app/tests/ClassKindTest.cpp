@@ -4,7 +4,7 @@
 // tree's buttons are node buttons but not text buttons; and the classes whose
 // kind chain skips their direct base answer false for that base.
 #include "client/browser/controls/XiBrQueryField.h"
-#include "client/browser/files/XiBrEditingImportItems.h"
+#include "client/browser/windows/XiBrEditingImportItems.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/wizard/XiRwViewTree.h"
 #include "client/netdb/XiBrNetworkDatabase.h"

@@ -10,7 +10,7 @@
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/actions/windows/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
-#include "client/browser/files/XiBrEditingImportItems.h"
+#include "client/browser/windows/XiBrEditingImportItems.h"
 #include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/netdb/XiBrNetworkDatabase.h"

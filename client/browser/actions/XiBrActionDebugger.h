@@ -8,7 +8,7 @@
 //   ErrorsDisplayAlwaysGet (3846)  Boolean result: script errors are shown as they happen
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"

@@ -5,7 +5,7 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "script/actions/XiResActionRegistry.h"
 
 XI_DEFINE_IDENTITY(XiBrActionGroupImp)

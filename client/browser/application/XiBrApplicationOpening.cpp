@@ -11,8 +11,8 @@
 
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/application/AnalysisWindow.h"
-#include "client/browser/application/XiBrApplicationDatabases.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrApplicationDatabases.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "client/browser/application/XiBrSchemaConversion.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "core/XiErrorGroup.h"

@@ -5,8 +5,8 @@
 #include "client/browser/XiBrApplication.h"
 
 #include "client/browser/XiBrErrorScope.h"
-#include "client/browser/windows/XiBrWindow.h"
-#include "client/browser/application/XiBrApplicationDatabases.h"
+#include "client/browser/XiBrWindow.h"
+#include "client/browser/XiBrApplicationDatabases.h"
 #include "host/native/XinGeometry.h"
 
 #include <string>

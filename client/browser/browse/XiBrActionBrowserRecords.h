@@ -17,9 +17,9 @@
 // first column list of a browse window (3039 when it has none).
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "script/actions/XiResActionArgument.h"
 
 class XiBrBrowserColumnListImp;

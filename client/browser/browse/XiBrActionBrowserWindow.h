@@ -23,9 +23,9 @@
 // data source opens no window and answers false.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/windows/XiBrActionWindow.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 

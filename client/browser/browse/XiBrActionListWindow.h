@@ -18,7 +18,7 @@
 // that names no list; 3042 a column-list id that names another kind of control.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "script/actions/XiResAction.h"
 

@@ -17,7 +17,7 @@
 // column list has no view).
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "core/XiValueType.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"

@@ -3,7 +3,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/browse/XiBrBrowseInternal.h"
+#include "client/browser/lists/XiBrBrowseInternal.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "core/XiStringTableList.h"
 #include "database/access/XiDbSortOrder.h"

@@ -5,7 +5,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/windows/XiBrActionWindow.h"
-#include "client/browser/browse/XiBrBrowseInternal.h"
+#include "client/browser/lists/XiBrBrowseInternal.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbDomain.h"

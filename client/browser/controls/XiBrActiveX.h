@@ -16,7 +16,7 @@
 // this platform, so by default nothing is hosted and no event arrives.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResWidgets.h"
 #include "script/XiResFunctionDef.h"
 #include "script/actions/XiResActionArgument.h"

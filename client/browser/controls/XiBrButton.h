@@ -8,7 +8,7 @@
 #pragma once
 
 #include "client/browser/controls/XiBrDropInfo.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"

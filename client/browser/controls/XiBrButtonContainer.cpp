@@ -2,7 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrForm.h"
+#include "client/browser/XiBrForm.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "framework/XiResControlFactory.h"
 

@@ -7,7 +7,7 @@
 // Every other notice goes on to its buttons.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 

@@ -18,7 +18,7 @@ void XiBrCheckBoxImp::Register(int32_t controlTypeId) {
 
 XiControl& XiBrCheckBoxImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                  const XiHandle<XiImp>& itf) {
-  return XiBrMakeStyledButton<XiBrCheckBoxImp>(result, reader, itf, defaultStyle_);
+  return XiBrMakeStyledButton<XiBrCheckBoxImp>(result, reader, itf, GetDefaultStyle());
 }
 
 bool XiBrCheckBoxImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf,

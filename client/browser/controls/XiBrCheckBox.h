@@ -14,7 +14,8 @@
 // style takes the process-wide default style.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrButtonStyles.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -29,7 +30,7 @@ public:
   static constexpr int32_t kUncheckedValueId = 3020;
   static constexpr int32_t kCheckedId = 1506;
   //! The style keyword of a box whose resource gives none, unless the application's settings replace it.
-  static constexpr int32_t kStartStyle = 1745;
+  static constexpr int32_t kStartStyle = XiBrButtonStyles::kStart;
 
   XiBrCheckBoxImp() = default;
   ~XiBrCheckBoxImp() override = default;
@@ -40,8 +41,8 @@ public:
                          const XiHandle<XiImp>& itf);
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf, const XiResVariableContext& scope);
   //! Replaces the process-wide default style keyword (the application's setting 3016).
-  static void SetDefaultStyle(int32_t keyword) { defaultStyle_ = keyword; }
-  static int32_t GetDefaultStyle() { return defaultStyle_; }
+  static void SetDefaultStyle(int32_t keyword) { XiBrButtonStyles::checkBox = keyword; }
+  static int32_t GetDefaultStyle() { return XiBrButtonStyles::checkBox; }
 
   //! Sets the check state and stores the value of that state into the binding (when there is one).
   void SetCheckedAndStore(bool checked);
@@ -74,8 +75,6 @@ protected:
 private:
   void ShowText(const XiString& text) { SetText(text); }
   void ShowToolTip(const XiString& text) { SetToolTip(text); }
-
-  static inline int32_t defaultStyle_ = kStartStyle;
 
   XiResActionArgument text_;
   XiResActionGroup actions_;

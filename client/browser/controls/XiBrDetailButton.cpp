@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/XiBrWindow.h"
 #include "framework/XiResControlFactory.h"
 
 #include <vector>
@@ -52,7 +53,10 @@ XiBrDetailButtonImp::~XiBrDetailButtonImp() {
   std::erase(detailButtons, this);
 }
 
-void XiBrDetailButtonImp::Register(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &Make); }
+void XiBrDetailButtonImp::Register(int32_t controlTypeId) {
+  RegisterResClassFactory(controlTypeId, &Make);
+  XiBrSetOpenedWindowWatch(&XiBrWatchDetailWindow);
+}
 
 XiControl& XiBrDetailButtonImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                      const XiHandle<XiImp>& itf) {

@@ -1,6 +1,7 @@
 #include "client/browser/controls/XiBrDropInfo.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrEndHooks.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/controls/XiBrDragRows.h"
 #include "database/memory/XiDbMemoryTable.h"
@@ -21,7 +22,11 @@ struct CurrentDrop {
 };
 
 CurrentDrop& Current() {
-  static CurrentDrop current;
+  // A drop's rows and table go as the application ends, before the databases they belong to.
+  static CurrentDrop current = [] {
+    XiBrAddEndHook(XiBrEndStage::kAfterMenus, &XiBrDropInfoImp::ClearCurrentDrop);
+    return CurrentDrop();
+  }();
   return current;
 }
 

@@ -8,7 +8,7 @@
 // other child is reported as unexpected (618).
 #pragma once
 
-#include "client/browser/lists/XiBrLeaveCheck.h"
+#include "client/browser/controls/XiBrLeaveCheck.h"
 
 #include <cstdint>
 

@@ -19,8 +19,9 @@
 // field reads it.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
-#include "client/browser/lists/XiBrLeaveCheck.h"
+#include "client/browser/XiBrHook.h"
+#include "client/browser/XiBrPendingInput.h"
+#include "client/browser/controls/XiBrLeaveCheck.h"
 #include "database/model/XiDbValidate.h"
 #include "framework/resdef/XiResField.h"
 #include "script/actions/XiResActionArgument.h"
@@ -35,7 +36,7 @@ class XiDbDomainImp;
 class XiDbRowImp;
 class XiResElementWriter;
 
-class XiBrFieldImp : public XiResFieldImp {
+class XiBrFieldImp : public XiResFieldImp, public XiBrPendingInput {
   XI_CHAINED_IDENTITY(XiBrFieldImp, XiResFieldImp)
 public:
   //! Bits of the explicit settings.
@@ -108,6 +109,8 @@ public:
   //! refused. With the control the focus leaves to, the field's leave check runs too. The leave
   //! code says why the focus leaves (0 when nothing moves it).
   bool AcceptInput(const XiControl* leavingTo = nullptr, int32_t leaveCode = 0);
+  //! AcceptInput with the focus staying: the interface's check before an action runs.
+  bool AcceptPendingInput() override { return AcceptInput(); }
   //! The script text of the value expression: the name the value is known by in the context.
   virtual XiString GetFieldName() const;
   void UpdateColors();

@@ -9,7 +9,7 @@
 // through the group (they are reached through the tree that holds them).
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/controls/XiBrEventBinding.h"
 #include "framework/resdef/XiResControls.h"
 

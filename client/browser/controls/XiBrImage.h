@@ -9,7 +9,7 @@
 // or height is reported (626) and taken as 100 pixels.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResWidgets.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"

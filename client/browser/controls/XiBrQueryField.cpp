@@ -3,7 +3,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/actions/windows/XiBrActionWindow.h"
+#include "client/browser/XiBrOpeningAction.h"
 #include "core/XiError.h"
 #include "core/XiResElementWriter.h"
 #include "database/access/XiDbRowGroup.h"
@@ -40,9 +40,10 @@ namespace {
 //! one takes it: a search window opened over a browse window searches the browse window's views.
 bool BindsInOpeningViews(XiResActionArgument& name, XiBrContextImp& context) {
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  if (!itf || !itf->GetOpeningAction() || !itf->GetOpeningAction()->IsKindOf(XiBrActionWindowImp::StaticClassId()))
+  const auto* found = itf ? dynamic_cast<const XiBrOpeningAction*>(itf->GetOpeningAction().Get()) : nullptr;
+  if (!found)
     return false;
-  const auto& opening = static_cast<const XiBrActionWindowImp&>(*itf->GetOpeningAction());
+  const XiBrOpeningAction& opening = *found;
   for (int32_t index = 0; index < opening.GetFilterViewCount(); ++index) {
     const XiDbView view = opening.GetFilterView(index);
     const XiDbRowGroup group = view ? view->GetRowGroup() : XiDbRowGroup();

@@ -18,7 +18,7 @@ void XiBrRadioButtonImp::Register(int32_t controlTypeId) {
 
 XiControl& XiBrRadioButtonImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                     const XiHandle<XiImp>& itf) {
-  return XiBrMakeStyledButton<XiBrRadioButtonImp>(result, reader, itf, defaultStyle_);
+  return XiBrMakeStyledButton<XiBrRadioButtonImp>(result, reader, itf, GetDefaultStyle());
 }
 
 bool XiBrRadioButtonImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf,

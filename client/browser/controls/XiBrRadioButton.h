@@ -9,7 +9,8 @@
 // 1506 the resource sets the check state itself, 3627 context-menu name.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrButtonStyles.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -23,7 +24,7 @@ public:
   static constexpr int32_t kValueId = 3019;
   static constexpr int32_t kCheckedId = 1506;
   //! The style keyword of a radio button whose resource gives none, unless the settings replace it.
-  static constexpr int32_t kStartStyle = 1745;
+  static constexpr int32_t kStartStyle = XiBrButtonStyles::kStart;
 
   XiBrRadioButtonImp() = default;
   ~XiBrRadioButtonImp() override = default;
@@ -34,8 +35,8 @@ public:
                          const XiHandle<XiImp>& itf);
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf, const XiResVariableContext& scope);
   //! Replaces the process-wide default style keyword.
-  static void SetDefaultStyle(int32_t keyword) { defaultStyle_ = keyword; }
-  static int32_t GetDefaultStyle() { return defaultStyle_; }
+  static void SetDefaultStyle(int32_t keyword) { XiBrButtonStyles::radioButton = keyword; }
+  static int32_t GetDefaultStyle() { return XiBrButtonStyles::radioButton; }
 
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
   //! What the program asks; the data may still keep the button disabled.
@@ -60,8 +61,6 @@ public:
 private:
   void ShowText(const XiString& text) { SetText(text); }
   void ShowToolTip(const XiString& text) { SetToolTip(text); }
-
-  static inline int32_t defaultStyle_ = kStartStyle;
 
   XiResActionArgument text_;
   XiResActionGroup actions_;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "client/browser/controls/XiBrColorArguments.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/control/XiBitmap.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResControls.h"

@@ -10,7 +10,7 @@
 // id, which the bar turns into that entry's actions.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResWidgets.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"

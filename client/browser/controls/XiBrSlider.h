@@ -10,7 +10,7 @@
 // hook hands the window's notices on to the field and the scroll bar.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "framework/resdef/XiResControls.h"
 
 #include <cstdint>

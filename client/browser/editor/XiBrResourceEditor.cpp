@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrEndHooks.h"
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrRunTime.h"
@@ -37,8 +38,14 @@ struct CurrentResource {
   XiResResourceInfo info;
 };
 
+void ReleaseCurrentResource() { XiBrResourceEditorImp::SetCurrentResource(XiResFile(), XiString(), XiResProject()); }
+
 CurrentResource& Current() {
-  static CurrentResource current;
+  // The resource holds its file and the project: it goes first when the browser's globals are released.
+  static CurrentResource current = [] {
+    XiBrAddEndHook(XiBrEndStage::kFirstGlobal, &ReleaseCurrentResource);
+    return CurrentResource();
+  }();
   return current;
 }
 

@@ -30,7 +30,7 @@
 // replaces what was typed since the list opened.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/windows/XiBrDDLWindow.h"
 #include "editor/XiTextEditorControl.h"
 #include "editor/resfiles/XiResEditBuffer.h"

@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/XiBrWatchedFile.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbColumn.h"
@@ -150,10 +151,7 @@ void XiBrFileSystemListImp::EndWatch() {
   watch_ = nullptr;
 }
 
-std::atomic<bool>& XiBrFileSystemListImp::WatchedChange() {
-  static std::atomic<bool> changed{false};
-  return changed;
-}
+std::atomic<bool>& XiBrFileSystemListImp::WatchedChange() { return XiBrDirectoryChangeSeen(); }
 
 bool XiBrFileSystemListImp::TakeWatchedChange() { return WatchedChange().exchange(false); }
 

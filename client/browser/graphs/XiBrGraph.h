@@ -35,7 +35,7 @@
 //                index), 3578 a series (3024 name, 3551 value, 3567 values)
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
 #include "database/access/XiDbRowGroup.h"

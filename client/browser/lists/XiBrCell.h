@@ -9,7 +9,7 @@
 // event is the column's current editor and the list's cell-text-modified flag.
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/lists/XiColumn.h"
 

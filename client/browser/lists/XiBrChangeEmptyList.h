@@ -5,7 +5,7 @@
 // view the targets keep their state. Main thread only.
 #pragma once
 
-#include "client/browser/menus/XiBrEnableRules.h"
+#include "client/browser/XiBrEnableRules.h"
 #include "database/views/XiDbView.h"
 
 class XiBrChangeEmptyListImp : public XiBrEnableImp {

@@ -30,10 +30,10 @@
 // properties (1050 id, 1510 hidden, ...).
 #pragma once
 
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/lists/XiBrCellItems.h"
 #include "core/XiResElementWriter.h"
-#include "client/browser/lists/XiBrLeaveCheck.h"
+#include "client/browser/controls/XiBrLeaveCheck.h"
 #include "database/model/XiDbValidate.h"
 #include "database/model/XiDbValidateDef.h"
 #include "database/access/XiDbRowGroup.h"

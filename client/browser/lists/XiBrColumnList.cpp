@@ -2,7 +2,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/browse/XiBrBrowseInternal.h"
+#include "client/browser/lists/XiBrBrowseInternal.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbDomain.h"

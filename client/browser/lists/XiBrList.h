@@ -27,13 +27,13 @@
 // manager, whose record word is 32 bits wide: the list keeps the records by
 // number, never by address); a record's row in the list is IndexOfRecord (its
 // row number, counted from 1, is IndexOfRecord + 1). The change rules' base
-// (client/browser/menus/XiBrMenuRules.h) says the same of its operations.
+// (client/browser/XiBrMenuRules.h) says the same of its operations.
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "client/browser/controls/XiBrDropInfo.h"
-#include "client/browser/controls/XiBrHook.h"
-#include "client/browser/menus/XiBrMenuRules.h"
+#include "client/browser/XiBrHook.h"
+#include "client/browser/XiBrMenuRules.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
 #include "database/views/XiDbView.h"

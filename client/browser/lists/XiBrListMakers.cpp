@@ -1,11 +1,17 @@
 #include "client/browser/lists/XiBrListMakers.h"
 
+#include "client/browser/XiBrEndHooks.h"
+
 #include <vector>
 
 namespace {
 
 std::vector<XiDbTable>& SelectionTables() {
-  static std::vector<XiDbTable> tables;
+  // Released with the browser's globals, after the global database scope.
+  static std::vector<XiDbTable> tables = [] {
+    XiBrAddEndHook(XiBrEndStage::kGlobalTables, &ReleaseSelectionTables);
+    return std::vector<XiDbTable>();
+  }();
   return tables;
 }
 

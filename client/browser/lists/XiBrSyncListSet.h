@@ -12,7 +12,7 @@
 // list, in order); 3483 synchronise the columns; 3484 keep the rows in step.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "core/XiError.h"
 #include "resources/nodes/XiResource.h"
 

@@ -7,7 +7,7 @@
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
-#include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/XiDbImportExportDefinition.h"
 
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "database/model/tests/DbTestSupport.h"

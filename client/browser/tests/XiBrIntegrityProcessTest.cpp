@@ -5,7 +5,7 @@
 #include "client/browser/XiBrIntegrityProcess.h"
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/tests/DbTestSupport.h"

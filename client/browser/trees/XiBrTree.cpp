@@ -3,7 +3,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"

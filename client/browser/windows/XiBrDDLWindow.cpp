@@ -4,7 +4,7 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
-#include "client/browser/windows/XiBrInternalWindow.h"
+#include "client/browser/XiBrInternalWindow.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRow.h"

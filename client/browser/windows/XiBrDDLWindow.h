@@ -9,7 +9,7 @@
 // once. Main thread only.
 #pragma once
 
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiString.h"
 
 #include <cstddef>

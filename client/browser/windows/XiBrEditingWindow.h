@@ -13,7 +13,7 @@
 #pragma once
 
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/files/XiBrEditingImportItems.h"
+#include "client/browser/windows/XiBrEditingImportItems.h"
 #include "framework/resdef/XiResWindow.h"
 #include "impexp/XiDbImportGroup.h"
 #include "impexp/XiDbImportRecord.h"

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "client/browser/wizard/XiRwReportWizard.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiError.h"
 #include "core/XiHandle.h"
 #include "core/XiString.h"

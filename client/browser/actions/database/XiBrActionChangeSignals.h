@@ -20,7 +20,7 @@
 // None gives a result.
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "core/XiError.h"
 #include "core/XiString.h"
 #include "database/model/XiDbTable.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "client/browser/actions/XiBrActionIterate.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 // is false).
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "core/XiError.h"
 #include "core/XiExpr.h"
 #include "database/access/XiDbRowGroup.h"

@@ -8,7 +8,7 @@
 //   3215 First name   3504 Last name   3185 Next name   3186 Prev name
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "database/views/XiDbView.h"
 #include "script/actions/XiResAction.h"
 

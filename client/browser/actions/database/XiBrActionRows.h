@@ -12,9 +12,9 @@
 // then does nothing.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 

@@ -9,7 +9,7 @@
 // The Boolean result tells whether the target was written.
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "database/model/XiDbTable.h"
 #include "script/actions/XiResAction.h"
 

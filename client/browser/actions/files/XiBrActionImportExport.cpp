@@ -4,7 +4,7 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/database/XiBrDbActionSupport.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "impexp/XiDbDefinitionSet.h"

@@ -17,8 +17,8 @@
 // message.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "core/XiError.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"

@@ -1,5 +1,6 @@
 #include "client/browser/actions/files/XiBrActionPrintFiles.h"
 
+#include "client/browser/XiBrEndHooks.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/files/XiBrFileActionSupport.h"
 #include "core/XiBlob.h"
@@ -79,7 +80,11 @@ XiValue BinaryValue(const std::vector<char>& bytes, uint32_t count) {
 // ---- the registries
 
 std::map<int32_t, XiFsFile>& PrintFileRegistry::Files() {
-  static std::map<int32_t, XiFsFile> files;
+  // The files left open close as the application ends, before its windows.
+  static std::map<int32_t, XiFsFile> files = [] {
+    XiBrAddEndHook(XiBrEndStage::kBeforeWindows, &CloseAll);
+    return std::map<int32_t, XiFsFile>();
+  }();
   return files;
 }
 
@@ -119,7 +124,11 @@ void PrintFileRegistry::CloseAll() {
 int32_t PrintFileRegistry::Count() { return static_cast<int32_t>(Files().size()); }
 
 std::map<int32_t, XinWindow*>& ConsoleRegistry::Consoles() {
-  static std::map<int32_t, XinWindow*> consoles;
+  // The consoles go once the application's end is certain.
+  static std::map<int32_t, XinWindow*> consoles = [] {
+    XiBrAddEndHook(XiBrEndStage::kEndCertain, &CloseAll);
+    return std::map<int32_t, XinWindow*>();
+  }();
   return consoles;
 }
 

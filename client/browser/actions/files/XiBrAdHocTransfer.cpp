@@ -3,7 +3,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "core/XiStringTableList.h"
 #include "script/com/XiCOMDispatcher.h"
 #include "database/access/XiDbSortOrder.h"

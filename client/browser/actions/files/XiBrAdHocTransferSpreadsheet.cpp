@@ -2,7 +2,7 @@
 // the calls to the application registered as "Excel.Application".
 #include "client/browser/actions/files/XiBrAdHocTransfer.h"
 
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "core/XiDateTime.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbRow.h"

@@ -11,7 +11,7 @@
 // others still apply.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"

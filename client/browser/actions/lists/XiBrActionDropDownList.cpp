@@ -6,7 +6,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
 #include "framework/controls/XiBox.h"

@@ -17,7 +17,7 @@
 // are shown together at its end.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
 

@@ -13,8 +13,8 @@
 // copy that outlives its window reaches no list.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "core/XiError.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"

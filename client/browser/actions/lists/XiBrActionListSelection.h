@@ -12,7 +12,7 @@
 // Both find their list again in the running window each time they run.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 

@@ -8,9 +8,9 @@
 //                               3040 the opener's list, 3166 the list's id; 3148 the row's name }
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/XiBrActionIterate.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 
 #include <cstdint>
 

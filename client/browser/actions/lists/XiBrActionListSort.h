@@ -16,8 +16,8 @@
 // focus.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "core/XiError.h"
 #include "core/XiString.h"
 #include "database/access/XiDbSortOrder.h"

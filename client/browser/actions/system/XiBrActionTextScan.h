@@ -15,7 +15,7 @@
 // the source is kept, what the fields did not take is written back into it.
 #pragma once
 
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "database/model/XiDbValidateDef.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "client/browser/XiBrApplication.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/tests/ActionTestSupport.h"
 

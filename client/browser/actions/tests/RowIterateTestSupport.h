@@ -6,7 +6,7 @@
 #pragma once
 
 #include "client/browser/actions/database/XiBrActionRecords.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "database/model/tests/DbTestSupport.h"
 

@@ -3,7 +3,7 @@
 // views of a filter, with their reports and their unbound copies.
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
 #include "database/views/XiDbView.h"
 #include "resources/nodes/XiResNodeWriter.h"

@@ -6,7 +6,7 @@
 // nodes expanded, collapsed, hidden and shown. A control that is no tree is
 // reported (3090, code 101) and changes nothing; a find that finds nothing
 // answers false and leaves its variable alone on both generations.
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/trees/tests/TreeDbTestSupport.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 #include "script/tests/ScriptRuntimeFakes.h"

@@ -13,7 +13,7 @@
 // always go on (status 0).
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 

@@ -12,9 +12,9 @@
 // another table than the row's.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/XiBrActionIterate.h"
-#include "client/browser/actions/XiBrRowArgument.h"
+#include "client/browser/XiBrRowArgument.h"
 #include "client/browser/trees/v2/XiBrTreeScriptNodeV2.h"
 
 #include <cstdint>

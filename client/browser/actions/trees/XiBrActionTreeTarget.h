@@ -6,7 +6,7 @@
 // again after version-1 work, and reading arguments as text or flag.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/trees/XiBrTree.h"
 #include "client/browser/trees/v2/XiBrTreeV2.h"
 

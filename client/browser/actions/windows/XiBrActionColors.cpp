@@ -5,7 +5,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/XiBrMenu.h"
 #include "framework/control/XiGeometry.h"
 
 XI_DEFINE_IDENTITY(XiBrActionSetColorImp)

@@ -14,7 +14,7 @@
 //   ShowWinFile (3277)   the switch as the element's value
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"

@@ -6,7 +6,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "core/XiStringTableList.h"
 #include "framework/controls/XiButton.h"
 #include "framework/resdef/XiResProperties.h"

@@ -9,7 +9,7 @@
 //                            definition (used instead of the number when given)
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "database/model/XiDbValidate.h"
 #include "framework/control/XiBitmap.h"
 #include "resources/nodes/XiResource.h"

@@ -12,8 +12,8 @@
 // Outside any window the enabling actions work on the main window's menus.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
-#include "client/browser/menus/XiBrEnableRules.h"
+#include "client/browser/lists/XiBrActionArgument.h"
+#include "client/browser/XiBrEnableRules.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 

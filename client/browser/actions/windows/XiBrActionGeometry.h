@@ -14,7 +14,7 @@
 // An empty icon file name gives back the application's own icon.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "core/XiString.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"

@@ -16,7 +16,7 @@
 // beeps and does nothing else.
 #pragma once
 
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "framework/control/XiControl.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"

@@ -1,5 +1,6 @@
 #include "client/browser/actions/windows/XiBrActionProgressBar.h"
 
+#include "client/browser/XiBrEndHooks.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "core/XiStringTableList.h"
 #include "host/menus/XinToolBars.h"
@@ -35,7 +36,11 @@ int32_t NumberOf(XiResActionArgument& argument, XiExprContextImp& context, int32
 // ---- ProgressBarRegistry
 
 std::map<int32_t, std::unique_ptr<XiBrProgressBarImp>>& ProgressBarRegistry::Bars() {
-  static std::map<int32_t, std::unique_ptr<XiBrProgressBarImp>> bars;
+  // The windows left open close as the application ends, before its other windows.
+  static std::map<int32_t, std::unique_ptr<XiBrProgressBarImp>> bars = [] {
+    XiBrAddEndHook(XiBrEndStage::kBeforeWindows, &CloseAll);
+    return std::map<int32_t, std::unique_ptr<XiBrProgressBarImp>>();
+  }();
   return bars;
 }
 

@@ -16,7 +16,7 @@
 //                                 3747 the text beside the count
 #pragma once
 
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"

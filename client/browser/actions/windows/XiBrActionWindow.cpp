@@ -5,9 +5,9 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "client/browser/controls/XiBrHook.h"
-#include "client/browser/windows/XiBrMasterWindow.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrHook.h"
+#include "client/browser/XiBrMasterWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinFocus.h"
@@ -58,9 +58,9 @@ XiResource Usable(const XiResource& reader) {
 XiBrActionWindowImp::XiBrActionWindowImp(const XiString& name) : name_(name) { SetResultType(BooleanResultType()); }
 
 XiBrActionWindowImp::XiBrActionWindowImp(const XiBrActionWindowImp& other)
-    : XiResActionImp(other), name_(other.name_), closeGroup_(other.closeGroup_.CloneGroup()),
-      acceptGroup_(other.acceptGroup_.CloneGroup()), filter_(other.filter_), nameExpression_(other.nameExpression_),
-      list_(other.list_), listGiven_(other.listGiven_) {
+    : XiResActionImp(other), XiBrOpeningAction(other), name_(other.name_),
+      closeGroup_(other.closeGroup_.CloneGroup()), acceptGroup_(other.acceptGroup_.CloneGroup()), filter_(other.filter_),
+      nameExpression_(other.nameExpression_), list_(other.list_), listGiven_(other.listGiven_) {
   for (const auto& definition : other.definitions_)
     definitions_.push_back(definition->Clone());
 }

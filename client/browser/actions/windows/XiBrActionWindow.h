@@ -24,7 +24,8 @@
 #pragma once
 
 #include "client/browser/XiBrCopyDefinition.h"
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/XiBrOpeningAction.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "core/XiString.h"
 #include "database/views/XiDbView.h"
 #include "framework/app/XiWindow.h"
@@ -40,7 +41,7 @@
 class XiBrContextImp;
 class XiBrInterfaceImp;
 
-class XiBrActionWindowImp : public XiResActionImp {
+class XiBrActionWindowImp : public XiResActionImp, public XiBrOpeningAction {
   XI_CHAINED_IDENTITY(XiBrActionWindowImp, XiResActionImp)
 public:
   static constexpr int32_t kId = 3113;
@@ -66,7 +67,7 @@ public:
   XiResAction Clone() const override { return XiResAction(new XiBrActionWindowImp(*this)); }
 
   //! The list control the action offers the opened window; none here.
-  virtual XiControlImp* GetListControl() const { return nullptr; }
+  XiControlImp* GetListControl() const override { return nullptr; }
   //! The reader on the window resource of the name; empty when the project has none of the kind.
   virtual XiResource GetWindowResourceReader();
   //! The new window of the resource; empty when none can be made.
@@ -74,21 +75,21 @@ public:
 
   //! Runs the accept group in the caller's context with a Boolean result preset to
   //! true: false on Abort, or on Return with a false result.
-  bool RunAcceptScript();
+  bool RunAcceptScript() override;
   //! The filter's view of the name (letter case ignored); empty when none.
   XiDbView GetFilterViewByName(const XiString& name) const { return filter_.GetViewHandle(name); }
   //! The filter's view at the index; without views the list's view for index 0; else empty.
-  XiDbView GetFilterView(int32_t index) const;
+  XiDbView GetFilterView(int32_t index) const override;
   //! How many views GetFilterView gives: the filter's, else the list's one view.
-  int32_t GetFilterViewCount() const;
+  int32_t GetFilterViewCount() const override;
   //! The browser context of the caller kept at the last opening; null when none was kept.
   XiBrContextImp* GetCallerContext() const;
   //! The views of the filter (the opened window's filters inherit them).
-  const XiDbViewListImp& GetFilterViews() const { return filter_.GetViews(); }
+  const XiDbViewListImp& GetFilterViews() const override { return filter_.GetViews(); }
   //! Set by the opened window when its scripts failed to bind.
   void SetFailed() { failed_ = 1; }
   bool HasFailed() const { return failed_ != 0; }
-  const XiString& GetWindowName() const { return name_; }
+  const XiString& GetWindowName() const override { return name_; }
   int32_t GetDefinitionCount() const { return static_cast<int32_t>(definitions_.size()); }
   const XiResActionGroup& GetCloseGroup() const { return closeGroup_; }
   const XiResActionGroup& GetAcceptGroup() const { return acceptGroup_; }

@@ -6,7 +6,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/lists/XiBrCell.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "platform/XinHost.h"
 #include "resources/nodes/XiResNodeWriter.h"
 

@@ -8,7 +8,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrDatabaseDefinition.h"
-#include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/XiBrMenu.h"
 #include "client/browser/application/XiBrSchemaConversion.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"

@@ -3,7 +3,7 @@
 // maximum, the percentage follows the maximum, equal texts change nothing,
 // "Cancel" sets the cancelled flag and keeps the window, a progress bar
 // without cancelling has no button, and the window closes with the progress.
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/tests/BrowserApplicationSuite.h"

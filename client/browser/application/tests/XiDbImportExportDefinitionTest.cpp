@@ -2,7 +2,7 @@
 // "DatabaseExport" resource joins the list with its name, kind and elements,
 // in the order declared; a resource of another kind is reported and left
 // out; the release empties the list.
-#include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/XiDbImportExportDefinition.h"
 
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "client/browser/XiBrApplication.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/browse/XiBrActionBrowserRecords.h"
 #include "client/browser/browse/XiBrActionBrowserWindow.h"
 #include "client/browser/browse/XiBrActionListWindow.h"
@@ -17,11 +17,11 @@
 #include "client/browser/browse/XiBrMemberList.h"
 #include "client/browser/browse/XiBrSortList.h"
 #include "client/browser/actions/windows/XiBrActionControlCreate.h"
-#include "client/browser/controls/XiBrSection.h"
+#include "client/browser/XiBrSection.h"
 #include "client/browser/lists/XiBrColumnList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiErrorGroup.h"
 #include "framework/app/XiApplication.h"
 #include "resources/tests/ResTestSupport.h"

@@ -11,7 +11,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/windows/XiBrActionWindowSet.h"
 #include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
+#include "client/browser/XiBrForm.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbColumn.h"

@@ -5,7 +5,7 @@
 // walk works on a snapshot (a child added meanwhile is not visited) and
 // survives actions that take controls out of the tree, and hooks come from
 // the pool.
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 
 #include "client/browser/XiBrContext.h"
 #include "core/XiResElementWriter.h"

@@ -3,7 +3,7 @@
 // layer is shown, the browser forms of its fields, controls added to a
 // running window, the rows it finds and the tables it takes along when it goes;
 // and the text in which fields, columns and lists show a value.
-#include "client/browser/controls/XiBrSection.h"
+#include "client/browser/XiBrSection.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 #include "client/browser/controls/tests/RunTimeControlsSupport.h"
 #include "database/model/XiDbDomain.h"

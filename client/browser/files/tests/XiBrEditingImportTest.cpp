@@ -3,7 +3,7 @@
 // the plain items; the editing list reports the missing editing import
 // definition while it is built, keeps its own properties and makes editing
 // import columns whose shown copies and cells are of their own kinds.
-#include "client/browser/files/XiBrEditingImportItems.h"
+#include "client/browser/windows/XiBrEditingImportItems.h"
 #include "client/browser/files/XiBrEditingList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "impexp/XiDbImport.h"

@@ -9,7 +9,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/registration/XiBrControlKinds.h"
 #include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/browser/tests/BrowserHostSupport.h"

@@ -8,7 +8,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/registration/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrDragRows.h"
 #include "client/browser/controls/tests/BoundControlsSupport.h"
 #include "client/browser/lists/XiBrListMakers.h"

@@ -2,7 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/trees/v2/XiBrTreeActionNodeV2.h"
 #include "client/browser/trees/v2/XiBrTreeDatabaseNodeV2.h"

@@ -7,12 +7,12 @@
 #pragma once
 
 #include "client/browser/actions/windows/XiBrActionCloseWindow.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrButton.h"
-#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/registration/XiBrControlKinds.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
-#include "client/browser/windows/XiBrMasterWindow.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrMasterWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "script/XiResCallAction.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"

@@ -5,7 +5,7 @@
 // nothing); the font window writes a font's family, size and styles into its
 // five variables and hands them back together, or shows an error note and
 // hands back nothing when one of them is missing.
-#include "client/browser/windows/XiBrInternalWindow.h"
+#include "client/browser/XiBrInternalWindow.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // context, and a clone has groups of its own.
 #include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrHook.h"
+#include "client/browser/XiBrHook.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 #include "core/XiErrorGroup.h"
 #include "host/native/XinNativeWindows.h"

@@ -3,7 +3,7 @@
 // menu actions join that menu set when it is created and run in the window's
 // context, a popup menu serves the next command only, and a command neither
 // knows goes to the application.
-#include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/XiBrMenu.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 // the window's handle on its wizard released when it closes.
 #include "client/browser/wizard/XiRwWizardWindow.h"
 
-#include "client/browser/controls/XiBrSection.h"
+#include "client/browser/XiBrSection.h"
 #include "client/browser/wizard/XiRwReportWizard.h"
 #include "client/browser/wizard/tests/ViewTreeTestSupport.h"
 #include "client/browser/wizard/tests/WizardTestSupport.h"

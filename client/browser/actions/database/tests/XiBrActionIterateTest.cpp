@@ -7,7 +7,7 @@
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"

@@ -4,7 +4,7 @@
 // protection is lifted; a run that asks for the state the database already
 // has refreshes no control.
 #include "client/browser/actions/database/XiBrActionDatabaseRegistry.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "script/tests/ExprTestNodes.h"

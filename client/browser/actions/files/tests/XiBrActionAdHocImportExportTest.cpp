@@ -6,7 +6,7 @@
 // run reports in its error box (or, loading, shows nowhere).
 #include "client/browser/actions/files/XiBrActionAdHocImportExport.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
-#include "client/browser/application/XiBrProgressBar.h"
+#include "client/browser/XiBrProgressBar.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "database/memory/XiDbMemoryTable.h"

@@ -8,7 +8,7 @@
 // that finds nothing, a list that is not the editor's and an ordinary window
 // are each met, and an editing list in an ordinary window holds no record.
 #include "client/browser/actions/files/XiBrActionImportRecord.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/files/tests/EditingListTestSupport.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/windows/XiBrEditingWindow.h"

@@ -6,7 +6,7 @@
 #include "client/browser/actions/lists/XiBrActionDropDownList.h"
 
 #include "client/browser/lists/tests/ListTestSupport.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "framework/controls/XiBox.h"
 #include "script/actions/XiResActionFlow.h"

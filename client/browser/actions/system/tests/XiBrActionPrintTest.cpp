@@ -8,7 +8,7 @@
 // messages of reading, binding and running.
 #include "client/browser/actions/system/XiBrActionPrint.h"
 
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "framework/print/XiResPrint.h"
 #include "framework/print/tests/PrintTestSupport.h"

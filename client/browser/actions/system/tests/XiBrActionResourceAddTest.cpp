@@ -6,8 +6,8 @@
 // already and a type its schema lacks are refused.
 #include "client/browser/actions/system/XiBrActionResourceAdd.h"
 
-#include "client/browser/actions/XiBrActionRegistration.h"
-#include "client/browser/menus/tests/MenuTestSupport.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
+#include "client/browser/tests/MenuTestSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 

@@ -7,7 +7,7 @@
 #include "client/browser/actions/system/XiBrActionServer.h"
 
 #include "client/app/tests/AppTestSupport.h"
-#include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/registration/XiBrActionRegistration.h"
 #include "script/tests/ActionTestSupport.h"
 #include "tools/appserver/KRAppServerThread.h"
 

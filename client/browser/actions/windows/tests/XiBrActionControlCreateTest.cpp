@@ -8,7 +8,7 @@
 #include "client/browser/actions/windows/XiBrActionProcessItemToChange.h"
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
-#include "client/browser/controls/XiBrSection.h"
+#include "client/browser/XiBrSection.h"
 #include "framework/controls/XiButton.h"
 #include "framework/controls/XiGroup.h"
 #include "framework/lists/XiList.h"

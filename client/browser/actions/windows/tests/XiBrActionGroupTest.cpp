@@ -12,7 +12,7 @@
 #include "client/browser/actions/system/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/XiBrScope.h"
-#include "client/browser/actions/XiBrActionArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/windows/XiBrActionGeometry.h"
 #include "client/browser/actions/windows/XiBrActionSoundWindow.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"

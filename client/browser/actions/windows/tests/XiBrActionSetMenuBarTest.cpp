@@ -4,7 +4,7 @@
 #include "client/browser/actions/windows/XiBrActionColors.h"
 
 #include "client/browser/XiBrApplication.h"
-#include "client/browser/menus/tests/MenuTestSupport.h"
+#include "client/browser/tests/MenuTestSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinGeometry.h"

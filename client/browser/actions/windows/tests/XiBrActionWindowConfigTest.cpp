@@ -6,7 +6,7 @@
 #include "client/browser/actions/windows/XiBrActionWindowConfig.h"
 
 #include "client/browser/lists/tests/ListTestSupport.h"
-#include "client/browser/windows/XiBrWindow.h"
+#include "client/browser/XiBrWindow.h"
 
 #include <QFileInfo>
 

@@ -1,0 +1,358 @@
+#include "client/browser/registration/XiBrActionRegistration.h"
+
+#include "client/browser/actions/files/XiBrActionAdHocImportExport.h"
+#include "client/browser/browse/XiBrActionBrowserRecords.h"
+#include "client/browser/browse/XiBrActionBrowserWindow.h"
+#include "client/browser/browse/XiBrActionListWindow.h"
+#include "client/browser/browse/XiBrFieldFilter.h"
+#include "client/browser/browse/XiBrListFilter.h"
+#include "client/browser/browse/XiBrSortList.h"
+#include "client/browser/actions/files/XiBrActionImportExport.h"
+#include "client/browser/actions/files/XiBrActionImportRecord.h"
+#include "client/browser/actions/windows/XiBrActionArrange.h"
+#include "client/browser/actions/windows/XiBrActionBitmap.h"
+#include "client/browser/actions/windows/XiBrActionBoxes.h"
+#include "client/browser/actions/windows/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionDebugger.h"
+#include "client/browser/actions/files/XiBrActionEmail.h"
+#include "client/browser/actions/windows/XiBrActionControlCreate.h"
+#include "client/browser/actions/windows/XiBrActionControlState.h"
+#include "client/browser/actions/windows/XiBrActionControlText.h"
+#include "client/browser/actions/database/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/database/XiBrActionDatabaseMaintenance.h"
+#include "client/browser/actions/database/XiBrActionDatabaseRegistry.h"
+#include "client/browser/actions/database/XiBrActionDatabaseSettings.h"
+#include "client/browser/actions/files/XiBrActionDirectories.h"
+#include "client/browser/actions/system/XiBrActionDate.h"
+#include "client/browser/actions/XiBrActionErrorDisplay.h"
+#include "client/browser/actions/system/XiBrActionExit.h"
+#include "client/browser/actions/files/XiBrActionFileDialogs.h"
+#include "client/browser/actions/files/XiBrActionFiles.h"
+#include "client/browser/actions/lists/XiBrActionFilterSort.h"
+#include "client/browser/actions/database/XiBrActionChangeSignals.h"
+#include "client/browser/actions/database/XiBrActionClearTable.h"
+#include "client/browser/actions/database/XiBrActionLookupRecord.h"
+#include "client/browser/actions/database/XiBrActionUpdateReject.h"
+#include "client/browser/actions/windows/XiBrActionFocus.h"
+#include "client/browser/actions/windows/XiBrActionGeometry.h"
+#include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionIterate.h"
+#include "client/browser/actions/lists/XiBrActionFormFilter.h"
+#include "client/browser/actions/database/XiBrActionDropRecordsIterate.h"
+#include "client/browser/actions/database/XiBrActionNavigation.h"
+#include "client/browser/actions/database/XiBrActionRecords.h"
+#include "client/browser/actions/database/XiBrActionRows.h"
+#include "client/browser/actions/files/XiBrActionPrintFiles.h"
+#include "client/browser/actions/lists/XiBrActionConfig.h"
+#include "client/browser/actions/lists/XiBrActionDropDownList.h"
+#include "client/browser/actions/lists/XiBrActionListSearch.h"
+#include "client/browser/actions/lists/XiBrActionListSelection.h"
+#include "client/browser/actions/lists/XiBrActionListSelectionIterate.h"
+#include "client/browser/actions/lists/XiBrActionListSort.h"
+#include "client/browser/actions/system/XiBrActionPrint.h"
+#include "client/browser/actions/system/XiBrActionPrinters.h"
+#include "client/browser/actions/system/XiBrActionProcess.h"
+#include "client/browser/actions/system/XiBrActionRegistry.h"
+#include "client/browser/actions/system/XiBrActionReport.h"
+#include "client/browser/actions/system/XiBrActionTextScan.h"
+#include "client/browser/actions/windows/XiBrActionColors.h"
+#include "client/browser/actions/windows/XiBrActionProcessItemToChange.h"
+#include "client/browser/actions/windows/XiBrActionProgressBar.h"
+#include "client/browser/actions/windows/XiBrActionWindowConfig.h"
+#include "client/browser/wizard/XiRwWizardActions.h"
+#include "client/browser/actions/database/XiBrActionTransactions.h"
+#include "client/browser/actions/files/XiBrActionZip.h"
+#include "client/browser/actions/system/XiBrActionResourceAdd.h"
+#include "client/browser/actions/system/XiBrActionServer.h"
+#include "client/browser/actions/system/XiBrActionSystem.h"
+#include "client/browser/actions/system/XiBrActionSystemInfo.h"
+#include "client/browser/actions/trees/XiBrActionTreeNode.h"
+#include "client/browser/actions/trees/XiBrActionTreeQuery.h"
+#include "client/browser/actions/trees/XiBrActionTreeSelectionIterate.h"
+#include "client/browser/actions/windows/XiBrActionSoundWindow.h"
+#include "client/browser/actions/windows/XiBrActionToolBars.h"
+#include "client/browser/actions/windows/XiBrActionVisibility.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
+#include "client/browser/actions/windows/XiBrActionWindowSet.h"
+#include "client/browser/graphs/XiBrGraphActions.h"
+#include "client/browser/XiBrMasterWindow.h"
+#include "script/actions/XiResActionRegistry.h"
+
+#include <cstdint>
+
+void RegisterBrowserActions() {
+  XiBrActionGroupImp::Register();
+  static constexpr struct {
+    int32_t id;
+    XiResActionMaker maker;
+  } kActions[] = {
+      {XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make},
+      {XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make},
+      {XiBrActionBrowserWindowImp::kId, &XiBrActionBrowserWindowImp::Make},
+      {XiBrActionSearchWindowImp::kId, &XiBrActionSearchWindowImp::Make},
+      {XiBrActionListWindowImp::kId, &XiBrActionListWindowImp::Make},
+      {XiBrActionListConfigImp::kId, &XiBrActionListConfigImp::Make},
+      {XiBrActionBrowserFillColImp::kId, &XiBrActionBrowserFillColImp::Make},
+      {XiBrActionBrowserInsertImp::kId, &XiBrActionBrowserInsertImp::Make},
+      {XiBrActionBrowserUpdateImp::kId, &XiBrActionBrowserUpdateImp::Make},
+      {XiBrActionBrowserDeleteImp::kId, &XiBrActionBrowserDeleteImp::Make},
+      {XiBrActionSortImp::kId, &XiBrActionSortImp::Make},
+      {XiBrActionListFilterImp::kId, &XiBrActionListFilterImp::Make},
+      {XiBrActionFieldFilterImp::kId, &XiBrActionFieldFilterImp::Make},
+      {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
+      {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
+      {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},
+      {XiBrActionAcceptSelImp::kId, &XiBrActionAcceptSelImp::Make},
+      {XiBrActionDetailImp::kId, &XiBrActionDetailImp::Make},
+      {XiBrActionCloseDetailImp::kId, &XiBrActionCloseDetailImp::Make},
+      {XiBrActionErrorImp::kId, &XiBrActionErrorImp::Make},
+      {XiBrActionAskImp::kId, &XiBrActionAskImp::Make},
+      {XiBrActionParentGroupImp::kId, &XiBrActionParentGroupImp::Make},
+      {XiBrActionExecuteResourceImp::kId, &XiBrActionExecuteResourceImp::Make},
+      {XiBrActionAskStringImp::kId, &XiBrActionAskStringImp::Make},
+      {XiBrActionCloseWindowImp::kId, &XiBrActionCloseWindowImp::Make},
+      {XiBrActionCancelWindowImp::kId, &XiBrActionCancelWindowImp::Make},
+      {XiBrActionCloseWindowByNameImp::kId, &XiBrActionCloseWindowByNameImp::Make},
+      {XiBrActionShowWindowImp::kId, &XiBrActionShowWindowImp::Make},
+      {XiBrActionHideWindowImp::kId, &XiBrActionHideWindowImp::Make},
+      {XiBrActionWindowsVisibleSetImp::kId, &XiBrActionWindowsVisibleSetImp::Make},
+      {XiBrActionAllWindowsCloseExceptImp::kId, &XiBrActionAllWindowsCloseExceptImp::Make},
+      {XiBrActionDatabaseInsertImp::kId, &XiBrActionDatabaseInsertImp::Make},
+      {XiBrActionDatabaseInsertImp::kKeepKeyId, &XiBrActionDatabaseInsertImp::MakeKeepingKey},
+      {XiBrActionDatabaseUpdateImp::kId, &XiBrActionDatabaseUpdateImp::Make},
+      {XiBrActionDatabaseDeleteImp::kId, &XiBrActionDatabaseDeleteImp::Make},
+      {XiBrActionErrorDisplayImp::kId, &XiBrActionErrorDisplayImp::Make},
+      {XiBrActionErrorsDisplayAlwaysImp::kId, &XiBrActionErrorsDisplayAlwaysImp::Make},
+      {XiBrActionSetFocusImp::kId, &XiBrActionSetFocusImp::Make},
+      {XiBrActionMoveFocusImp::kId, &XiBrActionMoveFocusImp::Make},
+      {XiBrActionGetFocusImp::kId, &XiBrActionGetFocusImp::Make},
+      {XiBrActionEnableImp::kEnableId, &XiBrActionEnableImp::MakeEnabling},
+      {XiBrActionEnableImp::kDisableId, &XiBrActionEnableImp::MakeDisabling},
+      {XiBrActionItemsEnableSet::kId, &XiBrActionItemsEnableSet::Make},
+      {XiBrActionControlIsEnabledImp::kId, &XiBrActionControlIsEnabledImp::Make},
+      {XiBrActionControlHideImp::kId, &XiBrActionControlHideImp::Make},
+      {XiBrActionControlShowImp::kId, &XiBrActionControlShowImp::Make},
+      {XiBrActionControlIsVisibleImp::kId, &XiBrActionControlIsVisibleImp::Make},
+      {XiBrActionControlsVisibleSetImp::kId, &XiBrActionControlsVisibleSetImp::Make},
+      {XiBrActionSetDefaultButtonImp::kId, &XiBrActionSetDefaultButtonImp::Make},
+      {XiBrActionGetTextImp::kId, &XiBrActionGetTextImp::Make},
+      {XiBrActionSetTextImp::kId, &XiBrActionSetTextImp::Make},
+      {XiBrActionChangeFormatImp::kId, &XiBrActionChangeFormatImp::Make},
+      {XiBrActionSetIconImp::kId, &XiBrActionSetIconImp::Make},
+      {XiBrActionCloseAllWindowsImp::kId, &XiBrActionCloseAllWindowsImp::Make},
+      {XiBrActionSetFrontWindowImp::kId, &XiBrActionSetFrontWindowImp::Make},
+      {XiBrActionAllWindowsUpdateImp::kId, &XiBrActionAllWindowsUpdateImp::Make},
+      {XiBrActionNativeWindowGetImp::kId, &XiBrActionNativeWindowGetImp::Make},
+      {XiBrActionStatusBarSetImp::kStandingId, &XiBrActionStatusBarSetImp::MakeStanding},
+      {XiBrActionStatusBarSetImp::kPassingId, &XiBrActionStatusBarSetImp::MakePassing},
+      {XiBrActionStatusBarClearImp::kId, &XiBrActionStatusBarClearImp::Make},
+      {XiBrActionProgressBarOpenImp::kId, &XiBrActionProgressBarOpenImp::Make},
+      {XiBrActionProgressBarCloseImp::kId, &XiBrActionProgressBarCloseImp::Make},
+      {XiBrActionProgressBarPositionSetImp::kId, &XiBrActionProgressBarPositionSetImp::Make},
+      {XiBrActionProgressBarCancelledImp::kId, &XiBrActionProgressBarCancelledImp::Make},
+      {XiBrActionProgressBarSetImp::kId, &XiBrActionProgressBarSetImp::Make},
+      {XiBrActionWindowPixelSizeImp::kHeightId, &XiBrActionWindowPixelSizeImp::MakeHeight},
+      {XiBrActionWindowPixelSizeImp::kWidthId, &XiBrActionWindowPixelSizeImp::MakeWidth},
+      {XiBrActionControlMoveImp::kId, &XiBrActionControlMoveImp::Make},
+      {XiBrActionControlRectangleGetImp::kId, &XiBrActionControlRectangleGetImp::Make},
+      {XiBrActionFontSetImp::kId, &XiBrActionFontSetImp::Make},
+      {XiBrActionWindowFrontByNameImp::kId, &XiBrActionWindowFrontByNameImp::Make},
+      {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
+      {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
+      {XiBrActionResourceAddImp::kId, &XiBrActionResourceAddImp::Make},
+      {XiBrActionProcessItemToChangeImp::kId, &XiBrActionProcessItemToChangeImp::Make},
+      {XiBrActionControlCreateImp::kId, &XiBrActionControlCreateImp::Make},
+      {XiBrActionDatabaseVersionGetImp::kId, &XiBrActionDatabaseVersionGetImp::Make},
+      {XiBrActionOpenDatabaseImp::kId, &XiBrActionOpenDatabaseImp::Make},
+      {XiBrActionSaveDatabaseImp::kId, &XiBrActionSaveDatabaseImp::Make},
+      {XiBrActionCloseDatabaseImp::kId, &XiBrActionCloseDatabaseImp::Make},
+      {XiBrActionDeleteDatabaseImp::kId, &XiBrActionDeleteDatabaseImp::Make},
+      {XiBrActionBeginTransactionImp::kId, &XiBrActionBeginTransactionImp::Make},
+      {XiBrActionEndTransactionImp::kId, &XiBrActionEndTransactionImp::Make},
+      {XiBrActionAbortTransactionImp::kId, &XiBrActionAbortTransactionImp::Make},
+      {XiBrActionDatabaseExecuteImp::kId, &XiBrActionDatabaseExecuteImp::Make},
+      {XiBrActionFirstImp::kId, &XiBrActionFirstImp::Make},
+      {XiBrActionLastImp::kId, &XiBrActionLastImp::Make},
+      {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
+      {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
+      {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
+      {XiBrActionListSelectionIterateImp::kId, &XiBrActionListSelectionIterateImp::Make},
+      {XiBrActionDropRecordsIterateImp::kId, &XiBrActionDropRecordsIterateImp::Make},
+      {XiBrActionOpenPrintFileImp::kId, &XiBrActionOpenPrintFileImp::Make},
+      {XiBrActionClosePrintFileImp::kId, &XiBrActionClosePrintFileImp::Make},
+      {XiBrActionPrintToFileImp::kId, &XiBrActionPrintToFileImp::Make},
+      {XiBrActionReadFromFileImp::kId, &XiBrActionReadFromFileImp::Make},
+      {XiBrActionOpenConsoleImp::kId, &XiBrActionOpenConsoleImp::Make},
+      {XiBrActionCloseConsoleImp::kId, &XiBrActionCloseConsoleImp::Make},
+      {XiBrActionConsoleShowImp::kId, &XiBrActionConsoleShowImp::Make},
+      {XiBrActionPrintToConsoleImp::kId, &XiBrActionPrintToConsoleImp::Make},
+      {XiBrActionFileRenameImp::kId, &XiBrActionFileRenameImp::Make},
+      {XiBrActionFileCopyImp::kId, &XiBrActionFileCopyImp::Make},
+      {XiBrActionFileAttributesSetImp::kId, &XiBrActionFileAttributesSetImp::Make},
+      {XiBrActionTemporaryFileNameGetImp::kId, &XiBrActionTemporaryFileNameGetImp::Make},
+      {XiBrActionFileActivateImp::kId, &XiBrActionFileActivateImp::Make},
+      {XiBrActionFilesIterateImp::kId, &XiBrActionFilesIterateImp::Make},
+      {XiBrActionFilesUnzipImp::kId, &XiBrActionFilesUnzipImp::Make},
+      {XiBrActionFilesZipImp::kId, &XiBrActionFilesZipImp::Make},
+      {XiBrActionIsClientImp::kId, &XiBrActionIsClientImp::Make},
+      {XiBrActionEmailSendImp::kId, &XiBrActionEmailSendImp::Make},
+      {XiBrActionPrintImp::kId, &XiBrActionPrintImp::Make},
+      {XiBrActionBitmapSaveImp::kId, &XiBrActionBitmapSaveImp::Make},
+      {XiBrActionBitmapLoadImp::kId, &XiBrActionBitmapLoadImp::Make},
+      {XiBrActionFocusNextImp::kId, &XiBrActionFocusNextImp::Make},
+      {XiBrActionErrorTextGetImp::kId, &XiBrActionErrorTextGetImp::Make},
+      {XiBrActionAddressOfImp::kId, &XiBrActionAddressOfImp::Make},
+      {XiBrActionFilePrintRawImp::kId, &XiBrActionFilePrintRawImp::Make},
+      {XiBrActionFilePrintRawExImp::kId, &XiBrActionFilePrintRawExImp::Make},
+      {XiBrActionPrinterGetImp::kId, &XiBrActionPrinterGetImp::Make},
+      {XiBrActionPDFPrinterSetupImp::kId, &XiBrActionPDFPrinterSetupImp::Make},
+      {XiBrActionPrintPreviewImp::kId, &XiBrActionPrintPreviewImp::Make},
+      {XiBrActionPrintToDiskImp::kId, &XiBrActionPrintToDiskImp::Make},
+      {XiBrActionPrintToPDFImp::kId, &XiBrActionPrintToPDFImp::Make},
+      {XiBrActionPrintFileImp::kId, &XiBrActionPrintFileImp::Make},
+      {XiBrActionGetDirectoryImp::kId, &XiBrActionGetDirectoryImp::Make},
+      {XiBrActionSetDirectoryImp::kId, &XiBrActionSetDirectoryImp::Make},
+      {XiBrActionDeleteFileImp::kId, &XiBrActionDeleteFileImp::Make},
+      {XiBrActionFileAttributesGetImp::kId, &XiBrActionFileAttributesGetImp::Make},
+      {XiBrActionExecutableNameGetImp::kId, &XiBrActionExecutableNameGetImp::Make},
+      {XiBrActionExecutablePathGetImp::kId, &XiBrActionExecutablePathGetImp::Make},
+      {XiBrActionBrowserNavigateImp::kId, &XiBrActionBrowserNavigateImp::Make},
+      {XiBrActionMachineIDImp::kId, &XiBrActionMachineIDImp::Make},
+      {XiBrActionFileExistsImp::kId, &XiBrActionFileExistsImp::Make},
+      {XiBrActionDirectoryCreateImp::kId, &XiBrActionDirectoryCreateImp::Make},
+      {XiBrActionDirectoryDeleteImp::kId, &XiBrActionDirectoryDeleteImp::Make},
+      {XiBrActionAvailableDiskSpaceImp::kId, &XiBrActionAvailableDiskSpaceImp::Make},
+      {XiBrActionAvailableMemoryImp::kId, &XiBrActionAvailableMemoryImp::Make},
+      {XiBrActionSystemColorGetImp::kId, &XiBrActionSystemColorGetImp::Make},
+      {XiBrActionScreenResolutionGetImp::kId, &XiBrActionScreenResolutionGetImp::Make},
+      {XiBrActionFileSystemShortcutCreateImp::kId, &XiBrActionFileSystemShortcutCreateImp::Make},
+      {XiBrActionHelpImp::kId, &XiBrActionHelpImp::Make},
+      {XiBrActionGetFileNameImp::kId, &XiBrActionGetFileNameImp::Make},
+      {XiBrActionDialogFolderNameImp::kId, &XiBrActionDialogFolderNameImp::Make},
+      {XiBrActionDialogColorImp::kId, &XiBrActionDialogColorImp::Make},
+      {XiBrActionDatabaseResolveImp::kId, &XiBrActionDatabaseResolveImp::Make},
+      {XiBrActionDatabaseUnregisterImp::kId, &XiBrActionDatabaseUnregisterImp::Make},
+      {XiBrActionDatabaseWriteProtectImp::kId, &XiBrActionDatabaseWriteProtectImp::Make},
+      {XiBrActionDatabaseServerMessageImp::kId, &XiBrActionDatabaseServerMessageImp::Make},
+      {XiBrActionServerFileTransferImp::kId, &XiBrActionServerFileTransferImp::Make},
+      {XiBrActionServerUpdateImp::kId, &XiBrActionServerUpdateImp::Make},
+      {XiBrActionUsersUpdateImp::kId, &XiBrActionUsersUpdateImp::Make},
+      {XiBrActionVersionImp::kId, &XiBrActionVersionImp::Make},
+      {XiBrActionGlobalFilterApplyImp::kId, &XiBrActionGlobalFilterApplyImp::Make},
+      {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
+      {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},
+      {XiBrActionTableClearByExpressionImp::kId, &XiBrActionTableClearByExpressionImp::Make},
+      {XiBrActionClearTableImp::kId, &XiBrActionClearTableImp::Make},
+      {XiBrActionSignalDbChangeImp::kId, &XiBrActionSignalDbChangeImp::Make},
+      {XiBrActionSignalTableChangeImp::kId, &XiBrActionSignalTableChangeImp::Make},
+      {XiBrActionEnableIntegrityChecksImp::kId, &XiBrActionEnableIntegrityChecksImp::Make},
+      {XiBrActionInitialValueAssignImp::kId, &XiBrActionInitialValueAssignImp::Make},
+      {XiBrActionRelatedRowsReadImp::kId, &XiBrActionRelatedRowsReadImp::Make},
+      {XiBrActionLookupRecordImp::kId, &XiBrActionLookupRecordImp::Make},
+      {XiBrActionUpdateRejectImp::kId, &XiBrActionUpdateRejectImp::Make},
+      {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
+      {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
+      {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},
+      {XiBrActionFieldAdjustImp::kId, &XiBrActionFieldAdjustImp::Make},
+      {XiBrActionDatabaseDebugImp::kId, &XiBrActionDatabaseDebugImp::Make},
+      {XiBrActionDomainStringAsNumberImp::kId, &XiBrActionDomainStringAsNumberImp::Make},
+      {XiBrActionLaunchImp::kId, &XiBrActionLaunchImp::Make},
+      {XiBrActionProcessStateChangeImp::kId, &XiBrActionProcessStateChangeImp::Make},
+      {XiBrActionProcessCloseImp::kId, &XiBrActionProcessCloseImp::Make},
+      {XiBrActionSystemImp::kId, &XiBrActionSystemImp::Make},
+      {XiBrActionCopyExpressionToClipboardImp::kId, &XiBrActionCopyExpressionToClipboardImp::Make},
+      {XiBrActionDebuggerImp::kId, &XiBrActionDebuggerImp::Make},
+      {XiBrActionEndOfBlockImp::kId, &XiBrActionEndOfBlockImp::Make},
+      {XiBrActionDebuggerContinueImp::kId, &XiBrActionDebuggerContinueImp::Make},
+      {XiBrActionDebuggerResourceOpenImp::kId, &XiBrActionDebuggerResourceOpenImp::Make},
+      {XiBrActionDebugStackChangeImp::kId, &XiBrActionDebugStackChangeImp::Make},
+      {XiBrActionDebugVariablesExpandImp::kId, &XiBrActionDebugVariablesExpandImp::Make},
+      {XiBrActionErrorsDisplayAlwaysGetImp::kId, &XiBrActionErrorsDisplayAlwaysGetImp::Make},
+      {XiBrActionFrameCommandImp::kArrangeIconsId, &XiBrActionFrameCommandImp::MakeArrangeIcons},
+      {XiBrActionFrameCommandImp::kCascadeId, &XiBrActionFrameCommandImp::MakeCascade},
+      {XiBrActionFrameCommandImp::kMinimizeId, &XiBrActionFrameCommandImp::MakeMinimize},
+      {XiBrActionFrameCommandImp::kRestoreId, &XiBrActionFrameCommandImp::MakeRestore},
+      {XiBrActionFrameCommandImp::kWaitCursorId, &XiBrActionFrameCommandImp::MakeWaitCursor},
+      {XiBrActionTileWindowImp::kId, &XiBrActionTileWindowImp::Make},
+      {XiBrActionApplicationStateSetImp::kId, &XiBrActionApplicationStateSetImp::Make},
+      {XiBrActionSetTaskWindowTitleImp::kId, &XiBrActionSetTaskWindowTitleImp::Make},
+      {XiBrActionAdjustDateImp::kId, &XiBrActionAdjustDateImp::Make},
+      {XiBrActionSystemFormatGetImp::kCurrencyId, &XiBrActionSystemFormatGetImp::MakeCurrency},
+      {XiBrActionSystemFormatGetImp::kShortDateId, &XiBrActionSystemFormatGetImp::MakeShortDate},
+      {XiBrActionSystemFormatGetImp::kTimeId, &XiBrActionSystemFormatGetImp::MakeTime},
+      {XiBrActionRegistryReadImp::kId, &XiBrActionRegistryReadImp::Make},
+      {XiBrActionRegistryWriteImp::kId, &XiBrActionRegistryWriteImp::Make},
+      {XiBrActionRegistryDeleteImp::kId, &XiBrActionRegistryDeleteImp::Make},
+      {XiBrActionToolBarStateImp::kConfigureId, &XiBrActionToolBarStateImp::MakeConfigure},
+      {XiBrActionToolBarStateImp::kLoadStateId, &XiBrActionToolBarStateImp::MakeLoadState},
+      {XiBrActionToolBarStateImp::kDockingLoadStateId, &XiBrActionToolBarStateImp::MakeDockingLoadState},
+      {XiBrActionToolBarShowImp::kShowId, &XiBrActionToolBarShowImp::MakeShow},
+      {XiBrActionToolBarShowImp::kHideId, &XiBrActionToolBarShowImp::MakeHide},
+      {XiBrActionToolBarsVisibleSetImp::kId, &XiBrActionToolBarsVisibleSetImp::Make},
+      {XiBrActionToolBarButtonImp::kEnableId, &XiBrActionToolBarButtonImp::MakeEnable},
+      {XiBrActionToolBarButtonImp::kCheckId, &XiBrActionToolBarButtonImp::MakeCheck},
+      {XiBrActionPlainImp::kBeepId, &XiBrActionPlainImp::MakeBeep},
+      {XiBrActionPlainImp::kSoundStopId, &XiBrActionPlainImp::MakeSoundStop},
+      {XiBrActionPlainImp::kFocusUpdateId, &XiBrActionPlainImp::MakeFocusUpdate},
+      {XiBrActionPlainImp::kPendingChangesId, &XiBrActionPlainImp::MakePendingChanges},
+      {XiBrActionSoundPlayImp::kId, &XiBrActionSoundPlayImp::Make},
+      {XiBrActionAnimationImp::kPlayId, &XiBrActionAnimationImp::MakePlay},
+      {XiBrActionAnimationImp::kStopId, &XiBrActionAnimationImp::MakeStop},
+      {XiBrActionWindowRectangleImp::kGetId, &XiBrActionWindowRectangleImp::MakeGet},
+      {XiBrActionWindowRectangleImp::kSetId, &XiBrActionWindowRectangleImp::MakeSet},
+      {XiBrActionListSelectAllImp::kId, &XiBrActionListSelectAllImp::Make},
+      {XiBrActionUserEventPostImp::kId, &XiBrActionUserEventPostImp::Make},
+      {XiBrActionCalendarImp::kId, &XiBrActionCalendarImp::Make},
+      {XiBrActionDomainAdjustImp::kId, &XiBrActionDomainAdjustImp::Make},
+      {XiBrActionAdHocImportExportImp::kExportId, &XiBrActionAdHocImportExportImp::MakeExport},
+      {XiBrActionAdHocImportExportImp::kImportId, &XiBrActionAdHocImportExportImp::MakeImport},
+      {XiBrActionAdHocImportExportImp::kLoadImportId, &XiBrActionAdHocImportExportImp::MakeLoadImport},
+      {XiBrActionAdHocImportExportImp::kLoadSourceId, &XiBrActionAdHocImportExportImp::MakeLoadSource},
+      {XiBrActionImportImp::kId, &XiBrActionImportImp::Make},
+      {XiBrActionExportImp::kId, &XiBrActionExportImp::Make},
+      {XiBrActionImportRecordImp::kId, &XiBrActionImportRecordImp::Make},
+      {XiBrActionCheckForErrorsImp::kId, &XiBrActionCheckForErrorsImp::Make},
+      {XiBrActionAbortImportImp::kId, &XiBrActionAbortImportImp::Make},
+      {XiBrActionAssignRowImp::kId, &XiBrActionAssignRowImp::Make},
+      {XiBrActionRowImp::kClearId, &XiBrActionRowImp::MakeClear},
+      {XiBrActionRowImp::kRevertId, &XiBrActionRowImp::MakeRevert},
+      {XiBrActionRowImp::kIsChangedId, &XiBrActionRowImp::MakeIsChanged},
+      {XiBrActionCopyListImp::kId, &XiBrActionCopyListImp::Make},
+      {XiBrActionFormatImp::kId, &XiBrActionFormatImp::Make},
+      {XiBrActionScanStringImp::kId, &XiBrActionScanStringImp::Make},
+      {XiBrActionCompareRowsImp::kId, &XiBrActionCompareRowsImp::Make},
+      {XiBrActionChangeSortImp::kId, &XiBrActionChangeSortImp::Make},
+      {XiBrActionListFocusImp::kId, &XiBrActionListFocusImp::Make},
+      {XiBrActionListFocusSearchImp::kId, &XiBrActionListFocusSearchImp::Make},
+      {XiBrActionListRowSelectImp::kId, &XiBrActionListRowSelectImp::Make},
+      {XiBrActionListRowSelectImp::kSecondId, &XiBrActionListRowSelectImp::Make},
+      {XiBrActionListSelectionFillImp::kId, &XiBrActionListSelectionFillImp::Make},
+      {XiBrActionListSelectAllRowsImp::kId, &XiBrActionListSelectAllRowsImp::Make},
+      {XiBrActionConfigListImp::kId, &XiBrActionConfigListImp::Make},
+      {XiBrActionDropDownListImp::kId, &XiBrActionDropDownListImp::Make},
+      {XiBrActionReadConfigImp::kId, &XiBrActionReadConfigImp::Make},
+      {XiBrActionWriteConfigImp::kId, &XiBrActionWriteConfigImp::Make},
+      {XiBrActionSetColorImp::kId, &XiBrActionSetColorImp::Make},
+      {XiBrActionSetMenuBarImp::kId, &XiBrActionSetMenuBarImp::Make},
+      {XiBrActionShowWinImp::kNameId, &XiBrActionShowWinImp::MakeName},
+      {XiBrActionShowWinImp::kFileId, &XiBrActionShowWinImp::MakeFile},
+      {XiBrActionFormFilterImp::kId, &XiBrActionFormFilterImp::Make},
+      {XiBrActionTreeNodeSelectImp::kId, &XiBrActionTreeNodeSelectImp::Make},
+      {XiBrActionTreeNodeSelectImp::kSecondId, &XiBrActionTreeNodeSelectImp::Make},
+      {XiBrActionTreeNodeHideImp::kHideId, &XiBrActionTreeNodeHideImp::MakeHide},
+      {XiBrActionTreeNodeHideImp::kSecondHideId, &XiBrActionTreeNodeHideImp::MakeHide},
+      {XiBrActionTreeNodeHideImp::kShowId, &XiBrActionTreeNodeHideImp::MakeShow},
+      {XiBrActionTreeStateChangeImp::kId, &XiBrActionTreeStateChangeImp::Make},
+      {XiBrActionTreeSelectedNodeNameImp::kId, &XiBrActionTreeSelectedNodeNameImp::Make},
+      {XiBrActionTreeSelectedViewNameImp::kId, &XiBrActionTreeSelectedViewNameImp::Make},
+      {XiBrActionTreeNodeFindImp::kId, &XiBrActionTreeNodeFindImp::Make},
+      {XiBrActionTreeNodeFocusSetImp::kId, &XiBrActionTreeNodeFocusSetImp::Make},
+      {XiBrActionTreeSelectionIterateImp::kId, &XiBrActionTreeSelectionIterateImp::Make},
+  };
+  for (const auto& action : kActions)
+    ReplaceActionMaker(action.id, action.maker);
+  XiBrMasterWindowImp::SetDetailActionMaker(&XiBrActionDetailImp::Make);
+  RegisterGraphActions();
+  RegisterReportActions();
+  RegisterWizardActions();
+}
