@@ -280,7 +280,14 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
     track.deferred_double = dbl ? 1 : 0;
     return;
   }
-  if (dbl || native->mouse.shift || (!native->mouse.control && !selected)) {
+  // A list that selects on the press only without shift or control (its option 7) clicks a plain
+  // press at once, on a selected row as well, and leaves every press with shift or control to its
+  // release; the rows dragged to other lists keep their deferred click above, which lets a selection
+  // be dragged.
+  const bool plain = !native->mouse.shift && !native->mouse.control;
+  const bool now = lm->press_select_plain ? dbl || plain
+                                          : dbl || native->mouse.shift || (!native->mouse.control && !selected);
+  if (now) {
     lm_row_click(lm, hit.row, hit.column, native, row->attrib);
     return;
   }
