@@ -862,8 +862,9 @@ TEST_F(LmMouseTest, AButtonReleasedElsewhereSendsNothingAndBackOnItShowsItDown) 
   XiTestHost::Pump();
   EXPECT_TRUE(Events(XIE_BUTTON).empty());
   EXPECT_EQ(lm->track.button_active, 0);
-  // Held down, the button's face is flat in the face colour; let go, it is raised again.
-  const QPoint bevel(lm->left + lm->columns[2]->x + 3, lm->rows_area_top + lm->rows->RowAt(1)->top + 1);
+  // Held down, the button's face is flat in the face colour; let go, it is raised again. The face
+  // covers the cell, its bevel on the cell's top pixel row; the outline lies on the line above.
+  const QPoint bevel(lm->left + lm->columns[2]->x + 3, lm->rows_area_top + lm->rows->RowAt(1)->top);
   auto face = [&] {
     Input()->repaint();
     return Input()->grab().toImage().pixel(bevel) & 0xFFFFFF;
