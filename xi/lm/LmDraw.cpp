@@ -514,17 +514,29 @@ std::optional<CellPaint> PrepareCell(LM_RECORD* lm, int32_t index, int32_t c) {
 //! The cells' backgrounds: the row that dragged rows would be dropped onto stands out raised, the
 //! others take their back colours, and cells of a 3-D column their bevels.
 void DrawBackgrounds(LM_RECORD* lm, const std::vector<CellPaint>& cells, int32_t drop_onto) {
+  const XinRect rows{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom,
+                     lm->pixel_width ? lm->visible_right : lm->rows_area_right};
+  XinWindowClipSet(lm->window, &rows);
   for (const CellPaint& paint : cells) {
     const LM_COLUMN_RECORD* column = lm->columns[paint.column];
     if (paint.row == drop_onto) {
       xi_draw_3d_rect(lm->window, &paint.rect, 0, 1, 0, int32_t(xi_get_pref(58)), 0, 1);
       continue;
     }
-    Fill(lm->window, paint.rect, paint.back);
+    // Where no column lines are drawn the backgrounds meet: each is a pixel wider on both sides.
+    // Without row lines a cell reaches down to the next row's top already (the row line's pixel is
+    // its own); a pixel above as well would paint over the last pixel row of the row above.
+    XinRect back = paint.rect;
+    if (lm->no_column_lines) {
+      --back.left;
+      ++back.right;
+    }
+    Fill(lm->window, back, paint.back);
     if (column->cell_look)
       xi_draw_3d_rect(lm->window, &paint.rect, int16_t((column->cell_look == 2) != paint.selected), 1, 0,
                       int32_t(xi_get_pref(58)), 0, 0);
   }
+  XinWindowClipSet(lm->window, nullptr);
 }
 
 //! The cells' own bitmaps (the focus cell's editor and whole-cell buttons show theirs themselves); a

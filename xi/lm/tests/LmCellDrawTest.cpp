@@ -399,6 +399,24 @@ TEST_F(LmFullButtonTest, AWholeCellButtonsOutlineStandsOverTheRowBelow) {
   EXPECT_EQ(Pixel(shown, (cell.left + cell.right) / 2, Lm()->rows_area_top + below->top), kOutline);
 }
 
+// In a list without column lines the backgrounds of two cells meet: the pixel where the line would
+// stand takes a cell's back colour.
+TEST_F(LmCellDrawTest, WithoutColumnLinesTheCellBackgroundsMeet) {
+  list_def_ = [](XI_OBJ_DEF* list) { static_cast<XI_LIST_DEF*>(list->v)->list_options_5[3] = 1; };
+  Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type == XIE_CELL_REQUEST && event->object.list.record == 3)
+      event->object.list.callback->v.cell.back_color = 0x30A050;
+  };
+  Build();
+  ASSERT_EQ(Lm()->no_column_lines, 1);
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  const int32_t middle = (cell.top + cell.bottom) / 2;
+  EXPECT_EQ(Pixel(shown, cell.right - 2, middle), 0x30A050u);
+  EXPECT_EQ(Pixel(shown, cell.left - 1, middle), 0x30A050u) << "where the line before the column would be";
+  EXPECT_EQ(Pixel(shown, cell.right, middle), 0x30A050u) << "where the line after the column would be";
+}
+
 TEST_F(LmFullButtonTest, ASelectedWholeCellButtonLooksAsAnUnselectedOne) {
   GiveFullButtons();
   Source::Get().texts[2][1] = Source::Get().texts[3][1] = "Press";
