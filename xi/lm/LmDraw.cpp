@@ -544,6 +544,8 @@ void DrawBackgrounds(LM_RECORD* lm, const std::vector<CellPaint>& cells, int32_t
 void DrawCellBitmaps(LM_RECORD* lm, std::vector<CellPaint>& cells) {
   for (CellPaint& paint : cells) {
     const XiIntCellImp* cell = lm->rows->CellAt(paint.row, paint.column);
+    if (!cell)
+      continue; // a later cell's request let its row go
     const LM_COLUMN_RECORD* column = lm->columns[paint.column];
     if (paint.focus) {
       // The editor's side button stands past the room of a bitmap beside the text.
@@ -572,10 +574,10 @@ void DrawCellTexts(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
       continue;
     }
     XiIntCellImp* cell = lm->rows->CellAt(paint.row, paint.column);
-    const LM_COLUMN_RECORD* column = lm->columns[paint.column];
-    if (cell->button_kind == 3 || (cell->bitmap && !column->bitmap_side))
-      continue;
     const XiIntRowImp* row = lm->rows->RowAt(paint.row);
+    const LM_COLUMN_RECORD* column = lm->columns[paint.column];
+    if (!cell || !row || cell->button_kind == 3 || (cell->bitmap && !column->bitmap_side))
+      continue;
     const int32_t rowEnd = lm->rows_area_top + row->top + row->height;
     XinRect textArea = SideButtonRoom(lm, cell, paint.text);
     if (column->wrap) {
@@ -605,11 +607,13 @@ void DrawCellTexts(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
 void DrawButtons(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
   for (const CellPaint& paint : cells) {
     const XiIntCellImp* cell = lm->rows->CellAt(paint.row, paint.column);
+    const XiIntRowImp* row = lm->rows->RowAt(paint.row);
+    if (!cell || !row)
+      continue;
     if (cell->button_kind != 3) {
       SideButtonDraw(lm, cell, paint.row, paint.column, paint.rect, paint.text, paint.fore);
       continue;
     }
-    const XiIntRowImp* row = lm->rows->RowAt(paint.row);
     const LM_COLUMN_RECORD* column = lm->columns[paint.column];
     const int32_t textColor = cell->fore_color ? cell->fore_color : row->row_color ? row->row_color : Color(lm, 1);
     XinRect outer{paint.rect.top - 1, paint.rect.left - 1, paint.rect.bottom + 1, paint.rect.right + 1};
@@ -623,7 +627,6 @@ void DrawButtons(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
     XinWindowClipSet(lm->window, nullptr);
   }
 }
-
 
 } // namespace
 
@@ -710,6 +713,8 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
   if (!lm->no_row_lines)
     for (int32_t index = from; index <= to; ++index) {
       const XiIntRowImp* row = lm->rows->RowAt(index);
+      if (!row)
+        continue;
       const int32_t bottom = std::min(lm->rows_area_top + row->top + row->height, area.bottom);
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
     }
