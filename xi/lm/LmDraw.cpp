@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,24 +324,34 @@ bool SideButtonShown(LM_RECORD* lm, const XiIntCellImp* cell, int32_t row, int32
   return !lm->focus_cell_buttons || focusColumn == column;
 }
 
-//! A cell's side button, where it shows, in the text part of the cell (cell rectangle and text part in
-//! window pixels); the text part less the button's room, which the text leaves also where the button
-//! does not show, as the editor does.
-XinRect SideButton(LM_RECORD* lm, const XiIntCellImp* cell, int32_t row, int32_t column, const XinRect& rect,
-                   XinRect text, int32_t fore) {
+//! A button's clip: its column's range, one pixel wider on each side for the outline, within the
+//! rows area and the list.
+void ButtonClip(LM_RECORD* lm, const XinRect& cell) {
+  const XinRect clip{std::max(lm->rows_area_top, lm->top), cell.left - 1, std::min(lm->rows_area_bottom, lm->bottom),
+                     std::min(cell.right + 1, lm->pixel_width ? lm->visible_right : lm->right)};
+  XinWindowClipSet(lm->window, &clip);
+}
+
+//! The text part of a cell less its side button's room, which the text leaves also where the
+//! button does not show, as the editor does.
+XinRect SideButtonRoom(const LM_RECORD* lm, const XiIntCellImp* cell, XinRect text) {
   if (cell->button_kind != 1 && cell->button_kind != 2)
     return text;
   const XinRect square = SideButtonRect(lm, text, cell->button_kind);
-  if (SideButtonShown(lm, cell, row, column)) {
-    // Within the button's column, the rows area and the list.
-    const XinRect clip{std::max(lm->rows_area_top, lm->top), rect.left, std::min(lm->rows_area_bottom, lm->bottom),
-                       std::min(rect.right + 1, lm->pixel_width ? lm->visible_right : lm->right)};
-    XinWindowClipSet(lm->window, &clip);
-    Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, row, column), cell->button_bitmap);
-    XinWindowClipSet(lm->window, nullptr);
-  }
   (cell->button_kind == 1 ? text.left : text.right) = cell->button_kind == 1 ? square.right : square.left;
   return text;
+}
+
+//! A cell's side button, where it shows, in the text part of the cell (cell rectangle and text part in
+//! window pixels).
+void SideButtonDraw(LM_RECORD* lm, const XiIntCellImp* cell, int32_t row, int32_t column, const XinRect& rect,
+                    const XinRect& text, int32_t fore) {
+  if ((cell->button_kind != 1 && cell->button_kind != 2) || !SideButtonShown(lm, cell, row, column))
+    return;
+  ButtonClip(lm, rect);
+  Button(lm, SideButtonRect(lm, text, cell->button_kind), nullptr, nullptr, fore, ButtonDown(lm, row, column),
+         cell->button_bitmap);
+  XinWindowClipSet(lm->window, nullptr);
 }
 
 //! A scrolling column scrolled out of the visible part is not drawn.
@@ -464,6 +475,159 @@ void WrappedText(LM_RECORD* lm, const XiIntCellImp* cell, int32_t column, const 
   cell->PaintWrapped(lm, lines, clip, fore, back);
 }
 
+//! One cell of a row range being drawn: where it stands and how it looks.
+struct CellPaint {
+  int32_t row, column;
+  XinRect rect;     //!< the cell: its row less the row line, its column with the gap after it
+  XinRect text;     //!< its text part: the column without the gap, less a bitmap beside the text
+  int32_t fore, back;
+  bool selected;
+  bool focus;       //!< the focus cell, drawn by its editor (a whole-cell button never is)
+};
+
+//! Requests the cell when its contents are not valid, then gives where and how it is drawn.
+std::optional<CellPaint> PrepareCell(LM_RECORD* lm, int32_t index, int32_t c) {
+  if (!lm->rows->CellAt(index, c))
+    return std::nullopt;
+  if (!lm->rows->CellAt(index, c)->requested)
+    lm_do_cell_request(lm, index, c, 1);
+  const XiIntRowImp* row = lm->rows->RowAt(index); // the request may have changed the row
+  const XiIntCellImp* cell = lm->rows->CellAt(index, c);
+  if (!row || !cell)
+    return std::nullopt;
+  const LM_COLUMN_RECORD* column = lm->columns[c];
+  const int32_t spacing = lm_column_spacing();
+  const int32_t top = lm->rows_area_top + row->top;
+  const int32_t bottom = std::min(top + row->height, lm->rows_area_bottom);
+  CellPaint paint{};
+  paint.row = index;
+  paint.column = c;
+  paint.rect = XinRect{top, ColumnLeft(lm, column), bottom - (lm->no_row_lines ? 0 : 1),
+                       std::min(ColumnLeft(lm, column) + column->width + spacing - 1, lm->rows_area_right)};
+  paint.text = XinRect{paint.rect.top, paint.rect.left, paint.rect.bottom, paint.rect.right - spacing + 1};
+  lm_cell_colors(lm, index, c, &paint.fore, &paint.back);
+  paint.selected = lm_cell_selected(lm, index, c);
+  paint.focus = lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3;
+  return paint;
+}
+
+//! The cells' backgrounds: the row that dragged rows would be dropped onto stands out raised, the
+//! others take their back colours, and cells of a 3-D column their bevels.
+void DrawBackgrounds(LM_RECORD* lm, const std::vector<CellPaint>& cells, int32_t drop_onto) {
+  const XinRect rows{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom,
+                     lm->pixel_width ? lm->visible_right : lm->rows_area_right};
+  XinWindowClipSet(lm->window, &rows);
+  for (const CellPaint& paint : cells) {
+    const LM_COLUMN_RECORD* column = lm->columns[paint.column];
+    if (paint.row == drop_onto) {
+      xi_draw_3d_rect(lm->window, &paint.rect, 0, 1, 0, int32_t(xi_get_pref(58)), 0, 1);
+      continue;
+    }
+    // Where no column lines are drawn the backgrounds meet: each is a pixel wider on both sides.
+    // Without row lines a cell reaches down to the next row's top already (the row line's pixel is
+    // its own); a pixel above as well would paint over the last pixel row of the row above.
+    XinRect back = paint.rect;
+    if (lm->no_column_lines) {
+      --back.left;
+      ++back.right;
+    }
+    Fill(lm->window, back, paint.back);
+    if (column->cell_look)
+      xi_draw_3d_rect(lm->window, &paint.rect, int16_t((column->cell_look == 2) != paint.selected), 1, 0,
+                      int32_t(xi_get_pref(58)), 0, 0);
+  }
+  XinWindowClipSet(lm->window, nullptr);
+}
+
+//! The cells' own bitmaps (the focus cell's editor and whole-cell buttons show theirs themselves); a
+//! bitmap beside the text takes its room from the text part.
+void DrawCellBitmaps(LM_RECORD* lm, std::vector<CellPaint>& cells) {
+  for (CellPaint& paint : cells) {
+    const XiIntCellImp* cell = lm->rows->CellAt(paint.row, paint.column);
+    if (!cell)
+      continue; // a later cell's request let its row go
+    const LM_COLUMN_RECORD* column = lm->columns[paint.column];
+    if (paint.focus) {
+      // The editor's side button stands past the room of a bitmap beside the text.
+      const int32_t beside = lm_cell_bitmap_width(lm, cell, paint.column, paint.text.right - paint.text.left);
+      (column->bitmap_side == 2 ? paint.text.right : paint.text.left) += column->bitmap_side == 2 ? -beside : beside;
+      continue;
+    }
+    if (!cell->bitmap || cell->button_kind == 3)
+      continue;
+    const int32_t used = CellBitmap(lm, cell, column, paint.rect, paint.selected);
+    if (column->bitmap_side == 2)
+      paint.text.right -= used;
+    else if (column->bitmap_side)
+      paint.text.left += used;
+  }
+}
+
+//! The cells' texts: the focus cell's through its editor; a cell whose bitmap stands in place of
+//! its text and a whole-cell button show none here.
+void DrawCellTexts(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
+  const int32_t margin = int32_t(xi_get_pref(15));
+  const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
+  for (const CellPaint& paint : cells) {
+    if (paint.focus) {
+      lm_focus_paint(lm); // the edited text comes from the focus cell's editor
+      continue;
+    }
+    XiIntCellImp* cell = lm->rows->CellAt(paint.row, paint.column);
+    const XiIntRowImp* row = lm->rows->RowAt(paint.row);
+    const LM_COLUMN_RECORD* column = lm->columns[paint.column];
+    if (!cell || !row || cell->button_kind == 3 || (cell->bitmap && !column->bitmap_side))
+      continue;
+    const int32_t rowEnd = lm->rows_area_top + row->top + row->height;
+    XinRect textArea = SideButtonRoom(lm, cell, paint.text);
+    if (column->wrap) {
+      WrappedText(lm, cell, paint.column, textArea, rowEnd, paint.fore, paint.back);
+      continue;
+    }
+    const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
+    // The text sits in the whole row, within the column narrowed by the margin on each side, where
+    // the editor puts it; a flat column's is clipped to the rows area up to the visible right, a
+    // 3-D column's only to its cell, so the text of a partly shown last row is drawn whole.
+    textArea = XinRect{textArea.top, textArea.left + margin, rowEnd - (lm->no_row_lines ? 0 : 1),
+                       textArea.right + margin};
+    XinRect clip = textArea;
+    if (!column->cell_look) {
+      clip.bottom = std::min(clip.bottom, area.bottom);
+      clip.right = std::min(clip.right, lm->pixel_width ? lm->visible_right : area.right);
+    }
+    TextAligned(lm, NativeFont(lm, cell->font), textArea, ShownText(column, cell->Text()), paint.fore, justify,
+                &clip);
+  }
+}
+
+//! The button parts, last of the cell layers: side buttons where they show, and whole-cell buttons
+//! outlined on the lines around their cells, their faces over the cells, in the list's, the row's
+//! or the cell's fore colour and the cell's back colour or the button face; they are not drawn
+//! selected.
+void DrawButtons(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
+  for (const CellPaint& paint : cells) {
+    const XiIntCellImp* cell = lm->rows->CellAt(paint.row, paint.column);
+    const XiIntRowImp* row = lm->rows->RowAt(paint.row);
+    if (!cell || !row)
+      continue;
+    if (cell->button_kind != 3) {
+      SideButtonDraw(lm, cell, paint.row, paint.column, paint.rect, paint.text, paint.fore);
+      continue;
+    }
+    const LM_COLUMN_RECORD* column = lm->columns[paint.column];
+    const int32_t textColor = cell->fore_color ? cell->fore_color : row->row_color ? row->row_color : Color(lm, 1);
+    XinRect outer{paint.rect.top - 1, paint.rect.left - 1, paint.rect.bottom + 1, paint.rect.right + 1};
+    if (lm->frame_focus_row) {
+      outer.top += 2;
+      outer.bottom -= 2;
+    }
+    ButtonClip(lm, paint.rect);
+    Button(lm, outer, ShownText(column, cell->Text()), NativeFont(lm, cell->font), textColor,
+           ButtonDown(lm, paint.row, paint.column), cell->bitmap, cell->back_color);
+    XinWindowClipSet(lm->window, nullptr);
+  }
+}
+
 } // namespace
 
 void lm_heading_draw(LM_RECORD* lm) {
@@ -533,89 +697,27 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
   to = std::min(to, recwin->last);
   XinWindow* window = lm->window;
   const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
-  const int32_t dropOnto = DropOntoRow(lm, from, to);
-  for (int32_t index = from; index <= to; ++index) {
-    XiIntRowImp* row = lm->rows->RowAt(index);
-    const int32_t top = lm->rows_area_top + row->top;
-    const int32_t bottom = std::min(top + row->height, area.bottom);
-    for (int16_t c = 0; c < lm->nbr_columns; ++c) {
-      if (Hidden(lm, c) || c < first_column || c > last_column)
+  // The cells are drawn in layers, each over the whole range: backgrounds, bitmaps, texts, then
+  // buttons, so that a button's outline, which lies on the lines around its cell, is not painted
+  // over by a neighbour's background.
+  std::vector<CellPaint> cells;
+  for (int32_t index = from; index <= to; ++index)
+    for (int16_t c = 0; c < lm->nbr_columns; ++c)
+      if (!Hidden(lm, c) && c >= first_column && c <= last_column)
+        if (std::optional<CellPaint> cell = PrepareCell(lm, index, c))
+          cells.push_back(*cell);
+  DrawBackgrounds(lm, cells, DropOntoRow(lm, from, to));
+  DrawCellBitmaps(lm, cells);
+  DrawCellTexts(lm, cells);
+  DrawButtons(lm, cells);
+  if (!lm->no_row_lines)
+    for (int32_t index = from; index <= to; ++index) {
+      const XiIntRowImp* row = lm->rows->RowAt(index);
+      if (!row)
         continue;
-      XiIntCellImp* cell = lm->rows->CellAt(index, c);
-      if (!cell)
-        continue;
-      if (!cell->requested)
-        lm_do_cell_request(lm, index, c, 1);
-      cell = lm->rows->CellAt(index, c); // the request may have changed the row
-      if (!cell)
-        continue;
-      const LM_COLUMN_RECORD* column = lm->columns[c];
-      const int32_t spacing = lm_column_spacing();
-      const XinRect rect{top, ColumnLeft(lm, column), bottom - (lm->no_row_lines ? 0 : 1),
-                         std::min(ColumnLeft(lm, column) + column->width + spacing - 1, area.right)};
-      int32_t fore = 0, back = 0;
-      lm_cell_colors(lm, index, c, &fore, &back);
-      const bool selected = lm_cell_selected(lm, index, c);
-      if (index == dropOnto) // the row dragged rows would be dropped onto stands out raised
-        xi_draw_3d_rect(window, &rect, 0, 1, 0, int32_t(xi_get_pref(58)), 0, 1);
-      else
-        Fill(window, rect, back);
-      if (column->cell_look && index != dropOnto)
-        xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != selected), 1, 0,
-                        int32_t(xi_get_pref(58)), 0, 0);
-      XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
-      if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
-        lm_focus_paint(lm); // the edited text comes from the focus cell's editor
-        // Its side button stands beside the editor, past the room of a bitmap beside the text.
-        const int32_t beside = lm_cell_bitmap_width(lm, cell, c, text.right - text.left);
-        if (column->bitmap_side == 2)
-          text.right -= beside;
-        else
-          text.left += beside;
-        (void)SideButton(lm, cell, index, c, rect, text, fore);
-        continue;
-      }
-      if (cell->bitmap && cell->button_kind != 3) {
-        const int32_t used = CellBitmap(lm, cell, column, rect, selected);
-        if (!column->bitmap_side) {
-          (void)SideButton(lm, cell, index, c, rect, text, fore); // the bitmap stands in place of the text
-          continue;
-        }
-        if (column->bitmap_side == 2)
-          text.right -= used;
-        else
-          text.left += used;
-      }
-      if (cell->button_kind == 3) {
-        // A whole-cell button is not drawn selected: its text in the list's, the row's or the cell's
-        // fore colour, its face in the cell's back colour or the button face.
-        const int32_t text_color = cell->fore_color ? cell->fore_color : row->row_color ? row->row_color : Color(lm, 1);
-        Button(lm, text, ShownText(column, cell->Text()), NativeFont(lm, cell->font), text_color,
-               ButtonDown(lm, index, c), cell->bitmap, cell->back_color);
-        continue;
-      }
-      XinRect textArea = SideButton(lm, cell, index, c, rect, text, fore);
-      if (column->wrap) {
-        WrappedText(lm, cell, c, textArea, top + row->height, fore, back);
-        continue;
-      }
-      const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
-      // The text sits in the whole row, within the column narrowed by the margin on each side, where
-      // the editor puts it; a flat column's is clipped to the rows area up to the visible right, a
-      // 3-D column's only to its cell, so the text of a partly shown last row is drawn whole.
-      const int32_t margin = int32_t(xi_get_pref(15));
-      textArea = XinRect{textArea.top, textArea.left + margin, top + row->height - (lm->no_row_lines ? 0 : 1),
-                         textArea.right + margin};
-      XinRect clip = textArea;
-      if (!column->cell_look) {
-        clip.bottom = std::min(clip.bottom, area.bottom);
-        clip.right = std::min(clip.right, lm->pixel_width ? lm->visible_right : area.right);
-      }
-      TextAligned(lm, NativeFont(lm, cell->font), textArea, ShownText(column, cell->Text()), fore, justify, &clip);
-    }
-    if (!lm->no_row_lines)
+      const int32_t bottom = std::min(lm->rows_area_top + row->top + row->height, area.bottom);
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
-  }
+    }
   if (!lm->no_column_lines) {
     const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
     const int32_t filled = std::min(lm->rows_area_top + last->top + last->height, lm->bottom);

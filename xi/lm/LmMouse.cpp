@@ -280,7 +280,14 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
     track.deferred_double = dbl ? 1 : 0;
     return;
   }
-  if (dbl || native->mouse.shift || (!native->mouse.control && !selected)) {
+  // A list that selects on the press only without shift or control (its option 7) clicks a plain
+  // press at once, on a selected row as well, and leaves every press with shift or control to its
+  // release; the rows dragged to other lists keep their deferred click above, which lets a selection
+  // be dragged.
+  const bool plain = !native->mouse.shift && !native->mouse.control;
+  const bool now = lm->press_select_plain ? dbl || plain
+                                          : dbl || native->mouse.shift || (!native->mouse.control && !selected);
+  if (now) {
     lm_row_click(lm, hit.row, hit.column, native, row->attrib);
     return;
   }
@@ -651,7 +658,7 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
 } // namespace
 
 LM_HIT lm_mouse_hit(LM_RECORD* lm, int32_t v, int32_t h) {
-  LM_HIT hit{0, -1, -1, 0, 0, 0};
+  LM_HIT hit{0, -1, -1, 1, 0, 0};
   const int32_t margin = Pref(15);
   for (int16_t c = 0; c < lm->nbr_columns; ++c) {
     const LM_COLUMN_RECORD* column = lm->columns[c];
@@ -664,6 +671,7 @@ LM_HIT lm_mouse_hit(LM_RECORD* lm, int32_t v, int32_t h) {
     return hit;
   if (lm->pixel_width && hit.column >= lm->fixed_columns && h - lm->scroll_offset >= lm->pixel_width + 2)
     return hit;
+  // A list without heading has only its frame above the rows: no heading is hit there.
   if (!lm->no_heading && v >= lm->heading_top && v < lm->rows_top) {
     hit.code = 1;
     hit.row = -1;
@@ -672,6 +680,9 @@ LM_HIT lm_mouse_hit(LM_RECORD* lm, int32_t v, int32_t h) {
   }
   const XiIntRecordWindow* window = lm->recwin;
   const int32_t y = v - lm->rows_area_top;
+  // A row holds the pixels from its top up to, not including, top + height: the next row starts
+  // there (each row's height takes in its row line), so counting that pixel in as well would give
+  // the first pixel of every row, and the one under the last row, to the row above.
   for (int32_t index = window->first; window->first >= 0 && index <= window->last; ++index) {
     const XiIntRowImp* row = lm->rows->RowAt(index);
     if (y < row->top || y >= row->top + row->height || v >= lm->rows_area_bottom)

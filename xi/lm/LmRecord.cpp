@@ -27,7 +27,8 @@ void Geometry(LM_RECORD* lm, const LM_SETUP* setup) {
   lm->fitting_rows = setup->max_rows;
   if (lm->fitting_rows == 0)
     lm->fitting_rows = (setup->height - (lm->rows_top - lm->top) - 2) / lm->row_pitch;
-  if (setup->one_row) {
+  lm->one_row = setup->one_row ? 1 : 0;
+  if (lm->one_row) {
     lm->fitting_rows = 1;
     lm->fixed_height = 0;
   }
@@ -241,7 +242,8 @@ void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
       height = std::max(height, lm_minimum_height(lm));
     lm->pixel_height = int16_t(height);
     lm->bottom = lm->top + height;
-    lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);
+    if (!lm->one_row)
+      lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);
   }
   if (lm->pixel_width && width > 0) {
     // Never narrower than the fixed columns and the widest scrolling column with its margins.

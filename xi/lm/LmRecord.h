@@ -160,8 +160,8 @@ struct LM_RECORD {
   int16_t focus_column_lines; //!< the focus column is framed by lines
   int32_t focus_column_color; //!< colour of the lines that frame the focus column
   int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
-  int16_t press_select_plain; //!< option 7: selection on a press only without shift or control (held for
-                              //!< the definition: the press handling takes its own rules)
+  int16_t press_select_plain; //!< option 7: a press in a selection column selects at once only without
+                              //!< shift or control, and a press with either selects on its release
   int16_t focus_cell_buttons; //!< option 9: buttons shown only on focus show in the focus cell, not the whole row
   int16_t option_10;          //!< carried for the definition only: nothing in the list acts on it
   int16_t fit_once;           //!< the next scroll shrinks the list to the rows it shows, then clears this
@@ -190,6 +190,7 @@ struct LM_RECORD {
   int32_t rows_area_top, rows_area_left, rows_area_bottom, rows_area_right;
   int32_t rows_area_height;
   int32_t fitting_rows;
+  int16_t one_row;            //!< the list always fits one row, whatever its height
   int16_t in_request;
   int32_t requested_row, requested_column;
   char* request_text;         //!< the cell's text taken before a request

@@ -176,15 +176,20 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
 }
 
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {
-  const int32_t last = lm->recwin->last;
   const int32_t index = lm->recwin->InsertRecord(record, attrib);
+  if (index < 0)
+    return index; // the record is held already: nothing changed
+  // The new row is known by its record: the fill after the insert may have moved it, and a record
+  // that sorts outside the shown rows gets no row at all (its insertion index is answered).
+  const int32_t at = lm_get_row_index(lm, record);
+  const XiIntRecordWindow* window = lm->recwin;
   // The rows are not painted at once here, unlike after a deletion: callers number their
   // held records again once the row is placed, and a paint now would ask for cells under the old
   // numbers.
-  if (lm->recwin->last != last || (index >= lm->recwin->first && index <= lm->recwin->last))
+  if (at >= 0 && window->first >= 0 && at >= window->first && at <= window->last)
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
-  return index;
+  return at >= 0 ? at : index;
 }
 
 int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
@@ -308,36 +313,17 @@ void lm_set_color(LM_RECORD* lm, int32_t part, int32_t row, int32_t column, int1
 }
 
 int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, int32_t* row, int32_t* column) {
-  const int32_t x = point.h - lm->left;
-  if (x < 0 || (lm->pixel_width && point.h >= lm->visible_right))
+  // The mouse handling's own test answers, once the point is in list coordinates as the event
+  // handling puts it: relative to the list's left, the scroll offset added in the scrolling part.
+  int32_t h = point.h;
+  if (lm->pixel_width && point.h >= lm->scrolling_left)
+    h += lm->scroll_offset;
+  const LM_HIT hit = lm_mouse_hit(lm, point.v, h - lm->left);
+  if (hit.code == 0)
     return 0;
-  const int32_t margin = int32_t(xi_get_pref(15));
-  int32_t hit = -1;
-  for (int16_t c = 0; c < lm->nbr_columns; ++c) {
-    const LM_COLUMN_RECORD* record = lm->columns[c];
-    if (record->x + margin <= x && x < record->x + margin + record->width) {
-      hit = c;
-      break;
-    }
-  }
-  if (hit < 0)
-    return 0;
-  if (point.v >= lm->heading_top && point.v < lm->rows_top) {
-    *row = -1;
-    *column = hit;
-    return 1;
-  }
-  const XiIntRecordWindow* window = lm->recwin;
-  for (int32_t index = window->first; window->first >= 0 && index <= window->last; ++index) {
-    const XiIntRowImp* held = lm->rows->RowAt(index);
-    const int32_t y = point.v - lm->rows_area_top;
-    if (held->top <= y && y <= held->top + held->height) {
-      *row = index;
-      *column = hit;
-      return 1;
-    }
-  }
-  return 0;
+  *row = hit.row;
+  *column = hit.column;
+  return 1;
 }
 
 int32_t lm_row_at(LM_RECORD* lm, XinPoint point, int32_t* row) {

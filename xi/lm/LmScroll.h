@@ -34,7 +34,8 @@ struct LM_SCROLL_ARG {
 
 //! Answers the request in place.
 void lm_scroll(LM_SCROLL_ARG* arg);
-//! The index of the new row (-1 when the record is held already).
+//! The index of the new row; the insertion index when the record sorts outside the shown rows and
+//! is not held; -1 when the record is held already.
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib);
 int32_t lm_delete_row(LM_RECORD* lm, int32_t row);
 //! Moves the row to the place its record order gives; the new index.
@@ -46,7 +47,8 @@ void lm_recalc_row_height(LM_RECORD* lm, int32_t row);
 //! Part 1 a row's colour, part 3 a requested cell's.
 void lm_set_color(LM_RECORD* lm, int32_t part, int32_t row, int32_t column, int16_t no_redraw, int32_t color,
                   int16_t keep);
-//! 1 when a heading (row -1) or a cell is under the point (window pixels).
+//! 1 when a heading (row -1) or a cell is under the point (window pixels): the test of
+//! `lm_mouse_hit` with the point in list coordinates.
 int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, int32_t* row, int32_t* column);
 //! 1 when a fully shown row lies under the point.
 int32_t lm_row_at(LM_RECORD* lm, XinPoint point, int32_t* row);

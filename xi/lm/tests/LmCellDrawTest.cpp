@@ -362,6 +362,61 @@ TEST_F(LmFullButtonTest, AWholeCellButtonStandsInTheCellsBackColour) {
   EXPECT_EQ(Pixel(shown, right - 5, (cell.top + cell.bottom) / 2), uint32_t(kFace));
 }
 
+// A whole-cell button's face covers its cell, gap included, raised from its first pixel to its
+// last; its black outline lies on the lines around the cell.
+TEST_F(LmFullButtonTest, AWholeCellButtonsFaceCoversItsCell) {
+  GiveFullButtons();
+  Build();
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(3, 1);
+  const int32_t middle = (cell.top + cell.bottom) / 2;
+  EXPECT_EQ(Pixel(shown, cell.left, middle), uint32_t(xi_get_pref(XI_PREF_COLOR_LIGHT)));
+  EXPECT_EQ(Pixel(shown, cell.right - 1, middle), uint32_t(xi_get_pref(XI_PREF_COLOR_DARK)));
+  EXPECT_EQ(Pixel(shown, cell.right - 2, middle), uint32_t(kFace)) << "the gap before the next column";
+}
+
+// In a list without row and column lines the outline of a whole-cell button stands on the first
+// pixel row of the row below: the cells are drawn in layers, the buttons after every background.
+TEST_F(LmFullButtonTest, AWholeCellButtonsOutlineStandsOverTheRowBelow) {
+  Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type != XIE_CELL_REQUEST || event->object.list.column != 1 || event->object.list.record != 3)
+      return;
+    LmCellRequestData& cell = event->object.list.callback->v.cell;
+    cell.button = 1;
+    cell.full_button = 1;
+    cell.back_color = kFace;
+  };
+  list_def_ = [](XI_OBJ_DEF* list) {
+    auto* def = static_cast<XI_LIST_DEF*>(list->v);
+    def->list_options_5[2] = 1; // no row lines
+    def->list_options_5[3] = 1; // no column lines
+  };
+  Build();
+  ASSERT_EQ(Lm()->no_row_lines, 1);
+  const QImage shown = Shown();
+  const XiIntRowImp* below = Lm()->rows->RowAt(3);
+  const XinRect cell = CellRect(2, 1);
+  EXPECT_EQ(Pixel(shown, (cell.left + cell.right) / 2, Lm()->rows_area_top + below->top), kOutline);
+}
+
+// In a list without column lines the backgrounds of two cells meet: the pixel where the line would
+// stand takes a cell's back colour.
+TEST_F(LmCellDrawTest, WithoutColumnLinesTheCellBackgroundsMeet) {
+  list_def_ = [](XI_OBJ_DEF* list) { static_cast<XI_LIST_DEF*>(list->v)->list_options_5[3] = 1; };
+  Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type == XIE_CELL_REQUEST && event->object.list.record == 3)
+      event->object.list.callback->v.cell.back_color = 0x30A050;
+  };
+  Build();
+  ASSERT_EQ(Lm()->no_column_lines, 1);
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  const int32_t middle = (cell.top + cell.bottom) / 2;
+  EXPECT_EQ(Pixel(shown, cell.right - 2, middle), 0x30A050u);
+  EXPECT_EQ(Pixel(shown, cell.left - 1, middle), 0x30A050u) << "where the line before the column would be";
+  EXPECT_EQ(Pixel(shown, cell.right, middle), 0x30A050u) << "where the line after the column would be";
+}
+
 TEST_F(LmFullButtonTest, ASelectedWholeCellButtonLooksAsAnUnselectedOne) {
   GiveFullButtons();
   Source::Get().texts[2][1] = Source::Get().texts[3][1] = "Press";

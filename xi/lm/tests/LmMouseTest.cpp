@@ -626,6 +626,38 @@ TEST_F(LmMouseTest, PressingASelectedDraggableRowWaitsForTheRelease) {
   EXPECT_EQ(lm->rows->RowAt(1)->attrib & 0x1000, 0); // released without moving: toggled
 }
 
+// A press in a selection column selects at once or on its release: by default a press with shift,
+// or one without control on an unselected row, selects at once; with the list's option 7 only a
+// press without shift or control does, on a selected row as well, and any other waits for its release.
+TEST_F(LmMouseTest, OptionSevenSelectsOnThePressOnlyWithoutShiftOrControl) {
+  struct Case {
+    int16_t option, shift, control;
+    bool selected, afterPress, afterRelease;
+  };
+  const Case cases[] = {
+      {0, 0, 0, true, true, false}, {1, 0, 0, true, false, false}, {0, 1, 0, false, true, true},
+      {1, 1, 0, false, false, true}, {0, 0, 1, false, false, true}, {1, 0, 1, false, false, true},
+      {1, 0, 0, false, true, true},
+  };
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  for (const Case& c : cases) {
+    const std::string name = "option " + std::to_string(c.option) + " shift " + std::to_string(c.shift) +
+                             " control " + std::to_string(c.control) + (c.selected ? " selected" : "");
+    lm->press_select_plain = c.option;
+    lm->selection_kind = 3;
+    for (int32_t row = 0; row < lm->rows->Count(); ++row)
+      lm->rows->RowAt(row)->attrib &= ~0x1000;
+    if (c.selected)
+      lm->rows->RowAt(1)->attrib |= 0x1000;
+    Send(lm, XinEventMouseDown, Cell(lm, 1, 0), c.shift, c.control);
+    EXPECT_EQ((lm->rows->RowAt(1)->attrib & 0x1000) != 0, c.afterPress) << name << ", pressed";
+    Send(lm, XinEventMouseUp, Cell(lm, 1, 0), c.shift, c.control);
+    EXPECT_EQ((lm->rows->RowAt(1)->attrib & 0x1000) != 0, c.afterRelease) << name << ", released";
+    XiTestHost::Pump();
+  }
+}
+
 TEST_F(LmMouseTest, AReleaseAwayFromTheListEndsWhatThePressLeftPending) {
   LM_RECORD* lm = Build();
   lm->columns[0]->attrib |= 0x4000;
@@ -830,8 +862,9 @@ TEST_F(LmMouseTest, AButtonReleasedElsewhereSendsNothingAndBackOnItShowsItDown) 
   XiTestHost::Pump();
   EXPECT_TRUE(Events(XIE_BUTTON).empty());
   EXPECT_EQ(lm->track.button_active, 0);
-  // Held down, the button's face is flat in the face colour; let go, it is raised again.
-  const QPoint bevel(lm->left + lm->columns[2]->x + 3, lm->rows_area_top + lm->rows->RowAt(1)->top + 1);
+  // Held down, the button's face is flat in the face colour; let go, it is raised again. The face
+  // covers the cell, its bevel on the cell's top pixel row; the outline lies on the line above.
+  const QPoint bevel(lm->left + lm->columns[2]->x + 3, lm->rows_area_top + lm->rows->RowAt(1)->top);
   auto face = [&] {
     Input()->repaint();
     return Input()->grab().toImage().pixel(bevel) & 0xFFFFFF;

@@ -3,6 +3,7 @@
 #include "host/native/XinGeometry.h"
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
@@ -241,5 +242,110 @@ TEST_P(LmDeleteRowTest, TheFocusLeavesTheListWhileTheRowGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LmDeleteRowTest, ::testing::ValuesIn(kRowDeleteCases),
                          [](const ::testing::TestParamInfo<RowDeleteCase>& info) { return std::string(info.param.name); });
+
+class LmHitRowsTest : public lmtest::ListFixture {};
+
+// A row takes the pixels from its top to the one before the next row's top: the top pixel of each
+// row hits that row, its last pixel (its row line) still hits it, and the hit test answers as the
+// mouse handling does.
+TEST_F(LmHitRowsTest, EachRowsTopPixelHitsThatRowNotTheOneAbove) {
+  Build();
+  LM_RECORD* lm = Lm();
+  const int32_t h = lm->left + lm->columns[0]->x + int32_t(xi_get_pref(15)) + 3;
+  ASSERT_GE(lm->recwin->last_full, 2);
+  for (int32_t index = lm->recwin->first; index < lm->recwin->last_full; ++index) {
+    const XiIntRowImp* held = lm->rows->RowAt(index);
+    const int32_t top = lm->rows_area_top + held->top;
+    struct {
+      int32_t v, row;
+    } const points[] = {{top, index}, {top + held->height - 1, index}, {top + held->height, index + 1}};
+    for (const auto& point : points) {
+      int32_t row = -5, column = -5;
+      ASSERT_EQ(lm_hit_test(lm, XinPoint{point.v, h}, &row, &column), 1) << "v " << point.v;
+      EXPECT_EQ(row, point.row) << "v " << point.v;
+      EXPECT_EQ(column, 0);
+      const LM_HIT mouse = lm_mouse_hit(lm, point.v, h - lm->left);
+      EXPECT_EQ(mouse.row, row) << "v " << point.v;
+    }
+  }
+}
+
+// Scrolled sideways by a column, the point where the first column stood hits the column that
+// shows there now.
+TEST_F(LmHitRowsTest, AListScrolledSidewaysHitsTheColumnShownUnderThePoint) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_EQ(lm->nbr_columns, 3);
+  lm->pixel_width = int16_t(lm->columns[0]->width + lm->columns[1]->width + lm_column_spacing());
+  lm_columns_layout(lm);
+  lm_hscroll(lm, 1, 0);
+  ASSERT_EQ(lm->first_visible_column, 1);
+  ASSERT_GT(lm->scroll_offset, 0);
+  const XiIntRowImp* first = lm->rows->RowAt(lm->recwin->first);
+  const XinPoint point{lm->rows_area_top + first->top + 2, lm->left + lm->columns[0]->x + int32_t(xi_get_pref(15)) + 1};
+  int32_t row = -5, column = -5;
+  ASSERT_EQ(lm_hit_test(lm, point, &row, &column), 1);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, lm->recwin->first);
+}
+
+class LmInsertRowTest : public lmtest::ListFixture {};
+
+// A record that sorts just before the first shown row of a full list gets no row: the insertion
+// index is answered, the record is given back, and the rows area is not painted again.
+TEST_F(LmInsertRowTest, ARecordSortingBeforeTheShownRowsPaintsNoRows) {
+  Build();
+  LM_RECORD* lm = Lm();
+  XI_OBJ* cell = xi_list_cell_next(List()->v.list);
+  cell->v.cell = XI_CELL_PART{0, 0, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0)); // the focus cell keeps record 1 held before the shown rows
+  LM_SCROLL_ARG arg{};
+  arg.lm = lm;
+  arg.nbr_lines = 10;
+  lm_scroll(&arg);
+  XiTestHost::Pump();
+  ASSERT_EQ(lm_get_row_index(lm, 1), 0);
+  ASSERT_EQ(lm->recwin->first, 1);
+  const int32_t firstRecord = lm_get_rec(lm, lm->recwin->first);
+  ASSERT_GT(firstRecord, 2);
+  const int32_t record = firstRecord - 1; // not held: it sorts between record 1 and the first shown
+  ASSERT_LT(lm_get_row_index(lm, record), 0);
+  (void)Shown();
+  {
+    lmtest::PaintRecorder recorder(xi_get_window(itf_));
+    EXPECT_EQ(lm_insert_row(lm, record, 0), 1) << "the insertion index";
+    XiTestHost::Pump();
+  }
+  EXPECT_LT(lm_get_row_index(lm, record), 0);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), firstRecord);
+  for (const XinRect& rect : lmtest::PaintRecorder::Painted())
+    EXPECT_FALSE(rect.top < lm->rows_area_bottom && rect.bottom > lm->rows_area_top)
+        << rect.top << "," << rect.left << " " << rect.bottom << "," << rect.right;
+}
+
+// A record that sorts among the shown rows gets its row there: its index is answered and the rows
+// are painted again.
+TEST_F(LmInsertRowTest, ARecordSortingAmongTheShownRowsAnswersItsRow) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
+  (void)lm_delete_row(lm, 1); // record 2 goes; it sorts back between records 1 and 3
+  XiTestHost::Pump();
+  ASSERT_LT(lm_get_row_index(lm, 2), 0);
+  (void)Shown();
+  int32_t index = -5;
+  {
+    lmtest::PaintRecorder recorder(xi_get_window(itf_));
+    index = lm_insert_row(lm, 2, 0);
+    XiTestHost::Pump();
+  }
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(lm_get_rec(lm, index), 2);
+  bool rowsPainted = false;
+  for (const XinRect& rect : lmtest::PaintRecorder::Painted())
+    rowsPainted = rowsPainted || (rect.top < lm->rows_area_bottom && rect.bottom > lm->rows_area_top);
+  EXPECT_TRUE(rowsPainted);
+  EXPECT_EQ(lm_insert_row(lm, 2, 0), -1) << "a record held already";
+}
 
 } // namespace
