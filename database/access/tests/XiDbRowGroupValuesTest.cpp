@@ -52,6 +52,28 @@ protected:
       SetLong(row, static_cast<int32_t>(index), values[index]);
   }
   std::string Stored() const { return orders->Contents() + " | " + customers->Contents(); }
+
+  //! "Order.Total += 5" over the group's Order variable, bound and compiled in a scope of its own.
+  struct TotalAdd {
+    XiResVariable order;
+    XiResVariableContext scope{new XiResVariableContextImp()};
+    XiResActionArgument statement;
+    //! Runs it compiled, or through the nodes where the compiled form stands down.
+    void Run() {
+      if (!statement.RunCompiled(*scope))
+        (void)statement.Evaluate(*scope, false);
+    }
+  };
+  void CompileTotalAdd(TotalAdd& add) {
+    add.order = group->GetContext().FindVariable("Order");
+    ASSERT_TRUE(add.scope->AddVariable(add.order));
+    const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
+                                                   XiExprFactory::MakeIdentifier("Total"));
+    add.statement.SetExpression(
+        XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
+    ASSERT_TRUE(add.statement.Bind(*add.scope));
+    ASSERT_TRUE(add.statement.IsCompiled());
+  }
   std::string MainError() const { return ErrorLine(orders->GetErrorRef()); }
 
   MessageTexts texts;
@@ -303,14 +325,10 @@ TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldStoresInTheColumnTheS
   XiResExprParserImp::InstallAsNameResolver();
   XiResScriptClassDefImp::Install(); // members of row objects, as the program installs them
   Fetch();
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  ASSERT_TRUE(scope->AddVariable(group->GetContext().FindVariable("Order")));
-  const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
-                                                 XiExprFactory::MakeIdentifier("Total"));
-  XiResActionArgument statement;
-  statement.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
-  ASSERT_TRUE(statement.Bind(*scope));
-  ASSERT_TRUE(statement.IsCompiled());
+  TotalAdd add;
+  ASSERT_NO_FATAL_FAILURE(CompileTotalAdd(add));
+  XiResActionArgument& statement = add.statement;
+  const XiResVariableContext& scope = add.scope;
   const XiValue total = group->GetMainRow()->ColumnAt(2)->GetValue();
   EXPECT_TRUE(statement.RunCompiled(*scope));
   EXPECT_EQ(group->GetMainRow()->ColumnAt(2)->GetValue().Get(), total.Get());
@@ -334,19 +352,10 @@ TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldFollowsTheVariableToA
   XiResExprParserImp::InstallAsNameResolver();
   XiResScriptClassDefImp::Install();
   Fetch();
-  const XiResVariable order = group->GetContext().FindVariable("Order");
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  ASSERT_TRUE(scope->AddVariable(order));
-  const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
-                                                 XiExprFactory::MakeIdentifier("Total"));
-  XiResActionArgument statement;
-  statement.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
-  ASSERT_TRUE(statement.Bind(*scope));
-  ASSERT_TRUE(statement.IsCompiled());
-  const auto run = [&] {
-    if (!statement.RunCompiled(*scope))
-      (void)statement.Evaluate(*scope, false);
-  };
+  TotalAdd add;
+  ASSERT_NO_FATAL_FAILURE(CompileTotalAdd(add));
+  const XiResVariable& order = add.order;
+  const auto run = [&] { add.Run(); };
   run();
   const XiValue total = group->GetMainRow()->ColumnAt(2)->GetValue();
   ASSERT_EQ(total.AsLong(), 105);
@@ -374,19 +383,10 @@ TEST_F(XiDbRowGroupValuesTest, ACompiledStatementOverAFieldFollowsTheVariableToT
   Fetch();
   XiDbRowGroupImp other(*orders);
   Fill(*other.GetMainRow(), {"2", "8", "30"});
-  const XiResVariable order = group->GetContext().FindVariable("Order");
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  ASSERT_TRUE(scope->AddVariable(order));
-  const XiExpr field = XiExprFactory::MakeBinary(XiExprOperator::Member, XiExprFactory::MakeIdentifier("Order"),
-                                                 XiExprFactory::MakeIdentifier("Total"));
-  XiResActionArgument statement;
-  statement.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, field, XiExprValueImp::Make(LongValue(5))));
-  ASSERT_TRUE(statement.Bind(*scope));
-  ASSERT_TRUE(statement.IsCompiled());
-  const auto run = [&] {
-    if (!statement.RunCompiled(*scope))
-      (void)statement.Evaluate(*scope, false);
-  };
+  TotalAdd add;
+  ASSERT_NO_FATAL_FAILURE(CompileTotalAdd(add));
+  const XiResVariable& order = add.order;
+  const auto run = [&] { add.Run(); };
   run();
   const XiValue total = group->GetMainRow()->ColumnAt(2)->GetValue();
   ASSERT_EQ(total.AsLong(), 105);
