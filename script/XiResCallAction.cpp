@@ -395,6 +395,15 @@ bool XiResActionUserFunctionImp::PlainDefinitions() {
   return plain;
 }
 
+inline bool XiResActionUserFunctionImp::PlainOwn(Actual& kept, const XiValue& own) {
+  if (own.Get() == kept.plainOwn.Get())
+    return true;
+  if (!xiscript::IsPlainValueObject(*own))
+    return false;
+  kept.plainOwn = own;
+  return true;
+}
+
 inline bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResArgument>& definitions,
                                                       int32_t first, int32_t count, int32_t* numbers,
                                                       XiValueImp** targets) {
@@ -405,11 +414,11 @@ inline bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResAr
       return false;
     // The built-in variable's own value holding a LongInt, which PassNumber stores into as it stands.
     XiResScriptVariableImp* variable = (*definitions.SlotAt(index))->GetPlainVariable();
-    XiValueImp* own = variable ? variable->GetOwnValue().Get() : nullptr;
-    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt) ||
+    const XiValue* own = variable ? &variable->GetOwnValue() : nullptr;
+    if (!own || !*own || !PlainOwn(kept, *own) || !(*own)->HoldsPlain(XiTypeCode::LongInt) ||
         !kept.program.Run(numbers[index]))
       return false;
-    targets[index] = own;
+    targets[index] = own->Get();
   }
   return true;
 }

@@ -218,7 +218,13 @@ private:
     XiValue copy;                   //!< the last settled number, reused once nothing else holds it
     XiExpr compiled;                //!< the actual the program was compiled for, held
     XiResScalarProgram program;     //!< the actual over integers, when it compiles
+    //! The definition's own value last found to be of the value class itself,
+    //! held so that its address cannot come back as another object's.
+    XiValue plainOwn;
   };
+  //! True when own, the definition's own value, is of the value class itself:
+  //! the value kept from an earlier call is not asked its class again.
+  [[gnu::always_inline]] static inline bool PlainOwn(Actual& kept, const XiValue& own);
   //! One actual of a call while it is passed: the expression, held for the
   //! call, and what it settled to.
   struct Settling {
