@@ -398,7 +398,10 @@ bool XiResActionUserFunctionImp::PlainDefinitions() {
 inline bool XiResActionUserFunctionImp::PlainOwn(Actual& kept, const XiValue& own) {
   if (own.Get() == kept.plainOwn.Get())
     return true;
-  if (!xiscript::IsPlainValueObject(*own))
+  // Only a value that holds a number is kept, and no longer than until another is met: a kept
+  // value that came to hold an object would keep that object alive.
+  kept.plainOwn.Clear();
+  if (!xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt))
     return false;
   kept.plainOwn = own;
   return true;
