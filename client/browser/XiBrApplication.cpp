@@ -86,6 +86,7 @@ XiBrApplication::XiBrApplication()
     : context(new XiBrContextImp()), normalErrorSink(new XiBrErrorDialogImp()),
       collectedErrors(new XiErrorGroupImp(0)), currentErrorSink(collectedErrors) {
   theApplication = this;
+  XiBrServerLink::SetCurrent(this);
   // Script functions take rows and views as parameters, and every call runs in a browser context.
   XiBrArgumentImp::Install();
   // The failures script actions leave behind are kept until a script shows them.
@@ -125,6 +126,7 @@ XiBrApplication::~XiBrApplication() {
   context.Clear();
   if (theApplication == this) {
     theApplication = nullptr;
+    XiBrServerLink::SetCurrent(nullptr);
     // The PDF printers that the start registered go with the application: a later application in
     // the same process would otherwise print through them on a printer of that name.
     XiBrPdfPrinterNamesRelease();

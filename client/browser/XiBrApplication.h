@@ -3,7 +3,8 @@
 // which the application's actions run, the error routing and the start-up
 // settings of the command line. The client's application object
 // (DemoApplication) derives it and puts the server link in place of the
-// gateway operations, which here answer that no link exists.
+// gateway operations, which here answer that no link exists. While it lives
+// it is the current server link of the network database and the server files.
 //
 // Error routing: ReportError goes to the current sink. At construction that
 // is the collecting group, so every error of the start is collected; the
@@ -18,6 +19,7 @@
 #include "client/browser/XiBrDatabaseStateRule.h"
 #include "client/browser/XiBrMenu.h"
 #include "client/browser/XiBrPopupMenu.h"
+#include "client/netdb/XiBrServerLink.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
@@ -50,7 +52,7 @@
 
 class XiBrReportEnvironment;
 
-class XiBrApplication : public QObject, public XiApplication {
+class XiBrApplication : public QObject, public XiApplication, public XiBrServerLink {
   Q_OBJECT
 public:
   //! The title of the application when the project sets none.
@@ -87,8 +89,8 @@ public:
   //! The next message the server pushed; empty without a link.
   virtual XiResource TakePushedMessage() { return XiResource(); }
   //! Sends the request and waits for its reply; the empty handle means failure.
-  virtual XiResource RoundTrip(const XiResNode& request) { return XiResource(); }
-  virtual bool IsConnected() { return false; }
+  XiResource RoundTrip(const XiResNode& request) override { return XiResource(); }
+  bool IsConnected() override { return false; }
   //! A link option as the hello set it; empty without a link.
   virtual XiString GetLinkText(const XiString& name) { return XiString(); }
   //! Brings a file package of the server into a folder; the error text, empty on success.

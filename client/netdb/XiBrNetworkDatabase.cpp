@@ -1,9 +1,9 @@
 #include "client/netdb/XiBrNetworkDatabase.h"
 
-#include "client/browser/XiBrApplication.h"
 #include "client/link/KRMessageNodes.h"
 #include "client/netdb/XiBrNetworkRequest.h"
 #include "client/netdb/XiBrNetworkTable.h"
+#include "client/netdb/XiBrServerLink.h"
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbMessages.h"
@@ -81,8 +81,7 @@ bool XiBrNetworkDatabaseImp::ReadSchemaProperty(XiResNodeReader& reader, XiDbCon
 }
 
 bool XiBrNetworkDatabaseImp::CheckConnected() {
-  XiBrApplication* application = XiBrApplication::Instance();
-  if (application && application->IsConnected())
+  if (XiBrServerLink::CurrentIsConnected())
     return true;
   ReportError(netdb::kCodeServer, xidb::Message(netdb::kMsgNoLink, GetName().GetText()));
   return false;

@@ -1,8 +1,8 @@
 // The network database (database kind 5): a database whose tables live on the
 // application server. Its schema (tables, fields, keys) is read and kept here
 // like any other kind's; every operation on stored data is one request
-// through the application's RoundTrip (XiBrNetworkRequest.h has the shape of
-// requests and replies).
+// through the server link's RoundTrip (XiBrServerLink.h; XiBrNetworkRequest.h
+// has the shape of requests and replies).
 //
 //   request                 kind   elements after 4005 (the database's name)
 //   Create                  4557   4007 location, 4507 user, 4508 password, 4591 options

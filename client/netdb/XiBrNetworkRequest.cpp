@@ -1,7 +1,7 @@
 #include "client/netdb/XiBrNetworkRequest.h"
 
-#include "client/browser/XiBrApplication.h"
 #include "client/link/KRMessageNodes.h"
+#include "client/netdb/XiBrServerLink.h"
 #include "core/XiBlob.h"
 
 namespace netdb {
@@ -57,10 +57,7 @@ void Request::Value(const XiValue& value) { writer_.WriteValueElement(kValueId, 
 
 XiResNode Request::Send() {
   (void)writer_.End(kind_);
-  XiBrApplication* application = XiBrApplication::Instance();
-  if (!application)
-    return XiResNode();
-  const XiResource reply = application->RoundTrip(writer_.GetRoot());
+  const XiResource reply = XiBrServerLink::CurrentRoundTrip(writer_.GetRoot());
   return reply ? reply->GetRoot() : XiResNode();
 }
 

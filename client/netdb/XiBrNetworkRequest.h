@@ -3,7 +3,7 @@
 //
 //   request   one composite whose id is the request kind, holding the
 //             operation's elements (the database's requests open with 4005,
-//             the database's name); sent with the application's RoundTrip
+//             the database's name); sent with the server link's RoundTrip
 //   reply     its top-level elements; a first element 4711 carries the
 //             server's error text; no reply at all is the empty handle
 //   value     one element 4532: a Binary value as binary bytes, any other

@@ -1,10 +1,10 @@
 #include "client/netdb/XiBrNetworkTable.h"
 
-#include "client/browser/XiBrApplication.h"
 #include "client/link/KRMessageNodes.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiBrNetworkRequest.h"
 #include "client/netdb/XiBrNetworkTableRange.h"
+#include "client/netdb/XiBrServerLink.h"
 #include "core/XiResVariableContext.h"
 #include "database/model/XiDbMessages.h"
 
@@ -227,8 +227,7 @@ void XiBrNetworkTableImp::AddRecordClient(const XiDbClient& client, const XiDbRo
 void XiBrNetworkTableImp::AddClient(const XiDbClient& client, const XiDbRow& row, const XiExpr& condition,
                                     int32_t kinds) {
   if (NotifiesServer()) {
-    XiBrApplication* application = XiBrApplication::Instance();
-    if (!application || !application->IsConnected())
+    if (!XiBrServerLink::CurrentIsConnected())
       return; // without the link the registration is left out entirely
     SendTableRequest(kWatchId);
   }
@@ -237,8 +236,7 @@ void XiBrNetworkTableImp::AddClient(const XiDbClient& client, const XiDbRow& row
 
 void XiBrNetworkTableImp::RemoveClient(const XiDbClientImp* client) {
   if (NotifiesServer()) {
-    XiBrApplication* application = XiBrApplication::Instance();
-    if (!application || !application->IsConnected())
+    if (!XiBrServerLink::CurrentIsConnected())
       return; // the observer stays registered here
     SendTableRequest(kUnwatchId);
   }

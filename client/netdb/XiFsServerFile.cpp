@@ -1,8 +1,8 @@
 #include "client/netdb/XiFsServerFile.h"
 
-#include "client/browser/XiBrApplication.h"
 #include "client/link/KRMessageNodes.h"
 #include "client/netdb/XiBrNetworkRequest.h"
+#include "client/netdb/XiBrServerLink.h"
 #include "core/XiBlob.h"
 
 #include <QByteArray>
@@ -40,8 +40,7 @@ constexpr int32_t kListingId = 4709;
 constexpr size_t kEntryHead = 20;
 
 bool IsConnected() {
-  XiBrApplication* application = XiBrApplication::Instance();
-  return application && application->IsConnected();
+  return XiBrServerLink::CurrentIsConnected();
 }
 
 //! Sends a request of one element (no composite) with a text or a long.
@@ -49,8 +48,7 @@ XiResNode SendElement(int32_t id, XiResKind kind, const XiValue& value) {
   XiResNodeWriter writer = krlink::NewMessage();
   (void)writer.Begin(id, kind);
   (void)writer.AddValue(value);
-  XiBrApplication* application = XiBrApplication::Instance();
-  const XiResource reply = application ? application->RoundTrip(writer.GetRoot()) : XiResource();
+  const XiResource reply = XiBrServerLink::CurrentRoundTrip(writer.GetRoot());
   return reply ? reply->GetRoot() : XiResNode();
 }
 

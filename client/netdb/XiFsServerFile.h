@@ -1,6 +1,6 @@
 // Files and folders on the application server: the back end of the file
 // layer's scheme "server" (framework/files/XiFsFile.h). Every operation is one
-// request through the application's RoundTrip; the client keeps only the
+// request through the server link's RoundTrip (XiBrServerLink.h); the client keeps only the
 // path, the number the server gave the open file and a read-ahead buffer.
 //
 //   Open        4750 { 4007 path, 4756 long mode }       4008 long: the server's handle

@@ -39,7 +39,7 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 #include "framework/lists/XiList.h"
-#include "framework/lists/XiResList.h"
+#include "framework/resdef/XiResList.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"

@@ -18,7 +18,7 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 #include "database/views/XiDbView.h"
-#include "framework/lists/v2/XiResListV2.h"
+#include "framework/resdef/XiResListV2.h"
 #include "script/actions/XiResActionArgument.h"
 #include "xi/XiFont.h"
 

@@ -1,7 +1,7 @@
 // Lists and columns read from resource nodes: each property applied in the
 // node's order through the setters, keywords of the column pairs, columns
 // made by the column makers and the column reference that follows them.
-#include "framework/lists/XiResList.h"
+#include "framework/resdef/XiResList.h"
 
 #include "framework/XiResControlFactory.h"
 #include "framework/resdef/XiResControls.h"

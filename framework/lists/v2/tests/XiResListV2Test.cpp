@@ -1,7 +1,7 @@
 // The self-drawn list and its columns read from resource nodes: list flags,
 // numbers and colours, columns made from column elements (hidden ones
 // included), keywords, expressions and the reports of properties not taken.
-#include "framework/lists/v2/XiResListV2.h"
+#include "framework/resdef/XiResListV2.h"
 
 #include "framework/resdef/tests/XiResWindowFixtures.h"
 #include "framework/tests/XiFrameworkTestHost.h"

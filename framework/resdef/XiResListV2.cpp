@@ -1,4 +1,4 @@
-#include "framework/lists/v2/XiResListV2.h"
+#include "framework/resdef/XiResListV2.h"
 
 #include "framework/XiResControlFactory.h"
 #include "framework/resdef/XiResProperties.h"

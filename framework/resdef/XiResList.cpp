@@ -1,4 +1,4 @@
-#include "framework/lists/XiResList.h"
+#include "framework/resdef/XiResList.h"
 
 #include "framework/XiResControlFactory.h"
 #include "framework/resdef/XiResProperties.h"
