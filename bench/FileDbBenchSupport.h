@@ -4,13 +4,13 @@
 // Id, and a statement run on the SQLite side.
 #pragma once
 
-#include "database/access/XiDbSortOrder.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <sqlite3.h>
 

@@ -12,8 +12,8 @@
 #include "bench/BenchProgram.h"
 #include "bench/FileDbBenchSupport.h"
 #include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbRange.h"
-#include "database/views/XiDbAggregate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -37,9 +37,9 @@
 #include "bench/ShopBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbRange.h"
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <benchmark/benchmark.h>
 

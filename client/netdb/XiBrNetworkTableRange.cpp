@@ -5,9 +5,9 @@
 #include "client/netdb/XiBrNetworkTable.h"
 #include "core/XiResVariableContext.h"
 #include "database/access/XiDbAccessRow.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
-#include "database/views/XiDbAggregate.h"
 #include "host/services/XinTrace.h"
 
 #include <algorithm>

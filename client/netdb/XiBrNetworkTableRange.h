@@ -25,8 +25,8 @@
 #pragma once
 
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRange.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 #include <vector>

@@ -23,9 +23,9 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiString.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbSortOrder.h"
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>

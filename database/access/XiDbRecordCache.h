@@ -21,7 +21,7 @@
 #pragma once
 
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 #include <random>

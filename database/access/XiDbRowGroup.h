@@ -18,8 +18,8 @@
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "database/access/XiDbAccessRow.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2Table.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
-#include "database/views/XiDbAggregate.h"
 
 #include <QString>
 

@@ -13,9 +13,9 @@
 #include "core/BlockPool.h"
 #include "database/access/XiDbRecordCache.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbRange.h"
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,8 +17,8 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiVariable.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/store/CdmFieldValue.h"
 
 #include <QString>

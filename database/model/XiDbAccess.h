@@ -9,9 +9,9 @@
 #include "core/XiImp.h"
 #include "core/XiString.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbRow.h"
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbSortOrder.h"
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>

@@ -94,6 +94,8 @@ public:
   virtual bool SupportsColumnSelection() const { return false; }
   //! Whether queries may group and aggregate (not on dBase files).
   virtual bool SupportsAggregates() const { return true; }
+  //! The engine an ODBC database speaks (its dialect code); 0 for every other database.
+  virtual int32_t GetDialect() const { return 0; }
   virtual void SetDialect(int32_t code) {}
   virtual bool Create(const XiString& location, const XiString& user, const XiString& password,
                       const XiString& fourth);

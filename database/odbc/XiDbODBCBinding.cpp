@@ -15,12 +15,10 @@ OdbcDriverManagerBinding driverManager;
 OdbcInstallerBinding installer;
 std::string driverManagerFile = "libodbc.so.2";
 std::string installerFile = "libodbcinst.so.2";
-OdbcTraceWriter traceWriter = nullptr;
 // The statements alive, so that a connection frees its own before it goes:
 // the driver manager frees them at the disconnect, under their owners.
 std::vector<OdbcStatement*> liveStatements;
 
-constexpr int32_t kTraceSlice = 1000;
 // The driver manager and the drivers it loads keep caches that outlive a
 // real unload: the libraries stay mapped while the binding lets go of them
 // (its entry points and environment), so that a later bind starts afresh.
@@ -187,16 +185,4 @@ void DisconnectOdbc(SQLHDBC connection) {
     return;
   OdbcStatement::ReleaseAllOn(connection);
   (void)driverManager.SQLDisconnect(connection);
-}
-
-void SetOdbcTraceWriter(OdbcTraceWriter writer) { traceWriter = writer; }
-
-OdbcTraceWriter GetOdbcTraceWriter() { return traceWriter; }
-
-void TraceSqlText(const XiString& text) {
-  if (!traceWriter)
-    return;
-  const std::string whole(text.GetText(), static_cast<size_t>(text.GetLength()));
-  for (size_t start = 0; start < whole.size(); start += kTraceSlice)
-    traceWriter(whole.substr(start, kTraceSlice).c_str());
 }

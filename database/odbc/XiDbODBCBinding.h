@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/XiString.h"
+#include "database/sql/XiDbSqlTrace.h"
 
 #include <cstdint>
 
@@ -218,11 +219,3 @@ private:
 
 //! Frees the connection's statements, then disconnects it.
 void DisconnectOdbc(SQLHDBC connection);
-
-//! Where statement texts and driver messages are traced: one line at a time.
-//! The layer that owns the trace file installs its writer; none, no trace.
-using OdbcTraceWriter = void (*)(const char* line);
-void SetOdbcTraceWriter(OdbcTraceWriter writer);
-OdbcTraceWriter GetOdbcTraceWriter();
-//! Writes the text in lines of at most 1000 characters.
-void TraceSqlText(const XiString& text);

@@ -4,7 +4,7 @@
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 
 namespace {
 

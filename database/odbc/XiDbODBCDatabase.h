@@ -18,7 +18,7 @@
 
 #include "database/model/XiDbDatabase.h"
 #include "database/odbc/XiDbODBCBinding.h"
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 #include "database/odbc/XiDbODBCMatch.h"
 
 #include <memory>
@@ -125,7 +125,7 @@ public:
   bool BindInstaller();
   void ReleaseBindings();
 
-  int32_t GetDialect() const { return dialect_; }
+  int32_t GetDialect() const override { return dialect_; }
   bool IsDialectFixed() const { return dialectFixed_; }
   XiString GetColumnTypeText(const XiDbFieldImp& field, XiString& alternative) const;
   XiString GetSqlServerColumnType(const XiValueTypeImp& type, int32_t& length, int32_t& precision,

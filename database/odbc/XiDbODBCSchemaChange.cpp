@@ -16,7 +16,7 @@
 #include "database/model/XiDbMessages.h"
 #include "database/odbc/XiDbODBCConstraints.h"
 #include "database/odbc/XiDbODBCDatabase.h"
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 #include "database/odbc/XiDbODBCManagement.h"
 #include "database/odbc/XiDbODBCMatch.h"
 #include "database/odbc/XiDbODBCTable.h"

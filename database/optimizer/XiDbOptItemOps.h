@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/XiValue.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/optimizer/XiDbOptOp.h"
 
 #include <cstdint>

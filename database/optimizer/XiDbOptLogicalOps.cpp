@@ -1,7 +1,7 @@
 #include "database/optimizer/XiDbOptLogicalOps.h"
 
 #include "core/XiExprTextInfo.h"
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbAggregate.h"
 
 #include <cmath>
 

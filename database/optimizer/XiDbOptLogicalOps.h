@@ -17,8 +17,8 @@
 
 #include "core/XiExpr.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbAccess.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/model/XiDbTable.h"
 #include "database/optimizer/XiDbOptOp.h"
 

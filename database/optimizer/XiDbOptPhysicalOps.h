@@ -25,7 +25,7 @@
 #pragma once
 
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/model/XiDbTable.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptOp.h"

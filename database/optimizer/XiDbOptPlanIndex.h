@@ -20,8 +20,8 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiValue.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "core/XiArray.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>

@@ -17,8 +17,8 @@
 
 #include "core/XiSkipList.h"
 #include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/pipes/XiDbPipe.h"
-#include "database/views/XiDbAggregate.h"
 
 #include <memory>
 #include <optional>

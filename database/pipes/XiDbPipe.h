@@ -20,8 +20,8 @@
 #include "core/XiImp.h"
 #include "core/XiString.h"
 #include "core/XiValue.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/filedb/XiDbRecord.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 #include <string>

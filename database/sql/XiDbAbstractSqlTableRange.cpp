@@ -1,11 +1,11 @@
 #include "database/sql/XiDbAbstractSqlTableRange.h"
 
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
 #include "database/sql/XiDbSqlSelectBuilder.h"
-#include "database/views/XiDbAggregate.h"
 
 XI_DEFINE_IDENTITY(XiDbAbstractSqlTableRangeImp)
 

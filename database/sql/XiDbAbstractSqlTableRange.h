@@ -11,8 +11,8 @@
 
 #include "core/XiString.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRange.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "core/XiVariable.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRow.h"
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 #include "database/sql/XiDbSqlSelectBuilder.h"
 #include "database/sql/XiDbSqlText.h"
 

@@ -6,9 +6,9 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
-#include "database/odbc/XiDbODBCBinding.h"
 #include "database/sql/XiDbAbstractSqlTable.h"
 #include "database/sql/XiDbSqlText.h"
+#include "database/sql/XiDbSqlTrace.h"
 #include "database/views/XiDbNoRecords.h"
 #include "script/expr/XiExprValue.h"
 

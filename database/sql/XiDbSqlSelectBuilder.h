@@ -25,9 +25,9 @@
 #include "core/XiExpr.h"
 #include "core/XiString.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbRange.h"
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <cstdint>
 #include <vector>

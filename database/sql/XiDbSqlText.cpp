@@ -2,7 +2,7 @@
 
 #include "core/XiDateTime.h"
 #include "database/model/XiDbDatabase.h"
-#include "database/odbc/XiDbODBCDatabase.h"
+#include "database/sql/XiDbODBCDialect.h"
 #include "database/sql/XiDbSqlSelectBuilder.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprVariable.h"
@@ -53,9 +53,7 @@ XiString HexDigits(const uint8_t* bytes, int32_t size) {
 } // namespace
 
 int32_t XiDbSqlDialectOf(const XiDbDatabaseImp* database) {
-  if (!database || !database->IsKindOf(XiDbODBCDatabaseImp::StaticClassId()))
-    return kOdbcUnknown;
-  return static_cast<const XiDbODBCDatabaseImp*>(database)->GetDialect();
+  return database ? database->GetDialect() : kOdbcUnknown;
 }
 
 char XiDbSqlQuoteCharOf(const XiDbDatabaseImp* database) { return database ? database->GetQuoteChar() : '"'; }

@@ -38,11 +38,11 @@
 #include "core/XiVariableList.h"
 #include "database/access/XiDbRecordCache.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbRange.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/model/XiDbTable.h"
-#include "database/views/XiDbAggregate.h"
 #include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>

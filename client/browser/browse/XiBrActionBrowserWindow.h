@@ -23,11 +23,11 @@
 // data source opens no window and answers false.
 #pragma once
 
-#include "client/browser/lists/XiBrActionArgument.h"
-#include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/XiBrRowArgument.h"
+#include "client/browser/actions/windows/XiBrActionWindow.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <memory>
 #include <vector>

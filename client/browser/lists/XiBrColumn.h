@@ -31,13 +31,13 @@
 #pragma once
 
 #include "client/browser/XiBrHook.h"
+#include "client/browser/controls/XiBrLeaveCheck.h"
 #include "client/browser/lists/XiBrCellItems.h"
 #include "core/XiResElementWriter.h"
-#include "client/browser/controls/XiBrLeaveCheck.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/model/XiDbValidate.h"
 #include "database/model/XiDbValidateDef.h"
-#include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
 #include "framework/lists/XiList.h"
 #include "framework/resdef/XiResList.h"
 #include "resources/nodes/XiResNodeWriter.h"

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/views/XiDbView.h"
 #include "framework/resdef/XiResListV2.h"
 #include "script/actions/XiResActionArgument.h"

@@ -7,7 +7,7 @@
 #include "client/netdb/XiBrNetworkTableRange.h"
 #include "database/access/XiDbExpressionAccessRow.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbAggregate.h"
 #include "script/expr/XiExprVariable.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 // case apart as the index keys do.
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/filedb/XiDbCDM2TableRange.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/pipes/tests/PipeTestSupport.h"
-#include "database/views/XiDbAggregate.h"
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/expr/XiExprBinary.h"

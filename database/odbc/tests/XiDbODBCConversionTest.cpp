@@ -8,7 +8,7 @@
 #include "database/filedb/XiDbConversion.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/odbc/XiDbODBCDatabase.h"
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 #include "database/odbc/XiDbODBCTable.h"
 
 #include "database/model/tests/DbStoreSupport.h"

@@ -2,7 +2,7 @@
 // type, literal pictures, SQL Server's type descriptions, the system tables'
 // statements, the engine identification, the installed-driver names, and the
 // quoting of names and values that reach SQL text.
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 
 #include <gtest/gtest.h>
 

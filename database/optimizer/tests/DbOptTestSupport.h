@@ -4,14 +4,14 @@
 #pragma once
 
 #include "core/XiArray.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/tests/DbTestSupport.h"
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
-#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptRule.h"
-#include "database/views/XiDbAggregate.h"
 
 #include <gtest/gtest.h>
 

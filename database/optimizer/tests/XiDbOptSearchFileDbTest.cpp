@@ -2,6 +2,7 @@
 // in and optimized, the winning plan builds its pipes, and the records they
 // deliver are those of the plain plan (a filter over a table scan, or over
 // a loops join of scans) on the same data.
+#include "database/model/XiDbAggregate.h"
 #include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
@@ -11,7 +12,6 @@
 #include "database/pipes/XiDbJoinPipes.h"
 #include "database/pipes/XiDbMemorySortPipe.h"
 #include "database/pipes/tests/PipeTestSupport.h"
-#include "database/views/XiDbAggregate.h"
 
 #include <gtest/gtest.h>
 

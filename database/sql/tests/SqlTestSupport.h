@@ -7,7 +7,7 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
 #include "database/odbc/XiDbODBCDatabase.h"
-#include "database/odbc/XiDbODBCDialect.h"
+#include "database/sql/XiDbODBCDialect.h"
 #include "database/odbc/XiDbODBCTable.h"
 #include "database/odbc/XiDbODBCTableRange.h"
 

@@ -1,6 +1,6 @@
 // Aggregates: their SQL text, reading and writing their definitions, their
 // result types and result columns.
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbAggregate.h"
 
 #include "core/XiExprTextInfo.h"
 #include "core/XiStartup.h"

@@ -5,14 +5,14 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrProgressBar.h"
 #include "core/XiStringTableList.h"
-#include "script/com/XiCOMDispatcher.h"
-#include "database/access/XiDbSortOrder.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbSortOrder.h"
+#include "script/com/XiCOMDispatcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -16,11 +16,11 @@
 // focus.
 #pragma once
 
-#include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/XiBrRowArgument.h"
+#include "client/browser/lists/XiBrActionArgument.h"
 #include "core/XiError.h"
 #include "core/XiString.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/views/XiDbView.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"

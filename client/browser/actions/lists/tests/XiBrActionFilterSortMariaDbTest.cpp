@@ -5,7 +5,7 @@
 #include "client/browser/actions/lists/XiBrActionFilterSort.h"
 #include "client/browser/actions/tests/LedgerActionSupport.h"
 #include "database/access/XiDbRowGroup.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "database/odbc/XiDbODBCTable.h"
 #include "script/XiResClassDef.h"
 #include "script/expr/XiExprBinary.h"

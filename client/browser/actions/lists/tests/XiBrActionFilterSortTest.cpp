@@ -6,7 +6,7 @@
 #include "client/browser/actions/lists/XiBrActionFilterSort.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
 #include "database/access/XiDbAccessRow.h"
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 #include "script/XiResClassDef.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"

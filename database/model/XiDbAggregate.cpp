@@ -1,4 +1,4 @@
-#include "database/views/XiDbAggregate.h"
+#include "database/model/XiDbAggregate.h"
 
 #include "core/XiExprTextInfo.h"
 #include "database/model/XiDbDomain.h"

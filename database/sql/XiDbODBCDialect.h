@@ -14,6 +14,19 @@
 
 #include <cstdint>
 
+namespace odbc {
+
+//! A LongInt stored as text (a domain with a text form): the length of its
+//! text form; -1 for every other type.
+inline int32_t TextFormLength(const XiValueTypeImp& type) {
+  XiString form;
+  if (type.GetTypeCode() != XiTypeCode::LongInt || !type.GetNumberPadding(form))
+    return -1;
+  return form.GetLength();
+}
+
+} // namespace odbc
+
 //! The engine of an ODBC database; 0 until an open identifies it.
 enum OdbcDialect : int32_t {
   kOdbcUnknown = 0,

@@ -1,4 +1,4 @@
-#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbSortOrder.h"
 
 XI_DEFINE_IDENTITY(XiDbArrayPositionImp)
 XI_DEFINE_IDENTITY(XiDbOrderColumnImp)

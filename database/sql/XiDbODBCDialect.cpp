@@ -1,6 +1,4 @@
-#include "database/odbc/XiDbODBCDialect.h"
-
-#include "database/odbc/XiDbODBCInternal.h"
+#include "database/sql/XiDbODBCDialect.h"
 
 #include <strings.h>
 
