@@ -27,6 +27,18 @@ XiString XiExprTextInfoImp::GetExpressionText(XiExprImp& expression) {
 
 char XiExprTextInfoImp::GetQuoteChar() const { return '"'; }
 
+XiString XiExprTextInfoImp::QuoteName(char quote, const XiString& name) {
+  XiString text;
+  text.AppendChar(quote);
+  for (const char* character = name.GetText(); *character; ++character) {
+    if (*character == quote)
+      text.AppendChar(quote);
+    text.AppendChar(*character);
+  }
+  text.AppendChar(quote);
+  return text;
+}
+
 XiString XiExprTextInfoImp::EscapeText(const XiString& text) {
   XiString escaped;
   const int32_t length = text.GetLength();

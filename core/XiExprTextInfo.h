@@ -31,6 +31,9 @@ public:
   //! (\a \b \t \n \v \f \r), '"' and '\' escaped, other bytes below 32 and 127
   //! as a backslash and three octal digits; bytes 128 to 255 unchanged.
   static XiString EscapeText(const XiString& text);
+  //! The name between quote characters; a quote character inside it is
+  //! doubled, so a name can never end its identifier early in SQL text.
+  static XiString QuoteName(char quote, const XiString& name);
 
   XiExprStyle GetStyle() const { return style_; }
   bool GetQuoteNames() const { return quoteNames_ != 0; }

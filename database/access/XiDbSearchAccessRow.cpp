@@ -1,5 +1,6 @@
 #include "database/access/XiDbSearchAccessRow.h"
 
+#include "core/XiExprTextInfo.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbDatabase.h"
@@ -153,18 +154,7 @@ bool XiDbSearchAccessRowImp::DependsOn(const XiDbAccessRowImp& other) const {
 XiString XiDbSearchAccessRowImp::SideText(const XiTypedArray<XiDbField>& fields, bool qualified) const {
   const XiDbDatabaseImp* database = GetTable() ? GetTable()->GetDatabase() : nullptr;
   const char quote = database ? database->GetQuoteChar() : '"';
-  // A quote character inside a name is doubled so the name cannot end early.
-  const auto quoted = [quote](const XiString& name) {
-    XiString text;
-    text.AppendChar(quote);
-    for (const char* character = name.GetText(); *character; ++character) {
-      if (*character == quote)
-        text.AppendChar(quote);
-      text.AppendChar(*character);
-    }
-    text.AppendChar(quote);
-    return text;
-  };
+  const auto quoted = [quote](const XiString& name) { return XiExprTextInfoImp::QuoteName(quote, name); };
   XiString text;
   for (int32_t index = 0; index < fields.Count(); ++index) {
     if (index > 0)

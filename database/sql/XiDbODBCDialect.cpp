@@ -1,5 +1,7 @@
 #include "database/sql/XiDbODBCDialect.h"
 
+#include "core/XiExprTextInfo.h"
+
 #include <strings.h>
 
 #include <array>
@@ -210,17 +212,7 @@ XiString OdbcSqlServerColumnType(int32_t dialect, const XiValueTypeImp& type, in
   }
 }
 
-XiString OdbcQuoteIdentifier(char quote, const XiString& name) {
-  XiString text;
-  text.AppendChar(quote);
-  for (const char* character = name.GetText(); *character; ++character) {
-    if (*character == quote)
-      text.AppendChar(quote);
-    text.AppendChar(*character);
-  }
-  text.AppendChar(quote);
-  return text;
-}
+XiString OdbcQuoteIdentifier(char quote, const XiString& name) { return XiExprTextInfoImp::QuoteName(quote, name); }
 
 XiString OdbcQualifiedName(char quote, const XiString& owner, const XiString& name) {
   if (owner.IsEmpty())

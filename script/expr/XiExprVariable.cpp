@@ -14,20 +14,6 @@ XI_DEFINE_IDENTITY(XiExprMemberImp)
 
 namespace {
 
-//! The name between quote characters; a quote character inside it is
-//! doubled, so a name can never end its identifier early in SQL text.
-XiString QuotedName(char quote, const XiString& name) {
-  XiString text;
-  text.AppendChar(quote);
-  for (const char* character = name.GetText(); *character; ++character) {
-    if (*character == quote)
-      text.AppendChar(quote);
-    text.AppendChar(*character);
-  }
-  text.AppendChar(quote);
-  return text;
-}
-
 using xiscript::AsScope;
 using xiscript::SameName;
 
@@ -105,8 +91,8 @@ XiString XiExprVariableImp::BuildText(XiExprTextInfoImp& textInfo) {
     return IsPlainSqlName(name) ? name : XiString();
   const char quote = textInfo.GetQuoteChar();
   if (!textInfo.GetQuoteNames())
-    return QuotedName(quote, rest);
-  return QuotedName(quote, prefix) + "." + QuotedName(quote, rest);
+    return XiExprTextInfoImp::QuoteName(quote, rest);
+  return XiExprTextInfoImp::QuoteName(quote, prefix) + "." + XiExprTextInfoImp::QuoteName(quote, rest);
 }
 
 bool XiExprVariableImp::IsPlainSqlName(const XiString& name) {

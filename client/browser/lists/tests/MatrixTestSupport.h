@@ -56,6 +56,14 @@ private:
   std::vector<const char*> saleFields_;
 };
 
+//! A placed window (4000) under the root with a placed Matrix (3620), which it returns.
+inline XiResCompositeProperty AddPlacedMatrix(const XiResCompositeProperty& top) {
+  const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
+  const XiResCompositeProperty matrix = browsertest::AddCompositeProperty(window, "Matrix", 3620);
+  listtest::AddPlacement(matrix);
+  return matrix;
+}
+
 //! A project in memory that holds no resource and counts the pop-up menus asked of it.
 class MenuCountingProject : public XiResProjectImp {
 public:

@@ -22,9 +22,7 @@ const XiResCompositeProperty& ColouredMatrixDefinition() {
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
-    const XiResCompositeProperty matrix = composite(window, "Matrix", 3620);
-    listtest::AddPlacement(matrix);
+    const XiResCompositeProperty matrix = matrixtest::AddPlacedMatrix(top);
     value(matrix, "Menu", 3627, XiResKind::Name);
     const XiResCompositeProperty rows = composite(matrix, "Rows", 3616);
     value(rows, "Table", 2033, XiResKind::Name);
@@ -166,9 +164,7 @@ const XiResCompositeProperty& HeadingRulesMatrixDefinition() {
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = listtest::AddPlacedWindow(top);
-    const XiResCompositeProperty matrix = composite(window, "Matrix", 3620);
-    listtest::AddPlacement(matrix);
+    const XiResCompositeProperty matrix = matrixtest::AddPlacedMatrix(top);
     const XiResCompositeProperty rows = composite(matrix, "Rows", 3616);
     value(rows, "Table", 2033, XiResKind::Name);
     value(composite(rows, "Own", 3619), "Value", 3022, XiResKind::Expression);
