@@ -3,12 +3,16 @@
 #include "resources/project/XiResProject.h"
 
 #include "core/XiErrorGroup.h"
+#include "core/XiExprTextInfo.h"
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
 #include "resources/binary/XiResBinaryFile.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -511,6 +515,118 @@ TEST_F(XiResProjectFileTest, DamagedResourceOffsetIsReportedWhenRead) {
   sink->Clear();
   EXPECT_EQ(FirstLong(project->GetResource(XiString("Form1"), 0, XiString(), false)), -1);
   EXPECT_TRUE(sink.HasError());
+}
+
+//! "id:kind=value" per element of the node, children in braces: what a
+//! reader must give back of a written tree, binary bytes included.
+std::string Shape(const XiResNode& node) {
+  std::string shape;
+  for (int32_t index = 0; index < node->ChildCount(); ++index) {
+    const XiResNode child = node->ChildAt(index);
+    shape += (shape.empty() ? "" : " ") + std::to_string(child->GetDefinition()->GetId()) + ":" +
+             std::to_string(static_cast<int32_t>(child->GetKind()));
+    if (child->GetKind() == XiResKind::Composite) {
+      shape += '{' + Shape(child) + '}';
+    } else if (child->GetKind() == XiResKind::Expression) {
+      shape += "=" + std::string(child->GetExpression()
+                                     ? child->GetExpression()->GetTextInStyle(XiExprStyle::Script).GetText()
+                                     : "(none)");
+    } else if (child->GetKind() == XiResKind::Binary) {
+      const XiBlob& blob = child->GetBinary();
+      shape += "=" + (blob ? std::string(reinterpret_cast<const char*>(blob->GetData()),
+                                         static_cast<size_t>(blob->GetSize()))
+                           : std::string("(none)"));
+    } else if (child->GetValue()) {
+      shape += "=" + std::string(child->GetValue().AsString().GetText());
+    }
+  }
+  return shape;
+}
+
+XiResNode AddElement(const XiResNode& parent, int32_t id, XiResKind kind) {
+  const XiResBaseProperty definition =
+      kind == XiResKind::Composite ? XiResBaseProperty(new XiResCompositePropertyImp(XiString(), id))
+                                   : XiResBaseProperty(new XiResPropertyImp(XiString(), id, kind));
+  const XiResNode node = XiResNodeImp::Create(definition, parent->ChildCount() + 1, false);
+  EXPECT_TRUE(parent->AddChild(node, true));
+  return node;
+}
+
+XiResNode NewRoot() {
+  return XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true);
+}
+
+//! Every kind of element a resource holds, nested composites (one empty) among them.
+XiResNode EveryKindTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Customer")));
+  EXPECT_TRUE(AddElement(root, 11, XiResKind::String)->SetValue(XiValue::InitFromText("a title")));
+  EXPECT_TRUE(AddElement(root, 12, XiResKind::Short)->SetValue(XiValue::InitFromShort(-321)));
+  EXPECT_TRUE(AddElement(root, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(-7654321)));
+  EXPECT_TRUE(AddElement(root, 14, XiResKind::Double)->SetValue(XiValue::InitFromDouble(2.5)));
+  EXPECT_TRUE(AddElement(root, 15, XiResKind::Bool)->SetValue(XiValue::InitFromBool(1)));
+  const uint8_t bytes[] = {'b', 'i', 'n', 0, 'x'};
+  EXPECT_TRUE(AddElement(root, 16, XiResKind::Binary)->SetBinary(XiBlob(new XiBlobImp(5, bytes))));
+  EXPECT_TRUE(AddElement(root, 17, XiResKind::Expression)
+                  ->SetExpression(XiExprBinaryImp::Make(XiExprOperator::Greater,
+                                                        XiExprIdentifierImp::Make(XiString("Total")),
+                                                        XiExprValueImp::Make(XiValue::InitFromLong(5)))));
+  const XiResNode frame = AddElement(root, 18, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(frame, 19, XiResKind::Long)->SetValue(XiValue::InitFromLong(4)));
+  (void)AddElement(AddElement(frame, 20, XiResKind::Composite), 21, XiResKind::Composite);
+  return root;
+}
+
+//! One string element of the text.
+XiResNode OneText(const std::string& text) {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 11, XiResKind::String)->SetValue(XiValue::InitFromText(text.c_str())));
+  return root;
+}
+
+// Reading every resource of a project back, in list order, gives each
+// resource's elements as written: every kind, empty resources, texts longer
+// than any buffer of the reader, long names, many resources side by side.
+TEST_F(XiResProjectFileTest, EveryResourceReadsBackAsWritten) {
+  struct Written {
+    std::string name;
+    XiResNode tree;
+  };
+  std::vector<Written> written{
+      {"Kinds", EveryKindTree()},
+      {"Empty", NewRoot()},
+      {"LongText", OneText(std::string(20000, 'q') + "end")},
+      {std::string(300, 'N'), OneText("long name")},
+      {"EmptyText", OneText("")},
+  };
+  for (int32_t index = 0; index < 400; ++index)
+    written.push_back({"Small" + std::to_string(index), OneText(std::string(index % 97, 's'))});
+  written.push_back({"EmptyLast", NewRoot()});
+  written.push_back({"KindsLast", EveryKindTree()});
+  {
+    const XiResProject project = Create("p.krb");
+    for (const Written& resource : written) {
+      const XiString name(resource.name.c_str());
+      ASSERT_TRUE(project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(name, resource.tree, XiString(), false)) << resource.name;
+    }
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  }
+  const XiResProject project = Open("p", false);
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  ASSERT_EQ(project->GetResourceCount(), static_cast<int32_t>(written.size()));
+  for (size_t index = 0; index < written.size(); ++index) {
+    XiString name;
+    bool table = true;
+    const XiResource resource = project->OpenResourceAt(static_cast<int32_t>(index), name, table);
+    EXPECT_EQ(name.GetText(), written[index].name);
+    EXPECT_FALSE(table);
+    // A resource without elements has no chain: it reads as none, or as nothing.
+    const std::string shape = resource.IsSet() ? Shape(resource->GetRoot()) : "";
+    EXPECT_EQ(shape, Shape(written[index].tree)) << written[index].name;
+  }
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
 TEST_F(XiResProjectFileTest, BitmapOfAnImpossibleSizeAllocatesNothing) {
