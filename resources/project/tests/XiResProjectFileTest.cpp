@@ -629,6 +629,65 @@ TEST_F(XiResProjectFileTest, EveryResourceReadsBackAsWritten) {
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
+// A project file cut short or damaged in one resource opens read-only with a
+// clear report (code 101), every resource it still reads is its own as
+// written, a damaged resource spoils no other, and no byte of the file changes.
+TEST_F(XiResProjectFileTest, DamagedProjectReportsAndGivesOnlyWhatWasWritten) {
+  constexpr int32_t kCount = 60;
+  constexpr int32_t kDamaged = 30;
+  const auto text = [](int32_t index) { return std::string(static_cast<size_t>(index * 37 % 300), 'c') + "#"; };
+  {
+    const XiResProject project = Create("whole.krb");
+    for (int32_t index = 0; index < kCount; ++index) {
+      const XiString name(("Form" + std::to_string(index)).c_str());
+      ASSERT_TRUE(project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(name, TextTree(text(index)), XiString(), false));
+    }
+    ASSERT_TRUE(project->Save());
+  }
+  const QByteArray whole = ReadFile(Path("whole.krb"));
+  ASSERT_GT(whole.size(), 4096);
+  int offset = 0; // the first block of resource kDamaged's chain
+  {
+    const XiResProject project = Open("whole", false, "1.0", false);
+    ASSERT_EQ(project->GetResourceCount(), kCount);
+    offset = project->GetResources().At(kDamaged).offset;
+    ASSERT_GT(offset, 0);
+  }
+  constexpr int kRecord = 12; // the first record after the block's header
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    int32_t read; //!< resources that still read whole
+  } cases[] = {
+      {"cut to the file header", whole.left(12), 0},
+      {"cut to a half", whole.left(whole.size() / 2), 0},
+      {"cut by the last byte", whole.left(whole.size() - 1), 0},
+      {"unknown record kind", QByteArray(whole).replace(offset + kRecord + 4, 1, "\x77", 1), kCount - 1},
+      {"next block past the end", QByteArray(whole).replace(offset, 4, "\xF0\xFF\xFF\x7F", 4), kCount - 1},
+      {"text longer than the chain",
+       QByteArray(whole).replace(offset + kRecord + 9 + 5, 2, "\xFF\x7F", 2), kCount - 1},
+  };
+  for (const auto& row : cases) {
+    sink->Clear();
+    WriteFile(Path("bad.krb"), row.bytes);
+    const XiResProject project = Open("bad", false, "1.0", false);
+    int32_t read = 0;
+    for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
+      XiString name;
+      bool table = false;
+      const XiResource resource = project->OpenResourceAt(index, name, table);
+      if (!resource.IsSet() || !resource->Next() || !resource->Next())
+        continue;
+      EXPECT_EQ(resource->GetString().GetText(), text(std::atoi(name.GetText() + 4))) << row.what;
+      ++read;
+    }
+    EXPECT_EQ(sink->GetCode(), 101) << row.what << ": " << sink->GetMessage().GetText();
+    EXPECT_EQ(read, row.read) << row.what;
+    EXPECT_EQ(ReadFile(Path("bad.krb")), row.bytes) << row.what;
+  }
+}
+
 TEST_F(XiResProjectFileTest, BitmapOfAnImpossibleSizeAllocatesNothing) {
   {
     const XiResProject project = Create("p.krb");
