@@ -392,7 +392,10 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   }
   if (type == -1) {
     // A focus move into a cell (and a cell button, after the move) goes through the focus code;
-    // a refused move is reported back to the list manager.
+    // a refused move is reported back to the list manager. A move from another cell goes straight
+    // to the target, never through the interface first: the record's only flag that could ask for
+    // that (scrolled) tells that the rows could not move, and a stop on the interface would send
+    // the list's leaving and entering events for a move that stays inside it.
     if (record->type == LM_CB_FOCUS || record->type == LM_CB_CELL_BTN) {
       XI_OBJ* itf = list->itf;
       const int32_t cid = list->cid;
