@@ -90,6 +90,46 @@ XinWindow* MakeBar(XI_OBJ* list, bool vertical, int32_t cid, const XinRect& rect
   return XinWindowCreate(&made, &def) ? made : nullptr;
 }
 
+bool At(const XI_OBJ* cell, int32_t row, int32_t column) {
+  return !cell->v.cell.row_outside && cell->v.cell.row == row && cell->v.cell.column == column;
+}
+
+//! The list's current cell for a character typed into the cell being edited: the interface's focus
+//! cell, which is a record of the ring. A ring record the application took since for another cell
+//! would name the wrong cell; only then is a fresh ring record set to the edited cell.
+XI_OBJ* CurrentCell(XI_OBJ* list, const LM_CALLBACK_RECORD* record) {
+  XI_LIST_DATA* data = list->v.list;
+  const XI_ITF_DATA* itf = xi_itf_data(list->itf);
+  XI_OBJ* focus = itf ? itf->focus : nullptr;
+  if (focus && focus->type == XIT_CELL && focus->parent == list && At(focus, record->row, record->column))
+    return focus;
+  XI_OBJ* current = &data->cell_ring[data->current_cell];
+  if (At(current, record->row, record->column))
+    return current;
+  XI_OBJ* cell = xi_list_cell_next(data);
+  cell->v.cell = XI_CELL_PART{record->row, record->column, 0};
+  return cell;
+}
+
+//! After a focus move into a cell the list's current ring record stands on the focus cell's row
+//! and the asked column, also when the move was refused. The focus cell's own record is left as it
+//! is: written anew, it would move the focus without its leaving and entering events.
+void KeepCurrentCell(XI_OBJ* list, int32_t column) {
+  XI_LIST_DATA* data = list->v.list;
+  const XI_ITF_DATA* itf = xi_itf_data(list->itf);
+  XI_OBJ* focus = itf ? itf->focus : nullptr;
+  XI_OBJ* current = &data->cell_ring[data->current_cell];
+  if (!focus || focus->type != XIT_CELL || focus->parent != list || focus == current)
+    return;
+  current->v.cell = XI_CELL_PART{focus->v.cell.row, column, 0};
+}
+
+//! Repaints the strip of the list's frame above an inside vertical bar.
+void InvalidateFrame(XI_OBJ* list) {
+  if (XinWindow* window = xi_get_window(list))
+    xi_invalidate(window, &list->v.list->vscroll_frame);
+}
+
 } // namespace
 
 void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
@@ -216,6 +256,8 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
     XinRect rect{};
     xi_list_vscroll_rect(list, &rect);
     data->vscroll = MakeBar(list, true, list->cid, rect);
+    if (data->vscroll_inside)
+      InvalidateFrame(list);
   }
   if (data->scroll_width && data->lm) {
     XinRect rect{};
@@ -327,8 +369,9 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
     return;
   }
   XI_OBJ* object = list;
-  if (record->type == LM_CB_DBL || record->type == LM_CB_CHAR || record->type == LM_CB_CELL_BTN ||
-      record->type == LM_CB_FOCUS) {
+  if (record->type == LM_CB_CHAR) {
+    object = CurrentCell(list, record);
+  } else if (record->type == LM_CB_DBL || record->type == LM_CB_CELL_BTN || record->type == LM_CB_FOCUS) {
     object = xi_list_cell_next(data);
     object->v.cell = XI_CELL_PART{record->row, record->column, 0};
   }
@@ -349,12 +392,21 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   }
   if (type == -1) {
     // A focus move into a cell (and a cell button, after the move) goes through the focus code;
-    // a refused move is reported back to the list manager.
+    // a refused move is reported back to the list manager. A move from another cell goes straight
+    // to the target, never through the interface first: the record's only flag that could ask for
+    // that (scrolled) tells that the rows could not move, and a stop on the interface would send
+    // the list's leaving and entering events for a move that stays inside it.
     if (record->type == LM_CB_FOCUS || record->type == LM_CB_CELL_BTN) {
       XI_OBJ* itf = list->itf;
+      const int32_t cid = list->cid;
       const int16_t moved = xi_focus_move(object, 1, 0, 0, record->move_code);
       record->v.plain.refused = moved ? 0 : 1;
-      if (!moved || record->type == LM_CB_FOCUS || !xi_itf_is_registered(itf))
+      if (!xi_itf_is_registered(itf))
+        return;
+      // A handler of the focus events may have deleted the list.
+      if (xi_get_obj(itf, cid) == list)
+        KeepCurrentCell(list, record->column);
+      if (!moved || record->type == LM_CB_FOCUS)
         return;
     }
     XI_EVENT pressed = xi_event_make(XIE_BUTTON, object);
@@ -389,7 +441,7 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
 // The bar rectangles are computed afresh on every call rather than cached: the list's edges move
 // with its columns, its size and its fixed columns, and a cached rectangle would go stale.
 void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect) {
-  const XI_LIST_DATA* data = list->v.list;
+  XI_LIST_DATA* data = list->v.list;
   const LM_RECORD* lm = data->lm;
   *rect = XinRect{};
   if (!lm)
@@ -401,7 +453,13 @@ void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect) {
                             ? bar.right - bar.left
                             : int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH));
   const int32_t left = reference + int32_t(xi_get_pref(16));
-  const int32_t top = data->vscroll_inside ? lm->heading_bottom : lm->top + 2;
+  int32_t top = lm->top + 2;
+  if (data->vscroll_inside) {
+    // The frame's strip beside the headings, from one pixel below the list's top down to the heading
+    // line, is repainted whenever the bar moves; the bar starts where the strip ends.
+    data->vscroll_frame = XinRect{lm->top + 1, left, lm->heading_bottom - 1, left + width};
+    top = data->vscroll_frame.bottom;
+  }
   *rect = XinRect{top, left, lm->bottom - 1, left + width};
 }
 
@@ -428,12 +486,20 @@ void xi_list_vscroll_place(XI_OBJ* list) {
   XI_LIST_DATA* data = list->v.list;
   if (!data->vscroll)
     return;
+  const XinRect before = data->vscroll_frame;
   XinRect rect{};
   xi_list_vscroll_rect(list, &rect);
   if (rect.bottom <= rect.top || rect.right <= rect.left)
     return;
-  xi_itf_to_window_rect(xi_get_window(list), &rect);
+  XinWindow* window = xi_get_window(list);
+  // The strip is painted by the list: where the bar leaves it and where it now stands.
+  const bool frame = window && data->vscroll_inside && xi_obj_visible(list);
+  if (frame)
+    xi_invalidate(window, &before);
+  xi_itf_to_window_rect(window, &rect);
   XinWindowRectSet(data->vscroll, &rect);
+  if (frame)
+    xi_invalidate(window, &data->vscroll_frame);
 }
 
 void xi_list_hscroll_place(XI_OBJ* list) {

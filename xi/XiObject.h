@@ -190,7 +190,8 @@ struct XI_LIST_DATA {
   XinWindow* hscroll;
   int32_t initial_record;
   int16_t scrolled_to_start;
-  int16_t vscroll_inside;
+  int16_t vscroll_inside;   //!< the vertical bar stands inside the list's frame, below the headings
+  XinRect vscroll_frame;    //!< the strip of the frame above an inside bar, beside the headings
   int16_t scroll_width;     //!< width of the scrolling columns; 0 without horizontal scrolling
   struct LM_RECORD* lm;
   XI_OBJ* cell_ring;        //!< six cell records, a block under the data

@@ -280,6 +280,8 @@ private:
   void UnlinkTreeSettings(XiResVariableContextImp& scope);
   //! Extends the snapshot to the variable list and copies every value into it.
   void TakeSnapshot();
+  //! The current field's value and value object become the ones its changed mark is seen against.
+  void ClearCurrentFieldMark();
 
   std::vector<std::unique_ptr<XiBrContextRow>> rows_;
   std::vector<std::unique_ptr<XiBrContextRow>> views_;
@@ -291,10 +293,14 @@ private:
   XiTypedArray<XiResVariable> snapshot_{10};
   std::vector<XiDbRow> snapshotRows_; //!< per snapshot position: the row of a row variable, else empty
   uint8_t forceChange_ = 0;
+  // A field's changed mark: set when its variable holds another value object than when the mark was
+  // last cleared (a new value was made for it), or when that value differs from a copy taken then.
   XiResVariable currentField_;
-  XiValue currentFieldValue_;   //!< the current field's value when it was last reported
+  XiValue currentFieldValue_;   //!< a copy of the current field's value when its mark was last cleared
+  XiValue currentFieldObject_;  //!< the value object the current field held then
   XiResVariable previousField_;
   XiValue previousFieldValue_;
+  XiValue previousFieldObject_;
   uint8_t deferringResolution_ = 0; //!< meaningful in the outermost browser context
   std::vector<std::unique_ptr<XiBrDatabaseDefinition>> definitions_;
   XiBrDatabaseDefinition* contextDefinition_ = nullptr;

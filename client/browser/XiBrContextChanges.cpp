@@ -28,6 +28,16 @@ XiResVariableContext MembersOf(const XiValue& value) {
   return object ? object->GetMembers() : XiResVariableContext();
 }
 
+//! Whether a field's changed mark is set. Values are changed in place here (a variable's SetValue
+//! copies into its own value object), so a mark set only when a value object is made would miss
+//! every edit: an edit in place sets the mark as well, seen against the copy.
+bool Marked(const XiResVariable& field, const XiValue& copy, const XiValue& object) {
+  if (!field || !copy)
+    return false;
+  const XiValue now = field->GetValue();
+  return now.Get() != object.Get() || Differ(now, copy);
+}
+
 void RequestRefresh() {
   if (XiBrApplication* application = XiBrApplication::Instance())
     application->RequestRefresh();
@@ -39,9 +49,15 @@ void XiBrContextImp::SetEditField(const XiResVariable& variable) {
   if (!previousField_) {
     previousField_ = currentField_;
     previousFieldValue_ = currentFieldValue_;
+    previousFieldObject_ = currentFieldObject_;
   }
   currentField_ = variable;
-  currentFieldValue_ = variable ? XiValue::InitCopy(*variable->GetValue()) : XiValue();
+  ClearCurrentFieldMark();
+}
+
+void XiBrContextImp::ClearCurrentFieldMark() {
+  currentFieldObject_ = currentField_ ? currentField_->GetValue() : XiValue();
+  currentFieldValue_ = currentFieldObject_ ? XiValue::InitCopy(*currentFieldObject_) : XiValue();
 }
 
 bool XiBrContextImp::CollectChanges(XiVariableList& changed) {
@@ -65,17 +81,17 @@ bool XiBrContextImp::CollectChanges(XiVariableList& changed) {
         changed.Append(column.GetVariable());
     }
   }
-  if (currentField_ && currentFieldValue_ && Differ(currentField_->GetValue(), currentFieldValue_)) {
+  if (Marked(currentField_, currentFieldValue_, currentFieldObject_)) {
     if (!changed.Contains(currentField_.Get()))
       changed.Append(XiVariable(currentField_.Get()));
-    currentFieldValue_ = XiValue::InitCopy(*currentField_->GetValue());
+    ClearCurrentFieldMark();
   }
   if (previousField_) {
-    if (previousFieldValue_ && Differ(previousField_->GetValue(), previousFieldValue_) &&
-        !changed.Contains(previousField_.Get()))
+    if (Marked(previousField_, previousFieldValue_, previousFieldObject_) && !changed.Contains(previousField_.Get()))
       changed.Append(XiVariable(previousField_.Get()));
     previousField_.Clear();
     previousFieldValue_.Clear();
+    previousFieldObject_.Clear();
   }
   if (changed.Count() > before) {
     TakeSnapshot();

@@ -137,6 +137,31 @@ TEST_F(XiListCreateTest, TheBarsFollowTheScrollWidthOfAResizedList) {
   EXPECT_EQ(bar.left, expected.left) << "the vertical bar moves with the list's right edge";
 }
 
+TEST_F(XiListCreateTest, AnInsideBarStartsWhereTheFrameStripBesideTheHeadingsEnds) {
+  XI_OBJ* list = MakeList({0, 0, {60, 50}, [](XI_LIST_DEF* def) {
+                             def->vertical_scroll_bar = 1;
+                             def->vscroll_inside = 1;
+                           }});
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->v.list->vscroll, nullptr);
+  const LM_RECORD* lm = list->v.list->lm;
+  XinRect rect{};
+  xi_list_vscroll_rect(list, &rect);
+  const XinRect& strip = list->v.list->vscroll_frame;
+  EXPECT_EQ(strip.top, lm->top + 1);
+  EXPECT_EQ(strip.bottom, lm->heading_bottom - 1);
+  EXPECT_EQ(strip.left, rect.left);
+  EXPECT_EQ(strip.right, rect.right);
+  EXPECT_EQ(rect.top, lm->heading_bottom - 1);
+  EXPECT_EQ(rect.bottom, lm->bottom - 1);
+  XinRect bar{};
+  ASSERT_TRUE(XinWindowOuterRectGet(list->v.list->vscroll, &bar));
+  EXPECT_EQ(bar.bottom - bar.top, rect.bottom - rect.top) << "the native bar is as high as its rectangle";
+  ASSERT_NE(AddColumn(list, 40, 70), nullptr);
+  EXPECT_EQ(list->v.list->vscroll_frame.left, lm->right - 1 + int32_t(xi_get_pref(16)))
+      << "the strip moves with the bar beside the wider list";
+}
+
 // The definition's first visible column is shown first once the list is made; 0 leaves the
 // first scrolling column there.
 struct FirstVisibleCase {

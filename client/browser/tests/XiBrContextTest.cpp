@@ -418,6 +418,37 @@ TEST_F(XiBrContextTest, AWindowVariableAssignedByAScriptIsReported) {
   EXPECT_EQ(changed.At(0).Get(), total);
 }
 
+// A field that was given a new value object since it became the edited field is reported, also
+// when the new value equals the old one; the previous field likewise, once.
+TEST_F(XiBrContextTest, AnEditedFieldGivenANewValueIsReportedEvenWhenEqual) {
+  struct Case {
+    const char* name;
+    bool previous;   //!< another field became the edited one after it
+    bool replaced;   //!< the field's value object is replaced by an equal one
+  };
+  const Case cases[] = {
+      {"TheCurrentFieldReplaced", false, true},
+      {"ThePreviousFieldReplaced", true, true},
+      {"NothingReplaced", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->SetEditField(XiResVariable());
+    XiVariableList first;
+    (void)window->CollectChanges(first);
+    const XiResVariable field(new actiontest::TestVariable("edited", TypeOfCode(XiTypeCode::LongInt)));
+    field->SetValue(XiValue::InitFromLong(5));
+    window->SetEditField(field);
+    if (c.previous)
+      window->SetEditField(XiResVariable(new actiontest::TestVariable("next", TypeOfCode(XiTypeCode::LongInt))));
+    if (c.replaced)
+      field->SetValueHandle(XiValue::InitCopy(*field->GetValue()));
+    XiVariableList changed;
+    EXPECT_EQ(window->CollectChanges(changed), c.replaced);
+    EXPECT_EQ(changed.Contains(field.Get()), c.replaced);
+  }
+}
+
 TEST_F(XiBrContextTest, AVariableAddedAfterTheSnapshotIsReportedOnce) {
   XiVariableList first;
   (void)window->CollectChanges(first);

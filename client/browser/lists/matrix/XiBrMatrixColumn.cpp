@@ -155,7 +155,9 @@ XiDbColumn XiBrMatrixColumnImp::GetFieldColumn(const XiBrListRow& row) const {
   const XiDbArrayPosition& position = GetFieldPosition();
   if (!list || !position || !keyRow_ || !list->GetCellsRowGroup())
     return XiDbColumn();
-  // The cell being edited shows the edited record.
+  // The cell being edited shows the edited record. The cell is known by the list's edited-cell mark,
+  // not by the interface's focus control: the control becomes the focus only after its focus-enter,
+  // and that focus-enter names the field typing goes into, which must already be the edited record's.
   if (list->IsEditedCell(list->RowNumberOfRecord(&row), *this))
     return list->GetCellsEditRows()->GetColumn(*position);
   const XiDbRow main = row.position ? row.position->GetMainRow() : XiDbRow();
