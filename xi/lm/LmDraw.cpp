@@ -645,7 +645,7 @@ void lm_heading_draw(LM_RECORD* lm) {
     if (Hidden(lm, i))
       continue;
     const LM_COLUMN_RECORD* column = lm->columns[i];
-    const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
+    const bool enabled = (column->attrib & 0x01) != 0;
     // A scrolling column cut at the visible right is drawn up to it, without its separator: the
     // list's frame stands there, and nothing is drawn beyond it.
     const int32_t full = ColumnLeft(lm, column) + column->width;
@@ -742,7 +742,7 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
     return;
   }
   const int32_t columnAttrib = lm->columns[column]->attrib;
-  const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
+  const bool enabled = (lm->attrib & 0x01) && (columnAttrib & 0x01);
   const bool selected = lm_cell_selected(lm, row, column); // its row's, its column's or its own bit
   auto first = [](std::initializer_list<int32_t> colours) {
     int32_t chosen = 0;

@@ -118,6 +118,29 @@ TEST_F(LmCellDrawTest, AWrappingCellBreaksALongTextAtItsColumnWidth) {
   EXPECT_EQ(cell->WrappedLines(lm, 5 * word), 1);
 }
 
+// A cell of an enabled list is drawn enabled only when its column has the enabled bit: a column of
+// no attributes, or only visible, gives its cells colour 3 on colour 4.
+TEST_F(LmCellDrawTest, OnlyAColumnWithItsEnabledBitHasEnabledCells) {
+  struct {
+    int32_t attrib;
+    bool enabled;
+  } const cases[] = {{0, false}, {0x40, false}, {0x01, true}, {0x41, true}};
+  for (const auto& c : cases) {
+    Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE, c.attrib, XI_ATR_FOCUSABLE});
+    LM_RECORD* lm = Lm();
+    lm->colors[0] = 0x010101;
+    lm->colors[1] = 0x020202;
+    lm->colors[2] = 0x030303;
+    lm->colors[3] = 0x040404;
+    int32_t fore = 0, back = 0;
+    lm_cell_colors(lm, 1, 1, &fore, &back);
+    EXPECT_EQ(fore, c.enabled ? 0x010101 : 0x030303) << "attributes " << c.attrib;
+    EXPECT_EQ(back, c.enabled ? 0x020202 : 0x040404) << "attributes " << c.attrib;
+    xi_delete(itf_);
+    XiTestHost::Pump();
+  }
+}
+
 TEST_F(LmCellDrawTest, AWrappingCellShowsItsSecondLineBelowItsFirst) {
   xi_set_pref(34, 3);
   WrapSecondColumn();
