@@ -141,6 +141,30 @@ TEST_F(LmCellDrawTest, OnlyAColumnWithItsEnabledBitHasEnabledCells) {
   }
 }
 
+// In a selected row the focus cell, edited, stands on colour 2 (its unselected back) while the row's
+// other cells show the selection's colour 1; its editor takes the same colours.
+TEST_F(LmCellDrawTest, TheEditedCellOfASelectedRowStandsOnItsUnselectedBack) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm->colors[0], lm->colors[1]);
+  FocusCell(2, 1);
+  ASSERT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  XiIntRowImp* row = lm->rows->RowAt(2);
+  row->SetAttrib(row->attrib | 0x1000, lm);
+  const QImage shown = Shown();
+  const uint32_t selected = uint32_t(lm->colors[0]) & 0xFFFFFF, unselected = uint32_t(lm->colors[1]) & 0xFFFFFF;
+  for (const int32_t column : {0, 1, 2}) {
+    const XinRect cell = CellRect(2, column);
+    const int32_t v = (cell.top + cell.bottom) / 2;
+    const uint32_t expected = column == 1 ? unselected : selected;
+    for (const int32_t h : {cell.left + 1, cell.right - 3})
+      EXPECT_EQ(shown.pixel(h, v) & 0xFFFFFF, expected) << "column " << column << " at " << h - cell.left;
+  }
+  const XI_TEXT* editor = lm_focus_editor(lm);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(uint32_t(editor->back_color) & 0xFFFFFF, unselected);
+}
+
 TEST_F(LmCellDrawTest, AWrappingCellShowsItsSecondLineBelowItsFirst) {
   xi_set_pref(34, 3);
   WrapSecondColumn();
