@@ -38,12 +38,10 @@ void lm_recalc_metrics(LM_RECORD* lm, int32_t char_width) {
       XinWindowFontMap(lm->window, native);
     XinFontMetricsGet(native, &lm->leading, &lm->ascent, &lm->descent);
   }
-  const int32_t text = lm->ascent + lm->leading + lm->descent;
-  lm->row_height = int16_t(std::max<int32_t>(text + 2, lm->min_row_height));
-  lm->row_pitch = int16_t(lm->row_height + 1);
-  lm->heading_top = int16_t(lm->top);
-  lm->heading_bottom = int16_t(std::max<int32_t>(lm->top + text + 5, lm->top + 4 + lm->min_heading_height));
-  lm->rows_top = int16_t(lm->no_heading ? lm->top + 2 : lm->heading_bottom + 2);
+  // The rows and the heading take the measures the list was created with (and that its definition
+  // predicts), not 2 pixels less a row and a heading 4 more: measured again in the same font, a
+  // list keeps its rows and its height.
+  lm_row_metrics(lm);
   if (char_width > 0 && lm->char_width > 0 && char_width != lm->char_width)
     for (int16_t i = 0; i < lm->nbr_columns; ++i)
       lm->columns[i]->width = int16_t(lm->columns[i]->width * char_width / lm->char_width);

@@ -508,6 +508,10 @@ std::optional<CellPaint> PrepareCell(LM_RECORD* lm, int32_t index, int32_t c) {
   lm_cell_colors(lm, index, c, &paint.fore, &paint.back);
   paint.selected = lm_cell_selected(lm, index, c);
   paint.focus = lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3;
+  // The focus cell of a list holding the focus stands on its own back colour or colour 2, selected
+  // or not, as its editor does; a text drawn here takes the matching colour, not the inverse one.
+  if (paint.focus || (lm_has_focus(lm) && lm_is_focus_cell(lm, index, c, false)))
+    lm_focus_cell_colors(lm, index, c, &paint.fore, &paint.back);
   return paint;
 }
 
@@ -564,7 +568,9 @@ void DrawCellBitmaps(LM_RECORD* lm, std::vector<CellPaint>& cells) {
 }
 
 //! The cells' texts: the focus cell's through its editor; a cell whose bitmap stands in place of
-//! its text and a whole-cell button show none here.
+//! its text and a whole-cell button show none here. They go in one pass in row order, each with its
+//! own font and colour, not in passes grouped by colour and font: the pixels are the same, and the
+//! text drawing here maps the font and sets the colour for every text it draws anyway.
 void DrawCellTexts(LM_RECORD* lm, const std::vector<CellPaint>& cells) {
   const int32_t margin = int32_t(xi_get_pref(15));
   const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
@@ -645,7 +651,7 @@ void lm_heading_draw(LM_RECORD* lm) {
     if (Hidden(lm, i))
       continue;
     const LM_COLUMN_RECORD* column = lm->columns[i];
-    const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
+    const bool enabled = (column->attrib & 0x01) != 0;
     // A scrolling column cut at the visible right is drawn up to it, without its separator: the
     // list's frame stands there, and nothing is drawn beyond it.
     const int32_t full = ColumnLeft(lm, column) + column->width;
@@ -733,7 +739,10 @@ void lm_draw_cells(LM_RECORD* lm, int32_t from, int32_t to, int32_t first_column
   lm_draw_drop_line(lm, from, to); // the mark of rows dragged over the list, between two rows
 }
 
-void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {
+namespace {
+
+//! The colours of a cell; the focus cell takes those of an unselected cell of an enabled column.
+void CellColors(LM_RECORD* lm, int32_t row, int32_t column, bool focus, int32_t* fore, int32_t* back) {
   const XiIntRowImp* held = lm->rows->RowAt(row);
   const XiIntCellImp* cell = lm->rows->CellAt(row, column);
   if (!held || !cell || column < 0 || column >= lm->nbr_columns) {
@@ -742,8 +751,8 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
     return;
   }
   const int32_t columnAttrib = lm->columns[column]->attrib;
-  const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
-  const bool selected = lm_cell_selected(lm, row, column); // its row's, its column's or its own bit
+  const bool enabled = focus || ((lm->attrib & 0x01) && (columnAttrib & 0x01));
+  const bool selected = !focus && lm_cell_selected(lm, row, column); // its row's, its column's or its own bit
   auto first = [](std::initializer_list<int32_t> colours) {
     int32_t chosen = 0;
     for (int32_t colour : colours)
@@ -776,6 +785,16 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
     *back = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
   if (*fore == int32_t(0x80000000u))
     *fore = 0;
+}
+
+} // namespace
+
+void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {
+  CellColors(lm, row, column, false, fore, back);
+}
+
+void lm_focus_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {
+  CellColors(lm, row, column, true, fore, back);
 }
 
 void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {

@@ -24,6 +24,9 @@ void lm_draw_cells(LM_RECORD* lm, int32_t first, int32_t last, int32_t first_col
 void lm_heading_draw(LM_RECORD* lm);
 //! The colours a cell is drawn in: its own, its row's, the list's, in inverse video when selected.
 void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back);
+//! The colours of the focus cell: those of an unselected cell of an enabled column, whatever its
+//! selection.
+void lm_focus_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back);
 //! The side of a cell's side button: a square of the row pitch, 2 pixels less when the list frames
 //! its focus row (its buttons then lose 2 pixels at top and bottom).
 int32_t lm_cell_button_width(const LM_RECORD* lm);

@@ -98,9 +98,10 @@ XinWindow* VerticalBar(LM_RECORD* lm) {
   return list && list->type == XIT_LIST && list->v.list ? list->v.list->vscroll : nullptr;
 }
 
-//! The list's own colours for a cell: the edit colours (the fifth and sixth) where set.
+//! The focus cell's colours, those of an unselected cell whatever its selection: the edit colours
+//! (the fifth and sixth) where set.
 void EditColors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {
-  lm_cell_colors(lm, row, column, fore, back);
+  lm_focus_cell_colors(lm, row, column, fore, back);
   if (lm->colors[4])
     *fore = lm->colors[4];
   if (lm->colors[5])
@@ -663,7 +664,8 @@ void lm_focus_paint(LM_RECORD* lm) {
   XI_TEXT* editor = lm_focus_editor(lm);
   if (!editor || !editor->active || !FocusCell(lm, &row, &column, &flag) || !ColumnShows(lm, column))
     return;
-  // The editor follows its cell's place and colours (a layout change or a selection since it began).
+  // The editor follows its cell's place and colours (a layout change or a new cell colour since it
+  // began).
   if (XiIntCellImp* cell = lm->rows->CellAt(row, column))
     PlaceEditor(lm, editor, row, column, cell);
   txt_paint(editor, 0, 0, 1);

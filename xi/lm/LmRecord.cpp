@@ -18,12 +18,7 @@
 namespace {
 
 void Geometry(LM_RECORD* lm, const LM_SETUP* setup) {
-  const int32_t text = lm->ascent + lm->leading + lm->descent;
-  lm->row_height = int16_t(std::max<int32_t>(text + 4, lm->min_row_height));
-  lm->row_pitch = int16_t(lm->row_height + 1);
-  lm->heading_top = int16_t(lm->top);
-  lm->heading_bottom = int16_t(std::max<int32_t>(lm->top + text + 5, lm->top + lm->min_heading_height));
-  lm->rows_top = int16_t(lm->no_heading ? lm->top + 2 : lm->heading_bottom + 2);
+  lm_row_metrics(lm);
   lm->fitting_rows = setup->max_rows;
   if (lm->fitting_rows == 0)
     lm->fitting_rows = (setup->height - (lm->rows_top - lm->top) - 2) / lm->row_pitch;
@@ -88,6 +83,15 @@ void lm_columns_layout(LM_RECORD* lm) {
   lm->scroll_scale = total > 32000 ? 4 : 1;
   RowsArea(lm);
   lm_set_hscroll(lm);
+}
+
+void lm_row_metrics(LM_RECORD* lm) {
+  const int32_t text = lm->ascent + lm->leading + lm->descent;
+  lm->row_height = int16_t(std::max<int32_t>(text + 4, lm->min_row_height));
+  lm->row_pitch = int16_t(lm->row_height + 1);
+  lm->heading_top = int16_t(lm->top);
+  lm->heading_bottom = int16_t(std::max<int32_t>(lm->top + text + 5, lm->top + lm->min_heading_height));
+  lm->rows_top = int16_t(lm->no_heading ? lm->top + 2 : lm->heading_bottom + 2);
 }
 
 LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {

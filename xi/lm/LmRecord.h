@@ -205,6 +205,9 @@ struct LM_RECORD {
 //! A new record under the parent block (the list's data block).
 LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent);
 void lm_delete(LM_RECORD* lm);
+//! The row height and pitch, the heading band and the rows top from the font metrics and the
+//! minimum heights, as the list is created in its font and predicted before.
+void lm_row_metrics(LM_RECORD* lm);
 //! Appends a column (placed by position), widens the list and gives every held row a cell for it.
 void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup);
 //! The least height of a list that follows its rows: its minimum rows of text (at least its tallest

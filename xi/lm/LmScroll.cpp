@@ -120,6 +120,8 @@ void RedrawFocusRow(LM_RECORD* lm) {
 void lm_scroll(LM_SCROLL_ARG* arg) {
   LM_RECORD* lm = arg->lm;
   XiIntRecordWindow* window = lm->recwin;
+  // The interface keeps no drawing-in-bulk state, so the list's visibility alone decides whether
+  // the window's pixels may be moved.
   int32_t code = arg->nbr_lines;
   if (code == LM_SCROLL_FIRST && arg->percent == 100)
     code = LM_SCROLL_LAST;
@@ -272,6 +274,9 @@ void lm_set_drop_row(LM_RECORD* lm, int32_t record) {
 }
 
 void lm_clear_row_selection(LM_RECORD* lm) {
+  // A press's pending selection names its row by index, which means nothing once the rows are
+  // fetched again: its release selects no row.
+  lm_mouse_pending_clear(lm);
   lm_anchor_set(lm, 0, -1); // the anchor row is held no longer
   for (int32_t i = 0; i < lm->rows->Count(); ++i) {
     XiIntRowImp* row = lm->rows->RowAt(i);
@@ -331,7 +336,10 @@ int32_t lm_row_at(LM_RECORD* lm, XinPoint point, int32_t* row) {
   if (window->first < 0 || lm->nbr_columns == 0)
     return 0;
   const LM_COLUMN_RECORD* lastColumn = lm->columns[lm->nbr_columns - 1];
-  const int32_t x = point.h - lm->left;
+  // In list coordinates, as the hit test takes them: the scroll offset counts in the scrolling part.
+  int32_t x = point.h - lm->left;
+  if (lm->pixel_width && point.h >= lm->scrolling_left)
+    x += lm->scroll_offset;
   if (x < 0 || x >= lastColumn->x + int32_t(xi_get_pref(15)) + 4 + lastColumn->width)
     return 0;
   const int32_t y = point.v - lm->rows_area_top;

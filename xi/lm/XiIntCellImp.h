@@ -42,7 +42,9 @@ public:
   XinBitmap* bitmap = nullptr;      //!< the native bitmap the cell shows
   XI_BITMAP* bitmap_use = nullptr;  //!< a use of the XI bitmap set on the cell, whose native bitmap it shows
   XinBitmap* button_bitmap = nullptr;
-  int32_t button_kind = 0;          //!< 0 none, 1 and 2 at a side, 3 the whole cell
+  //! 0 none, 1 and 2 at a side, 3 the whole cell. Kind 3 alone makes a full-button cell: no list
+  //! or column definition carries a flag that makes every cell of a column a button.
+  int32_t button_kind = 0;
   uint8_t flag_byte = 0;
   int32_t cell_word = 0;
   uint8_t requested = 0;

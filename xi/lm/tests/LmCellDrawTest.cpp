@@ -118,6 +118,53 @@ TEST_F(LmCellDrawTest, AWrappingCellBreaksALongTextAtItsColumnWidth) {
   EXPECT_EQ(cell->WrappedLines(lm, 5 * word), 1);
 }
 
+// A cell of an enabled list is drawn enabled only when its column has the enabled bit: a column of
+// no attributes, or only visible, gives its cells colour 3 on colour 4.
+TEST_F(LmCellDrawTest, OnlyAColumnWithItsEnabledBitHasEnabledCells) {
+  struct {
+    int32_t attrib;
+    bool enabled;
+  } const cases[] = {{0, false}, {0x40, false}, {0x01, true}, {0x41, true}};
+  for (const auto& c : cases) {
+    Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE, c.attrib, XI_ATR_FOCUSABLE});
+    LM_RECORD* lm = Lm();
+    lm->colors[0] = 0x010101;
+    lm->colors[1] = 0x020202;
+    lm->colors[2] = 0x030303;
+    lm->colors[3] = 0x040404;
+    int32_t fore = 0, back = 0;
+    lm_cell_colors(lm, 1, 1, &fore, &back);
+    EXPECT_EQ(fore, c.enabled ? 0x010101 : 0x030303) << "attributes " << c.attrib;
+    EXPECT_EQ(back, c.enabled ? 0x020202 : 0x040404) << "attributes " << c.attrib;
+    xi_delete(itf_);
+    XiTestHost::Pump();
+  }
+}
+
+// In a selected row the focus cell, edited, stands on colour 2 (its unselected back) while the row's
+// other cells show the selection's colour 1; its editor takes the same colours.
+TEST_F(LmCellDrawTest, TheEditedCellOfASelectedRowStandsOnItsUnselectedBack) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm->colors[0], lm->colors[1]);
+  FocusCell(2, 1);
+  ASSERT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  XiIntRowImp* row = lm->rows->RowAt(2);
+  row->SetAttrib(row->attrib | 0x1000, lm);
+  const QImage shown = Shown();
+  const uint32_t selected = uint32_t(lm->colors[0]) & 0xFFFFFF, unselected = uint32_t(lm->colors[1]) & 0xFFFFFF;
+  for (const int32_t column : {0, 1, 2}) {
+    const XinRect cell = CellRect(2, column);
+    const int32_t v = (cell.top + cell.bottom) / 2;
+    const uint32_t expected = column == 1 ? unselected : selected;
+    for (const int32_t h : {cell.left + 1, cell.right - 3})
+      EXPECT_EQ(shown.pixel(h, v) & 0xFFFFFF, expected) << "column " << column << " at " << h - cell.left;
+  }
+  const XI_TEXT* editor = lm_focus_editor(lm);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(uint32_t(editor->back_color) & 0xFFFFFF, unselected);
+}
+
 TEST_F(LmCellDrawTest, AWrappingCellShowsItsSecondLineBelowItsFirst) {
   xi_set_pref(34, 3);
   WrapSecondColumn();

@@ -92,6 +92,28 @@ TEST_F(LmDrawTest, AHeadingOfTwoLinesIsDrawnAsACentredBlock) {
   EXPECT_EQ(At(edge + 1, middle), 0x0000FFu);
 }
 
+// A heading stands on the button face only when its column has the enabled bit: a column of no
+// attributes, or only visible, shows its heading in the disabled colours.
+TEST_F(LmDrawTest, OnlyAColumnWithItsEnabledBitHasAnEnabledHeading) {
+  constexpr int32_t kDisabledBack = 0x123456;
+  struct {
+    int32_t attrib;
+    bool enabled;
+  } const cases[] = {{0, false}, {0x40, false}, {0x01, true}, {0x41, true}};
+  const QRgb face = QRgb(xi_get_pref(XI_PREF_COLOR_CTRL)) & 0xFFFFFF;
+  for (const auto& c : cases) {
+    lm_delete(lm_);
+    Make();
+    lm_->colors[3] = kDisabledBack;
+    LM_COLUMN_SETUP column = Column(60, "A");
+    column.attrib = c.attrib;
+    lm_create_column(lm_, &column);
+    lm_paint(lm_, 0);
+    const int32_t h = lm_->left + lm_->columns[0]->x + 50, v = (lm_->top + 2 + lm_->heading_bottom) / 2;
+    EXPECT_EQ(At(h, v), c.enabled ? face : QRgb(kDisabledBack)) << "attributes " << c.attrib;
+  }
+}
+
 TEST_F(LmDrawTest, AScrollingListFillsTheSpaceRightOfItsLastColumn) {
   setup_.pixel_width = 150;
   Make();
@@ -124,7 +146,7 @@ struct HeadingCase {
   const char* name;
   int16_t layout;
   bool bitmap;          //!< a 10 x 8 bitmap, else a 32 x 32 icon
-  int32_t attrib;       //!< column attributes (0x11 enabled and right-justified)
+  int32_t attrib;       //!< column attributes (0x01 enabled, 0x11 enabled and right-justified)
   int16_t centred;      //!< the column centres its heading
   int32_t picture_h;    //!< the picture's left relative to the heading's left
   int32_t picture_v;    //!< and its top relative to the heading's top
@@ -206,15 +228,15 @@ TEST_P(LmHeadingCases, TheLayoutPlacesThePictureAndTheText) {
 }
 
 const HeadingCase kHeadings[] = {
-    {"TextOnly", 0, false, 0, 0, -1, 0, 1, 40},
+    {"TextOnly", 0, false, 0x01, 0, -1, 0, 1, 40},
     {"RightJustifiedText", 0, false, 0x11, 0, -1, 0, 70, kHeadingWidth - 1},
     {"CentredText", 0, false, 0x11, 1, -1, 0, 35, 85},
-    {"BitmapAtTheOffsetsWithoutText", 0, true, 0, 0, 50, 3, 1, 1},
-    {"BitmapAtTheOffsetsAndText", 3, true, 0, 0, 50, 3, 1, 40},
-    {"BitmapAtTheLeftEndTextAfterIt", 1, true, 0, 0, 0, 0, 10, 50},
+    {"BitmapAtTheOffsetsWithoutText", 0, true, 0x01, 0, 50, 3, 1, 1},
+    {"BitmapAtTheOffsetsAndText", 3, true, 0x01, 0, 50, 3, 1, 40},
+    {"BitmapAtTheLeftEndTextAfterIt", 1, true, 0x01, 0, 0, 0, 10, 50},
     {"BitmapAtTheRightEndTextBeforeIt", 2, true, 0x11, 0, kHeadingWidth - 10, 0, 60, kHeadingWidth - 10},
     {"IconAtTheRightEndTakes32Pixels", 2, false, 0x11, 0, kHeadingWidth - 32, 0, 40, kHeadingWidth - 32},
-    {"IconAtTheOffsets", 0, false, 0, 0, 50, 3, 1, 1},
+    {"IconAtTheOffsets", 0, false, 0x01, 0, 50, 3, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LmHeadingCases, ::testing::ValuesIn(kHeadings),

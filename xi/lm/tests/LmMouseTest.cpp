@@ -16,6 +16,7 @@
 #include "xi/lm/LmKeys.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmScroll.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -656,6 +657,27 @@ TEST_F(LmMouseTest, OptionSevenSelectsOnThePressOnlyWithoutShiftOrControl) {
     EXPECT_EQ((lm->rows->RowAt(1)->attrib & 0x1000) != 0, c.afterRelease) << name << ", released";
     XiTestHost::Pump();
   }
+}
+
+// A press on a selected row that waits for its release is forgotten with the row selection: once
+// the rows are fetched again the release selects no row.
+TEST_F(LmMouseTest, ClearingTheRowSelectionForgetsThePressWaitingForItsRelease) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->mouse.drag_to_lists = 1;
+  lm->selection_kind = 3;
+  lm->rows->RowAt(1)->attrib |= 0x1000;
+  const QPoint pressed = Cell(lm, 1, 0);
+  Send(lm, XinEventMouseDown, pressed);
+  ASSERT_EQ(lm->track.deferred_click, 1);
+  lm_clear_row_selection(lm);
+  LM_SCROLL_ARG scroll{};
+  scroll.lm = lm;
+  scroll.nbr_lines = 1; // with no row shown, from the first record again
+  lm_scroll(&scroll);
+  ASSERT_GE(lm->recwin->last, 1);
+  Send(lm, XinEventMouseUp, pressed);
+  EXPECT_EQ(lm_first_selected_row(lm), -1);
 }
 
 TEST_F(LmMouseTest, AReleaseAwayFromTheListEndsWhatThePressLeftPending) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -90,6 +91,42 @@ TEST_P(LmCreateGeometryTest, AResizeKeepsTheOneRowOfAOneRowList) {
   lm_recalc_metrics(lm_, 0); // a list that follows its rows takes the height of its fitting rows again
   if (!lm_->fixed_height) {
     EXPECT_EQ(lm_->bottom, lm_->rows_top + 1 + lm_->row_pitch * (c.one_row ? 1 : fit));
+  }
+}
+
+// Measured again in its own font, a list keeps the rows and the heading it was created with: a row
+// is the text height + 4 (or the minimum row height), the heading ends 5 below the text (or at the
+// minimum heading height), and the list's bottom stays.
+TEST(LmRecalcMetricsTest, MeasuringAgainInTheSameFontKeepsTheRowsAndTheHeading) {
+  struct Case {
+    int16_t min_row_height, min_heading_height;
+  };
+  const Case cases[] = {{0, 0}, {40, 0}, {0, 60}};
+  for (const Case& c : cases) {
+    const std::string name = "minimum row " + std::to_string(c.min_row_height) + ", heading " +
+                             std::to_string(c.min_heading_height);
+    xi_pref_defaults_restore();
+    void* parent = XiTreeAlloc(8, nullptr);
+    LM_SETUP setup{};
+    setup.top = 30;
+    setup.left = 10;
+    setup.height = 200;
+    setup.min_row_height = c.min_row_height;
+    setup.min_heading_height = c.min_heading_height;
+    LM_RECORD* lm = lm_create(nullptr, &setup, parent);
+    ASSERT_NE(lm, nullptr) << name;
+    const int32_t text = lm->ascent + lm->leading + lm->descent;
+    const int32_t row = std::max<int32_t>(text + 4, c.min_row_height);
+    const int32_t heading = std::max<int32_t>(30 + text + 5, 30 + c.min_heading_height);
+    const int32_t bottom = lm->bottom;
+    lm_recalc_metrics(lm, 0);
+    EXPECT_EQ(lm->row_height, row) << name;
+    EXPECT_EQ(lm->row_pitch, row + 1) << name;
+    EXPECT_EQ(lm->heading_bottom, heading) << name;
+    EXPECT_EQ(lm->rows_top, heading + 2) << name;
+    EXPECT_EQ(lm->bottom, bottom) << name;
+    lm_delete(lm);
+    XiTreeFree(parent);
   }
 }
 

@@ -289,6 +289,33 @@ TEST_F(LmHitRowsTest, AListScrolledSidewaysHitsTheColumnShownUnderThePoint) {
   EXPECT_EQ(row, lm->recwin->first);
 }
 
+// Scrolled sideways to its last column, a list's columns end short of their unscrolled extent:
+// the row under a point counts only up to where the last column shows now.
+TEST_F(LmHitRowsTest, TheRowUnderAPointEndsWithTheLastColumnAsScrolled) {
+  Build();
+  LM_RECORD* lm = Lm();
+  ASSERT_EQ(lm->nbr_columns, 3);
+  lm->pixel_width = int16_t(lm->columns[0]->width + lm->columns[1]->width + lm_column_spacing());
+  lm_columns_layout(lm);
+  lm_hscroll_to(lm, 2);
+  ASSERT_GT(lm->scroll_offset, 0);
+  const LM_COLUMN_RECORD* last = lm->columns[2];
+  const int32_t end = lm->left + last->x + int32_t(xi_get_pref(15)) + 4 + last->width - lm->scroll_offset;
+  ASSERT_GT(end, lm->scrolling_left);
+  const XiIntRowImp* first = lm->rows->RowAt(lm->recwin->first);
+  const int32_t v = lm->rows_area_top + first->top + 2;
+  struct {
+    int32_t h, found;
+  } const points[] = {{end - 1, 1}, {end, 0}, {end + 20, 0}};
+  for (const auto& point : points) {
+    int32_t row = -5;
+    EXPECT_EQ(lm_row_at(lm, XinPoint{v, point.h}, &row), point.found) << "h " << point.h - end << " from the end";
+    if (point.found) {
+      EXPECT_EQ(row, lm->recwin->first);
+    }
+  }
+}
+
 class LmInsertRowTest : public lmtest::ListFixture {};
 
 // A record that sorts just before the first shown row of a full list gets no row: the insertion
