@@ -6,6 +6,8 @@
 #include "database/optimizer/XiDbOptRule.h"
 #include "database/optimizer/XiDbOptTasks.h"
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
 XI_DEFINE_IDENTITY(XiDbOptGroupImp)
 XI_DEFINE_IDENTITY(XiDbOptTaskImp)
@@ -25,6 +27,11 @@ bool g_closing = false;
 
 bool IsLogicalOrItem(const XiDbOptOpImp& op) {
   return op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) || op.IsKindOf(XiDbOptItemOpImp::StaticClassId());
+}
+
+bool IsConjunction(const XiDbOptOpImp& op) {
+  return op.IsKindOf(XiDbOptComparisonOpImp::StaticClassId()) &&
+         static_cast<const XiDbOptComparisonOpImp&>(op).GetOpCode() == ExprOperatorIndex(XiExprOperator::And);
 }
 
 XiDbOptLogicalPropList InputProps(const XiDbOptGroupList& inputs) {
@@ -232,8 +239,14 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   if (!XiDbOptMultiExprImp::CollectInputs(*this, node, found, count, hash))
     return XiDbOptMultiExpr();
   const std::span<XiDbOptGroupImp* const> groups(found, size_t(count));
+  std::vector<int32_t> conjuncts = ConjunctsOf(*node.GetOp(), groups);
   if (IsLogicalOrItem(*node.GetOp())) {
-    const XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
+    XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
+    if (!duplicate && !conjuncts.empty()) {
+      const auto same = conjunctions_.find(conjuncts);
+      if (same != conjunctions_.end())
+        duplicate = same->second->GetFirstLogicalExpr();
+    }
     if (duplicate) {
       XiDbOptGroupImp* older = duplicate->GetGroupPointer();
       if (!group) {
@@ -260,11 +273,31 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   if (!group) {
     group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
     groups_.Append(group);
+    if (!conjuncts.empty()) {
+      conjunctions_.emplace(conjuncts, group.Get());
+      group->SetConjuncts(std::move(conjuncts));
+    }
   } else {
     group->AddExpr(expression);
   }
   AddToHashTable(*expression);
   return expression;
+}
+
+std::vector<int32_t> XiDbOptSearchSpaceImp::ConjunctsOf(const XiDbOptOpImp& op,
+                                                        std::span<XiDbOptGroupImp* const> inputs) {
+  std::vector<int32_t> conjuncts;
+  if (!IsConjunction(op) || inputs.size() != 2)
+    return conjuncts;
+  for (const XiDbOptGroupImp* input : inputs) {
+    const std::vector<int32_t>& below = input->GetConjuncts();
+    if (below.empty())
+      conjuncts.push_back(input->GetGroupId());
+    else
+      conjuncts.insert(conjuncts.end(), below.begin(), below.end());
+  }
+  std::sort(conjuncts.begin(), conjuncts.end());
+  return conjuncts;
 }
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptMultiExprImp& expression) const {

@@ -17,6 +17,14 @@
 // whenever it would hold more than one expression per two buckets. Logical
 // and item expressions are looked up before they are added; physical ones
 // never are, so two equal physical expressions may sit in one group.
+//
+// A conjunction is one predicate whatever the order and grouping of its
+// conjuncts: an AND whose conjuncts (the predicate groups below its ANDs,
+// counted with repeats) are those of a conjunction held already is a
+// duplicate of it, the way an equal expression is. The select rules would
+// otherwise make a predicate group, and a select over it, for every order
+// and grouping of the same conjuncts; all of them filter the same rows at
+// the same estimated cost.
 #pragma once
 
 #include "core/XiArray.h"
@@ -28,6 +36,7 @@
 #include "database/optimizer/XiDbOptProps.h"
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -159,6 +168,11 @@ public:
   bool IsOptimized() const { return optimized_ != 0; }
   void SetOptimized(bool flag) { optimized_ = flag ? 1 : 0; }
 
+  //! The ids of the predicate groups a conjunction's ANDs join, ascending,
+  //! with repeats; empty for any group that is not a conjunction.
+  const std::vector<int32_t>& GetConjuncts() const { return conjuncts_; }
+  void SetConjuncts(std::vector<int32_t>&& conjuncts) { conjuncts_ = std::move(conjuncts); }
+
 private:
   //! The index of the winner for the property; -1 when none.
   int32_t FindWinner(const XiDbOptPhysicalPropImp& required) const;
@@ -173,6 +187,7 @@ private:
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
   int32_t groupId_;
+  std::vector<int32_t> conjuncts_;
 };
 
 //! One step of the search, for one context; the task stack runs it once
@@ -259,6 +274,12 @@ public:
 private:
   //! Moves every chain into a table of twice the buckets.
   void DoubleBuckets();
+  //! The conjuncts of an AND over the input groups, ascending with repeats;
+  //! empty when the operator is not an AND.
+  static std::vector<int32_t> ConjunctsOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs);
+
+  //! Every conjunction group by its conjuncts.
+  std::map<std::vector<int32_t>, XiDbOptGroupImp*> conjunctions_;
 
   XiDbOptGroup rootGroup_;
   XiTypedArray<XiDbOptGroup> groups_{10}; //!< in creation order, ascending ids

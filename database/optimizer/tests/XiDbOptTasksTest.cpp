@@ -249,8 +249,8 @@ TEST_F(Tasks, ExploringEndsWithTheGroupExplored) {
   EXPECT_TRUE(root->IsExploring());
   EXPECT_TRUE(root->IsExplored());
   // The split and its commuted form: Select(Select(G, a), b) and Select(Select(G, b), a).
-  // The split, its commuted form, and that one combined again: Select(G, And(b, a)).
-  EXPECT_EQ(root->LogicalExprCount(), 4);
+  // That one combined again, Select(G, And(b, a)), is the first: a conjunction in another order.
+  EXPECT_EQ(root->LogicalExprCount(), 3);
   EXPECT_EQ(root->PhysicalExprCount(), 0); // nothing implemented while exploring
   EXPECT_TRUE(root->LogicalExprAt(1)->GetRuleMask() & (1u << 15)); // a split select is never recombined
 }
