@@ -239,12 +239,15 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   if (!XiDbOptMultiExprImp::CollectInputs(*this, node, found, count, hash))
     return XiDbOptMultiExpr();
   const std::span<XiDbOptGroupImp* const> groups(found, size_t(count));
-  std::vector<int32_t> conjuncts = ConjunctsOf(*node.GetOp(), groups);
+  // Most of what the rules offer is a duplicate: the key is built only past
+  // the exact test, into a buffer the search space keeps.
+  std::vector<int32_t>& key = keyBuffer_;
+  key.clear();
   if (IsLogicalOrItem(*node.GetOp())) {
     XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
-    if (!duplicate && !conjuncts.empty()) {
-      const auto same = conjunctions_.find(conjuncts);
-      if (same != conjunctions_.end())
+    if (!duplicate && !group && FilterKeyOf(*node.GetOp(), groups, key)) {
+      const auto same = filters_.find(key);
+      if (same != filters_.end())
         duplicate = same->second->GetFirstLogicalExpr();
     }
     if (duplicate) {
@@ -273,9 +276,9 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   if (!group) {
     group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
     groups_.Append(group);
-    if (!conjuncts.empty()) {
-      conjunctions_.emplace(conjuncts, group.Get());
-      group->SetConjuncts(std::move(conjuncts));
+    if (!key.empty()) {
+      filters_.emplace(key, group.Get());
+      group->SetFilterKey(std::vector<int32_t>(key));
     }
   } else {
     group->AddExpr(expression);
@@ -284,20 +287,31 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   return expression;
 }
 
-std::vector<int32_t> XiDbOptSearchSpaceImp::ConjunctsOf(const XiDbOptOpImp& op,
-                                                        std::span<XiDbOptGroupImp* const> inputs) {
-  std::vector<int32_t> conjuncts;
-  if (!IsConjunction(op) || inputs.size() != 2)
-    return conjuncts;
-  for (const XiDbOptGroupImp* input : inputs) {
-    const std::vector<int32_t>& below = input->GetConjuncts();
-    if (below.empty())
-      conjuncts.push_back(input->GetGroupId());
+bool XiDbOptSearchSpaceImp::FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                                        std::vector<int32_t>& key) {
+  key.clear();
+  if (inputs.size() != 2)
+    return false;
+  const bool select = op.IsKindOf(XiDbOptSelectOpImp::StaticClassId());
+  if (!select && !IsConjunction(op))
+    return false;
+  // A select's input that is a select itself gives its own input and conjuncts.
+  const std::vector<int32_t>& below = inputs[0]->GetFilterKey();
+  if (!select)
+    key.push_back(0);
+  else if (below.empty() || below.front() == 0)
+    key.push_back(inputs[0]->GetGroupId());
+  else
+    key = below;
+  for (size_t index = select ? 1 : 0; index < inputs.size(); ++index) {
+    const std::vector<int32_t>& conjuncts = inputs[index]->GetFilterKey();
+    if (conjuncts.empty() || conjuncts.front() != 0)
+      key.push_back(inputs[index]->GetGroupId());
     else
-      conjuncts.insert(conjuncts.end(), below.begin(), below.end());
+      key.insert(key.end(), conjuncts.begin() + 1, conjuncts.end());
   }
-  std::sort(conjuncts.begin(), conjuncts.end());
-  return conjuncts;
+  std::sort(key.begin() + 1, key.end());
+  return true;
 }
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptMultiExprImp& expression) const {

@@ -19,12 +19,14 @@
 // never are, so two equal physical expressions may sit in one group.
 //
 // A conjunction is one predicate whatever the order and grouping of its
-// conjuncts: an AND whose conjuncts (the predicate groups below its ANDs,
-// counted with repeats) are those of a conjunction held already is a
-// duplicate of it, the way an equal expression is. The select rules would
-// otherwise make a predicate group, and a select over it, for every order
-// and grouping of the same conjuncts; all of them filter the same rows at
-// the same estimated cost.
+// conjuncts, and a stack of selects over one input is one filter of all
+// their conjuncts: an AND whose conjuncts (the predicate groups below its
+// ANDs, counted with repeats) are those of a conjunction held already, or a
+// select over the same input below its selects with the same conjuncts, is
+// a duplicate of it, the way an equal expression is. The select rules would
+// otherwise make a group for every order and grouping of the same
+// conjuncts, and search each; they filter the same rows at the same
+// estimated cost, and the rules reach every order and grouping from any one.
 #pragma once
 
 #include "core/XiArray.h"
@@ -168,10 +170,12 @@ public:
   bool IsOptimized() const { return optimized_ != 0; }
   void SetOptimized(bool flag) { optimized_ = flag ? 1 : 0; }
 
-  //! The ids of the predicate groups a conjunction's ANDs join, ascending,
-  //! with repeats; empty for any group that is not a conjunction.
-  const std::vector<int32_t>& GetConjuncts() const { return conjuncts_; }
-  void SetConjuncts(std::vector<int32_t>&& conjuncts) { conjuncts_ = std::move(conjuncts); }
+  //! For a conjunction: 0, then the ids of the predicate groups its ANDs
+  //! join, ascending with repeats. For a select: the id of the input below
+  //! its selects, then the conjuncts of all of them alike. Empty for any
+  //! other group.
+  const std::vector<int32_t>& GetFilterKey() const { return filterKey_; }
+  void SetFilterKey(std::vector<int32_t>&& key) { filterKey_ = std::move(key); }
 
 private:
   //! The index of the winner for the property; -1 when none.
@@ -187,7 +191,7 @@ private:
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
   int32_t groupId_;
-  std::vector<int32_t> conjuncts_;
+  std::vector<int32_t> filterKey_;
 };
 
 //! One step of the search, for one context; the task stack runs it once
@@ -274,12 +278,15 @@ public:
 private:
   //! Moves every chain into a table of twice the buckets.
   void DoubleBuckets();
-  //! The conjuncts of an AND over the input groups, ascending with repeats;
-  //! empty when the operator is not an AND.
-  static std::vector<int32_t> ConjunctsOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs);
+  //! Sets the key to the filter key (XiDbOptGroupImp::GetFilterKey) of an
+  //! AND or a select over the input groups; false, the key empty, for any
+  //! other operator.
+  static bool FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                          std::vector<int32_t>& key);
 
-  //! Every conjunction group by its conjuncts.
-  std::map<std::vector<int32_t>, XiDbOptGroupImp*> conjunctions_;
+  //! Every conjunction and select group by its filter key.
+  std::map<std::vector<int32_t>, XiDbOptGroupImp*> filters_;
+  std::vector<int32_t> keyBuffer_; //!< the key CopyIn builds, kept for its storage
 
   XiDbOptGroup rootGroup_;
   XiTypedArray<XiDbOptGroup> groups_{10}; //!< in creation order, ascending ids
