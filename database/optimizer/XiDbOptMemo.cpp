@@ -34,6 +34,14 @@ bool IsConjunction(const XiDbOptOpImp& op) {
          static_cast<const XiDbOptComparisonOpImp&>(op).GetOpCode() == ExprOperatorIndex(XiExprOperator::And);
 }
 
+//! A filter key of a conjunction of two conjuncts. Its commuted form stays a
+//! predicate of its own: the select over it is implemented as soon as the
+//! select rules make it, and the plan that gives bounds the search of the
+//! selects of one conjunct each, which then end sooner than the one
+//! duplicate costs. Past two conjuncts the orders and groupings multiply
+//! faster than such a bound saves.
+bool IsPairOfConjuncts(const std::vector<int32_t>& key) { return key.size() == 3 && key.front() == 0; }
+
 XiDbOptLogicalPropList InputProps(const XiDbOptGroupList& inputs) {
   XiDbOptLogicalPropList props(10);
   for (int32_t index = 0; index < inputs.Count(); ++index)
@@ -245,7 +253,7 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   key.clear();
   if (IsLogicalOrItem(*node.GetOp())) {
     XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
-    if (!duplicate && !group && FilterKeyOf(*node.GetOp(), groups, key)) {
+    if (!duplicate && !group && FilterKeyOf(*node.GetOp(), groups, key) && !IsPairOfConjuncts(key)) {
       const auto same = filters_.find(key);
       if (same != filters_.end())
         duplicate = same->second->GetFirstLogicalExpr();

@@ -27,6 +27,7 @@
 // otherwise make a group for every order and grouping of the same
 // conjuncts, and search each; they filter the same rows at the same
 // estimated cost, and the rules reach every order and grouping from any one.
+// Only a pair of conjuncts keeps its commuted form (IsPairOfConjuncts).
 #pragma once
 
 #include "core/XiArray.h"
