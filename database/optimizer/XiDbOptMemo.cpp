@@ -164,6 +164,11 @@ bool XiDbOptMultiExprImp::ApplyToPlanIndex(XiDbOptPlanIndexImp& planIndex) const
   return static_cast<const XiDbOptItemOpImp&>(*op_).ApplyToPlanIndex(planIndex, inputs_);
 }
 
+const std::vector<int32_t>& XiDbOptGroupImp::NoFilterKey() {
+  static const std::vector<int32_t> none;
+  return none;
+}
+
 XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId) : groupId_(groupId) {
   first->SetGroup(this);
   logicalExprs_.Append(first);
@@ -285,8 +290,8 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
     group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
     groups_.Append(group);
     if (!key.empty()) {
-      filters_.emplace(key, group.Get());
-      group->SetFilterKey(std::vector<int32_t>(key));
+      // A pair's commuted form finds its key held already and shares it.
+      group->SetFilterKey(filters_.emplace(key, group.Get()).first->first);
     }
   } else {
     group->AddExpr(expression);

@@ -175,8 +175,9 @@ public:
   //! join, ascending with repeats. For a select: the id of the input below
   //! its selects, then the conjuncts of all of them alike. Empty for any
   //! other group.
-  const std::vector<int32_t>& GetFilterKey() const { return filterKey_; }
-  void SetFilterKey(std::vector<int32_t>&& key) { filterKey_ = std::move(key); }
+  const std::vector<int32_t>& GetFilterKey() const { return filterKey_ ? *filterKey_ : NoFilterKey(); }
+  //! The key is the search space's: it outlives the group.
+  void SetFilterKey(const std::vector<int32_t>& key) { filterKey_ = &key; }
 
 private:
   //! The index of the winner for the property; -1 when none.
@@ -192,7 +193,9 @@ private:
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
   int32_t groupId_;
-  std::vector<int32_t> filterKey_;
+  static const std::vector<int32_t>& NoFilterKey();
+
+  const std::vector<int32_t>* filterKey_ = nullptr; //!< a key of the search space's table, not owned
 };
 
 //! One step of the search, for one context; the task stack runs it once
