@@ -16,7 +16,8 @@
 // labels: which index each table is read through and the join order. Build
 // without sanitizers for figures worth comparing. BM_OneTableSearch plans a
 // single table under one to three conjuncts (an equality on the indexed
-// column and a range), beside SQLite preparing the same SELECT.
+// column and a range), beside SQLite preparing the same SELECT;
+// BM_OneTablePlanChoice gives its plans and their costs.
 #include "database/model/XiDbTable.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
@@ -379,6 +380,25 @@ void BM_PlanChoice(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlanChoice)->ArgsProduct({{1, 2, 3, 8}, {0, 1}})->Iterations(1);
+
+//! One table under one to three conjuncts: the plan, its cost and the tasks, beside SQLite's plan.
+void BM_OneTablePlanChoice(benchmark::State& state) {
+  const int32_t conjuncts = int32_t(state.range(0));
+  const XiDbRowGroup rowGroup = RowGroup(1);
+  const XiDbOptPhysicalProp anyOrder(new XiDbOptPhysicalPropImp());
+  std::string ours;
+  for (auto _ : state) {
+    XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
+    const XiDbOptGroup root = SearchRoot(*space, BuildOneTableQuery(conjuncts, rowGroup), anyOrder);
+    ours = PlanText(*root, anyOrder);
+    const XiDbOptWinner winner = root->GetWinner(*anyOrder);
+    state.counters["cost"] = winner ? winner->GetCost()->GetValue() : -1.0;
+    state.counters["tasks"] = double(space->GetTaskCount());
+  }
+  state.SetLabel("ours: " + ours + " | sqlite: " + SqlitePlan(OneTableSql(conjuncts)));
+}
+
+BENCHMARK(BM_OneTablePlanChoice)->DenseRange(1, 3)->Iterations(1);
 
 //! The 8-table chain under task limits: the time the search takes and the plan it then uses.
 void BM_ChainSearchLimited(benchmark::State& state) {

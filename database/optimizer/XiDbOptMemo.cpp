@@ -6,6 +6,8 @@
 #include "database/optimizer/XiDbOptRule.h"
 #include "database/optimizer/XiDbOptTasks.h"
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
 XI_DEFINE_IDENTITY(XiDbOptGroupImp)
 XI_DEFINE_IDENTITY(XiDbOptTaskImp)
@@ -26,6 +28,19 @@ bool g_closing = false;
 bool IsLogicalOrItem(const XiDbOptOpImp& op) {
   return op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) || op.IsKindOf(XiDbOptItemOpImp::StaticClassId());
 }
+
+bool IsConjunction(const XiDbOptOpImp& op) {
+  return op.IsKindOf(XiDbOptComparisonOpImp::StaticClassId()) &&
+         static_cast<const XiDbOptComparisonOpImp&>(op).GetOpCode() == ExprOperatorIndex(XiExprOperator::And);
+}
+
+//! A filter key of a conjunction of two conjuncts. Its commuted form stays a
+//! predicate of its own: the select over it is implemented as soon as the
+//! select rules make it, and the plan that gives bounds the search of the
+//! selects of one conjunct each, which then end sooner than the one
+//! duplicate costs. Past two conjuncts the orders and groupings multiply
+//! faster than such a bound saves.
+bool IsPairOfConjuncts(const std::vector<int32_t>& key) { return key.size() == 3 && key.front() == 0; }
 
 XiDbOptLogicalPropList InputProps(const XiDbOptGroupList& inputs) {
   XiDbOptLogicalPropList props(10);
@@ -149,6 +164,11 @@ bool XiDbOptMultiExprImp::ApplyToPlanIndex(XiDbOptPlanIndexImp& planIndex) const
   return static_cast<const XiDbOptItemOpImp&>(*op_).ApplyToPlanIndex(planIndex, inputs_);
 }
 
+const std::vector<int32_t>& XiDbOptGroupImp::NoFilterKey() {
+  static const std::vector<int32_t> none;
+  return none;
+}
+
 XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId) : groupId_(groupId) {
   first->SetGroup(this);
   logicalExprs_.Append(first);
@@ -232,8 +252,17 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   if (!XiDbOptMultiExprImp::CollectInputs(*this, node, found, count, hash))
     return XiDbOptMultiExpr();
   const std::span<XiDbOptGroupImp* const> groups(found, size_t(count));
+  // Most of what the rules offer is a duplicate: the key is built only past
+  // the exact test, into a buffer the search space keeps.
+  std::vector<int32_t>& key = keyBuffer_;
+  key.clear();
   if (IsLogicalOrItem(*node.GetOp())) {
-    const XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
+    XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
+    if (!duplicate && !group && FilterKeyOf(*node.GetOp(), groups, key) && !IsPairOfConjuncts(key)) {
+      const auto same = filters_.find(key);
+      if (same != filters_.end())
+        duplicate = same->second->GetFirstLogicalExpr();
+    }
     if (duplicate) {
       XiDbOptGroupImp* older = duplicate->GetGroupPointer();
       if (!group) {
@@ -260,11 +289,42 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   if (!group) {
     group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
     groups_.Append(group);
+    if (!key.empty()) {
+      // A pair's commuted form finds its key held already and shares it.
+      group->SetFilterKey(filters_.emplace(key, group.Get()).first->first);
+    }
   } else {
     group->AddExpr(expression);
   }
   AddToHashTable(*expression);
   return expression;
+}
+
+bool XiDbOptSearchSpaceImp::FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                                        std::vector<int32_t>& key) {
+  key.clear();
+  if (inputs.size() != 2)
+    return false;
+  const bool select = op.IsKindOf(XiDbOptSelectOpImp::StaticClassId());
+  if (!select && !IsConjunction(op))
+    return false;
+  // A select's input that is a select itself gives its own input and conjuncts.
+  const std::vector<int32_t>& below = inputs[0]->GetFilterKey();
+  if (!select)
+    key.push_back(0);
+  else if (below.empty() || below.front() == 0)
+    key.push_back(inputs[0]->GetGroupId());
+  else
+    key = below;
+  for (size_t index = select ? 1 : 0; index < inputs.size(); ++index) {
+    const std::vector<int32_t>& conjuncts = inputs[index]->GetFilterKey();
+    if (conjuncts.empty() || conjuncts.front() != 0)
+      key.push_back(inputs[index]->GetGroupId());
+    else
+      key.insert(key.end(), conjuncts.begin() + 1, conjuncts.end());
+  }
+  std::sort(key.begin() + 1, key.end());
+  return true;
 }
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptMultiExprImp& expression) const {

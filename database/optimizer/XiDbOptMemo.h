@@ -17,6 +17,17 @@
 // whenever it would hold more than one expression per two buckets. Logical
 // and item expressions are looked up before they are added; physical ones
 // never are, so two equal physical expressions may sit in one group.
+//
+// A conjunction is one predicate whatever the order and grouping of its
+// conjuncts, and a stack of selects over one input is one filter of all
+// their conjuncts: an AND whose conjuncts (the predicate groups below its
+// ANDs, counted with repeats) are those of a conjunction held already, or a
+// select over the same input below its selects with the same conjuncts, is
+// a duplicate of it, the way an equal expression is. The select rules would
+// otherwise make a group for every order and grouping of the same
+// conjuncts, and search each; they filter the same rows at the same
+// estimated cost, and the rules reach every order and grouping from any one.
+// Only a pair of conjuncts keeps its commuted form (IsPairOfConjuncts).
 #pragma once
 
 #include "core/XiArray.h"
@@ -28,6 +39,7 @@
 #include "database/optimizer/XiDbOptProps.h"
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -159,6 +171,14 @@ public:
   bool IsOptimized() const { return optimized_ != 0; }
   void SetOptimized(bool flag) { optimized_ = flag ? 1 : 0; }
 
+  //! For a conjunction: 0, then the ids of the predicate groups its ANDs
+  //! join, ascending with repeats. For a select: the id of the input below
+  //! its selects, then the conjuncts of all of them alike. Empty for any
+  //! other group.
+  const std::vector<int32_t>& GetFilterKey() const { return filterKey_ ? *filterKey_ : NoFilterKey(); }
+  //! The key is the search space's: it outlives the group.
+  void SetFilterKey(const std::vector<int32_t>& key) { filterKey_ = &key; }
+
 private:
   //! The index of the winner for the property; -1 when none.
   int32_t FindWinner(const XiDbOptPhysicalPropImp& required) const;
@@ -173,6 +193,9 @@ private:
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
   int32_t groupId_;
+  static const std::vector<int32_t>& NoFilterKey();
+
+  const std::vector<int32_t>* filterKey_ = nullptr; //!< a key of the search space's table, not owned
 };
 
 //! One step of the search, for one context; the task stack runs it once
@@ -259,6 +282,15 @@ public:
 private:
   //! Moves every chain into a table of twice the buckets.
   void DoubleBuckets();
+  //! Sets the key to the filter key (XiDbOptGroupImp::GetFilterKey) of an
+  //! AND or a select over the input groups; false, the key empty, for any
+  //! other operator.
+  static bool FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                          std::vector<int32_t>& key);
+
+  //! Every conjunction and select group by its filter key.
+  std::map<std::vector<int32_t>, XiDbOptGroupImp*> filters_;
+  std::vector<int32_t> keyBuffer_; //!< the key CopyIn builds, kept for its storage
 
   XiDbOptGroup rootGroup_;
   XiTypedArray<XiDbOptGroup> groups_{10}; //!< in creation order, ascending ids

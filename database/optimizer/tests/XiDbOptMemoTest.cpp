@@ -160,6 +160,69 @@ TEST_F(Memo, ADuplicateNamesTheOlderOfTwoGroups) {
   EXPECT_EQ(younger->LogicalExprCount(), 1);
 }
 
+TEST_F(Memo, AConjunctionIsOneGroupInEveryOrderAndGrouping) {
+  const auto a = [] { return Compare(XiExprOperator::Equal, Attribute(0, 0), Long(1)); };
+  const auto b = [] { return Compare(XiExprOperator::Greater, Attribute(0, 1), Long(2)); };
+  const auto c = [] { return Compare(XiExprOperator::Less, Attribute(0, 2), Long(3)); };
+  const auto both = [](const XiDbOptExpr& x, const XiDbOptExpr& y) { return Compare(XiExprOperator::And, x, y); };
+  const XiDbOptGroup first = CopyIn(both(both(a(), b()), c()));
+  const int32_t groups = space_.GroupCount();
+  const XiDbOptExpr same[] = {
+      both(c(), both(a(), b())), both(a(), both(b(), c())), both(both(b(), c()), a()), both(both(c(), a()), b()),
+  };
+  for (const XiDbOptExpr& tree : same) {
+    XiDbOptGroup group;
+    EXPECT_FALSE(space_.CopyIn(*tree, group));
+    EXPECT_TRUE(group.Equals(first));
+  }
+  EXPECT_EQ(first->LogicalExprCount(), 1);
+  // New are only the pairs no earlier grouping held: b and c, c and a.
+  EXPECT_EQ(space_.GroupCount(), groups + 2);
+
+  // Other conjuncts, or a conjunct twice, are another conjunction; so is an OR of the same.
+  const XiDbOptExpr other[] = {
+      both(both(a(), b()), both(c(), a())), both(a(), b()), Compare(XiExprOperator::Or, both(a(), b()), c()),
+  };
+  for (const XiDbOptExpr& tree : other) {
+    const XiDbOptGroup group = CopyIn(tree);
+    EXPECT_FALSE(group.Equals(first));
+  }
+}
+
+TEST_F(Memo, StackedSelectsOverOneInputAreOneGroupInEveryOrder) {
+  const auto a = [] { return Compare(XiExprOperator::Equal, Attribute(0, 0), Long(1)); };
+  const auto b = [] { return Compare(XiExprOperator::Greater, Attribute(0, 1), Long(2)); };
+  const auto c = [] { return Compare(XiExprOperator::Less, Attribute(0, 2), Long(3)); };
+  const auto both = [](const XiDbOptExpr& x, const XiDbOptExpr& y) { return Compare(XiExprOperator::And, x, y); };
+  const auto select = [](const XiDbOptExpr& input, const XiDbOptExpr& predicate) {
+    return Node(new XiDbOptSelectOpImp(), input, predicate);
+  };
+  const XiDbOptGroup first = CopyIn(select(select(select(Get(0), a()), b()), c()));
+  struct Case {
+    const char* name;
+    XiDbOptExpr tree;
+    bool same;
+  };
+  const Case cases[] = {
+      {"one select of all three", select(Get(0), both(both(a(), b()), c())), true},
+      {"the last first", select(select(select(Get(0), c()), a()), b()), true},
+      {"a pair, then one", select(select(Get(0), both(c(), b())), a()), true},
+      {"one, then a pair", select(select(Get(0), b()), both(a(), c())), true},
+      {"one conjunct twice", select(select(select(Get(0), a()), a()), both(b(), c())), false},
+      {"two of the three", select(select(Get(0), c()), a()), false},
+      {"another input", select(select(select(Get(1), a()), b()), c()), false},
+  };
+  for (const Case& entry : cases) {
+    XiDbOptGroup group;
+    const bool made = static_cast<bool>(space_.CopyIn(*entry.tree, group));
+    if (entry.same) {
+      EXPECT_FALSE(made) << entry.name; // a duplicate: nothing new in the group
+    }
+    EXPECT_EQ(group.Equals(first), entry.same) << entry.name;
+  }
+  EXPECT_EQ(first->LogicalExprCount(), 1);
+}
+
 TEST_F(Memo, KeepsEqualPhysicalExpressions) {
   XiDbOptGroup group = CopyIn(Get(0));
   const XiDbOptExpr scan = Node(new TestScanOp());

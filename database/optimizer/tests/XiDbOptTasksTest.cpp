@@ -275,8 +275,9 @@ TEST_F(Tasks, AKeyQueryOfThreeConjunctsIsPlannedInFewTasks) {
   EXPECT_EQ(Plan(AnyOrder()),
             (std::vector<std::string>{"Filter[]", "  IndexedFilter[Orders,0]", "  Comparison[AND]"}));
   EXPECT_FALSE(space_.ReachedTaskLimit());
-  // 374 tasks when every select rule was offered over the table read.
-  EXPECT_LT(space_.GetTaskCount(), 300);
+  // 374 tasks when every select rule was offered over the table read, 249
+  // when every order and grouping of three conjuncts was a group of its own.
+  EXPECT_LT(space_.GetTaskCount(), 210);
 }
 
 TEST_F(Tasks, ASelectOnTheKeyBecomesAnIndexedFilter) {
