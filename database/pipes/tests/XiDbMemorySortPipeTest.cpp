@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <tuple>
@@ -282,6 +283,8 @@ struct TextSortCase {
   bool withNumber = false; //!< a second column, ascending: the input place modulo 3
 };
 
+void PrintTo(const TextSortCase& sample, std::ostream* out) { *out << sample.name; }
+
 XiValue MakeSortValue(const SortValue& value) {
   if (value.kind == SortValue::kMissing)
     return XiValue();
@@ -324,6 +327,14 @@ std::vector<SortValue> ManyEqualKeys() {
   return values;
 }
 
+//! Fewer records than a run sorted by comparing keys holds, all of one key.
+std::vector<SortValue> FewEqualKeys() {
+  std::vector<SortValue> values;
+  for (int32_t index = 0; index < 30; ++index)
+    values.push_back({SortValue::kText, index % 3 == 1 ? QStringLiteral("Q") : QStringLiteral("q")});
+  return values;
+}
+
 std::vector<TextSortCase> TextSortCases() {
   const std::vector<SortValue> cases =
       Texts({u"b", u"B", u"a", u"A", u"ab", u"AB", u"Ab", u"aB", u"a", u"ba", u"Ba", u"", u"bA"});
@@ -345,6 +356,8 @@ std::vector<TextSortCase> TextSortCases() {
       {"LongBeginnings", LongBeginnings()},
       {"LongBeginningsDescending", LongBeginnings(), true},
       {"LongBeginningsThenNumber", LongBeginnings(), false, true},
+      {"FewEqualKeys", FewEqualKeys()},
+      {"FewEqualKeysThenNumber", FewEqualKeys(), false, true},
       {"ManyEqualKeys", ManyEqualKeys()},
       {"ManyEqualKeysDescending", ManyEqualKeys(), true},
       {"ManyEqualKeysThenNumber", ManyEqualKeys(), false, true},
