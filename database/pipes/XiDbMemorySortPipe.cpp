@@ -151,7 +151,7 @@ public:
       const XiValue& value = prepared_.ValueAt(place * columns_);
       uint64_t word = (value ? kNull : kMissing) << 56;
       if (const QString* text = prepared_.TextAt(place * columns_)) {
-        if (!AppendTextSortKey(*text, bytes_))
+        if (!AppendTextSortKey(*text, bytes_) || (columns_ == 1 && !AppendLetterCase(*text)))
           return false;
         word = kText << 56 | WordAt(static_cast<uint32_t>(place), 0, kFirstBytes, bytes_.size());
       } else if (value && !value->IsNull()) {
@@ -172,9 +172,11 @@ public:
       return;
     }
     if (std::all_of(begin, end, [&](const KeyedPlace& item) { return Length(item.place) <= offset; })) {
-      // Keys alike to their ends: letter case and the later columns decide, then the input order.
-      std::stable_sort(begin, end,
-                       [&](const KeyedPlace& a, const KeyedPlace& b) { return CompareEqualKeys(a.place, b.place) < 0; });
+      // Keys alike to their ends: the later columns and letter case decide, then the input order.
+      if (columns_ > 1)
+        std::stable_sort(begin, end, [&](const KeyedPlace& a, const KeyedPlace& b) {
+          return CompareEqualKeys(a.place, b.place) < 0;
+        });
       return;
     }
     for (KeyedPlace* item = begin; item != end; ++item) {
@@ -200,22 +202,29 @@ public:
     return Key(a) == Key(b) && prepared_.Compare(a * columns_, b * columns_, order_) == 0;
   }
 
-  //! The order of two entries of the same class whose keys are equal. With one column the
-  //! collator holds their texts equal, so only letter case is left to tell them apart, as the
-  //! comparison does after every column; with more the whole comparison decides.
+  //! The order of two entries of the same class whose keys are equal. With one column their
+  //! keys end in their texts' own code units, so their texts are equal too; with more the whole
+  //! comparison decides, letter case after the later columns.
   int32_t CompareEqualKeys(uint32_t a, uint32_t b) const {
-    if (columns_ > 1)
-      return prepared_.Compare(a * columns_, b * columns_, order_);
-    const QString* left = prepared_.TextAt(a);
-    const QString* right = prepared_.TextAt(b);
-    if (!left || !right)
-      return 0;
-    const int result = left->compare(*right);
-    const int32_t sign = result < 0 ? -1 : (result > 0 ? 1 : 0);
-    return descending_ ? -sign : sign;
+    return columns_ > 1 ? prepared_.Compare(a * columns_, b * columns_, order_) : 0;
   }
 
 private:
+  //! With one sort column letter case decides last, as the comparison has it: a zero byte, below
+  //! every byte of a collation key, then the text's code units, high byte first, so that keys
+  //! equal in the collator's part order by the case-sensitive comparison of their texts. False
+  //! for a text with a zero character, whose key could hold a zero byte of its own.
+  bool AppendLetterCase(const QString& text) {
+    if (text.contains(QChar(0)))
+      return false;
+    bytes_.push_back('\0');
+    for (const QChar unit : text) {
+      bytes_.push_back(static_cast<char>(unit.unicode() >> 8));
+      bytes_.push_back(static_cast<char>(unit.unicode() & 0xFF));
+    }
+    return true;
+  }
+
   size_t Length(uint32_t place) const { return ends_[place + 1] - ends_[place]; }
   std::string_view Key(uint32_t place) const { return std::string_view(bytes_).substr(ends_[place], Length(place)); }
 
