@@ -10,7 +10,8 @@
 //
 // Both load once, on the first First or GetRecordCount; a later First starts a
 // new traversal. The sort takes each record's sort values once and sorts them
-// in a vector (plain numbers as one packed word per record and column); the
+// in a vector (plain numbers as one packed word per record and column, a first
+// column of texts and nulls by the texts' collation keys, a word at a time); the
 // aggregate keeps its groups in a skip list of record entries and finds a group
 // of one plain number by that number once it is known.
 #pragma once
