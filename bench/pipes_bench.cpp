@@ -141,7 +141,7 @@ struct TextData {
     XiDbRow row = XiDbRowImp::MakeForTable(*names);
     for (int32_t id = 0; id < kBig; ++id) {
       row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
-      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromText(NameOf(id).c_str()));
+      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromQString(QString::fromStdString(NameOf(id))));
       (void)names->InsertRow(*row, false);
     }
     (void)data.database->CommitTransaction(false);
