@@ -7,6 +7,14 @@
 //                         file syncs the file database's commit issued (its
 //                         store's file hook). The records are put back
 //                         between iterations, untimed.
+//   PrefixCount/N         the records of T (as above, of N rows) with A = 7
+//   SqlitePrefixCount/N   and 300 <= B < 600, counted: 30 to 3,000 records
+//                         through (A, B); the file database makes its range
+//                         and walks it, SQLite prepares COUNT(*) and steps it.
+//   ChildJoin/N           1% of a child C of N rows (Id < N / 100) with its
+//   SqliteChildJoin/N     parent in P of N / 10 rows (C.ParentId, scrambled,
+//                         names P.Id; a LEFT JOIN in SQLite), one parent
+//                         value read per record.
 //   OrderLines            the lines of 21 orders (Id 2450 to 2470) with their
 //   SqliteOrderLines      order, of 2,500 orders and 5,731 lines whose only
 //                         index on the order is (OrderId, LineNo): the file
@@ -170,6 +178,156 @@ void SqliteSpreadDelete(benchmark::State& state) {
     state.SkipWithError("a delete missed its row");
 }
 
+// A count by an equality and a range, and a join of a child's 1% with its parent ---------
+
+//! The records the range of the condition walks, each reading one value of the row group's last access row.
+int64_t WalkRange(XiDbTableImp& table, const XiExpr& condition, const XiDbRowGroup& group) {
+  XiDbRangeArgumentsImp arguments(condition, group);
+  const XiDbRange range = table.MakeRange(arguments);
+  XiDbRowImp& main = *group->GetMainRow();
+  const XiDbAccessRow& last = group->AccessRowAt(group->AccessRowCount() - 1);
+  int64_t found = 0;
+  int64_t sum = 0;
+  for (bool more = range && range->First(main); more; more = range->Next(main)) {
+    const XiValue value = last->GetRow()->ColumnAt(1)->GetValue();
+    sum += value && !value->IsNull() ? value.AsLong() : 0;
+    ++found;
+  }
+  benchmark::DoNotOptimize(sum);
+  return found;
+}
+
+//! The first number SQLite's statement answers, or the number of its rows with rows.
+int64_t SqliteAnswer(sqlite3* db, const std::string& sql, bool rows) {
+  sqlite3_stmt* statement = nullptr;
+  (void)sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+  int64_t answer = 0;
+  int64_t sum = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    sum += sqlite3_column_int64(statement, 0);
+    answer = rows ? answer + 1 : sqlite3_column_int64(statement, 0);
+  }
+  (void)sqlite3_finalize(statement);
+  benchmark::DoNotOptimize(sum);
+  return answer;
+}
+
+sqlite3* OpenSqlite(const QTemporaryDir& dir, const char* name) {
+  sqlite3* db = nullptr;
+  (void)sqlite3_open((dir.path().toStdString() + "/" + name).c_str(), &db);
+  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+  return db;
+}
+
+const char* const kPrefixSql = "SELECT COUNT(*) FROM T WHERE A = 7 AND B >= 300 AND B < 600";
+
+void PrefixCount(benchmark::State& state) {
+  InstallExprNodeMakers();
+  DeleteTable data(static_cast<int32_t>(state.range(0)));
+  const XiDbRowGroup group(new XiDbRowGroupImp(*data.table));
+  const XiDbRowImp& row = *group->GetMainRow();
+  const XiExpr a = row.GetColumn(1).MakeVariableExpression();
+  const XiExpr b = row.GetColumn(2).MakeVariableExpression();
+  const XiExpr condition = a.MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(7)))
+                               .MakeAnd(b.MakeGreaterOrEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(300))))
+                               .MakeAnd(b.MakeLess(XiExpr::MakeLiteral(XiValue::InitFromLong(600))));
+  QTemporaryDir dir;
+  sqlite3* db = OpenSqlite(dir, "count.sqlite");
+  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
+  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
+  SqliteFill(db, "T", static_cast<int32_t>(state.range(0)), ValueA, ValueB);
+  const int64_t expected = SqliteAnswer(db, kPrefixSql, false);
+  (void)sqlite3_close(db);
+  if (!data.ready || WalkRange(*data.table, condition, group) != expected) {
+    state.SkipWithError("the two sides answer differently");
+    return;
+  }
+  for (auto _ : state)
+    state.counters["rows"] = static_cast<double>(WalkRange(*data.table, condition, group));
+}
+
+void SqlitePrefixCount(benchmark::State& state) {
+  QTemporaryDir dir;
+  sqlite3* db = OpenSqlite(dir, "count.sqlite");
+  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
+  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
+  SqliteFill(db, "T", static_cast<int32_t>(state.range(0)), ValueA, ValueB);
+  Exec(db, "ANALYZE");
+  for (auto _ : state)
+    state.counters["rows"] = static_cast<double>(SqliteAnswer(db, kPrefixSql, false));
+  (void)sqlite3_close(db);
+}
+
+int32_t rowsOfParents = 1;
+int32_t ParentOf(int32_t id) { return Scrambled(id) % rowsOfParents; }
+int32_t Tripled(int32_t id) { return id * 3; }
+
+//! A child C (Id, ParentId, X) of `rows` rows under a parent P (Id, A, B) of rows / 10, on both sides.
+struct ChildParent {
+  explicit ChildParent(int32_t rows) : children(rows / 100) {
+    InstallExprNodeMakers();
+    rowsOfParents = rows / 10;
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Join", nullptr));
+    database->SetVersion("1");
+    parents = AddTable(*database, "P", "A", "B");
+    child = AddTable(*database, "C", "ParentId", "X");
+    ready = database->Create(XiString((dir.path().toStdString() + "/join").c_str()), "", "", "");
+    if (!ready)
+      return;
+    Fill(*database, *parents, rows / 10, Tripled, Tripled);
+    Fill(*database, *child, rows, ParentOf, Tripled);
+    XiDbForeignKey key(new XiDbForeignKeyImp("Parent", nullptr));
+    key->SetOwningTable(child.Get());
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("ParentId"), false)));
+    key->SetReferencedTable(parents.Get());
+    (void)child->AddForeignKey(key);
+    group = XiDbRowGroup(new XiDbRowGroupImp(*child));
+    ready = group->AddAccessRow(XiDbAccessRow(new XiDbForeignKeyAccessRowImp("", group->AccessRowAt(0), key)),
+                                XiError());
+    const XiExpr id = group->GetMainRow()->GetColumn(0).MakeVariableExpression();
+    condition = id.MakeLess(XiExpr::MakeLiteral(XiValue::InitFromLong(children)));
+    sqlite = OpenSqlite(dir, "join.sqlite");
+    Exec(sqlite, "CREATE TABLE P (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
+    Exec(sqlite, "CREATE TABLE C (Id INTEGER PRIMARY KEY, ParentId INTEGER, X INTEGER)");
+    SqliteFill(sqlite, "P", rows / 10, Tripled, Tripled);
+    SqliteFill(sqlite, "C", rows, ParentOf, Tripled);
+    Exec(sqlite, "ANALYZE");
+    sql = "SELECT P.A FROM C LEFT JOIN P ON P.Id = C.ParentId WHERE C.Id < " + std::to_string(children);
+  }
+  ~ChildParent() {
+    (void)sqlite3_close(sqlite);
+    if (database->IsOpen())
+      (void)database->Close(true);
+  }
+
+  int32_t children;
+  QTemporaryDir dir;
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> parents;
+  XiHandle<XiDbCDM2TableImp> child;
+  XiDbRowGroup group;
+  XiExpr condition;
+  sqlite3* sqlite = nullptr;
+  std::string sql;
+  bool ready = false;
+};
+
+void ChildJoin(benchmark::State& state) {
+  ChildParent data(static_cast<int32_t>(state.range(0)));
+  if (!data.ready || WalkRange(*data.child, data.condition, data.group) != SqliteAnswer(data.sqlite, data.sql, true)) {
+    state.SkipWithError("the two sides answer differently");
+    return;
+  }
+  for (auto _ : state)
+    state.counters["rows"] = static_cast<double>(WalkRange(*data.child, data.condition, data.group));
+}
+
+void SqliteChildJoin(benchmark::State& state) {
+  ChildParent data(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state)
+    state.counters["rows"] = static_cast<double>(SqliteAnswer(data.sqlite, data.sql, true));
+}
+
 // Orders and their lines ------------------------------------------------------------------
 
 constexpr int32_t kOrders = 2500;
@@ -295,5 +453,9 @@ void SqliteOrderLines(benchmark::State& state) {
 
 BENCHMARK(SpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SqliteSpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqlitePrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FileDbOrderLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteOrderLines)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,12 @@
 //   OrderBy/n     ORDER BY V over the first n rows of Big (10,000 to all)
 //   GroupBy/n     COUNT(*), SUM(V) GROUP BY K over the first n rows of Big:
 //                 1,000 groups
+//   OrderByText/n ORDER BY T over the first n rows of Names, a million rows
+//                 (Id primary, T a text unindexed: a dozen words in several
+//                 letter cases and accents, each followed by a number, so
+//                 that many texts share a long beginning); SQLite sorts
+//                 COLLATE NOCASE, the file database without regard to case
+//                 in the user's locale
 //   MergeJoin     Small JOIN Big ON Big.Id = Small.R, both read in key order
 //   ProbeJoin     the same join, one index probe of Big per Small row
 //
@@ -19,6 +25,7 @@
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbField.h"
 #include "database/model/XiDbKey.h"
 #include "database/pipes/XiDbIndexScanPipe.h"
@@ -58,6 +65,20 @@ int32_t BigK(int32_t id) { return id % kGroups; }
 int32_t SmallR(int32_t id) { return Scrambled(id) % kBig; }
 int32_t Zero(int32_t) { return 0; }
 
+//! The table Names (Id primary, T a text), empty.
+XiHandle<XiDbCDM2TableImp> AddNames(XiDbCDM2DatabaseImp& database) {
+  XiHandle<XiDbCDM2TableImp> names(new XiDbCDM2TableImp("Names", &database));
+  (void)names->AddField(filedbbench::Field("Id"), true);
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(XiTypeCode::VarString);
+  (void)names->AddField(XiDbField(new XiDbFieldImp("T", XiValueType(domain.Get()))), true);
+  XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(names->FindField("Id"), false)));
+  (void)names->AddKey(key);
+  (void)database.AddTable(XiDbTable(names.Get()));
+  return names;
+}
+
 //! Both databases, built on first use.
 struct Data {
   Data() {
@@ -68,6 +89,7 @@ struct Data {
     byK = AddIndex(*big, "ByK", "K");
     small = AddTable(*database, "Small", "R", "W");
     byR = AddIndex(*small, "ByR", "R");
+    names = AddNames(*database);
     (void)database->Create(XiString((base + "/bench").c_str()), "", "", "");
     Fill(*database, *big, kBig, BigK, Scrambled);
     Fill(*database, *small, kSmall, SmallR, Zero);
@@ -90,6 +112,7 @@ struct Data {
   XiHandle<XiDbCDM2DatabaseImp> database;
   XiHandle<XiDbCDM2TableImp> big;
   XiHandle<XiDbCDM2TableImp> small;
+  XiHandle<XiDbCDM2TableImp> names; //!< empty until SharedTexts fills it
   XiDbIndex byK;
   XiDbIndex byR;
   XiDbRowGroup group;
@@ -99,6 +122,49 @@ struct Data {
 Data& Shared() {
   static Data data;
   return data;
+}
+
+//! The text of the Names row of the id: one of a dozen words, then a number.
+std::string NameOf(int32_t id) {
+  static const char* const kWords[] = {"anders",  "Anders", "\u00c5sa", "berg",     "\u00c9clair", "eclair",
+                                       "M\u00fcller", "muller", "zeta",    "Zo\u00eb", "o'brien",  "van der Berg"};
+  const int32_t scrambled = Scrambled(id);
+  return std::string(kWords[scrambled % 12]) + " " + std::to_string(scrambled / 12);
+}
+
+//! The rows of Names on both sides, filled on first use.
+struct TextData {
+  TextData() {
+    Data& data = Shared();
+    names = data.names;
+    (void)data.database->BeginTransaction(false);
+    XiDbRow row = XiDbRowImp::MakeForTable(*names);
+    for (int32_t id = 0; id < kBig; ++id) {
+      row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
+      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromQString(QString::fromStdString(NameOf(id))));
+      (void)names->InsertRow(*row, false);
+    }
+    (void)data.database->CommitTransaction(false);
+    Exec(data.sqlite, "CREATE TABLE Names (Id INTEGER PRIMARY KEY, T TEXT); BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    (void)sqlite3_prepare_v2(data.sqlite, "INSERT INTO Names VALUES (?, ?)", -1, &insert, nullptr);
+    for (int32_t id = 0; id < kBig; ++id) {
+      const std::string name = NameOf(id);
+      (void)sqlite3_bind_int(insert, 1, id);
+      (void)sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      (void)sqlite3_step(insert);
+      (void)sqlite3_reset(insert);
+    }
+    (void)sqlite3_finalize(insert);
+    Exec(data.sqlite, "COMMIT; ANALYZE");
+  }
+
+  XiHandle<XiDbCDM2TableImp> names;
+};
+
+TextData& SharedTexts() {
+  static TextData texts;
+  return texts;
 }
 
 XiDbSortOrder OrderOn(int32_t row, int32_t column) {
@@ -138,16 +204,18 @@ int64_t SqliteDrain(const char* sql) {
   return count;
 }
 
-//! Big's rows of from <= Id < to; a negative from sets no lower bound (a forward search from the start).
-XiDbPipe IdRange(int32_t from, int32_t to) {
-  Data& data = Shared();
-  XiDbOptPlanIndex plan(new XiDbOptPlanIndexImp(Primary(*data.big)));
+//! The table's rows of from <= Id < to; a negative from sets no lower bound (a forward search from the start).
+XiDbPipe IdRange(const XiHandle<XiDbCDM2TableImp>& table, int32_t from, int32_t to) {
+  XiDbOptPlanIndex plan(new XiDbOptPlanIndexImp(Primary(*table)));
   const XiDbArrayPositionImp id(0, 0);
   if (from >= 0)
     (void)plan->AddBound(ExprOperatorIndex(XiExprOperator::GreaterOrEqual), id, XiValue::InitFromLong(from));
   (void)plan->AddBound(ExprOperatorIndex(XiExprOperator::Less), id, XiValue::InitFromLong(to));
-  return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(data.big, 0, plan));
+  return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(table, 0, plan));
 }
+
+//! Big's rows of from <= Id < to.
+XiDbPipe IdRange(int32_t from, int32_t to) { return IdRange(Shared().big, from, to); }
 
 void PipeScan(benchmark::State& state) {
   Data& data = Shared();
@@ -187,6 +255,23 @@ void PipeOrderBy(benchmark::State& state) {
 void SqliteOrderBy(benchmark::State& state) {
   Shared();
   const std::string sql = "SELECT Id FROM Big WHERE Id < " + std::to_string(state.range(0)) + " ORDER BY V";
+  for (auto _ : state)
+    state.counters["rows"] = static_cast<double>(SqliteDrain(sql.c_str()));
+}
+
+void PipeOrderByText(benchmark::State& state) {
+  const XiHandle<XiDbCDM2TableImp>& names = SharedTexts().names;
+  const int32_t rows = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    XiDbPipe sort(new XiDbMemorySortPipeImp(IdRange(names, -1, rows), OrderOn(0, 1)));
+    state.counters["rows"] = static_cast<double>(Drain(*sort, 0, 0));
+  }
+}
+
+void SqliteOrderByText(benchmark::State& state) {
+  SharedTexts();
+  const std::string sql =
+      "SELECT Id FROM Names WHERE Id < " + std::to_string(state.range(0)) + " ORDER BY T COLLATE NOCASE";
   for (auto _ : state)
     state.counters["rows"] = static_cast<double>(SqliteDrain(sql.c_str()));
 }
@@ -247,6 +332,8 @@ BENCHMARK(PipeRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PipeOrderBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteOrderBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipeOrderByText)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteOrderByText)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(PipeGroupBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteGroupBy)->Arg(kTiny)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(PipeMergeJoin)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,12 @@
 
 #include <QCollator>
 
+#ifdef KR_HAVE_ICU
+#include <unicode/ucol.h>
+#endif
+
 #include <algorithm>
+#include <memory>
 
 XI_DEFINE_IDENTITY(XiDbStoredFieldsImp)
 XI_DEFINE_IDENTITY(XiDbCDMRecordImp)
@@ -73,6 +78,129 @@ bool IsText(const XiValue& value) {
 
 int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
   return Sign(TextCollator().compare(left, right));
+}
+
+namespace {
+
+//! The case-folded text's code units, each in one to three bytes as UTF-8 writes a number, which
+//! keeps their order: the order of texts that compare as their folded code units, as the collator
+//! of the C locale compares them, in a byte for most letters.
+void AppendFoldedUnits(const QString& text, std::string& keys) {
+  const QString folded = text.toCaseFolded();
+  for (const QChar unit : folded) {
+    const char16_t value = unit.unicode();
+    if (value < 0x80) {
+      keys.push_back(static_cast<char>(value));
+    } else if (value < 0x800) {
+      keys.push_back(static_cast<char>(0xC0 | (value >> 6)));
+      keys.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    } else {
+      keys.push_back(static_cast<char>(0xE0 | (value >> 12)));
+      keys.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+      keys.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    }
+  }
+}
+
+#ifdef KR_HAVE_ICU
+struct CollatorCloser {
+  void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+//! A collator of the text collator's locale set as it is: canonical forms, accents told apart
+//! but not letter case, digits one by one, punctuation compared. One per thread, since a
+//! collator's use is not shared between threads.
+UCollator* IcuCollator() {
+  thread_local const std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = TextCollator().locale().name().toLatin1();
+    std::unique_ptr<UCollator, CollatorCloser> made(ucol_open(name.constData(), &status));
+    if (U_FAILURE(status))
+      return std::unique_ptr<UCollator, CollatorCloser>();
+    ucol_setAttribute(made.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setStrength(made.get(), UCOL_SECONDARY);
+    ucol_setAttribute(made.get(), UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(made.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    return U_FAILURE(status) ? std::unique_ptr<UCollator, CollatorCloser>() : std::move(made);
+  }();
+  return collator.get();
+}
+
+bool AppendIcuKey(const QString& text, std::string& keys) {
+  UCollator* collator = IcuCollator();
+  if (!collator)
+    return false;
+  const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+  const size_t start = keys.size();
+  keys.resize(start + 64);
+  auto made = static_cast<size_t>(ucol_getSortKey(collator, units, static_cast<int32_t>(text.size()),
+                                                  reinterpret_cast<uint8_t*>(keys.data() + start), 64));
+  if (made > 64) {
+    keys.resize(start + made);
+    made = static_cast<size_t>(ucol_getSortKey(collator, units, static_cast<int32_t>(text.size()),
+                                               reinterpret_cast<uint8_t*>(keys.data() + start),
+                                               static_cast<int32_t>(made)));
+  }
+  if (made == 0) {
+    keys.resize(start);
+    return false;
+  }
+  // The key's closing zero byte is dropped: every key has it, and without it a key that begins
+  // another still orders first.
+  keys.resize(start + made - 1);
+  return true;
+}
+#endif
+
+//! The key of the text for the user's locale, when one can be made.
+bool AppendLocaleKey(const QString& text, std::string& keys) {
+  static const bool plain = TextCollator().locale().language() == QLocale::C;
+  if (plain) {
+    AppendFoldedUnits(text, keys);
+    return true;
+  }
+#ifdef KR_HAVE_ICU
+  return AppendIcuKey(text, keys);
+#else
+  return false;
+#endif
+}
+
+//! Whether the keys order texts as the collator does: tried once, on texts that tell letter case,
+//! accents, ligatures, punctuation, digits and other scripts apart, so that a collator set up
+//! otherwise than the keys assume is found before any key is used.
+bool KeysFollowCollator() {
+  static const bool follow = [] {
+    const char16_t* const probes[] = {u"", u" ", u"'", u"-", u"0", u"1", u"10", u"9", u"a", u"A", u"\u00e0",
+                                      u"a b", u"a-b", u"a_b", u"a'b", u"ab", u"aB", u"Ab", u"a1", u"a10", u"a2",
+                                      u"ae", u"\u00e6", u"\u00c4", u"\u00e4", u"b", u"B", u"e", u"E", u"\u00e9",
+                                      u"e\u0301", u"\u00c9", u"f", u"fi", u"\ufb01", u"o", u"\u00f8", u"ss",
+                                      u"\u00df", u"z", u"Z", u"\u03a9", u"\u03c9", u"\u65e5\u672c", u"\U0001F600"};
+    std::vector<std::string> keys;
+    for (const char16_t* probe : probes) {
+      std::string key;
+      if (!AppendLocaleKey(QString::fromUtf16(probe), key))
+        return false;
+      keys.push_back(std::move(key));
+    }
+    for (size_t a = 0; a < keys.size(); ++a) {
+      for (size_t b = 0; b < keys.size(); ++b) {
+        const int32_t byKeys = Sign(keys[a].compare(keys[b]));
+        const int32_t byCollator =
+            CompareTextsIgnoringCase(QString::fromUtf16(probes[a]), QString::fromUtf16(probes[b]));
+        if (byKeys != byCollator)
+          return false;
+      }
+    }
+    return true;
+  }();
+  return follow;
+}
+
+} // namespace
+
+bool AppendTextSortKey(const QString& text, std::string& keys) {
+  return KeysFollowCollator() && AppendLocaleKey(text, keys);
 }
 
 XiVariable XiDbRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {

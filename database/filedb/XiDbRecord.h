@@ -193,6 +193,11 @@ public:
   explicit XiDbPreparedEntryValues(const std::vector<XiValue>& values);
   //! The entries whose values start at a and b, in the order's columns.
   int32_t Compare(size_t a, size_t b, const XiDbSortOrderImp& order) const;
+  const XiValue& ValueAt(size_t index) const { return values_[index]; }
+  //! The text of the value at the index, or null where that value is no text (or a null one).
+  const QString* TextAt(size_t index) const {
+    return textOf_[index] < 0 ? nullptr : &texts_[static_cast<size_t>(textOf_[index])];
+  }
 
 private:
   int32_t CompareColumn(size_t a, size_t b, int32_t* tie) const;
@@ -207,3 +212,9 @@ private:
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow);
 //! The user's locale-aware comparison of two texts without regard to case: -1, 0 or 1.
 int32_t CompareTextsIgnoringCase(const QString& left, const QString& right);
+//! Appends the bytes of the text's sort key to keys and answers true: keys compared byte by byte
+//! (unsigned, a key that begins another first) order their texts as CompareTextsIgnoringCase does,
+//! texts equal but for letter case with equal keys. Answers false, appending nothing, where no such
+//! key can be made for the user's locale. The key follows the collator's rules as this system sets
+//! them: where a probe of texts finds the collator set up otherwise, no key is made.
+bool AppendTextSortKey(const QString& text, std::string& keys);

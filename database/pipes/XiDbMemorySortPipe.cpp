@@ -6,7 +6,9 @@
 #include "database/optimizer/XiDbOptOp.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 
 XI_DEFINE_IDENTITY(XiDbMemorySortPipeImp)
 XI_DEFINE_IDENTITY(XiDbMemoryAggregatePipeImp)
@@ -91,6 +93,199 @@ void SortOnHighWords(std::vector<uint64_t>& words) {
   }
 }
 
+namespace {
+
+//! A record's place with a word of its first sort value's key.
+struct KeyedPlace {
+  uint64_t word;
+  uint32_t place;
+};
+
+//! Sorts the items on their words, unsigned; equal words keep their order. Least significant
+//! byte first: each pass is stable and costs the same per item however many there are; a pass
+//! whose byte every item shares moves nothing and is left out.
+void SortOnWords(KeyedPlace* begin, KeyedPlace* end, std::vector<KeyedPlace>& spare) {
+  const auto count = static_cast<size_t>(end - begin);
+  spare.resize(std::max(spare.size(), count));
+  KeyedPlace* from = begin;
+  KeyedPlace* to = spare.data();
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 257> start{};
+    for (const KeyedPlace* item = from; item != from + count; ++item)
+      ++start[((item->word >> shift) & 0xFF) + 1];
+    if (std::find(start.begin(), start.end(), count) != start.end())
+      continue;
+    for (size_t bucket = 1; bucket <= 256; ++bucket)
+      start[bucket] += start[bucket - 1];
+    for (const KeyedPlace* item = from; item != from + count; ++item)
+      to[start[(item->word >> shift) & 0xFF]++] = *item;
+    std::swap(from, to);
+  }
+  if (from != begin)
+    std::copy(from, from + count, begin);
+}
+
+//! The classes of a first value, in the word's high byte: a missing value sorts before a null
+//! one, both before every text.
+constexpr uint64_t kMissing = 0;
+constexpr uint64_t kNull = 1;
+constexpr uint64_t kText = 2;
+//! The bytes of the key in the first word, below the class byte; each later word holds eight.
+constexpr size_t kFirstBytes = 7;
+//! Runs of equal words up to this size are sorted by comparing their keys.
+constexpr ptrdiff_t kSmallRun = 32;
+
+//! The order of entries by the sort keys of their first values' texts: an MSD radix sort over
+//! the keys, a word of key bytes at a time, so that the cost per entry depends on how long the
+//! beginnings their keys share are, not on the number of entries.
+class TextKeyOrder {
+public:
+  TextKeyOrder(const XiDbPreparedEntryValues& prepared, size_t entries, const XiDbSortOrderImp& order)
+      : prepared_(prepared), order_(order), columns_(static_cast<size_t>(order.ColumnCount())),
+        descending_(order.ColumnAt(0)->IsDescending()), ends_(entries + 1, 0) {}
+
+  //! Makes each entry's key and its first word; false where a first value is neither text nor null.
+  bool MakeKeys(std::vector<KeyedPlace>& items) {
+    items.resize(ends_.size() - 1);
+    for (size_t place = 0; place + 1 < ends_.size(); ++place) {
+      const XiValue& value = prepared_.ValueAt(place * columns_);
+      uint64_t word = (value ? kNull : kMissing) << 56;
+      if (const QString* text = prepared_.TextAt(place * columns_)) {
+        if (!AppendTextSortKey(*text, bytes_) || (columns_ == 1 && !AppendLetterCase(*text)))
+          return false;
+        word = kText << 56 | WordAt(static_cast<uint32_t>(place), 0, kFirstBytes, bytes_.size());
+      } else if (value && !value->IsNull()) {
+        return false;
+      }
+      ends_[place + 1] = bytes_.size();
+      items[place] = KeyedPlace{descending_ ? ~word : word, static_cast<uint32_t>(place)};
+    }
+    return true;
+  }
+
+  //! Sorts the items, which share the key's bytes before offset (and their class).
+  void SortRun(KeyedPlace* begin, KeyedPlace* end, size_t offset) {
+    if (end - begin < 2)
+      return;
+    if (end - begin <= kSmallRun) {
+      std::sort(begin, end, [&](const KeyedPlace& a, const KeyedPlace& b) { return Before(a, b, offset); });
+      return;
+    }
+    if (std::all_of(begin, end, [&](const KeyedPlace& item) { return Length(item.place) <= offset; })) {
+      // Keys alike to their ends: the later columns and letter case decide, then the input order.
+      if (columns_ > 1)
+        std::stable_sort(begin, end, [&](const KeyedPlace& a, const KeyedPlace& b) {
+          return CompareEqualKeys(a.place, b.place) < 0;
+        });
+      return;
+    }
+    for (KeyedPlace* item = begin; item != end; ++item) {
+      const uint64_t word = WordAt(item->place, offset, 8, ends_[item->place + 1]);
+      item->word = descending_ ? ~word : word;
+    }
+    SortOnWords(begin, end, spare_);
+    SortRuns(begin, end, offset + 8);
+  }
+
+  //! Sorts each run of equal words among the items sorted on their words.
+  void SortRuns(KeyedPlace* begin, KeyedPlace* end, size_t offset) {
+    for (KeyedPlace* run = begin; run != end;) {
+      KeyedPlace* const next =
+          std::find_if(run, end, [word = run->word](const KeyedPlace& item) { return item.word != word; });
+      SortRun(run, next, offset);
+      run = next;
+    }
+  }
+
+  //! Whether the entries of two neighbouring items compare equal in every sort column.
+  bool Equal(uint32_t a, uint32_t b) const {
+    return Key(a) == Key(b) && prepared_.Compare(a * columns_, b * columns_, order_) == 0;
+  }
+
+  //! The order of two entries of the same class whose keys are equal. With one column their
+  //! keys end in their texts' own code units, so their texts are equal too; with more the whole
+  //! comparison decides, letter case after the later columns.
+  int32_t CompareEqualKeys(uint32_t a, uint32_t b) const {
+    return columns_ > 1 ? prepared_.Compare(a * columns_, b * columns_, order_) : 0;
+  }
+
+private:
+  //! With one sort column letter case decides last, as the comparison has it: a zero byte, below
+  //! every byte of a collation key, then the text's code units, high byte first, so that keys
+  //! equal in the collator's part order by the case-sensitive comparison of their texts. False
+  //! for a text with a zero character, whose key could hold a zero byte of its own.
+  bool AppendLetterCase(const QString& text) {
+    if (text.contains(QChar(0)))
+      return false;
+    bytes_.push_back('\0');
+    for (const QChar unit : text) {
+      bytes_.push_back(static_cast<char>(unit.unicode() >> 8));
+      bytes_.push_back(static_cast<char>(unit.unicode() & 0xFF));
+    }
+    return true;
+  }
+
+  size_t Length(uint32_t place) const { return ends_[place + 1] - ends_[place]; }
+  std::string_view Key(uint32_t place) const { return std::string_view(bytes_).substr(ends_[place], Length(place)); }
+
+  //! Count bytes of the place's key from offset, high byte first, zeros past its end.
+  uint64_t WordAt(uint32_t place, size_t offset, size_t count, size_t end) const {
+    uint64_t word = 0;
+    for (size_t byte = 0; byte < count; ++byte) {
+      const size_t at = ends_[place] + offset + byte;
+      word = word << 8 | (at < end ? static_cast<uint8_t>(bytes_[at]) : 0u);
+    }
+    return word;
+  }
+
+  //! The order of two items that share the key's bytes before offset; the whole comparison, then
+  //! the input order, decides between equal keys.
+  bool Before(const KeyedPlace& a, const KeyedPlace& b, size_t offset) const {
+    const std::string_view left = Key(a.place).substr(std::min(offset, Length(a.place)));
+    const std::string_view right = Key(b.place).substr(std::min(offset, Length(b.place)));
+    int32_t result = left.compare(right);
+    result = descending_ ? -result : result;
+    if (result == 0)
+      result = CompareEqualKeys(a.place, b.place);
+    return result != 0 ? result < 0 : a.place < b.place;
+  }
+
+  const XiDbPreparedEntryValues& prepared_;
+  const XiDbSortOrderImp& order_;
+  const size_t columns_;
+  const bool descending_;
+  std::string bytes_;          //!< every entry's key, one after another
+  std::vector<size_t> ends_;   //!< where each entry's key begins; the last, where the keys end
+  std::vector<KeyedPlace> spare_;
+};
+
+} // namespace
+
+std::optional<std::vector<uint32_t>> OrderOnTextKeys(const XiDbPreparedEntryValues& prepared, size_t entries,
+                                                     const XiDbSortOrderImp& order, std::vector<uint8_t>* equal) {
+  if (order.ColumnCount() == 0 || entries >= UINT32_MAX)
+    return std::nullopt;
+  TextKeyOrder keys(prepared, entries, order);
+  std::vector<KeyedPlace> items;
+  if (!keys.MakeKeys(items))
+    return std::nullopt;
+  // The first words hold the class and the key's first bytes: the whole input is sorted on them
+  // once, and each run of equal words on the words that follow.
+  std::vector<KeyedPlace> spare;
+  SortOnWords(items.data(), items.data() + items.size(), spare);
+  keys.SortRuns(items.data(), items.data() + items.size(), kFirstBytes);
+  std::vector<uint32_t> places;
+  places.reserve(entries);
+  for (const KeyedPlace& item : items)
+    places.push_back(item.place);
+  if (equal) {
+    equal->assign(places.size(), 0);
+    for (size_t index = 1; index < places.size(); ++index)
+      (*equal)[index] = keys.Equal(places[index - 1], places[index]) ? 1 : 0;
+  }
+  return places;
+}
+
 EntryBuffer::~EntryBuffer() {
   XiSkipListIter walk(list_);
   for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr)
@@ -140,6 +335,8 @@ void XiDbMemorySortPipeImp::Load() {
   }
   // Otherwise each text's collation key is made once, not at every comparison.
   const XiDbPreparedEntryValues prepared(values_);
+  if (SortTextKeys(prepared))
+    return;
   const auto compare = [&](const SortedRecord& a, const SortedRecord& b) {
     return prepared.Compare(a.values, b.values, order);
   };
@@ -191,6 +388,30 @@ void XiDbMemorySortPipeImp::SortPlainKeys(const std::vector<uint8_t>& descending
     if (distinct_ && index > 0 && equal(static_cast<uint32_t>(keys[index - 1]), place))
       continue;
     ordered.push_back(std::move(sorted_[place]));
+  }
+  sorted_ = std::move(ordered);
+}
+
+bool XiDbMemorySortPipeImp::SortTextKeys(const XiDbPreparedEntryValues& prepared) {
+  std::vector<uint8_t> equal;
+  const std::optional<std::vector<uint32_t>> places =
+      xipipe::OrderOnTextKeys(prepared, sorted_.size(), *order_, distinct_ ? &equal : nullptr);
+  if (!places)
+    return false;
+  Gather(*places, equal);
+  return true;
+}
+
+void XiDbMemorySortPipeImp::Gather(const std::vector<uint32_t>& places, const std::vector<uint8_t>& equal) {
+  std::vector<SortedRecord> ordered;
+  ordered.reserve(places.size());
+  for (size_t index = 0; index < places.size(); ++index) {
+    constexpr size_t kAhead = 16;
+    if (index + kAhead < places.size())
+      __builtin_prefetch(&sorted_[places[index + kAhead]]);
+    if (distinct_ && equal[index] != 0)
+      continue;
+    ordered.push_back(std::move(sorted_[places[index]]));
   }
   sorted_ = std::move(ordered);
 }

@@ -10,13 +10,15 @@
 //
 // Both load once, on the first First or GetRecordCount; a later First starts a
 // new traversal. The sort takes each record's sort values once and sorts them
-// in a vector (plain numbers as one packed word per record and column); the
+// in a vector (plain numbers as one packed word per record and column, a first
+// column of texts and nulls by the texts' collation keys, a word at a time); the
 // aggregate keeps its groups in a skip list of record entries and finds a group
 // of one plain number by that number once it is known.
 #pragma once
 
 #include "core/XiSkipList.h"
 #include "database/access/XiDbRowGroup.h"
+#include "database/filedb/XiDbRecord.h"
 #include "database/model/XiDbAggregate.h"
 #include "database/pipes/XiDbPipe.h"
 
@@ -36,6 +38,14 @@ struct BufferedEntry {
 
 //! Sorts 64-bit words on their high 32 bits, unsigned; words equal there keep their order.
 void SortOnHighWords(std::vector<uint64_t>& words);
+
+//! The places (0, 1, ...) of the entries whose sort values stand in the prepared values, one per
+//! column of the order each, in the order a stable sort by the prepared values' Compare gives,
+//! where the order's first column holds only texts and nulls; empty otherwise, or where the
+//! texts' sort keys cannot be made. With equal given, equal[i] tells whether the entry at i
+//! compares equal with the one before it.
+std::optional<std::vector<uint32_t>> OrderOnTextKeys(const XiDbPreparedEntryValues& prepared, size_t entries,
+                                                     const XiDbSortOrderImp& order, std::vector<uint8_t>* equal);
 
 //! A skip list that owns its buffered entries.
 class EntryBuffer {
@@ -82,6 +92,11 @@ private:
   bool TakePlainNumbers();
   //! Sorts the records on columns of plain numbers by one compact word each, a column at a time.
   void SortPlainKeys(const std::vector<uint8_t>& descending);
+  //! Sorts the records by the sort keys of the texts of the first column, where it holds only
+  //! texts and nulls and the order that gives is the comparison's; false, changing nothing, otherwise.
+  bool SortTextKeys(const XiDbPreparedEntryValues& prepared);
+  //! Keeps the records in the order of the places, dropping for a distinct sort each one equal to the one before.
+  void Gather(const std::vector<uint32_t>& places, const std::vector<uint8_t>& equal);
 
   XiDbPipe input_;
   XiDbSortOrder order_;

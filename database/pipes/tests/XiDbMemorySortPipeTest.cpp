@@ -13,7 +13,11 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace xidbmemorysortpipetest {
@@ -262,6 +266,193 @@ TEST_F(MemoryPipes, AggregatePlanLine) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "  Aggregate[Group(0,1 ) SUM(L.Id) COUNT() ]");
   EXPECT_EQ(lines[1], "    Scan[L,0,Primary]");
+}
+
+// Sorts on texts by their sort keys -----------------------------------------------------
+
+//! A first sort value: a text, a null text, or no value at all.
+struct SortValue {
+  enum Kind { kText, kNull, kMissing } kind = kText;
+  QString text;
+};
+
+struct TextSortCase {
+  const char* name;
+  std::vector<SortValue> first; //!< the first column's values, in input order
+  bool descending = false;
+  bool withNumber = false; //!< a second column, ascending: the input place modulo 3
+};
+
+void PrintTo(const TextSortCase& sample, std::ostream* out) { *out << sample.name; }
+
+XiValue MakeSortValue(const SortValue& value) {
+  if (value.kind == SortValue::kMissing)
+    return XiValue();
+  if (value.kind == SortValue::kNull)
+    return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  return XiValue::InitFromQString(value.text);
+}
+
+std::vector<SortValue> Texts(std::initializer_list<const char16_t*> texts) {
+  std::vector<SortValue> values;
+  for (const char16_t* text : texts)
+    values.push_back({SortValue::kText, QString::fromUtf16(text)});
+  return values;
+}
+
+//! Many texts that share a beginning longer than several words of their keys, in letter cases
+//! and endings that differ only late, with nulls and missing values among them.
+std::vector<SortValue> LongBeginnings() {
+  const QString beginnings[] = {QStringLiteral("the very same long beginning of a text "),
+                                QStringLiteral("The Very Same Long Beginning Of A Text "),
+                                QStringLiteral("the very same long beginning of a tex")};
+  std::vector<SortValue> values;
+  for (int32_t index = 0; index < 300; ++index) {
+    if (index % 37 == 5) {
+      values.push_back({index % 2 ? SortValue::kNull : SortValue::kMissing, QString()});
+      continue;
+    }
+    const QString ending = QString::number((index * 7919) % 50) + QChar(index % 4 == 0 ? u'\u00e9' : u'e');
+    values.push_back({SortValue::kText, beginnings[index % 3] + ending});
+  }
+  return values;
+}
+
+//! Many records on a few texts that are equal but for letter case, or equal outright.
+std::vector<SortValue> ManyEqualKeys() {
+  const char16_t* const texts[] = {u"x", u"X", u"y", u"Y", u"x", u"\u00fd"};
+  std::vector<SortValue> values;
+  for (int32_t index = 0; index < 400; ++index)
+    values.push_back({SortValue::kText, QString::fromUtf16(texts[(index * 31) % 6])});
+  return values;
+}
+
+//! Fewer records than a run sorted by comparing keys holds, all of one key.
+std::vector<SortValue> FewEqualKeys() {
+  std::vector<SortValue> values;
+  for (int32_t index = 0; index < 30; ++index)
+    values.push_back({SortValue::kText, index % 3 == 1 ? QStringLiteral("Q") : QStringLiteral("q")});
+  return values;
+}
+
+std::vector<TextSortCase> TextSortCases() {
+  const std::vector<SortValue> cases =
+      Texts({u"b", u"B", u"a", u"A", u"ab", u"AB", u"Ab", u"aB", u"a", u"ba", u"Ba", u"", u"bA"});
+  const std::vector<SortValue> accents = Texts({u"\u00e9", u"e", u"E", u"\u00c9", u"f", u"\u00eb", u"\u00ea",
+                                               u"z", u"\u00e8", u"ea", u"\u00e9a", u"Ea", u"\u00df", u"ss", u"st",
+                                               u"\u00c5sa", u"asa", u"Asa", u"\u00e6", u"ae", u"\u00fc", u"u"});
+  std::vector<SortValue> nulls = Texts({u"m", u"", u"M", u"a"});
+  nulls.insert(nulls.begin() + 1, {SortValue::kNull, QString()});
+  nulls.insert(nulls.begin(), {SortValue::kMissing, QString()});
+  nulls.push_back({SortValue::kNull, QString()});
+  nulls.push_back({SortValue::kMissing, QString()});
+  return {
+      {"LetterCases", cases},
+      {"LetterCasesDescending", cases, true},
+      {"Accents", accents},
+      {"AccentsThenNumber", accents, false, true},
+      {"Nulls", nulls},
+      {"NullsDescending", nulls, true},
+      {"LongBeginnings", LongBeginnings()},
+      {"LongBeginningsDescending", LongBeginnings(), true},
+      {"LongBeginningsThenNumber", LongBeginnings(), false, true},
+      {"FewEqualKeys", FewEqualKeys()},
+      {"FewEqualKeysThenNumber", FewEqualKeys(), false, true},
+      {"ManyEqualKeys", ManyEqualKeys()},
+      {"ManyEqualKeysDescending", ManyEqualKeys(), true},
+      {"ManyEqualKeysThenNumber", ManyEqualKeys(), false, true},
+  };
+}
+
+class TextKeySorts : public ::testing::TestWithParam<TextSortCase> {};
+
+TEST_P(TextKeySorts, GiveTheOrderOfTheStableComparisonSort) {
+  const TextSortCase& sample = GetParam();
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, sample.descending)));
+  if (sample.withNumber)
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  const size_t columns = static_cast<size_t>(order->ColumnCount());
+  std::vector<XiValue> values;
+  for (size_t place = 0; place < sample.first.size(); ++place) {
+    values.push_back(MakeSortValue(sample.first[place]));
+    if (sample.withNumber)
+      values.push_back(XiValue::InitFromLong(static_cast<int32_t>(place % 3)));
+  }
+  const auto compare = [&](uint32_t a, uint32_t b) {
+    return CompareEntryValues(std::span<const XiValue>(values).subspan(a * columns, columns),
+                              std::span<const XiValue>(values).subspan(b * columns, columns), *order);
+  };
+  std::vector<uint32_t> expected(sample.first.size());
+  for (uint32_t place = 0; place < expected.size(); ++place)
+    expected[place] = place;
+  std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
+  std::vector<uint8_t> expectedEqual(expected.size(), 0);
+  for (size_t index = 1; index < expected.size(); ++index)
+    expectedEqual[index] = compare(expected[index - 1], expected[index]) == 0 ? 1 : 0;
+
+  const XiDbPreparedEntryValues prepared(values);
+  std::vector<uint8_t> equal;
+  const std::optional<std::vector<uint32_t>> places =
+      xipipe::OrderOnTextKeys(prepared, sample.first.size(), *order, &equal);
+  ASSERT_TRUE(places.has_value());
+  EXPECT_EQ(*places, expected);
+  EXPECT_EQ(equal, expectedEqual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextKeySorts, ::testing::ValuesIn(TextSortCases()),
+                         [](const ::testing::TestParamInfo<TextSortCase>& info) { return info.param.name; });
+
+TEST(TextKeySortsLeaveOut, FirstColumnsOfOtherValues) {
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, false)));
+  const std::vector<XiValue> values = {XiValue::InitFromText("a"), XiValue::InitFromDouble(1.5)};
+  const XiDbPreparedEntryValues prepared(values);
+  EXPECT_FALSE(xipipe::OrderOnTextKeys(prepared, values.size(), *order, nullptr).has_value());
+}
+
+// Through the pipe: texts of long shared beginnings in several letter cases, a distinct sort
+// keeping the first record of each text as the comparison sort does.
+TEST_F(MemoryPipes, ManyTextsSortAsTheComparisonSortDoes) {
+  std::vector<std::string> names;
+  names.reserve(120);
+  std::vector<Item> items;
+  for (int32_t id = 1; id <= 120; ++id) {
+    const int32_t n = (id * 37) % 40;
+    names.push_back(std::string(id % 2 ? "Shared Long Beginning " : "shared long beginning ") + std::to_string(n));
+    items.push_back({id, n, names.back().c_str()});
+  }
+  ASSERT_TRUE(Insert(*right, items));
+  const auto sorted = [&](bool descending, bool distinct) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 2, descending)));
+    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
+    return Read(*sort, {{1, 0}});
+  };
+  // The reference: by the number's text without regard to case, then letter case (upper first), then id.
+  std::vector<std::tuple<std::string, int32_t, int32_t>> reference;
+  for (const Item& item : items)
+    reference.emplace_back(std::to_string(*item.k), item.id % 2 ? 0 : 1, item.id);
+  std::sort(reference.begin(), reference.end());
+  const auto text = [&](bool descending, bool distinct) {
+    std::vector<std::tuple<std::string, int32_t, int32_t>> ordered = reference;
+    if (descending)
+      std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(b), std::get<1>(b)) < std::tie(std::get<0>(a), std::get<1>(a));
+      });
+    std::string joined;
+    for (size_t index = 0; index < ordered.size(); ++index) {
+      const bool same = index > 0 && std::get<0>(ordered[index]) == std::get<0>(ordered[index - 1]) &&
+                        std::get<1>(ordered[index]) == std::get<1>(ordered[index - 1]);
+      if (distinct && same)
+        continue;
+      joined += (joined.empty() ? "" : " ") + std::to_string(std::get<2>(ordered[index]));
+    }
+    return joined;
+  };
+  EXPECT_EQ(sorted(false, false), text(false, false));
+  EXPECT_EQ(sorted(true, false), text(true, false));
+  EXPECT_EQ(sorted(false, true), text(false, true));
 }
 
 } // namespace
