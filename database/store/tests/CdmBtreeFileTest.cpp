@@ -208,8 +208,25 @@ std::vector<TieStep> ReindexedBehind() {
   return steps;
 }
 
+//! Entries re-indexed behind the key have lower numbers than all of it, new ones in front higher:
+//! the numbers fall along the run all the time.
+std::vector<TieStep> FallingBehindRisingInFront() {
+  std::vector<TieStep> steps;
+  for (int32_t record = 1001; record <= 1600; ++record) steps.push_back({TieStep::Front, record});
+  for (int32_t i = 0; i < 400; ++i) {
+    steps.push_back({TieStep::Behind, 1000 - i});
+    if (i % 2 == 0) steps.push_back({TieStep::Front, 2000 + i});
+    if (i % 5 == 0) steps.push_back({TieStep::Remove, 1100 + i});
+  }
+  return steps;
+}
+
 const TieCase kTieCases[] = {
     {"RisingNumbers", 0, RisingNumbers},
+    {"RisingNumbersInLongEntries", 90, RisingNumbers},
+    {"ReusedNumbersInLongEntries", 90, ReusedNumbers},
+    {"FallingBehindRisingInFront", 0, FallingBehindRisingInFront},
+    {"FallingBehindRisingInFrontInLongEntries", 90, FallingBehindRisingInFront},
     {"FallingNumbers", 0, FallingNumbers},
     {"ScrambledNumbers", 0, ScrambledNumbers},
     {"ReusedNumbers", 0, ReusedNumbers},
@@ -314,6 +331,61 @@ TEST_F(CdmBtreeFileTest, ExactLookupsCompareKeysOnlyOnTheirDescentsHoweverManyRe
     ASSERT_EQ(records.size(), static_cast<size_t>(ties) + 1);
     EXPECT_EQ(records.back(), 10001);
   }
+}
+
+// Ties inserted with rising numbers stand with falling ones: an exact lookup descends to its
+// record. The run of 100-byte entries (40 to a node) spans some 25 leaves; the one after the
+// leaf it starts in is made unreadable on disk, which a lookup walking the run from its start reads.
+TEST_F(CdmBtreeFileTest, ExactLookupsAmongFallingNumbersReadNoLeafOfTheRunBeforeTheirRecord) {
+  padding_ = 90;
+  CreateAndOpen();
+  for (int32_t key = 0; key < 1000; ++key) {
+    if (key != kTieKey) {
+      ASSERT_EQ(Insert(key, 100000 + key), 0);
+    }
+  }
+  std::vector<int32_t> model;
+  for (int32_t record = 1; record <= kTies; ++record) {
+    ASSERT_EQ(Insert(kTieKey, record), 0);
+    model.insert(model.begin(), record);
+  }
+  ASSERT_EQ(tree.Flush(), 0);
+  std::vector<uint8_t> current(2000);
+  std::vector<uint8_t> probe = MakeEntry(kTieKey, 0);
+  ASSERT_EQ(tree.Find(probe.data()), 0);
+  const uint32_t first = tree.Path()[0].block;
+  while (tree.Path()[0].block == first) ASSERT_EQ(tree.Next(current.data()), 0);
+  const uint32_t damaged = tree.Path()[0].block;
+  ASSERT_EQ(tree.Close(), 0);
+  const std::vector<uint8_t> sound = ReadAll(name);
+  std::vector<uint8_t> bytes = sound;
+  PutU32(bytes.data() + damaged + 4, 0xFFFF);  // more bytes in use than a node has
+  WriteAll(name, bytes);
+  Open();
+  // The first inserted stands at the far end of the run; the others further in.
+  const size_t targets[] = {model.size() - 1, model.size() * 3 / 4, model.size() * 5 / 8 + 1, model.size() / 2 + 3};
+  for (const size_t target : targets) {
+    const int32_t record = model[target];
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, record).data()), 0) << record;
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(target));
+    ASSERT_TRUE(tree.ReadCurrent(current.data()));
+    EXPECT_EQ(GetI32(current.data()), target < model.size() ? model[target] : 100000 + kTieKey + 1) << record;
+  }
+  // A re-indexed entry goes behind the run without a look at it.
+  ASSERT_EQ(tree.InsertBehind(MakeEntry(kTieKey, 5000).data()), 0);
+  model.push_back(5000);
+  ASSERT_TRUE(tree.ReadCurrent(current.data()));
+  EXPECT_EQ(GetI32(current.data()), 100000 + kTieKey + 1);
+  ASSERT_EQ(tree.Prev(current.data()), 0);
+  EXPECT_EQ(GetI32(current.data()), 5000);
+  // With the damaged leaf sound again, the run holds what is left in its order.
+  ASSERT_EQ(tree.Flush(), 0);
+  ASSERT_EQ(tree.Close(), 0);
+  bytes = ReadAll(name);
+  std::copy(sound.begin() + damaged, sound.begin() + damaged + kBlockSize, bytes.begin() + damaged);
+  WriteAll(name, bytes);
+  Open();
+  EXPECT_EQ(RecordsOf(kTieKey), model);
 }
 
 TEST_F(CdmBtreeFileTest, ExactLookupsWalkingOverLeavesLeaveTheCursorTheirSplitsAndMergesNeed) {
