@@ -253,7 +253,7 @@ int BtreeFile::FindExact(const uint8_t* entry) {
   const bool bounded = Seek(entry, 0, true, &behind) != kSeekFailed;
   path_.swap(pastEqual_);
   if (!bounded) return -1;
-  const int located = LocateRecord(record, pastEqual_[0]);
+  const int located = LocateRecord(record);
   if (located == 1) path_.swap(pastEqual_);
   return located;
 }
@@ -320,26 +320,50 @@ int BtreeFile::SeekRecord(const uint8_t* entry, int32_t record) {
   return !IsEndMarker(at) && GetI32(at) == record && compare_(entry, at, 0) == 0 ? 0 : 1;
 }
 
-int BtreeFile::LocateRecord(int32_t record, PathStep end) {
-  for (;;) {
-    const uint8_t* leaf = ReadBlock(0, path_[0].block);
-    if (!leaf) return -1;
-    const EntryStarts starts = StartsOf(leaf);
-    const bool lastLeaf = path_[0].block == end.block;
-    for (size_t index = starts.IndexOf(path_[0].position); index < starts.count; ++index) {
-      const int position = starts.At(index);
-      if (lastLeaf && position >= end.position) return 1;
-      const uint8_t* at = Entries(leaf) + position;
-      if (IsEndMarker(at)) return 1;
-      if (GetI32(at) == record) {
-        path_[0].position = position;
-        return 0;
-      }
+int BtreeFile::ScanLeaf(int32_t record, std::vector<PathStep>& cursor, int last, bool backward) {
+  const uint8_t* leaf = ReadBlock(0, cursor[0].block);
+  if (!leaf) return -1;
+  const EntryStarts starts = StartsOf(leaf);
+  const size_t from = starts.IndexOf(cursor[0].position);
+  const size_t to = last < 0 ? starts.count : starts.IndexOf(last) + 1;
+  for (size_t step = 0; from + step < to; ++step) {
+    const int position = starts.At(backward ? to - 1 - step : from + step);
+    if (GetI32(Entries(leaf) + position) == record) {
+      cursor[0].position = position;
+      return 0;
     }
-    // On to the next leaf, its path above moving with it.
-    if (lastLeaf || starts.count == 0) return 1;
-    path_[0].position = starts.At(starts.count - 1);
+  }
+  // The cursor goes onto the entry the next leaf's move starts from.
+  cursor[0].position = starts.At(backward ? from : (to > 0 ? to - 1 : 0));
+  return 1;
+}
+
+int BtreeFile::LocateRecord(int32_t record) {
+  // The back cursor stands on the run's last entry; each scans a leaf in turn
+  // towards the other until they meet, by record numbers alone.
+  byRecord_ = pastEqual_;
+  path_.swap(byRecord_);
+  const bool stepped = StepBack(0);
+  path_.swap(byRecord_);
+  if (!stepped) return -1;
+  for (;;) {
+    const bool meet = path_[0].block == byRecord_[0].block;
+    const int ahead = ScanLeaf(record, path_, meet ? byRecord_[0].position : -1, false);
+    if (ahead != 1 || meet) return ahead;
+    // The back cursor scans from the start of its leaf up to where it stands.
+    const int end = byRecord_[0].position;
+    byRecord_[0].position = 0;
+    const int behind = ScanLeaf(record, byRecord_, end, true);
+    if (behind == 0) path_.swap(byRecord_);
+    if (behind != 1) return behind;
+    // On to the next leaf and the one before, their paths above moving with them.
+    const uint32_t scannedBack = byRecord_[0].block;
     if (!Advance(0)) return -1;
+    if (path_[0].block == scannedBack) return 1;
+    path_.swap(byRecord_);
+    const bool back = StepBack(0);
+    path_.swap(byRecord_);
+    if (!back) return -1;
   }
 }
 
