@@ -15,6 +15,10 @@
 //   SqliteChildJoin/N     parent in P of N / 10 rows (C.ParentId, scrambled,
 //                         names P.Id; a LEFT JOIN in SQLite), one parent
 //                         value read per record.
+//   SpreadUpdate/N        every tenth record of the same table moves to the
+//   SqliteSpreadUpdate/N  next value of A (of 100, so N / 100 records share
+//                         each), in one transaction, then committed; they
+//                         move back between iterations, untimed.
 //   OrderLines            the lines of 21 orders (Id 2450 to 2470) with their
 //   SqliteOrderLines      order, of 2,500 orders and 5,731 lines whose only
 //                         index on the order is (OrderId, LineNo): the file
@@ -73,8 +77,8 @@ std::vector<int32_t> DeletedIds(int32_t rows) {
 }
 
 //! A database of one table T (Id, A, B) of `rows` rows with its indexes, in a folder of its own.
-struct DeleteTable {
-  explicit DeleteTable(int32_t rows) {
+struct ChangesTable {
+  explicit ChangesTable(int32_t rows) {
     database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Changes", nullptr));
     database->SetVersion("1");
     table = AddTable(*database, "T", "A", "B");
@@ -85,15 +89,16 @@ struct DeleteTable {
     if (ready)
       Fill(*database, *table, rows, ValueA, ValueB);
   }
-  ~DeleteTable() {
+  ~ChangesTable() {
     if (database->IsOpen())
       (void)database->Close(true);
   }
 
-  XiDbRow RowOf(int32_t id) const {
+  //! The row of id, its A moved on by `moved` values.
+  XiDbRow RowOf(int32_t id, int32_t moved = 0) const {
     XiDbRow row = XiDbRowImp::MakeForTable(*table);
     row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
-    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(ValueA(id)));
+    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong((ValueA(id) + moved) % 100));
     row->ColumnAt(2)->GetVariable()->SetValue(XiValue::InitFromLong(ValueB(id)));
     return row;
   }
@@ -106,7 +111,7 @@ struct DeleteTable {
 
 void SpreadDelete(benchmark::State& state) {
   const auto rows = static_cast<int32_t>(state.range(0));
-  DeleteTable data(rows);
+  ChangesTable data(rows);
   if (!data.ready) {
     state.SkipWithError("the database could not be made");
     return;
@@ -133,6 +138,72 @@ void SpreadDelete(benchmark::State& state) {
   if (deleted != static_cast<int64_t>(ids.size()) * state.iterations())
     state.SkipWithError("a delete was refused");
   state.counters["syncs"] = lastSyncs;
+}
+
+//! Moves every tenth record from its value of A to the next one (back: from it), in one transaction:
+//! the number moved.
+int64_t MoveTenth(ChangesTable& data, int32_t rows, bool back) {
+  int64_t moved = 0;
+  (void)data.database->BeginTransaction(false);
+  for (int32_t id = 0; id < rows; id += 10)
+    moved += data.table->UpdateRow(*data.RowOf(id, back ? 1 : 0), *data.RowOf(id, back ? 0 : 1)) ? 1 : 0;
+  (void)data.database->CommitTransaction(false);
+  return moved;
+}
+
+void SpreadUpdate(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  ChangesTable data(rows);
+  if (!data.ready) {
+    state.SkipWithError("the database could not be made");
+    return;
+  }
+  int64_t moved = 0;
+  for (auto _ : state) {
+    moved += MoveTenth(data, rows, false);
+    state.PauseTiming();
+    (void)MoveTenth(data, rows, true);
+    state.ResumeTiming();
+  }
+  if (moved != static_cast<int64_t>(rows / 10) * state.iterations())
+    state.SkipWithError("an update was refused");
+}
+
+void SqliteSpreadUpdate(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  QTemporaryDir dir;
+  sqlite3* db = nullptr;
+  (void)sqlite3_open((dir.path().toStdString() + "/changes.sqlite").c_str(), &db);
+  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
+  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
+  SqliteFill(db, "T", rows, ValueA, ValueB);
+  sqlite3_stmt* update = nullptr;
+  (void)sqlite3_prepare_v2(db, "UPDATE T SET A = ? WHERE Id = ?", -1, &update, nullptr);
+  const auto move = [&](bool back) {
+    int64_t moved = 0;
+    Exec(db, "BEGIN");
+    for (int32_t id = 0; id < rows; id += 10) {
+      (void)sqlite3_bind_int(update, 1, (ValueA(id) + (back ? 0 : 1)) % 100);
+      (void)sqlite3_bind_int(update, 2, id);
+      (void)sqlite3_step(update);
+      (void)sqlite3_reset(update);
+      moved += sqlite3_changes(db);
+    }
+    Exec(db, "COMMIT");
+    return moved;
+  };
+  int64_t moved = 0;
+  for (auto _ : state) {
+    moved += move(false);
+    state.PauseTiming();
+    (void)move(true);
+    state.ResumeTiming();
+  }
+  (void)sqlite3_finalize(update);
+  (void)sqlite3_close(db);
+  if (moved != static_cast<int64_t>(rows / 10) * state.iterations())
+    state.SkipWithError("an update missed its row");
 }
 
 void SqliteSpreadDelete(benchmark::State& state) {
@@ -457,5 +528,7 @@ BENCHMARK(PrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 BENCHMARK(SqlitePrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpreadUpdate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteSpreadUpdate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FileDbOrderLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteOrderLines)->Unit(benchmark::kMicrosecond);

@@ -61,8 +61,10 @@ ValueOfA GroupFunction(int32_t ties) {
     return GroupOf<10>;
   case 100:
     return GroupOf<100>;
-  default:
+  case 1000:
     return GroupOf<1000>;
+  default:
+    return GroupOf<10000>;
   }
 }
 
@@ -260,7 +262,7 @@ void SqliteEqualKeysDelete(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(EqualKeysUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SqliteEqualKeysUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EqualKeysDelete)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SqliteEqualKeysDelete)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EqualKeysUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SqliteEqualKeysUpdate)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EqualKeysDelete)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SqliteEqualKeysDelete)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -101,12 +101,18 @@ public:
   int Insert(const uint8_t* entry);
   //! -1 when the same key and record number exist, else inserts behind equal keys.
   int InsertAbsent(const uint8_t* entry);
+  //! Inserts behind equal keys, where InsertAbsent puts an absent entry, without
+  //! looking for the record among them: for a caller that knows it has no
+  //! entry of that key (it has just deleted it). 0 or -1.
+  int InsertBehind(const uint8_t* entry);
   //! Deletes the entry with the same key and record number: 0 or -1.
   int DeleteEntry(const uint8_t* entry);
   //! Puts the cursor on the entry with the same key and record number: 0; 1
   //! when there is none, the cursor then behind the entries of an equal key;
-  //! -1 on a read failure or for the end marker. Compares keys only on two
-  //! descents from the root, however many entries share the key.
+  //! -1 on a read failure or for the end marker. Among equal keys whose record
+  //! numbers fall, as insertion leaves them while numbers grow, it descends to
+  //! the entry; elsewhere it compares keys only on two descents from the root,
+  //! however many entries share the key, and reads their record numbers.
   int FindExact(const uint8_t* entry);
   //! 0, -2 on the end marker, -1 on a read failure.
   int Next(uint8_t* out);
@@ -211,10 +217,25 @@ private:
   //! entry (pastEqual: the first above it), whose pointer goes to record: 0
   //! when entry equals that entry, -1 when it sorts below it, or kSeekFailed.
   int Seek(const uint8_t* entry, int components, bool pastEqual, uint32_t* record);
-  //! From the cursor up to end, at the leaf level, the entry of the record
-  //! number, by its number alone: 0 with the cursor on it, 1 when end or the
-  //! end marker comes first, -1 on a read failure.
-  int LocateRecord(int32_t record, PathStep end);
+  //! Between the cursor (the first of a run of equal keys) and pastEqual_
+  //! (behind the run), the entry of the record number, by its number alone,
+  //! from both ends at once: entries re-indexed behind their equals stand at
+  //! the end. 0 with the cursor on it, 1 when the run has none, -1 on a read failure.
+  int LocateRecord(int32_t record);
+  //! Scans the leaf of cursor, from its position up to the entry at last (-1:
+  //! to the leaf's end), backward from last or forward, for the record: 0 with
+  //! the cursor on its entry; 1 with the cursor on the entry scanned last in
+  //! the leaf's order (its first backward, its last forward); -1 on a read failure.
+  int ScanLeaf(int32_t record, std::vector<PathStep>& cursor, int last, bool backward);
+  //! Puts the cursor, descending from the root, where the entry of the record
+  //! stands when the entries of its key have falling record numbers: 0 when
+  //! it stands on that entry, 1 when not, or kSeekFailed.
+  int SeekRecord(const uint8_t* entry, int32_t record);
+  //! Whether the entry at index of the node at offset is not before the
+  //! record's entry in that order: 1 or 0, or kSeekFailed.
+  int FollowsRecord(int level, uint32_t offset, size_t index, const uint8_t* entry, int32_t record);
+  //! The record number of the last leaf entry below the node at offset.
+  bool LastRecordBelow(int level, uint32_t offset, int32_t* record);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
@@ -249,6 +270,7 @@ private:
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
   std::vector<PathStep> pastEqual_;  //!< where an exact lookup's run of equal keys ends, below the root
+  std::vector<PathStep> byRecord_;   //!< where an exact lookup's descent by record number landed, then its walk's back cursor
   std::vector<PathStep> insertHint_; //!< the cursor the last insertion left
   uint64_t insertHintChanges_ = 0;   //!< Changes() when it left it
   uint64_t changes_ = 0;

@@ -227,50 +227,156 @@ int BtreeFile::FindExact(const uint8_t* entry) {
   // has no others): then the one descent is all.
   const int32_t record = GetI32(entry);
   if (GetI32(wanted.data()) == record) return 0;
-  // Equal keys keep the order they were inserted in, which their record
-  // numbers do not follow (numbers freed by deletes are given out again, and
-  // a re-indexed entry goes behind its equals). So the run of equal keys is
-  // bounded by a second descent, past them, and only the record numbers
-  // between the two cursors are read: no key is compared there. The second
-  // descent goes into a path of its own, which trades buffers with the
-  // cursor's: nothing is copied or allocated.
+  // Equal keys keep the order they were inserted in, the later first. While
+  // record numbers grow with insertion, that is falling record numbers, and a
+  // descent ordering ties so finds the record. The descent goes into a path of
+  // its own, which becomes the cursor only when it lands on the record.
+  byRecord_.resize(path_.size());
+  path_.swap(byRecord_);
+  const int landed = SeekRecord(entry, record);
+  path_.swap(byRecord_);
+  if (landed == kSeekFailed) return -1;
+  if (landed == 0) {
+    path_.swap(byRecord_);
+    return 0;
+  }
+  // Numbers freed by deletes are given out again, and a re-indexed entry goes
+  // behind its equals, so a run may not fall: then its record numbers are
+  // read, from the first equal entry on. The run of equal keys is bounded by a
+  // second descent, past them, and only the record numbers between the two
+  // cursors are read: no key is compared there. The second descent goes into a
+  // path of its own, which trades buffers with the cursor's: nothing is copied
+  // or allocated.
   pastEqual_.resize(path_.size());
   path_.swap(pastEqual_);
   uint32_t behind = 0;
   const bool bounded = Seek(entry, 0, true, &behind) != kSeekFailed;
   path_.swap(pastEqual_);
   if (!bounded) return -1;
-  const int located = LocateRecord(record, pastEqual_[0]);
+  const int located = LocateRecord(record);
   if (located == 1) path_.swap(pastEqual_);
   return located;
 }
 
-int BtreeFile::LocateRecord(int32_t record, PathStep end) {
-  for (;;) {
-    const uint8_t* leaf = ReadBlock(0, path_[0].block);
-    if (!leaf) return -1;
-    const EntryStarts starts = StartsOf(leaf);
-    const bool lastLeaf = path_[0].block == end.block;
-    for (size_t index = starts.IndexOf(path_[0].position); index < starts.count; ++index) {
-      const int position = starts.At(index);
-      if (lastLeaf && position >= end.position) return 1;
-      const uint8_t* at = Entries(leaf) + position;
-      if (IsEndMarker(at)) return 1;
-      if (GetI32(at) == record) {
-        path_[0].position = position;
-        return 0;
+bool BtreeFile::LastRecordBelow(int level, uint32_t offset, int32_t* record) {
+  for (;; --level) {
+    const uint8_t* node = ReadBlock(level, offset);
+    if (!node || Used(node) == 0) return false;
+    const EntryStarts starts = StartsOf(node);
+    const uint32_t pointer = GetU32(Entries(node) + starts.At(starts.count - 1));
+    if (level == 0) {
+      *record = static_cast<int32_t>(pointer);
+      return true;
+    }
+    offset = pointer;
+  }
+}
+
+int BtreeFile::FollowsRecord(int level, uint32_t offset, size_t index, const uint8_t* entry, int32_t record) {
+  const uint8_t* node = ReadBlock(level, offset);
+  if (!node) return kSeekFailed;
+  const uint8_t* at = Entries(node) + StartsOf(node).At(index);
+  const int compared = compare_(entry, at, 0);
+  if (compared != 0) return compared < 0 ? 1 : 0;
+  // Among equal keys the higher numbers come first; an inner entry's child
+  // ends with the lowest number below it.
+  int32_t lowest = GetI32(at);
+  if (level > 0 && !LastRecordBelow(level - 1, GetU32(at), &lowest)) return kSeekFailed;
+  return lowest <= record ? 1 : 0;
+}
+
+int BtreeFile::SeekRecord(const uint8_t* entry, int32_t record) {
+  uint32_t offset = Root();
+  for (int level = LevelCount() - 1; level >= 0; --level) {
+    const uint8_t* node = ReadBlock(level, offset);
+    if (!node) return kSeekFailed;
+    size_t low = 0;
+    size_t high = StartsOf(node).count;
+    // The first entry that is not before the record; a child read on the way
+    // may take the node's place in the cache, so each step reads it again.
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      const int follows = FollowsRecord(level, offset, middle, entry, record);
+      if (follows == kSeekFailed) return kSeekFailed;
+      if (follows != 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
       }
     }
-    // On to the next leaf, its path above moving with it.
-    if (lastLeaf || starts.count == 0) return 1;
-    path_[0].position = starts.At(starts.count - 1);
+    node = ReadBlock(level, offset);
+    if (!node) return kSeekFailed;
+    const EntryStarts starts = StartsOf(node);
+    // Only a run whose numbers do not fall can lead below a node none of
+    // whose entries follows the record: the walk finds it there.
+    if (low >= starts.count) return 1;
+    const int position = starts.At(low);
+    path_[static_cast<size_t>(level)] = {offset, position};
+    offset = GetU32(Entries(node) + position);
+  }
+  const uint8_t* leaf = ReadBlock(0, path_[0].block);
+  if (!leaf) return kSeekFailed;
+  const uint8_t* at = Entries(leaf) + path_[0].position;
+  return !IsEndMarker(at) && GetI32(at) == record && compare_(entry, at, 0) == 0 ? 0 : 1;
+}
+
+int BtreeFile::ScanLeaf(int32_t record, std::vector<PathStep>& cursor, int last, bool backward) {
+  const uint8_t* leaf = ReadBlock(0, cursor[0].block);
+  if (!leaf) return -1;
+  const EntryStarts starts = StartsOf(leaf);
+  const size_t from = starts.IndexOf(cursor[0].position);
+  const size_t to = last < 0 ? starts.count : starts.IndexOf(last) + 1;
+  for (size_t step = 0; from + step < to; ++step) {
+    const int position = starts.At(backward ? to - 1 - step : from + step);
+    if (GetI32(Entries(leaf) + position) == record) {
+      cursor[0].position = position;
+      return 0;
+    }
+  }
+  // The cursor goes onto the entry the next leaf's move starts from.
+  cursor[0].position = starts.At(backward ? from : (to > 0 ? to - 1 : 0));
+  return 1;
+}
+
+int BtreeFile::LocateRecord(int32_t record) {
+  // The back cursor stands on the run's last entry; each scans a leaf in turn
+  // towards the other until they meet, by record numbers alone.
+  byRecord_ = pastEqual_;
+  path_.swap(byRecord_);
+  const bool stepped = StepBack(0);
+  path_.swap(byRecord_);
+  if (!stepped) return -1;
+  for (;;) {
+    const bool meet = path_[0].block == byRecord_[0].block;
+    const int ahead = ScanLeaf(record, path_, meet ? byRecord_[0].position : -1, false);
+    if (ahead != 1 || meet) return ahead;
+    // The back cursor scans from the start of its leaf up to where it stands.
+    const int end = byRecord_[0].position;
+    byRecord_[0].position = 0;
+    const int behind = ScanLeaf(record, byRecord_, end, true);
+    if (behind == 0) path_.swap(byRecord_);
+    if (behind != 1) return behind;
+    // On to the next leaf and the one before, their paths above moving with them.
+    const uint32_t scannedBack = byRecord_[0].block;
     if (!Advance(0)) return -1;
+    if (path_[0].block == scannedBack) return 1;
+    path_.swap(byRecord_);
+    const bool back = StepBack(0);
+    path_.swap(byRecord_);
+    if (!back) return -1;
   }
 }
 
 int BtreeFile::InsertAbsent(const uint8_t* entry) {
   // Not found, the cursor stands behind the entries of an equal key.
   if (FindExact(entry) != 1) return -1;
+  return Insert(entry);
+}
+
+int BtreeFile::InsertBehind(const uint8_t* entry) {
+  if (!IsOpen() || IsEndMarker(entry) || EntrySize(entry) < 6 || EntrySize(entry) > kMaxEntry) return -1;
+  uint32_t behind = 0;
+  if (Seek(entry, 0, true, &behind) == kSeekFailed) return -1;
   return Insert(entry);
 }
 

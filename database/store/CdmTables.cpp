@@ -262,9 +262,12 @@ int StoreTables::UpdateRecord(int16_t table, int32_t record, CdmVec* const* valu
     if (change.unique && found == 0) return kStoreDuplicate;
   }
   if (data_.RewriteRecord(definition.Layout(), record, merged.data()) != record) return kStoreFailed;
+  // The record's one entry of each key is deleted just before its new one is
+  // put behind its equals: no entry of the record can stand among them, so
+  // they are not searched for one (the entries of a common key are many).
   for (const Change& change : changes) {
     if (index_.DeleteEntry(change.before.data()) != 0) return kStoreFailed;
-    if (index_.InsertAbsent(change.after.data()) != 0) return kStoreFailed;
+    if (index_.InsertBehind(change.after.data()) != 0) return kStoreFailed;
   }
   return kStoreDone;
 }

@@ -208,8 +208,25 @@ std::vector<TieStep> ReindexedBehind() {
   return steps;
 }
 
+//! Entries re-indexed behind the key have lower numbers than all of it, new ones in front higher:
+//! the numbers fall along the run all the time.
+std::vector<TieStep> FallingBehindRisingInFront() {
+  std::vector<TieStep> steps;
+  for (int32_t record = 1001; record <= 1600; ++record) steps.push_back({TieStep::Front, record});
+  for (int32_t i = 0; i < 400; ++i) {
+    steps.push_back({TieStep::Behind, 1000 - i});
+    if (i % 2 == 0) steps.push_back({TieStep::Front, 2000 + i});
+    if (i % 5 == 0) steps.push_back({TieStep::Remove, 1100 + i});
+  }
+  return steps;
+}
+
 const TieCase kTieCases[] = {
     {"RisingNumbers", 0, RisingNumbers},
+    {"RisingNumbersInLongEntries", 90, RisingNumbers},
+    {"ReusedNumbersInLongEntries", 90, ReusedNumbers},
+    {"FallingBehindRisingInFront", 0, FallingBehindRisingInFront},
+    {"FallingBehindRisingInFrontInLongEntries", 90, FallingBehindRisingInFront},
     {"FallingNumbers", 0, FallingNumbers},
     {"ScrambledNumbers", 0, ScrambledNumbers},
     {"ReusedNumbers", 0, ReusedNumbers},
@@ -314,6 +331,99 @@ TEST_F(CdmBtreeFileTest, ExactLookupsCompareKeysOnlyOnTheirDescentsHoweverManyRe
     ASSERT_EQ(records.size(), static_cast<size_t>(ties) + 1);
     EXPECT_EQ(records.back(), 10001);
   }
+}
+
+// A run of ties in 100-byte entries (40 to a node) spanning some 25 leaves, of which one near its
+// start is made unreadable on disk: a lookup that walks the run from its start reads it.
+class CdmBtreeDamagedRunTest : public CdmBtreeFileTest {
+protected:
+  //! Keys 0 to 999 besides the tie key, with one entry each; the ties in front (rising numbers) and
+  //! then behind; the leaf `damaged` leaves after the one the run starts in made unreadable.
+  void Build(const std::vector<int32_t>& front, const std::vector<int32_t>& behind, int damaged) {
+    padding_ = 90;
+    CreateAndOpen();
+    for (int32_t key = 0; key < 1000; ++key) {
+      if (key != kTieKey) {
+        ASSERT_EQ(Insert(key, 100000 + key), 0);
+      }
+    }
+    for (const int32_t record : front) {
+      ASSERT_EQ(Insert(kTieKey, record), 0);
+      model.insert(model.begin(), record);
+    }
+    for (const int32_t record : behind) {
+      ASSERT_EQ(tree.InsertAbsent(MakeEntry(kTieKey, record).data()), 0);
+      model.push_back(record);
+    }
+    ASSERT_EQ(tree.Flush(), 0);
+    std::vector<uint8_t> probe = MakeEntry(kTieKey, 0);
+    ASSERT_EQ(tree.Find(probe.data()), 0);
+    for (int leaf = 0; leaf < damaged; ++leaf) {
+      const uint32_t block = tree.Path()[0].block;
+      while (tree.Path()[0].block == block) ASSERT_EQ(tree.Next(current.data()), 0);
+    }
+    damaged_ = tree.Path()[0].block;
+    ASSERT_EQ(tree.Close(), 0);
+    sound_ = ReadAll(name);
+    std::vector<uint8_t> bytes = sound_;
+    PutU32(bytes.data() + damaged_ + 4, 0xFFFF);  // more bytes in use than a node has
+    WriteAll(name, bytes);
+    Open();
+  }
+  //! Deletes the entry at index of the run: the cursor then stands on the entry after it.
+  void Delete(size_t index) {
+    const int32_t record = model[index];
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, record).data()), 0) << record;
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+    ASSERT_TRUE(tree.ReadCurrent(current.data()));
+    EXPECT_EQ(GetI32(current.data()), index < model.size() ? model[index] : 100000 + kTieKey + 1) << record;
+  }
+  //! With the damaged leaf sound again, the run holds what is left in its order.
+  void ExpectTheRunAsModelled() {
+    ASSERT_EQ(tree.Flush(), 0);
+    ASSERT_EQ(tree.Close(), 0);
+    std::vector<uint8_t> bytes = ReadAll(name);
+    std::copy(sound_.begin() + damaged_, sound_.begin() + damaged_ + kBlockSize, bytes.begin() + damaged_);
+    WriteAll(name, bytes);
+    Open();
+    EXPECT_EQ(RecordsOf(kTieKey), model);
+  }
+
+  std::vector<int32_t> model;  //!< the records of the tie key in index order
+  std::vector<uint8_t> current = std::vector<uint8_t>(2000);
+  std::vector<uint8_t> sound_;
+  uint32_t damaged_ = 0;
+};
+
+// Ties inserted with rising numbers stand with falling ones: an exact lookup descends to its record.
+TEST_F(CdmBtreeDamagedRunTest, ExactLookupsAmongFallingNumbersReadNoLeafOfTheRunBeforeTheirRecord) {
+  std::vector<int32_t> rising(kTies);
+  std::iota(rising.begin(), rising.end(), 1);
+  Build(rising, {}, 1);
+  // The first inserted stands at the far end of the run; the others further in.
+  for (const size_t target : {model.size() - 1, model.size() * 3 / 4, model.size() * 5 / 8 + 1, model.size() / 2 + 3})
+    Delete(target);
+  // A re-indexed entry goes behind the run without a look at it.
+  ASSERT_EQ(tree.InsertBehind(MakeEntry(kTieKey, 5000).data()), 0);
+  model.push_back(5000);
+  ASSERT_TRUE(tree.ReadCurrent(current.data()));
+  EXPECT_EQ(GetI32(current.data()), 100000 + kTieKey + 1);
+  ASSERT_EQ(tree.Prev(current.data()), 0);
+  EXPECT_EQ(GetI32(current.data()), 5000);
+  ExpectTheRunAsModelled();
+}
+
+// Entries re-indexed behind the run break its falling numbers: they are looked for from its end.
+// Their places among the falling even numbers lie past the run's middle, where the descent by
+// number leads, away from the damaged leaf.
+TEST_F(CdmBtreeDamagedRunTest, ExactLookupsOfEntriesReindexedBehindReadTheRunFromItsEnd) {
+  std::vector<int32_t> even(kTies);
+  for (int32_t i = 0; i < kTies; ++i) even[static_cast<size_t>(i)] = 2 * (i + 1);
+  Build(even, {999, 1001, 3, 501}, 2);
+  for (const int32_t record : {1001, 501, 999, 3}) {
+    Delete(static_cast<size_t>(std::find(model.begin(), model.end(), record) - model.begin()));
+  }
+  ExpectTheRunAsModelled();
 }
 
 TEST_F(CdmBtreeFileTest, ExactLookupsWalkingOverLeavesLeaveTheCursorTheirSplitsAndMergesNeed) {
