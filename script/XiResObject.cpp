@@ -201,6 +201,24 @@ uint32_t NextProofRun() {
   return ++run;
 }
 
+//! How many destructions may run one inside another (an object whose last
+//! holder was a member of an object being destroyed) before the next ones wait
+//! for the deepest to finish: a long chain of objects then costs a bounded
+//! stack, not frames per object.
+constexpr int32_t kNestedDestructions = 32;
+
+//! The destructions running one inside another and the objects whose
+//! destruction waits, the next one to run last.
+struct Destructions {
+  int32_t depth = 0;
+  std::vector<XiValueObject> waiting;
+};
+
+Destructions& RunningDestructions() {
+  static thread_local Destructions destructions;
+  return destructions;
+}
+
 } // namespace
 
 XiResScriptObjectImp* AsScriptObject(const XiValueObjectImp* object) {
@@ -515,6 +533,14 @@ void XiResScriptObjectImp::ReleaseHolder() {
   if (holders_ <= 0 || collecting_) {
     holders_ = 0;
     destroyed_ = collecting_;
+    // Deep inside other destructions this one waits for the deepest of them
+    // to run it. A cycle check's own destruction runs now: the check gives the
+    // object fresh members right after it.
+    Destructions& destructions = RunningDestructions();
+    if (destructions.depth >= kNestedDestructions && !collecting_) {
+      destructions.waiting.emplace_back(this);
+      return;
+    }
     Destroy();
     return;
   }
@@ -689,6 +715,9 @@ void XiResScriptObjectImp::Destroy() {
   if (clearing_)
     return;
   const XiValueObject keep(this);
+  Destructions& destructions = RunningDestructions();
+  ++destructions.depth;
+  const size_t first = destructions.waiting.size();
   clearing_ = 1;
   XiResScriptClassDefImp* level = class_;
   for (int32_t depth = 0; level && depth < XiResScriptClassDefImp::kMaxDepth; ++depth) {
@@ -701,6 +730,23 @@ void XiResScriptObjectImp::Destroy() {
   if (members_)
     members_->ClearVariables();
   clearing_ = 0;
+  // The objects this one let go of wait in the order they were let go of, the
+  // first on top, so that they are destroyed depth first as if each had been
+  // destroyed the moment it was let go of.
+  std::reverse(destructions.waiting.begin() + static_cast<std::ptrdiff_t>(first), destructions.waiting.end());
+  if (destructions.depth == kNestedDestructions)
+    RunWaitingDestructions(first);
+  --destructions.depth;
+}
+
+void XiResScriptObjectImp::RunWaitingDestructions(size_t first) {
+  std::vector<XiValueObject>& waiting = RunningDestructions().waiting;
+  while (waiting.size() > first) {
+    const XiValueObject next = std::move(waiting.back());
+    waiting.pop_back();
+    if (XiResScriptObjectImp* object = AsScriptObject(next.Get()))
+      object->Destroy();
+  }
 }
 
 void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {

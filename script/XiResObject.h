@@ -111,6 +111,8 @@ public:
   //! runs the constructor call with the object bound to "this".
   virtual void Construct(const XiExpr& construction, const XiString& name);
   //! Runs the first destructor of the class chain, then clears the members.
+  //! Objects that lose their last holder while many destructions run one
+  //! inside another wait and are destroyed in turn before the deepest ends.
   virtual void Destroy();
 
   //! Copies the members of the class and of each base class into the member scope.
@@ -145,6 +147,8 @@ private:
   bool CountsHolders() const;
   void CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source);
   void RunDestructor(XiResScriptClassDefImp& level);
+  //! Destroys the waiting objects from the top down to the first of them.
+  static void RunWaitingDestructions(size_t first);
   void CopyWithConstructor(XiResScriptClassDefImp* level, const XiValue& source, bool adoptClass);
 
   XiResScriptClassDefImp* class_;    //!< not counted: the class outlives its objects
