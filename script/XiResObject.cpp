@@ -769,7 +769,59 @@ void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
 
 // Cycle check ---------------------------------------------------------------------------
 
+namespace {
+
+//! One object of a walk while the objects its members hold are walked.
+struct WalkFrame {
+  XiResScriptObjectImp* object;
+  XiResVariableContext members; //!< held: a walk must not lose the scope while it runs
+  size_t first = 0;             //!< the frame's first child on the children stack
+  size_t end = 0;               //!< past its last child
+  size_t next = 0;
+  bool found = false;
+};
+
+} // namespace
+
 bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
+  // Depth first without recursion, so that a long chain or ring of objects
+  // costs no stack frame per object.
+  bool found = false;
+  if (!EnterWalk(mode, found))
+    return found;
+  std::vector<WalkFrame> frames;
+  std::vector<XiResScriptObjectImp*> children;
+  const auto push = [&](XiResScriptObjectImp* object) {
+    WalkFrame frame{object, object->members_};
+    frame.first = frame.next = children.size();
+    object->AppendChildObjects(children);
+    frame.end = children.size();
+    frames.push_back(std::move(frame));
+  };
+  push(this);
+  for (;;) {
+    WalkFrame& frame = frames.back();
+    if (frame.next < frame.end) {
+      XiResScriptObjectImp* child = children[frame.next++];
+      bool childFound = false;
+      if (child->EnterWalk(mode, childFound))
+        push(child); // frame is not used after this
+      else
+        frame.found = childFound || frame.found;
+      continue;
+    }
+    XiResScriptObjectImp* done = frame.object;
+    const bool doneFound = frame.found;
+    children.resize(frame.first);
+    frames.pop_back();
+    done->LeaveWalk(mode);
+    if (frames.empty())
+      return doneFound;
+    frames.back().found = doneFound || frames.back().found;
+  }
+}
+
+bool XiResScriptObjectImp::EnterWalk(XiResObjectWalk mode, bool& found) {
   if (destroyed_)
     return false;
   switch (mode) {
@@ -778,29 +830,28 @@ bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
     if (markA_)
       return false;
     markA_ = 1;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::Probe:
     if (markA_)
       return false;
     markA_ = 1;
-    if (holders_ > internal_ && Walk(XiResObjectWalk::Reach)) {
-      (void)Walk(XiResObjectWalk::ClearReach);
-      return true;
-    }
+    found = holders_ > internal_ && Walk(XiResObjectWalk::Reach);
     (void)Walk(XiResObjectWalk::ClearReach);
-    return WalkMembers(mode);
+    return !found;
   case XiResObjectWalk::Reach:
-    if (collecting_)
-      return true;
+    if (collecting_) {
+      found = true;
+      return false;
+    }
     if (markB_)
       return false;
     markB_ = 1;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::ClearReach:
     if (!markB_)
       return false;
     markB_ = 0;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::Reset:
     if (internal_ != 0)
       markA_ = 1;
@@ -811,48 +862,20 @@ bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
       return false;
     markA_ = 0;
     markB_ = 0;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::TearDown:
     if (markA_)
       return false;
     markA_ = 1;
-    (void)WalkMembers(mode);
-    members_ = XiResVariableContext();
-    NoteShapeChange();
-    return false;
+    return true;
   }
   return false;
 }
 
-bool XiResScriptObjectImp::WalkMembers(XiResObjectWalk mode) {
-  if (!members_)
-    return false;
-  // The scope is held: a walk must not lose it while it runs.
-  const XiResVariableContext members = members_;
-  bool found = false;
-  for (int32_t index = 0;; ++index) {
-    const XiResVariable member = members->GetVariableAt(index);
-    if (!member)
-      break;
-    const XiValue value = member->GetValue();
-    if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
-      found = object->Walk(mode) || found;
-      continue;
-    }
-    if (IsArrayValue(value) && HoldsObjects(*value))
-      found = WalkArray(value, mode) || found;
-  }
-  return found;
+void XiResScriptObjectImp::LeaveWalk(XiResObjectWalk mode) {
+  if (mode != XiResObjectWalk::TearDown)
+    return;
+  members_ = XiResVariableContext();
+  NoteShapeChange();
 }
 
-bool XiResScriptObjectImp::WalkArray(const XiValue& value, XiResObjectWalk mode) {
-  if (!IsArrayValue(value)) {
-    XiResScriptObjectImp* object = ScriptObjectOf(value);
-    return object && object->Walk(mode);
-  }
-  for (int32_t index = value->GetCount() - 1; index >= 0; --index) {
-    if (WalkArray(value->GetArrayElement(index), mode))
-      return true;
-  }
-  return false;
-}

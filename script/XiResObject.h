@@ -121,8 +121,6 @@ public:
   XiResVariableContextImp* GetClassMemberScope() const;
   //! One walk of the cycle check over this object and what its members reach.
   bool Walk(XiResObjectWalk mode);
-  //! The walk over an Object value, or over an array's elements from the last.
-  static bool WalkArray(const XiValue& value, XiResObjectWalk mode);
 
   const XiResVariableContext& GetMembers() const { return members_; }
   int32_t GetHolderCount() const { return holders_; }
@@ -138,7 +136,11 @@ private:
   void TakeClass(XiResScriptClassDefImp* classDef);
   //! The carrying over of step one of AssignFrom for an object with holders.
   void CarryMembersOver(const XiResVariableContext& old);
-  bool WalkMembers(XiResObjectWalk mode);
+  //! A walk's arrival at the object: false when the walk goes no further
+  //! here, with found set to the walk's answer for it.
+  bool EnterWalk(XiResObjectWalk mode, bool& found);
+  //! A walk's leaving the object once what its members hold was walked.
+  void LeaveWalk(XiResObjectWalk mode);
   //! Appends the objects the members hold, arrays element by element, in member order.
   void AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const;
   static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);

@@ -240,6 +240,29 @@ TEST_P(ChainRelease, RunsEveryDestructorOnceDepthFirstWithoutAFramePerObject) {
   EXPECT_EQ(held, 0);
 }
 
+// Two objects holding each other, the second at the head of a long chain: the
+// cycle check that releasing them runs walks the whole chain, which must take
+// no stack frame per object, and collects everything once nothing outside holds it.
+TEST_F(ChainRelease, ACycleAtTheHeadOfALongChainIsCollected) {
+  constexpr int32_t kLength = 100000;
+  DefineLinks();
+  const XiResScriptVariable chain = Links("chain", kLength, 0, 0);
+  for (int32_t index = 0; index + 1 < kLength; ++index)
+    Link(At(chain, index), "next", chain->GetValue()->GetArrayElement(index + 1));
+  Link(At(chain, 1), "side", chain->GetValue()->GetArrayElement(0));
+  for (int32_t index = 2; index < kLength; ++index)
+    At(chain, index).ReleaseHolder();
+  At(chain, 0).ReleaseHolder(); // the second still holds the first
+  ASSERT_EQ(ValueOf("destroyed"), 0);
+
+  At(chain, 1).ReleaseHolder();
+  EXPECT_EQ(ValueOf("destroyed"), kLength);
+  int32_t held = 0;
+  for (int32_t index = 0; index < kLength; ++index)
+    held += At(chain, index).GetHolderCount();
+  EXPECT_EQ(held, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ChainRelease,
                          ::testing::Values(ChainShape{"Pair", 2, false}, ChainShape{"LongChain", 100000, false},
                                            ChainShape{"Comb", 1000, true}),
