@@ -8,6 +8,9 @@
 //   BM_GetString_UncountedSource      origins in memory that do not count their changes,
 //                                     as a text file others may write: every lookup reads
 //                                     again (a node made and given its value)
+//   BM_ReadAgain_UncountedSource      what every lookup over such a source must do at
+//                                     least: read the Text node again through its origin
+//                                     and take its value as text, without a table
 //   BM_GetString_BinaryProject        the tables stored in a binary project, whose
 //                                     container counts its changes
 //   BM_GetString_BinaryProjectFirstRead  what reading each text the first time costs
@@ -135,6 +138,31 @@ void BM_GetString_UncountedSource(benchmark::State& state) {
   RunMemoryTable(state, false);
 }
 BENCHMARK(BM_GetString_UncountedSource)->Arg(100)->Arg(10000);
+
+//! The origins of the texts in an uncounted source read again in shuffled
+//! order, each node's value taken as text: the floor of an uncounted lookup.
+void BM_ReadAgain_UncountedSource(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const std::vector<std::string> texts = Texts(count);
+  const XiResStream source(new MemorySource(texts, false));
+  std::vector<XiResOffset> origins;
+  for (int32_t id = 0; id < count; ++id) {
+    origins.emplace_back(new XiResOffsetTextImp(id));
+    origins.back()->SetStream(source);
+  }
+  const std::vector<int32_t> ids = ShuffledIds(count);
+  size_t next = 0;
+  for (auto _ : state) {
+    const XiResNode node = origins[static_cast<size_t>(ids[next])]->ReadNode();
+    const XiString text = node ? node->GetValue().AsString() : XiString();
+    benchmark::DoNotOptimize(text.GetText());
+    next = next + 1 == ids.size() ? 0 : next + 1;
+  }
+  if (origins[0]->ReadNode()->GetValue().AsString().Compare(XiString(texts[0].c_str()), 0) != 0)
+    state.SkipWithError("texts not read");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadAgain_UncountedSource)->Arg(100)->Arg(10000);
 
 //! Writes the texts as the string table of a binary project in the folder
 //! and answers the project opened for reading; an empty handle on failure.

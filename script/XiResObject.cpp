@@ -201,6 +201,24 @@ uint32_t NextProofRun() {
   return ++run;
 }
 
+//! How many destructions may run one inside another (an object whose last
+//! holder was a member of an object being destroyed) before the next ones wait
+//! for the deepest to finish: a long chain of objects then costs a bounded
+//! stack, not frames per object.
+constexpr int32_t kNestedDestructions = 32;
+
+//! The destructions running one inside another and the objects whose
+//! destruction waits, the next one to run last.
+struct Destructions {
+  int32_t depth = 0;
+  std::vector<XiValueObject> waiting;
+};
+
+Destructions& RunningDestructions() {
+  static thread_local Destructions destructions;
+  return destructions;
+}
+
 } // namespace
 
 XiResScriptObjectImp* AsScriptObject(const XiValueObjectImp* object) {
@@ -515,6 +533,14 @@ void XiResScriptObjectImp::ReleaseHolder() {
   if (holders_ <= 0 || collecting_) {
     holders_ = 0;
     destroyed_ = collecting_;
+    // Deep inside other destructions this one waits for the deepest of them
+    // to run it. A cycle check's own destruction runs now: the check gives the
+    // object fresh members right after it.
+    Destructions& destructions = RunningDestructions();
+    if (destructions.depth >= kNestedDestructions && !collecting_) {
+      destructions.waiting.emplace_back(this);
+      return;
+    }
     Destroy();
     return;
   }
@@ -689,6 +715,9 @@ void XiResScriptObjectImp::Destroy() {
   if (clearing_)
     return;
   const XiValueObject keep(this);
+  Destructions& destructions = RunningDestructions();
+  ++destructions.depth;
+  const size_t first = destructions.waiting.size();
   clearing_ = 1;
   XiResScriptClassDefImp* level = class_;
   for (int32_t depth = 0; level && depth < XiResScriptClassDefImp::kMaxDepth; ++depth) {
@@ -701,6 +730,23 @@ void XiResScriptObjectImp::Destroy() {
   if (members_)
     members_->ClearVariables();
   clearing_ = 0;
+  // The objects this one let go of wait in the order they were let go of, the
+  // first on top, so that they are destroyed depth first as if each had been
+  // destroyed the moment it was let go of.
+  std::reverse(destructions.waiting.begin() + static_cast<std::ptrdiff_t>(first), destructions.waiting.end());
+  if (destructions.depth == kNestedDestructions)
+    RunWaitingDestructions(first);
+  --destructions.depth;
+}
+
+void XiResScriptObjectImp::RunWaitingDestructions(size_t first) {
+  std::vector<XiValueObject>& waiting = RunningDestructions().waiting;
+  while (waiting.size() > first) {
+    const XiValueObject next = std::move(waiting.back());
+    waiting.pop_back();
+    if (XiResScriptObjectImp* object = AsScriptObject(next.Get()))
+      object->Destroy();
+  }
 }
 
 void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
@@ -723,7 +769,59 @@ void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
 
 // Cycle check ---------------------------------------------------------------------------
 
+namespace {
+
+//! One object of a walk while the objects its members hold are walked.
+struct WalkFrame {
+  XiResScriptObjectImp* object;
+  XiResVariableContext members; //!< held: a walk must not lose the scope while it runs
+  size_t first = 0;             //!< the frame's first child on the children stack
+  size_t end = 0;               //!< past its last child
+  size_t next = 0;
+  bool found = false;
+};
+
+} // namespace
+
 bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
+  // Depth first without recursion, so that a long chain or ring of objects
+  // costs no stack frame per object.
+  bool found = false;
+  if (!EnterWalk(mode, found))
+    return found;
+  std::vector<WalkFrame> frames;
+  std::vector<XiResScriptObjectImp*> children;
+  const auto push = [&](XiResScriptObjectImp* object) {
+    WalkFrame frame{object, object->members_};
+    frame.first = frame.next = children.size();
+    object->AppendChildObjects(children);
+    frame.end = children.size();
+    frames.push_back(std::move(frame));
+  };
+  push(this);
+  for (;;) {
+    WalkFrame& frame = frames.back();
+    if (frame.next < frame.end) {
+      XiResScriptObjectImp* child = children[frame.next++];
+      bool childFound = false;
+      if (child->EnterWalk(mode, childFound))
+        push(child); // frame is not used after this
+      else
+        frame.found = childFound || frame.found;
+      continue;
+    }
+    XiResScriptObjectImp* done = frame.object;
+    const bool doneFound = frame.found;
+    children.resize(frame.first);
+    frames.pop_back();
+    done->LeaveWalk(mode);
+    if (frames.empty())
+      return doneFound;
+    frames.back().found = doneFound || frames.back().found;
+  }
+}
+
+bool XiResScriptObjectImp::EnterWalk(XiResObjectWalk mode, bool& found) {
   if (destroyed_)
     return false;
   switch (mode) {
@@ -732,29 +830,28 @@ bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
     if (markA_)
       return false;
     markA_ = 1;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::Probe:
     if (markA_)
       return false;
     markA_ = 1;
-    if (holders_ > internal_ && Walk(XiResObjectWalk::Reach)) {
-      (void)Walk(XiResObjectWalk::ClearReach);
-      return true;
-    }
+    found = holders_ > internal_ && Walk(XiResObjectWalk::Reach);
     (void)Walk(XiResObjectWalk::ClearReach);
-    return WalkMembers(mode);
+    return !found;
   case XiResObjectWalk::Reach:
-    if (collecting_)
-      return true;
+    if (collecting_) {
+      found = true;
+      return false;
+    }
     if (markB_)
       return false;
     markB_ = 1;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::ClearReach:
     if (!markB_)
       return false;
     markB_ = 0;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::Reset:
     if (internal_ != 0)
       markA_ = 1;
@@ -765,48 +862,20 @@ bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
       return false;
     markA_ = 0;
     markB_ = 0;
-    return WalkMembers(mode);
+    return true;
   case XiResObjectWalk::TearDown:
     if (markA_)
       return false;
     markA_ = 1;
-    (void)WalkMembers(mode);
-    members_ = XiResVariableContext();
-    NoteShapeChange();
-    return false;
+    return true;
   }
   return false;
 }
 
-bool XiResScriptObjectImp::WalkMembers(XiResObjectWalk mode) {
-  if (!members_)
-    return false;
-  // The scope is held: a walk must not lose it while it runs.
-  const XiResVariableContext members = members_;
-  bool found = false;
-  for (int32_t index = 0;; ++index) {
-    const XiResVariable member = members->GetVariableAt(index);
-    if (!member)
-      break;
-    const XiValue value = member->GetValue();
-    if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
-      found = object->Walk(mode) || found;
-      continue;
-    }
-    if (IsArrayValue(value) && HoldsObjects(*value))
-      found = WalkArray(value, mode) || found;
-  }
-  return found;
+void XiResScriptObjectImp::LeaveWalk(XiResObjectWalk mode) {
+  if (mode != XiResObjectWalk::TearDown)
+    return;
+  members_ = XiResVariableContext();
+  NoteShapeChange();
 }
 
-bool XiResScriptObjectImp::WalkArray(const XiValue& value, XiResObjectWalk mode) {
-  if (!IsArrayValue(value)) {
-    XiResScriptObjectImp* object = ScriptObjectOf(value);
-    return object && object->Walk(mode);
-  }
-  for (int32_t index = value->GetCount() - 1; index >= 0; --index) {
-    if (WalkArray(value->GetArrayElement(index), mode))
-      return true;
-  }
-  return false;
-}

@@ -111,6 +111,8 @@ public:
   //! runs the constructor call with the object bound to "this".
   virtual void Construct(const XiExpr& construction, const XiString& name);
   //! Runs the first destructor of the class chain, then clears the members.
+  //! Objects that lose their last holder while many destructions run one
+  //! inside another wait and are destroyed in turn before the deepest ends.
   virtual void Destroy();
 
   //! Copies the members of the class and of each base class into the member scope.
@@ -119,8 +121,6 @@ public:
   XiResVariableContextImp* GetClassMemberScope() const;
   //! One walk of the cycle check over this object and what its members reach.
   bool Walk(XiResObjectWalk mode);
-  //! The walk over an Object value, or over an array's elements from the last.
-  static bool WalkArray(const XiValue& value, XiResObjectWalk mode);
 
   const XiResVariableContext& GetMembers() const { return members_; }
   int32_t GetHolderCount() const { return holders_; }
@@ -136,7 +136,11 @@ private:
   void TakeClass(XiResScriptClassDefImp* classDef);
   //! The carrying over of step one of AssignFrom for an object with holders.
   void CarryMembersOver(const XiResVariableContext& old);
-  bool WalkMembers(XiResObjectWalk mode);
+  //! A walk's arrival at the object: false when the walk goes no further
+  //! here, with found set to the walk's answer for it.
+  bool EnterWalk(XiResObjectWalk mode, bool& found);
+  //! A walk's leaving the object once what its members hold was walked.
+  void LeaveWalk(XiResObjectWalk mode);
   //! Appends the objects the members hold, arrays element by element, in member order.
   void AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const;
   static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
@@ -145,6 +149,8 @@ private:
   bool CountsHolders() const;
   void CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source);
   void RunDestructor(XiResScriptClassDefImp& level);
+  //! Destroys the waiting objects from the top down to the first of them.
+  static void RunWaitingDestructions(size_t first);
   void CopyWithConstructor(XiResScriptClassDefImp* level, const XiValue& source, bool adoptClass);
 
   XiResScriptClassDefImp* class_;    //!< not counted: the class outlives its objects

@@ -119,6 +119,14 @@ public:
     script_.Close(Class::kDestructorId);
     return *this;
   }
+  //! A destructor whose body runs the expressions in order, each as a Do action.
+  ClassBuilder& DestructorRunning(std::initializer_list<XiExpr> steps) {
+    script_.Open(Class::kDestructorId).Open(XiResFunctionDefBaseImp::kBodyId);
+    for (const XiExpr& step : steps)
+      script_.Expr(XiResActionDoImp::kId, step);
+    script_.Close(XiResFunctionDefBaseImp::kBodyId).Close(Class::kDestructorId);
+    return *this;
+  }
 
   const ScriptBuilder& Script() const { return script_; }
 

@@ -166,6 +166,108 @@ TEST_F(ObjectTest, ALongArrayOfLinkedObjectsIsReleasedAndFreed) {
   EXPECT_EQ(last->ReferenceCount(), 1) << "every other handle went with the chain";
 }
 
+// A chain of Link objects, each holding the next in "next" and, in a comb, a
+// leaf of its own in "side", is let go of everywhere but at its head; then the
+// head goes. The destructors run depth first, members in their order: the
+// chain from its head to its end, then the leaves from the last one back, each
+// object once. A destructor ORs into "gap" where its object's x, its expected
+// place, differs from the count of destructors run before it.
+struct ChainShape {
+  const char* name;
+  int32_t length;
+  bool sides;
+};
+
+class ChainRelease : public ObjectTest, public ::testing::WithParamInterface<ChainShape> {
+protected:
+  void DefineLinks() {
+    Declare("gap", 0);
+    ClassBuilder classes;
+    classes.Open("Link")
+        .ObjectMember("next", "Link")
+        .ObjectMember("side", "Link")
+        .Member("x")
+        .DestructorRunning({Binary(XiExprOperator::BitOrAssign, Id("gap"),
+                                   Binary(XiExprOperator::BitXor, Id("x"), Id("destroyed"))),
+                            Increment("destroyed")})
+        .Close();
+    Define(classes);
+    ASSERT_TRUE(ReadErrors().empty()) << ReadMessages().front();
+  }
+  //! An array variable of the count of constructed Links whose x runs from first by step.
+  XiResScriptVariable Links(const char* name, int32_t count, int32_t first, int32_t step) {
+    const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+    arrayType->SetElementType(ClassNamed("Link").MakeObjectType());
+    arrayType->SetLength(count);
+    const XiResScriptVariable links(new XiResScriptVariableImp(name, arrayType));
+    for (int32_t index = 0; index < count; ++index) {
+      XiResScriptObjectImp& link = *ScriptObjectOf(links->GetValue()->GetArrayElement(index));
+      link.Construct(XiExpr(), XiString());
+      Member(link, "x")->CopyFrom(*XiValue::InitFromLong(first + step * index));
+    }
+    return links;
+  }
+  static XiResScriptObjectImp& At(const XiResScriptVariable& links, int32_t index) {
+    return *ScriptObjectOf(links->GetValue()->GetArrayElement(index));
+  }
+};
+
+TEST_P(ChainRelease, RunsEveryDestructorOnceDepthFirstWithoutAFramePerObject) {
+  const ChainShape shape = GetParam();
+  const int32_t length = shape.length;
+  DefineLinks();
+  const XiResScriptVariable chain = Links("chain", length, 0, 1);
+  const XiResScriptVariable sides = Links("sides", shape.sides ? length : 0, 2 * length - 1, -1);
+  for (int32_t index = 0; index < length; ++index) {
+    if (index + 1 < length)
+      Link(At(chain, index), "next", chain->GetValue()->GetArrayElement(index + 1));
+    if (shape.sides)
+      Link(At(chain, index), "side", sides->GetValue()->GetArrayElement(index));
+  }
+  for (int32_t index = shape.sides ? length - 1 : -1; index >= 0; --index)
+    At(sides, index).ReleaseHolder();
+  for (int32_t index = length - 1; index > 0; --index)
+    At(chain, index).ReleaseHolder();
+  ASSERT_EQ(ValueOf("destroyed"), 0);
+
+  At(chain, 0).ReleaseHolder();
+  const int32_t objects = shape.sides ? 2 * length : length;
+  EXPECT_EQ(ValueOf("destroyed"), objects);
+  EXPECT_EQ(ValueOf("gap"), 0) << "a destructor ran out of its place";
+  int32_t held = 0;
+  for (int32_t index = 0; index < length; ++index)
+    held += At(chain, index).GetHolderCount() + (shape.sides ? At(sides, index).GetHolderCount() : 0);
+  EXPECT_EQ(held, 0);
+}
+
+// Two objects holding each other, the second at the head of a long chain: the
+// cycle check that releasing them runs walks the whole chain, which must take
+// no stack frame per object, and collects everything once nothing outside holds it.
+TEST_F(ChainRelease, ACycleAtTheHeadOfALongChainIsCollected) {
+  constexpr int32_t kLength = 100000;
+  DefineLinks();
+  const XiResScriptVariable chain = Links("chain", kLength, 0, 0);
+  for (int32_t index = 0; index + 1 < kLength; ++index)
+    Link(At(chain, index), "next", chain->GetValue()->GetArrayElement(index + 1));
+  Link(At(chain, 1), "side", chain->GetValue()->GetArrayElement(0));
+  for (int32_t index = 2; index < kLength; ++index)
+    At(chain, index).ReleaseHolder();
+  At(chain, 0).ReleaseHolder(); // the second still holds the first
+  ASSERT_EQ(ValueOf("destroyed"), 0);
+
+  At(chain, 1).ReleaseHolder();
+  EXPECT_EQ(ValueOf("destroyed"), kLength);
+  int32_t held = 0;
+  for (int32_t index = 0; index < kLength; ++index)
+    held += At(chain, index).GetHolderCount();
+  EXPECT_EQ(held, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ChainRelease,
+                         ::testing::Values(ChainShape{"Pair", 2, false}, ChainShape{"LongChain", 100000, false},
+                                           ChainShape{"Comb", 1000, true}),
+                         [](const ::testing::TestParamInfo<ChainShape>& info) { return std::string(info.param.name); });
+
 TEST_F(ObjectTest, AnObjectProvenOnNoCycleIsCheckedAgainOnceItJoinsOne) {
   DefineNodes();
   XiResScriptObjectImp& a = Hold("a", "Node");
