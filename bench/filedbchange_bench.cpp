@@ -294,7 +294,7 @@ const char* const kPrefixSql = "SELECT COUNT(*) FROM T WHERE A = 7 AND B >= 300 
 
 void PrefixCount(benchmark::State& state) {
   InstallExprNodeMakers();
-  DeleteTable data(static_cast<int32_t>(state.range(0)));
+  ChangesTable data(static_cast<int32_t>(state.range(0)));
   const XiDbRowGroup group(new XiDbRowGroupImp(*data.table));
   const XiDbRowImp& row = *group->GetMainRow();
   const XiExpr a = row.GetColumn(1).MakeVariableExpression();
