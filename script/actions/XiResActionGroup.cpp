@@ -499,24 +499,24 @@ inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
 }
 
 inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step, const XiValue& result) {
+  if (step.kind != StepKind::Do && step.kind != StepKind::Break && step.kind != StepKind::Continue &&
+      step.kind != StepKind::Abort)
+    return step.action->Execute(*scope_, result); // every other statement asks for itself
   // A compiled statement without calls asks, then runs its compiled form, or
-  // its evaluation where that cannot answer, without asking again.
+  // its evaluation where that cannot answer, without asking again. A scope of
+  // the plain class asks the scope it remembers; any other, as a statement would.
+  if (quietScope_ == 0)
+    CheckPendingInput(*scope_);
+  else if (const XiResVariableContextImp* asked = scope_->AskedScope())
+    (void)asked->AskOutermost(); // asked for its effect only
   XiResActionStatus status = XiResActionStatus::Normal;
+  if (RunQuiet(step, status))
+    return status;
   switch (step.kind) {
-  case StepKind::Do:
-    CheckPendingInput(*scope_);
-    return RunQuiet(step, status) ? status : static_cast<XiResActionDoImp*>(step.action)->ExecuteAsked(*scope_);
-  case StepKind::Break:
-    CheckPendingInput(*scope_);
-    return RunQuiet(step, status) ? status : static_cast<XiResActionBreakImp*>(step.action)->ExecuteAsked(*scope_);
-  case StepKind::Continue:
-    CheckPendingInput(*scope_);
-    return RunQuiet(step, status) ? status
-                                  : static_cast<XiResActionContinueImp*>(step.action)->ExecuteAsked(*scope_);
-  case StepKind::Abort:
-    CheckPendingInput(*scope_);
-    return RunQuiet(step, status) ? status : static_cast<XiResActionAbortImp*>(step.action)->ExecuteAsked(*scope_);
-  default: return step.action->Execute(*scope_, result); // every other statement asks for itself
+  case StepKind::Do: return static_cast<XiResActionDoImp*>(step.action)->ExecuteAsked(*scope_);
+  case StepKind::Break: return static_cast<XiResActionBreakImp*>(step.action)->ExecuteAsked(*scope_);
+  case StepKind::Continue: return static_cast<XiResActionContinueImp*>(step.action)->ExecuteAsked(*scope_);
+  default: return static_cast<XiResActionAbortImp*>(step.action)->ExecuteAsked(*scope_);
   }
 }
 
