@@ -167,26 +167,15 @@ void XiResVariableContextImp::SetParent(const XiResVariableContext& parent) {
   callingScope_ = newParent;
 }
 
-bool XiResVariableContextImp::WalkChainForPlain() const {
-  // The last chain found mixed is remembered too, while no parent link
-  // changes: a scope of an application's class below or above the scripts'
-  // stays there, and comparing the classes' names on every statement would
-  // cost more than the statement. A scope made later at the same address can
-  // only be answered false wrongly, which costs a walk of questions nobody
-  // answers, never a question left out.
-  static const XiResVariableContextImp* mixedChain = nullptr;
-  static uint64_t mixedGeneration = 0;
-  if (this == mixedChain && mixedGeneration == parentLinkGeneration_)
-    return false;
-  for (const XiResVariableContextImp* scope = this; scope; scope = scope->parent_) {
-    if (!AsksOnlyItsParent(*scope)) {
-      mixedChain = this;
-      mixedGeneration = parentLinkGeneration_;
-      return false;
-    }
-  }
-  plainChainGeneration_ = parentLinkGeneration_;
-  return true;
+const XiResVariableContextImp* XiResVariableContextImp::FindAskedScope() const {
+  // Remembered per scope: comparing the classes' code on every statement
+  // would cost more than the statement.
+  const XiResVariableContextImp* scope = this;
+  while (scope && AsksOnlyItsParent(*scope))
+    scope = scope->parent_;
+  askedScope_ = scope;
+  askedGeneration_ = parentLinkGeneration_;
+  return scope;
 }
 
 void XiResVariableContextImp::SetCallingScope(const XiResVariableContext& scope) {

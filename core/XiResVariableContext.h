@@ -116,8 +116,15 @@ public:
   //! True when this scope and every scope above it keep the plain class's
   //! AskOutermost (by their dynamic type), so a question for pending input from
   //! here reaches nobody. The answer is remembered until some scope's parent changes.
-  bool ChainIsPlain() const {
-    return plainChainGeneration_ == parentLinkGeneration_ || WalkChainForPlain();
+  bool ChainIsPlain() const { return AskedScope() == nullptr; }
+  //! The first scope from this one up whose class answers the question for
+  //! pending input itself; null where every scope only passes it on. Asking
+  //! it asks exactly what asking this scope would: the scopes below it only
+  //! pass the question up. Remembered until some scope's parent changes (a
+  //! scope that has children raises that count when destroyed, so the scope
+  //! remembered is alive while the count stays).
+  const XiResVariableContextImp* AskedScope() const {
+    return askedGeneration_ == parentLinkGeneration_ ? askedScope_ : FindAskedScope();
   }
   XiResVariableContextImp* GetCallingScope() const { return callingScope_; }
   int32_t ChildCount() const { return children_.Count(); }
@@ -227,13 +234,15 @@ private:
   XiResClassDefImp* ownerClass_ = nullptr;                  //!< class whose member scope this is
   uint8_t definitionFlag_ = 0;                              //!< set on function and class scopes
   XiResVariableContextImp* callingScope_ = nullptr;         //!< scope this one was entered from
-  //! ChainIsPlain's walk up the parents; remembers a true answer.
-  bool WalkChainForPlain() const;
+  //! AskedScope's walk up the parents; remembers its answer.
+  const XiResVariableContextImp* FindAskedScope() const;
 
   //! Counts the changes of parent links anywhere in the process (scripts run
   //! on the main thread only): a remembered answer about a chain of scopes
   //! holds while the count stays.
   static inline uint64_t parentLinkGeneration_ = 1;
-  //! The parent-link generation at which ChainIsPlain last answered true.
-  mutable uint64_t plainChainGeneration_ = 0;
+  //! The parent-link generation at which AskedScope last walked.
+  mutable uint64_t askedGeneration_ = 0;
+  //! AskedScope's answer at that generation.
+  mutable const XiResVariableContextImp* askedScope_ = nullptr;
 };

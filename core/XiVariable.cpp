@@ -1,5 +1,6 @@
 #include "core/XiVariable.h"
 
+#include <typeinfo>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiVariableImp)
@@ -19,6 +20,12 @@ XiValue XiVariableImp::GetValue() const { return value_; }
 
 XiValue XiVariableImp::SetValue(const XiValue& newValue) {
   if (!newValue)
+    return value_;
+  // A number into an own value of the value class itself with a LongInt
+  // payload and type: what the copy below stores, without its calls.
+  XiValueImp* own = value_.Get();
+  if (own && own != newValue.Get() && typeid(*own) == typeid(XiValueImp) &&
+      newValue->HoldsPlain(XiTypeCode::LongInt) && own->StorePlainLong(newValue.AsLong()))
     return value_;
   if (!value_)
     value_ = XiValue::InitCopy(*newValue);

@@ -439,4 +439,30 @@ TEST(XiResVariableContext, ChainIsPlainThroughScopesThatOnlyPassTheQuestionOn) {
   EXPECT_TRUE(inner->ChainIsPlain());
 }
 
+// The scope asked is the first up the chain that answers the question itself,
+// remembered per scope while no parent link changes: rebinding the chain to
+// another answering scope, or above it, asks the one now first.
+TEST(XiResVariableContext, AskedScopeIsTheFirstAnsweringScopeAsTheChainNowStands) {
+  const XiResVariableContext inner = NewScope();
+  const XiResVariableContext passing(new PassingScope());
+  const XiResVariableContext first(new OwnScope());
+  const XiResVariableContext second(new OwnScope());
+  inner->SetParent(passing);
+  EXPECT_EQ(inner->AskedScope(), nullptr);
+  passing->SetParent(first);
+  EXPECT_EQ(inner->AskedScope(), first.Get());
+  EXPECT_EQ(inner->AskedScope(), first.Get()); // remembered
+  EXPECT_EQ(passing->AskedScope(), first.Get());
+  passing->SetParent(second);
+  EXPECT_EQ(inner->AskedScope(), second.Get());
+  first->SetParent(second); // above the scope asked: it is still the first that answers
+  passing->SetParent(first);
+  EXPECT_EQ(inner->AskedScope(), first.Get());
+  inner->SetParent(XiResVariableContext());
+  EXPECT_EQ(inner->AskedScope(), nullptr);
+  const XiResVariableContext own(new OwnScope());
+  EXPECT_EQ(own->AskedScope(), own.Get());
+  first->SetParent(XiResVariableContext());
+}
+
 } // namespace

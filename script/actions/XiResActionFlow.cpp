@@ -34,14 +34,8 @@ void BindOrClear(XiResActionArgument& argument, XiExprContextImp& context) {
 void AskPendingInput(XiExprContextImp& context) {
   if (&typeid(context) != &typeid(XiResVariableContextImp) && !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return;
-  // The first scope of another class (by its dynamic type) is asked. A scope
-  // of the plain class answers with its parent's answer, so asking the
-  // outermost plain scope, or a plain one the quick test of the class by the
-  // address of its type record does not recognise, asks the same scopes as the walk.
-  const XiResVariableContextImp* scope = static_cast<XiResVariableContextImp*>(&context);
-  while (&typeid(*scope) == &typeid(XiResVariableContextImp) && scope->GetParent())
-    scope = scope->GetParent();
-  (void)scope->AskOutermost(); // asked for its effect only
+  if (const XiResVariableContextImp* asked = static_cast<XiResVariableContextImp&>(context).AskedScope())
+    (void)asked->AskOutermost(); // asked for its effect only
 }
 
 bool EvaluateFlowCondition(XiResActionArgument& condition, XiExprContextImp& context, bool& usable) {
@@ -77,6 +71,10 @@ XiResAction XiResActionDoImp::Make(XiResNodeReader& reader, const XiResVariableC
 
 XiResActionStatus XiResActionDoImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
+  return ExecuteAsked(context);
+}
+
+XiResActionStatus XiResActionDoImp::ExecuteAsked(XiExprContextImp& context) {
   if (argument_.GetExpression() && !argument_.RunCompiled(context))
     (void)argument_.Evaluate(context, false); // run for its effect; the value is dropped
   return XiResActionStatus::Normal;
@@ -90,6 +88,10 @@ XiResAction XiResActionAbortImp::Make(XiResNodeReader& reader, const XiResVariab
 
 XiResActionStatus XiResActionAbortImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
+  return ExecuteAsked(context);
+}
+
+XiResActionStatus XiResActionAbortImp::ExecuteAsked(XiExprContextImp& context) {
   bool usable = false;
   const bool condition = EvaluateFlowCondition(argument_, context, usable);
   return usable && !condition ? XiResActionStatus::Abort : XiResActionStatus::Normal;
@@ -103,6 +105,10 @@ XiResAction XiResActionBreakImp::Make(XiResNodeReader& reader, const XiResVariab
 
 XiResActionStatus XiResActionBreakImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
+  return ExecuteAsked(context);
+}
+
+XiResActionStatus XiResActionBreakImp::ExecuteAsked(XiExprContextImp& context) {
   bool usable = false;
   const bool condition = EvaluateFlowCondition(argument_, context, usable);
   return usable && condition ? XiResActionStatus::Break : XiResActionStatus::Normal;
@@ -118,6 +124,10 @@ XiResAction XiResActionContinueImp::Make(XiResNodeReader& reader,
 XiResActionStatus XiResActionContinueImp::Execute(XiExprContextImp& context,
                                                   const XiValue& result) {
   CheckPendingInput(context);
+  return ExecuteAsked(context);
+}
+
+XiResActionStatus XiResActionContinueImp::ExecuteAsked(XiExprContextImp& context) {
   bool usable = false;
   const bool condition = EvaluateFlowCondition(argument_, context, usable);
   return usable && condition ? XiResActionStatus::Continue : XiResActionStatus::Normal;

@@ -27,22 +27,24 @@
 #include <cstdint>
 #include <typeinfo>
 
-//! CheckPendingInput for a context that is not a scope of the plain class in a
-//! chain of plain ones.
+//! CheckPendingInput for a context that is not a scope of the plain class.
 void AskPendingInput(XiExprContextImp& context);
 
 //! Runs the context's pending-input check when the context is a scope; the
 //! answer is not used. A scope of the plain class only passes the question to
-//! its parent, and the outermost one answers true: in a chain of plain scopes
-//! (the common case, tested inline) nobody is asked.
+//! its parent, and the outermost one answers true: the first scope up the
+//! chain that answers it itself is asked (the scope remembers which one), and
+//! in a chain of plain scopes nobody is.
 inline void CheckPendingInput(XiExprContextImp& context) {
   // The class is told by the address of its type record, which never needs
   // the names compared: a scope that test does not take for the plain class
   // is asked by AskPendingInput, to the same effect.
-  if (&typeid(context) == &typeid(XiResVariableContextImp) &&
-      static_cast<XiResVariableContextImp&>(context).ChainIsPlain())
+  if (&typeid(context) != &typeid(XiResVariableContextImp)) {
+    AskPendingInput(context);
     return;
-  AskPendingInput(context);
+  }
+  if (const XiResVariableContextImp* asked = static_cast<XiResVariableContextImp&>(context).AskedScope())
+    (void)asked->AskOutermost(); // asked for its effect only
 }
 
 //! Evaluates a usable condition as a Boolean (null reads false). usable is
@@ -100,6 +102,8 @@ public:
 
   //! Evaluates the expression, when bound, and drops the value; always 0.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  //! Execute once the question for pending input has been asked (the flat plan asks it).
+  XiResActionStatus ExecuteAsked(XiExprContextImp& context);
   XiResAction Clone() const override;
 };
 
@@ -116,6 +120,8 @@ public:
 
   //! Abort when the condition is usable and false, else Normal.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  //! Execute once the question for pending input has been asked (the flat plan asks it).
+  XiResActionStatus ExecuteAsked(XiExprContextImp& context);
   XiResAction Clone() const override;
 };
 
@@ -132,6 +138,8 @@ public:
 
   //! Break when the condition is usable and true, else Normal.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  //! Execute once the question for pending input has been asked (the flat plan asks it).
+  XiResActionStatus ExecuteAsked(XiExprContextImp& context);
   XiResAction Clone() const override;
 };
 
@@ -148,6 +156,8 @@ public:
 
   //! Continue when the condition is usable and true, else Normal.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  //! Execute once the question for pending input has been asked (the flat plan asks it).
+  XiResActionStatus ExecuteAsked(XiExprContextImp& context);
   XiResAction Clone() const override;
 };
 

@@ -217,9 +217,15 @@ XiResActionStatus XiResActionGroupImp::RunInScope(XiExprContextImp& context, con
     scope_->InitialiseVariables();
   if (!plain)
     scope_->Attach();
-  // Where the scope chain is plain, no statement's question for pending input reaches anybody.
-  const bool quiet = flatRuns_ && quietScope_ != 0 && scope_->ChainIsPlain();
-  const XiResActionStatus status = quiet ? RunPlan(result) : RunActions(result);
+  // Where the scope chain is plain, no statement's question for pending input
+  // reaches anybody; elsewhere the plan asks before each statement.
+  XiResActionStatus status = XiResActionStatus::Normal;
+  if (!flatRuns_)
+    status = RunActions(result);
+  else if (quietScope_ != 0 && scope_->ChainIsPlain())
+    status = RunPlan(result);
+  else
+    status = RunAskingPlan(result);
   if (!plain || scope_->GetVariableCount() != 0)
     scope_->ClearVariables();
   if (!plain)
@@ -242,7 +248,13 @@ XiResActionStatus XiResActionGroupImp::ExecuteDirect(XiExprContextImp& context, 
 
 XiResActionStatus XiResActionGroupImp::ExecuteRepeated(XiExprContextImp& context, const XiValue& result) {
   for (;;) {
-    const XiResActionStatus status = RunsDirect(context) ? RunPasses(context, result) : Execute(context, result);
+    XiResActionStatus status = XiResActionStatus::Normal;
+    if (RunsDirect(context))
+      status = RunPasses(context, result);
+    else if (RunsLinked(context))
+      status = RunAskingPasses(context, result);
+    else
+      status = Execute(context, result);
     if (status != XiResActionStatus::Normal && status != XiResActionStatus::Continue)
       return status;
   }
@@ -265,6 +277,24 @@ XiResActionStatus XiResActionGroupImp::RunPasses(XiExprContextImp& context, cons
     // needs, ends the guard here, as the pass's own run would have: the next
     // pass is refused, or runs as the group now stands.
     if (actionGeneralRuns != generalRuns && (unwinding || !RunsDirect(context)))
+      return XiResActionStatus::Normal;
+  }
+}
+
+XiResActionStatus XiResActionGroupImp::RunAskingPasses(XiExprContextImp& context, const XiValue& result) {
+  // As RunPasses, each pass asking before its statements as Execute's run would.
+  const DepthGuard depth;
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  for (;;) {
+    const XiResActionStatus status = RunAskingPlan(result);
+    if (status == XiResActionStatus::Normal)
+      ClearLastScriptError();
+    else if (status != XiResActionStatus::Continue)
+      return status;
+    // Every statement may have changed what the passes rest on: the next
+    // pass is refused, or runs as the group now stands, as its own run would.
+    if (unwinding || !RunsLinked(context) || scope_->ChainIsPlain())
       return XiResActionStatus::Normal;
   }
 }
@@ -426,14 +456,18 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
   return action->Execute(*scope_, result);
 }
 
+inline void XiResActionGroupImp::MakePlan() {
+  if (plan_.size() == static_cast<size_t>(actions_.Count()))
+    return;
+  plan_.clear();
+  for (int32_t index = 0; index < actions_.Count(); ++index)
+    plan_.push_back(PlanStep(**actions_.SlotAt(index)));
+  loneReturn_ = plan_.size() == 1 && plan_[0].kind == StepKind::Return ? 1 : 0;
+}
+
 inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
   const auto count = static_cast<size_t>(actions_.Count());
-  if (plan_.size() != count) {
-    plan_.clear();
-    for (int32_t index = 0; index < actions_.Count(); ++index)
-      plan_.push_back(PlanStep(**actions_.SlotAt(index)));
-    loneReturn_ = plan_.size() == 1 && plan_[0].kind == StepKind::Return ? 1 : 0;
-  }
+  MakePlan();
   for (size_t index = 0; index < count; ++index) {
     // Copied: a statement that runs others may make the plan again.
     const FlatStep step = plan_[index];
@@ -458,6 +492,50 @@ inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
     if (status != XiResActionStatus::Normal)
       return status;
     // An action changed the list while it ran: the rest runs as the list stands now.
+    if (plan_.size() != static_cast<size_t>(actions_.Count()))
+      return RunActions(result, static_cast<int32_t>(index) + 1);
+  }
+  return XiResActionStatus::Normal;
+}
+
+inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step, const XiValue& result) {
+  if (step.kind != StepKind::Do && step.kind != StepKind::Break && step.kind != StepKind::Continue &&
+      step.kind != StepKind::Abort)
+    return step.action->Execute(*scope_, result); // every other statement asks for itself
+  // A compiled statement without calls asks, then runs its compiled form, or
+  // its evaluation where that cannot answer, without asking again. A scope of
+  // the plain class asks the scope it remembers; any other, as a statement would.
+  if (quietScope_ == 0)
+    CheckPendingInput(*scope_);
+  else if (const XiResVariableContextImp* asked = scope_->AskedScope())
+    (void)asked->AskOutermost(); // asked for its effect only
+  XiResActionStatus status = XiResActionStatus::Normal;
+  if (RunQuiet(step, status))
+    return status;
+  switch (step.kind) {
+  case StepKind::Do: return static_cast<XiResActionDoImp*>(step.action)->ExecuteAsked(*scope_);
+  case StepKind::Break: return static_cast<XiResActionBreakImp*>(step.action)->ExecuteAsked(*scope_);
+  case StepKind::Continue: return static_cast<XiResActionContinueImp*>(step.action)->ExecuteAsked(*scope_);
+  default: return static_cast<XiResActionAbortImp*>(step.action)->ExecuteAsked(*scope_);
+  }
+}
+
+XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& result) {
+  // RunActions, statement by statement, with the compiled statements run from the plan.
+  MakePlan();
+  for (size_t index = 0; index < plan_.size(); ++index) {
+    // Copied and held: the question for pending input may run anything, the group's list changed included.
+    const FlatStep step = plan_[index];
+    const XiResAction held(step.action);
+    ++actionGeneralRuns;
+    SetRunning(true);
+    XiResActionStatus status = RunAskedStep(step, result);
+    SetRunning(false);
+    if (status == XiResActionStatus::Normal && unwinding)
+      status = XiResActionStatus::Abort;
+    if (status != XiResActionStatus::Normal)
+      return status;
+    // The list changed while the statement ran: the rest runs as the list stands now.
     if (plan_.size() != static_cast<size_t>(actions_.Count()))
       return RunActions(result, static_cast<int32_t>(index) + 1);
   }

@@ -214,10 +214,15 @@ private:
   bool IsOwnClass() const;
   //! True when the group may run its plan with nothing else to set up: linked
   //! to the context already, without variables, in a chain of plain scopes.
-  bool RunsDirect(const XiExprContextImp& context) const {
+  bool RunsDirect(const XiExprContextImp& context) const { return RunsLinked(context) && scope_->ChainIsPlain(); }
+  //! RunsDirect but for the scope chain, in which some scope may answer the
+  //! question for pending input: the plan then asks before each statement.
+  bool RunsLinked(const XiExprContextImp& context) const {
     return flatRuns_ && quietScope_ != 0 && scope_->GetParent() == &context &&
-           scope_->GetCallingScope() == &context && scope_->GetVariableCount() == 0 && scope_->ChainIsPlain();
+           scope_->GetCallingScope() == &context && scope_->GetVariableCount() == 0;
   }
+  //! RunPasses for a chain of scopes that is not plain: each pass runs the asking plan.
+  XiResActionStatus RunAskingPasses(XiExprContextImp& context, const XiValue& result);
   //! ExecuteRepeated's passes under one depth count while the group runs
   //! directly; Normal when a pass ended the run of passes without ending the loop.
   XiResActionStatus RunPasses(XiExprContextImp& context, const XiValue& result);
@@ -242,6 +247,14 @@ private:
   XiResActionStatus RunActions(const XiValue& result, int32_t first = 0);
   //! RunActions through the flat plan, made again when the list has changed.
   [[gnu::always_inline]] inline XiResActionStatus RunPlan(const XiValue& result);
+  //! Makes the plan again when its size differs from the list's.
+  [[gnu::always_inline]] inline void MakePlan();
+  //! RunActions for a scope chain in which some scope answers the question
+  //! for pending input: each statement asks it as its Execute would, and the
+  //! compiled ones then run from the plan. The same statuses and effects.
+  XiResActionStatus RunAskingPlan(const XiValue& result);
+  //! One step of RunAskingPlan, the question included.
+  [[gnu::always_inline]] inline XiResActionStatus RunAskedStep(const FlatStep& step, const XiValue& result);
   //! The step of one action of the list: a statement whose compiled form calls
   //! functions, or whose condition has no compiled comparison, runs its Execute.
   static FlatStep PlanStep(XiResActionImp& action);

@@ -134,7 +134,8 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   twoCalls_ = steps_.size() == 3 && steps_[0].kind == Kind::Call && steps_[1].kind == Kind::Call &&
               steps_[2].kind == Kind::Arithmetic;
   if (twoLeaves_)
-    quietRun_ = TwoLeavesRunFor(steps_[2], !members_.empty());
+    quietRun_ = TwoLeavesRunFor(steps_[2], !members_.empty(), ReadsThroughValueOperations(steps_[0]) ||
+                                                                 ReadsThroughValueOperations(steps_[1]));
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
   else if (leaf_)
@@ -522,7 +523,7 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
   int32_t first = 0;
   int32_t second = 0;
   if (!ReadPlainLeafOf<Members>(steps[0], first) || !ReadPlainLeafOf<Members>(steps[1], second))
-    return program.RunTwoLeavesInFull(answer);
+    return RunTwoLeavesThrough<Op, Swapped, Assigns>(program, answer);
   int32_t result = 0;
   if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
     return false;
@@ -532,33 +533,51 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
   return true;
 }
 
+template <XiExprOperator Op, bool Swapped, bool Assigns>
+bool XiResScalarProgram::RunTwoLeavesThrough(XiResScalarProgram& program, int32_t& answer) {
+  const Step* steps = program.steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadLeafStep(steps[0], first) || !ReadLeafStep(steps[1], second))
+    return false;
+  int32_t result = 0;
+  if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
+    return false;
+  if (Assigns)
+    program.Store(steps[2], result);
+  answer = result;
+  return true;
+}
+
 template <XiExprOperator Op, bool Assigns>
-XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped, bool members) {
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped, bool members, bool through) {
+  if (through)
+    return swapped ? &RunTwoLeavesThrough<Op, true, Assigns> : &RunTwoLeavesThrough<Op, false, Assigns>;
   if (members)
     return swapped ? &RunTwoLeavesAs<Op, true, Assigns, true> : &RunTwoLeavesAs<Op, false, Assigns, true>;
   return swapped ? &RunTwoLeavesAs<Op, true, Assigns, false> : &RunTwoLeavesAs<Op, false, Assigns, false>;
 }
 
-XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root, bool members) {
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root, bool members, bool through) {
   const bool swapped = root.left != 0;
   if (root.kind == Kind::Assign) {
     switch (root.op) {
-    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped, members);
-    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped, members);
-    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped, members);
+    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped, members, through);
+    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped, members, through);
+    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped, members, through);
     default: return &RunTwoLeavesOf;
     }
   }
   switch (root.op) {
-  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped, members);
-  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped, members);
-  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped, members);
-  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped, members);
-  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped, members);
-  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped, members);
-  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped, members);
-  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped, members);
-  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped, members);
+  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped, members, through);
+  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped, members, through);
+  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped, members, through);
+  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped, members, through);
+  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped, members, through);
+  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped, members, through);
+  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped, members, through);
+  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped, members, through);
+  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped, members, through);
   default: return &RunTwoLeavesOf; // a remainder tests its divisor
   }
 }

@@ -135,11 +135,18 @@ private:
   //! Members tells whether a leaf may be a member: a program of none reads without that test.
   template <XiExprOperator Op, bool Swapped, bool Assigns, bool Members>
   static bool RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer);
-  //! The run of a two-leaf chain: RunTwoLeavesAs of the root's operator where it has one.
-  static QuietRun TwoLeavesRunFor(const Step& root, bool members);
-  //! RunTwoLeavesAs of the operator in the order given.
+  //! RunTwoLeavesAs with every leaf's full test, read once: the run of a
+  //! program whose leaves name an application's variable, which reads and
+  //! stores through its own value operations, and the fallback of RunTwoLeavesAs.
+  template <XiExprOperator Op, bool Swapped, bool Assigns>
+  [[gnu::noinline]] static bool RunTwoLeavesThrough(XiResScalarProgram& program, int32_t& answer);
+  //! The run of a two-leaf chain: RunTwoLeavesAs (RunTwoLeavesThrough where
+  //! a leaf goes through an application's value operations) of the root's
+  //! operator where it has one.
+  static QuietRun TwoLeavesRunFor(const Step& root, bool members, bool through);
+  //! RunTwoLeavesAs or RunTwoLeavesThrough of the operator in the order given.
   template <XiExprOperator Op, bool Assigns = false>
-  static QuietRun TwoLeavesRunOf(bool swapped, bool members);
+  static QuietRun TwoLeavesRunOf(bool swapped, bool members, bool through);
   static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
   static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer);
@@ -170,6 +177,8 @@ private:
   [[gnu::always_inline]] static inline bool StorePlainNumber(const Step& root, int32_t number);
   //! StorePlainNumber into the member a member leaf's read found in this run.
   static bool StorePlainMember(const Step& root, int32_t number);
+  //! A leaf naming an application's variable, which reads through its own GetValue.
+  static bool ReadsThroughValueOperations(const Step& step) { return step.kind == Kind::Variable && !step.plainVariable; }
   static bool IsLeaf(const Step& step) {
     return step.kind == Kind::Variable || step.kind == Kind::Literal || step.kind == Kind::Member;
   }

@@ -245,6 +245,61 @@ TEST_F(FlatPendingInputTest, AScopeOfItsOwnClassParentedLaterIsAskedFromThen) {
   EXPECT_EQ(ValueOf("n"), 2);
 }
 
+// The scope a chain's statements ask is remembered only while no scope is
+// re-parented: parented to another scope of its own class, the root's
+// statements ask the new one, flat or not, and never the old one again.
+TEST_F(FlatPendingInputTest, ARootParentedToAnotherAskingScopeAsksOnlyTheNewOne) {
+  const XiHandle<builtintest::CountingScope> first(new builtintest::CountingScope());
+  const XiHandle<builtintest::CountingScope> second(new builtintest::CountingScope());
+  root_->SetParent(XiResVariableContext(first.Get()));
+  const XiResAction loop = Loop();
+  ASSERT_TRUE(loop);
+  Reset();
+  EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
+  EXPECT_EQ(first->asked, kStatements);
+  root_->SetParent(XiResVariableContext(second.Get()));
+  ExpectAskedByEveryStatementEitherWay(loop, *second);
+  EXPECT_EQ(first->asked, kStatements);
+  root_->SetParent(XiResVariableContext());
+}
+
+//! A scope of its own class that, asked for the given time, takes the root
+//! out of its chain: the statements after it reach nobody.
+class LeavingScope : public XiResVariableContextImp {
+public:
+  LeavingScope(XiResVariableContextImp& root, int32_t leaveAt) : root_(root), leaveAt_(leaveAt) {}
+  bool AskOutermost() const override {
+    if (++asked == leaveAt_)
+      root_.SetParent(XiResVariableContext());
+    return true;
+  }
+  mutable int32_t asked = 0;
+
+private:
+  XiResVariableContextImp& root_;
+  int32_t leaveAt_;
+};
+
+// A question for pending input that re-parents the scopes during a run: the
+// statements after it ask as the chain now stands, flat or not.
+TEST_F(FlatPendingInputTest, AScopeThatLeavesTheChainWhenAskedIsNotAskedAgain) {
+  const XiResAction loop = Loop();
+  ASSERT_TRUE(loop);
+  for (const int32_t leaveAt : {1, 2, 5, kStatements - 1}) {
+    for (const bool flat : {true, false}) {
+      XiResActionGroupImp::SetFlatRunsEnabled(flat);
+      const XiHandle<LeavingScope> leaving(new LeavingScope(*root_, leaveAt));
+      root_->SetParent(XiResVariableContext(leaving.Get()));
+      Reset();
+      EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
+      EXPECT_EQ(leaving->asked, leaveAt) << leaveAt << (flat ? " flat" : " statements");
+      EXPECT_EQ(ValueOf("n"), 2);
+      root_->SetParent(XiResVariableContext());
+    }
+  }
+  XiResActionGroupImp::SetFlatRunsEnabled(true);
+}
+
 //! An application's scope class that keeps the question for pending input as
 //! the plain class asks it (a row group's context is one): asking it reaches
 //! only the scopes above it.
