@@ -768,8 +768,11 @@ int16_t lm_key_navigate(LM_RECORD* lm, XinEvent* native) {
   const bool arrows = (lm->attrib & LM_LIST_ARROWS_MOVE) != 0;
   if (key == 13 || key == 10) {
     XI_ITF_DATA* data = xi_itf_data(lm->itf_obj);
+    // Enter presses a full-button cell, so it stays Enter there; a cell with a button at one side
+    // is still edited as text and moves on. No list or column definition carries a flag that makes
+    // a whole column of buttons, so the cell's own button kind is all there is to test.
     XiIntCellImp* cell = lm->rows->CellAt(row, column);
-    if (data && data->enter_as_tab && !(cell && cell->button_kind)) {
+    if (data && data->enter_as_tab && !(cell && cell->button_kind == 3)) {
       key = int32_t(xi_get_pref(XI_PREF_FORWARD_KEY));
       native->key.key = int16_t(key);
     }

@@ -608,6 +608,38 @@ TEST_F(LmFocusTest, EnterMovesLikeTabWhenTheInterfaceTurnsEnterIntoNavigation) {
   EXPECT_STREQ(lm_focus_editor(Lm())->text, "R1C1");
 }
 
+//! The button the cells of column 0 answer with, and where Enter leaves the focus.
+struct EnterButtonCase {
+  const char* name;
+  int16_t full;
+  int16_t side;
+  std::pair<int32_t, int32_t> focus;
+};
+
+class LmFocusEnterButtonTest : public ListFixture, public ::testing::WithParamInterface<EnterButtonCase> {};
+
+TEST_P(LmFocusEnterButtonTest, EnterMovesOnUnlessTheFocusCellIsAWholeButton) {
+  const EnterButtonCase& c = GetParam();
+  Source::Get().extra = [c](XI_EVENT* event) {
+    if (event->type != XIE_CELL_REQUEST || event->object.list.column != 0)
+      return;
+    event->object.list.callback->v.cell.button = 1;
+    event->object.list.callback->v.cell.full_button = c.full;
+    event->object.list.callback->v.cell.button_side = c.side;
+  };
+  Build();
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Focus(), c.focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LmFocusEnterButtonTest,
+                         ::testing::Values(EnterButtonCase{"SideButtonAtTheRight", 0, 0, {0, 1}},
+                                           EnterButtonCase{"SideButtonAtTheLeft", 0, 1, {0, 1}},
+                                           EnterButtonCase{"WholeCellButton", 1, 0, {0, 0}}),
+                         [](const ::testing::TestParamInfo<EnterButtonCase>& info) { return info.param.name; });
+
 } // namespace
 
 }  // namespace lmfocustest
