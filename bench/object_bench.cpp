@@ -8,6 +8,8 @@
 //   BM_ReleaseLinkedArray an array of n Counter objects, element i's member
 //                         "next" sharing element i + 1, released element by
 //                         element as clearing the array variable does
+//   BM_ReleaseLinkedRing  the same array with the last element's "next" sharing
+//                         the first, so that the objects form one ring
 //
 // against a Lua 5.4 method on a table (with and without an argument) and the
 // collection of a linked table chain.
@@ -185,6 +187,25 @@ void BM_ReleaseLinkedArray(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_ReleaseLinkedArray)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ReleaseLinkedRing(benchmark::State& state) {
+  World world;
+  const auto count = static_cast<int32_t>(state.range(0));
+  XiResScriptVariable nodes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nodes = LinkedArray(world, count);
+    const XiValue array = nodes->GetValue();
+    XiResScriptObjectImp* last = ScriptObjectOf(array->GetArrayElement(count - 1));
+    ShareObjectValue(*last->FindMember("next")->GetValue(), *array->GetArrayElement(0));
+    state.ResumeTiming();
+    nodes->Clear();
+    if (last->GetHolderCount() != 0)
+      state.SkipWithError("an object of the ring outlived the release");
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_ReleaseLinkedRing)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 #ifdef KR_HAVE_LUA
 lua_State* NewLua(const char* source, benchmark::State& state) {

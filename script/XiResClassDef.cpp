@@ -460,6 +460,7 @@ void XiResScriptClassDefImp::Install() {
   table.holderCount = &HolderCountOf;
   table.adjustHolders = &AdjustHoldersOf;
   table.releaseHolder = &ReleaseHolderOf;
+  table.releaseArrayHolders = &XiResScriptObjectImp::ReleaseArrayHolders;
   table.construct = &ConstructObject;
   table.cloneObject = &CloneOf;
   table.copyObject = &CopyObject;

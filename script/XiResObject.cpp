@@ -201,6 +201,18 @@ uint32_t NextProofRun() {
   return ++run;
 }
 
+//! Numbers the release plans, so their marks need no clearing.
+uint32_t NextPlanRun() {
+  static uint32_t run = 0;
+  return ++run;
+}
+
+//! Counts the script destructors run: a release plan stands only while none runs.
+uint32_t& DestructorRuns() {
+  static thread_local uint32_t runs = 0;
+  return runs;
+}
+
 //! How many destructions may run one inside another (an object whose last
 //! holder was a member of an object being destroyed) before the next ones wait
 //! for the deepest to finish: a long chain of objects then costs a bounded
@@ -750,6 +762,7 @@ void XiResScriptObjectImp::RunWaitingDestructions(size_t first) {
 }
 
 void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
+  ++DestructorRuns();
   auto& destructor = static_cast<XiResFunctionDefBaseImp&>(*level.GetDestructor());
   XiResVariableContextImp& thisScope = *level.GetThisScope();
   destructorRunning_ = 1;
@@ -765,6 +778,112 @@ void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
   (void)BindThis(thisScope, previous);
   destructorRunning_ = 0;
   NoteShapeChange(); // the members of an object without holders were reachable only while it ran
+}
+
+// Releasing an array's objects -------------------------------------------------------
+
+//! The objects an array lets go of, in order, and for each whether one let go
+//! of after it reaches it through members. Such an object stays held through
+//! that later element when its own holder goes, so its cycle check could
+//! only fail. A destructor is script code that may change any member or the
+//! array: once one ran, the plan no longer stands and releases check as usual.
+struct XiResScriptObjectImp::ReleasePlan {
+  std::vector<XiValueObject> order; //!< held, so that no other object takes an address while the plan runs
+  std::vector<uint8_t> heldByLater;
+  size_t next = 0;
+  uint32_t destructorRuns = 0;
+
+  void Collect(const XiValue& array, int32_t start) {
+    for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
+      const XiValue element = array->GetArrayElement(index);
+      if (IsArrayValue(element))
+        Collect(element, 0);
+      else if (const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject())
+        order.push_back(object);
+    }
+  }
+  void Release(XiValueObjectImp& object) {
+    const size_t index = next++;
+    const bool stands = destructorRuns == DestructorRuns() && index < order.size() && order[index].Get() == &object;
+    XiResScriptObjectImp* script = AsScriptObject(&object);
+    if (stands && heldByLater[index] && script && script->ReleaseHeldHolder())
+      return;
+    if (script)
+      script->ReleaseHolder();
+    else
+      object.AdjustHolds(false);
+  }
+};
+
+void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t start) {
+  if (!IsArrayValue(array))
+    return;
+  ReleasePlan plan;
+  plan.Collect(array, start);
+  PlanReleases(plan);
+  ReleaseElements(array, start, plan);
+}
+
+void XiResScriptObjectImp::ReleaseElements(const XiValue& array, int32_t start, ReleasePlan& plan) {
+  // The elements are read as the releases go: a destructor may change them.
+  for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
+    const XiValue element = array->GetArrayElement(index);
+    if (IsArrayValue(element)) {
+      ReleaseElements(element, 0, plan);
+      continue;
+    }
+    const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject();
+    if (object)
+      plan.Release(*object);
+  }
+}
+
+void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
+  // From the last object to the first, everything an object reaches through
+  // members is marked; an object found marked is reached by a later one. The
+  // walk goes only through objects whose holders the cycle check counts, and
+  // not through objects it skips, so a mark never claims more than the check
+  // would find.
+  plan.heldByLater.assign(plan.order.size(), 0);
+  plan.destructorRuns = DestructorRuns();
+  const uint32_t run = NextPlanRun();
+  const auto counted = [](const XiResScriptObjectImp* object) {
+    return object && !object->destroyed_ && object->CountsHolders();
+  };
+  std::vector<XiResScriptObjectImp*> stack;
+  for (size_t index = plan.order.size(); index-- > 0;) {
+    XiResScriptObjectImp* root = AsScriptObject(plan.order[index].Get());
+    if (!counted(root))
+      continue;
+    if (root->planRun_ == run) {
+      plan.heldByLater[index] = 1;
+      continue;
+    }
+    root->planRun_ = run;
+    stack.push_back(root);
+    while (!stack.empty()) {
+      XiResScriptObjectImp* object = stack.back();
+      stack.pop_back();
+      const size_t first = stack.size();
+      object->AppendChildObjects(stack);
+      size_t kept = first;
+      for (size_t child = first; child < stack.size(); ++child) {
+        XiResScriptObjectImp* reached = stack[child];
+        if (!counted(reached) || reached->planRun_ == run)
+          continue;
+        reached->planRun_ = run;
+        stack[kept++] = reached;
+      }
+      stack.resize(kept);
+    }
+  }
+}
+
+bool XiResScriptObjectImp::ReleaseHeldHolder() {
+  if (!CountsHolders() || holders_ < 2 || collecting_ || destroyed_ || clearing_)
+    return false;
+  --holders_;
+  return true;
 }
 
 // Cycle check ---------------------------------------------------------------------------
@@ -835,8 +954,10 @@ bool XiResScriptObjectImp::EnterWalk(XiResObjectWalk mode, bool& found) {
     if (markA_)
       return false;
     markA_ = 1;
+    // The reach marks stay until the reset: an object that one held from
+    // outside reaches without finding the start leads no other one to it,
+    // so a check reaches each object once however many are held from outside.
     found = holders_ > internal_ && Walk(XiResObjectWalk::Reach);
-    (void)Walk(XiResObjectWalk::ClearReach);
     return !found;
   case XiResObjectWalk::Reach:
     if (collecting_) {
@@ -846,11 +967,6 @@ bool XiResScriptObjectImp::EnterWalk(XiResObjectWalk mode, bool& found) {
     if (markB_)
       return false;
     markB_ = 1;
-    return true;
-  case XiResObjectWalk::ClearReach:
-    if (!markB_)
-      return false;
-    markB_ = 0;
     return true;
   case XiResObjectWalk::Reset:
     if (internal_ != 0)

@@ -29,6 +29,12 @@
 // object lies on none from the start. Code that makes a member share an
 // object must go through ShareObjectValue.
 //
+// Clearing an array lets go of its objects one after the other. An object
+// that an element let go of later still reaches through members stays held
+// through that element, so its release skips the check: releasing a ring of
+// objects through the array that holds them costs one check, not one per
+// object.
+//
 // The script hooks (XiResScriptHooks) reach these operations through
 // InstallObjectHooks (XiResClassDef.h installs them with the class queries).
 #pragma once
@@ -54,7 +60,6 @@ enum class XiResObjectWalk : int32_t {
   Probe = 1,      //!< looks for an object held from outside that reaches the start
   Reach = 2,      //!< true when the start object is reached
   ClearMarks = 3, //!< clears both marks
-  ClearReach = 4, //!< clears the reach mark
   Reset = 5,      //!< zeroes the counts and clears the marks
   TearDown = 6,   //!< drops every member scope of the graph
 };
@@ -110,6 +115,10 @@ public:
   //! Clears the destroyed flag, takes a holder, initialises the members and
   //! runs the constructor call with the object bound to "this".
   virtual void Construct(const XiExpr& construction, const XiString& name);
+  //! Every element of the array from start that holds an object (nested
+  //! arrays element by element) releases one holder of it, in order, as
+  //! ReleaseHolder does; only the cycle checks that must fail are skipped.
+  static void ReleaseArrayHolders(const XiValue& array, int32_t start);
   //! Runs the first destructor of the class chain, then clears the members.
   //! Objects that lose their last holder while many destructions run one
   //! inside another wait and are destroyed in turn before the deepest ends.
@@ -146,6 +155,13 @@ private:
   static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
   //! Marks every object reachable through members that lies on no cycle.
   void ProveAcyclic();
+  struct ReleasePlan;
+  //! Decides, for each object of the plan, whether one released after it reaches it.
+  static void PlanReleases(ReleasePlan& plan);
+  static void ReleaseElements(const XiValue& array, int32_t start, ReleasePlan& plan);
+  //! Lets go of a holder that is not the last one without the cycle check;
+  //! false when the object is in a state that needs ReleaseHolder.
+  bool ReleaseHeldHolder();
   bool CountsHolders() const;
   void CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source);
   void RunDestructor(XiResScriptClassDefImp& level);
@@ -169,6 +185,7 @@ private:
   int32_t proofIndex_ = 0;           //!< visiting order in that run
   int32_t proofLow_ = 0;             //!< the lowest order reachable in that run
   uint8_t proofOpen_ = 0;            //!< on the proof's stack of open objects
+  uint32_t planRun_ = 0;             //!< the release plan that reached the object last
 };
 
 //! The script object an object handle holds, or null for another kind of object.

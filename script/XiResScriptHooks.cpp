@@ -58,6 +58,14 @@ void XiResScriptHooks::ReleaseHolder(XiValueObjectImp& object) {
     object.AdjustHolds(false);
 }
 
+bool XiResScriptHooks::ReleaseArrayHolders(const XiValue& array, int32_t start) {
+  const auto hook = Current().releaseArrayHolders;
+  if (!hook)
+    return false;
+  hook(array, start);
+  return true;
+}
+
 void XiResScriptHooks::Construct(XiValueObjectImp& object, const XiExpr& construction,
                                  const XiString& name) {
   const auto hook = Current().construct;

@@ -11,6 +11,7 @@
 //   HolderCount          the object's hold count (XiValueObjectImp)
 //   AdjustHolders        the object's AdjustHolds
 //   ReleaseHolder        the object's AdjustHolds(false)
+//   ReleaseArrayHolders  false: the caller releases element by element
 //   Construct            nothing
 //   CloneObject          the object's CloneObject
 //   CopyObject           the object's CopyFromValue
@@ -58,6 +59,9 @@ public:
     int32_t (*holderCount)(const XiValueObjectImp& object) = nullptr;
     void (*adjustHolders)(XiValueObjectImp& object, bool add) = nullptr;
     void (*releaseHolder)(XiValueObjectImp& object) = nullptr;
+    //! Every element of the array from start that holds an object (nested
+    //! arrays element by element) releases one holder of it, in order.
+    void (*releaseArrayHolders)(const XiValue& array, int32_t start) = nullptr;
     //! Constructs the object from the construction expression (may be empty) and name.
     void (*construct)(XiValueObjectImp& object, const XiExpr& construction,
                       const XiString& name) = nullptr;
@@ -135,6 +139,8 @@ public:
   static int32_t HolderCount(const XiValueObjectImp& object);
   static void AdjustHolders(XiValueObjectImp& object, bool add);
   static void ReleaseHolder(XiValueObjectImp& object);
+  //! True when an installed hook released the array's holders.
+  static bool ReleaseArrayHolders(const XiValue& array, int32_t start);
   static void Construct(XiValueObjectImp& object, const XiExpr& construction, const XiString& name);
   static XiValueObject CloneObject(const XiValueObjectImp& object);
   static void CopyObject(XiValueObjectImp& object, XiValueObjectDefImp* sourceClass,

@@ -369,7 +369,7 @@ void XiResScriptVariableImp::Clear() {
 }
 
 void XiResScriptVariableImp::ReleaseArrayObjects(const XiValue& array, int32_t start) {
-  if (!IsArray(array))
+  if (!IsArray(array) || XiResScriptHooks::ReleaseArrayHolders(array, start))
     return;
   for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
     const XiValue element = array->GetArrayElement(index);

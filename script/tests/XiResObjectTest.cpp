@@ -178,7 +178,8 @@ struct ChainShape {
   bool sides;
 };
 
-class ChainRelease : public ObjectTest, public ::testing::WithParamInterface<ChainShape> {
+//! Link { Link next; Link side; x } with a destructor that checks its place.
+class LinkTest : public ObjectTest {
 protected:
   void DefineLinks() {
     Declare("gap", 0);
@@ -211,6 +212,8 @@ protected:
     return *ScriptObjectOf(links->GetValue()->GetArrayElement(index));
   }
 };
+
+class ChainRelease : public LinkTest, public ::testing::WithParamInterface<ChainShape> {};
 
 TEST_P(ChainRelease, RunsEveryDestructorOnceDepthFirstWithoutAFramePerObject) {
   const ChainShape shape = GetParam();
@@ -262,6 +265,84 @@ TEST_F(ChainRelease, ACycleAtTheHeadOfALongChainIsCollected) {
     held += At(chain, index).GetHolderCount();
   EXPECT_EQ(held, 0);
 }
+
+// Two objects holding each other, the first at the head of a long chain whose
+// every object the array still holds: each of them is held from outside, yet
+// none leads back to the pair, so the check that the head's release runs
+// must look through the chain once, not once per object held from outside.
+TEST_F(ChainRelease, ACycleHeadingAChainHeldFromOutsideIsCollectedAlone) {
+  constexpr int32_t kLength = 100000;
+  DefineLinks();
+  const XiResScriptVariable chain = Links("chain", kLength, 0, 1);
+  for (int32_t index = 2; index + 1 < kLength; ++index)
+    Link(At(chain, index), "next", chain->GetValue()->GetArrayElement(index + 1));
+  Link(At(chain, 0), "next", chain->GetValue()->GetArrayElement(2));
+  Link(At(chain, 0), "side", chain->GetValue()->GetArrayElement(1));
+  Link(At(chain, 1), "side", chain->GetValue()->GetArrayElement(0));
+  At(chain, 1).ReleaseHolder();
+  ASSERT_EQ(ValueOf("destroyed"), 0);
+
+  At(chain, 0).ReleaseHolder();
+  EXPECT_EQ(ValueOf("destroyed"), 2);
+  EXPECT_EQ(ValueOf("gap"), 0) << "a destructor ran out of its place";
+  EXPECT_EQ(At(chain, 0).GetHolderCount() + At(chain, 1).GetHolderCount(), 0);
+  for (int32_t index = 2; index < kLength; ++index) // the array, and the object before it past the head
+    ASSERT_EQ(At(chain, index).GetHolderCount(), index == 2 ? 1 : 2) << index;
+}
+
+// A ring of Links, each holding the next in "next", let go of by clearing
+// the array that holds them all, with or without a keeper held by a root
+// variable that holds one of them from outside. Without a keeper the ring
+// goes with the array: the last element's cycle check finds it, and the
+// destructors run from the last element round the ring. With one the ring
+// stays until the keeper goes, and then runs from the keeper round the ring
+// from the object it held. Each release must cost about the same, whatever
+// the length of the ring.
+struct RingShape {
+  const char* name;
+  int32_t length;
+  int32_t kept; //!< the index of the object the keeper holds, or -1 for none
+};
+
+class RingRelease : public LinkTest, public ::testing::WithParamInterface<RingShape> {
+protected:
+  //! The place in the order of destruction of the ring's object at the index.
+  static int32_t Place(const RingShape& shape, int32_t index) {
+    if (shape.kept < 0)
+      return (index + 1) % shape.length;
+    return 1 + (index - shape.kept + shape.length) % shape.length;
+  }
+};
+
+TEST_P(RingRelease, RunsEveryDestructorOnceInRingOrder) {
+  const RingShape shape = GetParam();
+  DefineLinks();
+  const XiResScriptVariable ring = Links("ring", shape.length, 0, 0);
+  for (int32_t index = 0; index < shape.length; ++index) {
+    Link(At(ring, index), "next", ring->GetValue()->GetArrayElement((index + 1) % shape.length));
+    Member(At(ring, index), "x")->CopyFrom(*XiValue::InitFromLong(Place(shape, index)));
+  }
+  if (shape.kept >= 0)
+    Link(Hold("keeper", "Link"), "next", ring->GetValue()->GetArrayElement(shape.kept));
+  ring->Clear();
+  if (shape.kept >= 0) {
+    ASSERT_EQ(ValueOf("destroyed"), 0) << "the keeper still holds the ring";
+    Release("keeper");
+  }
+  const int32_t objects = shape.length + (shape.kept >= 0 ? 1 : 0);
+  EXPECT_EQ(ValueOf("destroyed"), objects);
+  EXPECT_EQ(ValueOf("gap"), 0) << "a destructor ran out of its place";
+  int32_t held = 0;
+  for (int32_t index = 0; index < shape.length; ++index)
+    held += At(ring, index).GetHolderCount();
+  EXPECT_EQ(held, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RingRelease,
+                         ::testing::Values(RingShape{"Short", 9, -1}, RingShape{"ShortKept", 9, 4},
+                                           RingShape{"Long", 100000, -1}, RingShape{"LongKept", 100000, 50000},
+                                           RingShape{"LongKeptAtTheEnd", 100000, 99999}),
+                         [](const ::testing::TestParamInfo<RingShape>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ChainRelease,
                          ::testing::Values(ChainShape{"Pair", 2, false}, ChainShape{"LongChain", 100000, false},
