@@ -4,8 +4,8 @@
 // the cells. The definition's faults, the data columns made from the months
 // and kept in step with them, the cells read from and written back to the
 // sales, the clear key, the shared column width (also from a column the
-// mouse resizes), the cells' check actions and the cells that show an
-// expression.
+// mouse resizes), the cells' check actions, a refused move into another
+// cell and the cells that show an expression.
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/lists/tests/MatrixTestSupport.h"
@@ -976,5 +976,61 @@ TEST_F(XiBrMatrixListTest, AColumnTheUserResizesGivesItsWidthToTheOtherDataColum
   EXPECT_EQ(columns[1]->GetWidth(), columns[0]->GetWidth()) << "March takes January's width";
   EXPECT_EQ(Matrix().GetRowColumn()->GetWidth(), headingWidth) << "the row headings keep theirs";
 }
+
+} // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- a refused move into another cell
+
+//! Owns the matrix list while armed: every focus-enter travelling up from the list's cells is refused.
+class RefusingOwnerImp : public XiControlImp {
+  XI_CHAINED_IDENTITY(RefusingOwnerImp, XiControlImp)
+public:
+  RefusingOwnerImp() : XiControlImp(nullptr) {}
+  bool OnFocusEnter(const XiControl&) override {
+    ++refused;
+    return false;
+  }
+  int32_t refused = 0;
+};
+
+XI_DEFINE_IDENTITY(RefusingOwnerImp)
+
+struct RefusedMoveCase {
+  const char* name;
+  int32_t row, column; //!< the cell whose focus-enter is refused
+};
+
+const RefusedMoveCase kRefusedMoveCases[] = {
+    {"IntoAnotherRowOfTheColumn", 1, 1},
+    {"IntoAnotherColumnOfTheRow", 0, 2},
+    {"IntoACellWithASaleElsewhere", 1, 2},
+};
+
+class XiBrMatrixRefusedMoveTest : public XiBrMatrixListTest,
+                                  public ::testing::WithParamInterface<RefusedMoveCase> {};
+
+TEST_P(XiBrMatrixRefusedMoveTest, TypingIntoTheCellThatKeptTheFocusIsStoredIntoItsOwnSale) {
+  Fill();
+  InsertSale(2, 3, 2026, 7);
+  OpenMatrix(std::string(kRows) + kColumns + kCells);
+  Enter(0, 1);
+  const XiHandle<RefusingOwnerImp> owner(new RefusingOwnerImp());
+  Matrix().SetOwner(XiControl(owner.Get()));
+  (void)Matrix().FocusCell(GetParam().row, GetParam().column);
+  browsertest::Pump();
+  Matrix().SetOwner(XiControl());
+  ASSERT_GT(owner->refused, 0) << "the move reached the other cell's focus-enter";
+  ASSERT_TRUE(FocusIsCell(0, 1)) << "the refused move keeps the focus";
+  SelectAll();
+  Type("11");
+  Enter(1, 1);
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/11", "2/3/2026/7"})) << Reported();
+  EXPECT_EQ(Shown(), (Rows{"Ada|11|", "Blaise||7"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixRefusedMoveTest, ::testing::ValuesIn(kRefusedMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace XiBrMatrixListTest
