@@ -999,35 +999,41 @@ XI_DEFINE_IDENTITY(RefusingOwnerImp)
 
 struct RefusedMoveCase {
   const char* name;
-  int32_t row, column; //!< the cell whose focus-enter is refused
+  int32_t row, from, to; //!< the row, the cell's column that keeps the focus, the refused cell's column
+  Rows sales, shown;     //!< after typing 11 into the cell that kept the focus and leaving it
 };
 
+// The owner refuses every focus-enter of the list, a row's too: the moves stay in one row, so that
+// the refused focus-enter is the other cell's.
 const RefusedMoveCase kRefusedMoveCases[] = {
-    {"IntoAnotherRowOfTheColumn", 1, 1},
-    {"IntoAnotherColumnOfTheRow", 0, 2},
-    {"IntoACellWithASaleElsewhere", 1, 2},
+    {"FromASaleIntoAnEmptyCell", 0, 1, 2, {"1/1/2025/99", "1/1/2026/11", "2/3/2026/7"}, {"Ada|11|", "Blaise||7"}},
+    {"FromAnEmptyCellIntoASale", 1, 1, 2, {"1/1/2025/99", "1/1/2026/10", "2/1/2026/11", "2/3/2026/7"},
+     {"Ada|10|", "Blaise|11|7"}},
+    {"FromASaleIntoAnEmptyCellOfTheSecondRow", 1, 2, 1, {"1/1/2025/99", "1/1/2026/10", "2/3/2026/11"},
+     {"Ada|10|", "Blaise||11"}},
 };
 
 class XiBrMatrixRefusedMoveTest : public XiBrMatrixListTest,
                                   public ::testing::WithParamInterface<RefusedMoveCase> {};
 
 TEST_P(XiBrMatrixRefusedMoveTest, TypingIntoTheCellThatKeptTheFocusIsStoredIntoItsOwnSale) {
+  const RefusedMoveCase& move = GetParam();
   Fill();
   InsertSale(2, 3, 2026, 7);
   OpenMatrix(std::string(kRows) + kColumns + kCells);
-  Enter(0, 1);
+  Enter(move.row, move.from);
   const XiHandle<RefusingOwnerImp> owner(new RefusingOwnerImp());
   Matrix().SetOwner(XiControl(owner.Get()));
-  (void)Matrix().FocusCell(GetParam().row, GetParam().column);
+  (void)Matrix().FocusCell(move.row, move.to);
   browsertest::Pump();
   Matrix().SetOwner(XiControl());
   ASSERT_GT(owner->refused, 0) << "the move reached the other cell's focus-enter";
-  ASSERT_TRUE(FocusIsCell(0, 1)) << "the refused move keeps the focus";
+  ASSERT_TRUE(FocusIsCell(move.row, move.from)) << "the refused move keeps the focus";
   SelectAll();
   Type("11");
-  Enter(1, 1);
-  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/11", "2/3/2026/7"})) << Reported();
-  EXPECT_EQ(Shown(), (Rows{"Ada|11|", "Blaise||7"}));
+  Enter(1 - move.row, move.from);
+  EXPECT_EQ(Sales(), move.sales) << Reported();
+  EXPECT_EQ(Shown(), move.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixRefusedMoveTest, ::testing::ValuesIn(kRefusedMoveCases),
