@@ -379,21 +379,42 @@ XiBrMatrixListImp* XiBrMatrixCellImp::MatrixList() const {
 }
 
 bool XiBrMatrixCellImp::OnFocusEnter(const XiControl& control) {
+  // The cell's record is made current before the browser cell's own focus-enter, which shows the cell's value
+  // and names the field that typing goes into: entered first, it would show and edit the cells row group,
+  // which holds whichever cell was drawn last, and the typed value would land outside the edited record.
+  MakeRecordEdited();
+  if (XiBrCellImp::OnFocusEnter(control))
+    return true;
+  // Refused: the focus stays in the cell it was in, which has been left (its record stored) and is not
+  // entered again. Its record becomes the edited one once more, so that what is typed there is stored
+  // into it and not into this cell's record.
+  XiBrMatrixListImp* list = MatrixList();
+  if (!list)
+    return false;
+  const XiHandle<XiInterfaceImp> itf = list->GetInterface();
+  const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
+  auto* kept = focus && focus->IsKindOf(XiBrMatrixCellImp::StaticClassId())
+                   ? static_cast<XiBrMatrixCellImp*>(focus.Get())
+                   : nullptr;
+  if (kept && kept->MatrixList() == list)
+    kept->MakeRecordEdited();
+  else
+    list->SetEditedCell(-1, nullptr);
+  return false;
+}
+
+void XiBrMatrixCellImp::MakeRecordEdited() {
   XiBrMatrixColumnImp* column = DataColumn();
   XiBrMatrixListImp* list = MatrixList();
   XiBrListRow* record = list && !IsRowOutside() ? list->RecordAtRow(GetRowNumber()) : nullptr;
   const XiDbRow main = record && record->position ? record->position->GetMainRow() : XiDbRow();
-  // The cell's record is made current before the browser cell's own focus-enter, which shows the cell's value
-  // and names the field that typing goes into: entered first, it would show and edit the cells row group,
-  // which holds whichever cell was drawn last, and the typed value would land outside the edited record.
-  if (column && list && main && column->GetKeyRow() && list->GetCellsRowGroup()) {
-    // The cells key row holds the cell's record (or its key, when there is none yet) before it becomes current.
-    if (!list->LocateCellRecord(*main, *column->GetKeyRow()))
-      (void)list->MakeCellRecordTemplate(*main, *column->GetKeyRow());
-    list->MakeCellRecordCurrent();
-    list->SetEditedCell(GetRowNumber(), column);
-  }
-  return XiBrCellImp::OnFocusEnter(control);
+  if (!column || !list || !main || !column->GetKeyRow() || !list->GetCellsRowGroup())
+    return;
+  // The cells key row holds the cell's record (or its key, when there is none yet) before it becomes current.
+  if (!list->LocateCellRecord(*main, *column->GetKeyRow()))
+    (void)list->MakeCellRecordTemplate(*main, *column->GetKeyRow());
+  list->MakeCellRecordCurrent();
+  list->SetEditedCell(GetRowNumber(), column);
 }
 
 bool XiBrMatrixCellImp::OnFocusLeave(XiFocusLeaveEvent& event) {

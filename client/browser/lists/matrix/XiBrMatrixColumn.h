@@ -138,7 +138,8 @@ public:
   explicit XiBrMatrixCellImp(const XI_OBJ& cell) : XiBrCellImp(cell) {}
   ~XiBrMatrixCellImp() override = default;
 
-  //! The cell's cells record becomes the list's edited record, then the browser cell shows it.
+  //! The cell's cells record becomes the list's edited record, then the browser cell shows it. When the
+  //! focus-enter is refused, the cell that keeps the focus is the edited cell again, with its own record.
   bool OnFocusEnter(const XiControl& control) override;
   //! The typed text goes into the edited record, which is stored; false (the focus stays, the text kept)
   //! when the store fails.
@@ -150,4 +151,7 @@ public:
 private:
   XiBrMatrixColumnImp* DataColumn() const;
   XiBrMatrixListImp* MatrixList() const;
+  //! The cell's cells record (located, or the blank one of its key) becomes the list's edited record and
+  //! the cell the edited cell.
+  void MakeRecordEdited();
 };

@@ -4,8 +4,8 @@
 // the cells. The definition's faults, the data columns made from the months
 // and kept in step with them, the cells read from and written back to the
 // sales, the clear key, the shared column width (also from a column the
-// mouse resizes), the cells' check actions and the cells that show an
-// expression.
+// mouse resizes), the cells' check actions, a refused move into another
+// cell and the cells that show an expression.
 #include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/lists/tests/MatrixTestSupport.h"
@@ -976,5 +976,67 @@ TEST_F(XiBrMatrixListTest, AColumnTheUserResizesGivesItsWidthToTheOtherDataColum
   EXPECT_EQ(columns[1]->GetWidth(), columns[0]->GetWidth()) << "March takes January's width";
   EXPECT_EQ(Matrix().GetRowColumn()->GetWidth(), headingWidth) << "the row headings keep theirs";
 }
+
+} // namespace XiBrMatrixListTest
+
+namespace XiBrMatrixListTest {
+
+// ---- a refused move into another cell
+
+//! Owns the matrix list while armed: every focus-enter travelling up from the list's cells is refused.
+class RefusingOwnerImp : public XiControlImp {
+  XI_CHAINED_IDENTITY(RefusingOwnerImp, XiControlImp)
+public:
+  RefusingOwnerImp() : XiControlImp(nullptr) {}
+  bool OnFocusEnter(const XiControl&) override {
+    ++refused;
+    return false;
+  }
+  int32_t refused = 0;
+};
+
+XI_DEFINE_IDENTITY(RefusingOwnerImp)
+
+struct RefusedMoveCase {
+  const char* name;
+  int32_t row, from, to; //!< the row, the cell's column that keeps the focus, the refused cell's column
+  Rows sales, shown;     //!< after typing 11 into the cell that kept the focus and leaving it
+};
+
+// The owner refuses every focus-enter of the list, a row's too: the moves stay in one row, so that
+// the refused focus-enter is the other cell's.
+const RefusedMoveCase kRefusedMoveCases[] = {
+    {"FromASaleIntoAnEmptyCell", 0, 1, 2, {"1/1/2025/99", "1/1/2026/11", "2/3/2026/7"}, {"Ada|11|", "Blaise||7"}},
+    {"FromAnEmptyCellIntoASale", 1, 1, 2, {"1/1/2025/99", "1/1/2026/10", "2/1/2026/11", "2/3/2026/7"},
+     {"Ada|10|", "Blaise|11|7"}},
+    {"FromASaleIntoAnEmptyCellOfTheSecondRow", 1, 2, 1, {"1/1/2025/99", "1/1/2026/10", "2/3/2026/11"},
+     {"Ada|10|", "Blaise||11"}},
+};
+
+class XiBrMatrixRefusedMoveTest : public XiBrMatrixListTest,
+                                  public ::testing::WithParamInterface<RefusedMoveCase> {};
+
+TEST_P(XiBrMatrixRefusedMoveTest, TypingIntoTheCellThatKeptTheFocusIsStoredIntoItsOwnSale) {
+  const RefusedMoveCase& move = GetParam();
+  Fill();
+  InsertSale(2, 3, 2026, 7);
+  OpenMatrix(std::string(kRows) + kColumns + kCells);
+  Enter(move.row, move.from);
+  const XiHandle<RefusingOwnerImp> owner(new RefusingOwnerImp());
+  Matrix().SetOwner(XiControl(owner.Get()));
+  (void)Matrix().FocusCell(move.row, move.to);
+  browsertest::Pump();
+  Matrix().SetOwner(XiControl());
+  ASSERT_GT(owner->refused, 0) << "the move reached the other cell's focus-enter";
+  ASSERT_TRUE(FocusIsCell(move.row, move.from)) << "the refused move keeps the focus";
+  SelectAll();
+  Type("11");
+  Enter(1 - move.row, move.from);
+  EXPECT_EQ(Sales(), move.sales) << Reported();
+  EXPECT_EQ(Shown(), move.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrMatrixRefusedMoveTest, ::testing::ValuesIn(kRefusedMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace XiBrMatrixListTest
