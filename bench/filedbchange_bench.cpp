@@ -169,15 +169,26 @@ void SpreadUpdate(benchmark::State& state) {
     state.SkipWithError("an update was refused");
 }
 
-void SqliteSpreadUpdate(benchmark::State& state) {
-  const auto rows = static_cast<int32_t>(state.range(0));
-  QTemporaryDir dir;
+sqlite3* OpenSqlite(const QTemporaryDir& dir, const char* name) {
   sqlite3* db = nullptr;
-  (void)sqlite3_open((dir.path().toStdString() + "/changes.sqlite").c_str(), &db);
+  (void)sqlite3_open((dir.path().toStdString() + "/" + name).c_str(), &db);
   Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+  return db;
+}
+
+//! SQLite's T of the given rows, with the file database's indexes.
+sqlite3* OpenSqliteChangesTable(const QTemporaryDir& dir, const char* name, int32_t rows) {
+  sqlite3* db = OpenSqlite(dir, name);
   Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
   Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
   SqliteFill(db, "T", rows, ValueA, ValueB);
+  return db;
+}
+
+void SqliteSpreadUpdate(benchmark::State& state) {
+  const auto rows = static_cast<int32_t>(state.range(0));
+  QTemporaryDir dir;
+  sqlite3* db = OpenSqliteChangesTable(dir, "changes.sqlite", rows);
   sqlite3_stmt* update = nullptr;
   (void)sqlite3_prepare_v2(db, "UPDATE T SET A = ? WHERE Id = ?", -1, &update, nullptr);
   const auto move = [&](bool back) {
@@ -209,12 +220,7 @@ void SqliteSpreadUpdate(benchmark::State& state) {
 void SqliteSpreadDelete(benchmark::State& state) {
   const auto rows = static_cast<int32_t>(state.range(0));
   QTemporaryDir dir;
-  sqlite3* db = nullptr;
-  (void)sqlite3_open((dir.path().toStdString() + "/changes.sqlite").c_str(), &db);
-  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
-  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
-  SqliteFill(db, "T", rows, ValueA, ValueB);
+  sqlite3* db = OpenSqliteChangesTable(dir, "changes.sqlite", rows);
   const std::vector<int32_t> ids = DeletedIds(rows);
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* insert = nullptr;
@@ -283,13 +289,6 @@ int64_t SqliteAnswer(sqlite3* db, const std::string& sql, bool rows) {
   return answer;
 }
 
-sqlite3* OpenSqlite(const QTemporaryDir& dir, const char* name) {
-  sqlite3* db = nullptr;
-  (void)sqlite3_open((dir.path().toStdString() + "/" + name).c_str(), &db);
-  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-  return db;
-}
-
 const char* const kPrefixSql = "SELECT COUNT(*) FROM T WHERE A = 7 AND B >= 300 AND B < 600";
 
 void PrefixCount(benchmark::State& state) {
@@ -303,10 +302,7 @@ void PrefixCount(benchmark::State& state) {
                                .MakeAnd(b.MakeGreaterOrEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(300))))
                                .MakeAnd(b.MakeLess(XiExpr::MakeLiteral(XiValue::InitFromLong(600))));
   QTemporaryDir dir;
-  sqlite3* db = OpenSqlite(dir, "count.sqlite");
-  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
-  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
-  SqliteFill(db, "T", static_cast<int32_t>(state.range(0)), ValueA, ValueB);
+  sqlite3* db = OpenSqliteChangesTable(dir, "count.sqlite", static_cast<int32_t>(state.range(0)));
   const int64_t expected = SqliteAnswer(db, kPrefixSql, false);
   (void)sqlite3_close(db);
   if (!data.ready || WalkRange(*data.table, condition, group) != expected) {
@@ -319,10 +315,7 @@ void PrefixCount(benchmark::State& state) {
 
 void SqlitePrefixCount(benchmark::State& state) {
   QTemporaryDir dir;
-  sqlite3* db = OpenSqlite(dir, "count.sqlite");
-  Exec(db, "CREATE TABLE T (Id INTEGER PRIMARY KEY, A INTEGER, B INTEGER)");
-  Exec(db, "CREATE INDEX ByA ON T (A); CREATE INDEX ByB ON T (B); CREATE INDEX ByAB ON T (A, B)");
-  SqliteFill(db, "T", static_cast<int32_t>(state.range(0)), ValueA, ValueB);
+  sqlite3* db = OpenSqliteChangesTable(dir, "count.sqlite", static_cast<int32_t>(state.range(0)));
   Exec(db, "ANALYZE");
   for (auto _ : state)
     state.counters["rows"] = static_cast<double>(SqliteAnswer(db, kPrefixSql, false));
