@@ -211,6 +211,13 @@ protected:
   static XiResScriptObjectImp& At(const XiResScriptVariable& links, int32_t index) {
     return *ScriptObjectOf(links->GetValue()->GetArrayElement(index));
   }
+  //! The holders of the first count objects of the links, together.
+  static int32_t HoldersOf(const XiResScriptVariable& links, int32_t count) {
+    int32_t held = 0;
+    for (int32_t index = 0; index < count; ++index)
+      held += At(links, index).GetHolderCount();
+    return held;
+  }
 };
 
 class ChainRelease : public LinkTest, public ::testing::WithParamInterface<ChainShape> {};
@@ -237,10 +244,7 @@ TEST_P(ChainRelease, RunsEveryDestructorOnceDepthFirstWithoutAFramePerObject) {
   const int32_t objects = shape.sides ? 2 * length : length;
   EXPECT_EQ(ValueOf("destroyed"), objects);
   EXPECT_EQ(ValueOf("gap"), 0) << "a destructor ran out of its place";
-  int32_t held = 0;
-  for (int32_t index = 0; index < length; ++index)
-    held += At(chain, index).GetHolderCount() + (shape.sides ? At(sides, index).GetHolderCount() : 0);
-  EXPECT_EQ(held, 0);
+  EXPECT_EQ(HoldersOf(chain, length) + (shape.sides ? HoldersOf(sides, length) : 0), 0);
 }
 
 // Two objects holding each other, the second at the head of a long chain: the
@@ -260,10 +264,7 @@ TEST_F(ChainRelease, ACycleAtTheHeadOfALongChainIsCollected) {
 
   At(chain, 1).ReleaseHolder();
   EXPECT_EQ(ValueOf("destroyed"), kLength);
-  int32_t held = 0;
-  for (int32_t index = 0; index < kLength; ++index)
-    held += At(chain, index).GetHolderCount();
-  EXPECT_EQ(held, 0);
+  EXPECT_EQ(HoldersOf(chain, kLength), 0);
 }
 
 // Two objects holding each other, the first at the head of a long chain whose
@@ -332,10 +333,7 @@ TEST_P(RingRelease, RunsEveryDestructorOnceInRingOrder) {
   const int32_t objects = shape.length + (shape.kept >= 0 ? 1 : 0);
   EXPECT_EQ(ValueOf("destroyed"), objects);
   EXPECT_EQ(ValueOf("gap"), 0) << "a destructor ran out of its place";
-  int32_t held = 0;
-  for (int32_t index = 0; index < shape.length; ++index)
-    held += At(ring, index).GetHolderCount();
-  EXPECT_EQ(held, 0);
+  EXPECT_EQ(HoldersOf(ring, shape.length), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RingRelease,

@@ -3,9 +3,12 @@
 // and "Period"; changes written in their own transactions; the window's matrix list, id 20.
 #pragma once
 
+#include "client/browser/lists/matrix/XiBrMatrixColumn.h"
 #include "client/browser/lists/matrix/XiBrMatrixList.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "framework/control/XiEventRecords.h"
 #include "resources/project/XiResProject.h"
+#include "xi/XiListCalls.h"
 
 #include <utility>
 #include <vector>
@@ -55,6 +58,21 @@ protected:
 private:
   std::vector<const char*> saleFields_;
 };
+
+//! A point event at the middle of the rectangle.
+inline XiPointEvent EventAtMiddle(const XinRect& rect) {
+  XiPointEvent event;
+  event.point.h = int16_t((rect.left + rect.right) / 2);
+  event.point.v = int16_t((rect.top + rect.bottom) / 2);
+  return event;
+}
+
+//! A point event at the middle of a data column's heading.
+inline XiPointEvent AtHeading(XiBrMatrixColumnImp& column) {
+  XinRect heading{};
+  xi_column_heading_rect(column.GetXiObject(), &heading);
+  return EventAtMiddle(heading);
+}
 
 //! A placed window (4000) under the root with a placed Matrix (3620), which it returns.
 inline XiResCompositeProperty AddPlacedMatrix(const XiResCompositeProperty& top) {

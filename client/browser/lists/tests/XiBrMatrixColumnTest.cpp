@@ -254,15 +254,6 @@ protected:
     application_->SetErrorSink(XiError());
     XiBrMatrixColumnTest::TearDown();
   }
-  //! A point event at the middle of the column's heading.
-  static XiPointEvent AtHeading(XiBrMatrixColumnImp& column) {
-    XinRect heading{};
-    xi_column_heading_rect(column.GetXiObject(), &heading);
-    XiPointEvent event;
-    event.point.h = int16_t((heading.left + heading.right) / 2);
-    event.point.v = int16_t((heading.top + heading.bottom) / 2);
-    return event;
-  }
 };
 
 TEST_P(XiBrMatrixHeadingClickTest, OnlyTheColumnsOwnMenuIsShown) {
@@ -274,7 +265,7 @@ TEST_P(XiBrMatrixHeadingClickTest, OnlyTheColumnsOwnMenuIsShown) {
   ASSERT_TRUE(Matrix().FocusCell(0, 1));
   browsertest::Pump();
   XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
-  XiPointEvent event = AtHeading(march);
+  XiPointEvent event = matrixtest::AtHeading(march);
   march.OnContextClick(event);
   browsertest::Pump();
   EXPECT_EQ(static_cast<matrixtest::MenuCountingProject&>(*project).menusAsked, GetParam().menus);
@@ -294,7 +285,7 @@ TEST_F(XiBrMatrixHeadingClickTest, ThePendingWorkIsDoneAfterTheFocusMovedAndBefo
   ASSERT_TRUE(Matrix().FocusCell(0, 1));
   browsertest::Pump();
   XiBrMatrixColumnImp& march = *Matrix().DataColumns()[1];
-  XiPointEvent event = AtHeading(march);
+  XiPointEvent event = matrixtest::AtHeading(march);
   const int32_t before = application_->refreshes;
   march.OnContextClick(event);
   ASSERT_EQ(menus.menusAsked, 1);

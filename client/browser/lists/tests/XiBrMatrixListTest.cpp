@@ -739,19 +739,13 @@ protected:
   void ClickRowHeading(int32_t row) {
     XinRect rect{};
     (void)lm_get_cell_rect(&rect, Lm(), row, 0, 0, 1);
-    XiPointEvent event;
-    event.point.h = int16_t((rect.left + rect.right) / 2);
-    event.point.v = int16_t((rect.top + rect.bottom) / 2);
+    XiPointEvent event = matrixtest::EventAtMiddle(rect);
     Matrix().GetRowColumn()->OnContextClick(event);
     browsertest::Pump();
   }
   //! A context click in the middle of the data column's heading.
   static void ClickHeading(XiBrMatrixColumnImp& column) {
-    XinRect heading{};
-    xi_column_heading_rect(column.GetXiObject(), &heading);
-    XiPointEvent event;
-    event.point.h = int16_t((heading.left + heading.right) / 2);
-    event.point.v = int16_t((heading.top + heading.bottom) / 2);
+    XiPointEvent event = matrixtest::AtHeading(column);
     column.OnContextClick(event);
     browsertest::Pump();
   }
