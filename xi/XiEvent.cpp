@@ -18,11 +18,20 @@
 #include "xi/ctl/XiDispatch.h"
 #include "xi/ctl/XiEditCommands.h"
 #include "xi/ctl/XiPaint.h"
+#include "xi/lm/LmEvent.h"
 #include "xi/lm/LmRedraw.h"
 
 #include <cstring>
 
 namespace {
+
+//! The list of this interface that holds the mouse. A list gets its moves and its release straight
+//! from here, hidden or not, so that its drag always ends; the events of another window carry that
+//! window's coordinates and are not given to it.
+XI_OBJ* MouseList(XI_OBJ* itf) {
+  XI_OBJ* list = xi_mouse_list_get();
+  return list && list->itf == itf && list->v.list && list->v.list->lm ? list : nullptr;
+}
 
 XI_EVENT Native(int32_t type, const XinEvent& native) {
   XI_EVENT event = xi_event_make(type, nullptr);
@@ -161,6 +170,9 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   case XinEventMouseDown:
   case XinEventMouseDouble: {
     if (native->mouse.button == 0) {
+      // A press starts a new gesture: a drag whose release went elsewhere (a drag out of the
+      // window) holds the mouse no longer; a list that starts a drag now takes it anew.
+      xi_mouse_list_set(nullptr);
       data->button_down = 1;
       if (!data->prev_focus_frozen)
         data->prev_focus = data->focus;
@@ -179,8 +191,13 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   }
   case XinEventMouseUp:
     data->button_down = 0;
-    if (data->prev_focus)
+    if (XI_OBJ* list = MouseList(itf)) {
+      // The release ends the drag, and with it the hold, whatever the handlers of the drag's end do.
+      xi_mouse_list_set(nullptr);
+      (void)lm_event(itf, list->v.list->lm, native);
+    } else if (data->prev_focus) {
       (void)xi_dispatch(data->prev_focus, native, false);
+    }
     if (!xi_itf_is_registered(itf))
       return false;
     data->prev_focus = nullptr;
@@ -188,7 +205,9 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     xi_update_edit_menu();
     return true;
   case XinEventMouseMove:
-    if (data->prev_focus) {
+    if (XI_OBJ* list = MouseList(itf)) {
+      (void)lm_event(itf, list->v.list->lm, native);
+    } else if (data->prev_focus) {
       (void)xi_dispatch(data->prev_focus, native, false);
     } else if (!data->button_down) {
       const int16_t answer = xi_dispatch(itf, native, true);

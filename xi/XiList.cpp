@@ -29,6 +29,9 @@ namespace {
 
 constexpr int32_t kRingSize = 6;
 
+//! One mouse for the process, so one list at a time holds it.
+XI_OBJ* g_mouseList = nullptr;
+
 template <class Record>
 const Record* V(const XI_OBJ_DEF* def) {
   return static_cast<const Record*>(def->v);
@@ -333,6 +336,9 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
 }
 
 void xi_list_destroy(XI_OBJ* list) {
+  // A list deleted during its drag (by a handler of the drag's events) must not get the release.
+  if (g_mouseList == list)
+    g_mouseList = nullptr;
   XI_LIST_DATA* data = list->v.list;
   if (!data)
     return;
@@ -551,6 +557,14 @@ void xi_lists_event(XI_OBJ* object, XinEvent* native) {
     else if (child->type == XIT_FORM || child->type == XIT_CONTAINER)
       xi_lists_event(child, native);
   }
+}
+
+void xi_mouse_list_set(XI_OBJ* list) {
+  g_mouseList = list;
+}
+
+XI_OBJ* xi_mouse_list_get() {
+  return g_mouseList;
 }
 
 namespace {

@@ -44,3 +44,7 @@ bool xi_list_control_event(XI_OBJ* itf, XinEvent* native);
 void xi_list_wheel_event(XI_OBJ* itf, XinEvent* native);
 //! Offers a native event to the lists of the subtree (paints, resizes).
 void xi_lists_event(XI_OBJ* object, XinEvent* native);
+//! The list that holds the mouse while its list manager tracks a drag (null: none); the event
+//! dispatcher gives it the moves and the release, which ends the hold.
+void xi_mouse_list_set(XI_OBJ* list);
+XI_OBJ* xi_mouse_list_get();

@@ -4,6 +4,7 @@
 #include "host/native/XinGeometry.h"
 #include "xi/XiDraw.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiDispatch.h"
 #include "xi/lm/LmCallbacks.h"
@@ -209,8 +210,10 @@ void lm_button_track(LM_RECORD* lm, const XinEvent* native, const XinEvent*) {
     track.button_column = hit.column;
     if (lm->window)
       XinWindowMouseTrap(lm->window, 1);
-    if (lm->list_obj)
+    if (lm->list_obj) {
       xi_mouse_take(lm->list_obj);
+      xi_mouse_list_set(lm->list_obj);
+    }
     if (lm->window)
       xi_caret_suspend(lm->window);
     CellRedraw(lm, hit.row, hit.column);

@@ -1,5 +1,6 @@
 #include "xi/lm/LmEvent.h"
 
+#include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiDraw.h"
@@ -163,6 +164,12 @@ int32_t PointerEvent(LM_RECORD* lm, XinEvent* native) {
   const bool outside = !(lm->attrib & 0x40) || (!inside && !lm_mouse_tracking(lm));
   if (outside && native->type == XinEventMouseUp)
     lm_mouse_pending_clear(lm); // a release away from the list still ends the press's pending choices
+  if (!(lm->attrib & 0x40) && native->type == XinEventMouseUp && lm_mouse_tracking(lm)) {
+    // A list hidden during its drag drops the drag on the release rather than leave it under way,
+    // which would keep the window's mouse trapped to a list that no longer shows.
+    lm_mouse_trap_clear(lm);
+    XinWindowMouseRelease();
+  }
   if (outside && native->type != XinEventDragOver)
     return 0;
   if (native->type == XinEventMouseDown)

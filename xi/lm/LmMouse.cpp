@@ -4,6 +4,7 @@
 #include "host/native/XinGeometry.h"
 #include "xi/XiInterface.h"
 #include "xi/XiDraw.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiDispatch.h"
@@ -55,12 +56,14 @@ int32_t ColumnAttrib(const LM_RECORD* lm, int32_t column) {
 }
 
 //! The mouse goes to this list until the release: trapped on the window with the repeat timer,
-//! and the list is the interface's capture object.
+//! the list is the interface's capture object and the list that holds the mouse.
 void Trap(LM_RECORD* lm) {
   if (lm->window)
     XinWindowMouseTrap(lm->window, 1);
-  if (lm->list_obj)
+  if (lm->list_obj) {
     xi_mouse_take(lm->list_obj);
+    xi_mouse_list_set(lm->list_obj);
+  }
 }
 
 //! False when the interface went away during the move (its handler had the focus events).

@@ -5,9 +5,11 @@
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiAttributes.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmDrag.h"
@@ -258,6 +260,25 @@ TEST_F(LmMouseTest, WhileAColumnIsResizedMovesFarOutsideTheListStillReachIt) {
   Send(lm, XinEventMouseUp, far);
   EXPECT_EQ(lm->columns[2]->width, grown);
   EXPECT_FALSE(lm_mouse_tracking(lm));
+}
+
+TEST_F(LmMouseTest, TheListHoldsTheMouseThroughItsDragAndGetsTheReleaseEvenWhenHidden) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  const int32_t border = Border(lm, 0) + int32_t(xi_get_pref(15));
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(border, v));
+  XiTestHost::Pump();
+  ASSERT_EQ(lm->track.column_size, 1);
+  EXPECT_EQ(xi_mouse_list_get(), list);
+  // The application hides the list in the middle of the drag: the drag must still end.
+  xi_set_attrib(list, XI_ATR_ENABLED);
+  QTest::mouseMove(Input(), QPoint(border + 20, v));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 20, v));
+  XiTestHost::Pump();
+  EXPECT_FALSE(lm_mouse_tracking(lm));
+  EXPECT_EQ(xi_mouse_list_get(), nullptr);
 }
 
 TEST_F(LmMouseTest, ARefusedResizeLeavesTheWidth) {
