@@ -1,5 +1,6 @@
 #include "xi/lm/LmScroll.h"
 
+#include "host/native/XinDraw.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiEvent.h"
@@ -9,6 +10,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
@@ -296,6 +298,9 @@ void lm_recalc_row_height(LM_RECORD* lm, int32_t row) {
   if (held->height == before)
     return;
   lm->recwin->Refresh();
+  // A clip left by the drawing of a row at its old place would cut what is drawn next.
+  if (lm->window)
+    XinWindowClipSet(lm->window, nullptr);
   InvalidateRows(lm);
 }
 
@@ -317,17 +322,26 @@ void lm_set_color(LM_RECORD* lm, int32_t part, int32_t row, int32_t column, int1
     cell->fore_color = color;
 }
 
-int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, int32_t* row, int32_t* column) {
+int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, XinRect* rect, int32_t* row, int32_t* column,
+                    LM_HIT_FLAGS* flags) {
   // The mouse handling's own test answers, once the point is in list coordinates as the event
   // handling puts it: relative to the list's left, the scroll offset added in the scrolling part.
   int32_t h = point.h;
   if (lm->pixel_width && point.h >= lm->scrolling_left)
     h += lm->scroll_offset;
   const LM_HIT hit = lm_mouse_hit(lm, point.v, h - lm->left);
+  if (flags)
+    *flags = LM_HIT_FLAGS{hit.fully_visible, hit.cell_hit, hit.partial_last};
+  if (rect)
+    *rect = XinRect{};
   if (hit.code == 0)
     return 0;
   *row = hit.row;
   *column = hit.column;
+  if (rect && hit.row < 0)
+    (void)lm_get_rect(lm, 4, hit.column, rect);
+  else if (rect)
+    (void)lm_get_cell_rect(rect, lm, hit.row, hit.column, 0, 1);
   return 1;
 }
 

@@ -47,8 +47,17 @@ void lm_recalc_row_height(LM_RECORD* lm, int32_t row);
 //! Part 1 a row's colour, part 3 a requested cell's.
 void lm_set_color(LM_RECORD* lm, int32_t part, int32_t row, int32_t column, int16_t no_redraw, int32_t color,
                   int16_t keep);
+//! What a hit test tells of the row under the point.
+struct LM_HIT_FLAGS {
+  int16_t fully_visible; //!< the row is shown whole (also for the heading and for no hit)
+  int16_t cell_hit;      //!< a cell was hit, not a heading
+  int16_t partial_last;  //!< the point lies on the partly shown last row
+};
+
 //! 1 when a heading (row -1) or a cell is under the point (window pixels): the test of
-//! `lm_mouse_hit` with the point in list coordinates.
-int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, int32_t* row, int32_t* column);
+//! `lm_mouse_hit` with the point in list coordinates. The rectangle (window pixels) is that of the
+//! heading or cell hit, empty when nothing is; the rectangle and the flags may be null.
+int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, XinRect* rect, int32_t* row, int32_t* column,
+                    LM_HIT_FLAGS* flags);
 //! 1 when a fully shown row lies under the point.
 int32_t lm_row_at(LM_RECORD* lm, XinPoint point, int32_t* row);

@@ -248,12 +248,12 @@ TEST_F(XiListTest, ARowUnderThePointAndACellRectangleMeetTheirRows) {
   const XiIntRowImp* second = lm->rows->RowAt(1);
   const XinPoint inside{lm->rows_area_top + second->top + 2, lm->left + lm->columns[1]->x + 10};
   int32_t row = -5, column = -5;
-  ASSERT_EQ(lm_hit_test(lm, inside, &row, &column), 1);
+  ASSERT_EQ(lm_hit_test(lm, inside, nullptr, &row, &column, nullptr), 1);
   EXPECT_EQ(row, 1);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(lm_row_at(lm, inside, &row), 1);
   EXPECT_EQ(row, 1);
-  ASSERT_EQ(lm_hit_test(lm, XinPoint{lm->top + 4, lm->left + 10}, &row, &column), 1);
+  ASSERT_EQ(lm_hit_test(lm, XinPoint{lm->top + 4, lm->left + 10}, nullptr, &row, &column, nullptr), 1);
   EXPECT_EQ(row, -1);
   XI_OBJ* cell = xi_list_cell_next(xi_get_obj(itf_, 30)->v.list);
   cell->v.cell = XI_CELL_PART{1, 1, 0};

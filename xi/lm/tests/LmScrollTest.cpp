@@ -1,5 +1,6 @@
 #include "xi/lm/LmScroll.h"
 
+#include "host/native/XinDraw.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
@@ -261,7 +262,7 @@ TEST_F(LmHitRowsTest, EachRowsTopPixelHitsThatRowNotTheOneAbove) {
     } const points[] = {{top, index}, {top + held->height - 1, index}, {top + held->height, index + 1}};
     for (const auto& point : points) {
       int32_t row = -5, column = -5;
-      ASSERT_EQ(lm_hit_test(lm, XinPoint{point.v, h}, &row, &column), 1) << "v " << point.v;
+      ASSERT_EQ(lm_hit_test(lm, XinPoint{point.v, h}, nullptr, &row, &column, nullptr), 1) << "v " << point.v;
       EXPECT_EQ(row, point.row) << "v " << point.v;
       EXPECT_EQ(column, 0);
       const LM_HIT mouse = lm_mouse_hit(lm, point.v, h - lm->left);
@@ -284,7 +285,7 @@ TEST_F(LmHitRowsTest, AListScrolledSidewaysHitsTheColumnShownUnderThePoint) {
   const XiIntRowImp* first = lm->rows->RowAt(lm->recwin->first);
   const XinPoint point{lm->rows_area_top + first->top + 2, lm->left + lm->columns[0]->x + int32_t(xi_get_pref(15)) + 1};
   int32_t row = -5, column = -5;
-  ASSERT_EQ(lm_hit_test(lm, point, &row, &column), 1);
+  ASSERT_EQ(lm_hit_test(lm, point, nullptr, &row, &column, nullptr), 1);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(row, lm->recwin->first);
 }
@@ -314,6 +315,77 @@ TEST_F(LmHitRowsTest, TheRowUnderAPointEndsWithTheLastColumnAsScrolled) {
       EXPECT_EQ(row, lm->recwin->first);
     }
   }
+}
+
+// The hit test tells where the point lies: the heading (shown whole, no cell), a cell of a row shown
+// whole, a cell of the partly shown last row, or nothing (the flags as they start: 1, 0, 0); and it
+// gives the heading's or the cell's rectangle in window pixels.
+TEST_F(LmHitRowsTest, TheHitTestGivesTheRowFlagsAndTheRectangleOfWhatItHits) {
+  // Reaching down to the window's bottom, the list shows its last row only in part.
+  list_def_ = [](XI_OBJ_DEF* list) { static_cast<XI_LIST_DEF*>(list->v)->fill_window = 1; };
+  Build();
+  LM_RECORD* lm = Lm();
+  const XiIntRecordWindow* window = lm->recwin;
+  ASSERT_GT(window->last, window->last_full) << "the list shows a partly shown last row";
+  const int32_t margin = int32_t(xi_get_pref(15));
+  const LM_COLUMN_RECORD* second = lm->columns[1];
+  const int32_t h = lm->left + second->x + margin + 3;
+  const XiIntRowImp* full = lm->rows->RowAt(window->first);
+  const XiIntRowImp* partial = lm->rows->RowAt(window->last);
+  const XinRect headingRect{lm->top, lm->left + second->x, lm->heading_bottom, lm->left + second->x + second->width + 2 * margin};
+  const auto cellRect = [&](const XiIntRowImp* row) {
+    return XinRect{lm->rows_area_top + row->top, lm->left + second->x, lm->rows_area_top + row->top + row->height - 1,
+                   lm->left + second->x + second->width + 2 * margin};
+  };
+  struct {
+    const char* where;
+    XinPoint point;
+    int32_t answer, row;
+    LM_HIT_FLAGS flags;
+    XinRect rect;
+  } const cases[] = {
+      {"heading", XinPoint{(lm->heading_top + lm->rows_top) / 2, h}, 1, -1, {1, 0, 0}, headingRect},
+      {"first row", XinPoint{lm->rows_area_top + full->top + 2, h}, 1, window->first, {1, 1, 0}, cellRect(full)},
+      {"partly shown row", XinPoint{lm->rows_area_top + partial->top + 1, h}, 1, window->last, {0, 1, 1}, cellRect(partial)},
+      {"left of the list", XinPoint{lm->rows_area_top + full->top + 2, lm->left - 5}, 0, -5, {1, 0, 0}, XinRect{}},
+  };
+  for (const auto& c : cases) {
+    int32_t row = -5, column = -5;
+    LM_HIT_FLAGS flags{-1, -1, -1};
+    XinRect rect{-1, -1, -1, -1};
+    EXPECT_EQ(lm_hit_test(lm, c.point, &rect, &row, &column, &flags), c.answer) << c.where;
+    EXPECT_EQ(row, c.row) << c.where;
+    EXPECT_EQ(column, c.answer ? 1 : -5) << c.where;
+    EXPECT_EQ(flags.fully_visible, c.flags.fully_visible) << c.where;
+    EXPECT_EQ(flags.cell_hit, c.flags.cell_hit) << c.where;
+    EXPECT_EQ(flags.partial_last, c.flags.partial_last) << c.where;
+    EXPECT_EQ(rect.top, c.rect.top) << c.where;
+    EXPECT_EQ(rect.left, c.rect.left) << c.where;
+    EXPECT_EQ(rect.bottom, c.rect.bottom) << c.where;
+    EXPECT_EQ(rect.right, c.rect.right) << c.where;
+  }
+}
+
+// A row whose height changed lays the rows out anew with the window's clip reset: a clip left by
+// an earlier drawing would cut the rows drawn at their new places.
+TEST_F(LmHitRowsTest, ARowHeightThatChangedResetsTheWindowsClip) {
+  Build();
+  LM_RECORD* lm = Lm();
+  XinWindow* window = xi_get_window(itf_);
+  const XinRect small{lm->rows_area_top, lm->left, lm->rows_area_top + 4, lm->left + 4};
+  XinWindowClipSet(window, &small);
+  XiIntRowImp* held = lm->rows->RowAt(lm->recwin->first);
+  const int32_t height = held->height;
+  held->height = 5; // out of date: the row's cells need more
+  lm_recalc_row_height(lm, lm->recwin->first);
+  ASSERT_EQ(held->height, height);
+  XinRect clip{-1, -1, -1, -1};
+  ASSERT_TRUE(XinWindowClipGet(window, &clip));
+  // No clip reads as the empty rectangle.
+  EXPECT_EQ(clip.top, 0);
+  EXPECT_EQ(clip.left, 0);
+  EXPECT_EQ(clip.bottom, 0);
+  EXPECT_EQ(clip.right, 0);
 }
 
 class LmInsertRowTest : public lmtest::ListFixture {};

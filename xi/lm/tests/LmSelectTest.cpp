@@ -64,11 +64,11 @@ TEST_F(LmSelectTest, AColumnsLastPixelHitsItAndTheNextOneDoesNot) {
   for (int16_t c = 0; c < lm->nbr_columns; ++c) {
     const int32_t right = lm->left + lm->columns[c]->x + margin + lm->columns[c]->width - 1;
     int32_t row = -5, column = -5;
-    ASSERT_EQ(lm_hit_test(lm, XinPoint{v, right}, &row, &column), 1) << "column " << c;
+    ASSERT_EQ(lm_hit_test(lm, XinPoint{v, right}, nullptr, &row, &column, nullptr), 1) << "column " << c;
     EXPECT_EQ(row, 0);
     EXPECT_EQ(column, c);
     column = -5;
-    if (lm_hit_test(lm, XinPoint{v, right + 1}, &row, &column)) {
+    if (lm_hit_test(lm, XinPoint{v, right + 1}, nullptr, &row, &column, nullptr)) {
       EXPECT_NE(column, c) << "one pixel past column " << c;
     }
   }
