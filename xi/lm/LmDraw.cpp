@@ -304,12 +304,12 @@ int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECO
 
 //! A side button's outline in the cell: a square at the left end (kind 1) or the right end (kind 2),
 //! standing in from its end while the list frames its focus column; a list that frames its focus row
-//! takes 2 pixels off its top and bottom.
+//! makes the square 2 pixels smaller and starts it 2 pixels below the row's top.
 XinRect SideButtonRect(const LM_RECORD* lm, const XinRect& cell, int32_t kind) {
   const int32_t side = lm_cell_button_width(lm), inset = lm_cell_button_inset(lm);
-  const int32_t shrink = lm->frame_focus_row ? 2 : 0;
+  const int32_t top = cell.top + (lm->frame_focus_row ? 2 : 0);
   const int32_t left = kind == 1 ? cell.left + inset : cell.right - inset - side;
-  return XinRect{cell.top + shrink, left, cell.top + lm->row_pitch - shrink, left + side};
+  return XinRect{top, left, top + side, left + side};
 }
 
 //! A side button shows in every row, unless its cell shows it only on focus (its flag byte): then only

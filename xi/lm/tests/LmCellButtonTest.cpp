@@ -74,6 +74,8 @@ TEST_P(LmSideButtonCases, ASideButtonIsASquareOfTheRowPitchPlacedAsTheListFrames
   EXPECT_EQ(Pixel(shown, left, middle), kBlack) << "the outline's left";
   EXPECT_EQ(Pixel(shown, right, middle), kBlack) << "the outline's right";
   EXPECT_EQ(Pixel(shown, left + 4, cell.top + c.top), kBlack) << "the outline's top";
+  // A square: the outline's sides run as far down as the button is wide.
+  EXPECT_EQ(Pixel(shown, left, cell.top + c.top + lm->row_pitch + c.side - 2), kBlack) << "the outline's left at its foot";
   if (c.left > 0) {
     EXPECT_NE(Pixel(shown, cell.left, middle), kBlack) << "nothing at the cell's own edge";
   }
