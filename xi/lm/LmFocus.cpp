@@ -585,12 +585,15 @@ void lm_focus_cell_remove(LM_RECORD* lm, int32_t row, int32_t column, int16_t ke
   } else if (state != LM_EDIT_NONE && !keep) {
     if (focus->editor && focus->editor->active)
       txt_deactivate(focus->editor, 0);
-    if (XiIntRowImp* held = lm->rows->RowAt(row); held && state == LM_EDIT_LIVE) {
+    // Also with the column or the row out of view: the saved text may have changed the row's height.
+    if (XiIntRowImp* held = lm->rows->RowAt(row)) {
       const int32_t before = held->height;
       held->CalcHeight(lm);
       if (held->height != before && lm->recwin->RecalcHeights())
         InvalidateRowsArea(lm);
     }
+    // Redrawn after every kind of focus move, not only after the tab and arrow moves and for button
+    // cells: the cell was painted in the edit colours, which it would otherwise keep.
     Redraw(lm, row, column);
     InvalidateCell(lm, row, column);
   }
@@ -725,7 +728,10 @@ void lm_next_cell(LM_RECORD* lm, int32_t key, int32_t* row, int32_t* column, int
 void lm_find_focusable_cell(LM_RECORD* lm, int32_t* row, int32_t* column, int16_t* go, int32_t key, int16_t* before,
                             int16_t* after) {
   *before = *after = 0;
+  // The walk starts from the focus cell with its not-shown flag: a focus row that is not shown steps
+  // down into the first row.
   int16_t flag = 0;
+  (void)lm_focus_cell_get(lm, nullptr, nullptr, &flag);
   int32_t r = *row, c = *column;
   int16_t first = 1;
   const XiIntRecordWindow* window = lm->recwin;

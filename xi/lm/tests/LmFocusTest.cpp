@@ -272,6 +272,46 @@ INSTANTIATE_TEST_SUITE_P(Moves, LmFocusMarkTest, ::testing::ValuesIn(kFocusMarkC
                            return std::string(info.param.name);
                          });
 
+// A focus cell whose row is not shown (row 0x7fff) steps down into the first row: the search for the
+// next cell takes the focus cell's not-shown flag into its first step.
+TEST_F(LmFocusTest, DownFromAFocusRowThatIsNotShownFindsTheFirstRow) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  XI_OBJ* focus = xi_get_focus(itf_);
+  LM_RECORD* lm = Lm();
+  lm->focus_record->locked_record = 0; // the row is not held anywhere: it keeps its marked index
+  focus->v.cell.row = 0x7fff;
+  focus->v.cell.row_outside = 1;
+  int32_t row = 0x7fff, column = 0;
+  int16_t go = 1, before = -1, after = -1;
+  lm_find_focusable_cell(lm, &row, &column, &go, 302, &before, &after);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(go, 0);
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 0);
+}
+
+// Leaving a focus cell whose column or row is out of view recomputes its row's height as leaving a
+// live edit does.
+TEST_F(LmFocusTest, LeavingACellEditedOutOfViewRecomputesItsRowsHeight) {
+  for (const int32_t state : {int32_t(LM_EDIT_LIVE), int32_t(LM_EDIT_COLUMN_OUT), int32_t(LM_EDIT_ROW_OUT)}) {
+    Build();
+    LM_RECORD* lm = Lm();
+    ASSERT_EQ(Focus(), std::make_pair(0, 0));
+    XiIntRowImp* held = lm->rows->RowAt(0);
+    const int32_t height = held->height;
+    lm->focus_record->state = state;
+    held->height = 5; // out of date: its cells need more
+    lm_focus_cell_remove(lm, 0, 0, 0);
+    EXPECT_EQ(held->height, height) << "state " << state;
+    EXPECT_EQ(lm_edit_state(lm), LM_EDIT_NONE);
+    xi_delete(itf_);
+    XiTestHost::Pump();
+    itf_ = nullptr;
+  }
+}
+
 int32_t g_raised = 0;
 int16_t Record(int32_t code, int32_t, int32_t) {
   g_raised = code;
