@@ -119,8 +119,7 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
     h = rect.right - width;
   else if (attrib & 0x10000)
     h = std::max(rect.left, (rect.left + rect.right) / 2 - width / 2);
-  const int32_t baseline =
-      rect.top + leading + ascent + std::max(0, (rect.bottom - rect.top - leading - ascent - descent) / 2 - 1);
+  const int32_t baseline = lm_cell_text_baseline(rect.top, rect.bottom, leading, ascent, descent);
   XinWindowTextDraw(lm->window, font, h, baseline, text, -1);
   XinWindowClipSet(lm->window, nullptr);
 }
@@ -831,6 +830,10 @@ void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {
 
 int32_t lm_cell_button_width(const LM_RECORD* lm) {
   return lm->row_pitch - (lm->frame_focus_row ? 2 : 0);
+}
+
+int32_t lm_cell_text_baseline(int32_t top, int32_t bottom, int32_t leading, int32_t ascent, int32_t descent) {
+  return top + leading + ascent + (bottom - top - leading - ascent - descent) / 2 - 1;
 }
 
 int32_t lm_cell_button_inset(const LM_RECORD* lm) {

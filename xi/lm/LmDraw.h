@@ -28,8 +28,11 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
 //! selection.
 void lm_focus_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back);
 //! The side of a cell's side button: a square of the row pitch, 2 pixels less when the list frames
-//! its focus row (its buttons then lose 2 pixels at top and bottom).
+//! its focus row (its buttons then start 2 pixels below the row's top).
 int32_t lm_cell_button_width(const LM_RECORD* lm);
+//! The baseline of a cell text centred vertically between top and bottom; a text taller than the
+//! room stands as far above it as below.
+int32_t lm_cell_text_baseline(int32_t top, int32_t bottom, int32_t leading, int32_t ascent, int32_t descent);
 //! How far a side button stands in from its end of the cell: 2 pixels when the list frames its focus
 //! column, whose lines run along the column's edges.
 int32_t lm_cell_button_inset(const LM_RECORD* lm);

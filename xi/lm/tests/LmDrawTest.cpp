@@ -297,4 +297,20 @@ TEST_F(LmDrawTest, AFlatSelectedHeadingIsFilledWithItsTextColour) {
   EXPECT_EQ(At(lm_->left + lm_->columns[0]->x + 1, (lm_->top + 2 + lm_->heading_bottom) / 2), 0x402000u);
 }
 
+// A cell text centred vertically: its baseline at top + leading + ascent + (height - leading - ascent -
+// descent) / 2 - 1, also when the text is taller than its room (it then stands above the top).
+TEST(LmCellTextBaseline, CentresTheTextBetweenTopAndBottom) {
+  struct {
+    int32_t top, bottom, leading, ascent, descent, baseline;
+  } const cases[] = {
+      {10, 30, 2, 12, 4, 24}, // 2 pixels to spare
+      {10, 40, 2, 12, 4, 29}, // 12 to spare: 6 above, less the pixel up
+      {10, 28, 2, 12, 4, 23}, // a text that just fits
+      {10, 24, 2, 12, 4, 21}, // 4 pixels too tall: 2 above the top, less the pixel up
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lm_cell_text_baseline(c.top, c.bottom, c.leading, c.ascent, c.descent), c.baseline)
+        << c.top << ".." << c.bottom;
+}
+
 } // namespace
