@@ -87,9 +87,10 @@ bool XiBrCellImp::IsModified() {
 }
 
 bool XiBrCellImp::OnFocusEnter(const XiControl& control) {
-  // The list makes the cell's row its current record first: the field is then the current row's. A
-  // refused entry sets nothing up: no editor, no edit field (the list has the cell that keeps the focus
-  // take up its edit again).
+  // The list makes the cell's row its current record first: the field is then the current row's. The
+  // entry is not always taken: the list passes it on to its owner, which may refuse it, and a refused
+  // entry sets nothing up (no editor, no edit field; the list has the cell that keeps the focus take up
+  // its edit again).
   if (!XiCellImp::OnFocusEnter(control))
     return false;
   BeginEdit();
