@@ -87,17 +87,32 @@ bool XiBrCellImp::IsModified() {
 }
 
 bool XiBrCellImp::OnFocusEnter(const XiControl& control) {
-  // The list makes the cell's row its current record first: the field is then the current row's.
-  const bool entered = XiCellImp::OnFocusEnter(control);
+  // The list makes the cell's row its current record first: the field is then the current row's. The
+  // entry is not always taken: the list passes it on to its owner, which may refuse it, and a refused
+  // entry sets nothing up (no editor, no edit field; the list has the cell that keeps the focus take up
+  // its edit again).
+  if (!XiCellImp::OnFocusEnter(control))
+    return false;
+  BeginEdit();
+  return true;
+}
+
+void XiBrCellImp::ResumeEdit() {
+  if (XiBrListImp* list = List())
+    list->SetCurrentRowByIndex(GetRowNumber());
+  BeginEdit();
+}
+
+void XiBrCellImp::BeginEdit() {
   XiBrAbstractColumnImp* column = Column();
   XiBrListImp* list = List();
   if (!column || !list)
-    return entered;
+    return;
   list->SetCellTextModified(false);
   const XiBrListRow* record = Record();
   const XiDbColumn field = record && column->IsBoundToField() ? column->GetFieldColumn(*record) : XiDbColumn();
   if (!field)
-    return entered;
+    return;
   if (const XiDbValidateDef validation = EditingValidation(*column, field)) {
     XiDbValidate editor;
     validation->CreateValidator(editor, XiDbTextControl(new XiBrCellTextImp(XiHandle<XiCellImp>(this))));
@@ -109,7 +124,6 @@ bool XiBrCellImp::OnFocusEnter(const XiControl& control) {
   }
   if (XiBrContextImp* context = list->GetContext())
     context->SetEditField(EditFieldOf(field));
-  return entered;
 }
 
 bool XiBrCellImp::ReadText(XiBrAbstractColumnImp& column, const XiDbColumn& field, XiValue& value) {

@@ -30,8 +30,12 @@ public:
   bool IsModified();
   //! Checks and stores the text; false keeps the focus in the cell.
   bool OnFocusLeave(XiFocusLeaveEvent& event) override;
-  //! The row becomes current and the field value is shown through the column's validation.
+  //! The row becomes current and the field value is shown through the column's validation; a refused
+  //! entry (false) sets up nothing.
   bool OnFocusEnter(const XiControl& control) override;
+  //! The cell kept the focus through a refused move after it was left: its row is current again and its
+  //! edit starts again, so that what is typed there is checked and stored.
+  virtual void ResumeEdit();
   //! The cell's button: the focus comes into the cell's row first, then the button's actions run.
   void OnButton(const XiControl& control) override;
   //! A key that presses the button (typed into the window it opened), the null key, the editor's
@@ -44,6 +48,9 @@ public:
   static bool IsInSameRow(const XiControl& control, const XiCellImp& cell);
 
 private:
+  //! Shows the field value through the column's validation, whose validator becomes the column's current
+  //! editor, and names the field being edited.
+  void BeginEdit();
   XiBrAbstractColumnImp* Column() const;
   XiBrListImp* List() const;
   //! The list's record of the cell's row; null when the list holds none.

@@ -606,6 +606,7 @@ public:
   void OnRowAllocate(const XiControl& control, XiRowAllocateEvent& event) override;
   //! The list manager's comparison of two records by their order in the view.
   void OnRowFree(XiRowFreeEvent& event) override;
+  //! Asks those above the list first; when they accept, a cell's or a row's entry makes its row current.
   bool OnFocusEnter(const XiControl& control) override;
   //! A double click in a cell makes its row current and runs the double-click actions.
   void OnSecondClick(const XiControl& control) override;
@@ -750,6 +751,8 @@ protected:
   void LeaveViewAtDestruction();
 
 private:
+  //! After a refused entry: the list's cell that keeps the focus takes up its edit again.
+  void ResumeFocusCell(const XiControl& refused);
   //! Gives the current row group's scope a sink that names the origin before its errors.
   void NameErrorsAfter(const XiResErrorReference& origin);
   //! Shows the row of the record as the current one, or no more; nothing when no held row shows it.

@@ -7,6 +7,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbDatabase.h"
@@ -403,11 +404,34 @@ void XiBrListImp::RefreshRowControls() {
 void XiBrListImp::SetCurrentRowByIndex(int32_t row) { SetCurrentRecord(RecordAtRow(row)); }
 
 bool XiBrListImp::OnFocusEnter(const XiControl& control) {
+  // Those above the list are asked first: a refused entry makes no row current and runs no row actions.
+  if (!XiBrAbstractListImp::OnFocusEnter(control)) {
+    ResumeFocusCell(control);
+    return false;
+  }
   if (control && control->IsKindOf(XiCellImp::StaticClassId()))
     SetCurrentRowByIndex(static_cast<XiCellImp&>(*control).GetRowNumber());
   else if (control && control->IsKindOf(XiRowImp::StaticClassId()))
     (void)OnRowEnter(static_cast<XiRowImp&>(*control).GetRowNumber());
-  return XiBrAbstractListImp::OnFocusEnter(control);
+  return true;
+}
+
+void XiBrListImp::ResumeFocusCell(const XiControl& refused) {
+  // The interface layer leaves the focus in the cell it was in, which has been left (its edit stored,
+  // its editor dropped) and is not entered again.
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  const XiControl focus = itf ? itf->GetFocusControl() : XiControl();
+  if (!focus || focus.Get() == refused.Get() || !focus->IsKindOf(XiBrCellImp::StaticClassId()))
+    return;
+  auto& kept = static_cast<XiBrCellImp&>(*focus);
+  if (kept.GetListHandle().Get() != this)
+    return;
+  if (refused && refused->IsKindOf(XiCellImp::StaticClassId())) {
+    const auto& cell = static_cast<const XiCellImp&>(*refused);
+    if (cell.GetRowNumber() == kept.GetRowNumber() && cell.GetColumnNumber() == kept.GetColumnNumber())
+      return; // the cell itself, told again that it keeps the focus
+  }
+  kept.ResumeEdit();
 }
 
 void XiBrListImp::OnSecondClick(const XiControl& control) {

@@ -386,8 +386,9 @@ bool XiBrMatrixCellImp::OnFocusEnter(const XiControl& control) {
   if (XiBrCellImp::OnFocusEnter(control))
     return true;
   // Refused: the focus stays in the cell it was in, which has been left (its record stored) and is not
-  // entered again. Its record becomes the edited one once more, so that what is typed there is stored
-  // into it and not into this cell's record.
+  // entered again. A data cell of this list takes up its edit again, its record the edited one once more
+  // (the list resumes it, ResumeEdit), so that what is typed there is stored into it and not into this
+  // cell's record; without one, no cell is edited.
   XiBrMatrixListImp* list = MatrixList();
   if (!list)
     return false;
@@ -396,11 +397,14 @@ bool XiBrMatrixCellImp::OnFocusEnter(const XiControl& control) {
   auto* kept = focus && focus->IsKindOf(XiBrMatrixCellImp::StaticClassId())
                    ? static_cast<XiBrMatrixCellImp*>(focus.Get())
                    : nullptr;
-  if (kept && kept->MatrixList() == list)
-    kept->MakeRecordEdited();
-  else
+  if (!kept || kept->MatrixList() != list)
     list->SetEditedCell(-1, nullptr);
   return false;
+}
+
+void XiBrMatrixCellImp::ResumeEdit() {
+  MakeRecordEdited();
+  XiBrCellImp::ResumeEdit();
 }
 
 void XiBrMatrixCellImp::MakeRecordEdited() {

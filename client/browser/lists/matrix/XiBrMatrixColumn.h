@@ -141,6 +141,8 @@ public:
   //! The cell's cells record becomes the list's edited record, then the browser cell shows it. When the
   //! focus-enter is refused, the cell that keeps the focus is the edited cell again, with its own record.
   bool OnFocusEnter(const XiControl& control) override;
+  //! The cell's record is the edited one again before the browser cell takes up its edit.
+  void ResumeEdit() override;
   //! The typed text goes into the edited record, which is stored; false (the focus stays, the text kept)
   //! when the store fails.
   bool OnFocusLeave(XiFocusLeaveEvent& event) override;

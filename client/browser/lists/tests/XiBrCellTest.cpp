@@ -5,7 +5,9 @@
 // validation actions and leave check may refuse the leave; a text set into a
 // cell stays; the null key and the cell's hook; typing in a cell of a record
 // that another party changes meanwhile, the user asked which value stays
-// when both changed the same column.
+// when both changed the same column; a move by Tab or a click into a cell
+// whose entry is refused sets nothing up there, and the cell that keeps the
+// focus edits and stores as before.
 #include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
@@ -13,6 +15,10 @@
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "database/model/XiDbDomain.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiText.h"
+
+#include <QTest>
 
 namespace XiBrCellTest {
 
@@ -450,5 +456,89 @@ TEST_F(XiBrCellPictureTest, ASecondMinusKeepsTheTextAsItWas) {
   Type("--");
   EXPECT_EQ(Text(0), before);
 }
+
+// ---- a refused move into a cell
+
+//! While armed, owns the list and refuses every focus-enter travelling up from its rows and cells: the
+//! focus stays in the cell it was in.
+class RefusingListOwnerImp : public XiControlImp {
+  XI_CHAINED_IDENTITY(RefusingListOwnerImp, XiControlImp)
+public:
+  RefusingListOwnerImp() : XiControlImp(nullptr) {}
+  bool OnFocusEnter(const XiControl&) override {
+    ++refused;
+    return false;
+  }
+  int32_t refused = 0;
+};
+
+XI_DEFINE_IDENTITY(RefusingListOwnerImp)
+
+constexpr int32_t kCityColumn = 1;
+constexpr int32_t kTabKey = 9;
+
+struct RefusedMoveCase {
+  const char* name;
+  int32_t row, column;       //!< the cell that keeps the focus
+  int32_t toRow, toColumn;   //!< the refused cell
+  bool tab;                  //!< Tab moves the focus (else a click on the refused cell)
+  listtest::Rows stored;     //!< once "Z1ed" was typed into the kept cell and it was left
+};
+
+// The templates take three letters: the kept cell's own editor refuses the typed digit.
+const RefusedMoveCase kRefusedMoveCases[] = {
+    {"TabWithinTheRow", 0, kNameColumn, 0, kCityColumn, true, {"1/Zed/London", "2/Blaise/Clermont"}},
+    {"TabIntoTheNextRow", 0, kCityColumn, 1, kNameColumn, true, {"1/Ada/Zed", "2/Blaise/Clermont"}},
+    {"ClickInAnotherRow", 0, kNameColumn, 1, kNameColumn, false, {"1/Zed/London", "2/Blaise/Clermont"}},
+};
+
+class XiBrCellRefusedMoveTest : public XiBrCellTest, public ::testing::WithParamInterface<RefusedMoveCase> {
+protected:
+  XiBrAbstractColumnImp& ColumnAt(int32_t index) const {
+    return static_cast<XiBrAbstractColumnImp&>(*List().GetChild(index));
+  }
+  //! A real click in the middle of the visible cell.
+  void Click(int32_t row, int32_t column) {
+    XinRect rect{};
+    ASSERT_TRUE(lm_get_cell_rect(&rect, Lm(), row, column, 0, 1));
+    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    browsertest::Pump();
+  }
+  void SelectAll() const { xi_set_sel(Focus()->GetXiObject(), 0, 32000); }
+};
+
+TEST_P(XiBrCellRefusedMoveTest, TheRefusedCellGetsNoEditorAndTypingStaysWithTheKeptCell) {
+  const RefusedMoveCase& move = GetParam();
+  Insert(1, "Ada", "London");
+  Insert(2, "Blaise", "Clermont");
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) Template( \"AAA\" ) } "
+       "Column { Value( Customers.City ) Template( \"AAA\" ) }");
+  Enter(move.row, move.column);
+  const XiHandle<RefusingListOwnerImp> owner(new RefusingListOwnerImp());
+  List().SetOwner(XiControl(owner.Get()));
+  if (move.tab)
+    Key(kTabKey);
+  else
+    Click(move.toRow, move.toColumn);
+  List().SetOwner(XiControl());
+  ASSERT_GT(owner->refused, 0) << "the move reached the refused entry";
+  ASSERT_TRUE(FocusIsCell(move.row, move.column)) << "the refused move keeps the focus";
+  EXPECT_EQ(CurrentName(), "Ada") << "the refused cell's row is not current";
+  if (move.toColumn != move.column) {
+    EXPECT_FALSE(ColumnAt(move.toColumn).GetCurrentEditor()) << "the refused cell gets no editor";
+  }
+  EXPECT_TRUE(ColumnAt(move.column).GetCurrentEditor()) << "the kept cell edits through its template again";
+  SelectAll();
+  Type("Z1ed");
+  Enter(1, move.column == kNameColumn ? kCityColumn : kNameColumn);
+  EXPECT_TRUE(FocusIsCell(1, move.column == kNameColumn ? kCityColumn : kNameColumn));
+  EXPECT_EQ(Stored(), move.stored) << "what was typed is stored into the kept cell's record, nothing else changes";
+  EXPECT_EQ(Reported(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, XiBrCellRefusedMoveTest, ::testing::ValuesIn(kRefusedMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace XiBrCellTest
