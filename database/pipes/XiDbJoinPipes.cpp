@@ -368,8 +368,9 @@ bool XiDbCDMLoopsIndexJoinPipeImp::EncodeKey(XiDbRecordImp& outerRecord) {
 }
 
 bool XiDbCDMLoopsIndexJoinPipeImp::SameAsLastSearch(cdm::Store* store) const {
-  return store && searchedStore_ == store && searchedData_ == store->Tables().DataChanges() &&
-         searchedIndex_ == store->Index().Changes() && searchedKey_ == probeKey_;
+  // The key first: outer records of other keys, the common case, are told apart without the store.
+  return store && searchedStore_ == store && searchedKey_ == probeKey_ &&
+         searchedData_ == store->Tables().DataChanges() && searchedIndex_ == store->Index().Changes();
 }
 
 bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
