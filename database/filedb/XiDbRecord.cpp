@@ -271,6 +271,22 @@ XiValue XiDbCDMRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
   return XiValue(); // a column that was not wanted has no value here
 }
 
+XiDbStoredBytes XiDbCDMRecordImp::GetStoredBytes(const XiDbArrayPositionImp& position) {
+  XiDbFileTableImp* table = fields_->GetTable().Get();
+  if (!table || position.GetRowIndex() != fields_->GetTablePosition())
+    return XiDbStoredBytes();
+  for (const XiDbStoredFieldsImp::Field& field : fields_->Fields()) {
+    if (field.position != position.GetColumnIndex() || field.column >= table->GetFieldCount())
+      continue;
+    table->MakeDatabaseCurrent();
+    CdmVec* const* buffer = table->ReadRecord(record_) ? table->GetReadBuffer() : nullptr;
+    if (!buffer || !field.type)
+      return XiDbStoredBytes();
+    return XiDbStoredBytes{buffer[field.position], field.type->GetTypeCode(), !field.pad.empty()};
+  }
+  return XiDbStoredBytes();
+}
+
 void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
   XiDbRowImp* row = RowAt(group, fields_->GetTablePosition());
   XiDbFileTableImp* table = fields_->GetTable().Get();
@@ -320,6 +336,16 @@ XiValue XiDbMergeRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) 
       return value;
   }
   return XiValue();
+}
+
+XiDbStoredBytes XiDbMergeRecordImp::GetStoredBytes(const XiDbArrayPositionImp& position) {
+  for (const XiDbRecord* part : {&left_, &right_}) {
+    if (!*part)
+      continue;
+    if (const XiDbStoredBytes stored = (*part)->GetStoredBytes(position); stored.bytes)
+      return stored;
+  }
+  return XiDbStoredBytes();
 }
 
 void XiDbMergeRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {

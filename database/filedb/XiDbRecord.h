@@ -32,12 +32,22 @@
 class XiDbFileTableImp;
 class XiDbRowGroupImp;
 
+//! A column's value as its table stores it: the bytes and the stored field's type.
+struct XiDbStoredBytes {
+  const CdmVec* bytes = nullptr; //!< null: the record holds no stored field of the column
+  XiTypeCode code = XiTypeCode::ShortInt;
+  bool padded = false; //!< a number stored as padded text
+};
+
 class XiDbRecordImp : public XiImp {
 public:
   ~XiDbRecordImp() override = default;
 
   //! The column's value object here; empty when the column is not this record's.
   virtual XiValue GetFieldValue(const XiDbArrayPositionImp& position) = 0;
+  //! The column's stored bytes, read without making a value; valid until the next read of the
+  //! record's table. None where the record is no stored one of that column.
+  virtual XiDbStoredBytes GetStoredBytes(const XiDbArrayPositionImp&) { return XiDbStoredBytes(); }
   //! An unnamed variable sharing GetFieldValue's value object; empty without one.
   XiVariable GetFieldVariable(const XiDbArrayPositionImp& position);
   //! Writes the record's values into the current rows of the group's access rows.
@@ -96,6 +106,8 @@ public:
   //! The first call reads the record and makes and fills every wanted value; later
   //! calls answer from the values. A column that was not wanted has none.
   XiValue GetFieldValue(const XiDbArrayPositionImp& position) override;
+  //! Reads the record (the table keeps the record it read last) for the wanted column's bytes.
+  XiDbStoredBytes GetStoredBytes(const XiDbArrayPositionImp& position) override;
   //! Reads the record afresh and decodes every stored field into the access row at the table position.
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
@@ -158,6 +170,8 @@ public:
 
   //! The left part's answer, else the right part's.
   XiValue GetFieldValue(const XiDbArrayPositionImp& position) override;
+  //! The part's of the column's table position.
+  XiDbStoredBytes GetStoredBytes(const XiDbArrayPositionImp& position) override;
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
 private:

@@ -5,6 +5,9 @@
 #include "database/optimizer/XiDbOptOp.h"
 #include "database/pipes/XiDbPipesInternal.h"
 #include "database/store/CdmFieldValue.h"
+#include "database/store/CdmStore.h"
+
+#include <cstring>
 
 XI_DEFINE_IDENTITY(XiDbFilterPipeImp)
 XI_DEFINE_IDENTITY(XiDbMergeJoinPipeImp)
@@ -270,6 +273,8 @@ XiDbCDMLoopsIndexJoinPipeImp::XiDbCDMLoopsIndexJoinPipeImp(const XiDbPipe& outer
 XiDbCDMLoopsIndexJoinPipeImp::~XiDbCDMLoopsIndexJoinPipeImp() {
   if (result_)
     cdm_vec_free(result_);
+  if (scratch_)
+    cdm_vec_free(scratch_);
 }
 
 XiDbSortOrder& XiDbCDMLoopsIndexJoinPipeImp::GetSortOrder(XiDbSortOrder& order) {
@@ -302,38 +307,112 @@ int32_t XiDbCDMLoopsIndexJoinPipeImp::JoinColumnOf(int32_t fieldPosition) const 
   return -1;
 }
 
-bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
-  remaining_ = 0;
-  matches_.clear();
-  if (key_ < 0 || !innerTable_->OpenStorage() || (!result_ && !(result_ = cdm_vec_new(4, 1))))
-    return false;
-  result_->count = 0;
-  CdmVec* const* buffer = innerTable_->GetRecordBuffer();
-  // The search compares the leading index fields that carry join values; a
-  // field left empty would match no stored key.
-  int32_t prefix = 0;
+void XiDbCDMLoopsIndexJoinPipeImp::PlanKey() {
+  keyFields_.clear();
+  indexFields_.clear();
+  // The search compares the leading index fields that carry join values.
   bool inPrefix = true;
-  for (int32_t i = 0; i < innerIndex_->FieldCount(); ++i) {
+  for (int32_t i = 0; innerIndex_ && i < innerIndex_->FieldCount(); ++i) {
     const XiDbFieldImp& field = *innerIndex_->IndexFieldAt(i).GetField();
+    indexFields_.push_back(field.GetPosition());
     const int32_t join = inPrefix ? JoinColumnOf(field.GetPosition()) : -1;
-    buffer[field.GetPosition()]->count = 0;
     if (join < 0) {
       inPrefix = false;
       continue;
     }
-    const XiValue value =
-        outerRecord.GetFieldValue(*outerOrder_->ColumnAt(join)->GetPosition());
-    XiValue stored = XiValue::InitOfType(field.GetType());
-    if (value)
-      stored->CopyFrom(*value);
-    if (!cdm::EncodeFieldValue(*stored, buffer[field.GetPosition()]))
-      return false;
-    ++prefix;
+    const XiTypeCode code = field.GetType()->GetTypeCode();
+    const bool plain = cdm::PadTextOf(field.GetType()).empty() &&
+                       (code == XiTypeCode::LongInt || code == XiTypeCode::ShortInt);
+    keyFields_.push_back(KeyField{field.GetPosition(), join, field.GetType(),
+                                  plain ? (code == XiTypeCode::LongInt ? 4 : 2) : 0});
   }
-  const cdm::SearchOp op = prefix > 0 ? cdm::SearchOp::Equal : cdm::SearchOp::GreaterEqual;
-  if (!xipipe::Search(*innerTable_, op, key_, result_, prefix))
+}
+
+namespace {
+
+//! Whether the stored bytes are a plain number of the size that decodes to the value a field of
+//! that size encodes back to the same bytes (the null number among them).
+bool IsPlainNumber(const XiDbStoredBytes& stored, int32_t bytes) {
+  if (!stored.bytes || stored.padded || bytes == 0 || cdm_vec_bytes(stored.bytes) != bytes)
     return false;
-  const bool whole = prefix == innerOrder_->ColumnCount();
+  return stored.code == (bytes == 4 ? XiTypeCode::LongInt : XiTypeCode::ShortInt);
+}
+
+void AppendKeyPart(std::vector<uint8_t>& key, const uint8_t* data, int32_t size) {
+  const auto* length = reinterpret_cast<const uint8_t*>(&size);
+  key.insert(key.end(), length, length + sizeof(size));
+  key.insert(key.end(), data, data + size);
+}
+
+} // namespace
+
+bool XiDbCDMLoopsIndexJoinPipeImp::EncodeKey(XiDbRecordImp& outerRecord) {
+  probeKey_.clear();
+  for (const KeyField& field : keyFields_) {
+    const XiDbArrayPositionImp& position = *outerOrder_->ColumnAt(field.join)->GetPosition();
+    // A number stored as the field stores it is its own key: no value is made for it.
+    const XiDbStoredBytes stored = field.plainBytes > 0 ? outerRecord.GetStoredBytes(position) : XiDbStoredBytes();
+    if (IsPlainNumber(stored, field.plainBytes)) {
+      AppendKeyPart(probeKey_, stored.bytes->data, field.plainBytes);
+      continue;
+    }
+    const XiValue value = outerRecord.GetFieldValue(position);
+    XiValue converted = XiValue::InitOfType(field.type);
+    if (value)
+      converted->CopyFrom(*value);
+    if (!cdm::EncodeFieldValue(*converted, scratch_))
+      return false;
+    AppendKeyPart(probeKey_, scratch_->data, static_cast<int32_t>(cdm_vec_bytes(scratch_)));
+  }
+  return true;
+}
+
+bool XiDbCDMLoopsIndexJoinPipeImp::SameAsLastSearch(cdm::Store* store) const {
+  // The key first: outer records of other keys, the common case, are told apart without the store.
+  return store && searchedStore_ == store && searchedKey_ == probeKey_ &&
+         searchedData_ == store->Tables().DataChanges() && searchedIndex_ == store->Index().Changes();
+}
+
+bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
+  remaining_ = 0;
+  matches_.clear();
+  if (key_ < 0 || !innerTable_->OpenStorage() || (!result_ && !(result_ = cdm_vec_new(4, 1))) ||
+      (!scratch_ && !(scratch_ = cdm_vec_new(1, 16))))
+    return false;
+  if (!EncodeKey(outerRecord))
+    return false;
+  const bool whole = keyFields_.size() == static_cast<size_t>(innerOrder_->ColumnCount());
+  const cdm::SearchOp op = keyFields_.empty() ? cdm::SearchOp::GreaterEqual : cdm::SearchOp::Equal;
+  cdm::Store* store = cdm::cdm_current_store();
+  // Only a key of every join column decides the hits alone; other join columns are compared on
+  // each outer record.
+  if (!whole || keyFields_.empty() || !SameAsLastSearch(store)) {
+    searchedStore_ = nullptr;
+    result_->count = 0;
+    // A field left empty would match no stored key.
+    CdmVec* const* buffer = innerTable_->GetRecordBuffer();
+    for (const int32_t position : indexFields_)
+      buffer[position]->count = 0;
+    size_t at = 0;
+    for (const KeyField& field : keyFields_) {
+      int32_t size = 0;
+      std::memcpy(&size, probeKey_.data() + at, sizeof(size));
+      at += sizeof(size);
+      if (!cdm_vec_append(buffer[field.position], size, probeKey_.data() + at))
+        return false;
+      at += static_cast<size_t>(size);
+    }
+    if (!xipipe::Search(*innerTable_, op, key_, result_, static_cast<int32_t>(keyFields_.size())))
+      result_->count = 0;
+    if (store) {
+      searchedStore_ = store;
+      searchedData_ = store->Tables().DataChanges();
+      searchedIndex_ = store->Index().Changes();
+      searchedKey_ = probeKey_;
+    }
+    if (result_->count == 0)
+      return false;
+  }
   for (int32_t i = 0; i < result_->count; ++i) {
     // A search of all records lists them backwards; keep the index order.
     const int32_t at = op == cdm::SearchOp::Equal ? i : result_->count - 1 - i;
@@ -361,6 +440,8 @@ XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::First(XiDbRecord& record) {
     return record = XiDbRecord();
   if (innerIndex_ && !xipipe::FindKeyIndex(*innerTable_, *innerIndex_, &key_))
     key_ = -1;
+  PlanKey();
+  searchedStore_ = nullptr;
   outerInput_->First(current_);
   if (!current_)
     return record = XiDbRecord();

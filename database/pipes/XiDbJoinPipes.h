@@ -21,6 +21,10 @@
 
 #include <vector>
 
+namespace cdm {
+class Store;
+}
+
 class XiDbFilterPipeImp : public XiDbPipeImp {
   XI_ROOT_IDENTITY(XiDbFilterPipeImp)
 public:
@@ -139,10 +143,28 @@ public:
   void WritePlan(int32_t level) override;
 
 private:
+  //! A leading index field that the probe fills with an outer join value.
+  struct KeyField {
+    int32_t position; //!< the inner field's stored position
+    int32_t join;     //!< its join column
+    XiValueType type;
+    //! The outer column's stored bytes serve as the key as they are when it is stored as this
+    //! field is: a plain number of this size (2 or 4); 0: the value is converted and encoded.
+    int32_t plainBytes;
+  };
+
+  //! Works out the key fields of the index; at First.
+  void PlanKey();
   //! Searches the index with the outer record's join values on the leading
   //! index fields that are join columns, then keeps the hits that also agree
-  //! in the other join columns. True when some hit is kept.
+  //! in the other join columns. True when some hit is kept. An outer record
+  //! whose key is the last probe's, over a store unchanged since, takes that
+  //! probe's hits without a search.
   bool Probe(XiDbRecordImp& outerRecord);
+  //! The stored bytes of the outer record's join values, each after its length, into key_.
+  bool EncodeKey(XiDbRecordImp& outerRecord);
+  //! Whether the last search was of key_ over the store as it is.
+  bool SameAsLastSearch(cdm::Store* store) const;
   //! The inner key column on the field position, -1 when the field is no join column.
   int32_t JoinColumnOf(int32_t fieldPosition) const;
   XiDbRecord& DeliverMatch(XiDbRecord& record);
@@ -158,7 +180,16 @@ private:
   XiTypedArray<XiDbArrayPosition> wanted_{10};
   XiDbStoredFields fields_; //!< the inner records' wanted fields, worked out at First
   CdmVec* result_ = nullptr;           //!< record numbers of the last probe; owned, kept for the next
+  CdmVec* scratch_ = nullptr;          //!< one converted value's bytes; owned
   int32_t key_ = -1;                   //!< the store's number of the inner index, found at First
+  std::vector<KeyField> keyFields_;    //!< the leading index fields that are join columns
+  std::vector<int32_t> indexFields_;   //!< the stored positions of every index field
+  std::vector<uint8_t> probeKey_;      //!< the key of this probe: per key field a length, then its bytes
+  std::vector<uint8_t> searchedKey_;   //!< the key the last search looked up
+  //! The store and its change numbers (data, index) the last search ran over; no store: none ran.
+  const cdm::Store* searchedStore_ = nullptr;
+  uint64_t searchedData_ = 0;
+  uint64_t searchedIndex_ = 0;
   std::vector<XiDbRecord> matches_;    //!< the kept hits of the last probe, in index order
   int32_t remaining_ = 0;              //!< matches not yet delivered, the last ones of the list
 };

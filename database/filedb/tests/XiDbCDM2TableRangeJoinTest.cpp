@@ -4,7 +4,7 @@
 // what a naive nested-loop evaluation of the same row group gives.
 //
 //   A  Id  K -> B.Id (indexed)             U  Name
-//   B  Id  K -> C.Id (indexed)             U  Name
+//   B  Id  K -> C.Id (indexed)             U  Name  (50 and 60 name no C)
 //   C  Id  K -> A.Id (indexed)  U -> A.Id (no index)  Name
 #include "database/access/XiDbExpressionAccessRow.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
@@ -65,7 +65,8 @@ public:
     EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
     Fill(*tables[0], {{1, 10, 1, "a"}, {2, 10, 2, "b"}, {3, 20, std::nullopt, "c"}, {4, std::nullopt, 4, "a"},
                       {5, 99, 5, "b"}, {6, 30, 6, "c"}});
-    Fill(*tables[1], {{10, 100, 1, "x"}, {20, std::nullopt, 2, "y"}, {30, 300, 3, "x"}, {40, 100, 4, "z"}});
+    Fill(*tables[1], {{10, 100, 1, "x"}, {20, std::nullopt, 2, "y"}, {30, 300, 3, "x"}, {40, 100, 4, "z"},
+                      {50, 700, 5, "w"}, {60, 700, 6, "w"}});
     Fill(*tables[2], {{100, 1, 1, "p"}, {200, 1, 1, "q"}, {300, 2, 3, "p"}, {400, std::nullopt, std::nullopt, "r"},
                       {500, 6, 3, "q"}});
     if (ledIndexOnC)
@@ -330,6 +331,56 @@ TEST_F(CDM2JoinTest, AFewMastersProbeTheirParentThroughItsPrimaryIndex) {
   EXPECT_EQ(PlanOf(Column(0, 0).MakeEqual(Number(1))),
             (std::vector<std::string>{"LoopsIndexJoin[OUTER (0,1)=(1,0)  RIGHT:B,1,Primary]",
                                       "  IndexedFilter[A,0,Primary,( 1-1 ) IncludeStart IncludeEnd]"}));
+}
+
+//! The records of B from Id first to last with their region (C), "Id-region-name", a change made
+//! after the record the text after names.
+std::vector<std::string> WalkRegionsChanging(CDM2JoinTest& t, int32_t first, int32_t last, const std::string& after,
+                                             const std::function<bool()>& change) {
+  const XiDbRowGroup group(new XiDbRowGroupImp(*t.tables[1]));
+  EXPECT_TRUE(group->AddAccessRow(
+      XiDbAccessRow(new XiDbForeignKeyAccessRowImp("Region", group->AccessRowAt(0), t.region)), XiError()));
+  const XiExpr id = group->GetMainRow()->GetColumn(0).MakeVariableExpression();
+  const XiExpr condition = id.MakeGreaterOrEqual(t.Number(first)).MakeAnd(id.MakeLessOrEqual(t.Number(last)));
+  t.database->SetDebugging(true);
+  std::vector<std::string> plan;
+  {
+    opttest::TraceLines trace;
+    XiDbRangeArgumentsImp arguments(condition, group);
+    (void)t.tables[1]->MakeRange(arguments);
+    plan = opttest::TraceLines::Lines();
+  }
+  t.database->SetDebugging(false);
+  const auto pipe = std::find(plan.begin(), plan.end(), "****PIPE");
+  EXPECT_TRUE(pipe != plan.end() && pipe + 1 != plan.end() && (pipe + 1)->rfind("LoopsIndexJoin[", 0) == 0)
+      << ::testing::PrintToString(plan);
+  XiDbRangeArgumentsImp arguments(condition, group);
+  const XiDbRange range = t.tables[1]->MakeRange(arguments);
+  XiDbRowImp& main = *group->GetMainRow();
+  std::vector<std::string> walked;
+  for (bool found = range->First(main); found; found = range->Next(main)) {
+    const XiDbRow region = group->AccessRowAt(1)->GetRow();
+    walked.push_back(At(main, 0) + "-" + At(*region, 0) + "-" + At(*region, 3));
+    if (walked.back().rfind(after, 0) != 0)
+      continue;
+    EXPECT_TRUE(t.database->BeginTransaction(false));
+    EXPECT_TRUE(change());
+    EXPECT_TRUE(t.database->CommitTransaction(true));
+  }
+  return walked;
+}
+
+TEST_F(CDM2JoinTest, AProbeOfTheLastKeyAgainSeesTheParentAsItIsNow) {
+  // B 50 and 60 name the same missing region: the probe for 60 finds the region that came after
+  // 50 was delivered. Walked again, both find it, and then its name as it changed after 50.
+  XiDbCDM2TableImp& regions = *tables[2];
+  const auto region = [&](const char* name) { return Row(regions, {Long(700), Long(1), Long(1), Text(name)}); };
+  EXPECT_EQ(WalkRegionsChanging(*this, 50, 60, "50-",
+                                [&] { return regions.InsertRow(*region("new"), false); }),
+            (std::vector<std::string>{"50-null-null", "60-700-new"}));
+  EXPECT_EQ(WalkRegionsChanging(*this, 50, 60, "50-",
+                                [&] { return regions.UpdateRow(*region("new"), *region("renamed")); }),
+            (std::vector<std::string>{"50-700-new", "60-700-renamed"}));
 }
 
 class CDM2LedIndexJoinTest : public CDM2JoinTest {
