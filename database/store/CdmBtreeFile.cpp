@@ -125,16 +125,32 @@ int BtreeFile::Flush() {
   // Nodes first, the header that points at them last, then one sync. The
   // journal keeps the flushed images of all of them before the first write.
   if (!PreserveChanged()) return -1;
-  while (auto* slot = cache_.OldestChanged()) {
-    uint8_t* image = slot->item.data();
-    image[9] = 0;
-    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) {
-      // The node stays changed: a later flush writes it, or the journal puts the flushed one back.
-      image[9] = 1;
+  // In file order, neighbouring nodes in one write; marked unchanged in the
+  // order they were used, so the cache gives them up as it would have.
+  std::vector<ChangedSlot*> used;
+  (void)cache_.ForEachChanged([&used](auto& slot) {
+    used.push_back(&slot);
+    return true;
+  });
+  std::vector<ChangedSlot*> placed = used;
+  std::sort(placed.begin(), placed.end(), [](const ChangedSlot* a, const ChangedSlot* b) { return a->key < b->key; });
+  for (ChangedSlot* slot : placed) slot->item.data()[9] = 0;
+  std::vector<const uint8_t*> run;
+  for (size_t first = 0; first < placed.size();) {
+    run.clear();
+    size_t next = first;
+    do {
+      run.push_back(placed[next]->item.data());
+      ++next;
+    } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
+    if (!file_.WriteBlocks(OffsetOf(placed[first]->key), run, kBlockSize)) {
+      // The nodes stay changed: a later flush writes them, or the journal puts the flushed ones back.
+      for (ChangedSlot* slot : placed) slot->item.data()[9] = 1;
       return -1;
     }
-    cache_.SetChanged(slot->key, false);
+    first = next;
   }
+  for (ChangedSlot* slot : used) cache_.SetChanged(slot->key, false);
   return WriteHeader() && file_.Sync() ? 0 : -1;
 }
 
@@ -143,7 +159,12 @@ bool BtreeFile::PreserveChanged() {
 }
 
 bool BtreeFile::PreserveChangedNodes() {
-  return cache_.ForEachChanged([this](auto& slot) { return file_.Preserve(OffsetOf(slot.key), kBlockSize); });
+  std::vector<int64_t> offsets;
+  (void)cache_.ForEachChanged([&offsets](auto& slot) {
+    offsets.push_back(OffsetOf(slot.key));
+    return true;
+  });
+  return file_.PreserveBlocks(offsets, kBlockSize);
 }
 
 int BtreeFile::Close() {

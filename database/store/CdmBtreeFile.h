@@ -263,6 +263,7 @@ private:
   };
   //! Keyed by the node's block number; a node's changed flag (byte 9) and its slot's agree.
   BlockCache<CachedNode> cache_{kCacheCapacity};
+  using ChangedSlot = BlockCache<CachedNode>::Slot;
   std::vector<int> scratchStarts_;  //!< starts of a node being read, or of one not cached
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
