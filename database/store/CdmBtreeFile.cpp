@@ -369,6 +369,34 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
   return 1;
 }
 
+int BtreeFile::RemoveFitting(int level) {
+  const uint32_t block = path_[static_cast<size_t>(level)].block;
+  const int position = path_[static_cast<size_t>(level)].position;
+  if (!ReadBlock(level, block)) return -1;
+  CachedNode* cached = CacheFind(block);
+  if (!cached) return -1;
+  uint8_t* node = cached->data();
+  if (position < 0 || position >= Used(node)) return 0;
+  const int size = EntrySize(Entries(node) + position);
+  const int used = Used(node) - size;
+  // A node left under half full may merge, and the last entry of a node below the root names it in its parent.
+  if (used < kMergeBelow || (level < LevelCount() - 1 && position >= used)) return 0;
+  NoteChange();
+  RemoveEntry(node, position);
+  node[9] = 1;
+  if (cached->startsKnown) {
+    // The entry's start goes and those behind it move down by its size.
+    std::vector<int>& starts = cached->starts;
+    const auto at = std::lower_bound(starts.begin(), starts.end(), position);
+    for (auto later = at + 1; later < starts.end(); ++later) *later -= size;
+    if (at != starts.end()) starts.erase(at);
+    // Removing an entry of the stride's size leaves every start at a multiple of it.
+    if (cached->stride <= 0 || size != cached->stride) cached->KnowStarts();
+  }
+  cache_.SetChanged(BlockKey(block), true);
+  return 1;
+}
+
 bool BtreeFile::NewNode(int level, uint8_t* image) {
   NoteChange();
   uint32_t offset = FreeHead();

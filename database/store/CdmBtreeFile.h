@@ -136,6 +136,11 @@ public:
   //! fits there, in the cached image itself (its entry starts are moved, not
   //! measured again): 1 when inserted, 0 when it does not fit, -1 when the node cannot be read.
   [[nodiscard]] int InsertFitting(int level, const uint8_t* entry, int position);
+  //! Removes the entry the path's level stands on, in the cached image itself
+  //! (its entry starts are moved, not measured again), when the node stays at
+  //! least half full and keeps its highest key: 1 when removed, 0 when the
+  //! node needs more than that, -1 when it cannot be read.
+  [[nodiscard]] int RemoveFitting(int level);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
