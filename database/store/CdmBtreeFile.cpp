@@ -150,7 +150,11 @@ int BtreeFile::Flush() {
     }
     first = next;
   }
-  for (ChangedSlot* slot : used) cache_.SetChanged(slot->key, false);
+  for (ChangedSlot* slot : used) {
+    // The file now holds the image as it stands.
+    slot->item.asOnDisk = true;
+    cache_.SetChanged(slot->key, false);
+  }
   return WriteHeader() && file_.Sync() ? 0 : -1;
 }
 
@@ -210,6 +214,11 @@ void BtreeFile::CachedNode::KnowStarts() {
   }
 }
 
+void BtreeFile::KeepUnchanged(uint32_t offset, CachedNode& cached) {
+  if (cached.image[9] != 0 || !cached.asOnDisk) return;
+  file_.PreserveImage(offset, cached.data(), kBlockSize);
+}
+
 BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
   if (offset % kBlockSize != 0) return nullptr;
   auto* slot = cache_.Find(BlockKey(offset));
@@ -245,6 +254,7 @@ BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<i
   std::memcpy(node->data(), image, kImageBytes);
   node->startsKnown = false;
   node->stride = 0;
+  node->asOnDisk = false;
   if (starts) {
     node->starts.swap(*starts);
     node->KnowStarts();
@@ -257,6 +267,7 @@ bool BtreeFile::LoadNode(int level, uint32_t offset, uint8_t* image, std::vector
   // Every byte of the block is read; the room past it reads as zeros.
   std::memset(image + kBlockSize, 0, kImageBytes - kBlockSize);
   if (file_.ReadAt(offset, image, kBlockSize) != kBlockSize) return false;
+  loadedAsOnDisk_ = GetU32(image) == offset && image[8] == static_cast<uint8_t>(level) && image[9] == 0;
   PutU32(image, offset);
   image[8] = static_cast<uint8_t>(level);
   image[9] = 0;
@@ -270,7 +281,10 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
     return true;
   }
   if (!LoadNode(level, offset, image, scratchStarts_)) return false;
-  return !addToCache || AddToCache(image, &scratchStarts_);
+  if (!addToCache) return true;
+  CachedNode* node = AddToCache(image, &scratchStarts_);
+  if (node) node->asOnDisk = loadedAsOnDisk_;
+  return node != nullptr;
 }
 
 bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
@@ -293,6 +307,7 @@ const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   node->stride = 0;
   if (LoadNode(level, offset, node->data(), node->starts)) {
     node->KnowStarts();
+    node->asOnDisk = loadedAsOnDisk_;
   } else {
     cache_.Drop(BlockKey(offset));
     return nullptr;
@@ -337,6 +352,7 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   image[9] = 1;
   CachedNode* cached = CacheFind(Own(image));
   if (!cached) return AddToCache(image) != nullptr;
+  KeepUnchanged(Own(image), *cached);
   std::memcpy(cached->data(), image, kImageBytes);
   cached->startsKnown = false;
   cached->stride = 0;
@@ -353,6 +369,7 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
   const int size = EntrySize(entry);
   if (Used(node) + size > kEntryArea) return 0;
   NoteChange();
+  KeepUnchanged(block, *cached);
   InsertEntry(node, entry, position);
   node[9] = 1;
   if (cached->startsKnown) {
@@ -382,6 +399,7 @@ int BtreeFile::RemoveFitting(int level) {
   // A node left under half full may merge, and the last entry of a node below the root names it in its parent.
   if (used < kMergeBelow || (level < LevelCount() - 1 && position >= used)) return 0;
   NoteChange();
+  KeepUnchanged(block, *cached);
   RemoveEntry(node, position);
   node[9] = 1;
   if (cached->startsKnown) {
@@ -427,8 +445,10 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
   // The freed block waits in the cache like any changed node: written at the
   // flush (or when the cache gives it up), after the journal keeps its image.
   CachedNode* cached = CacheFind(offset);
+  if (cached) KeepUnchanged(offset, *cached);
   if (!cached) cached = TakeSlot(offset);
   if (!cached) return false;
+  cached->asOnDisk = false;
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;

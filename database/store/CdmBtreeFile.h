@@ -184,6 +184,9 @@ private:
   static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
   //! Where the block of a cache key lies: a free block's image does not hold its own offset.
   static int64_t OffsetOf(int32_t key) { return static_cast<int64_t>(key) * kBlockSize; }
+  //! Before an unchanged cached node first changes: when its image is the
+  //! file's block, the journal keeps it from here, not from the file at the commit.
+  void KeepUnchanged(uint32_t offset, CachedNode& cached);
   //! The cached node at offset, now the most recently used; nullptr when it is not cached.
   CachedNode* CacheFind(uint32_t offset);
   //! The starts of a cached node's entries, kept with it until it changes.
@@ -261,6 +264,7 @@ private:
     std::vector<int> starts;
     bool startsKnown = false;
     int stride = 0; //!< the size of every entry when they are all one size and the starts are known; else 0
+    bool asOnDisk = false; //!< read from the file, whose block held these very bytes (its own offset, level, flag 0)
     BlockImage image;
     uint8_t* data() { return image.data(); }
     //! The starts are right for the image as it stands: notes whether they lie at one stride.
@@ -280,6 +284,7 @@ private:
   std::vector<PathStep> insertHint_; //!< the cursor the last insertion left
   uint64_t insertHintChanges_ = 0;   //!< Changes() when it left it
   uint64_t changes_ = 0;
+  bool loadedAsOnDisk_ = false; //!< what the last LoadNode found: the block held the bytes it gave
 };
 
 } // namespace cdm

@@ -57,6 +57,10 @@ bool File::Preserve(int64_t offset, int64_t size) const {
   return !journal_ || journal_->Keep(which_, offset, size);
 }
 
+void File::PreserveImage(int64_t offset, const uint8_t* bytes, int64_t size) const {
+  if (journal_) journal_->KeepImage(which_, offset, bytes, size);
+}
+
 bool File::PreserveBlocks(std::span<const int64_t> offsets, int64_t size) const {
   return !journal_ || journal_->KeepBlocks(which_, offsets, size);
 }

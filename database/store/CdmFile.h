@@ -56,6 +56,9 @@ public:
   [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, int64_t size, int pieces = 1) const;
   //! Has the journal keep the flushed image of a range about to be written, without forcing it yet.
   [[nodiscard]] bool Preserve(int64_t offset, int64_t size) const;
+  //! Has the journal keep the flushed image of a range from bytes, which hold
+  //! what the file holds there now, when it does not keep it yet.
+  void PreserveImage(int64_t offset, const uint8_t* bytes, int64_t size) const;
   //! Preserve for blocks of size bytes at offsets, in any order.
   [[nodiscard]] bool PreserveBlocks(std::span<const int64_t> offsets, int64_t size) const;
   //! Writes blocks of size bytes, one after another from offset, in as few writes as the system takes;

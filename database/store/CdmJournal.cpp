@@ -139,8 +139,8 @@ void Journal::Start(const std::string& name) {
   pending_.clear();
   pendingRecords_ = 0;
   end_ = 0;
+  syncedEnd_ = 0;
   written_ = false;
-  synced_ = true;
   started_ = true;
 }
 
@@ -167,7 +167,6 @@ void Journal::Append(int which, int64_t chunk, const uint8_t* bytes, int64_t len
   PutU32(record + kRecordHead + length, Checksum(salt_, record, static_cast<size_t>(kRecordHead + length)));
   end_ += kRecordHead + length + 4;
   ++pendingRecords_;
-  synced_ = false;
 }
 
 bool Journal::WritePending() {
@@ -198,7 +197,7 @@ bool Journal::KeepChunks(int which, const std::vector<int64_t>& chunks) {
     for (size_t index = first; index <= last; ++index) {
       const int64_t from = (chunks[index] - chunks[first]) * kChunk;
       Append(which, chunks[index], chunks_.data() + from, std::min<int64_t>(kChunk, length - from));
-      kept_.insert(Key(which, chunks[index]));
+      kept_.emplace(Key(which, chunks[index]), end_);
     }
     if (pending_.size() >= kPendingBytes && !WritePending()) return false;
     first = last + 1;
@@ -222,6 +221,20 @@ bool Journal::KeepBlocks(int which, std::span<const int64_t> offsets, int64_t si
   return KeepChunks(which, chunks);
 }
 
+void Journal::KeepImage(int which, int64_t offset, const uint8_t* bytes, int64_t size) {
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  if (!started_ || size <= 0 || offset >= flushed || offset % kChunk != 0) return;
+  // Unkept, the chunk has not been written since the flush: the file's bytes are its flushed ones.
+  for (int64_t at = 0; at + kChunk <= size && offset + at < flushed; at += kChunk) {
+    const int64_t chunk = (offset + at) / kChunk;
+    if (kept_.contains(Key(which, chunk))) continue;
+    Append(which, chunk, bytes + at, std::min<int64_t>(kChunk, flushed - offset - at));
+    kept_.emplace(Key(which, chunk), end_);
+  }
+  // Written now, the records would make the next write of any block wait for
+  // a sync; they go with the next sync some write needs.
+}
+
 bool Journal::Keep(int which, int64_t offset, int64_t size) {
   return KeepBlocks(which, std::span<const int64_t>(&offset, 1), size);
 }
@@ -236,11 +249,26 @@ bool Journal::IsKept(int which, int64_t offset, int64_t size) const {
   return true;
 }
 
+bool Journal::IsSynced(int which, int64_t offset, int64_t size) const {
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  if (size <= 0 || offset >= flushed) return true;
+  const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
+  for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
+    const auto kept = kept_.find(Key(which, chunk));
+    if (kept == kept_.end() || kept->second > syncedEnd_) return false;
+  }
+  return true;
+}
+
 bool Journal::Protect(int which, int64_t offset, int64_t size) {
   if (!Keep(which, offset, size)) return false;
-  if (synced_) return true;
+  // Records kept since the last sync but still only pending need not reach
+  // the disk before a write of chunks whose records already have. Nothing of
+  // the journal is then written but not synced when a block is written.
+  const bool unsyncedWritten = end_ - static_cast<int64_t>(pending_.size()) != syncedEnd_;
+  if (syncedEnd_ == end_ || (!unsyncedWritten && IsSynced(which, offset, size))) return true;
   if (!WritePending() || !journal_.Sync()) return false;
-  synced_ = true;
+  syncedEnd_ = end_;
   return true;
 }
 
@@ -252,9 +280,9 @@ bool Journal::Commit() {
     pending_.clear();
     pendingRecords_ = 0;
     end_ = 0;
+    syncedEnd_ = 0;
     written_ = false;
     kept_.clear();
-    synced_ = true;
   }
   for (size_t i = 0; i < files_.size(); ++i) sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
   return true;
@@ -269,6 +297,7 @@ bool Journal::Close(bool remove) {
   pending_.clear();
   pendingRecords_ = 0;
   end_ = 0;
+  syncedEnd_ = 0;
   written_ = false;
   if (!remove || !open) return closed;
   return File::Remove(name_) && File::SyncDirectoryOf(name_) && closed;

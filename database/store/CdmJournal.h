@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace cdm {
@@ -54,6 +54,10 @@ public:
   void Start(const std::string& name);
   //! Appends the flushed image of every chunk of [offset, offset + size) not kept yet, without forcing it to disk.
   [[nodiscard]] bool Keep(int which, int64_t offset, int64_t size);
+  //! Keep from bytes, which hold what the file holds at offset now: nothing is
+  //! read. Only whole chunks are taken, the others left to Keep. Records that
+  //! cannot be written yet stay pending for the next write or Protect.
+  void KeepImage(int which, int64_t offset, const uint8_t* bytes, int64_t size);
   //! Keep for blocks of size bytes at offsets (in any order): neighbouring chunks are read at once.
   [[nodiscard]] bool KeepBlocks(int which, std::span<const int64_t> offsets, int64_t size);
   //! Whether the flushed image of every chunk of [offset, offset + size) is kept, or needs no keeping.
@@ -82,14 +86,17 @@ private:
   File journal_;
   std::array<const File*, kFiles> files_{};
   std::array<int64_t, kFiles> sizes_{};
-  std::unordered_set<uint64_t> kept_;
+  //! Whether the records of every chunk of the range are on disk and synced (or it needs none).
+  bool IsSynced(int which, int64_t offset, int64_t size) const;
+
+  std::unordered_map<uint64_t, int64_t> kept_; //!< kept chunks: where the journal's record of each ends
   std::vector<uint8_t> pending_;  //!< records (the header first in a new journal) not written yet
   int pendingRecords_ = 0;
   std::vector<uint8_t> chunks_;   //!< flushed bytes of a run of neighbouring chunks being kept
   int64_t end_ = 0;  //!< bytes of the journal in use, the pending ones included; 0 while nothing is kept
   bool written_ = false; //!< whether the file holds bytes since the last commit
   uint32_t salt_ = 0;
-  bool synced_ = true;
+  int64_t syncedEnd_ = 0; //!< bytes of the journal forced to disk
   bool started_ = false;
 };
 
