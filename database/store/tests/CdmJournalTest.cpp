@@ -192,6 +192,40 @@ TEST_F(CdmJournalTest, KeptImagesAreWrittenTogetherBeforeTheFirstOverwrite) {
   ExpectFlushed();
 }
 
+int journalSyncs = 0;
+
+void CountJournalSyncs(FileEvent event, int, int64_t, int64_t) {
+  if (event == FileEvent::Synced) ++journalSyncs;
+}
+
+// An image handed over from a cache is kept as given, with nothing read, and
+// waits in memory: a write of a chunk whose record is on disk does not sync
+// for it; the write of its own chunk does.
+TEST_F(CdmJournalTest, ImagesHandedOverAreKeptAsGivenAndSyncedWhenTheirChunkIsWritten) {
+  journalSyncs = 0;
+  SetFileHook(CountJournalSyncs);
+  ASSERT_TRUE(Write(0, 0, 10, 40));
+  EXPECT_EQ(journalSyncs, 1);
+  // The file's chunk 1 is changed behind the journal's back: the image given is what it keeps.
+  const std::vector<uint8_t> given(flushed[0].begin() + 4096, flushed[0].begin() + 8192);
+  {
+    File behind;
+    ASSERT_TRUE(behind.Open(names[0]));
+    const std::vector<uint8_t> other = Pattern(4096, 99);
+    ASSERT_TRUE(behind.WriteAt(4096, other.data(), 4096));
+  }
+  journal.KeepImage(0, 4096, given.data(), 4096);
+  EXPECT_TRUE(journal.IsKept(0, 4096, 4096));
+  ASSERT_TRUE(Write(0, 20, 10, 41));
+  EXPECT_EQ(journalSyncs, 1);
+  ASSERT_TRUE(Write(0, 4096 + 5, 10, 42));
+  EXPECT_EQ(journalSyncs, 2);
+  SetFileHook(nullptr);
+  Stop();
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+}
+
 TEST_F(CdmJournalTest, AJournalOfOtherFilesIsRefusedAndChangesNothing) {
   ASSERT_TRUE(Write(0, 0, 10, 50));
   Stop();
