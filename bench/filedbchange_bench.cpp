@@ -18,7 +18,8 @@
 //   SpreadUpdate/N        every tenth record of the same table moves to the
 //   SqliteSpreadUpdate/N  next value of A (of 100, so N / 100 records share
 //                         each), in one transaction, then committed; they
-//                         move back between iterations, untimed.
+//                         move back between iterations, untimed. The
+//                         counter "syncs" is as for SpreadDelete.
 //   OrderLines            the lines of 21 orders (Id 2450 to 2470) with their
 //   SqliteOrderLines      order, of 2,500 orders and 5,731 lines whose only
 //                         index on the order is (OrderId, LineNo): the file
@@ -159,14 +160,20 @@ void SpreadUpdate(benchmark::State& state) {
     return;
   }
   int64_t moved = 0;
+  int lastSyncs = 0;
   for (auto _ : state) {
+    syncs = 0;
+    cdm::SetFileHook(CountSyncs);
     moved += MoveTenth(data, rows, false);
+    cdm::SetFileHook(nullptr);
+    lastSyncs = syncs;
     state.PauseTiming();
     (void)MoveTenth(data, rows, true);
     state.ResumeTiming();
   }
   if (moved != static_cast<int64_t>(rows / 10) * state.iterations())
     state.SkipWithError("an update was refused");
+  state.counters["syncs"] = lastSyncs;
 }
 
 sqlite3* OpenSqlite(const QTemporaryDir& dir, const char* name) {

@@ -125,14 +125,34 @@ int BtreeFile::Flush() {
   // Nodes first, the header that points at them last, then one sync. The
   // journal keeps the flushed images of all of them before the first write.
   if (!PreserveChanged()) return -1;
-  while (auto* slot = cache_.OldestChanged()) {
-    uint8_t* image = slot->item.data();
-    image[9] = 0;
-    if (!WriteRaw(OffsetOf(slot->key), image, kBlockSize)) {
-      // The node stays changed: a later flush writes it, or the journal puts the flushed one back.
-      image[9] = 1;
+  // In file order, neighbouring nodes in one write; marked unchanged in the
+  // order they were used, so the cache gives them up as it would have.
+  std::vector<ChangedSlot*> used;
+  (void)cache_.ForEachChanged([&used](auto& slot) {
+    used.push_back(&slot);
+    return true;
+  });
+  std::vector<ChangedSlot*> placed = used;
+  std::sort(placed.begin(), placed.end(), [](const ChangedSlot* a, const ChangedSlot* b) { return a->key < b->key; });
+  for (ChangedSlot* slot : placed) slot->item.data()[9] = 0;
+  std::vector<const uint8_t*> run;
+  for (size_t first = 0; first < placed.size();) {
+    run.clear();
+    size_t next = first;
+    do {
+      run.push_back(placed[next]->item.data());
+      ++next;
+    } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
+    if (!file_.WriteBlocks(OffsetOf(placed[first]->key), run, kBlockSize)) {
+      // The nodes stay changed: a later flush writes them, or the journal puts the flushed ones back.
+      for (ChangedSlot* slot : placed) slot->item.data()[9] = 1;
       return -1;
     }
+    first = next;
+  }
+  for (ChangedSlot* slot : used) {
+    // The file now holds the image as it stands.
+    slot->item.asOnDisk = true;
     cache_.SetChanged(slot->key, false);
   }
   return WriteHeader() && file_.Sync() ? 0 : -1;
@@ -143,7 +163,12 @@ bool BtreeFile::PreserveChanged() {
 }
 
 bool BtreeFile::PreserveChangedNodes() {
-  return cache_.ForEachChanged([this](auto& slot) { return file_.Preserve(OffsetOf(slot.key), kBlockSize); });
+  std::vector<int64_t> offsets;
+  (void)cache_.ForEachChanged([&offsets](auto& slot) {
+    offsets.push_back(OffsetOf(slot.key));
+    return true;
+  });
+  return file_.PreserveBlocks(offsets, kBlockSize);
 }
 
 int BtreeFile::Close() {
@@ -189,6 +214,11 @@ void BtreeFile::CachedNode::KnowStarts() {
   }
 }
 
+void BtreeFile::KeepUnchanged(uint32_t offset, CachedNode& cached) {
+  if (cached.image[9] != 0 || !cached.asOnDisk) return;
+  file_.PreserveImage(offset, cached.data(), kBlockSize);
+}
+
 BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
   if (offset % kBlockSize != 0) return nullptr;
   auto* slot = cache_.Find(BlockKey(offset));
@@ -224,6 +254,7 @@ BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<i
   std::memcpy(node->data(), image, kImageBytes);
   node->startsKnown = false;
   node->stride = 0;
+  node->asOnDisk = false;
   if (starts) {
     node->starts.swap(*starts);
     node->KnowStarts();
@@ -236,6 +267,7 @@ bool BtreeFile::LoadNode(int level, uint32_t offset, uint8_t* image, std::vector
   // Every byte of the block is read; the room past it reads as zeros.
   std::memset(image + kBlockSize, 0, kImageBytes - kBlockSize);
   if (file_.ReadAt(offset, image, kBlockSize) != kBlockSize) return false;
+  loadedAsOnDisk_ = GetU32(image) == offset && image[8] == static_cast<uint8_t>(level) && image[9] == 0;
   PutU32(image, offset);
   image[8] = static_cast<uint8_t>(level);
   image[9] = 0;
@@ -249,7 +281,10 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
     return true;
   }
   if (!LoadNode(level, offset, image, scratchStarts_)) return false;
-  return !addToCache || AddToCache(image, &scratchStarts_);
+  if (!addToCache) return true;
+  CachedNode* node = AddToCache(image, &scratchStarts_);
+  if (node) node->asOnDisk = loadedAsOnDisk_;
+  return node != nullptr;
 }
 
 bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
@@ -272,6 +307,7 @@ const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   node->stride = 0;
   if (LoadNode(level, offset, node->data(), node->starts)) {
     node->KnowStarts();
+    node->asOnDisk = loadedAsOnDisk_;
   } else {
     cache_.Drop(BlockKey(offset));
     return nullptr;
@@ -316,6 +352,7 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   image[9] = 1;
   CachedNode* cached = CacheFind(Own(image));
   if (!cached) return AddToCache(image) != nullptr;
+  KeepUnchanged(Own(image), *cached);
   std::memcpy(cached->data(), image, kImageBytes);
   cached->startsKnown = false;
   cached->stride = 0;
@@ -332,6 +369,7 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
   const int size = EntrySize(entry);
   if (Used(node) + size > kEntryArea) return 0;
   NoteChange();
+  KeepUnchanged(block, *cached);
   InsertEntry(node, entry, position);
   node[9] = 1;
   if (cached->startsKnown) {
@@ -343,6 +381,35 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
     // An entry of the stride's size at one of its multiples leaves every start at a multiple.
     const int stride = cached->stride;
     if (stride <= 0 || size != stride || position % stride != 0) cached->KnowStarts();
+  }
+  cache_.SetChanged(BlockKey(block), true);
+  return 1;
+}
+
+int BtreeFile::RemoveFitting(int level) {
+  const uint32_t block = path_[static_cast<size_t>(level)].block;
+  const int position = path_[static_cast<size_t>(level)].position;
+  if (!ReadBlock(level, block)) return -1;
+  CachedNode* cached = CacheFind(block);
+  if (!cached) return -1;
+  uint8_t* node = cached->data();
+  if (position < 0 || position >= Used(node)) return 0;
+  const int size = EntrySize(Entries(node) + position);
+  const int used = Used(node) - size;
+  // A node left under half full may merge, and the last entry of a node below the root names it in its parent.
+  if (used < kMergeBelow || (level < LevelCount() - 1 && position >= used)) return 0;
+  NoteChange();
+  KeepUnchanged(block, *cached);
+  RemoveEntry(node, position);
+  node[9] = 1;
+  if (cached->startsKnown) {
+    // The entry's start goes and those behind it move down by its size.
+    std::vector<int>& starts = cached->starts;
+    const auto at = std::lower_bound(starts.begin(), starts.end(), position);
+    for (auto later = at + 1; later < starts.end(); ++later) *later -= size;
+    if (at != starts.end()) starts.erase(at);
+    // Removing an entry of the stride's size leaves every start at a multiple of it.
+    if (cached->stride <= 0 || size != cached->stride) cached->KnowStarts();
   }
   cache_.SetChanged(BlockKey(block), true);
   return 1;
@@ -378,8 +445,10 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
   // The freed block waits in the cache like any changed node: written at the
   // flush (or when the cache gives it up), after the journal keeps its image.
   CachedNode* cached = CacheFind(offset);
+  if (cached) KeepUnchanged(offset, *cached);
   if (!cached) cached = TakeSlot(offset);
   if (!cached) return false;
+  cached->asOnDisk = false;
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;

@@ -136,6 +136,11 @@ public:
   //! fits there, in the cached image itself (its entry starts are moved, not
   //! measured again): 1 when inserted, 0 when it does not fit, -1 when the node cannot be read.
   [[nodiscard]] int InsertFitting(int level, const uint8_t* entry, int position);
+  //! Removes the entry the path's level stands on, in the cached image itself
+  //! (its entry starts are moved, not measured again), when the node stays at
+  //! least half full and keeps its highest key: 1 when removed, 0 when the
+  //! node needs more than that, -1 when it cannot be read.
+  [[nodiscard]] int RemoveFitting(int level);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
@@ -179,6 +184,9 @@ private:
   static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
   //! Where the block of a cache key lies: a free block's image does not hold its own offset.
   static int64_t OffsetOf(int32_t key) { return static_cast<int64_t>(key) * kBlockSize; }
+  //! Before an unchanged cached node first changes: when its image is the
+  //! file's block, the journal keeps it from here, not from the file at the commit.
+  void KeepUnchanged(uint32_t offset, CachedNode& cached);
   //! The cached node at offset, now the most recently used; nullptr when it is not cached.
   CachedNode* CacheFind(uint32_t offset);
   //! The starts of a cached node's entries, kept with it until it changes.
@@ -256,6 +264,7 @@ private:
     std::vector<int> starts;
     bool startsKnown = false;
     int stride = 0; //!< the size of every entry when they are all one size and the starts are known; else 0
+    bool asOnDisk = false; //!< read from the file, whose block held these very bytes (its own offset, level, flag 0)
     BlockImage image;
     uint8_t* data() { return image.data(); }
     //! The starts are right for the image as it stands: notes whether they lie at one stride.
@@ -263,6 +272,7 @@ private:
   };
   //! Keyed by the node's block number; a node's changed flag (byte 9) and its slot's agree.
   BlockCache<CachedNode> cache_{kCacheCapacity};
+  using ChangedSlot = BlockCache<CachedNode>::Slot;
   std::vector<int> scratchStarts_;  //!< starts of a node being read, or of one not cached
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
@@ -274,6 +284,7 @@ private:
   std::vector<PathStep> insertHint_; //!< the cursor the last insertion left
   uint64_t insertHintChanges_ = 0;   //!< Changes() when it left it
   uint64_t changes_ = 0;
+  bool loadedAsOnDisk_ = false; //!< what the last LoadNode found: the block held the bytes it gave
 };
 
 } // namespace cdm

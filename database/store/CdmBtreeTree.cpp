@@ -421,6 +421,8 @@ int BtreeFile::ReplaceInParent(int level, const uint8_t* entry) {
 
 int BtreeFile::DeleteAt(int level) {
   if (level >= LevelCount()) return -1;
+  const int fitting = RemoveFitting(level);
+  if (fitting != 0) return fitting > 0 ? 0 : -1;
   auto node = std::make_unique<BlockImage>();
   const PathStep step = path_[static_cast<size_t>(level)];
   if (!GetBlock(level, step.block, node->data(), true)) return -1;

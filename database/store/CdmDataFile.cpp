@@ -166,8 +166,12 @@ void DataFile::ForgetSpaceChanges() {
 }
 
 bool DataFile::PreserveChangedPages() {
-  return cache_.ForEachChanged(
-      [this](auto& slot) { return data_.Preserve(static_cast<int64_t>(slot.key) * pageSize_, pageSize_); });
+  std::vector<int64_t> offsets;
+  (void)cache_.ForEachChanged([this, &offsets](auto& slot) {
+    offsets.push_back(static_cast<int64_t>(slot.key) * pageSize_);
+    return true;
+  });
+  return data_.PreserveBlocks(offsets, pageSize_);
 }
 
 bool DataFile::PreserveChanged() {
@@ -185,12 +189,7 @@ bool DataFile::Flush() {
   // never counts bytes that its pages do not hold yet.
   // The journal keeps the flushed images of all of them before the first write.
   if (!PreserveChanged()) return false;
-  while (auto* slot = cache_.OldestChanged()) {
-    // A page that cannot be written stays changed: a later flush writes it,
-    // or the journal puts the flushed one back.
-    if (!WritePage(slot->key, slot->item.get())) return false;
-    cache_.SetChanged(slot->key, false);
-  }
+  if (!WriteChangedPages()) return false;
   if (writeThrough_) {
     if (!WriteChangedSpace()) return false;
   } else {
@@ -221,6 +220,34 @@ bool DataFile::Close() {
   const bool data = data_.Close();
   const bool space = space_.Close();
   return data && space;
+}
+
+bool DataFile::WriteChangedPages() {
+  // In file order, neighbouring pages in one write; marked unchanged in the
+  // order they were used, so the cache gives them up as it would have.
+  using Slot = BlockCache<std::unique_ptr<uint8_t[]>>::Slot;
+  std::vector<Slot*> used;
+  (void)cache_.ForEachChanged([&used](auto& slot) {
+    used.push_back(&slot);
+    return true;
+  });
+  std::vector<Slot*> placed = used;
+  std::sort(placed.begin(), placed.end(), [](const Slot* a, const Slot* b) { return a->key < b->key; });
+  std::vector<const uint8_t*> run;
+  for (size_t first = 0; first < placed.size();) {
+    run.clear();
+    size_t next = first;
+    do {
+      run.push_back(placed[next]->item.get());
+      ++next;
+    } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
+    // Pages that cannot be written stay changed: a later flush writes them,
+    // or the journal puts the flushed ones back.
+    if (!data_.WriteBlocks(static_cast<int64_t>(placed[first]->key) * pageSize_, run, pageSize_)) return false;
+    first = next;
+  }
+  for (Slot* slot : used) cache_.SetChanged(slot->key, false);
+  return true;
 }
 
 bool DataFile::WritePage(int32_t page, const uint8_t* image) {

@@ -97,6 +97,8 @@ private:
   bool WritePage(int32_t page, const uint8_t* image);
   //! Has the journal keep the flushed images of the changed pages, without forcing it yet.
   bool PreserveChangedPages();
+  //! Writes every changed page, all of them still changed when a write fails.
+  bool WriteChangedPages();
   //! Caches image as the page's, or a buffer of its own (the victim's when the cache is full) when image is null.
   uint8_t* AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image);
   int32_t NewPage();

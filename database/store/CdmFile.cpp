@@ -2,10 +2,14 @@
 
 #include "database/store/CdmJournal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace cdm {
 
@@ -53,6 +57,14 @@ bool File::Preserve(int64_t offset, int64_t size) const {
   return !journal_ || journal_->Keep(which_, offset, size);
 }
 
+void File::PreserveImage(int64_t offset, const uint8_t* bytes, int64_t size) const {
+  if (journal_) journal_->KeepImage(which_, offset, bytes, size);
+}
+
+bool File::PreserveBlocks(std::span<const int64_t> offsets, int64_t size) const {
+  return !journal_ || journal_->KeepBlocks(which_, offsets, size);
+}
+
 bool File::IsPreserved(int64_t offset, int64_t size) const {
   return !journal_ || journal_->IsKept(which_, offset, size);
 }
@@ -97,9 +109,9 @@ int64_t File::ReadAt(int64_t offset, void* buffer, int64_t size) const {
   return done;
 }
 
-bool File::WriteAt(int64_t offset, const void* buffer, int64_t size) const {
+bool File::WriteAt(int64_t offset, const void* buffer, int64_t size, int pieces) const {
   if (fd_ < 0 || offset < 0) return false;
-  if (writeHook) writeHook(offset, size);
+  for (int piece = 0; writeHook && piece < pieces; ++piece) writeHook(offset, size);
   if (journal_ && !journal_->Protect(which_, offset, size)) return false;
   const auto* in = static_cast<const char*>(buffer);
   int64_t done = 0;
@@ -110,6 +122,37 @@ bool File::WriteAt(int64_t offset, const void* buffer, int64_t size) const {
     done += put;
   }
   if (fileHook) fileHook(FileEvent::Written, fd_, offset, size);
+  return true;
+}
+
+bool File::WriteBlocks(int64_t offset, std::span<const uint8_t* const> blocks, int64_t size) const {
+  const int64_t total = size * static_cast<int64_t>(blocks.size());
+  if (fd_ < 0 || offset < 0 || size <= 0) return false;
+  // The hook sees each block: a stop before any of them is a stop before the write that carries it.
+  for (size_t block = 0; writeHook && block < blocks.size(); ++block)
+    writeHook(offset + size * static_cast<int64_t>(block), size);
+  if (journal_ && !journal_->Protect(which_, offset, total)) return false;
+  std::vector<iovec> parts;
+  parts.reserve(blocks.size());
+  for (const uint8_t* block : blocks) parts.push_back(iovec{const_cast<uint8_t*>(block), static_cast<size_t>(size)});
+  size_t first = 0;
+  int64_t done = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t put = ::pwritev(fd_, parts.data() + first, count, offset + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += put;
+    // Past the parts written whole; a part written in part goes on from where it stopped.
+    for (size_t left = static_cast<size_t>(put); left > 0;) {
+      const size_t step = std::min(left, parts[first].iov_len);
+      parts[first].iov_base = static_cast<uint8_t*>(parts[first].iov_base) + step;
+      parts[first].iov_len -= step;
+      left -= step;
+      if (parts[first].iov_len == 0) ++first;
+    }
+  }
+  if (fileHook) fileHook(FileEvent::Written, fd_, offset, total);
   return true;
 }
 

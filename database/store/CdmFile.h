@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace cdm {
@@ -12,7 +13,8 @@ namespace cdm {
 class Journal;
 
 //! Called before every write of a store file (journal included) with the
-//! offset and size; tests use it to stop a process at a chosen write.
+//! offset and size, once for each block or record a write gathers; tests use it
+//! to stop a process at a chosen write.
 using WriteHook = void (*)(int64_t offset, int64_t size);
 void SetWriteHook(WriteHook hook);
 
@@ -50,9 +52,18 @@ public:
   //! Reads up to size bytes at offset: the count read (short at the end of the file), -1 on error.
   [[nodiscard]] int64_t ReadAt(int64_t offset, void* buffer, int64_t size) const;
   //! Writes exactly size bytes at offset; a watched file first has the range protected by its journal.
-  [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, int64_t size) const;
+  //! The bytes hold that many pieces gathered into one write (journal records): the write hook sees each.
+  [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, int64_t size, int pieces = 1) const;
   //! Has the journal keep the flushed image of a range about to be written, without forcing it yet.
   [[nodiscard]] bool Preserve(int64_t offset, int64_t size) const;
+  //! Has the journal keep the flushed image of a range from bytes, which hold
+  //! what the file holds there now, when it does not keep it yet.
+  void PreserveImage(int64_t offset, const uint8_t* bytes, int64_t size) const;
+  //! Preserve for blocks of size bytes at offsets, in any order.
+  [[nodiscard]] bool PreserveBlocks(std::span<const int64_t> offsets, int64_t size) const;
+  //! Writes blocks of size bytes, one after another from offset, in as few writes as the system takes;
+  //! a watched file first has the whole range protected by its journal.
+  [[nodiscard]] bool WriteBlocks(int64_t offset, std::span<const uint8_t* const> blocks, int64_t size) const;
   //! Whether the journal keeps the flushed image of the range already (always, for a file not watched).
   bool IsPreserved(int64_t offset, int64_t size) const;
   //! Watches the file as file `which` of journal (nullptr ends the watch).

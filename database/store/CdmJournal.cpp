@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace cdm {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x4A4D4443;  // "CDMJ"
+constexpr uint32_t kMagic = 0x324A4443;     // "CDJ2": records checked eight bytes at a step
+constexpr uint32_t kBytewise = 0x4A4D4443;  // "CDMJ": records checked a byte at a step, as earlier versions wrote them
 constexpr int kRecordHead = 16;          // file, offset, length
 constexpr uint32_t kFnvBasis = 2166136261u;
 
@@ -20,11 +22,25 @@ uint32_t Fnv(uint32_t hash, const uint8_t* bytes, size_t size) {
   return hash;
 }
 
-uint32_t Checksum(uint32_t salt, const uint8_t* bytes, size_t size) {
+uint32_t BytewiseChecksum(uint32_t salt, const uint8_t* bytes, size_t size) {
   uint8_t seed[4];
   PutU32(seed, salt);
   return Fnv(Fnv(kFnvBasis, seed, 4), bytes, size);
 }
+
+//! FNV-1a over 64-bit little-endian words (the bytes past the last whole
+//! word one at a time), folded to 32 bits: a multiply per eight bytes, not
+//! per byte, over the 4 KB of every record.
+uint32_t Checksum(uint32_t salt, const uint8_t* bytes, size_t size) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t hash = (14695981039346656037ull ^ salt) * kPrime;
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) hash = (hash ^ (GetU32(bytes + at) | static_cast<uint64_t>(GetU32(bytes + at + 4)) << 32)) * kPrime;
+  for (; at < size; ++at) hash = (hash ^ bytes[at]) * kPrime;
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+using ChecksumFunction = uint32_t (*)(uint32_t, const uint8_t*, size_t);
 
 void PutU64(uint8_t* p, uint64_t v) {
   PutU32(p, static_cast<uint32_t>(v));
@@ -51,7 +67,9 @@ bool ReadJournal(const File& journal, bool* header, std::array<int64_t, Journal:
   *header = false;
   if (journal.ReadAt(0, head, sizeof head) != static_cast<int64_t>(sizeof head)) return true;
   const uint32_t salt = GetU32(head + 4);
-  if (GetU32(head) != kMagic || GetU32(head + 40) != Checksum(salt, head, 40)) return true;
+  const ChecksumFunction checksum =
+      GetU32(head) == kMagic ? Checksum : GetU32(head) == kBytewise ? BytewiseChecksum : nullptr;
+  if (!checksum || GetU32(head + 40) != checksum(salt, head, 40)) return true;
   *header = true;
   for (int i = 0; i < Journal::kFiles; ++i) {
     const uint64_t size = GetU64(head + 8 + 8 * i);
@@ -68,7 +86,7 @@ bool ReadJournal(const File& journal, bool* header, std::array<int64_t, Journal:
     if (length == 0 || length > static_cast<uint32_t>(Journal::kChunk)) return true;  // a torn head
     const int64_t rest = static_cast<int64_t>(length) + 4;
     if (journal.ReadAt(at + kRecordHead, record.data() + kRecordHead, rest) != rest) return true;
-    if (GetU32(record.data() + kRecordHead + length) != Checksum(salt, record.data(), kRecordHead + length)) {
+    if (GetU32(record.data() + kRecordHead + length) != checksum(salt, record.data(), kRecordHead + length)) {
       return true;
     }
     if (which >= static_cast<uint32_t>(Journal::kFiles) || offset % Journal::kChunk != 0 ||
@@ -118,56 +136,107 @@ void Journal::Start(const std::string& name) {
   name_ = name;
   for (size_t i = 0; i < files_.size(); ++i) sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
   kept_.clear();
+  pending_.clear();
+  pendingRecords_ = 0;
   end_ = 0;
-  synced_ = true;
+  syncedEnd_ = 0;
+  written_ = false;
   started_ = true;
 }
 
-bool Journal::Begin() {
+void Journal::Append(int which, int64_t chunk, const uint8_t* bytes, int64_t length) {
+  if (end_ == 0) {
+    salt_ = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<uint32_t>(::getpid()) << 16);
+    uint8_t header[kHeaderBytes] = {};
+    PutU32(header, kMagic);
+    PutU32(header + 4, salt_);
+    for (int i = 0; i < kFiles; ++i) PutU64(header + 8 + 8 * i, static_cast<uint64_t>(sizes_[static_cast<size_t>(i)]));
+    PutU32(header + 40, Checksum(salt_, header, 40));
+    pending_.insert(pending_.end(), header, header + kHeaderBytes);
+    ++pendingRecords_;
+    end_ = kHeaderBytes;
+  }
+  const size_t at = pending_.size();
+  pending_.resize(at + static_cast<size_t>(kRecordHead + length + 4));
+  uint8_t* record = pending_.data() + at;
+  PutU32(record, static_cast<uint32_t>(which));
+  PutU64(record + 4, static_cast<uint64_t>(chunk * kChunk));
+  PutU32(record + 12, static_cast<uint32_t>(length));
+  std::memcpy(record + kRecordHead, bytes, static_cast<size_t>(length));
+  PutU32(record + kRecordHead + length, Checksum(salt_, record, static_cast<size_t>(kRecordHead + length)));
+  end_ += kRecordHead + length + 4;
+  ++pendingRecords_;
+}
+
+bool Journal::WritePending() {
+  if (pending_.empty()) return true;
   if (!journal_.IsOpen()) {
     if (!journal_.Create(name_) || !File::SyncDirectoryOf(name_)) return false;
   }
-  salt_ = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-          (static_cast<uint32_t>(::getpid()) << 16);
-  uint8_t header[kHeaderBytes] = {};
-  PutU32(header, kMagic);
-  PutU32(header + 4, salt_);
-  for (int i = 0; i < kFiles; ++i) PutU64(header + 8 + 8 * i, static_cast<uint64_t>(sizes_[static_cast<size_t>(i)]));
-  PutU32(header + 40, Checksum(salt_, header, 40));
-  if (!journal_.WriteAt(0, header, kHeaderBytes)) return false;
-  end_ = kHeaderBytes;
+  written_ = true;
+  const int64_t size = static_cast<int64_t>(pending_.size());
+  if (!journal_.WriteAt(end_ - size, pending_.data(), size, pendingRecords_)) return false;
+  pending_.clear();
+  pendingRecords_ = 0;
   return true;
 }
 
-bool Journal::Append(int which, int64_t chunk) {
-  if (end_ == 0 && !Begin()) return false;
-  const int64_t offset = chunk * kChunk;
-  const int64_t length = std::min<int64_t>(kChunk, sizes_[static_cast<size_t>(which)] - offset);
-  std::vector<uint8_t> record(static_cast<size_t>(kRecordHead + length + 4));
-  PutU32(record.data(), static_cast<uint32_t>(which));
-  PutU64(record.data() + 4, static_cast<uint64_t>(offset));
-  PutU32(record.data() + 12, static_cast<uint32_t>(length));
+bool Journal::KeepChunks(int which, const std::vector<int64_t>& chunks) {
   const File* file = files_[static_cast<size_t>(which)];
-  if (!file || file->ReadAt(offset, record.data() + kRecordHead, length) != length) return false;
-  PutU32(record.data() + kRecordHead + length, Checksum(salt_, record.data(), static_cast<size_t>(kRecordHead + length)));
-  if (!journal_.WriteAt(end_, record.data(), static_cast<int64_t>(record.size()))) return false;
-  end_ += static_cast<int64_t>(record.size());
-  synced_ = false;
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  // Neighbouring chunks are read at once, up to this many.
+  constexpr size_t kRun = 64;
+  for (size_t first = 0; first < chunks.size();) {
+    size_t last = first;
+    while (last + 1 < chunks.size() && last + 1 - first < kRun && chunks[last + 1] == chunks[last] + 1) ++last;
+    const int64_t offset = chunks[first] * kChunk;
+    const int64_t length = std::min<int64_t>((chunks[last] + 1) * kChunk, flushed) - offset;
+    chunks_.resize(static_cast<size_t>(length));
+    if (!file || file->ReadAt(offset, chunks_.data(), length) != length) return false;
+    for (size_t index = first; index <= last; ++index) {
+      const int64_t from = (chunks[index] - chunks[first]) * kChunk;
+      Append(which, chunks[index], chunks_.data() + from, std::min<int64_t>(kChunk, length - from));
+      kept_.emplace(Key(which, chunks[index]), end_);
+    }
+    if (pending_.size() >= kPendingBytes && !WritePending()) return false;
+    first = last + 1;
+  }
   return true;
+}
+
+bool Journal::KeepBlocks(int which, std::span<const int64_t> offsets, int64_t size) {
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  if (!started_ || size <= 0) return true;
+  std::vector<int64_t> chunks;
+  for (const int64_t offset : offsets) {
+    if (offset >= flushed) continue;
+    const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
+    for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
+      if (!kept_.contains(Key(which, chunk))) chunks.push_back(chunk);
+    }
+  }
+  std::sort(chunks.begin(), chunks.end());
+  chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+  return KeepChunks(which, chunks);
+}
+
+void Journal::KeepImage(int which, int64_t offset, const uint8_t* bytes, int64_t size) {
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  if (!started_ || size <= 0 || offset >= flushed || offset % kChunk != 0) return;
+  // Unkept, the chunk has not been written since the flush: the file's bytes are its flushed ones.
+  for (int64_t at = 0; at + kChunk <= size && offset + at < flushed; at += kChunk) {
+    const int64_t chunk = (offset + at) / kChunk;
+    if (kept_.contains(Key(which, chunk))) continue;
+    Append(which, chunk, bytes + at, std::min<int64_t>(kChunk, flushed - offset - at));
+    kept_.emplace(Key(which, chunk), end_);
+  }
+  // Written now, the records would make the next write of any block wait for
+  // a sync; they go with the next sync some write needs.
 }
 
 bool Journal::Keep(int which, int64_t offset, int64_t size) {
-  const int64_t flushed = sizes_[static_cast<size_t>(which)];
-  if (!started_ || size <= 0 || offset >= flushed) return true;
-  const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
-  for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
-    if (!kept_.insert(Key(which, chunk)).second) continue;
-    if (!Append(which, chunk)) {
-      kept_.erase(Key(which, chunk));
-      return false;
-    }
-  }
-  return true;
+  return KeepBlocks(which, std::span<const int64_t>(&offset, 1), size);
 }
 
 bool Journal::IsKept(int which, int64_t offset, int64_t size) const {
@@ -180,21 +249,40 @@ bool Journal::IsKept(int which, int64_t offset, int64_t size) const {
   return true;
 }
 
+bool Journal::IsSynced(int which, int64_t offset, int64_t size) const {
+  const int64_t flushed = sizes_[static_cast<size_t>(which)];
+  if (size <= 0 || offset >= flushed) return true;
+  const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
+  for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
+    const auto kept = kept_.find(Key(which, chunk));
+    if (kept == kept_.end() || kept->second > syncedEnd_) return false;
+  }
+  return true;
+}
+
 bool Journal::Protect(int which, int64_t offset, int64_t size) {
   if (!Keep(which, offset, size)) return false;
-  if (synced_) return true;
-  if (!journal_.Sync()) return false;
-  synced_ = true;
+  // Records kept since the last sync but still only pending need not reach
+  // the disk before a write of chunks whose records already have. Nothing of
+  // the journal is then written but not synced when a block is written.
+  const bool unsyncedWritten = end_ - static_cast<int64_t>(pending_.size()) != syncedEnd_;
+  if (syncedEnd_ == end_ || (!unsyncedWritten && IsSynced(which, offset, size))) return true;
+  if (!WritePending() || !journal_.Sync()) return false;
+  syncedEnd_ = end_;
   return true;
 }
 
 bool Journal::Commit() {
   if (!started_) return true;
   if (end_ > 0) {
-    if (!journal_.Truncate(0) || !journal_.Sync()) return false;
+    // Records still pending kept chunks that were never overwritten: the file holds none of them.
+    if (written_ && (!journal_.Truncate(0) || !journal_.Sync())) return false;
+    pending_.clear();
+    pendingRecords_ = 0;
     end_ = 0;
+    syncedEnd_ = 0;
+    written_ = false;
     kept_.clear();
-    synced_ = true;
   }
   for (size_t i = 0; i < files_.size(); ++i) sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
   return true;
@@ -206,7 +294,11 @@ bool Journal::Close(bool remove) {
   started_ = false;
   files_ = {};
   kept_.clear();
+  pending_.clear();
+  pendingRecords_ = 0;
   end_ = 0;
+  syncedEnd_ = 0;
+  written_ = false;
   if (!remove || !open) return closed;
   return File::Remove(name_) && File::SyncDirectoryOf(name_) && closed;
 }

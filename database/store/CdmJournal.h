@@ -2,17 +2,20 @@
 // store changes its files in place: evicted pages and nodes, freed blocks,
 // space entries and headers. Before a byte of what the last flush left on disk
 // is first overwritten, the flushed image of its 4096-byte chunk is appended
-// here and forced to disk; once a flush has forced every file, the journal is
+// here and forced to disk (the records of a flush are gathered and written
+// together, before that sync); once a flush has forced every file, the journal is
 // emptied. Opening a store whose journal still holds images puts them back
 // and cuts every file to its size at that flush, so the files are again
 // exactly what the last flush wrote. The store's own files keep their layout.
 //
 // Layout, little-endian:
-//   header  u32 magic "CDMJ", u32 salt, 4 x u64 flushed sizes of the .idx,
+//   header  u32 magic "CDJ2", u32 salt, 4 x u64 flushed sizes of the .idx,
 //           .dat, .inf and .def files, u32 checksum            (44 bytes)
 //   record  u32 file (0-3), u64 offset (a multiple of 4096), u32 length
 //           (1-4096), the flushed bytes, u32 checksum
-// Checksums are 32-bit FNV-1a over the salt and the bytes before them. The
+// Checksums are FNV-1a over the salt and the bytes before them, taken 64
+// bits at a time and folded to 32 (magic "CDJ2"); a journal of magic "CDMJ",
+// left by earlier versions, has 32-bit FNV-1a over single bytes. The
 // first record that fails its checksum ends the journal: it is an append the
 // stop cut short, and its chunk was never overwritten.
 #pragma once
@@ -21,8 +24,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 namespace cdm {
 
@@ -49,6 +54,12 @@ public:
   void Start(const std::string& name);
   //! Appends the flushed image of every chunk of [offset, offset + size) not kept yet, without forcing it to disk.
   [[nodiscard]] bool Keep(int which, int64_t offset, int64_t size);
+  //! Keep from bytes, which hold what the file holds at offset now: nothing is
+  //! read. Only whole chunks are taken, the others left to Keep. Records that
+  //! cannot be written yet stay pending for the next write or Protect.
+  void KeepImage(int which, int64_t offset, const uint8_t* bytes, int64_t size);
+  //! Keep for blocks of size bytes at offsets (in any order): neighbouring chunks are read at once.
+  [[nodiscard]] bool KeepBlocks(int which, std::span<const int64_t> offsets, int64_t size);
   //! Whether the flushed image of every chunk of [offset, offset + size) is kept, or needs no keeping.
   bool IsKept(int which, int64_t offset, int64_t size) const;
   //! Keep, then forces the journal to disk: the range may be overwritten after this.
@@ -59,18 +70,33 @@ public:
   //! Closes the journal; with remove, deletes its file (after a final commit).
   bool Close(bool remove);
 
+  //! Records are gathered in memory and reach the journal file in one write
+  //! per this many bytes, or before the sync that lets their chunks be overwritten.
+  static constexpr size_t kPendingBytes = 1 << 20;
+
 private:
-  bool Append(int which, int64_t chunk);
-  bool Begin();
+  //! Keeps the chunks of which, ascending and not kept yet.
+  bool KeepChunks(int which, const std::vector<int64_t>& chunks);
+  //! Adds the record of the chunk's flushed bytes to the pending ones.
+  void Append(int which, int64_t chunk, const uint8_t* bytes, int64_t length);
+  //! Writes the pending records behind those in the file; they stay pending when that fails.
+  bool WritePending();
 
   std::string name_;
   File journal_;
   std::array<const File*, kFiles> files_{};
   std::array<int64_t, kFiles> sizes_{};
-  std::unordered_set<uint64_t> kept_;
-  int64_t end_ = 0;  //!< bytes of the journal in use; 0 while nothing is kept
+  //! Whether the records of every chunk of the range are on disk and synced (or it needs none).
+  bool IsSynced(int which, int64_t offset, int64_t size) const;
+
+  std::unordered_map<uint64_t, int64_t> kept_; //!< kept chunks: where the journal's record of each ends
+  std::vector<uint8_t> pending_;  //!< records (the header first in a new journal) not written yet
+  int pendingRecords_ = 0;
+  std::vector<uint8_t> chunks_;   //!< flushed bytes of a run of neighbouring chunks being kept
+  int64_t end_ = 0;  //!< bytes of the journal in use, the pending ones included; 0 while nothing is kept
+  bool written_ = false; //!< whether the file holds bytes since the last commit
   uint32_t salt_ = 0;
-  bool synced_ = true;
+  int64_t syncedEnd_ = 0; //!< bytes of the journal forced to disk
   bool started_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -132,6 +133,97 @@ TEST_F(CdmJournalTest, ATornHeaderMeansNothingWasOverwritten) {
   ASSERT_TRUE(Journal::Recover(Name(), names));
   ExpectFlushed();
   EXPECT_FALSE(File::Exists(Name()));
+}
+
+// A journal written before records were checked eight bytes at a time: its
+// records pass their byte-at-a-time checksums and are put back.
+TEST_F(CdmJournalTest, AJournalOfEarlierVersionsIsStillPutBack) {
+  Stop();
+  const auto put32 = [](std::vector<uint8_t>& bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  const auto put64 = [&](std::vector<uint8_t>& bytes, uint64_t value) {
+    put32(bytes, static_cast<uint32_t>(value));
+    put32(bytes, static_cast<uint32_t>(value >> 32));
+  };
+  constexpr uint32_t kSalt = 0x01020304;
+  const auto checksum = [](const std::vector<uint8_t>& bytes, size_t from) {
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < 4; ++i) hash = (hash ^ static_cast<uint8_t>(kSalt >> (8 * i))) * 16777619u;
+    for (size_t i = from; i < bytes.size(); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+  };
+  std::vector<uint8_t> journal;
+  put32(journal, 0x4A4D4443);  // "CDMJ"
+  put32(journal, kSalt);
+  for (const std::vector<uint8_t>& file : flushed) put64(journal, file.size());
+  put32(journal, checksum(journal, 0));
+  const size_t record = journal.size();
+  put32(journal, 0);
+  put64(journal, 4096);
+  put32(journal, 4096);
+  journal.insert(journal.end(), flushed[0].begin() + 4096, flushed[0].begin() + 8192);
+  put32(journal, checksum(journal, record));
+  WriteAll(Name(), journal);
+  std::vector<uint8_t> changed = flushed[0];
+  std::fill(changed.begin() + 4096, changed.begin() + 8192, uint8_t{0x5A});
+  changed.resize(changed.size() + 100, 0x5B);
+  WriteAll(names[0], changed);
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+  EXPECT_FALSE(File::Exists(Name()));
+}
+
+// The records of many chunks reach the file together: nothing of the journal
+// is written until a kept range is about to be overwritten, and then the
+// header and every record so far in one write.
+TEST_F(CdmJournalTest, KeptImagesAreWrittenTogetherBeforeTheFirstOverwrite) {
+  const int64_t offsets[] = {2 * 4096, 0, 4096};
+  ASSERT_TRUE(journal.KeepBlocks(0, offsets, 4096));
+  ASSERT_TRUE(journal.Keep(1, 0, 6144));
+  EXPECT_FALSE(File::Exists(Name()));
+  ASSERT_TRUE(Write(0, 4096, 4096 * 3, 40));
+  EXPECT_EQ(static_cast<int64_t>(ReadAll(Name()).size()),
+            Journal::kHeaderBytes + (16 + 4096 + 4) * 4 + (16 + 2048 + 4));
+  ASSERT_TRUE(Write(1, 0, 6144, 41));
+  ASSERT_TRUE(Write(0, 0, 10, 42));
+  Stop();
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+}
+
+int journalSyncs = 0;
+
+void CountJournalSyncs(FileEvent event, int, int64_t, int64_t) {
+  if (event == FileEvent::Synced) ++journalSyncs;
+}
+
+// An image handed over from a cache is kept as given, with nothing read, and
+// waits in memory: a write of a chunk whose record is on disk does not sync
+// for it; the write of its own chunk does.
+TEST_F(CdmJournalTest, ImagesHandedOverAreKeptAsGivenAndSyncedWhenTheirChunkIsWritten) {
+  journalSyncs = 0;
+  SetFileHook(CountJournalSyncs);
+  ASSERT_TRUE(Write(0, 0, 10, 40));
+  EXPECT_EQ(journalSyncs, 1);
+  // The file's chunk 1 is changed behind the journal's back: the image given is what it keeps.
+  const std::vector<uint8_t> given(flushed[0].begin() + 4096, flushed[0].begin() + 8192);
+  {
+    File behind;
+    ASSERT_TRUE(behind.Open(names[0]));
+    const std::vector<uint8_t> other = Pattern(4096, 99);
+    ASSERT_TRUE(behind.WriteAt(4096, other.data(), 4096));
+  }
+  journal.KeepImage(0, 4096, given.data(), 4096);
+  EXPECT_TRUE(journal.IsKept(0, 4096, 4096));
+  ASSERT_TRUE(Write(0, 20, 10, 41));
+  EXPECT_EQ(journalSyncs, 1);
+  ASSERT_TRUE(Write(0, 4096 + 5, 10, 42));
+  EXPECT_EQ(journalSyncs, 2);
+  SetFileHook(nullptr);
+  Stop();
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
 }
 
 TEST_F(CdmJournalTest, AJournalOfOtherFilesIsRefusedAndChangesNothing) {

@@ -6,6 +6,7 @@
 
 #include "database/store/CdmBytes.h"
 #include "database/store/CdmFile.h"
+#include "database/store/CdmJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ struct Order {
   int journalRecords = 0;
   int commits = 0;
   int syncs = 0;
+  std::map<std::string, int> writes;      //!< by file extension
+  std::map<std::string, int64_t> written; //!< bytes, by file extension
 };
 
 Order order;
@@ -43,9 +46,11 @@ std::string ExtensionOf(int descriptor) {
   return dot == std::string::npos ? "" : name.substr(dot);
 }
 
-void Record(FileEvent event, int descriptor, int64_t offset, int64_t) {
+void Record(FileEvent event, int descriptor, int64_t offset, int64_t size) {
   const std::string extension = ExtensionOf(descriptor);
   if (event == FileEvent::Written) {
+    ++order.writes[extension];
+    order.written[extension] += size;
     if (extension == ".jnl") ++order.journalRecords;
     else if (order.unsynced[".jnl"])
       order.faults.push_back(extension + " written at " + std::to_string(offset) + " before the journal was synced");
@@ -189,6 +194,24 @@ TEST_P(CdmSyncCountTest, ACommitDeletingAThousandSpreadRecordsSyncsABoundedNumbe
   EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
   // The freed blocks reached the file as a free chain: the store opens, the
   // deleted records are gone, the others read, and new records reuse the blocks.
+  ExpectOnlyTheDeletedGone(rows);
+}
+
+// Every leaf of the index loses records, so the changed nodes lie side by
+// side: the journal takes their flushed images in one write for each
+// megabyte, and the nodes go back to the index file a run of them at a write.
+TEST_P(CdmSyncCountTest, ACommitWritesItsJournalRecordsAndNeighbouringNodesTogether) {
+  const int32_t rows = GetParam();
+  MakeStore(rows);
+  DeleteSpreadAndCommit(rows);
+  ASSERT_GT(order.written[".jnl"], 0);
+  EXPECT_LE(order.writes[".jnl"], 1 + order.written[".jnl"] / static_cast<int64_t>(Journal::kPendingBytes))
+      << order.written[".jnl"] << " bytes";
+  const int64_t nodes = order.written[".idx"] / 4096;
+  ASSERT_GT(nodes, 4);
+  // The header is written apart, in two pieces.
+  EXPECT_LE(order.writes[".idx"] - 2, nodes / 4) << nodes << " nodes";
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
   ExpectOnlyTheDeletedGone(rows);
 }
 
