@@ -554,16 +554,54 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
   EnterFrom(scope, context);
-  if (PassNumbers(definitions_)) {
+  FinishOrdinary(scope, context, result, PassNumbers(definitions_));
+  return XiResActionStatus::Normal;
+}
+
+void XiResActionUserFunctionImp::FinishOrdinary(XiResVariableContextImp& scope, XiExprContextImp& context,
+                                                const XiValue& result, bool numbersPassed) {
+  if (numbersPassed) {
     RunBody(*body_, scope, result, bodyGroup_);
-    return XiResActionStatus::Normal;
+    return;
   }
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result, bodyGroup_);
   else if (structor_)
     PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
-  return XiResActionStatus::Normal;
+}
+
+XiResActionImp::NumberRun XiResActionUserFunctionImp::ExecuteForNumber(XiExprContextImp& context,
+                                                                       XiValue& resultSlot, int32_t& number,
+                                                                       XiValue& holder) {
+  // Every test Execute makes before it runs a call, none with an effect: a
+  // method call, one too deep or one that would ask for pending input runs
+  // through Execute.
+  if (!numberAnswers_ || methodCall_ || !body_ || callDepth >= kMaxCallDepth || !PendingInputAsksNobody(context))
+    return NumberRun::NotRun;
+  const CallGuard guard;
+  if (body_->IsRunning()) {
+    holder = XiValue::FreshOfType(resultSlot, GetResultType());
+    (void)ExecuteRecursive(context, holder);
+    return NumberRun::Holder;
+  }
+  XiResVariableContextImp& scope = *localScope_;
+  EnterFrom(scope, context);
+  const bool numbersPassed = PassNumbers(definitions_);
+  bool hasValue = true;
+  if (numbersPassed && bodyGroup_ && bodyGroup_->PlansLoneReturn() &&
+      XiResActionGroupImp::RunLoneReturnNumber(*bodyGroup_, scope, number, hasValue)) {
+    if (hasValue) {
+      ++numberAnswerCount_;
+      return NumberRun::Number;
+    }
+    // A Return that stored nothing leaves the fresh result holder as it was made.
+    holder = XiValue::FreshOfType(resultSlot, GetResultType());
+    return NumberRun::Holder;
+  }
+  holder = XiValue::FreshOfType(resultSlot, GetResultType());
+  FinishOrdinary(scope, context, holder, numbersPassed);
+  return NumberRun::Holder;
 }
 
 XiResVariableContext XiResActionUserFunctionImp::MakeActivation(

@@ -84,6 +84,14 @@ public:
                     XiResVariableContextImp* scope) override;
   void Bind(XiExprContextImp& context) override;
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  //! An ordinary call that asks nobody for pending input: when its actuals
+  //! pass as compiled numbers and its body is a lone Return whose compiled
+  //! form answers, the number comes straight from that form and no result
+  //! value is made; any other passing or body runs as Execute runs it, into
+  //! a result holder made in the slot. Not run for a method call, a call too
+  //! deep or one that would ask for pending input.
+  NumberRun ExecuteForNumber(XiExprContextImp& context, XiValue& resultSlot, int32_t& number,
+                             XiValue& holder) override;
   XiResAction Clone() const override;
 
   void SetStaticBinding(bool flag) { staticBinding_ = flag ? 1 : 0; }
@@ -100,6 +108,12 @@ public:
   //! Whether calls whose actuals are all compiled numbers pass them straight
   //! into their variables and skip the clean-up (on unless a test compares both ways).
   static void SetNumberPassing(bool enabled) { numberPassing_ = enabled; }
+  //! Whether calls taken for a LongInt number answer it through ExecuteForNumber
+  //! (on unless a test compares both ways).
+  static void SetNumberAnswers(bool enabled) { numberAnswers_ = enabled; }
+  //! How many calls have answered a number straight from a lone Return's
+  //! compiled form, without a result value.
+  static uint64_t NumberAnswerCount() { return numberAnswerCount_; }
 
   //! Whether a method call that ran in full keeps what it found prepared, so
   //! the next call on an object of the same class runs without looking it
@@ -152,6 +166,10 @@ private:
   [[gnu::always_inline]] inline void RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
                                              const XiValue& result, XiResActionGroupImp* group) const;
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
+  //! The rest of an ordinary call entered from the context: the body when
+  //! the numbers were passed already, else the passing, the body and the clean-up.
+  void FinishOrdinary(XiResVariableContextImp& scope, XiExprContextImp& context, const XiValue& result,
+                      bool numbersPassed);
   [[gnu::always_inline]] inline XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
   //! Runs the method found for the object passed as "this" in the level (the
@@ -243,6 +261,8 @@ private:
   std::vector<Actual> actuals_;
   static inline bool singleActualPassing_ = true;
   static inline bool numberPassing_ = true;
+  static inline bool numberAnswers_ = true;
+  static inline uint64_t numberAnswerCount_ = 0;
   //! The method the last call found, kept for the next call on the same
   //! class. The class is held counted, so its address cannot come back as
   //! another class's; the lookup is also keyed on the declaration count and
@@ -332,6 +352,13 @@ public:
   //! Execute does, where nothing can be pending (groups run it from their
   //! plan); false, nothing run, when Execute must run instead.
   bool RunCompiledInto(XiExprContextImp& context, const XiValue& result);
+  //! RunCompiledInto for a LongInt result taken as a number: the number the
+  //! compiled form gives, no value stored; hasValue cleared when the form ran
+  //! and gave none (RunCompiledInto then stores nothing).
+  bool RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue) {
+    hasValue = true;
+    return value_.GetExpression() && value_.RunCompiledNumber(context, number, hasValue);
+  }
 
 private:
   //! The message in the Return's source-reference form.

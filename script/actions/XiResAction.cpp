@@ -35,6 +35,10 @@ void XiResActionImp::Bind(XiExprContextImp& context) {}
 
 void XiResActionImp::CheckResultType(const XiValueType& resultType, const XiError& sink) {}
 
+XiResActionImp::NumberRun XiResActionImp::ExecuteForNumber(XiExprContextImp&, XiValue&, int32_t&, XiValue&) {
+  return NumberRun::NotRun;
+}
+
 int32_t XiResActionImp::GetResultTypeCode() const {
   if (!resultType_)
     return ExprTypeIndex(XiExprType::Invalid);

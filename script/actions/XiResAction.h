@@ -91,6 +91,15 @@ public:
   virtual XiResAction Clone() const = 0;
   //! 8: checks Return values against a function's result type; nothing here.
   virtual void CheckResultType(const XiValueType& resultType, const XiError& sink);
+  //! How ExecuteForNumber ran: not at all (Execute must run), into the number,
+  //! or into the result holder.
+  enum class NumberRun : uint8_t { NotRun, Number, Holder };
+  //! Runs the action as Execute would for a caller that takes its LongInt
+  //! result as a number (the result type's code is LongInt): the answer is
+  //! the number, or the result holder made in resultSlot as the call node
+  //! makes it (a null, say) and handed back in holder. Here never run.
+  virtual NumberRun ExecuteForNumber(XiExprContextImp& context, XiValue& resultSlot, int32_t& number,
+                                     XiValue& holder);
 
   //! The result type's code (0 String to 13 Binary); 14 without a result type.
   int32_t GetResultTypeCode() const;

@@ -47,6 +47,13 @@ inline void CheckPendingInput(XiExprContextImp& context) {
     (void)asked->AskOutermost(); // asked for its effect only
 }
 
+//! True when CheckPendingInput would ask nobody: the context is a scope of
+//! the plain class in a chain of plain scopes.
+inline bool PendingInputAsksNobody(const XiExprContextImp& context) {
+  return &typeid(context) == &typeid(XiResVariableContextImp) &&
+         static_cast<const XiResVariableContextImp&>(context).AskedScope() == nullptr;
+}
+
 //! Evaluates a usable condition as a Boolean (null reads false). usable is
 //! false, and so is the answer, when the argument fails its check or the
 //! evaluation yields no value.

@@ -417,6 +417,21 @@ bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& group, XiExprContex
   return TryLoneReturn(group, context, result);
 }
 
+bool XiResActionGroupImp::RunLoneReturnNumber(XiResActionGroupImp& group, XiExprContextImp& context,
+                                              int32_t& number, bool& hasValue) {
+  // The tests and the counts of TryLoneReturn, with the number in place of the store.
+  if (group.loneReturn_ == 0 || group.ownClass_ <= 0 || group.plan_.size() != 1 || group.actions_.Count() != 1 ||
+      unwinding || executionDepth >= kMaxDepth || !group.RunsDirect(context))
+    return false;
+  const DepthGuard depth; // not refused, as tested above
+  ++actionGeneralRuns;    // as the group's plan counts the step
+  group.SetRunning(true);
+  const bool ran =
+      static_cast<XiResActionReturnImp*>(group.plan_[0].action)->RunCompiledNumber(*group.scope_, number, hasValue);
+  group.SetRunning(false);
+  return ran;
+}
+
 inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
   bool flag = false;
   switch (step.kind) {

@@ -181,6 +181,12 @@ public:
   //! the Return's compiled form answers: the status is Return. False, nothing
   //! run, otherwise: the group then runs through ExecuteGroup.
   static bool RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context, const XiValue& result);
+  //! RunLoneReturn for a caller that takes the LongInt result as a number:
+  //! the Return's compiled form gives it without a result value. hasValue is
+  //! cleared when the Return ran and stored nothing (the result holder keeps
+  //! what it held). False, nothing run, as for RunLoneReturn.
+  static bool RunLoneReturnNumber(XiResActionGroupImp& group, XiExprContextImp& context, int32_t& number,
+                                  bool& hasValue);
 
   //! The spare last kept, taken out of the group; empty when none is kept.
   XiHandle<XiImp> TakeSpare() {

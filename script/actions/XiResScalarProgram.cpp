@@ -666,6 +666,13 @@ bool XiResScalarProgram::RunChain(int32_t& answer) {
   return true;
 }
 
+[[gnu::always_inline]] inline int32_t XiResScalarProgram::CallNumber(XiExprContextImp& context, XiExprImp& call) {
+  // A typed call never answers an empty value: the node answers its result holder.
+  int32_t number = 0;
+  XiValue value;
+  return static_cast<XiExprFunctionImp&>(call).EvaluateNumber(context, number, value) ? number : value.AsLong();
+}
+
 inline bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t& answer) {
   // The target's leaf, then the Set step with its call, as the walk runs them.
   int32_t* answers = answers_.data();
@@ -679,8 +686,8 @@ inline bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t&
 inline bool XiResScalarProgram::RunTwoCalls(XiExprContextImp& context, int32_t& answer) {
   // The calls in the walk's order; a typed call never answers an empty value.
   const Step* steps = steps_.data();
-  const int32_t first = steps[0].call->Evaluate(context).AsLong();
-  const int32_t second = steps[1].call->Evaluate(context).AsLong();
+  const int32_t first = CallNumber(context, *steps[0].call);
+  const int32_t second = CallNumber(context, *steps[1].call);
   const Step& root = steps[2];
   // No remainder takes calls: the operator always answers.
   int32_t result = 0;
@@ -735,7 +742,7 @@ inline bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answ
       break;
     case Kind::Call:
       // A typed call never answers an empty value: the node answers its result holder.
-      answers[index] = step.call->Evaluate(*context).AsLong();
+      answers[index] = CallNumber(*context, *step.call);
       break;
     case Kind::SetCall: break; // run by the Set step that takes it
     case Kind::Set:
@@ -762,8 +769,20 @@ bool XiResScalarProgram::RunStepsOf(XiResScalarProgram& program, int32_t& answer
 
 void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call) {
   // As the assignment node: the call's own value goes to the target, and one
-  // that does not convert into the target's type is reported.
-  const XiValue value = call.Evaluate(context);
+  // that does not convert into the target's type is reported. A number the
+  // call answers as such goes into a built-in variable's own LongInt value as
+  // it stands, else as the value the call would have answered.
+  auto& function = static_cast<XiExprFunctionImp&>(call);
+  int32_t answer = 0;
+  XiValue value;
+  if (!set.plainVariable) {
+    value = call.Evaluate(context);
+  } else if (function.EvaluateNumber(context, answer, value)) {
+    XiValueImp* own = set.variable->GetOwnValue().Get();
+    if (own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(answer))
+      return;
+    value = function.ResultOf(answer);
+  }
   if (!value)
     return;
   // A number into a built-in variable's own LongInt value converts as it stands.

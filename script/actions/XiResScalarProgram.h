@@ -205,6 +205,8 @@ private:
   [[gnu::always_inline]] inline bool RunTwoCalls(XiExprContextImp& context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
   static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
+  //! The LongInt answer of a call step's node, as a number where the call gives one so.
+  static int32_t CallNumber(XiExprContextImp& context, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no
   //! longer has the step's type record or is not plain where the step needs it.
   static bool ReadLeaf(const Step& step, const XiValue& value, int32_t& number);

@@ -349,6 +349,14 @@ XiValue XiExprFunctionImp::Evaluate(XiExprContextImp& context) {
   return result_;
 }
 
+XiValue XiExprFunctionImp::ResultOf(int32_t number) {
+  // As a Return stores a compiled number into the result holder.
+  const XiValue result = XiValue::FreshOfType(result_, action_->GetResultType());
+  if (!result->StorePlainLong(number))
+    result->CopyFrom(*XiValue::InitFromLong(number));
+  return result;
+}
+
 void XiExprFunctionImp::ReleaseValues() {
   if (!result_ || result_->GetTypeCode() != XiTypeCode::Object)
     return;

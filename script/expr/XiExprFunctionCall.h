@@ -119,6 +119,24 @@ public:
   bool Check(const XiExprErrorSink& sink) override;
   //! Executes the action; a procedure yields a null Boolean.
   XiValue Evaluate(XiExprContextImp& context) override;
+  //! Evaluate for a caller that takes a LongInt result as a number: true with
+  //! the number when the action answered one (ExecuteForNumber); false with
+  //! value, what Evaluate answers, otherwise.
+  bool EvaluateNumber(XiExprContextImp& context, int32_t& number, XiValue& value) {
+    Bind(context);
+    const XiValueType* type = action_ ? &action_->GetResultType() : nullptr;
+    const XiResActionImp::NumberRun run = type && *type && (*type)->GetTypeCode() == XiTypeCode::LongInt
+                                              ? action_->ExecuteForNumber(context, result_, number, value)
+                                              : XiResActionImp::NumberRun::NotRun;
+    if (run == XiResActionImp::NumberRun::Number)
+      return true;
+    if (run == XiResActionImp::NumberRun::NotRun)
+      value = Evaluate(context);
+    return false;
+  }
+  //! The result value Evaluate would have answered for a LongInt number (the
+  //! action's result type's code is LongInt).
+  XiValue ResultOf(int32_t number);
   void ReleaseValues() override;
   //! A script function's call as tag 10 with its name and arguments, any other
   //! call action's node as tag 11 and its records.

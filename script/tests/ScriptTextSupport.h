@@ -112,6 +112,7 @@ private:
     (void)argument->AddChild(Simple("Class", XiResArgumentImp::kClassNameId, XiResKind::Name), false);
     (void)argument->AddChild(Simple("ByRef", XiResArgumentImp::kByReferenceId, XiResKind::Bool), false);
     (void)argument->AddChild(Simple("Optional", XiResArgumentImp::kOptionalId, XiResKind::Bool), false);
+    (void)argument->AddChild(Simple("Default", XiResArgumentImp::kDefaultId, XiResKind::Expression), false);
     return argument;
   }
   //! A variable declaration (1003) of a type, a class or a construction; a
