@@ -466,6 +466,29 @@ bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
   }
 }
 
+//! The entering events of a cell after its row's: its groups, its column when it changes, the cell.
+bool EnterCellRest(XI_OBJ* itf, const Side& target, const Side& old, int32_t reason) {
+  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
+    return false;
+  if (target.column && !SameColumn(old, target) && !Send(itf, XIE_ON_COLUMN, target.column, reason))
+    return false;
+  return Send(itf, XIE_ON_CELL, target.object, reason);
+}
+
+//! The row was entered and a later entering event refused the move: the focus stays where it was.
+//! The list is told that the focus left the row it was told of, and, when the old focus is a cell of
+//! another row of the same list, that its row is the current one again, so that the row the list
+//! holds as current is the focus row. Their answers are not asked for: the move has failed already.
+void RowRefused(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
+  if (!StillThere(itf, target.list))
+    return; // a handler deleted the list: there is nobody to tell
+  (void)Send(itf, XIE_OFF_ROW, &target.row_record, reason);
+  if (old.type == XIT_CELL && old.list == target.list && xi_itf_is_registered(itf)) {
+    XI_OBJ row = old.row_record;
+    (void)Send(itf, XIE_ON_ROW, &row, reason);
+  }
+}
+
 bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
   XI_OBJ* list = target.list;
   if (old.list != list && !Send(itf, XIE_ON_LIST, list, reason))
@@ -476,12 +499,13 @@ bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
       return false;
     if (!Send(itf, XIE_ON_ROW, &target.row_record, reason))
       return false;
+    if (!EnterCellRest(itf, target, old, reason)) {
+      RowRefused(itf, target, old, reason);
+      return false;
+    }
+    return true;
   }
-  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
-    return false;
-  if (target.column && !SameColumn(old, target) && !Send(itf, XIE_ON_COLUMN, target.column, reason))
-    return false;
-  return Send(itf, XIE_ON_CELL, target.object, reason);
+  return EnterCellRest(itf, target, old, reason);
 }
 
 bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {

@@ -74,7 +74,8 @@ XinFont* NativeFont(const LM_RECORD* lm, const XiFont& own) {
 
 //! Draws a text with its baseline in the rectangle, clipped to it.
 //! Right-justified with 0x10, centred across the rectangle (never left of it) with 0x10000, else at
-//! the left edge after the margin; always centred vertically.
+//! the left edge after the margin; centred vertically with 0x2000 (the cells' baseline), else with the
+//! baseline at the top plus leading plus ascent.
 void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib) {
   if (!font || !text || !*text)
     return;
@@ -92,7 +93,8 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
     h = rect.right - margin - width;
   else if (attrib & 0x10000)
     h = std::max(h, rect.left + (rect.right - rect.left - width) / 2);
-  const int32_t baseline = rect.top + (rect.bottom - rect.top - leading - ascent - descent) / 2 + leading + ascent;
+  const int32_t baseline = (attrib & 0x2000) ? lm_cell_text_baseline(rect.top, rect.bottom, leading, ascent, descent)
+                                             : rect.top + leading + ascent;
   XinWindowTextDraw(lm->window, font, h, baseline, text, -1);
   XinWindowClipSet(lm->window, nullptr);
 }
@@ -163,7 +165,8 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
     xi_bitmap_draw(arrow, window, &inside, &inside, 0);
 }
 
-//! A heading text; one with line feeds is split into lines, the block centred in the heading.
+//! A heading text; one with line feeds is split into lines, the block centred in the heading and each
+//! line drawn from its own top, without vertical centring.
 void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color,
                  int32_t attrib) {
   if (!font || !text || rect.right <= rect.left)
@@ -185,7 +188,7 @@ void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   }
   int32_t top = rect.top + (rect.bottom - rect.top - line * int32_t(lines.size())) / 2;
   for (const std::string& piece : lines) {
-    Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, attrib);
+    Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, attrib & ~0x2000);
     top += line;
   }
 }
@@ -221,7 +224,9 @@ int32_t PictureWidth(const LM_COLUMN_RECORD* column) {
 void HeadingContent(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect& rect, int32_t grow, XinFont* font,
                     int32_t color) {
   const XinRect area{rect.top - grow, rect.left - grow, rect.bottom + grow, rect.right + grow};
-  int32_t attrib = ((column->attrib & ~0x800) | 0x40);
+  // Every list centres its headings vertically, as it does its cell texts: a list definition carries
+  // no setting that would put them at the top of the heading.
+  int32_t attrib = ((column->attrib & ~0x800) | 0x40 | 0x2000);
   if (column->center_heading)
     attrib = (attrib & ~0x10) | 0x10000;
   const bool picture = (column->bitmap && column->bitmap->bitmap) || column->icon_rid;

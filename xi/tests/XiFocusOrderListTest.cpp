@@ -143,6 +143,35 @@ TEST_F(XiFocusOrderListTest, AGroupOfAColumnIsLeftAndEnteredWhenTheFocusChangesR
   }
 }
 
+//! A row event as a handler sees it: its type and row.
+struct OrderRowEvent {
+  int32_t type, row;
+  bool operator==(const OrderRowEvent&) const = default;
+};
+
+// A group of the new row's column that refuses to be entered keeps the focus, and the current row,
+// where they were: the list is told the focus left the new row and that the old one is current again.
+TEST_F(XiFocusOrderListTest, AGroupThatRefusesEntryAfterTheRowWasEnteredLeavesTheFocusAndTheRowWhereTheyWere) {
+  Build({kOrderTakes, kOrderTakes}, 1);
+  ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+  std::vector<OrderRowEvent> rows;
+  XiTestHost::Script() = [&rows](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_ON_ROW || event->type == XIE_OFF_ROW)
+      rows.push_back({event->type, event->object.obj->v.row.row});
+    if (event->type == XIE_ON_GROUP)
+      event->refused = 1;
+  };
+  EXPECT_FALSE(xi_focus_set(Cell(3, 1), 0));
+  XiTestHost::Script() = nullptr;
+  const std::vector<OrderRowEvent> expected{
+      {XIE_OFF_ROW, 1}, {XIE_ON_ROW, 3}, {XIE_OFF_ROW, 3}, {XIE_ON_ROW, 1}};
+  EXPECT_EQ(rows, expected);
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 1);
+  EXPECT_EQ(focus->v.cell.column, 1);
+}
+
 TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUnlessTheMoveMayAdjust) {
   Build({kOrderTakes, kOrderTakes});
   XI_OBJ* button = xi_get_obj(itf_, kOrderButton);

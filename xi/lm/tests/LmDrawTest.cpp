@@ -2,6 +2,8 @@
 
 #include "host/native/XinBitmapWindow.h"
 #include "host/native/XinBitmaps.h"
+#include "host/native/XinDraw.h"
+#include "host/native/XinFonts.h"
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiFont.h"
@@ -295,6 +297,54 @@ TEST_F(LmDrawTest, AFlatSelectedHeadingIsFilledWithItsTextColour) {
   lm_create_column(lm_, &column);
   lm_paint(lm_, 0);
   EXPECT_EQ(At(lm_->left + lm_->columns[0]->x + 1, (lm_->top + 2 + lm_->heading_bottom) / 2), 0x402000u);
+}
+
+// The first and last pixel rows in the rectangle that differ from the background; {-1, -1} without ink.
+std::pair<int, int> HeadingInkRows(const QImage& image, int left, int top, int right, int bottom, QRgb background) {
+  std::pair<int, int> rows{-1, -1};
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != background) {
+        if (rows.first < 0)
+          rows.first = y;
+        rows.second = y;
+        break;
+      }
+  return rows;
+}
+
+// A one-line heading stands where a cell text would in the same room: a flat heading's text area is the
+// heading less a pixel on each side, its baseline the cells' centred one (a pixel above the exact middle).
+TEST_F(LmDrawTest, AOneLineHeadingHasTheCellsCentredBaseline) {
+  for (const int16_t height : {int16_t(24), int16_t(31), int16_t(40)}) {
+    setup_.min_heading_height = height;
+    lm_delete(lm_);
+    Make();
+    lm_->colors[0] = 0x000000;
+    LM_COLUMN_SETUP column = Column(80, "H");
+    column.attrib = 0x01;
+    lm_create_column(lm_, &column);
+    lm_paint(lm_, 0);
+    const QRgb face = QRgb(xi_get_pref(XI_PREF_COLOR_CTRL)) & 0xFFFFFF;
+    const int left = lm_->left + lm_->columns[0]->x + 1;
+    const auto drawn =
+        HeadingInkRows(window_->bitmap->image, left, lm_->top + 2, left + 60, lm_->heading_bottom, face);
+
+    XinFont* font = (*lm_->font)->GetNativeFont();
+    int32_t leading = 0, ascent = 0, descent = 0;
+    XinFontMetricsGet(font, &leading, &ascent, &descent);
+    XinWindow* reference = XinBitmapWindowCreate(200, 120);
+    XinWindowFontMap(reference, font);
+    XinWindowTextForeColorSet(reference, 0x000000);
+    XinWindowTextOpaqueSet(reference, 0);
+    const int32_t baseline = lm_cell_text_baseline(lm_->top + 3, lm_->heading_bottom - 1, leading, ascent, descent);
+    XinWindowTextDraw(reference, font, 20, baseline, "H", -1);
+    const auto expected = HeadingInkRows(reference->bitmap->image, 0, 0, 200, 120, 0xFFFFFF);
+    XinBitmapWindowDestroy(reference);
+
+    ASSERT_GE(expected.first, 0);
+    EXPECT_EQ(drawn, expected) << "minimum heading height " << height;
+  }
 }
 
 // A cell text centred vertically: its baseline at top + leading + ascent + (height - leading - ascent -
