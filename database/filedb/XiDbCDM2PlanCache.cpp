@@ -42,6 +42,15 @@ bool SameTree(const XiDbOptExprImp& a, const XiDbOptExprImp& b) {
 
 } // namespace
 
+namespace {
+
+int32_t ColumnCountOf(const XiDbRowGroupImp& group) {
+  const XiDbRow& row = group.AccessRowAt(0)->GetRow();
+  return row ? row->GetColumnCount() : -1;
+}
+
+} // namespace
+
 bool XiDbCDM2PlanCache::MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped) {
   const XiDbRowGroup& group = *query.rowGroup;
   return !grouped && group && group->AccessRowCount() == 1 && group->AccessRowAt(0)->GetTable() == &table &&
@@ -64,8 +73,7 @@ bool XiDbCDM2PlanCache::TableState(XiDbFileTableImp& table, Entry& state) {
 }
 
 bool XiDbCDM2PlanCache::Matches(const Entry& entry, const Entry& state, const Query& query) {
-  const XiDbRowGroup& group = *query.rowGroup;
-  if (entry.table != state.table || entry.rowGroup.Get() != group.Get() || entry.accessRow != group->AccessRowAt(0).Get() ||
+  if (entry.table != state.table || entry.columnCount != ColumnCountOf(**query.rowGroup) ||
       entry.keyChanges != state.keyChanges || entry.definitionChanges != state.definitionChanges ||
       entry.taskLimit != state.taskLimit || entry.indexes.size() != state.indexes.size())
     return false;
@@ -100,8 +108,7 @@ void XiDbCDM2PlanCache::Keep(XiDbFileTableImp& table, const Query& query, const 
   Entry entry;
   if (!space || !TableState(table, entry))
     return;
-  entry.rowGroup = *query.rowGroup;
-  entry.accessRow = entry.rowGroup->AccessRowAt(0).Get();
+  entry.columnCount = ColumnCountOf(**query.rowGroup);
   entry.tree = *query.tree;
   entry.required = *query.required;
   entry.space = space;

@@ -6,8 +6,10 @@
 // access row, no grouping) and hands a search space back for a query that is
 // the same in every part the search reads:
 //
-//   table       the same table object
-//   row group   the same group object and access row (held by the entry)
+//   table       the same table object, read by the group's one access row
+//               with the same number of columns (the group itself is not
+//               held: a kept search reads none, and any group of that shape
+//               gives the search the same columns)
 //   query tree  the same operators in the same places, constants equal in
 //               type and text
 //   order       the same required order
@@ -59,8 +61,7 @@ public:
 private:
   struct Entry {
     const XiDbFileTableImp* table = nullptr; //!< not counted: the search holds it
-    XiDbRowGroup rowGroup;
-    const XiDbAccessRowImp* accessRow = nullptr; //!< not counted: the held group holds it
+    int32_t columnCount = 0;                 //!< of the access row's row
     XiDbOptExpr tree;
     XiDbOptPhysicalProp required;
     std::vector<XiDbIndex> indexes;

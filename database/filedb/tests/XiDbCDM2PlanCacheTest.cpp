@@ -1,7 +1,8 @@
 // The searches a file database keeps for ranges opened again: a count over
 // an equality prefix and a range of (K, Name) opened twice searches once and
 // counts what a scan of the items counts, at the range's edges and among
-// equal names; a change of the table's records searches again.
+// equal names; a change of the table's records searches again, and a kept
+// search serves any group over the table without holding one.
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2TableRange.h"
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -112,13 +113,16 @@ TEST_F(CDM2PlanCacheTest, ChangedRecordsSearchAgainAndCountTheChange) {
   EXPECT_EQ(searches, 0);
 }
 
-TEST_F(CDM2PlanCacheTest, AnotherRowGroupSearchesAgain) {
+TEST_F(CDM2PlanCacheTest, AnotherGroupOverTheTableCountsThroughTheKeptSearchWhichHoldsNoGroup) {
   const PrefixRange range{2, "b", "d"};
   int64_t searches = 0;
   ASSERT_EQ(Count(range, searches), 5);
+  ASSERT_EQ(searches, 1);
+  EXPECT_EQ(query->ReferenceCount(), 1);
   query = XiDbRowGroup(new XiDbRowGroupImp(*left));
   EXPECT_EQ(Count(range, searches), 5);
-  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(searches, 0);
+  EXPECT_EQ(query->ReferenceCount(), 1);
 }
 
 } // namespace
