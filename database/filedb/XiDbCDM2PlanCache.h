@@ -6,14 +6,14 @@
 // access row, no grouping) and hands a search space back for a query that is
 // the same in every part the search reads:
 //
-//   table       the same table object, read by the group's one access row
+//   access row  the group's one access row reads the same table object
 //               with the same number of columns (the group itself is not
 //               held: a kept search reads none, and any group of that shape
 //               gives the search the same columns)
 //   query tree  the same operators in the same places, constants equal in
 //               type and text
 //   order       the same required order
-//   table       the same index objects, and neither the table's index
+//   indexes     the same index objects, and neither the table's index
 //               entries nor the store's definitions changed since: the
 //               costs rest on the record count and the plans on the indexes
 //   search      the same task limit
