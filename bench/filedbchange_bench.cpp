@@ -10,7 +10,9 @@
 //   PrefixCount/N         the records of T (as above, of N rows) with A = 7
 //   SqlitePrefixCount/N   and 300 <= B < 600, counted: 30 to 3,000 records
 //                         through (A, B); the file database makes its range
-//                         and walks it, SQLite prepares COUNT(*) and steps it.
+//                         and asks its count, SQLite prepares COUNT(*) and
+//                         steps it.
+//   PrefixWalk/N          the same records walked, one value of each read.
 //   ChildJoin/N           1% of a child C of N rows (Id < N / 100) with its
 //   SqliteChildJoin/N     parent in P of N / 10 rows (C.ParentId, scrambled,
 //                         names P.Id; a LEFT JOIN in SQLite), one parent
@@ -298,7 +300,16 @@ int64_t SqliteAnswer(sqlite3* db, const std::string& sql, bool rows) {
 
 const char* const kPrefixSql = "SELECT COUNT(*) FROM T WHERE A = 7 AND B >= 300 AND B < 600";
 
-void PrefixCount(benchmark::State& state) {
+//! The number of records the range of the condition holds, as its count gives it.
+int64_t CountRange(XiDbTableImp& table, const XiExpr& condition, const XiDbRowGroup& group) {
+  XiDbRangeArgumentsImp arguments(condition, group);
+  const XiDbRange range = table.MakeRange(arguments);
+  return range ? range->Count(false) : 0;
+}
+
+//! Times the records of A = 7 and 300 <= B < 600 found by the given way, after both sides agree.
+void PrefixRecords(benchmark::State& state,
+                   int64_t (*find)(XiDbTableImp&, const XiExpr&, const XiDbRowGroup&)) {
   InstallExprNodeMakers();
   ChangesTable data(static_cast<int32_t>(state.range(0)));
   const XiDbRowGroup group(new XiDbRowGroupImp(*data.table));
@@ -312,13 +323,16 @@ void PrefixCount(benchmark::State& state) {
   sqlite3* db = OpenSqliteChangesTable(dir, "count.sqlite", static_cast<int32_t>(state.range(0)));
   const int64_t expected = SqliteAnswer(db, kPrefixSql, false);
   (void)sqlite3_close(db);
-  if (!data.ready || WalkRange(*data.table, condition, group) != expected) {
+  if (!data.ready || find(*data.table, condition, group) != expected) {
     state.SkipWithError("the two sides answer differently");
     return;
   }
   for (auto _ : state)
-    state.counters["rows"] = static_cast<double>(WalkRange(*data.table, condition, group));
+    state.counters["rows"] = static_cast<double>(find(*data.table, condition, group));
 }
+
+void PrefixCount(benchmark::State& state) { PrefixRecords(state, CountRange); }
+void PrefixWalk(benchmark::State& state) { PrefixRecords(state, WalkRange); }
 
 void SqlitePrefixCount(benchmark::State& state) {
   QTemporaryDir dir;
@@ -526,6 +540,7 @@ BENCHMARK(SpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::
 BENCHMARK(SqliteSpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqlitePrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PrefixWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpreadUpdate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -32,7 +32,9 @@
 // Plan/FileDb/... and Plan/Sqlite/... time planning alone for each query: the
 // file database makes its range (the query tree, the optimizer's search and
 // the plan's pipes) without reading a record, SQLite prepares its statement
-// and finalizes it without a step.
+// and finalizes it without a step. The database's kept searches are dropped
+// before each open, so that each open searches. Plan/FileDbKept/... opens the
+// same ranges while the database keeps their searches.
 #include "bench/BenchProgram.h"
 #include "bench/ShopBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
@@ -381,12 +383,15 @@ void Sqlite(benchmark::State& state, size_t index) {
   state.counters["rows"] = static_cast<double>(answer.records);
 }
 
-void PlanFileDb(benchmark::State& state, size_t index) {
+//! Opens the query's range again and again; without keep the search the last open kept is dropped first.
+void OpenRanges(benchmark::State& state, size_t index, bool keep) {
   Suite* suite = Checked(state);
   if (!suite)
     return;
   const Suite::Prepared& query = suite->prepared[index];
   for (auto _ : state) {
+    if (!keep)
+      suite->shop.database->GetPlanCache().Clear();
     XiDbRangeArgumentsImp arguments(query.condition, query.group);
     arguments.SetSortOrder(query.order);
     if (query.groups)
@@ -395,6 +400,9 @@ void PlanFileDb(benchmark::State& state, size_t index) {
     benchmark::DoNotOptimize(range.Get());
   }
 }
+
+void PlanFileDb(benchmark::State& state, size_t index) { OpenRanges(state, index, false); }
+void PlanFileDbKept(benchmark::State& state, size_t index) { OpenRanges(state, index, true); }
 
 void PlanSqlite(benchmark::State& state, size_t index) {
   Suite* suite = Checked(state);
@@ -443,6 +451,9 @@ void Register() {
   }
   for (size_t index = 0; index < queries.size(); ++index) {
     benchmark::RegisterBenchmark((std::string("Plan/FileDb/") + queries[index].name).c_str(), PlanFileDb, index)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("Plan/FileDbKept/") + queries[index].name).c_str(), PlanFileDbKept,
+                                 index)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Plan/Sqlite/") + queries[index].name).c_str(), PlanSqlite, index)
         ->Unit(benchmark::kMicrosecond);

@@ -66,6 +66,7 @@ XI_STARTUP_INITIALISER(XiStartupStage::Database, &RegisterFileDatabaseKinds);
 XiDbFileDatabaseImp::~XiDbFileDatabaseImp() {
   // Each build closes the database in its own destructor, while its own
   // operations still answer; here only what is left goes.
+  planCache_.Clear();
   ReleaseLock();
   // The tables that die with the database must not reach back into it.
   for (int32_t index = 0; index < GetTableCount(); ++index)
@@ -422,6 +423,7 @@ bool XiDbFileDatabaseImp::CheckInfoRecord(const std::string& fileName) {
 }
 
 bool XiDbFileDatabaseImp::CloseDriver() {
+  planCache_.Clear();
   if (base_.empty()) {
     ReleaseLock();
     return true;

@@ -17,6 +17,7 @@
 //   open --CloseDriver (tables closed, store closed, lock released)--> closed
 #pragma once
 
+#include "database/filedb/XiDbCDM2PlanCache.h"
 #include "database/model/XiDbDatabase.h"
 
 #include <QTemporaryDir>
@@ -113,6 +114,9 @@ public:
   //! Closes the tables and clears the open flag that MarkOpen set.
   void MarkClosed();
 
+  //! The searches of queries its ranges may open again.
+  XiDbCDM2PlanCache& GetPlanCache() { return planCache_; }
+
   //! Tells the rollback that an undo failed.
   void NoteUndoFailed() { undoFailed_ = true; }
   const std::string& GetLockPath() const { return lockPath_; }
@@ -171,6 +175,7 @@ private:
   std::string lockPath_;
   bool undoFailed_ = false;
   std::vector<XiDbFileTableImp*> workList_; //!< the tables a schema conversion has still to convert
+  XiDbCDM2PlanCache planCache_;
 };
 
 //! Build 2, database kind 1.

@@ -2,6 +2,7 @@
 
 #include "database/access/XiDbAccessRow.h"
 #include "database/access/XiDbSearchAccessRow.h"
+#include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbRange.h"
 #include "database/optimizer/XiDbOptItemOps.h"
@@ -10,7 +11,11 @@
 #include "database/optimizer/XiDbOptSelectPlacement.h"
 #include "database/pipes/XiDbJoinPipes.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<int64_t> g_searchCount = 0;
 
 int32_t Code(const XiExpr& expression) { return static_cast<int32_t>(expression->GetOperator()); }
 constexpr int32_t Code(XiExprOperator op) { return static_cast<int32_t>(op); }
@@ -432,7 +437,29 @@ XiDbOptExpr XiDbCDM2QueryBuilder::MakeItems(const XiExpr& condition) {
 
 // Running the optimizer ---------------------------------------------------------------------
 
-XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump) {
+XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* keeper) {
+  // A traced open searches again, so that the trace shows the search.
+  const XiDbCDM2PlanCache::Query query{&rowGroup_, &root_, &required_};
+  XiDbFileDatabaseImp* database = keeper && !dump ? keeper->GetFileDatabase() : nullptr;
+  const bool keep = database && XiDbCDM2PlanCache::MayKeep(*keeper, query, grouped_);
+  if (keep) {
+    if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(*keeper, query))
+      return kept;
+  }
+  XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
+  XiDbOptGroup group;
+  (void)space->CopyIn(*XiDbOptSelectPlacement::Place(root_), group);
+  space->SetRootGroup(group);
+  space->Optimize(required_);
+  ++g_searchCount;
+  if (keep)
+    database->GetPlanCache().Keep(*keeper, query, space);
+  return space;
+}
+
+int64_t XiDbCDM2QueryBuilder::SearchCount() { return g_searchCount.load(); }
+
+XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump, XiDbFileTableImp* keeper) {
   if (dump) {
     XiDbOptTracePrintf("****QUERY");
     if (root_)
@@ -442,12 +469,8 @@ XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump) {
   }
   if (!root_)
     return XiDbPipe();
-  XiDbOptSearchSpaceImp space;
-  XiDbOptGroup group;
-  (void)space.CopyIn(*XiDbOptSelectPlacement::Place(root_), group);
-  space.SetRootGroup(group);
-  space.Optimize(required_);
-  XiDbPipe pipe = space.CreatePlanPipe(*rowGroup_, required_);
+  const XiDbOptSearchSpace space = Search(dump, keeper);
+  XiDbPipe pipe = space->CreatePlanPipe(*rowGroup_, required_);
   if (pipe && residual_)
     pipe = XiDbPipe(new XiDbFilterPipeImp(pipe, residual_, rowGroup_));
   if (dump && pipe) {

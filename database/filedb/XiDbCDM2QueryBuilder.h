@@ -20,12 +20,14 @@
 #include "core/XiExpr.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/optimizer/XiDbOptExpr.h"
+#include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptProps.h"
 #include "database/pipes/XiDbPipe.h"
 
 #include <cstdint>
 #include <vector>
 
+class XiDbFileTableImp;
 class XiDbRangeArgumentsImp;
 
 class XiDbCDM2QueryBuilder {
@@ -37,8 +39,12 @@ public:
 
   //! Optimizes the tree and builds the winner's pipes (with the residual
   //! filter over them); empty when the query yields nothing. With dump the
-  //! query and the plan go to the optimizer trace.
-  XiDbPipe RunOptimizer(bool dump);
+  //! query and the plan go to the optimizer trace. With a keeper (the main
+  //! table) a search its database kept for the same query serves again, and
+  //! a new search of a query it may keep is kept.
+  XiDbPipe RunOptimizer(bool dump, XiDbFileTableImp* keeper = nullptr);
+  //! The searches every builder of the process has run so far; a kept search serving again is none.
+  static int64_t SearchCount();
 
   const XiDbOptExpr& GetRoot() const { return root_; }
   const XiDbOptPhysicalProp& GetRequired() const { return required_; }
@@ -46,6 +52,8 @@ public:
   const XiExpr& GetResidual() const { return residual_; }
 
 private:
+  //! The search space of the query: the keeper's kept one, or a new search.
+  XiDbOptSearchSpace Search(bool dump, XiDbFileTableImp* keeper);
   //! The position of the table column the expression names, empty when it names none.
   XiDbArrayPosition ColumnOf(const XiExpr& expression);
   //! The position of the access row whose row object the expression gives, -1 for none.

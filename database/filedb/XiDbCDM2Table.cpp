@@ -124,6 +124,8 @@ bool XiDbFileTableImp::OpenStorage() {
 bool XiDbFileTableImp::CloseStorage() {
   cachedCount_ = -1;
   keptScans_.clear();
+  if (XiDbFileDatabaseImp* database = GetFileDatabase())
+    database->GetPlanCache().Forget(*this);
   if (GetDatabase() && GetDatabase()->GetClosingFlag())
     NotifyClosed();
   if (tableNumber_ != 0) {

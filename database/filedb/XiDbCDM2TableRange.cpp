@@ -56,7 +56,7 @@ void XiDbCDM2TableRangeImp::Open(XiDbRangeArgumentsImp& arguments) {
   XiDbCDM2QueryBuilder builder(request);
   sortOrder_ = arguments.GetSortOrder();
   const bool dump = table_->GetDatabase() && table_->GetDatabase()->IsDebugging();
-  plan_ = builder.RunOptimizer(dump);
+  plan_ = builder.RunOptimizer(dump, table_);
   if (plan_) {
     XiDbSortOrder delivered;
     plan_->GetSortOrder(delivered);

@@ -41,6 +41,8 @@ public:
   //! For rule patterns: no table; the row index is never read.
   XiDbOptGetOpImp() : XiDbOptLogicalOpImp(0) {}
   XiDbOptGetOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbRowGroup& rowGroup)
+      : XiDbOptGetOpImp(table, rowIndex, rowGroup.Get()) {}
+  XiDbOptGetOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbRowGroupImp* rowGroup)
       : XiDbOptLogicalOpImp(0), table_(table), rowIndex_(rowIndex), rowGroup_(rowGroup) {}
   ~XiDbOptGetOpImp() override = default;
 
@@ -60,12 +62,14 @@ public:
 
   const XiDbTable& GetTable() const { return table_; }
   int32_t GetRowIndex() const { return rowIndex_; }
-  const XiDbRowGroup& GetRowGroup() const { return rowGroup_; }
+  const XiDbRowGroupImp* GetRowGroup() const { return rowGroup_; }
 
 private:
   XiDbTable table_;
   int32_t rowIndex_ = 0;
-  XiDbRowGroup rowGroup_;
+  //! Not counted: read only while the search runs, which the query's group outlives, so that a
+  //! search kept for later opens does not keep the group.
+  const XiDbRowGroupImp* rowGroup_ = nullptr;
 };
 
 class XiDbOptEqJoinOpImp : public XiDbOptLogicalOpImp {

@@ -53,7 +53,7 @@ const XiDbRowGroupImp* RowGroupOf(const XiDbOptGroupImp* group) {
     if (!first)
       return nullptr;
     if (first->GetOp()->IsKindOf(XiDbOptGetOpImp::StaticClassId()))
-      return static_cast<const XiDbOptGetOpImp&>(*first->GetOp()).GetRowGroup().Get();
+      return static_cast<const XiDbOptGetOpImp&>(*first->GetOp()).GetRowGroup();
     group = first->GetArity() > 0 ? first->InputAt(0) : nullptr;
   }
   return nullptr;

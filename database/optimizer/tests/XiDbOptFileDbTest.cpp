@@ -12,7 +12,9 @@ namespace {
 class OptimizerOverFileDb : public filedbtest::FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
 protected:
   XiDbOptLogicalProp GetProps(XiDbCDM2TableImp& table) {
-    const XiDbOptGetOpImp get(XiDbTable(&table), 0, XiDbRowGroup(new XiDbRowGroupImp(table)));
+    // The read does not hold its group: the group outlives it here, as the query's does a search.
+    const XiDbRowGroup group(new XiDbRowGroupImp(table));
+    const XiDbOptGetOpImp get(XiDbTable(&table), 0, group);
     return get.DeriveLogicalProps(XiDbOptLogicalPropList(10));
   }
 };

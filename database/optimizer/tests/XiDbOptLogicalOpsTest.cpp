@@ -106,7 +106,8 @@ TEST_F(LogicalOperators, GetCostsReadAndIoPerRecord) {
 
 TEST_F(LogicalOperators, GetOfATableOfUnknownCountEstimatesNothing) {
   const Table unknown = MakeTable("Unknown", {"Id"}, -1);
-  const XiDbOptGetOpImp get(XiDbTable(unknown.Get()), 0, MakeRowGroup({unknown.Get()}));
+  const XiDbRowGroup group = MakeRowGroup({unknown.Get()}); // outlives the read, which does not hold it
+  const XiDbOptGetOpImp get(XiDbTable(unknown.Get()), 0, group);
   const XiDbOptLogicalProp props = get.DeriveLogicalProps(List({}));
   EXPECT_EQ(props->GetCardinality(), 0.0);
   EXPECT_EQ(get.GetLocalCost(props, List({}))->GetValue(), 0.0);

@@ -1,0 +1,79 @@
+// The plans a file database keeps for the queries its ranges open again.
+//
+// A search of the optimizer costs far more than a small query's walk of its
+// index range, and a window or a script opens the same range over and over.
+// The database keeps the search spaces of its last few one-table queries (one
+// access row, no grouping) and hands a search space back for a query that is
+// the same in every part the search reads:
+//
+//   access row  the group's one access row reads the same table object
+//               with the same number of columns (the group itself is not
+//               held: a kept search reads none, and any group of that shape
+//               gives the search the same columns)
+//   query tree  the same operators in the same places, constants equal in
+//               type and text
+//   order       the same required order
+//   indexes     the same index objects, and neither the table's index
+//               entries nor the store's definitions changed since: the
+//               costs rest on the record count and the plans on the indexes
+//   search      the same task limit
+//
+// The search space is only read after its search: every open builds fresh
+// pipes from its winner, so the records always come from the store. The
+// search's table reads hold the table, so the database (which holds its
+// tables) keeps the cache and clears it when it closes.
+#pragma once
+
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbKey.h"
+#include "database/optimizer/XiDbOptExpr.h"
+#include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptProps.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiDbFileTableImp;
+
+class XiDbCDM2PlanCache {
+public:
+  //! What a search rests on, beside the table's index entries and definitions.
+  struct Query {
+    const XiDbRowGroup* rowGroup = nullptr;
+    const XiDbOptExpr* tree = nullptr;
+    const XiDbOptPhysicalProp* required = nullptr;
+  };
+
+  //! Whether a search of the query may be kept: a tree over one access row of the table, without grouping.
+  static bool MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped);
+  //! The kept search space of the query, empty when none is kept for it now.
+  XiDbOptSearchSpace Find(XiDbFileTableImp& table, const Query& query);
+  //! Keeps the finished search of the query in place of the oldest one past kKept.
+  void Keep(XiDbFileTableImp& table, const Query& query, const XiDbOptSearchSpace& space);
+  //! Drops every kept search (the database closes).
+  void Clear() { entries_.clear(); }
+  //! Drops the kept searches of the table (it closes).
+  void Forget(const XiDbFileTableImp& table);
+
+  //! The number of searches a database keeps.
+  static constexpr size_t kKept = 8;
+
+private:
+  struct Entry {
+    const XiDbFileTableImp* table = nullptr; //!< not counted: the search holds it
+    int32_t columnCount = 0;                 //!< of the access row's row
+    XiDbOptExpr tree;
+    XiDbOptPhysicalProp required;
+    std::vector<XiDbIndex> indexes;
+    uint64_t keyChanges = 0;
+    uint64_t definitionChanges = 0;
+    int64_t taskLimit = 0;
+    XiDbOptSearchSpace space;
+  };
+
+  //! The state of the table a search rests on; false when the table has no open store.
+  static bool TableState(XiDbFileTableImp& table, Entry& state);
+  static bool Matches(const Entry& entry, const Entry& state, const Query& query);
+
+  std::vector<Entry> entries_; //!< the newest last
+};
