@@ -820,8 +820,23 @@ void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t sta
     return;
   ReleasePlan plan;
   plan.Collect(array, start);
-  PlanReleases(plan);
+  // The plan only spares cycle checks; when every object is proven on no
+  // cycle no release checks, and the walk over the graph would be wasted.
+  if (NeedsPlan(plan))
+    PlanReleases(plan);
+  else
+    plan.heldByLater.assign(plan.order.size(), 0);
   ReleaseElements(array, start, plan);
+}
+
+bool XiResScriptObjectImp::NeedsPlan(const ReleasePlan& plan) {
+  const uint32_t epoch = SharingEpoch();
+  for (const XiValueObject& held : plan.order) {
+    const XiResScriptObjectImp* object = AsScriptObject(held.Get());
+    if (object && object->acyclicEpoch_ != epoch && object->CountsHolders())
+      return true;
+  }
+  return false;
 }
 
 void XiResScriptObjectImp::ReleaseElements(const XiValue& array, int32_t start, ReleasePlan& plan) {

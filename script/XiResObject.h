@@ -158,6 +158,8 @@ private:
   struct ReleasePlan;
   //! Decides, for each object of the plan, whether one released after it reaches it.
   static void PlanReleases(ReleasePlan& plan);
+  //! False when no object of the plan can need a cycle check on its release.
+  static bool NeedsPlan(const ReleasePlan& plan);
   static void ReleaseElements(const XiValue& array, int32_t start, ReleasePlan& plan);
   //! Lets go of a holder that is not the last one without the cycle check;
   //! false when the object is in a state that needs ReleaseHolder.

@@ -401,6 +401,43 @@ TEST_F(ObjectTest, AnObjectHeldInAnArrayMemberOfItsOwnIsCollected) {
   EXPECT_EQ(a.GetHolderCount(), 0);
 }
 
+//! A built-in member: every read of its value is counted.
+class ReadCountingMember : public XiResScriptVariableImp {
+public:
+  ReadCountingMember(int32_t& reads)
+      : XiResScriptVariableImp("counted", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)), reads_(reads) {}
+  XiValue GetValue() const override {
+    ++reads_;
+    return XiResScriptVariableImp::GetValue();
+  }
+
+private:
+  int32_t& reads_;
+};
+
+// Objects proven on no cycle are released without a cycle check, so clearing
+// their array plans nothing: no walk reads their members before the releases,
+// which read each built-in member once to let go of what it holds.
+TEST_F(ObjectTest, ReleasingAnArrayOfObjectsOnNoCycleWalksNoMember) {
+  constexpr int32_t kCount = 20;
+  DefineNodes();
+  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
+  arrayType->SetLength(kCount);
+  const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  const XiValue array = nodes->GetValue();
+  int32_t reads = 0;
+  for (int32_t index = 0; index < kCount; ++index) {
+    XiResScriptObjectImp& object = *ScriptObjectOf(array->GetArrayElement(index));
+    object.Construct(XiExpr(), XiString());
+    ASSERT_TRUE(object.AddMember(XiResVariable(new ReadCountingMember(reads))));
+  }
+  reads = 0;
+  nodes->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), kCount);
+  EXPECT_EQ(reads, kCount);
+}
+
 // Sharing an object into a member of another object that it does not reach
 // closes no cycle: the chain is released without a cycle check, and an
 // object still held from outside stays.
