@@ -34,6 +34,53 @@ XiResourceImp::XiResourceImp(const XiResStream& stream, const XiResBaseProperty&
   ResetCursor();
 }
 
+XiResourceImp::XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink)
+    : errorSink_(sink), name_(name), plain_(std::make_unique<XiResPlainRecords>(std::move(plain))) {}
+
+void XiResourceImp::BuildTree() {
+  const std::unique_ptr<XiResPlainRecords> plain = std::move(plain_);
+  const std::vector<XiResPlainRecord>& records = plain->records;
+  // As the reading loop makes them: each node with its definition, position,
+  // value and the shared reference, added to its parent in stream order.
+  XiResNodeTypes types;
+  std::vector<XiResNode> nodes(records.size());
+  const XiResPlainRecord& rootRecord = records.front();
+  nodes[0] = XiResNodeImp::Create(rootRecord.definition, rootRecord.position, plain->rootFlag);
+  for (size_t index = 1; index < records.size(); ++index) {
+    const XiResPlainRecord& record = records[index];
+    switch (record.definition->GetKind()) {
+    case XiResKind::Composite:
+      nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
+      break;
+    case XiResKind::Long:
+      nodes[index] = XiResNodeImp::CreateWithLong(record.definition, record.position, types, record.number);
+      break;
+    default:
+      nodes[index] = XiResNodeImp::CreateWithText(record.definition, record.position, types,
+                                                  plain->TextOf(record), record.textLength);
+      break;
+    }
+  }
+  for (size_t index = 0; index < records.size(); ++index) {
+    nodes[index]->SetErrorReference(plain->reference);
+    if (index > 0)
+      (void)nodes[static_cast<size_t>(records[index].parent)]->AddChild(nodes[index], true); // a new node
+  }
+  for (const XiResNode& node : nodes)
+    node->FitChildren();
+  root_ = nodes[0];
+  // The reader stands where the walk over the records stood; the composites
+  // entered are found again from their parents when the walk leaves them.
+  open_ = cursor_.open >= 0 ? nodes[static_cast<size_t>(cursor_.open)] : XiResNode();
+  current_ = cursor_.current >= 0 ? nodes[static_cast<size_t>(cursor_.current)] : XiResNode();
+  last_ = nodes[static_cast<size_t>(cursor_.last)];
+  index_ = 0;
+  if (cursor_.open >= 0) {
+    for (int32_t child = cursor_.open + 1; child < cursor_.next; child = records[static_cast<size_t>(child)].end)
+      ++index_;
+  }
+}
+
 void XiResourceImp::ResetCursor() {
   open_ = root_;
   current_ = root_;

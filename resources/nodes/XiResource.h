@@ -33,12 +33,14 @@
 #include "core/XiString.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResPlainRecords.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,12 @@ public:
   XiResourceImp(const XiResStream& stream, const XiResBaseProperty& rootDefinition,
                 const XiResVariableContext& scope, const XiError& sink, XiResReadOwner* owner,
                 bool check, bool isRoot);
+  //! A resource over records read without their nodes (the root record
+  //! first): the walk and the accessors of names, strings and longs read the
+  //! records; the tree is made the first time anything else is asked for,
+  //! the reader standing where the walk stands. The same tree as the reading
+  //! constructor makes of the stream.
+  XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink);
   ~XiResourceImp() override = default;
   XiResourceImp(const XiResourceImp&) = delete;
   XiResourceImp& operator=(const XiResourceImp&) = delete;
@@ -132,12 +140,26 @@ public:
   //! the resource's sink when that place is not known.
   XiError MakeError() const;
 
-  const XiResNode& GetRoot() const { return root_; }
+  const XiResNode& GetRoot() const {
+    EnsureTree();
+    return root_;
+  }
   const XiError& GetErrorSink() const { return errorSink_; }
   const XiString& GetSourceName() const { return name_; }
-  const XiResNode& GetOpen() const { return open_; }
-  const XiResNode& GetCurrent() const { return current_; }
-  const XiResNode& GetLast() const { return last_; }
+  const XiResNode& GetOpen() const {
+    EnsureTree();
+    return open_;
+  }
+  const XiResNode& GetCurrent() const {
+    EnsureTree();
+    return current_;
+  }
+  const XiResNode& GetLast() const {
+    EnsureTree();
+    return last_;
+  }
+  //! Whether the tree is still to be made of the records.
+  bool HoldsRecords() const { return plain_ != nullptr; }
 
   //! "number <id>" for an unnamed definition, else its name.
   static XiString PropertyNameOf(const XiResBaseProperty& definition);
@@ -162,6 +184,16 @@ private:
   void Include(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent,
                XiResReadOwner& owner);
   void ResetCursor();
+  //! Makes the tree of the records, if it is not there yet.
+  void EnsureTree() const {
+    if (plain_)
+      const_cast<XiResourceImp*>(this)->BuildTree(); // the resource is the same, only made
+  }
+  void BuildTree();
+  //! Next over the records.
+  bool StepRecords();
+  //! The current record when it is of the kind, else null.
+  const XiResPlainRecord* CurrentRecord(XiResKind kind) const;
 
   //! Where a walk of the list goes on after one composite it entered: the
   //! open composite it was delivered from and the place after it there; -1
@@ -209,6 +241,17 @@ private:
     int32_t count_ = 0;
   };
   EnteredStack entered_; //!< one per composite entered and not yet left
+  //! The records of a resource whose tree is not made yet; null once it is.
+  std::unique_ptr<XiResPlainRecords> plain_;
+  //! The walk over the records, as open_, index_, current_ and last_ walk the
+  //! tree: indexes of records (-1 for none), next that of the next sibling.
+  struct RecordCursor {
+    int32_t open = 0;
+    int32_t next = 1;
+    int32_t current = 0;
+    int32_t last = 0;
+  };
+  RecordCursor cursor_;
 };
 
 using XiResource = XiHandle<XiResourceImp>;

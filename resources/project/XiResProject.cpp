@@ -364,12 +364,54 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   if (entry.offset == -1)
     return XiResource();
   const NodeHookScope hook(nodeHook_);
+  // A resource read without origins, schema or a node hook is read as plain
+  // records first: most are walked once from start to end, which needs no node.
+  const bool isTable = entry.isStringTable != 0;
+  if (!keepOrigins && !isTable && schemaMode_ == 0 && entry.definition && !XiResNodeImp::GetNodeHook()) {
+    XiResource plain = ReadPlainEntry(entry);
+    if (plain)
+      return plain;
+  }
+  // A string table's entry holds only a placeholder definition: its records
+  // are matched to the string-table schema, so that the table keeps its
+  // element names (and can be written in the text form) in any schema mode.
+  const XiResBaseProperty definition =
+      isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
+  const bool schema = isTable || schemaMode_ != 0;
+  const XiResBinaryStream stream =
+      EntryStream(static_cast<uint32_t>(entry.offset), errorSink_, keepOrigins, schema);
+  return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
+                                      kCheckRequired, kReadAsRoot));
+}
+
+XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
+  // What stops the records is reported by the tree form, which reads again
+  // from the start and keeps what comes before the damage.
+  const XiError probe(new XiErrorGroupImp(0));
+  const XiError containerSink = binaryFile_->GetErrorSink();
+  binaryFile_->SetErrorSink(probe);
+  const XiResBinaryStream stream = EntryStream(static_cast<uint32_t>(entry.offset), probe, false, false);
+  XiResPlainRecords plain;
+  plain.rootFlag = kReadAsRoot;
+  XiResPlainRecord root;
+  root.definition = entry.definition;
+  root.position = entry.definition->GetPosition();
+  plain.records.push_back(std::move(root));
+  const bool read = stream->ReadPlainRecords(plain) == XiResBinaryStreamImp::PlainRead::Read;
+  binaryFile_->SetErrorSink(containerSink);
+  if (!read || probe.HasError())
+    return XiResource();
+  stream->Finish();
+  return XiResource(new XiResourceImp(std::move(plain), stream->GetSourceName(), errorSink_));
+}
+
+XiResBinaryStream XiResProjectImp::EntryStream(uint32_t offset, const XiError& sink, bool keepOrigins,
+                                               bool schema) {
   // One reader serves resource after resource, unless nodes keep it for their
   // origins or a resource being read still reads through it (an include);
   // its chain reader too, when nothing else holds that.
   const bool reuse = !keepOrigins && entryReader_ && entryReader_->ReferenceCount() == 1 &&
                      entryReader_->GetData().Get() == binaryFile_.Get();
-  const auto offset = static_cast<uint32_t>(entry.offset);
   XiResBinaryBlock chain;
   if (reuse && entryReader_->GetChain() && entryReader_->GetChain()->ReferenceCount() == 1) {
     chain = entryReader_->GetChain();
@@ -378,24 +420,14 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   } else {
     chain = binaryFile_->OpenChain(offset);
   }
-  // A string table's entry holds only a placeholder definition: its records
-  // are matched to the string-table schema, so that the table keeps its
-  // element names (and can be written in the text form) in any schema mode.
-  const bool isTable = entry.isStringTable != 0;
-  const XiResBaseProperty definition =
-      isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
-  const bool schema = isTable || schemaMode_ != 0;
-  XiResBinaryStream stream;
   if (reuse) {
-    entryReader_->Restart(chain, errorSink_, false, schema);
-    stream = entryReader_;
-  } else {
-    stream = XiResBinaryStream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, keepOrigins, schema));
-    if (!keepOrigins)
-      entryReader_ = stream;
+    entryReader_->Restart(chain, sink, false, schema);
+    return entryReader_;
   }
-  return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
-                                      kCheckRequired, kReadAsRoot));
+  XiResBinaryStream stream(new XiResBinaryStreamImp(binaryFile_, chain, sink, keepOrigins, schema));
+  if (!keepOrigins)
+    entryReader_ = stream;
+  return stream;
 }
 
 // ---------------------------------------------------------------- scope definitions

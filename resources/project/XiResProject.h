@@ -298,6 +298,13 @@ private:
                               bool typesListed);
   XiResource OpenTextEntry(ResourceEntry& entry, bool readFlag);
   XiResource OpenBinaryEntry(ResourceEntry& entry, bool readFlag);
+  //! The entry's resource read as plain records (no node made until the tree
+  //! is asked for); empty, with nothing reported, for a resource that is not
+  //! plain or does not read whole.
+  XiResource ReadPlainEntry(const ResourceEntry& entry);
+  //! The reader of the chain at the offset: the project's one reader, started
+  //! again, where nothing else holds it, else a new one.
+  XiResBinaryStream EntryStream(uint32_t offset, const XiError& sink, bool keepOrigins, bool schema);
 
   // Opening.
   void ResolveProjectFileName(const XiString& name);
