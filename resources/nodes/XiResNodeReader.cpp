@@ -98,7 +98,7 @@ bool XiResourceImp::Step(bool byNumber) {
 }
 
 bool XiResourceImp::StepRecords() {
-  const std::vector<XiResPlainRecord>& records = plain_->records;
+  const std::vector<XiResPlainRecord>& records = plain_.records;
   const auto at = [&records](int32_t index) -> const XiResPlainRecord& {
     return records[static_cast<size_t>(index)];
   };
@@ -141,7 +141,7 @@ bool XiResourceImp::StepRecords() {
   }
 }
 
-bool XiResourceImp::Next() { return plain_ ? StepRecords() : Step(false); }
+bool XiResourceImp::Next() { return holdsRecords_ ? StepRecords() : Step(false); }
 
 bool XiResourceImp::NextByPosition() {
   EnsureTree();
@@ -163,8 +163,8 @@ void XiResourceImp::SkipRest() {
 // The current element ---------------------------------------------------------------
 
 int32_t XiResourceImp::GetPropertyId() const {
-  if (plain_)
-    return cursor_.current >= 0 ? plain_->records[static_cast<size_t>(cursor_.current)].definition->GetId() : 0;
+  if (holdsRecords_)
+    return cursor_.current >= 0 ? plain_.records[static_cast<size_t>(cursor_.current)].definition->GetId() : 0;
   return current_ ? current_->GetDefinition()->GetId() : 0;
 }
 
@@ -176,15 +176,15 @@ XiString XiResourceImp::GetPropertyName() const {
 XiString XiResourceImp::GetPropertyLabel() const { return GetPropertyName(); }
 
 bool XiResourceImp::IsComposite() const {
-  if (plain_)
+  if (holdsRecords_)
     return CurrentRecord(XiResKind::Composite) != nullptr;
   return IsCompositeNode(current_);
 }
 
 const XiResPlainRecord* XiResourceImp::CurrentRecord(XiResKind kind) const {
-  if (!plain_ || cursor_.current < 0)
+  if (!holdsRecords_ || cursor_.current < 0)
     return nullptr;
-  const XiResPlainRecord& record = plain_->records[static_cast<size_t>(cursor_.current)];
+  const XiResPlainRecord& record = plain_.records[static_cast<size_t>(cursor_.current)];
   return record.definition->GetKind() == kind ? &record : nullptr;
 }
 
@@ -236,7 +236,7 @@ XiString XiResourceImp::GetString() {
   if (const XiResPlainRecord* record = CurrentRecord(XiResKind::String))
     return record->textLength == 0
                ? XiString()
-               : XiString(QByteArray::fromRawData(plain_->TextOf(*record),
+               : XiString(QByteArray::fromRawData(plain_.TextOf(*record),
                                                   static_cast<qsizetype>(record->textLength)));
   const XiValue* value = TypedValue(XiResKind::String);
   return value ? value->AsString() : XiString();

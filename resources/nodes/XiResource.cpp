@@ -35,17 +35,18 @@ XiResourceImp::XiResourceImp(const XiResStream& stream, const XiResBaseProperty&
 }
 
 XiResourceImp::XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink)
-    : errorSink_(sink), name_(name), plain_(std::make_unique<XiResPlainRecords>(std::move(plain))) {}
+    : errorSink_(sink), name_(name), plain_(std::move(plain)), holdsRecords_(true) {}
 
 void XiResourceImp::BuildTree() {
-  const std::unique_ptr<XiResPlainRecords> plain = std::move(plain_);
-  const std::vector<XiResPlainRecord>& records = plain->records;
+  const XiResPlainRecords plain = std::move(plain_);
+  holdsRecords_ = false;
+  const std::vector<XiResPlainRecord>& records = plain.records;
   // As the reading loop makes them: each node with its definition, position,
   // value and the shared reference, added to its parent in stream order.
   XiResNodeTypes types;
   std::vector<XiResNode> nodes(records.size());
   const XiResPlainRecord& rootRecord = records.front();
-  nodes[0] = XiResNodeImp::Create(rootRecord.definition, rootRecord.position, plain->rootFlag);
+  nodes[0] = XiResNodeImp::Create(rootRecord.definition, rootRecord.position, plain.rootFlag);
   for (size_t index = 1; index < records.size(); ++index) {
     const XiResPlainRecord& record = records[index];
     switch (record.definition->GetKind()) {
@@ -57,12 +58,12 @@ void XiResourceImp::BuildTree() {
       break;
     default:
       nodes[index] = XiResNodeImp::CreateWithText(record.definition, record.position, types,
-                                                  plain->TextOf(record), record.textLength);
+                                                  plain.TextOf(record), record.textLength);
       break;
     }
   }
   for (size_t index = 0; index < records.size(); ++index) {
-    nodes[index]->SetErrorReference(plain->reference);
+    nodes[index]->SetErrorReference(plain.reference);
     if (index > 0)
       (void)nodes[static_cast<size_t>(records[index].parent)]->AddChild(nodes[index], true); // a new node
   }

@@ -40,7 +40,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -159,7 +158,7 @@ public:
     return last_;
   }
   //! Whether the tree is still to be made of the records.
-  bool HoldsRecords() const { return plain_ != nullptr; }
+  bool HoldsRecords() const { return holdsRecords_; }
 
   //! "number <id>" for an unnamed definition, else its name.
   static XiString PropertyNameOf(const XiResBaseProperty& definition);
@@ -186,7 +185,7 @@ private:
   void ResetCursor();
   //! Makes the tree of the records, if it is not there yet.
   void EnsureTree() const {
-    if (plain_)
+    if (holdsRecords_)
       const_cast<XiResourceImp*>(this)->BuildTree(); // the resource is the same, only made
   }
   void BuildTree();
@@ -241,8 +240,9 @@ private:
     int32_t count_ = 0;
   };
   EnteredStack entered_; //!< one per composite entered and not yet left
-  //! The records of a resource whose tree is not made yet; null once it is.
-  std::unique_ptr<XiResPlainRecords> plain_;
+  //! The records of a resource whose tree is not made yet; empty once it is.
+  XiResPlainRecords plain_;
+  bool holdsRecords_ = false; //!< the tree is still to be made of plain_
   //! The walk over the records, as open_, index_, current_ and last_ walk the
   //! tree: indexes of records (-1 for none), next that of the next sibling.
   struct RecordCursor {

@@ -387,11 +387,17 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
 XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
   // What stops the records is reported by the tree form, which reads again
   // from the start and keeps what comes before the damage.
-  const XiError probe(new XiErrorGroupImp(0));
+  if (!plainProbe_)
+    plainProbe_ = XiError(new XiErrorGroupImp(0));
+  plainProbe_->Clear();
   const XiError containerSink = binaryFile_->GetErrorSink();
-  binaryFile_->SetErrorSink(probe);
-  const XiResBinaryStream stream = EntryStream(static_cast<uint32_t>(entry.offset), probe, false, false);
+  binaryFile_->SetErrorSink(plainProbe_);
+  const XiResBinaryStream stream =
+      EntryStream(static_cast<uint32_t>(entry.offset), plainProbe_, false, false);
+  // Room for a small resource's records at once.
+  constexpr size_t kFewRecords = 8;
   XiResPlainRecords plain;
+  plain.records.reserve(kFewRecords);
   plain.rootFlag = kReadAsRoot;
   XiResPlainRecord root;
   root.definition = entry.definition;
@@ -399,7 +405,7 @@ XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
   plain.records.push_back(std::move(root));
   const bool read = stream->ReadPlainRecords(plain) == XiResBinaryStreamImp::PlainRead::Read;
   binaryFile_->SetErrorSink(containerSink);
-  if (!read || probe.HasError())
+  if (!read || plainProbe_.HasError())
     return XiResource();
   stream->Finish();
   return XiResource(new XiResourceImp(std::move(plain), stream->GetSourceName(), errorSink_));

@@ -403,6 +403,7 @@ private:
   uint8_t contentModified_ = 0;         //!< the bitmap list must be written again
   XiResBinaryFile binaryFile_;          //!< the open container; empty for a text project
   XiResBinaryStream entryReader_;       //!< the reader of resources without origins, used again
+  XiError plainProbe_;                  //!< gathers what stops a plain read, made on first need
   std::vector<XiStringTable*> addedTables_; //!< the catalogue's tables this project added; not owned
   mutable XiString searchPath_;         //!< ProjectIncludePath as last built
   mutable std::pair<XiString, XiString> searchPathOf_; //!< include path and directory it was built from
