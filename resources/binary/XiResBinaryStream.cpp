@@ -360,7 +360,7 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
     if (kind == XiResKind::Composite)
       open = static_cast<int32_t>(records.size()) - 1;
   }
-  // The chain ended between records with composites open: ReadHeader failed then.
+  // Every composite is closed here: a chain that ends inside one fails in ReadHeader.
   records.front().end = static_cast<int32_t>(records.size());
   return failed_ ? PlainRead::Failed : PlainRead::Read;
 }

@@ -47,6 +47,7 @@ void XiResourceImp::BuildTree() {
   std::vector<XiResNode> nodes(records.size());
   const XiResPlainRecord& rootRecord = records.front();
   nodes[0] = XiResNodeImp::Create(rootRecord.definition, rootRecord.position, plain.rootFlag);
+  nodes[0]->SetErrorReference(plain.reference);
   for (size_t index = 1; index < records.size(); ++index) {
     const XiResPlainRecord& record = records[index];
     switch (record.definition->GetKind()) {
@@ -61,11 +62,8 @@ void XiResourceImp::BuildTree() {
                                                   plain.TextOf(record), record.textLength);
       break;
     }
-  }
-  for (size_t index = 0; index < records.size(); ++index) {
     nodes[index]->SetErrorReference(plain.reference);
-    if (index > 0)
-      (void)nodes[static_cast<size_t>(records[index].parent)]->AddChild(nodes[index], true); // a new node
+    (void)nodes[static_cast<size_t>(record.parent)]->AddChild(nodes[index], true); // a new node
   }
   for (const XiResNode& node : nodes)
     node->FitChildren();

@@ -7,6 +7,11 @@
 // once-only elements of source text (message 627), expands include elements
 // (1101) into the included resource's elements and checks required children.
 //
+// A resource of a binary project that holds only names, strings, longs and
+// composites is read as plain records (XiResPlainRecords) and makes no node
+// while it is walked and its values taken; its tree is made, the same as the
+// reading loop's, the first time anything else asks for it.
+//
 // Walking (XiResNodeReader is this class): Next steps from element to element
 // and enters a composite on the call after the one that delivered it; it
 // answers false at the end of each composite's list, after which the next

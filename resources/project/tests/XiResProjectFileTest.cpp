@@ -796,6 +796,54 @@ TEST_F(XiResPlainResourceTest, TreeOfRecordsChangedSavedAndReadAgainKeepsTheChan
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
+//! Every message the group holds, one a line.
+std::string Messages(const XiErrorGroup& group) {
+  std::string messages;
+  for (int32_t index = 0; index < group->EntryCount(); ++index)
+    messages += std::string(group->EntryAt(index)->GetMessage().GetText()) + "\n";
+  return messages;
+}
+
+// A plain resource damaged in its records reports as the tree-building read
+// does, once, and keeps the same elements read before the damage.
+TEST_F(XiResPlainResourceTest, DamagedPlainResourceReportsAndKeepsWhatTheTreeReadKeeps) {
+  int offset = 0;
+  {
+    const XiResProject project = Open("p", false);
+    offset = project->GetResources().At(0).offset;
+    ASSERT_GT(offset, 0);
+  }
+  const QByteArray whole = ReadFile(Path("p.krb"));
+  constexpr int kFirstRecord = 12; // after the block's header
+  constexpr int kSecondRecord = kFirstRecord + 5 + 2 + 8; // after Name 10 "Customer"
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"unknown kind of the first record", QByteArray(whole).replace(offset + kFirstRecord + 4, 1, "\x77", 1)},
+      {"unknown kind of a later record", QByteArray(whole).replace(offset + kSecondRecord + 4, 1, "\x77", 1)},
+      {"text longer than the chain", QByteArray(whole).replace(offset + kFirstRecord + 5, 2, "\xFF\x7F", 2)},
+      {"next block past the end", QByteArray(whole).replace(offset, 4, "\xF0\xFF\xFF\x7F", 4)},
+  };
+  for (const auto& row : cases) {
+    WriteFile(Path("bad.krb"), row.bytes);
+    sink->Clear();
+    const XiResProject treeProject = Open("bad", false);
+    const XiResource tree = ReadAsTree(treeProject, 0);
+    const std::string treeMessages = Messages(sink);
+    sink->Clear();
+    const XiResProject project = Open("bad", false);
+    const XiResource plain = Read(project, 0);
+    EXPECT_EQ(Messages(sink), treeMessages) << row.what;
+    EXPECT_EQ(sink->GetCode(), 101) << row.what;
+    ASSERT_EQ(plain.IsSet(), tree.IsSet()) << row.what;
+    if (tree.IsSet()) {
+      EXPECT_EQ(FullShape(plain->GetRoot()), FullShape(tree->GetRoot())) << row.what;
+    }
+    EXPECT_EQ(ReadFile(Path("bad.krb")), row.bytes) << row.what;
+  }
+}
+
 // A project file cut short or damaged in one resource opens read-only with a
 // clear report (code 101), every resource it still reads is its own as
 // written, a damaged resource spoils no other, and no byte of the file changes.
