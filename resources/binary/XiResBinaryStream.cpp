@@ -352,6 +352,32 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
       if (!ReadLittleEndian<int32_t>(record.number))
         return PlainRead::Failed;
       break;
+    case XiResKind::Keyword:
+    case XiResKind::Short:
+      record.position = counter_++;
+      if (!ReadLittleEndian<int16_t>(record.number))
+        return PlainRead::Failed;
+      break;
+    case XiResKind::Double:
+      record.position = counter_++;
+      if (!ReadDouble(record.real))
+        return PlainRead::Failed;
+      break;
+    case XiResKind::Bool: {
+      bool flag = false;
+      record.position = counter_++;
+      if (!ReadLittleEndian<uint8_t>(flag))
+        return PlainRead::Failed;
+      record.number = flag ? 1 : 0;
+      break;
+    }
+    case XiResKind::TextOnly: {
+      TextPayload dropped; // the element carries no value: its text is stepped over
+      record.position = counter_++;
+      if (!ReadTextPayload(dropped))
+        return PlainRead::Failed;
+      break;
+    }
     default: return PlainRead::NotPlain;
     }
     record.definition = PlainDefinition(header.id, kind);

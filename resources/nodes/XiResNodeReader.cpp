@@ -231,28 +231,37 @@ const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
   return value ? &value : nullptr;
 }
 
+XiString XiResourceImp::RecordText(const XiResPlainRecord& record) const {
+  // As the value made of the record would give it.
+  return record.textLength == 0
+             ? XiString()
+             : XiString(QByteArray::fromRawData(plain_.TextOf(record), static_cast<qsizetype>(record.textLength)));
+}
+
 XiString XiResourceImp::GetString() {
-  // A string record gives its text as the value made of it would.
   if (const XiResPlainRecord* record = CurrentRecord(XiResKind::String))
-    return record->textLength == 0
-               ? XiString()
-               : XiString(QByteArray::fromRawData(plain_.TextOf(*record),
-                                                  static_cast<qsizetype>(record->textLength)));
+    return RecordText(*record);
   const XiValue* value = TypedValue(XiResKind::String);
   return value ? value->AsString() : XiString();
 }
 
 XiString XiResourceImp::GetName() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Name))
+    return RecordText(*record);
   const XiValue* value = TypedValue(XiResKind::Name);
   return value ? value->AsString() : XiString();
 }
 
 int32_t XiResourceImp::GetKeyword() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Keyword))
+    return record->number;
   const XiValue* value = TypedValue(XiResKind::Keyword);
   return value ? value->AsInt() : 0;
 }
 
 int32_t XiResourceImp::GetShort() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Short))
+    return record->number;
   const XiValue* value = TypedValue(XiResKind::Short);
   return value ? value->AsInt() : 0;
 }
@@ -265,11 +274,15 @@ int32_t XiResourceImp::GetLong() {
 }
 
 double XiResourceImp::GetDouble() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Double))
+    return record->real;
   const XiValue* value = TypedValue(XiResKind::Double);
   return value ? value->AsDouble() : 0.0;
 }
 
 bool XiResourceImp::GetBool() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Bool))
+    return record->number != 0;
   const XiValue* value = TypedValue(XiResKind::Bool);
   return value ? value->AsBool() : false;
 }

@@ -13,8 +13,9 @@
 //   parent  -1   0  0    2   2   0
 //   end     6    2  5    4   5   6
 //
-// Only names, strings, longs and composites are held: a resource with any
-// other record is read as a tree from the start.
+// Names, strings, keywords, shorts, longs, doubles, bools, text-only
+// elements and composites are held: a resource with an expression, a binary
+// record or an include is read as a tree from the start.
 #pragma once
 
 #include "resources/nodes/XiResErrorReference.h"
@@ -29,7 +30,8 @@ struct XiResPlainRecord {
   int32_t position = 0;         //!< the position the stream gave it
   int32_t parent = -1;          //!< index of the enclosing composite; -1 for the root
   int32_t end = 0;              //!< index past the record and its descendants
-  int32_t number = 0;           //!< a long's value
+  int32_t number = 0;           //!< a keyword's, short's or long's value; a bool's 0 or 1
+  double real = 0;              //!< a double's value
   uint32_t textAt = 0;          //!< a name's or string's first byte in the texts
   uint32_t textLength = 0;      //!< its length, up to a zero byte as a value keeps it
 };

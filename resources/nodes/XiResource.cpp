@@ -57,6 +57,14 @@ void XiResourceImp::BuildTree() {
     case XiResKind::Long:
       nodes[index] = XiResNodeImp::CreateWithLong(record.definition, record.position, types, record.number);
       break;
+    case XiResKind::Keyword:
+    case XiResKind::Short:
+    case XiResKind::Double:
+    case XiResKind::Bool:
+    case XiResKind::TextOnly:
+      nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
+      SetScalar(nodes[index], record);
+      break;
     default:
       nodes[index] = XiResNodeImp::CreateWithText(record.definition, record.position, types,
                                                   plain.TextOf(record), record.textLength);
@@ -77,6 +85,31 @@ void XiResourceImp::BuildTree() {
   if (cursor_.open >= 0) {
     for (int32_t child = cursor_.open + 1; child < cursor_.next; child = records[static_cast<size_t>(child)].end)
       ++index_;
+  }
+}
+
+void XiResourceImp::SetScalar(const XiResNode& node, const XiResPlainRecord& record) {
+  // As the reading loop stores a read number: in place when the node's type
+  // takes it, else as a value of the number's own type.
+  switch (record.definition->GetKind()) {
+  case XiResKind::Keyword:
+  case XiResKind::Short: {
+    const auto number = static_cast<int16_t>(record.number);
+    if (!node->SetReadNumber(XiTypeCode::ShortInt, &number))
+      (void)node->SetValue(XiValue::InitFromShort(number));
+    return;
+  }
+  case XiResKind::Double:
+    if (!node->SetReadNumber(XiTypeCode::Double, &record.real))
+      (void)node->SetValue(XiValue::InitFromDouble(record.real));
+    return;
+  case XiResKind::Bool: {
+    const auto stored = static_cast<uint8_t>(record.number);
+    if (!node->SetReadNumber(XiTypeCode::Boolean, &stored))
+      (void)node->SetValue(XiValue::InitFromBool(stored));
+    return;
+  }
+  default: return; // a text-only element has no value
   }
 }
 

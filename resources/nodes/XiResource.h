@@ -7,8 +7,8 @@
 // once-only elements of source text (message 627), expands include elements
 // (1101) into the included resource's elements and checks required children.
 //
-// A resource of a binary project that holds only names, strings, longs and
-// composites is read as plain records (XiResPlainRecords) and makes no node
+// A resource of a binary project that holds no expression, binary record or
+// include is read as plain records (XiResPlainRecords) and makes no node
 // while it is walked and its values taken; its tree is made, the same as the
 // reading loop's, the first time anything else asks for it.
 //
@@ -198,6 +198,10 @@ private:
   bool StepRecords();
   //! The current record when it is of the kind, else null.
   const XiResPlainRecord* CurrentRecord(XiResKind kind) const;
+  //! A name's or string's record text, as a value holding it gives it.
+  XiString RecordText(const XiResPlainRecord& record) const;
+  //! Gives a node made of a keyword, short, double, bool or text-only record its value.
+  static void SetScalar(const XiResNode& node, const XiResPlainRecord& record);
 
   //! Where a walk of the list goes on after one composite it entered: the
   //! open composite it was delivered from and the place after it there; -1

@@ -665,18 +665,42 @@ XiResNode PlainTree() {
   return root;
 }
 
+//! Every kind of element but expressions and binary records: keywords,
+//! shorts (the least and the most), doubles, bools and text-only elements
+//! beside names, strings and longs, at the root and nested.
+XiResNode ScalarTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Order")));
+  EXPECT_TRUE(AddElement(root, 30, XiResKind::Keyword)->SetValue(XiValue::InitFromLong(3)));
+  EXPECT_TRUE(AddElement(root, 31, XiResKind::Short)->SetValue(XiValue::InitFromShort(-32768)));
+  (void)AddElement(root, 32, XiResKind::TextOnly);
+  const XiResNode frame = AddElement(root, 18, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(frame, 33, XiResKind::Double)->SetValue(XiValue::InitFromDouble(-2.75)));
+  EXPECT_TRUE(AddElement(frame, 34, XiResKind::Bool)->SetValue(XiValue::InitFromBool(1)));
+  EXPECT_TRUE(AddElement(frame, 35, XiResKind::Bool)->SetValue(XiValue::InitFromBool(0)));
+  EXPECT_TRUE(AddElement(frame, 31, XiResKind::Short)->SetValue(XiValue::InitFromShort(32767)));
+  EXPECT_TRUE(AddElement(frame, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(-9)));
+  EXPECT_TRUE(AddElement(root, 11, XiResKind::String)->SetValue(XiValue::InitFromText("last")));
+  return root;
+}
+
 void IgnoreNode(const XiResNode&) {}
 
-//! A project p.krb of the resources "Plain" (PlainTree) and "Kinds" (EveryKindTree).
+//! A project p.krb of the resources "Plain" (PlainTree), "Kinds" (EveryKindTree)
+//! and "Scalars" (ScalarTree).
 class XiResPlainResourceTest : public XiResProjectFileTest {
 protected:
   void SetUp() override {
     XiResProjectFileTest::SetUp();
     const XiResProject project = Create("p.krb");
-    for (const char* name : {"Plain", "Kinds"}) {
-      ASSERT_TRUE(project->AddResourceById(XiString(name), XiString(), kFormId, false, XiString(), XiString()));
-      ASSERT_TRUE(project->WriteResource(XiString(name), name[0] == 'P' ? PlainTree() : EveryKindTree(),
-                                         XiString(), false));
+    const struct {
+      const char* name;
+      XiResNode tree;
+    } resources[] = {{"Plain", PlainTree()}, {"Kinds", EveryKindTree()}, {"Scalars", ScalarTree()}};
+    for (const auto& resource : resources) {
+      const XiString name(resource.name);
+      ASSERT_TRUE(project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(name, resource.tree, XiString(), false));
     }
     ASSERT_TRUE(project->Save());
     ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
@@ -740,6 +764,56 @@ TEST_F(XiResPlainResourceTest, PlainResourceMakesItsTreeOnlyWhenAskedAndTheSameT
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
+//! "id=value" per element of a walk to the root's end, each value taken by
+//! its kind, "-" per end of a list; whether every value came from the records.
+std::string ScalarWalk(const XiResource& resource, bool& fromRecords) {
+  constexpr int32_t kTurns = 13; // ScalarTree's elements and its two lists' ends
+  std::string walk;
+  fromRecords = true;
+  for (int32_t turn = 0; turn < kTurns; ++turn) {
+    if (!resource->Next()) {
+      walk += "- ";
+      continue;
+    }
+    const int32_t id = resource->GetPropertyId();
+    walk += std::to_string(id);
+    switch (id) {
+    case 10: walk += "=" + std::string(resource->GetName().GetText()); break;
+    case 11: walk += "=" + std::string(resource->GetString().GetText()); break;
+    case 13: walk += "=" + std::to_string(resource->GetLong()); break;
+    case 30: walk += "=" + std::to_string(resource->GetKeyword()); break;
+    case 31: walk += "=" + std::to_string(resource->GetShort()); break;
+    case 33: walk += "=" + std::to_string(resource->GetDouble()); break;
+    case 34:
+    case 35: walk += resource->GetBool() ? "=true" : "=false"; break;
+    default: break;
+    }
+    fromRecords = fromRecords && resource->HoldsRecords();
+    walk += " ";
+  }
+  return walk;
+}
+
+// Keywords, shorts, doubles, bools and text-only elements are read as records
+// too: their walk and values are the tree's, taken without a node, and the
+// tree made of them is the tree-building read's, node for node.
+TEST_F(XiResPlainResourceTest, ScalarKindsAreReadAsRecordsWithTheTreesValues) {
+  const XiResProject project = Open("p", false);
+  const XiResource tree = ReadAsTree(project, 2);
+  ASSERT_TRUE(tree.IsSet());
+  bool fromRecords = false;
+  const std::string expected = ScalarWalk(tree, fromRecords);
+  EXPECT_EQ(expected, "10=Order 30=3 31=-32768 32 18 33=-2.750000 34=true 35=false 31=32767 13=-9 - 11=last - ");
+  const XiResource plain = Read(project, 2);
+  ASSERT_TRUE(plain.IsSet());
+  EXPECT_TRUE(plain->HoldsRecords());
+  EXPECT_EQ(ScalarWalk(plain, fromRecords), expected);
+  EXPECT_TRUE(fromRecords);
+  const XiResource again = Read(project, 2);
+  EXPECT_EQ(FullShape(again->GetRoot()), FullShape(ReadAsTree(project, 2)->GetRoot()));
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
 // Asking for the tree at any turn of a walk leaves the walk where it was:
 // the elements, the ends of lists and the report after the root's end
 // (message 621) come as in a walk of the tree from the start.
@@ -772,10 +846,11 @@ TEST_F(XiResPlainResourceTest, TreeOfRecordsChangedSavedAndReadAgainKeepsTheChan
   {
     const XiResProject project = Open("p", false);
     const XiResProject copy = Create("copy.krb");
-    for (int32_t index = 0; index < 2; ++index) {
-      const XiString name(index == 0 ? "Plain" : "Kinds");
+    int32_t index = 0;
+    for (const char* written : {"Plain", "Kinds", "Scalars"}) {
+      const XiString name(written);
       ASSERT_TRUE(copy->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
-      ASSERT_TRUE(copy->WriteResource(name, Read(project, index)->GetRoot(), XiString(), false));
+      ASSERT_TRUE(copy->WriteResource(name, Read(project, index++)->GetRoot(), XiString(), false));
     }
     ASSERT_TRUE(copy->Save());
   }
