@@ -72,8 +72,8 @@ enum FormId : int32_t {
 constexpr int32_t kControlsPerForm = 6;
 
 // A form: its name, title and size, then controls of every scalar kind, one in
-// three with an expression for its default value.
-XiResNode FormTree(int32_t index) {
+// three with an expression for its default value (when the form has any).
+XiResNode FormTree(int32_t index, bool expressions) {
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
   (void)writer.Begin(kFormName, XiResKind::Name);
   (void)writer.AddValue(XiValue::InitFromString(ResourceName(index)));
@@ -101,14 +101,18 @@ XiResNode FormTree(int32_t index) {
     (void)writer.AddValue(XiValue::InitFromDouble(0.5 * control));
     if (control % 2 == 0)
       (void)writer.Begin(kReadOnly, XiResKind::TextOnly);
-    if (control % 3 == 0)
+    if (expressions && control % 3 == 0)
       writer.WriteValueElement(kDefaultValue, XiValue::InitFromLong(index + control));
     (void)writer.End(kControl);
   }
   return writer.GetRoot();
 }
 
-enum class ProjectShape { Plain, Forms };
+enum class ProjectShape { Plain, Forms, FormsWithoutExpressions };
+
+XiResNode ResourceTree(int32_t index, ProjectShape shape) {
+  return shape == ProjectShape::Plain ? Tree(index) : FormTree(index, shape == ProjectShape::Forms);
+}
 
 // Writes the project of `count` resources into the file; false on failure.
 bool WriteProject(const std::string& path, int32_t count = kResources,
@@ -119,8 +123,7 @@ bool WriteProject(const std::string& path, int32_t count = kResources,
   for (int32_t index = 0; index < count; ++index) {
     const XiString name = ResourceName(index);
     if (!project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()) ||
-        !project->WriteResource(name, shape == ProjectShape::Forms ? FormTree(index) : Tree(index),
-                                XiString(), false))
+        !project->WriteResource(name, ResourceTree(index, shape), XiString(), false))
       return false;
   }
   return project->Save() && !sink.HasError();
@@ -132,8 +135,9 @@ const std::string& ProjectFile(int32_t count = kResources, ProjectShape shape = 
   auto found = paths.find(key);
   if (found != paths.end())
     return found->second;
-  const std::string file = FolderPath(((shape == ProjectShape::Forms ? "forms" : "bench") +
-                                       std::to_string(count) + ".krb").c_str());
+  const char* const prefixes[] = {"bench", "forms", "plainforms"};
+  const std::string file =
+      FolderPath((prefixes[static_cast<int>(shape)] + std::to_string(count) + ".krb").c_str());
   return paths[key] = WriteProject(file, count, shape) ? file : std::string();
 }
 
@@ -209,35 +213,40 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
 BENCHMARK(BM_OpenAndReadEveryResource)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 // The same over forms: every value is read as the kind its element holds.
-void BM_OpenAndReadEveryForm(benchmark::State& state) {
-  RunOverProject(state, [](const XiResProject& project) {
-    int64_t total = 0;
-    for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
-      XiString name;
-      bool table = false;
-      const XiResource resource = project->OpenResourceAt(index, name, table);
-      while (resource->Next()) {
-        switch (resource->GetPropertyId()) {
-        case kFormName:
-        case kControlName: total += resource->GetName().GetLength(); break;
-        case kFormTitle:
-        case kCaption: total += resource->GetString().GetLength(); break;
-        case kFormSize:
-        case kLeft:
-        case kTop: total += resource->GetLong(); break;
-        case kTabOrder: total += resource->GetShort(); break;
-        case kVisible: total += resource->GetBool() ? 1 : 0; break;
-        case kAlignment: total += resource->GetKeyword(); break;
-        case kWeight: total += static_cast<int64_t>(resource->GetDouble() * 2); break;
-        case kDefaultValue: total += resource->GetExpression().IsSet() ? 1 : 0; break;
-        default: ++total; break; // a control or a text-only element
-        }
+int64_t ReadEveryForm(const XiResProject& project) {
+  int64_t total = 0;
+  for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
+    XiString name;
+    bool table = false;
+    const XiResource resource = project->OpenResourceAt(index, name, table);
+    while (resource->Next()) {
+      switch (resource->GetPropertyId()) {
+      case kFormName:
+      case kControlName: total += resource->GetName().GetLength(); break;
+      case kFormTitle:
+      case kCaption: total += resource->GetString().GetLength(); break;
+      case kFormSize:
+      case kLeft:
+      case kTop: total += resource->GetLong(); break;
+      case kTabOrder: total += resource->GetShort(); break;
+      case kVisible: total += resource->GetBool() ? 1 : 0; break;
+      case kAlignment: total += resource->GetKeyword(); break;
+      case kWeight: total += static_cast<int64_t>(resource->GetDouble() * 2); break;
+      case kDefaultValue: total += resource->GetExpression().IsSet() ? 1 : 0; break;
+      default: ++total; break; // a control or a text-only element
       }
     }
-    return total;
-  }, ProjectShape::Forms);
+  }
+  return total;
 }
+
+void BM_OpenAndReadEveryForm(benchmark::State& state) { RunOverProject(state, ReadEveryForm, ProjectShape::Forms); }
 BENCHMARK(BM_OpenAndReadEveryForm)->Arg(1'000)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndReadEveryFormWithoutExpressions(benchmark::State& state) {
+  RunOverProject(state, ReadEveryForm, ProjectShape::FormsWithoutExpressions);
+}
+BENCHMARK(BM_OpenAndReadEveryFormWithoutExpressions)->Arg(1'000)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
 // Opening alone: the share of the directory in the open-and-read figure.
 void BM_OpenOnly(benchmark::State& state) {
