@@ -367,8 +367,10 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   // A resource read without origins, schema or a node hook is read as plain
   // records first: most are walked once from start to end, which needs no node.
   const bool isTable = entry.isStringTable != 0;
-  if (!keepOrigins && !isTable && schemaMode_ == 0 && entry.definition && !XiResNodeImp::GetNodeHook()) {
+  if (!keepOrigins && !isTable && schemaMode_ == 0 && entry.definition && !XiResNodeImp::GetNodeHook() &&
+      TryPlainRead()) {
     XiResource plain = ReadPlainEntry(entry);
+    plainMisses_ = plain ? 0 : plainMisses_ + 1;
     if (plain)
       return plain;
   }
@@ -382,6 +384,19 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
       EntryStream(static_cast<uint32_t>(entry.offset), errorSink_, keepOrigins, schema);
   return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
                                       kCheckRequired, kReadAsRoot));
+}
+
+bool XiResProjectImp::TryPlainRead() {
+  // A plain read given up is read again from the start as a tree. Where the
+  // resources read one after another all hold expressions (forms, mostly),
+  // that costs more than it saves: after a run of them only every so many
+  // resources is tried, until one reads as records again.
+  constexpr int32_t kMissesBeforeSparing = 8;
+  constexpr int32_t kSparedTries = 16;
+  if (plainMisses_ < kMissesBeforeSparing)
+    return true;
+  plainMisses_ = kMissesBeforeSparing + (plainMisses_ - kMissesBeforeSparing + 1) % kSparedTries;
+  return plainMisses_ == kMissesBeforeSparing; // a spared resource counts as given up
 }
 
 XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
