@@ -3,7 +3,9 @@
 // payloads as blobs from an SQLite table and against one read of the whole
 // file (the time per resource must not grow with their number), and opening
 // alone; 10,000 resource lookups by name; and writing and saving 5,000
-// resources.
+// resources. A second project of 1,000 and 5,000 resources looks like forms:
+// each a composite of controls holding names, strings, longs, shorts, bools,
+// doubles, keywords, text-only elements and a few expressions.
 #include "core/XiErrorGroup.h"
 #include "core/XiValue.h"
 #include "resources/nodes/XiResNodeWriter.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,27 +52,93 @@ XiResNode Tree(int32_t index) {
   return writer.GetRoot();
 }
 
+// The ids of a form's elements, one kind each.
+enum FormId : int32_t {
+  kFormTitle = 2,     // String
+  kFormSize = 12,     // Long
+  kFormName = 20,     // Name
+  kControl = 21,      // Composite
+  kControlName = 22,  // Name
+  kCaption = 23,      // String
+  kLeft = 24,         // Long
+  kTop = 25,          // Long
+  kTabOrder = 26,     // Short
+  kVisible = 27,      // Bool
+  kAlignment = 28,    // Keyword
+  kWeight = 29,       // Double
+  kReadOnly = 30,     // TextOnly
+  kDefaultValue = 31, // Expression
+};
+constexpr int32_t kControlsPerForm = 6;
+
+// A form: its name, title and size, then controls of every scalar kind, one in
+// three with an expression for its default value (when the form has any).
+XiResNode FormTree(int32_t index, bool expressions) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(kFormName, XiResKind::Name);
+  (void)writer.AddValue(XiValue::InitFromString(ResourceName(index)));
+  (void)writer.Begin(kFormTitle, XiResKind::String);
+  (void)writer.AddValue(XiValue::InitFromText(Title(index).c_str()));
+  (void)writer.Begin(kFormSize, XiResKind::Long);
+  (void)writer.AddValue(XiValue::InitFromLong(index));
+  for (int32_t control = 0; control < kControlsPerForm; ++control) {
+    (void)writer.Begin(kControl, XiResKind::Composite);
+    (void)writer.Begin(kControlName, XiResKind::Name);
+    (void)writer.AddValue(XiValue::InitFromText(("Field" + std::to_string(control)).c_str()));
+    (void)writer.Begin(kCaption, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromText(("Caption of field " + std::to_string(control)).c_str()));
+    (void)writer.Begin(kLeft, XiResKind::Long);
+    (void)writer.AddValue(XiValue::InitFromLong(control * 120));
+    (void)writer.Begin(kTop, XiResKind::Long);
+    (void)writer.AddValue(XiValue::InitFromLong(index % 97));
+    (void)writer.Begin(kTabOrder, XiResKind::Short);
+    (void)writer.AddValue(XiValue::InitFromShort(static_cast<int16_t>(control)));
+    (void)writer.Begin(kVisible, XiResKind::Bool);
+    (void)writer.AddValue(XiValue::InitFromBool(control % 2));
+    (void)writer.Begin(kAlignment, XiResKind::Keyword);
+    (void)writer.AddValue(XiValue::InitFromLong(control % 3));
+    (void)writer.Begin(kWeight, XiResKind::Double);
+    (void)writer.AddValue(XiValue::InitFromDouble(0.5 * control));
+    if (control % 2 == 0)
+      (void)writer.Begin(kReadOnly, XiResKind::TextOnly);
+    if (expressions && control % 3 == 0)
+      writer.WriteValueElement(kDefaultValue, XiValue::InitFromLong(index + control));
+    (void)writer.End(kControl);
+  }
+  return writer.GetRoot();
+}
+
+enum class ProjectShape { Plain, Forms, FormsWithoutExpressions };
+
+XiResNode ResourceTree(int32_t index, ProjectShape shape) {
+  return shape == ProjectShape::Plain ? Tree(index) : FormTree(index, shape == ProjectShape::Forms);
+}
+
 // Writes the project of `count` resources into the file; false on failure.
-bool WriteProject(const std::string& path, int32_t count = kResources) {
+bool WriteProject(const std::string& path, int32_t count = kResources,
+                  ProjectShape shape = ProjectShape::Plain) {
   const XiError sink(new XiErrorGroupImp(0));
   const XiResProject project(new XiResProjectImp(XiString(path.c_str()), sink, XiString(),
                                                  XiString(), XiString(), XiString("1.0"), 1));
   for (int32_t index = 0; index < count; ++index) {
     const XiString name = ResourceName(index);
     if (!project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()) ||
-        !project->WriteResource(name, Tree(index), XiString(), false))
+        !project->WriteResource(name, ResourceTree(index, shape), XiString(), false))
       return false;
   }
   return project->Save() && !sink.HasError();
 }
 
-const std::string& ProjectFile(int32_t count = kResources) {
-  static std::map<int32_t, std::string> paths;
-  auto found = paths.find(count);
+const std::string& ProjectFile(int32_t count = kResources, ProjectShape shape = ProjectShape::Plain) {
+  static std::map<std::pair<int32_t, ProjectShape>, std::string> paths;
+  const auto key = std::make_pair(count, shape);
+  auto found = paths.find(key);
   if (found != paths.end())
     return found->second;
-  const std::string file = FolderPath(("bench" + std::to_string(count) + ".krb").c_str());
-  return paths[count] = WriteProject(file, count) ? file : std::string();
+  const char* const prefixes[] = {"bench", "forms", "plainforms"};
+  const std::string file =
+      FolderPath((prefixes[static_cast<int>(shape)] + std::to_string(count) + ".krb").c_str());
+  return paths[key] = WriteProject(file, count, shape) ? file : std::string();
 }
 
 // The same payloads as rows (name, title blob, size) of an SQLite table.
@@ -99,23 +168,25 @@ const std::string& SqliteFile() {
   return path;
 }
 
-XiResProject OpenProject(const XiError& sink, int32_t count = kResources) {
-  return XiResProject(new XiResProjectImp(XiString(ProjectFile(count).c_str()), sink, XiString(),
+XiResProject OpenProject(const XiError& sink, int32_t count = kResources,
+                         ProjectShape shape = ProjectShape::Plain) {
+  return XiResProject(new XiResProjectImp(XiString(ProjectFile(count, shape).c_str()), sink, XiString(),
                                           XiString("1.0"), XiResVariableContext(), false, false,
                                           false));
 }
 
 // Opens the project of state.range(0) resources at every pass and hands it to use, which gives
 // what it read; a failure the sink reports ends the run.
-template <typename Use> void RunOverProject(benchmark::State& state, Use use) {
+template <typename Use>
+void RunOverProject(benchmark::State& state, Use use, ProjectShape shape = ProjectShape::Plain) {
   const auto count = static_cast<int32_t>(state.range(0));
-  if (ProjectFile(count).empty()) {
+  if (ProjectFile(count, shape).empty()) {
     state.SkipWithError("project not written");
     return;
   }
   for (auto _ : state) {
     const XiError sink(new XiErrorGroupImp(0));
-    const XiResProject project = OpenProject(sink, count);
+    const XiResProject project = OpenProject(sink, count, shape);
     const int64_t total = use(project);
     if (sink.HasError()) {
       state.SkipWithError(sink->GetMessage().GetText());
@@ -140,6 +211,42 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_OpenAndReadEveryResource)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// The same over forms: every value is read as the kind its element holds.
+int64_t ReadEveryForm(const XiResProject& project) {
+  int64_t total = 0;
+  for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
+    XiString name;
+    bool table = false;
+    const XiResource resource = project->OpenResourceAt(index, name, table);
+    while (resource->Next()) {
+      switch (resource->GetPropertyId()) {
+      case kFormName:
+      case kControlName: total += resource->GetName().GetLength(); break;
+      case kFormTitle:
+      case kCaption: total += resource->GetString().GetLength(); break;
+      case kFormSize:
+      case kLeft:
+      case kTop: total += resource->GetLong(); break;
+      case kTabOrder: total += resource->GetShort(); break;
+      case kVisible: total += resource->GetBool() ? 1 : 0; break;
+      case kAlignment: total += resource->GetKeyword(); break;
+      case kWeight: total += static_cast<int64_t>(resource->GetDouble() * 2); break;
+      case kDefaultValue: total += resource->GetExpression().IsSet() ? 1 : 0; break;
+      default: ++total; break; // a control or a text-only element
+      }
+    }
+  }
+  return total;
+}
+
+void BM_OpenAndReadEveryForm(benchmark::State& state) { RunOverProject(state, ReadEveryForm, ProjectShape::Forms); }
+BENCHMARK(BM_OpenAndReadEveryForm)->Arg(1'000)->Arg(5'000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndReadEveryFormWithoutExpressions(benchmark::State& state) {
+  RunOverProject(state, ReadEveryForm, ProjectShape::FormsWithoutExpressions);
+}
+BENCHMARK(BM_OpenAndReadEveryFormWithoutExpressions)->Arg(1'000)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
 // Opening alone: the share of the directory in the open-and-read figure.
 void BM_OpenOnly(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "core/XiValueType.h"
 #include "resources/binary/XiResBinaryRecord.h"
 #include "resources/binary/XiResRecordReader.h"
+#include "resources/nodes/XiResource.h"
 
 #include <QByteArray>
 
@@ -296,6 +297,98 @@ bool XiResBinaryStreamImp::ReadChildren(const XiResNode& node, const XiResVariab
     if (child->GetKind() == XiResKind::Composite && !ReadChildren(child, context, schema))
       return false;
   }
+}
+
+// ------------------------------------------------------------- plain records
+
+XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlainRecords& plain) {
+  std::vector<XiResPlainRecord>& records = plain.records;
+  plain.reference = SharedReference();
+  // The root is the open composite until its end record or the chain's end.
+  int32_t open = 0;
+  while (chain_ && !failed_) {
+    Header header;
+    const Step step = ReadHeader(header);
+    if (step == Step::End)
+      break;
+    if (step != Step::Read)
+      return PlainRead::Failed;
+    if (header.id == kResEndRecordId) {
+      LeaveLevel();
+      if (open == 0)
+        break; // a top-level end record ends the resource, as it ends the reading loop
+      records[static_cast<size_t>(open)].end = static_cast<int32_t>(records.size());
+      open = records[static_cast<size_t>(open)].parent;
+      continue;
+    }
+    if (!IsKnownKind(header.kind)) {
+      (void)Fail(); // as ReadRecord: without its kind the payload's length is unknown
+      return PlainRead::Failed;
+    }
+    const auto kind = static_cast<XiResKind>(header.kind);
+    if (static_cast<int32_t>(header.id) == XiResourceImp::kIncludeId)
+      return PlainRead::NotPlain;
+    XiResPlainRecord record;
+    record.parent = open;
+    switch (kind) {
+    case XiResKind::Composite:
+      if (!EnterLevel())
+        return PlainRead::Failed;
+      record.position = counter_++;
+      break;
+    case XiResKind::Name:
+    case XiResKind::String: {
+      TextPayload payload;
+      record.position = counter_++;
+      if (!ReadTextPayload(payload))
+        return PlainRead::Failed;
+      record.textAt = static_cast<uint32_t>(plain.texts.size());
+      record.textLength = static_cast<uint32_t>(payload.length);
+      plain.texts.append(payload.text, payload.length);
+      break;
+    }
+    case XiResKind::Long:
+      record.position = counter_++;
+      if (!ReadLittleEndian<int32_t>(record.number))
+        return PlainRead::Failed;
+      break;
+    case XiResKind::Keyword:
+    case XiResKind::Short:
+      record.position = counter_++;
+      if (!ReadLittleEndian<int16_t>(record.number))
+        return PlainRead::Failed;
+      break;
+    case XiResKind::Double:
+      record.position = counter_++;
+      if (!ReadDouble(record.real))
+        return PlainRead::Failed;
+      break;
+    case XiResKind::Bool: {
+      bool flag = false;
+      record.position = counter_++;
+      if (!ReadLittleEndian<uint8_t>(flag))
+        return PlainRead::Failed;
+      record.number = flag ? 1 : 0;
+      break;
+    }
+    case XiResKind::TextOnly: {
+      TextPayload dropped; // the element carries no value: its text is stepped over
+      record.position = counter_++;
+      if (!ReadTextPayload(dropped))
+        return PlainRead::Failed;
+      break;
+    }
+    default: return PlainRead::NotPlain;
+    }
+    record.definition = PlainDefinition(header.id, kind);
+    record.end = static_cast<int32_t>(records.size()) + 1; // a composite's grows at its end record
+    records.push_back(std::move(record));
+    if (kind == XiResKind::Composite)
+      open = static_cast<int32_t>(records.size()) - 1;
+  }
+  // Every composite is closed here: a chain that ends inside one fails in ReadHeader.
+  records.front().end = static_cast<int32_t>(records.size());
+  return failed_ ? PlainRead::Failed : PlainRead::Read;
 }
 
 // --------------------------------------------------------------- expressions

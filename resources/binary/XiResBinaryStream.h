@@ -31,6 +31,7 @@
 #include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResOrigin.h"
+#include "resources/nodes/XiResPlainRecords.h"
 #include "resources/nodes/XiResStream.h"
 
 #include <array>
@@ -90,6 +91,17 @@ public:
   int32_t GetCounter() const { return counter_; }
   //! True once bad input was met.
   bool HasFailed() const { return failed_; }
+
+  //! What ReadPlainRecords met.
+  enum class PlainRead {
+    Read,     //!< every record up to the resource's end is in the list
+    NotPlain, //!< a record the list does not hold (another kind, an include)
+    Failed,   //!< bad input or a failed read, reported to the stream's sink
+  };
+  //! Reads the resource's records without schema, as ReadNode would, into
+  //! the list after its root record (which the caller puts first). Nothing is
+  //! kept of a resource that is not plain: it is to be read again as a tree.
+  PlainRead ReadPlainRecords(XiResPlainRecords& plain);
 
 private:
   //! How reading one record went.

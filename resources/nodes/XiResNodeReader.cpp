@@ -97,16 +97,65 @@ bool XiResourceImp::Step(bool byNumber) {
   }
 }
 
-bool XiResourceImp::Next() { return Step(false); }
+bool XiResourceImp::StepRecords() {
+  const std::vector<XiResPlainRecord>& records = plain_.records;
+  const auto at = [&records](int32_t index) -> const XiResPlainRecord& {
+    return records[static_cast<size_t>(index)];
+  };
+  // Step over the records, turn by turn as over the tree.
+  for (;;) {
+    if (cursor_.current >= 0 && at(cursor_.current).definition->GetKind() == XiResKind::Composite) {
+      if (skipNext_) {
+        skipNext_ = 0;
+      } else {
+        cursor_.open = cursor_.current;
+        cursor_.next = cursor_.current + 1;
+      }
+    }
+    if (cursor_.open < 0) {
+      EnsureTree(); // the walk has left the root: the tree form reports it
+      return Step(false);
+    }
+    const XiResPlainRecord& open = at(cursor_.open);
+    if (cursor_.next >= open.end) {
+      const int32_t finished = cursor_.open;
+      cursor_.last = finished;
+      cursor_.open = open.parent;
+      cursor_.next = open.end;
+      cursor_.current = -1;
+      return false;
+    }
+    const int32_t child = cursor_.next;
+    cursor_.next = at(child).end;
+    cursor_.current = child;
+    cursor_.last = child;
+    deliveredByNumber_ = 0;
+    const int32_t propertyId = at(child).definition->GetId();
+    if (propertyId == kHintListId) {
+      cursor_.current = -1;
+      continue;
+    }
+    if (propertyId == kTransparentId)
+      continue;
+    return true;
+  }
+}
 
-bool XiResourceImp::NextByPosition() { return Step(true); }
+bool XiResourceImp::Next() { return holdsRecords_ ? StepRecords() : Step(false); }
+
+bool XiResourceImp::NextByPosition() {
+  EnsureTree();
+  return Step(true);
+}
 
 void XiResourceImp::StepOver() {
+  EnsureTree();
   if (IsCompositeNode(current_))
     skipNext_ = 1;
 }
 
 void XiResourceImp::SkipRest() {
+  EnsureTree();
   current_.Clear();
   index_ = open_ ? open_->ChildCount() : 0;
 }
@@ -114,24 +163,40 @@ void XiResourceImp::SkipRest() {
 // The current element ---------------------------------------------------------------
 
 int32_t XiResourceImp::GetPropertyId() const {
+  if (holdsRecords_)
+    return cursor_.current >= 0 ? plain_.records[static_cast<size_t>(cursor_.current)].definition->GetId() : 0;
   return current_ ? current_->GetDefinition()->GetId() : 0;
 }
 
 XiString XiResourceImp::GetPropertyName() const {
+  EnsureTree();
   return current_ ? PropertyNameOf(current_->GetDefinition()) : XiString();
 }
 
 XiString XiResourceImp::GetPropertyLabel() const { return GetPropertyName(); }
 
-bool XiResourceImp::IsComposite() const { return IsCompositeNode(current_); }
+bool XiResourceImp::IsComposite() const {
+  if (holdsRecords_)
+    return CurrentRecord(XiResKind::Composite) != nullptr;
+  return IsCompositeNode(current_);
+}
+
+const XiResPlainRecord* XiResourceImp::CurrentRecord(XiResKind kind) const {
+  if (!holdsRecords_ || cursor_.current < 0)
+    return nullptr;
+  const XiResPlainRecord& record = plain_.records[static_cast<size_t>(cursor_.current)];
+  return record.definition->GetKind() == kind ? &record : nullptr;
+}
 
 XiString XiResourceImp::ReportedLabel() const {
+  EnsureTree();
   if (current_)
     return GetPropertyLabel();
   return last_ ? PropertyNameOf(last_->GetDefinition()) : XiString();
 }
 
 bool XiResourceImp::ExpectComposite() {
+  EnsureTree();
   if (IsCompositeNode(current_))
     return true;
   XiString message;
@@ -141,6 +206,7 @@ bool XiResourceImp::ExpectComposite() {
 }
 
 bool XiResourceImp::ExpectValue() {
+  EnsureTree();
   if (current_ && !IsCompositeNode(current_))
     return true;
   XiString message;
@@ -150,6 +216,7 @@ bool XiResourceImp::ExpectValue() {
 }
 
 const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
+  EnsureTree();
   // An element of the kind asked for is a value's and passes every check:
   // only the others are checked, and reported.
   if (!current_ || current_->GetKind() != kind) {
@@ -164,42 +231,64 @@ const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
   return value ? &value : nullptr;
 }
 
+XiString XiResourceImp::RecordText(const XiResPlainRecord& record) const {
+  // As the value made of the record would give it.
+  return record.textLength == 0
+             ? XiString()
+             : XiString(QByteArray::fromRawData(plain_.TextOf(record), static_cast<qsizetype>(record.textLength)));
+}
+
 XiString XiResourceImp::GetString() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::String))
+    return RecordText(*record);
   const XiValue* value = TypedValue(XiResKind::String);
   return value ? value->AsString() : XiString();
 }
 
 XiString XiResourceImp::GetName() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Name))
+    return RecordText(*record);
   const XiValue* value = TypedValue(XiResKind::Name);
   return value ? value->AsString() : XiString();
 }
 
 int32_t XiResourceImp::GetKeyword() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Keyword))
+    return record->number;
   const XiValue* value = TypedValue(XiResKind::Keyword);
   return value ? value->AsInt() : 0;
 }
 
 int32_t XiResourceImp::GetShort() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Short))
+    return record->number;
   const XiValue* value = TypedValue(XiResKind::Short);
   return value ? value->AsInt() : 0;
 }
 
 int32_t XiResourceImp::GetLong() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Long))
+    return record->number;
   const XiValue* value = TypedValue(XiResKind::Long);
   return value ? value->AsLong() : 0;
 }
 
 double XiResourceImp::GetDouble() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Double))
+    return record->real;
   const XiValue* value = TypedValue(XiResKind::Double);
   return value ? value->AsDouble() : 0.0;
 }
 
 bool XiResourceImp::GetBool() {
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Bool))
+    return record->number != 0;
   const XiValue* value = TypedValue(XiResKind::Bool);
   return value ? value->AsBool() : false;
 }
 
 XiBlob XiResourceImp::GetBinary() {
+  EnsureTree();
   if (!ExpectValue())
     return XiBlob();
   if (current_->GetKind() != XiResKind::Binary) {
@@ -212,6 +301,7 @@ XiBlob XiResourceImp::GetBinary() {
 }
 
 XiExpr XiResourceImp::GetExpression() {
+  EnsureTree();
   if (!ExpectValue())
     return XiExpr();
   XiExpr expression;
@@ -244,10 +334,12 @@ XiExpr XiResourceImp::GetExpression() {
 }
 
 XiResOffset XiResourceImp::GetCurrentOrigin() const {
+  EnsureTree();
   return current_ ? current_->GetOrigin() : XiResOffset();
 }
 
 XiString XiResourceImp::TakeLeadingString(int32_t propertyId) {
+  EnsureTree();
   if (!root_ || root_->ChildCount() == 0)
     return XiString();
   const XiResNode first = root_->ChildAt(0);
@@ -258,6 +350,7 @@ XiString XiResourceImp::TakeLeadingString(int32_t propertyId) {
 }
 
 int32_t XiResourceImp::TakeLeadingLong(int32_t propertyId) {
+  EnsureTree();
   if (!root_ || root_->ChildCount() == 0)
     return 0;
   const XiResNode first = root_->ChildAt(0);
@@ -270,6 +363,7 @@ int32_t XiResourceImp::TakeLeadingLong(int32_t propertyId) {
 // Reporting -------------------------------------------------------------------------
 
 bool XiResourceImp::ReportError(const XiString& text) {
+  EnsureTree();
   XiString message = text;
   if (last_ && last_->GetErrorReference())
     message = last_->GetErrorReference()->Describe(text);
@@ -279,6 +373,7 @@ bool XiResourceImp::ReportError(const XiString& text) {
 }
 
 bool XiResourceImp::ReportInvalidValue() {
+  EnsureTree();
   const XiString value = current_ ? current_->GetQuotedValueText() : XiString();
   XiString message;
   ::GetString(message, kInvalidValueMessage, value.GetText(), GetPropertyLabel().GetText());
@@ -286,6 +381,7 @@ bool XiResourceImp::ReportInvalidValue() {
 }
 
 bool XiResourceImp::ReportUnexpectedProperty() {
+  EnsureTree();
   const XiString openName = open_ ? PropertyNameOf(open_->GetDefinition()) : XiString();
   XiString message;
   ::GetString(message, kUnexpectedPropertyMessage, GetPropertyLabel().GetText(),
@@ -296,10 +392,12 @@ bool XiResourceImp::ReportUnexpectedProperty() {
 }
 
 XiResErrorReference XiResourceImp::GetOrigin() const {
+  EnsureTree();
   return last_ ? last_->GetErrorReference() : XiResErrorReference();
 }
 
 XiError XiResourceImp::MakeError() const {
+  EnsureTree();
   const XiResErrorReference reference = GetOrigin();
   if (!reference)
     return errorSink_;

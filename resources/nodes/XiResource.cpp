@@ -34,6 +34,85 @@ XiResourceImp::XiResourceImp(const XiResStream& stream, const XiResBaseProperty&
   ResetCursor();
 }
 
+XiResourceImp::XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink)
+    : errorSink_(sink), name_(name), plain_(std::move(plain)), holdsRecords_(true) {}
+
+void XiResourceImp::BuildTree() {
+  const XiResPlainRecords plain = std::move(plain_);
+  holdsRecords_ = false;
+  const std::vector<XiResPlainRecord>& records = plain.records;
+  // As the reading loop makes them: each node with its definition, position,
+  // value and the shared reference, added to its parent in stream order.
+  XiResNodeTypes types;
+  std::vector<XiResNode> nodes(records.size());
+  const XiResPlainRecord& rootRecord = records.front();
+  nodes[0] = XiResNodeImp::Create(rootRecord.definition, rootRecord.position, plain.rootFlag);
+  nodes[0]->SetErrorReference(plain.reference);
+  for (size_t index = 1; index < records.size(); ++index) {
+    const XiResPlainRecord& record = records[index];
+    switch (record.definition->GetKind()) {
+    case XiResKind::Composite:
+      nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
+      break;
+    case XiResKind::Long:
+      nodes[index] = XiResNodeImp::CreateWithLong(record.definition, record.position, types, record.number);
+      break;
+    case XiResKind::Keyword:
+    case XiResKind::Short:
+    case XiResKind::Double:
+    case XiResKind::Bool:
+    case XiResKind::TextOnly:
+      nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
+      SetScalar(nodes[index], record);
+      break;
+    default:
+      nodes[index] = XiResNodeImp::CreateWithText(record.definition, record.position, types,
+                                                  plain.TextOf(record), record.textLength);
+      break;
+    }
+    nodes[index]->SetErrorReference(plain.reference);
+    (void)nodes[static_cast<size_t>(record.parent)]->AddChild(nodes[index], true); // a new node
+  }
+  for (const XiResNode& node : nodes)
+    node->FitChildren();
+  root_ = nodes[0];
+  // The reader stands where the walk over the records stood; the composites
+  // entered are found again from their parents when the walk leaves them.
+  open_ = cursor_.open >= 0 ? nodes[static_cast<size_t>(cursor_.open)] : XiResNode();
+  current_ = cursor_.current >= 0 ? nodes[static_cast<size_t>(cursor_.current)] : XiResNode();
+  last_ = nodes[static_cast<size_t>(cursor_.last)];
+  index_ = 0;
+  if (cursor_.open >= 0) {
+    for (int32_t child = cursor_.open + 1; child < cursor_.next; child = records[static_cast<size_t>(child)].end)
+      ++index_;
+  }
+}
+
+void XiResourceImp::SetScalar(const XiResNode& node, const XiResPlainRecord& record) {
+  // As the reading loop stores a read number: in place when the node's type
+  // takes it, else as a value of the number's own type.
+  switch (record.definition->GetKind()) {
+  case XiResKind::Keyword:
+  case XiResKind::Short: {
+    const auto number = static_cast<int16_t>(record.number);
+    if (!node->SetReadNumber(XiTypeCode::ShortInt, &number))
+      (void)node->SetValue(XiValue::InitFromShort(number));
+    return;
+  }
+  case XiResKind::Double:
+    if (!node->SetReadNumber(XiTypeCode::Double, &record.real))
+      (void)node->SetValue(XiValue::InitFromDouble(record.real));
+    return;
+  case XiResKind::Bool: {
+    const auto stored = static_cast<uint8_t>(record.number);
+    if (!node->SetReadNumber(XiTypeCode::Boolean, &stored))
+      (void)node->SetValue(XiValue::InitFromBool(stored));
+    return;
+  }
+  default: return; // a text-only element has no value
+  }
+}
+
 void XiResourceImp::ResetCursor() {
   open_ = root_;
   current_ = root_;

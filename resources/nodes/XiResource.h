@@ -7,6 +7,11 @@
 // once-only elements of source text (message 627), expands include elements
 // (1101) into the included resource's elements and checks required children.
 //
+// A resource of a binary project that holds no expression, binary record or
+// include is read as plain records (XiResPlainRecords) and makes no node
+// while it is walked and its values taken; its tree is made, the same as the
+// reading loop's, the first time anything else asks for it.
+//
 // Walking (XiResNodeReader is this class): Next steps from element to element
 // and enters a composite on the call after the one that delivered it; it
 // answers false at the end of each composite's list, after which the next
@@ -33,6 +38,7 @@
 #include "core/XiString.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResPlainRecords.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
@@ -62,6 +68,12 @@ public:
   XiResourceImp(const XiResStream& stream, const XiResBaseProperty& rootDefinition,
                 const XiResVariableContext& scope, const XiError& sink, XiResReadOwner* owner,
                 bool check, bool isRoot);
+  //! A resource over records read without their nodes (the root record
+  //! first): the walk and the accessors of names, strings and longs read the
+  //! records; the tree is made the first time anything else is asked for,
+  //! the reader standing where the walk stands. The same tree as the reading
+  //! constructor makes of the stream.
+  XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink);
   ~XiResourceImp() override = default;
   XiResourceImp(const XiResourceImp&) = delete;
   XiResourceImp& operator=(const XiResourceImp&) = delete;
@@ -132,12 +144,26 @@ public:
   //! the resource's sink when that place is not known.
   XiError MakeError() const;
 
-  const XiResNode& GetRoot() const { return root_; }
+  const XiResNode& GetRoot() const {
+    EnsureTree();
+    return root_;
+  }
   const XiError& GetErrorSink() const { return errorSink_; }
   const XiString& GetSourceName() const { return name_; }
-  const XiResNode& GetOpen() const { return open_; }
-  const XiResNode& GetCurrent() const { return current_; }
-  const XiResNode& GetLast() const { return last_; }
+  const XiResNode& GetOpen() const {
+    EnsureTree();
+    return open_;
+  }
+  const XiResNode& GetCurrent() const {
+    EnsureTree();
+    return current_;
+  }
+  const XiResNode& GetLast() const {
+    EnsureTree();
+    return last_;
+  }
+  //! Whether the tree is still to be made of the records.
+  bool HoldsRecords() const { return holdsRecords_; }
 
   //! "number <id>" for an unnamed definition, else its name.
   static XiString PropertyNameOf(const XiResBaseProperty& definition);
@@ -162,6 +188,20 @@ private:
   void Include(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent,
                XiResReadOwner& owner);
   void ResetCursor();
+  //! Makes the tree of the records, if it is not there yet.
+  void EnsureTree() const {
+    if (holdsRecords_)
+      const_cast<XiResourceImp*>(this)->BuildTree(); // the resource is the same, only made
+  }
+  void BuildTree();
+  //! Next over the records.
+  bool StepRecords();
+  //! The current record when it is of the kind, else null.
+  const XiResPlainRecord* CurrentRecord(XiResKind kind) const;
+  //! A name's or string's record text, as a value holding it gives it.
+  XiString RecordText(const XiResPlainRecord& record) const;
+  //! Gives a node made of a keyword, short, double, bool or text-only record its value.
+  static void SetScalar(const XiResNode& node, const XiResPlainRecord& record);
 
   //! Where a walk of the list goes on after one composite it entered: the
   //! open composite it was delivered from and the place after it there; -1
@@ -209,6 +249,18 @@ private:
     int32_t count_ = 0;
   };
   EnteredStack entered_; //!< one per composite entered and not yet left
+  //! The records of a resource whose tree is not made yet; empty once it is.
+  XiResPlainRecords plain_;
+  bool holdsRecords_ = false; //!< the tree is still to be made of plain_
+  //! The walk over the records, as open_, index_, current_ and last_ walk the
+  //! tree: indexes of records (-1 for none), next that of the next sibling.
+  struct RecordCursor {
+    int32_t open = 0;
+    int32_t next = 1;
+    int32_t current = 0;
+    int32_t last = 0;
+  };
+  RecordCursor cursor_;
 };
 
 using XiResource = XiHandle<XiResourceImp>;

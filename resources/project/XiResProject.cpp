@@ -364,12 +364,75 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   if (entry.offset == -1)
     return XiResource();
   const NodeHookScope hook(nodeHook_);
+  // A resource read without origins, schema or a node hook is read as plain
+  // records first: most are walked once from start to end, which needs no node.
+  const bool isTable = entry.isStringTable != 0;
+  if (!keepOrigins && !isTable && schemaMode_ == 0 && entry.definition && !XiResNodeImp::GetNodeHook() &&
+      TryPlainRead()) {
+    XiResource plain = ReadPlainEntry(entry);
+    plainMisses_ = plain ? 0 : plainMisses_ + 1;
+    if (plain)
+      return plain;
+  }
+  // A string table's entry holds only a placeholder definition: its records
+  // are matched to the string-table schema, so that the table keeps its
+  // element names (and can be written in the text form) in any schema mode.
+  const XiResBaseProperty definition =
+      isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
+  const bool schema = isTable || schemaMode_ != 0;
+  const XiResBinaryStream stream =
+      EntryStream(static_cast<uint32_t>(entry.offset), errorSink_, keepOrigins, schema);
+  return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
+                                      kCheckRequired, kReadAsRoot));
+}
+
+bool XiResProjectImp::TryPlainRead() {
+  // A plain read given up is read again from the start as a tree. Where the
+  // resources read one after another all hold expressions (forms, mostly),
+  // that costs more than it saves: after a run of them only every so many
+  // resources is tried, until one reads as records again.
+  constexpr int32_t kMissesBeforeSparing = 8;
+  constexpr int32_t kSparedTries = 16;
+  if (plainMisses_ < kMissesBeforeSparing)
+    return true;
+  plainMisses_ = kMissesBeforeSparing + (plainMisses_ - kMissesBeforeSparing + 1) % kSparedTries;
+  return plainMisses_ == kMissesBeforeSparing; // a spared resource counts as given up
+}
+
+XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
+  // What stops the records is reported by the tree form, which reads again
+  // from the start and keeps what comes before the damage.
+  if (!plainProbe_)
+    plainProbe_ = XiError(new XiErrorGroupImp(0));
+  plainProbe_->Clear();
+  const XiError containerSink = binaryFile_->GetErrorSink();
+  binaryFile_->SetErrorSink(plainProbe_);
+  const XiResBinaryStream stream =
+      EntryStream(static_cast<uint32_t>(entry.offset), plainProbe_, false, false);
+  // Room for a small resource's records at once.
+  constexpr size_t kFewRecords = 8;
+  XiResPlainRecords plain;
+  plain.records.reserve(kFewRecords);
+  plain.rootFlag = kReadAsRoot;
+  XiResPlainRecord root;
+  root.definition = entry.definition;
+  root.position = entry.definition->GetPosition();
+  plain.records.push_back(std::move(root));
+  const bool read = stream->ReadPlainRecords(plain) == XiResBinaryStreamImp::PlainRead::Read;
+  binaryFile_->SetErrorSink(containerSink);
+  if (!read || plainProbe_.HasError())
+    return XiResource();
+  stream->Finish();
+  return XiResource(new XiResourceImp(std::move(plain), stream->GetSourceName(), errorSink_));
+}
+
+XiResBinaryStream XiResProjectImp::EntryStream(uint32_t offset, const XiError& sink, bool keepOrigins,
+                                               bool schema) {
   // One reader serves resource after resource, unless nodes keep it for their
   // origins or a resource being read still reads through it (an include);
   // its chain reader too, when nothing else holds that.
   const bool reuse = !keepOrigins && entryReader_ && entryReader_->ReferenceCount() == 1 &&
                      entryReader_->GetData().Get() == binaryFile_.Get();
-  const auto offset = static_cast<uint32_t>(entry.offset);
   XiResBinaryBlock chain;
   if (reuse && entryReader_->GetChain() && entryReader_->GetChain()->ReferenceCount() == 1) {
     chain = entryReader_->GetChain();
@@ -378,24 +441,14 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   } else {
     chain = binaryFile_->OpenChain(offset);
   }
-  // A string table's entry holds only a placeholder definition: its records
-  // are matched to the string-table schema, so that the table keeps its
-  // element names (and can be written in the text form) in any schema mode.
-  const bool isTable = entry.isStringTable != 0;
-  const XiResBaseProperty definition =
-      isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
-  const bool schema = isTable || schemaMode_ != 0;
-  XiResBinaryStream stream;
   if (reuse) {
-    entryReader_->Restart(chain, errorSink_, false, schema);
-    stream = entryReader_;
-  } else {
-    stream = XiResBinaryStream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, keepOrigins, schema));
-    if (!keepOrigins)
-      entryReader_ = stream;
+    entryReader_->Restart(chain, sink, false, schema);
+    return entryReader_;
   }
-  return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
-                                      kCheckRequired, kReadAsRoot));
+  XiResBinaryStream stream(new XiResBinaryStreamImp(binaryFile_, chain, sink, keepOrigins, schema));
+  if (!keepOrigins)
+    entryReader_ = stream;
+  return stream;
 }
 
 // ---------------------------------------------------------------- scope definitions

@@ -629,6 +629,296 @@ TEST_F(XiResProjectFileTest, EveryResourceReadsBackAsWritten) {
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
+//! Every element of the tree with what a reader and a writer see of it:
+//! id, kind, position, number, value and the place messages name.
+std::string FullShape(const XiResNode& node) {
+  std::string shape = std::to_string(node->GetDefinition()->GetId()) + ":" +
+                      std::to_string(static_cast<int32_t>(node->GetKind())) + "@" +
+                      std::to_string(node->GetPosition()) + "#" + std::to_string(node->GetNumber());
+  if (node->GetValue())
+    shape += "=" + std::string(node->GetValue().AsString().GetText());
+  if (node->GetErrorReference())
+    shape += " in " + std::string(node->GetErrorReference()->Describe(XiString("m")).GetText());
+  if (node->GetKind() != XiResKind::Composite)
+    return shape;
+  shape += " {";
+  for (int32_t index = 0; index < node->ChildCount(); ++index)
+    shape += " " + FullShape(node->ChildAt(index));
+  return shape + " }";
+}
+
+//! Names, strings, longs and composites only, nested, with the elements the
+//! walk steps over (1848) and never gives (1849), an empty composite and an
+//! empty text.
+XiResNode PlainTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Customer")));
+  const XiResNode frame = AddElement(root, 18, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(frame, 19, XiResKind::Long)->SetValue(XiValue::InitFromLong(-4)));
+  const XiResNode transparent = AddElement(frame, XiResourceImp::kTransparentId, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(transparent, 11, XiResKind::String)->SetValue(XiValue::InitFromText("inside")));
+  (void)AddElement(transparent, 20, XiResKind::Composite);
+  const XiResNode hints = AddElement(frame, XiResourceImp::kHintListId, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(hints, 12, XiResKind::Long)->SetValue(XiValue::InitFromLong(9)));
+  EXPECT_TRUE(AddElement(frame, 11, XiResKind::String)->SetValue(XiValue::InitFromText("")));
+  EXPECT_TRUE(AddElement(root, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(2147483647)));
+  return root;
+}
+
+//! Every kind of element but expressions and binary records: keywords,
+//! shorts (the least and the most), doubles, bools and text-only elements
+//! beside names, strings and longs, at the root and nested.
+XiResNode ScalarTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Order")));
+  EXPECT_TRUE(AddElement(root, 30, XiResKind::Keyword)->SetValue(XiValue::InitFromLong(3)));
+  EXPECT_TRUE(AddElement(root, 31, XiResKind::Short)->SetValue(XiValue::InitFromShort(-32768)));
+  (void)AddElement(root, 32, XiResKind::TextOnly);
+  const XiResNode frame = AddElement(root, 18, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(frame, 33, XiResKind::Double)->SetValue(XiValue::InitFromDouble(-2.75)));
+  EXPECT_TRUE(AddElement(frame, 34, XiResKind::Bool)->SetValue(XiValue::InitFromBool(1)));
+  EXPECT_TRUE(AddElement(frame, 35, XiResKind::Bool)->SetValue(XiValue::InitFromBool(0)));
+  EXPECT_TRUE(AddElement(frame, 31, XiResKind::Short)->SetValue(XiValue::InitFromShort(32767)));
+  EXPECT_TRUE(AddElement(frame, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(-9)));
+  EXPECT_TRUE(AddElement(root, 11, XiResKind::String)->SetValue(XiValue::InitFromText("last")));
+  return root;
+}
+
+void IgnoreNode(const XiResNode&) {}
+
+//! A project p.krb of the resources "Plain" (PlainTree), "Kinds" (EveryKindTree)
+//! and "Scalars" (ScalarTree).
+class XiResPlainResourceTest : public XiResProjectFileTest {
+protected:
+  void SetUp() override {
+    XiResProjectFileTest::SetUp();
+    const XiResProject project = Create("p.krb");
+    const struct {
+      const char* name;
+      XiResNode tree;
+    } resources[] = {{"Plain", PlainTree()}, {"Kinds", EveryKindTree()}, {"Scalars", ScalarTree()}};
+    for (const auto& resource : resources) {
+      const XiString name(resource.name);
+      ASSERT_TRUE(project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(name, resource.tree, XiString(), false));
+    }
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  }
+
+  //! The resource at the index as the tree-building read gives it: a node
+  //! hook makes every node as it is read.
+  XiResource ReadAsTree(const XiResProject& project, int32_t index) {
+    project->SetNodeHook(&IgnoreNode);
+    XiString name;
+    bool table = false;
+    XiResource resource = project->OpenResourceAt(index, name, table);
+    project->SetNodeHook(nullptr);
+    return resource;
+  }
+  XiResource Read(const XiResProject& project, int32_t index) {
+    XiString name;
+    bool table = false;
+    return project->OpenResourceAt(index, name, table);
+  }
+
+  //! "id" per element a walk of the turns gives ("{" after a composite's,
+  //! "=value" after a string's or a long's), "-" per end of a list, "!" per report.
+  std::string Walk(const XiResource& resource, int32_t turns) {
+    std::string walk;
+    for (int32_t turn = 0; turn < turns; ++turn) {
+      const int32_t reports = sink->EntryCount();
+      walk += resource->Next() ? std::to_string(resource->GetPropertyId()) : "-";
+      if (resource->IsComposite())
+        walk += "{";
+      else if (resource->GetPropertyId() == 11)
+        walk += "=" + std::string(resource->GetString().GetText());
+      else if (resource->GetPropertyId() == 13 || resource->GetPropertyId() == 19)
+        walk += "=" + std::to_string(resource->GetLong());
+      walk += std::string(static_cast<size_t>(sink->EntryCount() - reports), '!') + " ";
+    }
+    return walk;
+  }
+};
+
+// A resource of names, strings, longs and composites is read without a node:
+// the walk and its values come from the records, and the tree, once asked
+// for, is the one the tree-building read makes, node for node.
+TEST_F(XiResPlainResourceTest, PlainResourceMakesItsTreeOnlyWhenAskedAndTheSameTree) {
+  const XiResProject project = Open("p", false);
+  const XiResource plain = Read(project, 0);
+  ASSERT_TRUE(plain.IsSet());
+  EXPECT_TRUE(plain->HoldsRecords());
+  EXPECT_EQ(Walk(plain, 3), "10 18{ 19=-4 ");
+  EXPECT_TRUE(plain->HoldsRecords()); // names, strings and longs are read from the records
+  const XiResource tree = ReadAsTree(project, 0);
+  ASSERT_TRUE(tree.IsSet());
+  EXPECT_FALSE(tree->HoldsRecords());
+  EXPECT_EQ(FullShape(plain->GetRoot()), FullShape(tree->GetRoot()));
+  EXPECT_FALSE(plain->HoldsRecords());
+  // A resource of other kinds is read as a tree at once.
+  const XiResource kinds = Read(project, 1);
+  ASSERT_TRUE(kinds.IsSet());
+  EXPECT_FALSE(kinds->HoldsRecords());
+  EXPECT_EQ(FullShape(kinds->GetRoot()), FullShape(ReadAsTree(project, 1)->GetRoot()));
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
+//! "id=value" per element of a walk to the root's end, each value taken by
+//! its kind, "-" per end of a list; whether every value came from the records.
+std::string ScalarWalk(const XiResource& resource, bool& fromRecords) {
+  constexpr int32_t kTurns = 13; // ScalarTree's elements and its two lists' ends
+  std::string walk;
+  fromRecords = true;
+  for (int32_t turn = 0; turn < kTurns; ++turn) {
+    if (!resource->Next()) {
+      walk += "- ";
+      continue;
+    }
+    const int32_t id = resource->GetPropertyId();
+    walk += std::to_string(id);
+    switch (id) {
+    case 10: walk += "=" + std::string(resource->GetName().GetText()); break;
+    case 11: walk += "=" + std::string(resource->GetString().GetText()); break;
+    case 13: walk += "=" + std::to_string(resource->GetLong()); break;
+    case 30: walk += "=" + std::to_string(resource->GetKeyword()); break;
+    case 31: walk += "=" + std::to_string(resource->GetShort()); break;
+    case 33: walk += "=" + std::to_string(resource->GetDouble()); break;
+    case 34:
+    case 35: walk += resource->GetBool() ? "=true" : "=false"; break;
+    default: break;
+    }
+    fromRecords = fromRecords && resource->HoldsRecords();
+    walk += " ";
+  }
+  return walk;
+}
+
+// Keywords, shorts, doubles, bools and text-only elements are read as records
+// too: their walk and values are the tree's, taken without a node, and the
+// tree made of them is the tree-building read's, node for node.
+TEST_F(XiResPlainResourceTest, ScalarKindsAreReadAsRecordsWithTheTreesValues) {
+  const XiResProject project = Open("p", false);
+  const XiResource tree = ReadAsTree(project, 2);
+  ASSERT_TRUE(tree.IsSet());
+  bool fromRecords = false;
+  const std::string expected = ScalarWalk(tree, fromRecords);
+  EXPECT_EQ(expected, "10=Order 30=3 31=-32768 32 18 33=-2.750000 34=true 35=false 31=32767 13=-9 - 11=last - ");
+  const XiResource plain = Read(project, 2);
+  ASSERT_TRUE(plain.IsSet());
+  EXPECT_TRUE(plain->HoldsRecords());
+  EXPECT_EQ(ScalarWalk(plain, fromRecords), expected);
+  EXPECT_TRUE(fromRecords);
+  const XiResource again = Read(project, 2);
+  EXPECT_EQ(FullShape(again->GetRoot()), FullShape(ReadAsTree(project, 2)->GetRoot()));
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
+// Asking for the tree at any turn of a walk leaves the walk where it was:
+// the elements, the ends of lists and the report after the root's end
+// (message 621) come as in a walk of the tree from the start.
+TEST_F(XiResPlainResourceTest, TreeAskedForInTheMiddleOfAWalkGoesOnWhereTheWalkStood) {
+  const XiResProject project = Open("p", false);
+  constexpr int32_t kTurns = 13;
+  const XiResource tree = ReadAsTree(project, 0);
+  sink->Clear();
+  const std::string expected = Walk(tree, kTurns);
+  EXPECT_EQ(expected, "10 18{ 19=-4 11=inside 20{ - - 11= - 13=2147483647 - -! -! ");
+  // The tree is asked for before the turn (at kTurns: never, until the walk leaves the root).
+  for (int32_t treeBefore = 0; treeBefore <= kTurns; ++treeBefore) {
+    sink->Clear();
+    const XiResource plain = Read(project, 0);
+    std::string walk;
+    for (int32_t turn = 0; turn < kTurns; ++turn) {
+      if (turn == treeBefore)
+        (void)plain->GetRoot();
+      walk += Walk(plain, 1);
+    }
+    EXPECT_EQ(walk, expected) << "tree before turn " << treeBefore;
+    EXPECT_FALSE(plain->HoldsRecords()) << "tree before turn " << treeBefore;
+  }
+}
+
+// A tree made of the records and changed is written, saved and read again
+// as changed; one written back unchanged gives the file's bytes again.
+TEST_F(XiResPlainResourceTest, TreeOfRecordsChangedSavedAndReadAgainKeepsTheChange) {
+  const QByteArray original = ReadFile(Path("p.krb"));
+  {
+    const XiResProject project = Open("p", false);
+    const XiResProject copy = Create("copy.krb");
+    int32_t index = 0;
+    for (const char* written : {"Plain", "Kinds", "Scalars"}) {
+      const XiString name(written);
+      ASSERT_TRUE(copy->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
+      ASSERT_TRUE(copy->WriteResource(name, Read(project, index++)->GetRoot(), XiString(), false));
+    }
+    ASSERT_TRUE(copy->Save());
+  }
+  EXPECT_EQ(ReadFile(Path("copy.krb")).toHex().toStdString(), original.toHex().toStdString());
+  {
+    const XiResProject project = Open("p");
+    const XiResource plain = Read(project, 0);
+    ASSERT_TRUE(plain->Next() && plain->Next() && plain->Next());
+    ASSERT_EQ(plain->GetPropertyId(), 19);
+    ASSERT_TRUE(plain->GetCurrent()->SetValue(XiValue::InitFromLong(77)));
+    ASSERT_TRUE(project->WriteResource(XiString("Plain"), plain->GetRoot(), XiString(), false));
+    ASSERT_TRUE(project->Save());
+  }
+  const XiResProject project = Open("p", false);
+  const XiResource again = Read(project, 0);
+  EXPECT_EQ(Walk(again, 3), "10 18{ 19=77 ");
+  EXPECT_EQ(FullShape(again->GetRoot()), FullShape(ReadAsTree(project, 0)->GetRoot()));
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
+//! Every message the group holds, one a line.
+std::string Messages(const XiErrorGroup& group) {
+  std::string messages;
+  for (int32_t index = 0; index < group->EntryCount(); ++index)
+    messages += std::string(group->EntryAt(index)->GetMessage().GetText()) + "\n";
+  return messages;
+}
+
+// A plain resource damaged in its records reports as the tree-building read
+// does, once, and keeps the same elements read before the damage.
+TEST_F(XiResPlainResourceTest, DamagedPlainResourceReportsAndKeepsWhatTheTreeReadKeeps) {
+  int offset = 0;
+  {
+    const XiResProject project = Open("p", false);
+    offset = project->GetResources().At(0).offset;
+    ASSERT_GT(offset, 0);
+  }
+  const QByteArray whole = ReadFile(Path("p.krb"));
+  constexpr int kFirstRecord = 12; // after the block's header
+  constexpr int kSecondRecord = kFirstRecord + 5 + 2 + 8; // after Name 10 "Customer"
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"unknown kind of the first record", QByteArray(whole).replace(offset + kFirstRecord + 4, 1, "\x77", 1)},
+      {"unknown kind of a later record", QByteArray(whole).replace(offset + kSecondRecord + 4, 1, "\x77", 1)},
+      {"text longer than the chain", QByteArray(whole).replace(offset + kFirstRecord + 5, 2, "\xFF\x7F", 2)},
+      {"next block past the end", QByteArray(whole).replace(offset, 4, "\xF0\xFF\xFF\x7F", 4)},
+  };
+  for (const auto& row : cases) {
+    WriteFile(Path("bad.krb"), row.bytes);
+    sink->Clear();
+    const XiResProject treeProject = Open("bad", false);
+    const XiResource tree = ReadAsTree(treeProject, 0);
+    const std::string treeMessages = Messages(sink);
+    sink->Clear();
+    const XiResProject project = Open("bad", false);
+    const XiResource plain = Read(project, 0);
+    EXPECT_EQ(Messages(sink), treeMessages) << row.what;
+    EXPECT_EQ(sink->GetCode(), 101) << row.what;
+    ASSERT_EQ(plain.IsSet(), tree.IsSet()) << row.what;
+    if (tree.IsSet()) {
+      EXPECT_EQ(FullShape(plain->GetRoot()), FullShape(tree->GetRoot())) << row.what;
+    }
+    EXPECT_EQ(ReadFile(Path("bad.krb")), row.bytes) << row.what;
+  }
+}
+
 // A project file cut short or damaged in one resource opens read-only with a
 // clear report (code 101), every resource it still reads is its own as
 // written, a damaged resource spoils no other, and no byte of the file changes.
