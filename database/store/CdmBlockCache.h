@@ -120,6 +120,36 @@ public:
     return true;
   }
 
+  //! The changed slots, least recently used first.
+  std::vector<Slot*> ChangedSlots() {
+    std::vector<Slot*> used;
+    (void)ForEachChanged([&used](Slot& slot) {
+      used.push_back(&slot);
+      return true;
+    });
+    return used;
+  }
+
+  //! Calls write(first key, images) for each run of the slots with neighbouring keys, in key order, so
+  //! that neighbouring blocks go in one write; image(slot) is a slot's bytes. Stops at the first false.
+  template <typename Image, typename Write>
+  static bool WriteRuns(const std::vector<Slot*>& slots, Image image, Write write) {
+    std::vector<Slot*> placed = slots;
+    std::sort(placed.begin(), placed.end(), [](const Slot* a, const Slot* b) { return a->key < b->key; });
+    std::vector<const uint8_t*> run;
+    for (size_t first = 0; first < placed.size();) {
+      run.clear();
+      size_t next = first;
+      do {
+        run.push_back(image(*placed[next]));
+        ++next;
+      } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
+      if (!write(placed[first]->key, run)) return false;
+      first = next;
+    }
+    return true;
+  }
+
 private:
   //! The heads of the two lists: links 0 and 1; a slot's link is 2 and up.
   static constexpr int32_t kUnchanged = 0;

@@ -127,28 +127,17 @@ int BtreeFile::Flush() {
   if (!PreserveChanged()) return -1;
   // In file order, neighbouring nodes in one write; marked unchanged in the
   // order they were used, so the cache gives them up as it would have.
-  std::vector<ChangedSlot*> used;
-  (void)cache_.ForEachChanged([&used](auto& slot) {
-    used.push_back(&slot);
-    return true;
-  });
-  std::vector<ChangedSlot*> placed = used;
-  std::sort(placed.begin(), placed.end(), [](const ChangedSlot* a, const ChangedSlot* b) { return a->key < b->key; });
-  for (ChangedSlot* slot : placed) slot->item.data()[9] = 0;
-  std::vector<const uint8_t*> run;
-  for (size_t first = 0; first < placed.size();) {
-    run.clear();
-    size_t next = first;
-    do {
-      run.push_back(placed[next]->item.data());
-      ++next;
-    } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
-    if (!file_.WriteBlocks(OffsetOf(placed[first]->key), run, kBlockSize)) {
-      // The nodes stay changed: a later flush writes them, or the journal puts the flushed ones back.
-      for (ChangedSlot* slot : placed) slot->item.data()[9] = 1;
-      return -1;
-    }
-    first = next;
+  const std::vector<ChangedSlot*> used = cache_.ChangedSlots();
+  for (ChangedSlot* slot : used) slot->item.data()[9] = 0;
+  const bool written = BlockCache<CachedNode>::WriteRuns(
+      used, [](ChangedSlot& slot) { return slot.item.data(); },
+      [this](int32_t key, const std::vector<const uint8_t*>& run) {
+        return file_.WriteBlocks(OffsetOf(key), run, kBlockSize);
+      });
+  if (!written) {
+    // The nodes stay changed: a later flush writes them, or the journal puts the flushed ones back.
+    for (ChangedSlot* slot : used) slot->item.data()[9] = 1;
+    return -1;
   }
   for (ChangedSlot* slot : used) {
     // The file now holds the image as it stands.

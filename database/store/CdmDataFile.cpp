@@ -225,27 +225,17 @@ bool DataFile::Close() {
 bool DataFile::WriteChangedPages() {
   // In file order, neighbouring pages in one write; marked unchanged in the
   // order they were used, so the cache gives them up as it would have.
-  using Slot = BlockCache<std::unique_ptr<uint8_t[]>>::Slot;
-  std::vector<Slot*> used;
-  (void)cache_.ForEachChanged([&used](auto& slot) {
-    used.push_back(&slot);
-    return true;
-  });
-  std::vector<Slot*> placed = used;
-  std::sort(placed.begin(), placed.end(), [](const Slot* a, const Slot* b) { return a->key < b->key; });
-  std::vector<const uint8_t*> run;
-  for (size_t first = 0; first < placed.size();) {
-    run.clear();
-    size_t next = first;
-    do {
-      run.push_back(placed[next]->item.get());
-      ++next;
-    } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
-    // Pages that cannot be written stay changed: a later flush writes them,
-    // or the journal puts the flushed ones back.
-    if (!data_.WriteBlocks(static_cast<int64_t>(placed[first]->key) * pageSize_, run, pageSize_)) return false;
-    first = next;
-  }
+  using Cache = BlockCache<std::unique_ptr<uint8_t[]>>;
+  using Slot = Cache::Slot;
+  const std::vector<Slot*> used = cache_.ChangedSlots();
+  // Pages that cannot be written stay changed: a later flush writes them,
+  // or the journal puts the flushed ones back.
+  const bool written = Cache::WriteRuns(
+      used, [](Slot& slot) { return slot.item.get(); },
+      [this](int32_t key, const std::vector<const uint8_t*>& run) {
+        return data_.WriteBlocks(static_cast<int64_t>(key) * pageSize_, run, pageSize_);
+      });
+  if (!written) return false;
   for (Slot* slot : used) cache_.SetChanged(slot->key, false);
   return true;
 }

@@ -396,20 +396,26 @@ inline bool XiResActionGroupImp::RunQuiet(const FlatStep& step, XiResActionStatu
   }
 }
 
-inline bool XiResActionGroupImp::TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
-                                               const XiValue& result) {
-  // What ExecuteDirect and the group's plan do for the one Return step, the
-  // depth count and the running flag included, when the group would run
-  // directly and its depth is not refused; the group runs in full otherwise.
+template <class Run>
+inline bool XiResActionGroupImp::RunAsLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context, Run run) {
+  // The depth count and the running flag included; the group runs in full when it would not run
+  // directly or its depth is refused.
   if (group.loneReturn_ == 0 || group.ownClass_ <= 0 || group.plan_.size() != 1 || group.actions_.Count() != 1 ||
       unwinding || executionDepth >= kMaxDepth || !group.RunsDirect(context))
     return false;
   const DepthGuard depth; // not refused, as tested above
   ++actionGeneralRuns;    // as the group's plan counts the step
   group.SetRunning(true);
-  const bool ran = static_cast<XiResActionReturnImp*>(group.plan_[0].action)->RunCompiledInto(*group.scope_, result);
+  const bool ran = run(*static_cast<XiResActionReturnImp*>(group.plan_[0].action), *group.scope_);
   group.SetRunning(false);
   return ran;
+}
+
+inline bool XiResActionGroupImp::TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                               const XiValue& result) {
+  return RunAsLoneReturn(group, context, [&result](XiResActionReturnImp& step, auto& scope) {
+    return step.RunCompiledInto(scope, result);
+  });
 }
 
 bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
@@ -419,17 +425,9 @@ bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& group, XiExprContex
 
 bool XiResActionGroupImp::RunLoneReturnNumber(XiResActionGroupImp& group, XiExprContextImp& context,
                                               int32_t& number, bool& hasValue) {
-  // The tests and the counts of TryLoneReturn, with the number in place of the store.
-  if (group.loneReturn_ == 0 || group.ownClass_ <= 0 || group.plan_.size() != 1 || group.actions_.Count() != 1 ||
-      unwinding || executionDepth >= kMaxDepth || !group.RunsDirect(context))
-    return false;
-  const DepthGuard depth; // not refused, as tested above
-  ++actionGeneralRuns;    // as the group's plan counts the step
-  group.SetRunning(true);
-  const bool ran =
-      static_cast<XiResActionReturnImp*>(group.plan_[0].action)->RunCompiledNumber(*group.scope_, number, hasValue);
-  group.SetRunning(false);
-  return ran;
+  return RunAsLoneReturn(group, context, [&number, &hasValue](XiResActionReturnImp& step, auto& scope) {
+    return step.RunCompiledNumber(scope, number, hasValue);
+  });
 }
 
 inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {

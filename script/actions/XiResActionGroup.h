@@ -270,6 +270,11 @@ private:
   //! RunLoneReturn, inlined into the If's step.
   [[gnu::always_inline]] static inline bool TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
                                                           const XiValue& result);
+  //! What ExecuteDirect and the group's plan do around the one Return step, `run` running its compiled
+  //! form on the group's scope; false, nothing run, when the group would not run directly.
+  template <class Run>
+  [[gnu::always_inline]] static inline bool RunAsLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                            Run run);
   //! The status of a Do, Break, Continue or Abort step whose compiled form
   //! answered; false, nothing run, for any other step or when it cannot answer.
   [[gnu::always_inline]] static inline bool RunQuiet(const FlatStep& step, XiResActionStatus& status);

@@ -313,6 +313,15 @@ inline constexpr const char* kIncFunction =
     "  Body { Return( a + 1 ) }\n"
     "}\n";
 
+//! The function OrOne: its LongInt argument a plus its optional argument b, which a call may leave out.
+inline constexpr const char* kOrOneFunction =
+    "Function { Name( OrOne )\n"
+    "  Argument { Name( a ) Type( LongInt ) }\n"
+    "  Argument { Name( b ) Type( LongInt ) Optional( TRUE ) }\n"
+    "  Result { Type( LongInt ) }\n"
+    "  Body { Return( a + b ) }\n"
+    "}\n";
+
 //! The function Fib: the Fibonacci number of its LongInt argument n, by recursion.
 inline constexpr const char* kFibFunction =
     "Function { Name( Fib )\n"

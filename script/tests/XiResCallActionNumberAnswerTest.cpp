@@ -29,13 +29,7 @@ const std::string kAddDefault = "Function { Name( AddDefault )\n"
                                 "  Body { Return( a + b ) }\n"
                                 "}\n";
 
-//! An optional argument left out by the call.
-const std::string kOrOne = "Function { Name( OrOne )\n"
-                           "  Argument { Name( a ) Type( LongInt ) }\n"
-                           "  Argument { Name( b ) Type( LongInt ) Optional( TRUE ) }\n"
-                           "  Result { Type( LongInt ) }\n"
-                           "  Body { Return( a + b ) }\n"
-                           "}\n";
+const std::string kOrOne = kOrOneFunction;
 
 //! A lone Return that changes the caller's variable t, the call's own target.
 const std::string kBump = "Var( t )\n"

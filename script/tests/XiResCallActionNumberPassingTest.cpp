@@ -52,13 +52,7 @@ const std::string kTwice = "Function { Name( Twice )\n"
                            "  Body { Do( a = a * 2 ) Return( a ) }\n"
                            "}\n";
 
-//! An optional argument left out by the call.
-const std::string kOrOne = "Function { Name( OrOne )\n"
-                           "  Argument { Name( a ) Type( LongInt ) }\n"
-                           "  Argument { Name( b ) Type( LongInt ) Optional( TRUE ) }\n"
-                           "  Result { Type( LongInt ) }\n"
-                           "  Body { Return( a + b ) }\n"
-                           "}\n";
+const std::string kOrOne = kOrOneFunction;
 
 //! Calls itself with a variable of its body as the actual, from a level of its own.
 const std::string kDown = "Function { Name( Down )\n"
