@@ -22,6 +22,7 @@
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptVariable.h"
 #include "script/tests/ActionTestSupport.h"
+#include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinSystem.h"
 #include "xi/XiQuery.h"
@@ -425,6 +426,22 @@ protected:
     return static_cast<XiBrListImp&>(*control);
   }
   LM_RECORD* Lm() const { return List().GetXiObject() ? List().GetXiObject()->v.list->lm : nullptr; }
+  //! A real click (with the modifiers) in the middle of the visible row's cell of the column.
+  void Click(int32_t row, int32_t column, Qt::KeyboardModifiers modifiers = {}) { ClickCell(row, column, modifiers, false); }
+  //! A real double click in the middle of the visible row's cell of the column.
+  void DoubleClick(int32_t row, int32_t column) { ClickCell(row, column, {}, true); }
+  void ClickCell(int32_t row, int32_t column, Qt::KeyboardModifiers modifiers, bool twice) {
+    XinRect rect{};
+    ASSERT_TRUE(lm_get_cell_rect(&rect, Lm(), row, column, 0, 1));
+    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
+    ASSERT_NE(input, nullptr);
+    const QPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    if (twice)
+      QTest::mouseDClick(input, Qt::LeftButton, modifiers, middle);
+    else
+      QTest::mouseClick(input, Qt::LeftButton, modifiers, middle);
+    browsertest::Pump();
+  }
   //! Every row the list shows, its cells joined by "|" (the list manager may hold more, such as the focus row).
   Rows Shown() const {
     Rows rows;

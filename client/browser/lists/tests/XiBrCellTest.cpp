@@ -497,15 +497,6 @@ protected:
   XiBrAbstractColumnImp& ColumnAt(int32_t index) const {
     return static_cast<XiBrAbstractColumnImp&>(*List().GetChild(index));
   }
-  //! A real click in the middle of the visible cell.
-  void Click(int32_t row, int32_t column) {
-    XinRect rect{};
-    ASSERT_TRUE(lm_get_cell_rect(&rect, Lm(), row, column, 0, 1));
-    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
-    ASSERT_NE(input, nullptr);
-    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
-    browsertest::Pump();
-  }
   void SelectAll() const { xi_set_sel(Focus()->GetXiObject(), 0, 32000); }
 };
 

@@ -303,15 +303,6 @@ protected:
     Lm()->columns[0]->attrib |= 0x4000;
     actiontest::StatusActionImp::Executions() = 0;
   }
-  //! A real double click on the visible row's cell of the column.
-  void DoubleClick(int32_t row, int32_t column) {
-    XinRect rect{};
-    ASSERT_TRUE(lm_get_cell_rect(&rect, Lm(), row, column, 0, 1));
-    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
-    ASSERT_NE(input, nullptr);
-    QTest::mouseDClick(input, Qt::LeftButton, {}, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
-    browsertest::Pump();
-  }
   static int32_t Runs() { return actiontest::StatusActionImp::Executions(); }
 };
 

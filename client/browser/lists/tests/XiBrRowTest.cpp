@@ -57,16 +57,6 @@ protected:
       ids.push_back(std::stoi(record));
     return ids;
   }
-  //! A real click (with the modifiers) on the visible row's cell of the column.
-  void Click(int32_t row, int32_t column, Qt::KeyboardModifiers modifiers = {}) {
-    XinRect rect{};
-    ASSERT_TRUE(lm_get_cell_rect(&rect, Lm(), row, column, 0, 1));
-    QWidget* input = XinInputWidget(xi_get_window(window_->GetInterface()->GetXiObject()));
-    ASSERT_NE(input, nullptr);
-    QTest::mouseClick(input, Qt::LeftButton, modifiers,
-                      QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
-    browsertest::Pump();
-  }
   //! The value of the application variable, as shown; "<none>" without it.
   std::string Variable(const char* name) const {
     const XiResVariable variable = application_->GetContext()->FindVariable(name);
