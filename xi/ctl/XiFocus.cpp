@@ -880,7 +880,7 @@ XI_OBJ* xi_obj_search(XI_OBJ* root, int32_t mode, int32_t cid) {
 
 XI_OBJ* xi_tab_next(XI_OBJ* object, int32_t direction, int32_t key) {
   if (!object)
-    return nullptr;
+    return nullptr; // no object names no interface whose first target it could be
   XI_OBJ* itf = object->itf;
   if (object->type == XIT_ITF)
     return xi_obj_search(itf, XI_SEARCH_FIRST_TARGET, 0);
@@ -1046,6 +1046,8 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
     return 0;
   }
   data->focus_busy = 0;
+  // Every move asked for during the events waits on the after-queue, so there is nothing to run
+  // before the focus is set.
   if (outer)
     data->focus_queue_state = 1;
   if (target->type == XIT_LIST) {
