@@ -1,6 +1,7 @@
 // The focus targets a list stands for: a column searched for the first focus target gives a cell
 // of row 0, and a cell whose row a handler of the leaving events lets go gives the focus to the
-// interface instead of to whatever row now holds its index.
+// interface instead of to whatever row now holds its index; a move into or out of a list that is
+// refused on the way, by key, click or call, leaves the list told of the focus where it stands.
 #include "xi/ctl/XiFocus.h"
 
 #include "host/native/XinFocus.h"
