@@ -409,23 +409,46 @@ bool RowsDiffer(const Side& a, const Side& b) {
   return a.type == XIT_CELL && b.type == XIT_CELL && !SameRowOf(a, b);
 }
 
+//! The events of a move that passed, kept so that a move that fails after them can be undone.
+struct Passed {
+  // What the old focus (a cell or a list) was told it left.
+  bool cell_left = false, column_left = false, row_left = false, list_left = false;
+  std::vector<XI_OBJ*> groups_left;
+  // What the new focus was told it entered.
+  bool list_entered = false, row_entered = false, column_entered = false;
+  std::vector<XI_OBJ*> groups_entered;
+};
+
 //! Group events for every group that holds the one side and not the other, or holds both while
-//! their rows differ.
-bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason) {
+//! their rows differ; the groups whose event passed are added to sent when it is given.
+bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason,
+                std::vector<XI_OBJ*>* sent = nullptr) {
   std::vector<XI_OBJ*> groups;
   EachGroup(itf, &groups);
   for (XI_OBJ* group : groups) {
     if (!xi_itf_is_registered(itf))
       return false;
     if (GroupHolds(group, side.group_cid) &&
-        (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other)))
+        (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other))) {
       if (!Send(itf, type, group, reason))
         return false;
+      if (sent)
+        sent->push_back(group);
+    }
   }
   return true;
 }
 
-bool LeaveCell(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
+//! A refused leaving event of a cell after its groups were left: the cell keeps the focus, and its
+//! groups, its column (when it was left) and the cell are told so again.
+void CellKept(XI_OBJ* itf, Side& old, const Side& target, int32_t reason, bool column_left) {
+  (void)SendGroups(itf, old, target, XIE_ON_GROUP, reason);
+  if (column_left)
+    (void)Send(itf, XIE_ON_COLUMN, old.column, reason);
+  (void)Send(itf, XIE_ON_CELL, old.object, reason);
+}
+
+bool LeaveCell(XI_OBJ* itf, Side& old, const Side& target, int32_t reason, Passed* passed) {
   if (!Send(itf, XIE_OFF_CELL, old.object, reason))
     return false;
   const bool column_changes = old.column && !SameColumn(old, target);
@@ -433,23 +456,33 @@ bool LeaveCell(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
     (void)Send(itf, XIE_ON_CELL, old.object, reason); // the cell keeps the focus: it is told so again
     return false;
   }
-  if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason)) {
+  if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason, &passed->groups_left)) {
     if (column_changes)
       (void)Send(itf, XIE_ON_COLUMN, old.column, reason);
     (void)Send(itf, XIE_ON_CELL, old.object, reason);
     return false;
   }
-  if (!SameRowOf(old, target) && !Send(itf, XIE_OFF_ROW, &old.row_record, reason)) {
-    (void)SendGroups(itf, old, target, XIE_ON_GROUP, reason);
-    if (column_changes)
-      (void)Send(itf, XIE_ON_COLUMN, old.column, reason);
-    (void)Send(itf, XIE_ON_CELL, old.object, reason);
+  const bool row_changes = !SameRowOf(old, target);
+  if (row_changes && !Send(itf, XIE_OFF_ROW, &old.row_record, reason)) {
+    CellKept(itf, old, target, reason, column_changes);
     return false;
   }
-  return target.list == old.list || Send(itf, XIE_OFF_LIST, old.list, reason);
+  const bool list_changes = target.list != old.list;
+  if (list_changes && !Send(itf, XIE_OFF_LIST, old.list, reason)) {
+    // The list keeps the focus as after a refused row: it is told that the row holds it again too,
+    // else it would hold no entered row while the focus stays in one.
+    (void)Send(itf, XIE_ON_ROW, &old.row_record, reason);
+    CellKept(itf, old, target, reason, column_changes);
+    return false;
+  }
+  passed->cell_left = true;
+  passed->column_left = column_changes;
+  passed->row_left = row_changes;
+  passed->list_left = list_changes;
+  return true;
 }
 
-bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
+bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason, Passed* passed) {
   if (!old.object || old.object == itf)
     return true;
   switch (old.type) {
@@ -457,58 +490,52 @@ bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
     if (!Send(itf, XIE_OFF_FIELD, old.object, reason) || !SendGroups(itf, old, target, XIE_OFF_GROUP, reason))
       return false;
     return !old.form || target.form == old.form || Send(itf, XIE_OFF_FORM, old.form, reason);
-  case XIT_CELL: return LeaveCell(itf, old, target, reason);
-  case XIT_LIST:
-    return SendGroups(itf, old, target, XIE_OFF_GROUP, reason) &&
-           (target.list == old.list || Send(itf, XIE_OFF_LIST, old.list, reason));
+  case XIT_CELL: return LeaveCell(itf, old, target, reason, passed);
+  case XIT_LIST: {
+    if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason, &passed->groups_left))
+      return false;
+    const bool list_changes = target.list != old.list;
+    if (list_changes && !Send(itf, XIE_OFF_LIST, old.list, reason))
+      return false;
+    passed->list_left = list_changes;
+    return true;
+  }
   case XIT_SELF_DRAWN: return Send(itf, XIE_OFF_SELF_DRAWN, old.object, reason);
   default: return SendGroups(itf, old, target, XIE_OFF_GROUP, reason);
   }
 }
 
 //! The entering events of a cell after its row's: its groups, its column when it changes, the cell.
-bool EnterCellRest(XI_OBJ* itf, const Side& target, const Side& old, int32_t reason) {
-  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
+bool EnterCellRest(XI_OBJ* itf, const Side& target, const Side& old, int32_t reason, Passed* passed) {
+  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered))
     return false;
-  if (target.column && !SameColumn(old, target) && !Send(itf, XIE_ON_COLUMN, target.column, reason))
-    return false;
+  if (target.column && !SameColumn(old, target)) {
+    if (!Send(itf, XIE_ON_COLUMN, target.column, reason))
+      return false;
+    passed->column_entered = true;
+  }
   return Send(itf, XIE_ON_CELL, target.object, reason);
 }
 
-//! The row was entered and a later entering event refused the move: the focus stays where it was.
-//! The list is told that the focus left the row it was told of, and, when the old focus is a cell of
-//! another row of the same list, that its row is the current one again, so that the row the list
-//! holds as current is the focus row. Their answers are not asked for: the move has failed already.
-void RowRefused(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
-  if (!StillThere(itf, target.list))
-    return; // a handler deleted the list: there is nobody to tell
-  (void)Send(itf, XIE_OFF_ROW, &target.row_record, reason);
-  if (old.type == XIT_CELL && old.list == target.list && xi_itf_is_registered(itf)) {
-    XI_OBJ row = old.row_record;
-    (void)Send(itf, XIE_ON_ROW, &row, reason);
-  }
-}
-
-bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
+bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* passed) {
   XI_OBJ* list = target.list;
-  if (old.list != list && !Send(itf, XIE_ON_LIST, list, reason))
-    return false;
+  if (old.list != list) {
+    if (!Send(itf, XIE_ON_LIST, list, reason))
+      return false;
+    passed->list_entered = true;
+  }
   if (!SameRowOf(old, target)) {
     LM_RECORD* lm = xi_obj_in_live_itf(list, itf) && list->v.list ? list->v.list->lm : nullptr;
     if (target.row < 0 || !lm || target.row >= lm_get_nbr_rows(lm))
       return false;
     if (!Send(itf, XIE_ON_ROW, &target.row_record, reason))
       return false;
-    if (!EnterCellRest(itf, target, old, reason)) {
-      RowRefused(itf, target, old, reason);
-      return false;
-    }
-    return true;
+    passed->row_entered = true;
   }
-  return EnterCellRest(itf, target, old, reason);
+  return EnterCellRest(itf, target, old, reason, passed);
 }
 
-bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
+bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* passed) {
   if (!target.object || target.object == itf)
     return true;
   switch (target.type) {
@@ -516,13 +543,51 @@ bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
     if (target.form && old.form != target.form && !Send(itf, XIE_ON_FORM, target.form, reason))
       return false;
     return SendGroups(itf, target, old, XIE_ON_GROUP, reason) && Send(itf, XIE_ON_FIELD, target.object, reason);
-  case XIT_CELL: return EnterCell(itf, target, old, reason);
+  case XIT_CELL: return EnterCell(itf, target, old, reason, passed);
   case XIT_LIST:
-    return (old.list == target.list || Send(itf, XIE_ON_LIST, target.list, reason)) &&
-           SendGroups(itf, target, old, XIE_ON_GROUP, reason);
+    if (old.list != target.list) {
+      if (!Send(itf, XIE_ON_LIST, target.list, reason))
+        return false;
+      passed->list_entered = true;
+    }
+    return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered);
   case XIT_SELF_DRAWN: return Send(itf, XIE_ON_SELF_DRAWN, target.object, reason);
   default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason);
   }
+}
+
+//! Sends an event of an undone move when its object is still there; its answer is not asked for.
+void SendBack(XI_OBJ* itf, int32_t type, XI_OBJ* object, const XI_OBJ* owner, int32_t reason) {
+  if (StillThere(itf, owner))
+    (void)Send(itf, type, object, reason);
+}
+
+//! A move that failed after some of its events passed: the focus stays where it was, so the lists
+//! and groups that were told of it are told the opposite, in the reverse order. The new side leaves
+//! what it entered (column, groups, row, list); an old cell or list enters again what it left (list,
+//! row, groups, column, cell), as a refused leaving event of a cell tells it so again. Without this
+//! a refused row, column or cell would leave a list that was entered from outside thinking it holds
+//! the focus, and the old focus's list holding no entered row though the focus stays in that row.
+//! The answers are not asked for: the move has failed already.
+void Undo(XI_OBJ* itf, Side& target, Side& old, const Passed& passed, int32_t reason) {
+  if (passed.column_entered)
+    SendBack(itf, XIE_OFF_COLUMN, target.column, target.column, reason);
+  for (auto group = passed.groups_entered.rbegin(); group != passed.groups_entered.rend(); ++group)
+    SendBack(itf, XIE_OFF_GROUP, *group, *group, reason);
+  if (passed.row_entered)
+    SendBack(itf, XIE_OFF_ROW, &target.row_record, target.list, reason);
+  if (passed.list_entered)
+    SendBack(itf, XIE_OFF_LIST, target.list, target.list, reason);
+  if (passed.list_left)
+    SendBack(itf, XIE_ON_LIST, old.list, old.list, reason);
+  if (passed.row_left)
+    SendBack(itf, XIE_ON_ROW, &old.row_record, old.list, reason);
+  for (auto group = passed.groups_left.rbegin(); group != passed.groups_left.rend(); ++group)
+    SendBack(itf, XIE_ON_GROUP, *group, *group, reason);
+  if (passed.column_left)
+    SendBack(itf, XIE_ON_COLUMN, old.column, old.column, reason);
+  if (passed.cell_left)
+    SendBack(itf, XIE_ON_CELL, old.object, old.object, reason);
 }
 
 //! Descends from the requested object to the object that takes the focus; null: the move fails.
@@ -815,7 +880,7 @@ XI_OBJ* xi_obj_search(XI_OBJ* root, int32_t mode, int32_t cid) {
 
 XI_OBJ* xi_tab_next(XI_OBJ* object, int32_t direction, int32_t key) {
   if (!object)
-    return nullptr;
+    return nullptr; // no object names no interface whose first target it could be
   XI_OBJ* itf = object->itf;
   if (object->type == XIT_ITF)
     return xi_obj_search(itf, XI_SEARCH_FIRST_TARGET, 0);
@@ -908,12 +973,15 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   // looks up again once the leaving events have passed.
   const int32_t wanted_record = WantedRecord(target);
   bool ok = target != nullptr;
+  // The sides as the leaving and the entering events saw them, and what of them passed.
+  Side left, leaving_to, entering_from, entered;
+  Passed passed;
   if (ok && notify) {
-    Side from, to;
-    SideOf(old, itf, &from);
-    SideOf(target, itf, &to);
-    ok = Leave(itf, from, to, reason);
+    SideOf(old, itf, &left);
+    SideOf(target, itf, &leaving_to);
+    ok = Leave(itf, left, leaving_to, reason, &passed);
   }
+  const bool left_ok = ok;
   if (!xi_itf_is_registered(itf)) {
     Moves().erase(itf);
     return 0;
@@ -941,11 +1009,12 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   }
   ok = ok && target != nullptr;
   if (ok && notify) {
-    Side from, to;
-    SideOf(old, itf, &from);
-    SideOf(target, itf, &to);
-    ok = Enter(itf, to, from, reason);
+    SideOf(old, itf, &entering_from);
+    SideOf(target, itf, &entered);
+    ok = Enter(itf, entered, entering_from, reason, &passed);
   }
+  if (!ok && left_ok && notify && xi_itf_is_registered(itf))
+    Undo(itf, entered, left, passed, reason);
   if (!xi_itf_is_registered(itf)) {
     Moves().erase(itf);
     return 0;
@@ -977,6 +1046,8 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
     return 0;
   }
   data->focus_busy = 0;
+  // Every move asked for during the events waits on the after-queue, so there is nothing to run
+  // before the focus is set.
   if (outer)
     data->focus_queue_state = 1;
   if (target->type == XIT_LIST) {

@@ -1,8 +1,11 @@
 // The focus targets a list stands for: a column searched for the first focus target gives a cell
 // of row 0, and a cell whose row a handler of the leaving events lets go gives the focus to the
-// interface instead of to whatever row now holds its index.
+// interface instead of to whatever row now holds its index; a move into or out of a list that is
+// refused on the way, by key, click or call, leaves the list told of the focus where it stands.
 #include "xi/ctl/XiFocus.h"
 
+#include "host/native/XinFocus.h"
+#include "host/native/XinNativeWindows.h"
 #include "xi/XiDefs.h"
 #include "xi/XiInterface.h"
 #include "xi/XiList.h"
@@ -11,11 +14,18 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/ctl/XiAttributes.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/tests/XiTestHost.h"
 
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace xifocusorderlisttest {
@@ -59,6 +69,20 @@ protected:
   void TearDown() override { XiTestHost::Close(itf_); }
   XI_OBJ* Cell(int32_t row, int32_t column) { return XiTestHost::Cell(list_, row, column); }
   LM_RECORD* Lm() { return list_->v.list->lm; }
+  QWidget* Input() { return XinInputWidget(xi_get_window(itf_)); }
+  //! Paints what is owed first: the list drops up and down keys while a repaint is pending.
+  void Key(Qt::Key key) {
+    XinWindowHostGet(xi_get_window(itf_), nullptr)->repaint();
+    QTest::keyClick(Input(), key);
+    XiTestHost::Pump();
+  }
+  //! A click into the middle of a cell.
+  void Click(int32_t row, int32_t column) {
+    XinRect rect{};
+    ASSERT_NE(lm_get_cell_rect(&rect, Lm(), row, column, 1, 1), nullptr);
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    XiTestHost::Pump();
+  }
 
   XiTestHost host_;
   XI_OBJ* itf_ = nullptr;
@@ -170,6 +194,156 @@ TEST_F(XiFocusOrderListTest, AGroupThatRefusesEntryAfterTheRowWasEnteredLeavesTh
   ASSERT_EQ(focus->type, XIT_CELL);
   EXPECT_EQ(focus->v.cell.row, 1);
   EXPECT_EQ(focus->v.cell.column, 1);
+}
+
+//! A focus event as a handler sees it: a cell by its row and column, a row by its row, any other
+//! object by its cid.
+struct OrderFocusEvent {
+  int32_t type, first, second = -1;
+  bool operator==(const OrderFocusEvent&) const = default;
+};
+
+void PrintTo(const OrderFocusEvent& event, std::ostream* out) {
+  *out << "{" << event.type << ", " << event.first << ", " << event.second << "}";
+}
+
+OrderFocusEvent OrderCell(int32_t type, int32_t row, int32_t column) { return {type, row, column}; }
+OrderFocusEvent OrderRow(int32_t type, int32_t row) { return {type, row}; }
+OrderFocusEvent OrderObject(int32_t type, int32_t cid) { return {type, cid}; }
+
+//! Records the focus events of the cells, rows, columns, lists and groups, and refuses the first
+//! event of the type given.
+void RecordFocusEvents(std::vector<OrderFocusEvent>* events, int32_t refused) {
+  XiTestHost::Script() = [events, refused](XI_OBJ*, XI_EVENT* event) {
+    const XI_OBJ* object = event->object.obj;
+    const int32_t type = event->type;
+    if (type == XIE_OFF_CELL || type == XIE_ON_CELL)
+      events->push_back(OrderCell(type, object->v.cell.row, object->v.cell.column));
+    else if (type == XIE_OFF_ROW || type == XIE_ON_ROW)
+      events->push_back(OrderRow(type, object->v.row.row));
+    else if ((type >= XIE_OFF_COLUMN && type <= XIE_ON_LIST) || type == XIE_OFF_GROUP || type == XIE_ON_GROUP)
+      events->push_back(OrderObject(type, object->cid));
+    else
+      return;
+    if (type == refused && std::count_if(events->begin(), events->end(),
+                                         [type](const OrderFocusEvent& seen) { return seen.type == type; }) == 1)
+      event->refused = 1;
+  };
+}
+
+// A row that refuses to be entered keeps the focus in the old cell, and the list is told that the
+// old row, which it was told the focus had left, holds it again, and so does the old cell.
+TEST_F(XiFocusOrderListTest, ARowThatRefusesEntryGivesTheListBackTheOldRowAndCell) {
+  Build({kOrderTakes, kOrderTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+  std::vector<OrderFocusEvent> events;
+  RecordFocusEvents(&events, XIE_ON_ROW);
+  Key(Qt::Key_Down);
+  XiTestHost::Script() = nullptr;
+  const std::vector<OrderFocusEvent> expected{
+      OrderCell(XIE_OFF_CELL, 1, 1), OrderRow(XIE_OFF_ROW, 1), OrderRow(XIE_ON_ROW, 2),
+      OrderRow(XIE_ON_ROW, 1),       OrderCell(XIE_ON_CELL, 1, 1)};
+  EXPECT_EQ(events, expected);
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 1);
+  EXPECT_EQ(focus->v.cell.column, 1);
+  int32_t row = -1, column = -1;
+  int16_t not_shown = 0;
+  ASSERT_TRUE(lm_focus_cell_get(Lm(), &row, &column, &not_shown));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 1);
+}
+
+struct EnterFromOutsideCase {
+  int32_t refused;                      //!< the entering event refused
+  int32_t group_column;                 //!< the column a group holds, or -1
+  std::vector<OrderFocusEvent> events;  //!< the events of the list on the way, undoing included
+};
+
+// A list entered by Tab from the button, whose row, group, column or cell then refuses the move,
+// is told that the focus left what it had entered, in the reverse order; the focus stays on the
+// button.
+TEST_F(XiFocusOrderListTest, AListEnteredFromOutsideByARefusedMoveIsLeftAgain) {
+  const int32_t column = kOrderFirstColumn;
+  const EnterFromOutsideCase cases[] = {
+      {XIE_ON_LIST, -1, {OrderObject(XIE_ON_LIST, kOrderList)}},
+      {XIE_ON_ROW, -1, {OrderObject(XIE_ON_LIST, kOrderList), OrderRow(XIE_ON_ROW, 0),
+                        OrderObject(XIE_OFF_LIST, kOrderList)}},
+      {XIE_ON_COLUMN, -1, {OrderObject(XIE_ON_LIST, kOrderList), OrderRow(XIE_ON_ROW, 0),
+                           OrderObject(XIE_ON_COLUMN, column), OrderRow(XIE_OFF_ROW, 0),
+                           OrderObject(XIE_OFF_LIST, kOrderList)}},
+      {XIE_ON_CELL, 0, {OrderObject(XIE_ON_LIST, kOrderList), OrderRow(XIE_ON_ROW, 0),
+                        OrderObject(XIE_ON_GROUP, kOrderGroup), OrderObject(XIE_ON_COLUMN, column),
+                        OrderCell(XIE_ON_CELL, 0, 0), OrderObject(XIE_OFF_COLUMN, column),
+                        OrderObject(XIE_OFF_GROUP, kOrderGroup), OrderRow(XIE_OFF_ROW, 0),
+                        OrderObject(XIE_OFF_LIST, kOrderList)}},
+  };
+  for (const EnterFromOutsideCase& c : cases) {
+    Build({kOrderTakes, kOrderTakes}, c.group_column);
+    XI_OBJ* button = xi_get_obj(itf_, kOrderButton);
+    ASSERT_TRUE(xi_focus_set(button, 0));
+    std::vector<OrderFocusEvent> events;
+    RecordFocusEvents(&events, c.refused);
+    Key(Qt::Key_Tab);
+    XiTestHost::Script() = nullptr;
+    EXPECT_EQ(events, c.events) << c.refused;
+    EXPECT_EQ(xi_get_focus(itf_), button) << c.refused;
+    TearDown();
+    itf_ = nullptr;
+  }
+}
+
+// A click onto a cell of another row in the second column, whose column refuses to be entered: the
+// list leaves the new row, and the old row, column and cell are entered again; the focus and the
+// list manager's focus cell stay in the old cell, and the list's current cell, as after every focus
+// move a list asks for, stands on the focus cell's row in the clicked column.
+TEST_F(XiFocusOrderListTest, AClickOntoACellOfTheSecondColumnThatItsColumnRefusesKeepsTheFocusInTheOldCell) {
+  Build({kOrderTakes, kOrderTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(1, 0), 0));
+  std::vector<OrderFocusEvent> events;
+  RecordFocusEvents(&events, XIE_ON_COLUMN);
+  Click(3, 1);
+  XiTestHost::Script() = nullptr;
+  const int32_t first = kOrderFirstColumn, second = kOrderFirstColumn + 1;
+  const std::vector<OrderFocusEvent> expected{
+      OrderCell(XIE_OFF_CELL, 1, 0),      OrderObject(XIE_OFF_COLUMN, first), OrderRow(XIE_OFF_ROW, 1),
+      OrderRow(XIE_ON_ROW, 3),            OrderObject(XIE_ON_COLUMN, second), OrderRow(XIE_OFF_ROW, 3),
+      OrderRow(XIE_ON_ROW, 1),            OrderObject(XIE_ON_COLUMN, first),  OrderCell(XIE_ON_CELL, 1, 0)};
+  EXPECT_EQ(events, expected);
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 1);
+  EXPECT_EQ(focus->v.cell.column, 0);
+  int32_t row = -1, column = -1;
+  int16_t not_shown = 0;
+  ASSERT_TRUE(lm_focus_cell_get(Lm(), &row, &column, &not_shown));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 0);
+  const XI_LIST_DATA* data = list_->v.list;
+  EXPECT_EQ(data->cell_ring[data->current_cell].v.cell.row, 1);
+  EXPECT_EQ(data->cell_ring[data->current_cell].v.cell.column, 1);
+}
+
+// A list that refuses to let the focus go to the button keeps it in its cell: the row,
+// column and cell it was told the focus had left are entered again.
+TEST_F(XiFocusOrderListTest, AListThatRefusesToBeLeftForTheButtonEntersItsRowColumnAndCellAgain) {
+  Build({kOrderTakes, kOrderTakes});
+  ASSERT_TRUE(xi_focus_set(Cell(1, 0), 0));
+  std::vector<OrderFocusEvent> events;
+  RecordFocusEvents(&events, XIE_OFF_LIST);
+  EXPECT_FALSE(xi_focus_set(xi_get_obj(itf_, kOrderButton), 0));
+  XiTestHost::Script() = nullptr;
+  const int32_t first = kOrderFirstColumn;
+  const std::vector<OrderFocusEvent> expected{
+      OrderCell(XIE_OFF_CELL, 1, 0), OrderObject(XIE_OFF_COLUMN, first), OrderRow(XIE_OFF_ROW, 1),
+      OrderObject(XIE_OFF_LIST, kOrderList), OrderRow(XIE_ON_ROW, 1), OrderObject(XIE_ON_COLUMN, first),
+      OrderCell(XIE_ON_CELL, 1, 0)};
+  EXPECT_EQ(events, expected);
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 1);
+  EXPECT_EQ(focus->v.cell.column, 0);
 }
 
 TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUnlessTheMoveMayAdjust) {
