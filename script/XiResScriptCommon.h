@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 namespace xiscript {
@@ -51,16 +52,21 @@ inline const void* VirtualTableOf(const void* object) {
 //! one met, so later answers compare one word instead of the type records:
 //! only an object of T itself has that table. Any other table is asked by
 //! `typeid`, which also covers a second copy of the table in another image.
+//! An object without virtual functions has no table and is asked by `typeid` alone.
 template <class T, class Object>
 [[gnu::always_inline]] inline bool IsOfExactClass(const Object& object) {
-  static std::atomic<const void*> known{nullptr};
-  const void* table = VirtualTableOf(&object);
-  if (table == known.load(std::memory_order_relaxed))
+  if constexpr (!std::is_polymorphic_v<Object>) {
+    return typeid(object) == typeid(T);
+  } else {
+    static std::atomic<const void*> known{nullptr};
+    const void* table = VirtualTableOf(&object);
+    if (table == known.load(std::memory_order_relaxed))
+      return true;
+    if (typeid(object) != typeid(T))
+      return false;
+    known.store(table, std::memory_order_relaxed);
     return true;
-  if (typeid(object) != typeid(T))
-    return false;
-  known.store(table, std::memory_order_relaxed);
-  return true;
+  }
 }
 
 //! True for a value of type Object.
