@@ -68,7 +68,10 @@ XiValue Settled(const XiValue& value, XiValue& slot) {
 
 //! Makes the caller's context, when it is a scope, the calling scope of the callee's scope.
 [[gnu::always_inline]] inline void EnterFrom(XiResVariableContextImp& scope, XiExprContextImp& context) {
-  if (scope.GetCallingScope() == &context || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+  // A scope of the plain class is told by its table without asking its kind.
+  if (scope.GetCallingScope() == &context ||
+      (!xiscript::IsOfExactClass<XiResVariableContextImp>(context) &&
+       !context.IsKindOf(XiResVariableContextImp::StaticClassId())))
     return;
   scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
 }

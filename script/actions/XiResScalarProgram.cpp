@@ -389,12 +389,20 @@ bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_
 
 template <bool Members>
 inline bool XiResScalarProgram::ReadPlainLeafOf(const Step& step, int32_t& number) {
+  XiValueImp* read = nullptr;
+  return ReadPlainLeafOf<Members>(step, number, read);
+}
+
+template <bool Members>
+inline bool XiResScalarProgram::ReadPlainLeafOf(const Step& step, int32_t& number, XiValueImp*& read) {
   // Variables first: the most common leaf.
   const XiValueImp* imp = nullptr;
   const XiValueTypeImp* type = step.type.Get();
   if (step.kind == Kind::Variable) {
-    if (step.plainVariable)
-      imp = step.variable->GetOwnValue().Get();
+    if (step.plainVariable) {
+      read = step.variable->GetOwnValue().Get();
+      imp = read;
+    }
   } else if (step.kind == Kind::Literal) {
     imp = step.literal.Get();
   } else if (Members) {
@@ -522,13 +530,25 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
   const Step* steps = program.steps_.data();
   int32_t first = 0;
   int32_t second = 0;
-  if (!ReadPlainLeafOf<Members>(steps[0], first) || !ReadPlainLeafOf<Members>(steps[1], second))
+  XiValueImp* firstValue = nullptr;
+  if (!ReadPlainLeafOf<Members>(steps[0], first, firstValue) || !ReadPlainLeafOf<Members>(steps[1], second))
     return RunTwoLeavesThrough<Op, Swapped, Assigns>(program, answer);
   int32_t result = 0;
   if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
     return false;
   answer = result;
-  if (Assigns && !StorePlainNumber(steps[2], result))
+  if (!Assigns)
+    return true;
+  // A compound assignment's target is its first leaf, a built-in variable
+  // whose own value the plain read just found to be a plain LongInt of its
+  // type: the store goes into that very value, as StorePlainNumber would find
+  // it, without looking it up again. A member leaf stores through its lookup.
+  if (!Swapped && !Members && firstValue) {
+    if (!(xiscript::IsPlainValueObject(*firstValue) && firstValue->StorePlainLong(result)))
+      program.StoreBySetValue(steps[2], result);
+    return true;
+  }
+  if (!StorePlainNumber(steps[2], result))
     program.StoreBySetValue(steps[2], result);
   return true;
 }

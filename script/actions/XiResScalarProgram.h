@@ -172,6 +172,9 @@ private:
   //! ReadPlainLeaf; without Members, a member leaf is not taken (for programs that have none).
   template <bool Members>
   [[gnu::always_inline]] static inline bool ReadPlainLeafOf(const Step& step, int32_t& number);
+  //! ReadPlainLeafOf that also gives a built-in variable's own value it read (else read stays as it was).
+  template <bool Members>
+  [[gnu::always_inline]] static inline bool ReadPlainLeafOf(const Step& step, int32_t& number, XiValueImp*& read);
   //! Store into a built-in variable's own plain LongInt value; false, nothing
   //! changed, where SetValue must store.
   [[gnu::always_inline]] static inline bool StorePlainNumber(const Step& root, int32_t number);

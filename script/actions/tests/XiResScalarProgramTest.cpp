@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace xiresscalarprogramtest {
 
@@ -344,6 +345,52 @@ TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsReadThroughItsGetValue
   ASSERT_TRUE(argument.RunCompiledCondition(flag));
   EXPECT_TRUE(flag);
   EXPECT_EQ(counting->reads, 1);
+}
+
+//! A variable class of the application's own that notes every read and
+//! store, in order, in a log the test keeps.
+class LoggingVariable : public XiResScriptVariableImp {
+public:
+  LoggingVariable(const char* name, const XiValueType& type, std::string& log)
+      : XiResScriptVariableImp(name, type), log_(log) {}
+  XiValue GetValue() const override {
+    log_ += 'g';
+    return XiResScriptVariableImp::GetValue();
+  }
+  XiValue SetValue(const XiValue& value) override {
+    log_ += 's';
+    return XiResScriptVariableImp::SetValue(value);
+  }
+
+private:
+  std::string& log_;
+};
+
+TEST_F(ScalarProgramTest, AnApplicationsVariableClassMetAfterTheBuiltInOneIsStillReadAndStoredThroughIt) {
+  // The built-in classes run first, so their kind is known when the application's class comes.
+  DeclareScriptVariable("p", 1);
+  XiResActionArgument plain;
+  BindTo(plain, Increment("p"));
+  ASSERT_TRUE(plain.RunCompiled(*root_));
+  ASSERT_TRUE(plain.RunCompiled(*root_));
+  EXPECT_EQ(Variable("p")->GetValue().AsLong(), 3);
+  std::string log;
+  const XiResVariable i(new LoggingVariable("i", TypeOfCode(XiTypeCode::LongInt), log));
+  (void)i->SetValue(XiValue::InitFromLong(1));
+  ASSERT_TRUE(root_->AddVariable(i));
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i"));
+  ASSERT_TRUE(argument.IsCompiled());
+  log.clear();
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(log, "gsgs"); // each run reads, then stores
+  log.clear();
+  EXPECT_EQ(i->GetValue().AsLong(), 3);
+  // The built-in variable goes on without either operation of the application's class.
+  ASSERT_TRUE(plain.RunCompiled(*root_));
+  EXPECT_EQ(Variable("p")->GetValue().AsLong(), 4);
+  EXPECT_EQ(log, "g"); // only the read just above
 }
 
 TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {
