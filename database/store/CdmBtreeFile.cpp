@@ -51,9 +51,10 @@ int BtreeFile::Create(const std::string& name, std::span<const uint8_t> endMarke
   return file.Close() ? 0 : -1;
 }
 
-void BtreeFile::NoteChange() {
+void BtreeFile::NoteChange(bool shape) {
   static std::atomic<uint64_t> drawn{0};
   changes_ = ++drawn;
+  if (shape) shape_ = changes_;
 }
 
 int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable) {
@@ -286,46 +287,41 @@ bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
   return file_.ReadAt(offset, image, kBlockSize) >= 0;
 }
 
-const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
+BtreeFile::CachedNode* BtreeFile::ReadNode(int level, uint32_t offset) {
   if (!ValidOffset(offset)) return nullptr;
-  if (CachedNode* cached = CacheFind(offset)) return cached->data();
+  if (CachedNode* cached = CacheFind(offset)) return cached;
   // Read straight into the slot it takes (the victim's buffers when the cache is full).
   CachedNode* node = TakeSlot(offset);
   if (!node) return nullptr;
   node->startsKnown = false;
   node->stride = 0;
-  if (LoadNode(level, offset, node->data(), node->starts)) {
-    node->KnowStarts();
-    node->asOnDisk = loadedAsOnDisk_;
-  } else {
+  if (!LoadNode(level, offset, node->data(), node->starts)) {
     cache_.Drop(BlockKey(offset));
     return nullptr;
   }
-  return node->data();
+  node->KnowStarts();
+  node->asOnDisk = loadedAsOnDisk_;
+  return node;
 }
 
-const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
-  CachedNode* cached = CacheFind(Own(node));
-  const bool same = cached && cached->data() == node;
-  std::vector<int>& starts = same ? cached->starts : scratchStarts_;
-  if (same && cached->startsKnown) return starts;
-  starts.clear();
-  for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
-  if (same) cached->KnowStarts();
-  return starts;
+const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
+  CachedNode* node = ReadNode(level, offset);
+  return node ? node->data() : nullptr;
 }
 
-BtreeFile::EntryStarts BtreeFile::StartsOf(const uint8_t* node) {
-  const std::vector<int>& starts = Starts(node);
-  CachedNode* cached = CacheFind(Own(node));
-  if (cached && cached->data() == node && cached->stride > 0)
-    return EntryStarts{&starts, cached->stride, starts.size()};
-  return EntryStarts{&starts, 0, starts.size()};
+BtreeFile::EntryStarts BtreeFile::StartsOf(CachedNode& cached) {
+  if (!cached.startsKnown) {
+    const uint8_t* node = cached.data();
+    cached.starts.clear();
+    for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) cached.starts.push_back(at);
+    cached.KnowStarts();
+  }
+  return EntryStarts{&cached.starts, cached.stride, cached.starts.size()};
 }
 
-int BtreeFile::LeafBefore(const uint8_t* node, int position) {
+int BtreeFile::LeafBefore(CachedNode& cached, int position) {
   if (position < 1) return -1;
-  const std::vector<int>& starts = Starts(node);
+  const std::vector<int>& starts = *StartsOf(cached).list;
   // A walk back asks for the entry before the one it stands on: try that first.
   if (leafHint_ < starts.size() && starts[leafHint_] == position) {
     return leafHint_ == 0 ? -1 : starts[--leafHint_];
@@ -351,13 +347,13 @@ bool BtreeFile::PutBlock(uint8_t* image) {
 
 int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
   const uint32_t block = path_[static_cast<size_t>(level)].block;
-  if (!ReadBlock(level, block)) return -1;
-  CachedNode* cached = CacheFind(block);
+  CachedNode* cached = ReadNode(level, block);
   if (!cached) return -1;
   uint8_t* node = cached->data();
   const int size = EntrySize(entry);
   if (Used(node) + size > kEntryArea) return 0;
-  NoteChange();
+  // An entry put behind a leaf's last one would change the highest key its parent names.
+  NoteChange(level > 0 || position >= Used(node));
   KeepUnchanged(block, *cached);
   InsertEntry(node, entry, position);
   node[9] = 1;
@@ -378,8 +374,7 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
 int BtreeFile::RemoveFitting(int level) {
   const uint32_t block = path_[static_cast<size_t>(level)].block;
   const int position = path_[static_cast<size_t>(level)].position;
-  if (!ReadBlock(level, block)) return -1;
-  CachedNode* cached = CacheFind(block);
+  CachedNode* cached = ReadNode(level, block);
   if (!cached) return -1;
   uint8_t* node = cached->data();
   if (position < 0 || position >= Used(node)) return 0;
@@ -387,7 +382,7 @@ int BtreeFile::RemoveFitting(int level) {
   const int used = Used(node) - size;
   // A node left under half full may merge, and the last entry of a node below the root names it in its parent.
   if (used < kMergeBelow || (level < LevelCount() - 1 && position >= used)) return 0;
-  NoteChange();
+  NoteChange(level > 0);
   KeepUnchanged(block, *cached);
   RemoveEntry(node, position);
   node[9] = 1;

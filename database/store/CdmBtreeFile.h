@@ -37,6 +37,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace cdm {
@@ -51,7 +53,37 @@ constexpr int16_t kEndTable = 32767;
 //! function of a damaged entry never reads outside the image.
 constexpr int kImageBytes = kBlockSize + 1040;
 
-using BtreeCompare = std::function<int(const uint8_t* a, const uint8_t* b, int components)>;
+//! The order of a file's entries: a plain function and the context it is
+//! called with, so that every halving of a search is one direct call through a
+//! pointer (the index file's order reads its table definitions from the
+//! context). Any other callable is kept on the heap and called through a
+//! trampoline, copies sharing it.
+class BtreeCompare {
+public:
+  using Function = int (*)(const void* context, const uint8_t* a, const uint8_t* b, int components);
+  BtreeCompare() = default;
+  BtreeCompare(Function function, const void* context) : function_(function), context_(context) {}
+  template <typename Callable>
+    requires(!std::is_same_v<std::decay_t<Callable>, BtreeCompare> &&
+             std::is_invocable_r_v<int, const Callable&, const uint8_t*, const uint8_t*, int>)
+  BtreeCompare(Callable callable) // NOLINT(google-explicit-constructor): a function stands for its order
+      : held_(std::make_shared<const std::function<int(const uint8_t*, const uint8_t*, int)>>(std::move(callable))) {
+    function_ = CallHeld;
+    context_ = held_.get();
+  }
+  int operator()(const uint8_t* a, const uint8_t* b, int components) const {
+    return function_(context_, a, b, components);
+  }
+  explicit operator bool() const { return function_ != nullptr; }
+
+private:
+  static int CallHeld(const void* context, const uint8_t* a, const uint8_t* b, int components) {
+    return (*static_cast<const std::function<int(const uint8_t*, const uint8_t*, int)>*>(context))(a, b, components);
+  }
+  Function function_ = nullptr;
+  const void* context_ = nullptr;
+  std::shared_ptr<const std::function<int(const uint8_t*, const uint8_t*, int)>> held_;
+};
 using BtreeEntrySize = std::function<int(const uint8_t* entry)>;
 using BlockImage = std::array<uint8_t, kImageBytes>;
 
@@ -177,8 +209,9 @@ private:
   //! Whether every entry of the node lies inside its used area; their starts go to starts.
   bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
-  //! Draws a number of Changes() not given out before.
-  void NoteChange();
+  //! Draws a number of Changes() not given out before; shape: the change may
+  //! move entries between nodes or change a node above the leaves.
+  void NoteChange(bool shape = true);
   struct CachedNode;
   //! The cache's key of the block at offset: its block number.
   static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
@@ -189,8 +222,6 @@ private:
   void KeepUnchanged(uint32_t offset, CachedNode& cached);
   //! The cached node at offset, now the most recently used; nullptr when it is not cached.
   CachedNode* CacheFind(uint32_t offset);
-  //! The starts of a cached node's entries, kept with it until it changes.
-  const std::vector<int>& Starts(const uint8_t* node);
   //! Where the entries of a node start: at multiples of one stride when they
   //! all have its size (no list to read), else at the listed starts.
   struct EntryStarts {
@@ -204,9 +235,14 @@ private:
       return static_cast<size_t>(std::lower_bound(list->begin(), list->end(), position) - list->begin());
     }
   };
-  EntryStarts StartsOf(const uint8_t* node);
-  //! The entry before position in a leaf, from its entry starts.
-  int LeafBefore(const uint8_t* node, int position);
+  //! The starts of a cached node's entries, measured once and kept with it until it changes.
+  EntryStarts StartsOf(CachedNode& cached);
+  //! The entry before position in a cached leaf, from its entry starts.
+  int LeafBefore(CachedNode& cached, int position);
+  //! The cached node at offset, read into the cache when needed: one look-up
+  //! that a search keeps for all it does in the node. nullptr when it cannot be
+  //! read; valid until the next block is read, written or released.
+  CachedNode* ReadNode(int level, uint32_t offset);
   //! A slot for the node at offset, the victim's when the cache is full (written
   //! first when changed); nullptr when that write fails.
   CachedNode* TakeSlot(uint32_t offset);
@@ -219,8 +255,23 @@ private:
   //! the position when the entry before it is below the searched one and the entry on it is not
   //! (a run of inserts in key order then searches no node); -1 when the hint cannot tell.
   int FindAtInsertHint(uint8_t* entry, int components);
+  //! Seek within the leaf of the cursor the last search or insertion left, while
+  //! no change since has touched a node above the leaves: the searched entry
+  //! lies after the leaf's first entry and not after its last (for pastEqual:
+  //! not before its first and before its last), so a descent from the root
+  //! would come to this leaf by this path. Seek's answer, or kNoHint when the hint cannot tell.
+  int SeekAtHint(const uint8_t* entry, int components, bool pastEqual, uint32_t* record);
+  //! Keeps the cursor as the hint of the next search.
+  void KeepHint();
+  //! The index in the node's entries of the first entry not below entry
+  //! (pastEqual: above it); result: 0 when that entry equals the searched one, -1
+  //! when it sorts below, 1 when there is none.
+  size_t SearchNode(const uint8_t* node, const EntryStarts& starts, const uint8_t* entry, int components,
+                    bool pastEqual, int* result) const;
   //! What Seek answers when a node cannot be read or a search runs off one.
   static constexpr int kSeekFailed = -2;
+  //! What SeekAtHint answers when the hint does not tell.
+  static constexpr int kNoHint = 2;
   //! Puts the cursor, descending from the root, on the first entry not below
   //! entry (pastEqual: the first above it), whose pointer goes to record: 0
   //! when entry equals that entry, -1 when it sorts below it, or kSeekFailed.
@@ -281,8 +332,13 @@ private:
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
   std::vector<PathStep> pastEqual_;  //!< where an exact lookup's run of equal keys ends, below the root
   std::vector<PathStep> byRecord_;   //!< where an exact lookup's descent by record number landed, then its walk's back cursor
-  std::vector<PathStep> insertHint_; //!< the cursor the last insertion left
-  uint64_t insertHintChanges_ = 0;   //!< Changes() when it left it
+  std::vector<PathStep> hint_;       //!< the cursor the last search or insertion left
+  uint64_t hintChanges_ = 0;         //!< Changes() when it left it
+  uint64_t hintShape_ = 0;           //!< shape_ when it left it
+  //! Drawn with Changes() at every change but an entry put into or taken out of
+  //! a leaf in place: while it stays, every path through the nodes above the
+  //! leaves still leads where it led.
+  uint64_t shape_ = 0;
   uint64_t changes_ = 0;
   bool loadedAsOnDisk_ = false; //!< what the last LoadNode found: the block held the bytes it gave
 };

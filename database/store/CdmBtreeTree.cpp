@@ -4,7 +4,9 @@
 
 #include "database/store/CdmBytes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace cdm {
 
@@ -32,22 +34,28 @@ bool BtreeFile::Descend(bool last) {
 }
 
 int BtreeFile::FindAtInsertHint(uint8_t* entry, int components) {
-  if (insertHintChanges_ != changes_ || insertHint_.size() != path_.size() || insertHint_.empty()) return -1;
-  const PathStep leaf = insertHint_[0];
+  if (hintChanges_ != changes_ || hint_.size() != path_.size() || hint_.empty()) return -1;
+  const PathStep leaf = hint_[0];
   CachedNode* cached = CacheFind(leaf.block);
   if (!cached || leaf.position <= 0) return -1;
   const uint8_t* node = cached->data();
   if (leaf.position >= Used(node)) return -1;
-  const int before = LeafBefore(node, leaf.position);
+  const int before = LeafBefore(*cached, leaf.position);
   if (before < 0 || compare_(entry, Entries(node) + before, components) <= 0) return -1;
   const int compared = compare_(entry, Entries(node) + leaf.position, components);
   if (compared > 0) return -1;
   // Every entry of the tree before this one is below the searched one: the position is the one a
   // search from the root finds, with the same inner entries above it.
-  path_ = insertHint_;
+  path_ = hint_;
   if (compared != 0) return 1;
   PutU32(entry, GetU32(Entries(node) + leaf.position));
   return 0;
+}
+
+void BtreeFile::KeepHint() {
+  hint_.assign(path_.begin(), path_.end());
+  hintChanges_ = changes_;
+  hintShape_ = shape_;
 }
 
 int BtreeFile::Find(uint8_t* entry, int components) {
@@ -62,34 +70,64 @@ int BtreeFile::Find(uint8_t* entry, int components) {
   return 0;
 }
 
+size_t BtreeFile::SearchNode(const uint8_t* node, const EntryStarts& starts, const uint8_t* entry, int components,
+                             bool pastEqual, int* result) const {
+  // The first entry not below (or above) the searched one, by halving over
+  // the node's entry starts: the entries of a node are in order.
+  size_t low = 0;
+  size_t high = starts.count;
+  *result = 1;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (starts.stride > 0) {
+      // A node read cold waits on memory at every halving: ask for both
+      // entries the next halving may compare while this one compares.
+      __builtin_prefetch(Entries(node) + starts.At(low + (middle - low) / 2));
+      __builtin_prefetch(Entries(node) + starts.At(middle + 1 + (high - middle - 1) / 2));
+    }
+    const int compared = compare_(entry, Entries(node) + starts.At(middle), components);
+    if (compared < 0 || (compared == 0 && !pastEqual)) {
+      high = middle;
+      *result = compared < 0 ? -1 : 0;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
+int BtreeFile::SeekAtHint(const uint8_t* entry, int components, bool pastEqual, uint32_t* record) {
+  if (hintShape_ != shape_ || hint_.size() != path_.size() || hint_.empty()) return kNoHint;
+  CachedNode* cached = CacheFind(hint_[0].block);
+  if (!cached) return kNoHint;
+  const uint8_t* node = cached->data();
+  const EntryStarts starts = StartsOf(*cached);
+  if (starts.count < 2) return kNoHint;
+  // Every entry before the leaf sorts no higher than its first, and the leaf's
+  // last is the highest key its parent names.
+  const int first = compare_(entry, Entries(node) + starts.At(0), components);
+  if (pastEqual ? first < 0 : first <= 0) return kNoHint;
+  const int last = compare_(entry, Entries(node) + starts.At(starts.count - 1), components);
+  if (pastEqual ? last >= 0 : last > 0) return kNoHint;
+  int result = 1;
+  const size_t index = SearchNode(node, starts, entry, components, pastEqual, &result);
+  if (index >= starts.count) return kNoHint;
+  std::copy(hint_.begin(), hint_.end(), path_.begin());
+  path_[0].position = starts.At(index);
+  *record = GetU32(Entries(node) + path_[0].position);
+  return result;
+}
+
 int BtreeFile::Seek(const uint8_t* entry, int components, bool pastEqual, uint32_t* record) {
+  if (const int hinted = SeekAtHint(entry, components, pastEqual, record); hinted != kNoHint) return hinted;
   uint32_t offset = Root();
   int result = 1;
   for (int level = LevelCount() - 1; level >= 0; --level) {
-    const uint8_t* node = ReadBlock(level, offset);
-    if (!node) return kSeekFailed;
-    // The first entry not below (or above) the searched one, by halving over
-    // the node's entry starts: the entries of a node are in order.
-    const EntryStarts starts = StartsOf(node);
-    size_t low = 0;
-    size_t high = starts.count;
-    result = 1;
-    while (low < high) {
-      const size_t middle = low + (high - low) / 2;
-      if (starts.stride > 0) {
-        // A node read cold waits on memory at every halving: ask for both
-        // entries the next halving may compare while this one compares.
-        __builtin_prefetch(Entries(node) + starts.At(low + (middle - low) / 2));
-        __builtin_prefetch(Entries(node) + starts.At(middle + 1 + (high - middle - 1) / 2));
-      }
-      const int compared = compare_(entry, Entries(node) + starts.At(middle), components);
-      if (compared < 0 || (compared == 0 && !pastEqual)) {
-        high = middle;
-        result = compared < 0 ? -1 : 0;
-      } else {
-        low = middle + 1;
-      }
-    }
+    CachedNode* cached = ReadNode(level, offset);
+    if (!cached) return kSeekFailed;
+    const uint8_t* node = cached->data();
+    const EntryStarts starts = StartsOf(*cached);
+    const size_t low = SearchNode(node, starts, entry, components, pastEqual, &result);
     // Every level ends with the end marker, which sorts after all: a search
     // that runs off the node means a damaged tree.
     if (low >= starts.count) return kSeekFailed;
@@ -97,6 +135,7 @@ int BtreeFile::Seek(const uint8_t* entry, int components, bool pastEqual, uint32
     path_[static_cast<size_t>(level)] = {offset, position};
     offset = GetU32(Entries(node) + position);
   }
+  KeepHint();
   *record = offset;
   return result;
 }
@@ -121,9 +160,9 @@ bool BtreeFile::Advance(int level) {
 bool BtreeFile::StepBack(int level) {
   if (level >= LevelCount()) return false;
   PathStep& step = path_[static_cast<size_t>(level)];
-  const uint8_t* node = ReadBlock(level, step.block);
-  if (!node) return false;
-  const int previous = level == 0 ? LeafBefore(node, step.position) : Before(node, step.position);
+  CachedNode* cached = ReadNode(level, step.block);
+  if (!cached) return false;
+  const int previous = level == 0 ? LeafBefore(*cached, step.position) : Before(cached->data(), step.position);
   if (previous >= 0) {
     step.position = previous;
     return true;
@@ -132,9 +171,10 @@ bool BtreeFile::StepBack(int level) {
   Entry parent;
   if (!ReadCurrentEntry(level + 1, parent.data())) return false;
   const uint32_t child = GetU32(parent.data());
-  node = ReadBlock(level, child);
-  if (!node) return false;
-  path_[static_cast<size_t>(level)] = {child, level == 0 ? LeafBefore(node, Used(node)) : Last(node)};
+  cached = ReadNode(level, child);
+  if (!cached) return false;
+  const uint8_t* node = cached->data();
+  path_[static_cast<size_t>(level)] = {child, level == 0 ? LeafBefore(*cached, Used(node)) : Last(node)};
   return path_[static_cast<size_t>(level)].position >= 0;
 }
 
@@ -157,8 +197,7 @@ int BtreeFile::Insert(const uint8_t* entry) {
   if (InsertAt(0, entry) != 0) return -1;
   // The cursor goes back onto the entry it stood on before the insertion.
   if (!Advance(0)) return -1;
-  insertHint_ = path_;
-  insertHintChanges_ = changes_;
+  KeepHint();
   return 0;
 }
 
@@ -184,7 +223,7 @@ int BtreeFile::InsertAt(int level, const uint8_t* entry) {
   const int position = step.position;
   const int placed = InsertFitting(level, entry, position);
   if (placed != 0) return placed > 0 ? 0 : -1;
-  auto node = std::make_unique<BlockImage>();
+  auto node = std::make_unique_for_overwrite<BlockImage>();
   if (!GetBlock(level, step.block, node->data(), true)) return -1;
   // The node image has room past the block for the one extra entry.
   InsertEntry(node->data(), entry, position);
@@ -192,7 +231,7 @@ int BtreeFile::InsertAt(int level, const uint8_t* entry) {
   const int mid = Before(node->data(), used / 2);
   const int split = After(node->data(), mid);
   if (mid < 0 || split < 0) return -1;
-  auto left = std::make_unique<BlockImage>();
+  auto left = std::make_unique_for_overwrite<BlockImage>();
   if (!NewNode(level, left->data())) return -1;
   Entry separator;
   std::memcpy(separator.data(), Entries(node->data()) + mid, static_cast<size_t>(EntrySize(Entries(node->data()) + mid)));
@@ -260,9 +299,10 @@ int BtreeFile::FindExact(const uint8_t* entry) {
 
 bool BtreeFile::LastRecordBelow(int level, uint32_t offset, int32_t* record) {
   for (;; --level) {
-    const uint8_t* node = ReadBlock(level, offset);
-    if (!node || Used(node) == 0) return false;
-    const EntryStarts starts = StartsOf(node);
+    CachedNode* cached = ReadNode(level, offset);
+    if (!cached || Used(cached->data()) == 0) return false;
+    const uint8_t* node = cached->data();
+    const EntryStarts starts = StartsOf(*cached);
     const uint32_t pointer = GetU32(Entries(node) + starts.At(starts.count - 1));
     if (level == 0) {
       *record = static_cast<int32_t>(pointer);
@@ -273,9 +313,9 @@ bool BtreeFile::LastRecordBelow(int level, uint32_t offset, int32_t* record) {
 }
 
 int BtreeFile::FollowsRecord(int level, uint32_t offset, size_t index, const uint8_t* entry, int32_t record) {
-  const uint8_t* node = ReadBlock(level, offset);
-  if (!node) return kSeekFailed;
-  const uint8_t* at = Entries(node) + StartsOf(node).At(index);
+  CachedNode* cached = ReadNode(level, offset);
+  if (!cached) return kSeekFailed;
+  const uint8_t* at = Entries(cached->data()) + StartsOf(*cached).At(index);
   const int compared = compare_(entry, at, 0);
   if (compared != 0) return compared < 0 ? 1 : 0;
   // Among equal keys the higher numbers come first; an inner entry's child
@@ -288,10 +328,10 @@ int BtreeFile::FollowsRecord(int level, uint32_t offset, size_t index, const uin
 int BtreeFile::SeekRecord(const uint8_t* entry, int32_t record) {
   uint32_t offset = Root();
   for (int level = LevelCount() - 1; level >= 0; --level) {
-    const uint8_t* node = ReadBlock(level, offset);
-    if (!node) return kSeekFailed;
+    CachedNode* cached = ReadNode(level, offset);
+    if (!cached) return kSeekFailed;
     size_t low = 0;
-    size_t high = StartsOf(node).count;
+    size_t high = StartsOf(*cached).count;
     // The first entry that is not before the record; a child read on the way
     // may take the node's place in the cache, so each step reads it again.
     while (low < high) {
@@ -304,9 +344,10 @@ int BtreeFile::SeekRecord(const uint8_t* entry, int32_t record) {
         low = middle + 1;
       }
     }
-    node = ReadBlock(level, offset);
-    if (!node) return kSeekFailed;
-    const EntryStarts starts = StartsOf(node);
+    cached = ReadNode(level, offset);
+    if (!cached) return kSeekFailed;
+    const uint8_t* node = cached->data();
+    const EntryStarts starts = StartsOf(*cached);
     // Only a run whose numbers do not fall can lead below a node none of
     // whose entries follows the record: the walk finds it there.
     if (low >= starts.count) return 1;
@@ -321,9 +362,10 @@ int BtreeFile::SeekRecord(const uint8_t* entry, int32_t record) {
 }
 
 int BtreeFile::ScanLeaf(int32_t record, std::vector<PathStep>& cursor, int last, bool backward) {
-  const uint8_t* leaf = ReadBlock(0, cursor[0].block);
-  if (!leaf) return -1;
-  const EntryStarts starts = StartsOf(leaf);
+  CachedNode* cached = ReadNode(0, cursor[0].block);
+  if (!cached) return -1;
+  const uint8_t* leaf = cached->data();
+  const EntryStarts starts = StartsOf(*cached);
   const size_t from = starts.IndexOf(cursor[0].position);
   const size_t to = last < 0 ? starts.count : starts.IndexOf(last) + 1;
   for (size_t step = 0; from + step < to; ++step) {
@@ -423,7 +465,7 @@ int BtreeFile::DeleteAt(int level) {
   if (level >= LevelCount()) return -1;
   const int fitting = RemoveFitting(level);
   if (fitting != 0) return fitting > 0 ? 0 : -1;
-  auto node = std::make_unique<BlockImage>();
+  auto node = std::make_unique_for_overwrite<BlockImage>();
   const PathStep step = path_[static_cast<size_t>(level)];
   if (!GetBlock(level, step.block, node->data(), true)) return -1;
   RemoveEntry(node->data(), step.position);
@@ -458,7 +500,7 @@ int BtreeFile::DeleteAt(int level) {
   if (!GetBlock(level + 1, up.block, parent.data(), true)) return -1;
   const int left = Before(parent.data(), up.position);
   if (left >= 0) {
-    auto sibling = std::make_unique<BlockImage>();
+    auto sibling = std::make_unique_for_overwrite<BlockImage>();
     if (!GetBlock(level, GetU32(Entries(parent.data()) + left), sibling->data(), true)) return -1;
     const int siblingUsed = Used(sibling->data());
     if (siblingUsed + used <= kEntryArea) {
@@ -471,7 +513,7 @@ int BtreeFile::DeleteAt(int level) {
   }
   const int right = After(parent.data(), up.position);
   if (right >= 0) {
-    auto sibling = std::make_unique<BlockImage>();
+    auto sibling = std::make_unique_for_overwrite<BlockImage>();
     const uint32_t siblingBlock = GetU32(Entries(parent.data()) + right);
     if (!GetBlock(level, siblingBlock, sibling->data(), true)) return -1;
     if (Used(sibling->data()) + used <= kEntryArea) {

@@ -261,9 +261,15 @@ int IndexLayer::Compare(const uint8_t* a, const uint8_t* b, int n) const {
   return 0;
 }
 
+int IndexLayer::CompareEntries(const void* layer, const uint8_t* a, const uint8_t* b, int n) {
+  return static_cast<const IndexLayer*>(layer)->Compare(a, b, n);
+}
+
 bool IndexLayer::Position(int16_t table, int key, bool last, CdmVec* value) {
   if (!SelectTable(table)) return false;
-  std::array<uint8_t, kMaxEntry + 8> entry{};
+  // A search entry of no key data: its order reads only its first eight bytes.
+  std::array<uint8_t, kMaxEntry + 8> entry;
+  std::memset(entry.data(), 0, 8);
   PutI32(entry.data(), -1);
   PutI16(entry.data() + 4, table);
   entry[6] = static_cast<uint8_t>(last ? key + 1 : key);
@@ -287,7 +293,7 @@ bool IndexLayer::First(int16_t table, int key, CdmVec* value) { return Position(
 bool IndexLayer::Last(int16_t table, int key, CdmVec* value) { return Position(table, key, true, value); }
 
 int IndexLayer::CurrentEntry(int16_t* table, int* key, CdmVec* value, int32_t* record) {
-  std::array<uint8_t, kMaxEntry + 8> entry{};
+  std::array<uint8_t, kMaxEntry + 8> entry; // filled by the read
   if (!index_.ReadCurrent(entry.data()) || IsEnd(entry.data())) return 0;
   if (!SelectTable(GetI16(entry.data() + 4))) return 0;
   if (table) *table = GetI16(entry.data() + 4);
@@ -337,7 +343,7 @@ bool IndexLayer::InPrefixRange(const uint8_t* current, const uint8_t* entry) con
 
 int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n) {
   if (!result || !SelectTable(GetI16(entry + 4))) return 0;
-  std::array<uint8_t, kMaxEntry + 8> current{};
+  std::array<uint8_t, kMaxEntry + 8> current; // written before it is read: not cleared
   const int16_t table = GetI16(entry + 4);
   if (op == SearchOp::Less || op == SearchOp::LessEqual) {
     if (!First(table, entry[6], nullptr)) return 0;
@@ -371,7 +377,7 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
 
 int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const Bound& upper, CdmVec* result) {
   if (!result || !SelectTable(table)) return 0;
-  std::array<uint8_t, kMaxEntry + 8> current{};
+  std::array<uint8_t, kMaxEntry + 8> current; // written before it is read: not cleared
   const int keyByte = kCompositeBase + key;
   if (lower.entry) {
     std::memcpy(current.data(), lower.entry, static_cast<size_t>(IndexEntrySize(lower.entry)));
@@ -398,7 +404,7 @@ int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const
 int32_t IndexLayer::CountKey(int16_t table, int key) {
   const int keyByte = kCompositeBase + key;
   if (!First(table, keyByte, nullptr)) return 0;
-  std::array<uint8_t, kMaxEntry + 8> current{};
+  std::array<uint8_t, kMaxEntry + 8> current; // written before it is read: not cleared
   if (!index_.ReadCurrent(current.data())) return 0;
   int32_t count = 0;
   while (!IsEnd(current.data()) && GetI16(current.data() + 4) == table && current[6] == keyByte) {

@@ -71,9 +71,7 @@ public:
   IndexLayer(BtreeFile& index, BtreeFile& definitions) : index_(index), definitions_(definitions) {}
 
   //! The index file's compare function; it reads the current table definition.
-  BtreeCompare IndexCompare() {
-    return [this](const uint8_t* a, const uint8_t* b, int n) { return Compare(a, b, n); };
-  }
+  BtreeCompare IndexCompare() const { return BtreeCompare(CompareEntries, this); }
 
   [[nodiscard]] bool SelectTable(int16_t table);
   const TableDefinition& Current() const { return current_; }
@@ -116,6 +114,8 @@ public:
   int32_t CountKey(int16_t table, int key);
 
 private:
+  //! Compare of the layer given as context, the index file's order.
+  static int CompareEntries(const void* layer, const uint8_t* a, const uint8_t* b, int n);
   int CompareValue(int field, const uint8_t* a, int aBytes, const uint8_t* b, int bBytes) const;
   bool Position(int16_t table, int key, bool last, CdmVec* value);
   bool Matches(SearchOp op, const uint8_t* current, const uint8_t* entry, int n) const;

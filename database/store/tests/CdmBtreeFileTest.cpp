@@ -643,6 +643,81 @@ TEST_F(CdmBtreeFileTest, SearchesRightAfterAnInsertionAnswerAsASearchFromTheRoot
   EXPECT_EQ(Keys(), keys);
 }
 
+TEST_F(CdmBtreeFileTest, SearchesInTheLeafOfTheLastOneCompareOnlyThereAndStaleCursorsStillFindTheirEntry) {
+  // Entries of 210 bytes, at most 19 to a node: a tree of several levels,
+  // whose descent from the root compares on every one of them.
+  padding_ = 200;
+  CreateAndOpen();
+  for (int32_t key = 0; key < 40000; key += 10) ASSERT_EQ(Insert(key, key + 1), 0);
+  ASSERT_GE(tree.LevelCount(), 3);
+  const auto find = [this](int32_t key, int32_t* record, int32_t* cursorKey) {
+    std::vector<uint8_t> entry = MakeEntry(key, -1);
+    const int found = tree.Find(entry.data());
+    *record = GetI32(entry.data());
+    std::vector<uint8_t> current(256);
+    const bool read = tree.ReadCurrent(current.data());
+    *cursorKey = read && GetI16(current.data() + 4) != kEndTable ? GetI32(current.data() + 6) : -1;
+    return found;
+  };
+  // A leaf of 19 entries is searched in 5 halvings, after the 2 that tell the key lies in it.
+  constexpr int kLeafSearch = 7;
+  int32_t record = 0;
+  int32_t at = 0;
+  // A key with one entry before it and three after it in its leaf.
+  const auto leafOf = [&](int32_t key) {
+    EXPECT_EQ(find(key, &record, &at), 0);
+    return tree.Path()[0].block;
+  };
+  int32_t key = 20000;
+  while (leafOf(key - 10) != leafOf(key) || leafOf(key + 30) != leafOf(key)) key += 10;
+  ASSERT_EQ(find(key, &record, &at), 0);
+  const uint32_t leaf = tree.Path()[0].block;
+  // A delete in that leaf moves the entries behind the cursor it left; nothing above the leaves changes.
+  const int blocks = tree.BlockCount();
+  ASSERT_EQ(tree.DeleteEntry(MakeEntry(key + 10, key + 11).data()), 0);
+  ASSERT_EQ(tree.BlockCount(), blocks);
+  comparisons = 0;
+  ASSERT_EQ(find(key + 30, &record, &at), 0);
+  EXPECT_EQ(record, key + 31);
+  EXPECT_EQ(at, key + 30);
+  ASSERT_EQ(tree.Path()[0].block, leaf);
+  EXPECT_LE(comparisons, kLeafSearch);
+  comparisons = 0;
+  EXPECT_EQ(find(key + 10, &record, &at), 1);
+  EXPECT_EQ(at, key + 20);
+  EXPECT_LE(comparisons, kLeafSearch);
+  // Splits and merges elsewhere change the nodes above: the next search
+  // descends from the root and still finds each key, wherever the last left the cursor.
+  std::multimap<int32_t, int32_t> model;
+  for (int32_t kept = 0; kept < 40000; kept += 10)
+    if (kept != key + 10) model.emplace(kept, kept + 1);
+  std::mt19937 random(23);
+  for (int round = 0; round < 3000; ++round) {
+    key = static_cast<int32_t>(random() % 40000);
+    const int choice = static_cast<int>(random() % 4);
+    if (choice == 0) {
+      ASSERT_EQ(Insert(key, key + 1), 0);
+      model.emplace(key, key + 1);
+    } else if (choice == 1 && !model.empty()) {
+      const auto gone = model.lower_bound(key) == model.end() ? model.begin() : model.lower_bound(key);
+      ASSERT_EQ(tree.DeleteEntry(MakeEntry(gone->first, gone->second).data()), 0);
+      model.erase(gone);
+    }
+    for (const int32_t probe : {key, key + 1, key + 10, key - 10, key + 200}) {
+      const auto first = model.lower_bound(probe);
+      const bool present = first != model.end() && first->first == probe;
+      ASSERT_EQ(find(probe, &record, &at), present ? 0 : 1) << "round " << round << " key " << probe;
+      if (present) {
+        EXPECT_EQ(record, probe + 1) << probe;
+      }
+      EXPECT_EQ(at, first == model.end() ? -1 : first->first) << "round " << round << " key " << probe;
+    }
+  }
+  std::vector<int32_t> keys;
+  for (const auto& [kept, value] : model) keys.push_back(kept);
+  EXPECT_EQ(Keys(), keys);
+}
+
 TEST_F(CdmBtreeFileTest, ACacheOfThreeNodesReadsEveryNodeIntoItsVictimsPlace) {
   // Nodes of varied entry sizes, read again and again into slots that held
   // other nodes: no entry start of a former occupant may survive the read.
