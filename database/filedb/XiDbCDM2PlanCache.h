@@ -10,8 +10,12 @@
 //               with the same number of columns (the group itself is not
 //               held: a kept search reads none, and any group of that shape
 //               gives the search the same columns)
-//   query tree  the same operators in the same places, constants equal in
-//               type and text
+//   query tree  the same operators in the same places, constants of the
+//               same types; other constants serve when every pair of them
+//               compares as the kept pair does (the search reads constants
+//               only through such comparisons, so it would choose the same
+//               plan), and the plan is then built with them in the kept
+//               constants' places
 //   order       the same required order
 //   indexes     the same index objects, and neither the table's index
 //               entries nor the store's definitions changed since: the
@@ -46,8 +50,9 @@ public:
 
   //! Whether a search of the query may be kept: a tree over one access row of the table, without grouping.
   static bool MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped);
-  //! The kept search space of the query, empty when none is kept for it now.
-  XiDbOptSearchSpace Find(XiDbFileTableImp& table, const Query& query);
+  //! The kept search space of the query, empty when none is kept for it now;
+  //! values then maps the kept search's constants to the query's where they differ.
+  XiDbOptSearchSpace Find(XiDbFileTableImp& table, const Query& query, XiDbOptValueMap& values);
   //! Keeps the finished search of the query in place of the oldest one past kKept.
   void Keep(XiDbFileTableImp& table, const Query& query, const XiDbOptSearchSpace& space);
   //! Drops every kept search (the database closes).
@@ -73,7 +78,7 @@ private:
 
   //! The state of the table a search rests on; false when the table has no open store.
   static bool TableState(XiDbFileTableImp& table, Entry& state);
-  static bool Matches(const Entry& entry, const Entry& state, const Query& query);
+  static bool Matches(const Entry& entry, const Entry& state, const Query& query, XiDbOptValueMap& values);
 
   std::vector<Entry> entries_; //!< the newest last
 };

@@ -395,12 +395,14 @@ void XiDbOptSearchSpaceImp::Optimize(const XiDbOptPhysicalProp& required) {
   reachedLimit_ = taskCount_ > g_taskLimit;
 }
 
-XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const {
+XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                               const XiDbOptValueMap* values) const {
   if (!rootGroup_ || !required)
     return XiDbPipe();
   const XiDbOptWinner winner = rootGroup_->GetWinner(*required);
   if (!winner || !winner->GetPlan())
     return XiDbPipe();
+  const XiDbOptValueMap::Scope scope(values);
   return winner->GetPlan()->CreatePipe(rowGroup, required);
 }
 

@@ -35,6 +35,7 @@
 #include "core/XiImp.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptPlanIndex.h"
 #include "database/optimizer/XiDbOptPool.h"
 #include "database/optimizer/XiDbOptProps.h"
 
@@ -247,8 +248,11 @@ public:
   //! good enough; past twice the limit it drops the rest of the stack. Either way the best plan found so far is the root's winner.
   void Optimize(const XiDbOptPhysicalProp& required);
   //! The pipe of the root group's winner for the property; empty when the
-  //! root has no winner with a plan.
-  XiDbPipe CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const;
+  //! root has no winner with a plan. With values the plan reads each
+  //! constant of the search through the map (a kept search serving a query
+  //! of the same shape with other constants).
+  XiDbPipe CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                          const XiDbOptValueMap* values = nullptr) const;
 
   //! Appends to the process-wide task stack (last in, first out).
   static void PushTask(const XiDbOptTask& task);
