@@ -136,6 +136,12 @@ public:
   //! Whether the first logical expression is a table read or a predicate:
   //! such a group never gains another logical expression. Read once here.
   bool IsClosed() const { return closed_ != 0; }
+  //! Whether a join may ever be among the group's logical expressions: its
+  //! first one is a join, or reads a group that may hold one. A rule's
+  //! substitute is a join only where its pattern bound a join in the group
+  //! or just below it, so a group over a single table read (a select, an
+  //! aggregate over it) never gains one. Read once here.
+  bool MayHoldJoin() const { return mayHoldJoin_ != 0; }
   //! Joins the expression to the logical or the physical list by its operator.
   void AddExpr(const XiDbOptMultiExpr& expression);
   //! The expression after the given one in its list; empty at the end or
@@ -190,6 +196,7 @@ private:
   uint8_t explored_ = 0;
   uint8_t optimized_ = 0;
   uint8_t closed_ = 0;
+  uint8_t mayHoldJoin_ = 0;
   XiTypedArray<XiDbOptWinner> winners_{10};
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
