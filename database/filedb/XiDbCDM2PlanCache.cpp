@@ -96,44 +96,89 @@ bool SameComparisons(const Constants& constants) {
 
 namespace {
 
-int32_t ColumnCountOf(const XiDbRowGroupImp& group) {
-  const XiDbRow& row = group.AccessRowAt(0)->GetRow();
+int32_t ColumnCountOf(const XiDbAccessRowImp& accessRow) {
+  const XiDbRow& row = accessRow.GetRow();
   return row ? row->GetColumnCount() : -1;
+}
+
+//! The build-2 table of the file database that the access row reads; null for any other.
+XiDbFileTableImp* FileTableOf(const XiDbAccessRowImp& accessRow, const XiDbDatabaseImp* database) {
+  XiDbTableImp* table = accessRow.GetTable();
+  if (!table || table->GetDatabase() != database || !table->IsKindOf(XiDbCDM2TableImp::StaticClassId()))
+    return nullptr;
+  return static_cast<XiDbCDM2TableImp*>(table);
 }
 
 } // namespace
 
 bool XiDbCDM2PlanCache::MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped) {
   const XiDbRowGroup& group = *query.rowGroup;
-  return !grouped && group && group->AccessRowCount() == 1 && group->AccessRowAt(0)->GetTable() == &table &&
-         *query.tree && *query.required;
+  if (grouped || !group || group->AccessRowCount() == 0 || group->AccessRowAt(0)->GetTable() != &table ||
+      !*query.tree || !*query.required)
+    return false;
+  for (int32_t row = 0; row < group->AccessRowCount(); ++row) {
+    if (!FileTableOf(*group->AccessRowAt(row), table.GetDatabase()))
+      return false;
+  }
+  return true;
 }
 
-bool XiDbCDM2PlanCache::TableState(XiDbFileTableImp& table, Entry& state) {
-  if (!table.OpenStorage())
-    return false;
-  cdm::Store* store = cdm::cdm_current_store();
-  if (!store || table.GetTableNumber() == 0)
-    return false;
-  state.table = &table;
-  state.keyChanges = store->Tables().KeyChanges(table.GetTableNumber());
-  state.definitionChanges = store->Definitions().Changes();
+bool XiDbCDM2PlanCache::TableState(const XiDbRowGroupImp& group, Entry& state) {
+  state.tables.clear();
+  for (int32_t row = 0; row < group.AccessRowCount(); ++row) {
+    const XiDbAccessRowImp& accessRow = *group.AccessRowAt(row);
+    XiDbFileTableImp* table = FileTableOf(accessRow, group.AccessRowAt(0)->GetTable()->GetDatabase());
+    if (!table || !table->OpenStorage())
+      return false;
+    cdm::Store* store = cdm::cdm_current_store();
+    if (!store || table->GetTableNumber() == 0)
+      return false;
+    Table& read = state.tables.emplace_back();
+    read.table = table;
+    read.columnCount = ColumnCountOf(accessRow);
+    read.keyChanges = store->Tables().KeyChanges(table->GetTableNumber());
+    for (int32_t index = 0; index < table->GetIndexCount(); ++index)
+      read.indexes.push_back(table->IndexAt(index));
+    state.definitionChanges = store->Definitions().Changes();
+  }
   state.taskLimit = XiDbOptSearchSpaceImp::GetTaskLimit();
-  for (int32_t index = 0; index < table.GetIndexCount(); ++index)
-    state.indexes.push_back(table.IndexAt(index));
+  return !state.tables.empty();
+}
+
+bool XiDbCDM2PlanCache::SameTables(const Entry& entry, const Entry& state) {
+  if (entry.tables.size() != state.tables.size() || entry.definitionChanges != state.definitionChanges ||
+      entry.taskLimit != state.taskLimit)
+    return false;
+  for (size_t row = 0; row < entry.tables.size(); ++row) {
+    const Table& kept = entry.tables[row];
+    const Table& now = state.tables[row];
+    if (kept.table != now.table || kept.columnCount != now.columnCount || kept.keyChanges != now.keyChanges ||
+        kept.indexes.size() != now.indexes.size())
+      return false;
+    for (size_t index = 0; index < kept.indexes.size(); ++index) {
+      if (kept.indexes[index].Get() != now.indexes[index].Get())
+        return false;
+    }
+  }
   return true;
+}
+
+bool XiDbCDM2PlanCache::IsStale(const Entry& entry, const Entry& state) {
+  if (entry.definitionChanges != state.definitionChanges)
+    return true;
+  for (const Table& kept : entry.tables) {
+    for (const Table& now : state.tables) {
+      if (kept.table == now.table && kept.keyChanges != now.keyChanges)
+        return true;
+    }
+  }
+  return false;
 }
 
 bool XiDbCDM2PlanCache::Matches(const Entry& entry, const Entry& state, const Query& query,
                                 XiDbOptValueMap& values) {
-  if (entry.table != state.table || entry.columnCount != ColumnCountOf(**query.rowGroup) ||
-      entry.keyChanges != state.keyChanges || entry.definitionChanges != state.definitionChanges ||
-      entry.taskLimit != state.taskLimit || entry.indexes.size() != state.indexes.size())
+  if (!SameTables(entry, state))
     return false;
-  for (size_t index = 0; index < entry.indexes.size(); ++index) {
-    if (entry.indexes[index].Get() != state.indexes[index].Get())
-      return false;
-  }
   Constants constants;
   if (!entry.required->Equals(**query.required) || !SameShape(*entry.tree, **query.tree, constants) ||
       !SameComparisons(constants))
@@ -146,16 +191,13 @@ bool XiDbCDM2PlanCache::Matches(const Entry& entry, const Entry& state, const Qu
   return true;
 }
 
-XiDbOptSearchSpace XiDbCDM2PlanCache::Find(XiDbFileTableImp& table, const Query& query, XiDbOptValueMap& values) {
+XiDbOptSearchSpace XiDbCDM2PlanCache::Find(XiDbFileTableImp&, const Query& query, XiDbOptValueMap& values) {
   Entry state;
-  if (entries_.empty() || !TableState(table, state))
-    return XiDbOptSearchSpace();
-  // A change of the table makes every kept search of it stale at once.
-  std::erase_if(entries_, [&state](const Entry& entry) {
-    return entry.table == state.table &&
-           (entry.keyChanges != state.keyChanges || entry.definitionChanges != state.definitionChanges);
-  });
   values.Clear();
+  if (entries_.empty() || !TableState(**query.rowGroup, state))
+    return XiDbOptSearchSpace();
+  // A change of a table makes every kept search that reads it stale at once.
+  std::erase_if(entries_, [&state](const Entry& entry) { return IsStale(entry, state); });
   for (const Entry& entry : entries_) {
     if (Matches(entry, state, query, values))
       return entry.space;
@@ -165,14 +207,16 @@ XiDbOptSearchSpace XiDbCDM2PlanCache::Find(XiDbFileTableImp& table, const Query&
 }
 
 void XiDbCDM2PlanCache::Forget(const XiDbFileTableImp& table) {
-  std::erase_if(entries_, [&table](const Entry& entry) { return entry.table == &table; });
+  std::erase_if(entries_, [&table](const Entry& entry) {
+    return std::any_of(entry.tables.begin(), entry.tables.end(),
+                       [&table](const Table& read) { return read.table == &table; });
+  });
 }
 
-void XiDbCDM2PlanCache::Keep(XiDbFileTableImp& table, const Query& query, const XiDbOptSearchSpace& space) {
+void XiDbCDM2PlanCache::Keep(XiDbFileTableImp&, const Query& query, const XiDbOptSearchSpace& space) {
   Entry entry;
-  if (!space || !TableState(table, entry))
+  if (!space || !TableState(**query.rowGroup, entry))
     return;
-  entry.columnCount = ColumnCountOf(**query.rowGroup);
   entry.tree = *query.tree;
   entry.required = *query.required;
   entry.space = space;
