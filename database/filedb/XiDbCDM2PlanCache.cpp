@@ -191,7 +191,7 @@ bool XiDbCDM2PlanCache::Matches(const Entry& entry, const Entry& state, const Qu
   return true;
 }
 
-XiDbOptSearchSpace XiDbCDM2PlanCache::Find(XiDbFileTableImp&, const Query& query, XiDbOptValueMap& values) {
+XiDbOptSearchSpace XiDbCDM2PlanCache::Find(const Query& query, XiDbOptValueMap& values) {
   Entry state;
   values.Clear();
   if (entries_.empty() || !TableState(**query.rowGroup, state))
@@ -213,7 +213,7 @@ void XiDbCDM2PlanCache::Forget(const XiDbFileTableImp& table) {
   });
 }
 
-void XiDbCDM2PlanCache::Keep(XiDbFileTableImp&, const Query& query, const XiDbOptSearchSpace& space) {
+void XiDbCDM2PlanCache::Keep(const Query& query, const XiDbOptSearchSpace& space) {
   Entry entry;
   if (!space || !TableState(**query.rowGroup, entry))
     return;

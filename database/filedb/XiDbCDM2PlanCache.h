@@ -55,9 +55,9 @@ public:
   static bool MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped);
   //! The kept search space of the query, empty when none is kept for it now;
   //! values then maps the kept search's constants to the query's where they differ.
-  XiDbOptSearchSpace Find(XiDbFileTableImp& table, const Query& query, XiDbOptValueMap& values);
+  XiDbOptSearchSpace Find(const Query& query, XiDbOptValueMap& values);
   //! Keeps the finished search of the query in place of the oldest one past kKept.
-  void Keep(XiDbFileTableImp& table, const Query& query, const XiDbOptSearchSpace& space);
+  void Keep(const Query& query, const XiDbOptSearchSpace& space);
   //! Drops every kept search (the database closes).
   void Clear() { entries_.clear(); }
   //! Drops the kept searches that read the table (it closes).
@@ -69,7 +69,7 @@ public:
 private:
   //! A table the search reads at one access row, in the state the search rests on.
   struct Table {
-    const XiDbFileTableImp* table = nullptr; //!< not counted: the search holds it
+    const XiDbFileTableImp* table = nullptr; //!< not counted, only compared: a closing table drops its entries
     int32_t columnCount = 0;                 //!< of the access row's row
     uint64_t keyChanges = 0;
     std::vector<XiDbIndex> indexes;

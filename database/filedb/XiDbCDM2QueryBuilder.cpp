@@ -443,7 +443,7 @@ XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* kee
   XiDbFileDatabaseImp* database = keeper && !dump ? keeper->GetFileDatabase() : nullptr;
   const bool keep = database && XiDbCDM2PlanCache::MayKeep(*keeper, query, grouped_);
   if (keep) {
-    if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(*keeper, query, values))
+    if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(query, values))
       return kept;
   }
   XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
@@ -453,7 +453,7 @@ XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* kee
   space->Optimize(required_);
   ++g_searchCount;
   if (keep)
-    database->GetPlanCache().Keep(*keeper, query, space);
+    database->GetPlanCache().Keep(query, space);
   return space;
 }
 
