@@ -34,7 +34,9 @@
 // the plan's pipes) without reading a record, SQLite prepares its statement
 // and finalizes it without a step. The database's kept searches are dropped
 // before each open, so that each open searches. Plan/FileDbKept/... opens the
-// same ranges while the database keeps their searches.
+// same ranges while the database keeps their searches; Plan/FileDbNewConstants/...
+// opens them with other numbers each time (every number of the condition moved
+// by 1 to 64 in turn) while the database keeps the first open's search.
 #include "bench/BenchProgram.h"
 #include "bench/ShopBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
@@ -81,7 +83,10 @@ struct QueryDef {
   const char* sql; //!< its first column is the check column
 };
 
-XiExpr Number(int32_t number) { return XiExpr::MakeLiteral(XiValue::InitFromLong(number)); }
+//! Added to every number of a condition while its variants with other constants are made.
+int32_t g_numberShift = 0;
+
+XiExpr Number(int32_t number) { return XiExpr::MakeLiteral(XiValue::InitFromLong(number + g_numberShift)); }
 XiExpr Word(const char* text) { return XiExpr::MakeLiteral(XiValue::InitFromText(text)); }
 
 // Orders: 0 Id, 1 Customer, 2 Status, 3 Day. Customer: 0 Id, 1 Region, 2 Name.
@@ -190,10 +195,13 @@ struct Suite {
     XiDbTableImp* table;
     XiDbRowGroup group;
     XiExpr condition;
+    std::vector<XiExpr> variants; //!< the condition with its numbers moved by 1, 2, ...
     XiDbSortOrder order;
     XiDbSortOrder groups;
     XiDbAggregateList aggregates;
   };
+
+  static constexpr int32_t kVariants = 64;
 
   Suite() {
     for (const QueryDef& def : Queries())
@@ -235,14 +243,18 @@ struct Suite {
   }
 
   Prepared Prepare(const QueryDef& def) {
-    Prepared query{&def,          shop.tables[MainTable(def.shape)].Get(), Group(def.shape), XiExpr(),
+    Prepared query{&def,          shop.tables[MainTable(def.shape)].Get(), Group(def.shape), XiExpr(), {},
                    XiDbSortOrder(), XiDbSortOrder(),                         XiDbAggregateList()};
     const XiDbRowGroup& group = query.group;
     const auto column = [&group](int32_t row, int32_t index) {
       return group->AccessRowAt(row)->GetRow()->GetColumn(index).MakeVariableExpression();
     };
-    if (def.condition)
+    if (def.condition) {
       query.condition = def.condition(column);
+      for (g_numberShift = 1; g_numberShift <= kVariants; ++g_numberShift)
+        query.variants.push_back(def.condition(column));
+      g_numberShift = 0;
+    }
     if (!def.order.empty())
       query.order = Order(def.order);
     if (def.groupColumn >= 0) {
@@ -384,15 +396,23 @@ void Sqlite(benchmark::State& state, size_t index) {
 }
 
 //! Opens the query's range again and again; without keep the search the last open kept is dropped first.
-void OpenRanges(benchmark::State& state, size_t index, bool keep) {
+//! With variants each open after the first asks the next variant of the condition, other numbers in its places.
+void OpenRanges(benchmark::State& state, size_t index, bool keep, bool variants = false) {
   Suite* suite = Checked(state);
   if (!suite)
     return;
   const Suite::Prepared& query = suite->prepared[index];
+  size_t opened = 0;
+  if (variants)
+    suite->shop.database->GetPlanCache().Clear();
   for (auto _ : state) {
     if (!keep)
       suite->shop.database->GetPlanCache().Clear();
-    XiDbRangeArgumentsImp arguments(query.condition, query.group);
+    const XiExpr& condition =
+        variants && opened > 0 && !query.variants.empty() ? query.variants[(opened - 1) % query.variants.size()]
+                                                          : query.condition;
+    ++opened;
+    XiDbRangeArgumentsImp arguments(condition, query.group);
     arguments.SetSortOrder(query.order);
     if (query.groups)
       arguments.SetGrouping(query.groups, query.aggregates);
@@ -403,6 +423,7 @@ void OpenRanges(benchmark::State& state, size_t index, bool keep) {
 
 void PlanFileDb(benchmark::State& state, size_t index) { OpenRanges(state, index, false); }
 void PlanFileDbKept(benchmark::State& state, size_t index) { OpenRanges(state, index, true); }
+void PlanFileDbNewConstants(benchmark::State& state, size_t index) { OpenRanges(state, index, true, true); }
 
 void PlanSqlite(benchmark::State& state, size_t index) {
   Suite* suite = Checked(state);
@@ -454,6 +475,9 @@ void Register() {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Plan/FileDbKept/") + queries[index].name).c_str(), PlanFileDbKept,
                                  index)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("Plan/FileDbNewConstants/") + queries[index].name).c_str(),
+                                 PlanFileDbNewConstants, index)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Plan/Sqlite/") + queries[index].name).c_str(), PlanSqlite, index)
         ->Unit(benchmark::kMicrosecond);

@@ -2,20 +2,26 @@
 //
 // A search of the optimizer costs far more than a small query's walk of its
 // index range, and a window or a script opens the same range over and over.
-// The database keeps the search spaces of its last few one-table queries (one
-// access row, no grouping) and hands a search space back for a query that is
-// the same in every part the search reads:
+// The database keeps the search spaces of its last few queries without
+// grouping whose access rows all read build-2 tables of the database, and
+// hands a search space back for a query that is the same in every part the
+// search reads:
 //
-//   access row  the group's one access row reads the same table object
-//               with the same number of columns (the group itself is not
-//               held: a kept search reads none, and any group of that shape
-//               gives the search the same columns)
-//   query tree  the same operators in the same places, constants equal in
-//               type and text
+//   access rows each reads the same table object as the kept query's row
+//               at its place, with the same number of columns (the group
+//               itself is not held: a kept search reads none, and any group
+//               of that shape gives the search the same columns)
+//   query tree  the same operators in the same places, constants of the
+//               same types; other constants serve when every pair of them
+//               compares as the kept pair does (the search reads constants
+//               only through such comparisons, so it would choose the same
+//               plan), and the plan is then built with them in the kept
+//               constants' places
 //   order       the same required order
-//   indexes     the same index objects, and neither the table's index
-//               entries nor the store's definitions changed since: the
-//               costs rest on the record count and the plans on the indexes
+//   indexes     the same index objects of every table, and neither a
+//               table's index entries nor the store's definitions changed
+//               since: the costs rest on the record counts and the plans on
+//               the indexes
 //   search      the same task limit
 //
 // The search space is only read after its search: every open builds fresh
@@ -44,36 +50,47 @@ public:
     const XiDbOptPhysicalProp* required = nullptr;
   };
 
-  //! Whether a search of the query may be kept: a tree over one access row of the table, without grouping.
+  //! Whether a search of the query may be kept: a tree over access rows of build-2 tables of the
+  //! table's database, the first reading the table, without grouping.
   static bool MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped);
-  //! The kept search space of the query, empty when none is kept for it now.
-  XiDbOptSearchSpace Find(XiDbFileTableImp& table, const Query& query);
+  //! The kept search space of the query, empty when none is kept for it now;
+  //! values then maps the kept search's constants to the query's where they differ.
+  XiDbOptSearchSpace Find(const Query& query, XiDbOptValueMap& values);
   //! Keeps the finished search of the query in place of the oldest one past kKept.
-  void Keep(XiDbFileTableImp& table, const Query& query, const XiDbOptSearchSpace& space);
+  void Keep(const Query& query, const XiDbOptSearchSpace& space);
   //! Drops every kept search (the database closes).
   void Clear() { entries_.clear(); }
-  //! Drops the kept searches of the table (it closes).
+  //! Drops the kept searches that read the table (it closes).
   void Forget(const XiDbFileTableImp& table);
 
   //! The number of searches a database keeps.
   static constexpr size_t kKept = 8;
 
 private:
-  struct Entry {
-    const XiDbFileTableImp* table = nullptr; //!< not counted: the search holds it
+  //! A table the search reads at one access row, in the state the search rests on.
+  struct Table {
+    const XiDbFileTableImp* table = nullptr; //!< not counted, only compared: a closing table drops its entries
     int32_t columnCount = 0;                 //!< of the access row's row
+    uint64_t keyChanges = 0;
+    std::vector<XiDbIndex> indexes;
+  };
+  struct Entry {
+    std::vector<Table> tables; //!< by access row
     XiDbOptExpr tree;
     XiDbOptPhysicalProp required;
-    std::vector<XiDbIndex> indexes;
-    uint64_t keyChanges = 0;
     uint64_t definitionChanges = 0;
     int64_t taskLimit = 0;
     XiDbOptSearchSpace space;
   };
 
-  //! The state of the table a search rests on; false when the table has no open store.
-  static bool TableState(XiDbFileTableImp& table, Entry& state);
-  static bool Matches(const Entry& entry, const Entry& state, const Query& query);
+  //! The state of the tables of the group's access rows; false when one is no
+  //! build-2 table of the database or has no open store.
+  static bool TableState(const XiDbRowGroupImp& group, Entry& state);
+  //! The same tables at the same access rows, in the same state.
+  static bool SameTables(const Entry& entry, const Entry& state);
+  //! A table of the entry has changed records, or the store's definitions changed.
+  static bool IsStale(const Entry& entry, const Entry& state);
+  static bool Matches(const Entry& entry, const Entry& state, const Query& query, XiDbOptValueMap& values);
 
   std::vector<Entry> entries_; //!< the newest last
 };

@@ -437,13 +437,13 @@ XiDbOptExpr XiDbCDM2QueryBuilder::MakeItems(const XiExpr& condition) {
 
 // Running the optimizer ---------------------------------------------------------------------
 
-XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* keeper) {
+XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* keeper, XiDbOptValueMap& values) {
   // A traced open searches again, so that the trace shows the search.
   const XiDbCDM2PlanCache::Query query{&rowGroup_, &root_, &required_};
   XiDbFileDatabaseImp* database = keeper && !dump ? keeper->GetFileDatabase() : nullptr;
   const bool keep = database && XiDbCDM2PlanCache::MayKeep(*keeper, query, grouped_);
   if (keep) {
-    if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(*keeper, query))
+    if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(query, values))
       return kept;
   }
   XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
@@ -453,7 +453,7 @@ XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* kee
   space->Optimize(required_);
   ++g_searchCount;
   if (keep)
-    database->GetPlanCache().Keep(*keeper, query, space);
+    database->GetPlanCache().Keep(query, space);
   return space;
 }
 
@@ -469,8 +469,9 @@ XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump, XiDbFileTableImp* keeper)
   }
   if (!root_)
     return XiDbPipe();
-  const XiDbOptSearchSpace space = Search(dump, keeper);
-  XiDbPipe pipe = space->CreatePlanPipe(*rowGroup_, required_);
+  XiDbOptValueMap values;
+  const XiDbOptSearchSpace space = Search(dump, keeper, values);
+  XiDbPipe pipe = space->CreatePlanPipe(*rowGroup_, required_, &values);
   if (pipe && residual_)
     pipe = XiDbPipe(new XiDbFilterPipeImp(pipe, residual_, rowGroup_));
   if (dump && pipe) {

@@ -41,7 +41,8 @@ public:
   //! filter over them); empty when the query yields nothing. With dump the
   //! query and the plan go to the optimizer trace. With a keeper (the main
   //! table) a search its database kept for the same query serves again, and
-  //! a new search of a query it may keep is kept.
+  //! a new search of a query it may keep is kept. A kept search of the same
+  //! shape with other constants serves too, its plan built with this query's constants.
   XiDbPipe RunOptimizer(bool dump, XiDbFileTableImp* keeper = nullptr);
   //! The searches every builder of the process has run so far; a kept search serving again is none.
   static int64_t SearchCount();
@@ -53,7 +54,7 @@ public:
 
 private:
   //! The search space of the query: the keeper's kept one, or a new search.
-  XiDbOptSearchSpace Search(bool dump, XiDbFileTableImp* keeper);
+  XiDbOptSearchSpace Search(bool dump, XiDbFileTableImp* keeper, XiDbOptValueMap& values);
   //! The position of the table column the expression names, empty when it names none.
   XiDbArrayPosition ColumnOf(const XiExpr& expression);
   //! The position of the access row whose row object the expression gives, -1 for none.

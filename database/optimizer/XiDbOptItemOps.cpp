@@ -114,7 +114,8 @@ XiDbOptLogicalProp XiDbOptValueOpImp::DeriveLogicalProps(const XiDbOptLogicalPro
 }
 
 XiExpr XiDbOptValueOpImp::MakeExpression(XiDbRowGroupImp& rowGroup, const XiDbOptGroupList& inputs) const {
-  return XiExpr::MakeLiteral(value_);
+  const XiDbOptValueMap* values = XiDbOptValueMap::Current();
+  return XiExpr::MakeLiteral(values ? values->Map(value_) : value_);
 }
 
 void XiDbOptValueOpImp::Trace(int32_t level) const {

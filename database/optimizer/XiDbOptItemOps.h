@@ -53,7 +53,7 @@ public:
   //! The same type code and equal values (nulls first).
   bool Equals(const XiDbOptOpImp& other) const override;
   XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
-  //! A literal node holding the value.
+  //! A literal node holding the value, or the one the current value map puts in its place.
   XiExpr MakeExpression(XiDbRowGroupImp& rowGroup, const XiDbOptGroupList& inputs) const override;
   //! "%sValue[%s]".
   void Trace(int32_t level) const override;

@@ -179,6 +179,9 @@ XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId)
     optimized_ = 1;
   }
   closed_ = xidbopt::IsClosedKind(op) ? 1 : 0;
+  mayHoldJoin_ = op.IsKindOf(XiDbOptEqJoinOpImp::StaticClassId()) ? 1 : 0;
+  for (int32_t index = 0; closed_ == 0 && mayHoldJoin_ == 0 && index < first->InputCount(); ++index)
+    mayHoldJoin_ = first->InputAt(index)->MayHoldJoin() ? 1 : 0;
   double lowerBound = 0.0;
   if (op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) && !op.IsKindOf(XiDbOptGetOpImp::StaticClassId()) && logicalProps_)
     lowerBound = logicalProps_->GetCardinality() * kCostRowRead;
@@ -395,12 +398,14 @@ void XiDbOptSearchSpaceImp::Optimize(const XiDbOptPhysicalProp& required) {
   reachedLimit_ = taskCount_ > g_taskLimit;
 }
 
-XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const {
+XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                               const XiDbOptValueMap* values) const {
   if (!rootGroup_ || !required)
     return XiDbPipe();
   const XiDbOptWinner winner = rootGroup_->GetWinner(*required);
   if (!winner || !winner->GetPlan())
     return XiDbPipe();
+  const XiDbOptValueMap::Scope scope(values);
   return winner->GetPlan()->CreatePipe(rowGroup, required);
 }
 

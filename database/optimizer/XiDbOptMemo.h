@@ -35,6 +35,7 @@
 #include "core/XiImp.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptPlanIndex.h"
 #include "database/optimizer/XiDbOptPool.h"
 #include "database/optimizer/XiDbOptProps.h"
 
@@ -135,6 +136,12 @@ public:
   //! Whether the first logical expression is a table read or a predicate:
   //! such a group never gains another logical expression. Read once here.
   bool IsClosed() const { return closed_ != 0; }
+  //! Whether a join may ever be among the group's logical expressions: its
+  //! first one is a join, or reads a group that may hold one. A rule's
+  //! substitute is a join only where its pattern bound a join in the group
+  //! or just below it, so a group over a single table read (a select, an
+  //! aggregate over it) never gains one. Read once here.
+  bool MayHoldJoin() const { return mayHoldJoin_ != 0; }
   //! Joins the expression to the logical or the physical list by its operator.
   void AddExpr(const XiDbOptMultiExpr& expression);
   //! The expression after the given one in its list; empty at the end or
@@ -189,6 +196,7 @@ private:
   uint8_t explored_ = 0;
   uint8_t optimized_ = 0;
   uint8_t closed_ = 0;
+  uint8_t mayHoldJoin_ = 0;
   XiTypedArray<XiDbOptWinner> winners_{10};
   XiDbOptLogicalProp logicalProps_;
   XiDbOptCost lowerBound_;
@@ -247,8 +255,11 @@ public:
   //! good enough; past twice the limit it drops the rest of the stack. Either way the best plan found so far is the root's winner.
   void Optimize(const XiDbOptPhysicalProp& required);
   //! The pipe of the root group's winner for the property; empty when the
-  //! root has no winner with a plan.
-  XiDbPipe CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const;
+  //! root has no winner with a plan. With values the plan reads each
+  //! constant of the search through the map (a kept search serving a query
+  //! of the same shape with other constants).
+  XiDbPipe CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                          const XiDbOptValueMap* values = nullptr) const;
 
   //! Appends to the process-wide task stack (last in, first out).
   static void PushTask(const XiDbOptTask& task);

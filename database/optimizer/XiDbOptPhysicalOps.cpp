@@ -172,7 +172,8 @@ XiDbPipe XiDbOptIndexedFilterOpImp::CreatePipe(XiDbRowGroupImp&, const XiDbOptPh
   const XiHandle<XiDbCDM2TableImp> table = FileTable(table_);
   if (!table || !planIndex_)
     return XiDbPipe();
-  return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(table, rowIndex_, planIndex_));
+  const XiDbOptValueMap* values = XiDbOptValueMap::Current();
+  return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(table, rowIndex_, values ? planIndex_->Mapped(*values) : planIndex_));
 }
 
 void XiDbOptIndexedFilterOpImp::Trace(int32_t level) const {

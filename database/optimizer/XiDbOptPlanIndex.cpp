@@ -24,7 +24,25 @@ bool GreaterOrEqual(const XiValue& value, const XiValue& bound) {
   return result == 1 || result == 0;
 }
 
+thread_local const XiDbOptValueMap* t_currentValues = nullptr;
+
 } // namespace
+
+const XiValue& XiDbOptValueMap::Map(const XiValue& value) const {
+  for (const auto& [kept, now] : pairs_) {
+    if (kept == value.Get())
+      return now;
+  }
+  return value;
+}
+
+const XiDbOptValueMap* XiDbOptValueMap::Current() { return t_currentValues; }
+
+XiDbOptValueMap::Scope::Scope(const XiDbOptValueMap* values) : previous_(t_currentValues) {
+  t_currentValues = values && !values->IsEmpty() ? values : nullptr;
+}
+
+XiDbOptValueMap::Scope::~Scope() { t_currentValues = previous_; }
 
 XiDbOptPlanIndexImp::XiDbOptPlanIndexImp(const XiDbIndex& index) : tableIndex_(index) {
   const int32_t count = index ? index->FieldCount() : 0;
@@ -130,4 +148,16 @@ bool XiDbOptPlanIndexImp::IsUsable() const {
       return false;
   }
   return true;
+}
+
+XiDbOptPlanIndex XiDbOptPlanIndexImp::Mapped(const XiDbOptValueMap& values) const {
+  XiDbOptPlanIndex mapped(new XiDbOptPlanIndexImp(tableIndex_));
+  for (int32_t column = 0; column < ColumnCount(); ++column) {
+    *mapped->lower_.SlotAt(column) = values.Map(LowerAt(column));
+    *mapped->upper_.SlotAt(column) = values.Map(UpperAt(column));
+  }
+  mapped->lowerInclusive_ = lowerInclusive_;
+  mapped->upperInclusive_ = upperInclusive_;
+  mapped->rangeColumn_ = rangeColumn_;
+  return mapped;
 }

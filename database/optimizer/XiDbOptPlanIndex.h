@@ -25,6 +25,41 @@
 #include "database/optimizer/XiDbOptPool.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+class XiDbOptPlanIndexImp;
+using XiDbOptPlanIndex = XiHandle<XiDbOptPlanIndexImp>;
+
+//! The constants of a kept search, each with the constant a query of the
+//! same shape puts in its place: the plan of the kept search is built with
+//! the query's constants. While a Scope is alive, the plan being built on
+//! this thread reads its constants through Current().
+class XiDbOptValueMap {
+public:
+  void Add(const XiValue& kept, const XiValue& now) { pairs_.emplace_back(kept.Get(), now); }
+  void Clear() { pairs_.clear(); }
+  bool IsEmpty() const { return pairs_.empty(); }
+  //! The constant in the value's place; the value itself where none is put.
+  const XiValue& Map(const XiValue& value) const;
+
+  //! The map of the plan being built on this thread; null when none is.
+  static const XiDbOptValueMap* Current();
+  //! Makes the map current for its lifetime (an empty one changes nothing).
+  class Scope {
+  public:
+    explicit Scope(const XiDbOptValueMap* values);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    const XiDbOptValueMap* previous_;
+  };
+
+private:
+  std::vector<std::pair<const XiValueImp*, XiValue>> pairs_; //!< by the kept constant's identity
+};
 
 class XiDbOptPlanIndexImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptPlanIndexImp)
@@ -50,6 +85,9 @@ public:
   bool IsLowerInclusive() const { return lowerInclusive_ != 0; }
   bool IsUpperInclusive() const { return upperInclusive_ != 0; }
   int32_t GetRangeColumn() const { return rangeColumn_; }
+  //! The same range with every bound read through the map: a kept search's
+  //! range for the constants of a query of the same shape.
+  XiDbOptPlanIndex Mapped(const XiDbOptValueMap& values) const;
 
 private:
   //! The index column of the position's column index; -1 when none.
@@ -66,4 +104,3 @@ private:
   int32_t rangeColumn_ = -1;
 };
 
-using XiDbOptPlanIndex = XiHandle<XiDbOptPlanIndexImp>;

@@ -93,6 +93,9 @@ bool XiDbOptRuleImp::MayBind(const XiDbOptMultiExprImp& expression) const {
     const XiDbOptOpImp& sub = *pattern_->InputAt(index)->GetOp();
     if (sub.IsKindOf(XiDbOptLeafOpImp::StaticClassId()))
       continue;
+    // A join below the pattern's root binds only in a group that may hold one.
+    if (sub.IsKindOf(XiDbOptEqJoinOpImp::StaticClassId()) && !expression.InputAt(index)->MayHoldJoin())
+      return false;
     const XiDbOptMultiExpr only = xidbopt::ClosedGroupExpr(*expression.InputAt(index));
     if (!only) {
       // A table read or a predicate is only ever the first expression of its own group.

@@ -57,7 +57,8 @@ public:
   //! the pattern looks into is a group that never gains an expression (a
   //! table read or a predicate) and its one expression is not of the
   //! sub-pattern's kind and arity, as the binder asks; or the sub-pattern is
-  //! a table read or a predicate and the input is any other group. Asked
+  //! a table read or a predicate and the input is any other group; or the
+  //! sub-pattern is a join and the input may never hold one. Asked
   //! before the rule is offered, so that no task is made for a rule that
   //! cannot apply.
   virtual bool MayBind(const XiDbOptMultiExprImp& expression) const;

@@ -2,7 +2,11 @@
 // an equality prefix and a range of (K, Name) opened twice searches once and
 // counts what a scan of the items counts, at the range's edges and among
 // equal names; a change of the table's records searches again, and a kept
-// search serves any group over the table without holding one.
+// search serves any group over the table without holding one. A count of
+// the same shape with other constants counts its own records through the
+// kept search where its constants compare with each other as the kept ones
+// do, and searches anew where they do not (an empty range), or where the
+// records or the store's definitions changed.
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2TableRange.h"
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -83,13 +87,53 @@ TEST_F(CDM2PlanCacheTest, ReopenedCountSearchesOnceAndCountsWhatAScanCounts) {
     SCOPED_TRACE(std::to_string(range.k) + " " + range.from + " " + range.to);
     int64_t searches = 0;
     EXPECT_EQ(Count(range, searches), Scanned(range));
-    EXPECT_EQ(searches, 1);
+    // The empty range {2, "c", "c"} is the one whose names compare otherwise: it alone searches.
+    EXPECT_EQ(searches, &range == kRanges || std::string(range.from) == range.to ? 1 : 0);
     EXPECT_EQ(Count(range, searches), Scanned(range));
     EXPECT_EQ(searches, 0);
   }
   // Every range of the table was kept beside the others: the first is still counted right.
   int64_t searches = 0;
   EXPECT_EQ(Count(kRanges[0], searches), Scanned(kRanges[0]));
+}
+
+//! Constants whose names compare as those of {2, "b", "d"} do (from before to), then ones that do not.
+const PrefixRange kSameShape[] = {{3, "b", "c"}, {2, "c", "d"}, {2, "a", "e"}, {4, "a", "z"}, {2, "d", "z"}, {2, "b", "d"}};
+const PrefixRange kOtherShape[] = {{2, "c", "c"}, {2, "d", "b"}};
+
+TEST_F(CDM2PlanCacheTest, NewConstantsOfTheShapeCountTheirOwnRecordsThroughTheKeptSearch) {
+  int64_t searches = 0;
+  ASSERT_EQ(Count({2, "b", "d"}, searches), 5);
+  ASSERT_EQ(searches, 1);
+  for (const PrefixRange& range : kSameShape) {
+    SCOPED_TRACE(std::to_string(range.k) + " " + range.from + " " + range.to);
+    EXPECT_EQ(Count(range, searches), Scanned(range));
+    EXPECT_EQ(searches, 0);
+  }
+  for (const PrefixRange& range : kOtherShape) {
+    SCOPED_TRACE(std::to_string(range.k) + " " + range.from + " " + range.to);
+    EXPECT_EQ(Count(range, searches), 0);
+    EXPECT_EQ(searches, 1);
+  }
+}
+
+TEST_F(CDM2PlanCacheTest, NewConstantsSearchAgainAfterTheRecordsOrTheDefinitionsChange) {
+  int64_t searches = 0;
+  ASSERT_EQ(Count({2, "b", "d"}, searches), 5);
+  const std::vector<Item> added = {{12, 3, "b"}, {13, 3, "bb"}};
+  ASSERT_TRUE(Insert(*left, added));
+  items.insert(items.end(), added.begin(), added.end());
+  EXPECT_EQ(Count({3, "b", "c"}, searches), 3);
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(Count({3, "a", "c"}, searches), 3);
+  EXPECT_EQ(searches, 0);
+  // A table made in the open database changes the store's definitions, the indexes among them.
+  XiHandle<XiDbCDM2TableImp> made(new XiDbCDM2TableImp("Made", database.Get()));
+  ASSERT_TRUE(made->AddField(dbtest::TypedField({"Id", XiTypeCode::LongInt}), true));
+  ASSERT_TRUE(made->AddKey(dbtest::PrimaryKey(*made, {"Id"})));
+  ASSERT_TRUE(made->CreateStorage());
+  EXPECT_EQ(Count({2, "c", "e"}, searches), Scanned({2, "c", "e"}));
+  EXPECT_EQ(searches, 1);
 }
 
 TEST_F(CDM2PlanCacheTest, ChangedRecordsSearchAgainAndCountTheChange) {

@@ -9,6 +9,7 @@
 #include "database/access/XiDbExpressionAccessRow.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/filedb/XiDbCDM2Database.h"
+#include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/optimizer/tests/DbOptTestSupport.h"
@@ -381,6 +382,35 @@ TEST_F(CDM2JoinTest, AProbeOfTheLastKeyAgainSeesTheParentAsItIsNow) {
   EXPECT_EQ(WalkRegionsChanging(*this, 50, 60, "50-",
                                 [&] { return regions.UpdateRow(*region("new"), *region("renamed")); }),
             (std::vector<std::string>{"50-700-new", "60-700-renamed"}));
+}
+
+// Kept searches ------------------------------------------------------------------------------
+
+//! A join opened again with other constants is searched once and walks its
+//! own records; a record added to the joined table searches again.
+TEST_F(CDM2JoinTest, AJoinOpenedAgainWithOtherConstantsSearchesOnceAndWalksItsOwnRecords) {
+  WithBuyer(*this);
+  const auto condition = [this](int32_t from) { return Column(1, 2).MakeGreaterOrEqual(Number(from)); };
+  const auto walked = [this](const XiExpr& asked, int64_t& searches) {
+    const int64_t before = XiDbCDM2QueryBuilder::SearchCount();
+    std::vector<std::string> records = Walk(asked);
+    searches = XiDbCDM2QueryBuilder::SearchCount() - before;
+    std::sort(records.begin(), records.end());
+    return records;
+  };
+  int64_t searches = 0;
+  for (int32_t from : {2, 4, 1, 7, 3}) {
+    SCOPED_TRACE(from);
+    EXPECT_EQ(walked(condition(from), searches), Naive(condition(from)));
+    EXPECT_EQ(searches, from == 2 ? 1 : 0);
+  }
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(tables[1]->InsertRow(*Row(*tables[1], {Long(99), Long(100), Long(9), Text("v")}), false));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(walked(condition(5), searches), Naive(condition(5)));
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(walked(condition(6), searches), Naive(condition(6)));
+  EXPECT_EQ(searches, 0);
 }
 
 class CDM2LedIndexJoinTest : public CDM2JoinTest {

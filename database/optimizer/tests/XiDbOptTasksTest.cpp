@@ -168,7 +168,8 @@ protected:
     case 1: return Select(Select(Get(0), Equal(0, 1, 3)), Equal(0, 2, 4));
     case 2: return Select(join, Equal(0, 2, 4));
     case 3: return Join(Get(0), Get(1), {{0, 1}}, {{1, 0}});
-    default: return Join(join, Get(2), {{1, 0}}, {{2, 0}});
+    case 4: return Join(join, Get(2), {{1, 0}}, {{2, 0}});
+    default: return Join(join, Select(Get(2), Equal(2, 1, 3)), {{1, 0}}, {{2, 0}});
     }
   }
 };
@@ -188,11 +189,14 @@ TEST_P(TasksOffer, OnlyRulesThatCanBind) {
 const OfferedRules kOffered[] = {
     {"SplitOverATable", 0, true, {14}, 14},
     {"ImplementAConjunctionOverATable", 0, false, {1, 14, 17}, 17},
-    {"CombineAndCommuteOverASelect", 1, true, {15, 16, 18}, 18},
-    {"NoIndexedFilterOverASelect", 1, false, {1, 15, 16, 18}, 1},
+    // A select over a select over a table holds no join to pass through.
+    {"CombineAndCommuteOverASelect", 1, true, {15, 16}, 16},
+    {"NoIndexedFilterOverASelect", 1, false, {1, 15, 16}, 1},
     {"PassThroughAJoin", 2, true, {15, 16, 18}, 18},
     {"JoinOfTwoTables", 3, false, {3, 4, 5, 7}, 4},
     {"JoinOverAJoin", 4, false, {3, 4, 5, 7, 8}, 4},
+    // A select over a table on the right never holds a join: no regrouping into it, no exchange.
+    {"JoinOverAJoinAndASelectedTable", 5, false, {4, 5, 7, 8}, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, TasksOffer, ::testing::ValuesIn(kOffered),
