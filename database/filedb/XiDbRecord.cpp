@@ -13,6 +13,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 XI_DEFINE_IDENTITY(XiDbStoredFieldsImp)
@@ -130,7 +131,9 @@ bool AppendIcuKey(const QString& text, std::string& keys) {
   UCollator* collator = IcuCollator();
   if (!collator)
     return false;
-  const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+  // The length goes with the units: constData, unlike utf16, copies no text that was not made as a
+  // string of its own to end it in a zero.
+  const auto* units = reinterpret_cast<const UChar*>(text.constData());
   const size_t start = keys.size();
   keys.resize(start + 64);
   auto made = static_cast<size_t>(ucol_getSortKey(collator, units, static_cast<int32_t>(text.size()),
@@ -421,14 +424,40 @@ int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> 
 
 XiDbPreparedEntryValues::XiDbPreparedEntryValues(const std::vector<XiValue>& values) : values_(values) {
   textOf_.reserve(values.size());
-  for (const XiValue& value : values) {
-    if (!IsText(value)) {
-      textOf_.push_back(-1);
-      continue;
-    }
-    textOf_.push_back(static_cast<int32_t>(texts_.size()));
-    texts_.push_back(value->ToString().ToQString());
+  int32_t texts = 0;
+  for (const XiValue& value : values)
+    textOf_.push_back(IsText(value) ? texts++ : -1);
+}
+
+namespace {
+
+//! A text value's text; a text payload is read where it is held, without a string of its own first.
+QString TextOfValue(const XiValue& value) {
+  const char* text = value->GetText();
+  return text ? QString::fromLatin1(text) : value->ToString().ToQString();
+}
+
+} // namespace
+
+void XiDbPreparedEntryValues::MakeTexts() const {
+  if (textsMade_)
+    return;
+  textsMade_ = true;
+  for (size_t index = 0; index < values_.size(); ++index) {
+    if (textOf_[index] >= 0)
+      texts_.push_back(TextOfValue(values_[index]));
   }
+}
+
+QString XiDbPreparedEntryValues::TextView(size_t index, std::u16string& scratch) const {
+  const char* text = textsMade_ ? nullptr : values_[index]->GetText();
+  if (!text)
+    return *TextAt(index);
+  // The payload's bytes are Latin-1 characters, each one UTF-16 unit of the same number.
+  scratch.resize(std::strlen(text));
+  for (char16_t& unit : scratch)
+    unit = static_cast<unsigned char>(*text++);
+  return QString::fromRawData(reinterpret_cast<const QChar*>(scratch.data()), static_cast<qsizetype>(scratch.size()));
 }
 
 int32_t XiDbPreparedEntryValues::CompareColumn(size_t a, size_t b, int32_t* tie) const {
@@ -436,6 +465,7 @@ int32_t XiDbPreparedEntryValues::CompareColumn(size_t a, size_t b, int32_t* tie)
   const int32_t right = textOf_[b];
   if (left < 0 || right < 0)
     return CompareValues(values_[a], values_[b], tie);
+  MakeTexts();
   const QString& x = texts_[static_cast<size_t>(left)];
   const QString& y = texts_[static_cast<size_t>(right)];
   const int32_t result = CompareTextsIgnoringCase(x, y);

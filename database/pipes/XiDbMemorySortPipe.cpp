@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -147,11 +149,14 @@ public:
   //! Makes each entry's key and its first word; false where a first value is neither text nor null.
   bool MakeKeys(std::vector<KeyedPlace>& items) {
     items.resize(ends_.size() - 1);
+    // Room for keys of a few dozen bytes, so that the keys are not copied over and over as they grow.
+    bytes_.reserve(items.size() * 48);
     for (size_t place = 0; place + 1 < ends_.size(); ++place) {
       const XiValue& value = prepared_.ValueAt(place * columns_);
       uint64_t word = (value ? kNull : kMissing) << 56;
-      if (const QString* text = prepared_.TextAt(place * columns_)) {
-        if (!AppendTextSortKey(*text, bytes_) || (columns_ == 1 && !AppendLetterCase(*text)))
+      if (prepared_.IsTextAt(place * columns_)) {
+        const QString text = prepared_.TextView(place * columns_, scratch_);
+        if (!AppendTextSortKey(text, bytes_) || (columns_ == 1 && !AppendLetterCase(text)))
           return false;
         word = kText << 56 | WordAt(static_cast<uint32_t>(place), 0, kFirstBytes, bytes_.size());
       } else if (value && !value->IsNull()) {
@@ -217,10 +222,12 @@ private:
   bool AppendLetterCase(const QString& text) {
     if (text.contains(QChar(0)))
       return false;
-    bytes_.push_back('\0');
+    size_t at = bytes_.size();
+    bytes_.resize(at + 1 + 2 * static_cast<size_t>(text.size()));
+    bytes_[at++] = '\0';
     for (const QChar unit : text) {
-      bytes_.push_back(static_cast<char>(unit.unicode() >> 8));
-      bytes_.push_back(static_cast<char>(unit.unicode() & 0xFF));
+      bytes_[at++] = static_cast<char>(unit.unicode() >> 8);
+      bytes_[at++] = static_cast<char>(unit.unicode() & 0xFF);
     }
     return true;
   }
@@ -230,6 +237,15 @@ private:
 
   //! Count bytes of the place's key from offset, high byte first, zeros past its end.
   uint64_t WordAt(uint32_t place, size_t offset, size_t count, size_t end) const {
+    const size_t from = ends_[place] + offset;
+    if (from + 8 <= end) {
+      // Eight bytes of the key at hand: read at once, high byte first.
+      uint64_t word = 0;
+      std::memcpy(&word, bytes_.data() + from, 8);
+      if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+      return word >> (8 * (8 - count));
+    }
     uint64_t word = 0;
     for (size_t byte = 0; byte < count; ++byte) {
       const size_t at = ends_[place] + offset + byte;
@@ -257,6 +273,7 @@ private:
   std::string bytes_;          //!< every entry's key, one after another
   std::vector<size_t> ends_;   //!< where each entry's key begins; the last, where the keys end
   std::vector<KeyedPlace> spare_;
+  std::u16string scratch_; //!< the text MakeKeys works on, where it is not made as a string of its own
 };
 
 } // namespace
