@@ -53,18 +53,32 @@ void Assign(XiDbRowImp& row, int32_t column, const XiValue& value) {
     target->CopyFrom(*value);
 }
 
-//! Adds the value to the column: as doubles when the column holds a floating type, else as integers.
-void AddTo(XiDbRowImp& row, int32_t column, const XiValue& value) {
+//! Adds the number to the column: as a double when the column holds a floating type, else as an
+//! integer that wraps as a LongInt does. The sum goes into the column's own value where it holds
+//! a plain number, without a value made for it.
+void AddNumber(XiDbRowImp& row, int32_t column, int64_t number, double floating) {
   const XiValue held = row.ColumnAt(column)->GetValue();
-  if (!held || !value)
+  if (!held)
     return;
   if (IsFloating(held)) {
-    Assign(row, column, XiValue::InitFromDouble(held.AsDouble() + value.AsDouble()));
+    const double sum = held.AsDouble() + floating;
+    if (!held->StoreScalar(XiTypeCode::Double, &sum))
+      Assign(row, column, XiValue::InitFromDouble(sum));
     return;
   }
-  const int64_t sum = static_cast<int64_t>(held.AsLong()) + value.AsLong();
-  Assign(row, column, XiValue::InitFromLong(static_cast<int32_t>(static_cast<uint32_t>(sum))));
+  const auto sum = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(held.AsLong()) + number));
+  if (!held->StorePlainLong(sum))
+    Assign(row, column, XiValue::InitFromLong(sum));
 }
+
+//! Adds the value to the column, as AddNumber does.
+void AddTo(XiDbRowImp& row, int32_t column, const XiValue& value) {
+  if (value)
+    AddNumber(row, column, value.AsLong(), value.AsDouble());
+}
+
+//! Counts one more record in the column.
+void AddOne(XiDbRowImp& row, int32_t column) { AddNumber(row, column, 1, 1.0); }
 
 const char* FunctionName(int32_t kind) {
   static const char* const names[] = {"SUM", "AVG", "MIN", "MAX", "COUNT"};
@@ -554,7 +568,7 @@ void XiDbMemoryAggregatePipeImp::Accumulate(XiDbRowImp& group, bool fresh, XiExp
     if (kind == XiDbAggregateImp::kCount) {
       if (fresh)
         xipipe::Assign(group, column, XiValue::InitFromLong(0));
-      xipipe::AddTo(group, column, XiValue::InitFromLong(1));
+      xipipe::AddOne(group, column);
       continue;
     }
     const XiValue value = aggregate->GetArgument() ? aggregate->GetArgument()->Evaluate(context) : XiValue();
@@ -568,10 +582,11 @@ void XiDbMemoryAggregatePipeImp::Accumulate(XiDbRowImp& group, bool fresh, XiExp
     if (fresh || (kind == XiDbAggregateImp::kMinimum && order > 0) || (kind == XiDbAggregateImp::kMaximum && order < 0))
       xipipe::Assign(group, column, value);
   }
-  if (column < group.GetColumnCount() && group.ColumnAt(column)->GetName().Compare(XiString(xipipe::kHiddenCount), 0) == 0) {
+  static const XiString hiddenCount(xipipe::kHiddenCount);
+  if (column < group.GetColumnCount() && group.ColumnAt(column)->GetName().Compare(hiddenCount, 0) == 0) {
     if (fresh)
       xipipe::Assign(group, column, XiValue::InitFromLong(0));
-    xipipe::AddTo(group, column, XiValue::InitFromLong(1));
+    xipipe::AddOne(group, column);
   }
 }
 
