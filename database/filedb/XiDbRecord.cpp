@@ -422,37 +422,12 @@ int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> 
       [&](int32_t index, const XiDbArrayPositionImp&) -> const XiValue& { return b[static_cast<size_t>(index)]; });
 }
 
-XiDbPreparedEntryValues::XiDbPreparedEntryValues(const std::vector<XiValue>& values) : values_(values) {
-  textOf_.reserve(values.size());
-  int32_t texts = 0;
-  for (const XiValue& value : values)
-    textOf_.push_back(IsText(value) ? texts++ : -1);
-}
+bool IsComparedAsText(const XiValue& value) { return IsText(value); }
 
-namespace {
-
-//! A text value's text; a text payload is read where it is held, without a string of its own first.
-QString TextOfValue(const XiValue& value) {
+QString TextOfValueIn(const XiValue& value, std::u16string& scratch) {
   const char* text = value->GetText();
-  return text ? QString::fromLatin1(text) : value->ToString().ToQString();
-}
-
-} // namespace
-
-void XiDbPreparedEntryValues::MakeTexts() const {
-  if (textsMade_)
-    return;
-  textsMade_ = true;
-  for (size_t index = 0; index < values_.size(); ++index) {
-    if (textOf_[index] >= 0)
-      texts_.push_back(TextOfValue(values_[index]));
-  }
-}
-
-QString XiDbPreparedEntryValues::TextView(size_t index, std::u16string& scratch) const {
-  const char* text = textsMade_ ? nullptr : values_[index]->GetText();
   if (!text)
-    return *TextAt(index);
+    return value->ToString().ToQString();
   // The payload's bytes are Latin-1 characters, each one UTF-16 unit of the same number.
   scratch.resize(std::strlen(text));
   for (char16_t& unit : scratch)
@@ -460,12 +435,29 @@ QString XiDbPreparedEntryValues::TextView(size_t index, std::u16string& scratch)
   return QString::fromRawData(reinterpret_cast<const QChar*>(scratch.data()), static_cast<qsizetype>(scratch.size()));
 }
 
+void XiDbPreparedEntryValues::MakeTexts() const {
+  if (textsMade_)
+    return;
+  textsMade_ = true;
+  textOf_.reserve(values_.size());
+  for (const XiValue& value : values_) {
+    if (!IsText(value)) {
+      textOf_.push_back(-1);
+      continue;
+    }
+    textOf_.push_back(static_cast<int32_t>(texts_.size()));
+    // A text payload is read where it is held, without a copy of it as a string of its own first.
+    const char* text = value->GetText();
+    texts_.push_back(text ? QString::fromLatin1(text) : value->ToString().ToQString());
+  }
+}
+
 int32_t XiDbPreparedEntryValues::CompareColumn(size_t a, size_t b, int32_t* tie) const {
+  MakeTexts();
   const int32_t left = textOf_[a];
   const int32_t right = textOf_[b];
   if (left < 0 || right < 0)
     return CompareValues(values_[a], values_[b], tie);
-  MakeTexts();
   const QString& x = texts_[static_cast<size_t>(left)];
   const QString& y = texts_[static_cast<size_t>(right)];
   const int32_t result = CompareTextsIgnoringCase(x, y);
