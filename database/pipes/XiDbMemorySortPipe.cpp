@@ -477,8 +477,11 @@ XiDbMemorySortPipeImp::~XiDbMemorySortPipeImp() {
   for (SortedRecord& sorted : sorted_)
     inputOrder[sorted.values / columns] = std::move(sorted.record);
   sorted_.clear();
-  for (XiDbRecord& record : inputOrder)
-    record = XiDbRecord();
+  // A record's sort values go with it, so that the memory is walked once rather than twice.
+  for (size_t place = 0; place < inputOrder.size(); ++place) {
+    std::fill_n(values_.begin() + static_cast<ptrdiff_t>(place * columns), columns, XiValue());
+    inputOrder[place] = XiDbRecord();
+  }
 }
 
 int32_t XiDbMemorySortPipeImp::GetRecordCount() {
