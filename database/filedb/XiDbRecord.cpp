@@ -13,6 +13,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 XI_DEFINE_IDENTITY(XiDbStoredFieldsImp)
@@ -130,7 +131,9 @@ bool AppendIcuKey(const QString& text, std::string& keys) {
   UCollator* collator = IcuCollator();
   if (!collator)
     return false;
-  const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+  // The length goes with the units: constData, unlike utf16, copies no text that was not made as a
+  // string of its own to end it in a zero.
+  const auto* units = reinterpret_cast<const UChar*>(text.constData());
   const size_t start = keys.size();
   keys.resize(start + 64);
   auto made = static_cast<size_t>(ucol_getSortKey(collator, units, static_cast<int32_t>(text.size()),
@@ -419,19 +422,38 @@ int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> 
       [&](int32_t index, const XiDbArrayPositionImp&) -> const XiValue& { return b[static_cast<size_t>(index)]; });
 }
 
-XiDbPreparedEntryValues::XiDbPreparedEntryValues(const std::vector<XiValue>& values) : values_(values) {
-  textOf_.reserve(values.size());
-  for (const XiValue& value : values) {
+bool IsComparedAsText(const XiValue& value) { return IsText(value); }
+
+QString TextOfValueIn(const XiValue& value, std::u16string& scratch) {
+  const char* text = value->GetText();
+  if (!text)
+    return value->ToString().ToQString();
+  // The payload's bytes are Latin-1 characters, each one UTF-16 unit of the same number.
+  scratch.resize(std::strlen(text));
+  for (char16_t& unit : scratch)
+    unit = static_cast<unsigned char>(*text++);
+  return QString::fromRawData(reinterpret_cast<const QChar*>(scratch.data()), static_cast<qsizetype>(scratch.size()));
+}
+
+void XiDbPreparedEntryValues::MakeTexts() const {
+  if (textsMade_)
+    return;
+  textsMade_ = true;
+  textOf_.reserve(values_.size());
+  for (const XiValue& value : values_) {
     if (!IsText(value)) {
       textOf_.push_back(-1);
       continue;
     }
     textOf_.push_back(static_cast<int32_t>(texts_.size()));
-    texts_.push_back(value->ToString().ToQString());
+    // A text payload is read where it is held, without a copy of it as a string of its own first.
+    const char* text = value->GetText();
+    texts_.push_back(text ? QString::fromLatin1(text) : value->ToString().ToQString());
   }
 }
 
 int32_t XiDbPreparedEntryValues::CompareColumn(size_t a, size_t b, int32_t* tie) const {
+  MakeTexts();
   const int32_t left = textOf_[a];
   const int32_t right = textOf_[b];
   if (left < 0 || right < 0)

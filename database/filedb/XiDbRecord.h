@@ -200,26 +200,35 @@ void AppendEntryValues(const XiDbRecordEntry& entry, std::vector<XiValue>& value
 //! CompareEntries over the values AppendEntryValues took from two entries of the order.
 int32_t CompareEntryValues(std::span<const XiValue> a, std::span<const XiValue> b, const XiDbSortOrderImp& order);
 //! The values AppendEntryValues took from a run of entries, made ready to be compared many times: each
-//! text is made once, so that comparing two entries makes no strings. Compare gives what
-//! CompareEntryValues gives over the same values.
+//! text is made once, on the first comparison or TextAt, so that comparing two entries makes no
+//! strings. Compare gives what CompareEntryValues gives over the same values.
 class XiDbPreparedEntryValues {
 public:
-  explicit XiDbPreparedEntryValues(const std::vector<XiValue>& values);
+  explicit XiDbPreparedEntryValues(const std::vector<XiValue>& values) : values_(values) {}
   //! The entries whose values start at a and b, in the order's columns.
   int32_t Compare(size_t a, size_t b, const XiDbSortOrderImp& order) const;
   const XiValue& ValueAt(size_t index) const { return values_[index]; }
   //! The text of the value at the index, or null where that value is no text (or a null one).
   const QString* TextAt(size_t index) const {
+    MakeTexts();
     return textOf_[index] < 0 ? nullptr : &texts_[static_cast<size_t>(textOf_[index])];
   }
 
 private:
   int32_t CompareColumn(size_t a, size_t b, int32_t* tie) const;
+  void MakeTexts() const;
 
   const std::vector<XiValue>& values_;
-  std::vector<int32_t> textOf_; //!< per value, its place in texts_, or -1 for a value compared as it is
-  std::vector<QString> texts_;
+  //! Made on first need: per value, its place in texts_, or -1 for a value compared as it is.
+  mutable std::vector<int32_t> textOf_;
+  mutable std::vector<QString> texts_;
+  mutable bool textsMade_ = false;
 };
+//! Whether the entries' comparison takes the value as a text: a String or VarString, not null.
+bool IsComparedAsText(const XiValue& value);
+//! The text of a value IsComparedAsText, made without a string of its own where its payload holds
+//! it: its characters widened into scratch, which the answer reads until scratch changes.
+QString TextOfValueIn(const XiValue& value, std::u16string& scratch);
 //! Compares the entry's record, column i of table position 0, with column i
 //! of the key row, for each column of the entry's sort order; texts without
 //! regard to case, so the aggregate puts case variants into one group.

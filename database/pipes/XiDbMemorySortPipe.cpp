@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -51,18 +53,33 @@ void Assign(XiDbRowImp& row, int32_t column, const XiValue& value) {
     target->CopyFrom(*value);
 }
 
-//! Adds the value to the column: as doubles when the column holds a floating type, else as integers.
-void AddTo(XiDbRowImp& row, int32_t column, const XiValue& value) {
+//! Adds the number (floating, as a double) to the column: as a double when the column holds a
+//! floating type, else as an integer that wraps as a LongInt does. The sum goes into the column's
+//! own value where it holds a plain number, without a value made for it.
+template <typename Floating>
+void AddNumber(XiDbRowImp& row, int32_t column, int64_t number, Floating floating) {
   const XiValue held = row.ColumnAt(column)->GetValue();
-  if (!held || !value)
+  if (!held)
     return;
   if (IsFloating(held)) {
-    Assign(row, column, XiValue::InitFromDouble(held.AsDouble() + value.AsDouble()));
+    const double sum = held.AsDouble() + floating();
+    if (!held->StoreScalar(XiTypeCode::Double, &sum))
+      Assign(row, column, XiValue::InitFromDouble(sum));
     return;
   }
-  const int64_t sum = static_cast<int64_t>(held.AsLong()) + value.AsLong();
-  Assign(row, column, XiValue::InitFromLong(static_cast<int32_t>(static_cast<uint32_t>(sum))));
+  const auto sum = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(held.AsLong()) + number));
+  if (!held->StorePlainLong(sum))
+    Assign(row, column, XiValue::InitFromLong(sum));
 }
+
+//! Adds the value to the column, as AddNumber does.
+void AddTo(XiDbRowImp& row, int32_t column, const XiValue& value) {
+  if (value)
+    AddNumber(row, column, value.AsLong(), [&value] { return value.AsDouble(); });
+}
+
+//! Counts one more record in the column.
+void AddOne(XiDbRowImp& row, int32_t column) { AddNumber(row, column, 1, [] { return 1.0; }); }
 
 const char* FunctionName(int32_t kind) {
   static const char* const names[] = {"SUM", "AVG", "MIN", "MAX", "COUNT"};
@@ -140,29 +157,52 @@ constexpr ptrdiff_t kSmallRun = 32;
 //! beginnings their keys share are, not on the number of entries.
 class TextKeyOrder {
 public:
-  TextKeyOrder(const XiDbPreparedEntryValues& prepared, size_t entries, const XiDbSortOrderImp& order)
-      : prepared_(prepared), order_(order), columns_(static_cast<size_t>(order.ColumnCount())),
-        descending_(order.ColumnAt(0)->IsDescending()), ends_(entries + 1, 0) {}
+  explicit TextKeyOrder(const XiDbSortOrderImp& order)
+      : order_(order), columns_(static_cast<size_t>(order.ColumnCount())),
+        descending_(order.ColumnAt(0)->IsDescending()), ends_(1, 0) {}
 
-  //! Makes each entry's key and its first word; false where a first value is neither text nor null.
-  bool MakeKeys(std::vector<KeyedPlace>& items) {
-    items.resize(ends_.size() - 1);
-    for (size_t place = 0; place + 1 < ends_.size(); ++place) {
-      const XiValue& value = prepared_.ValueAt(place * columns_);
-      uint64_t word = (value ? kNull : kMissing) << 56;
-      if (const QString* text = prepared_.TextAt(place * columns_)) {
-        if (!AppendTextSortKey(*text, bytes_) || (columns_ == 1 && !AppendLetterCase(*text)))
-          return false;
-        word = kText << 56 | WordAt(static_cast<uint32_t>(place), 0, kFirstBytes, bytes_.size());
-      } else if (value && !value->IsNull()) {
+  //! Makes the key and the first word of the next entry, whose first sort value is given; false
+  //! where that value is neither text nor null, or where no more entries can be told apart.
+  bool Add(const XiValue& value) {
+    if (items_.size() >= UINT32_MAX - 1)
+      return false;
+    const auto place = static_cast<uint32_t>(items_.size());
+    uint64_t word = (value ? kNull : kMissing) << 56;
+    if (IsComparedAsText(value)) {
+      const QString text = TextOfValueIn(value, scratch_);
+      if (!AppendTextSortKey(text, bytes_) || (columns_ == 1 && !AppendLetterCase(text)))
         return false;
-      }
-      ends_[place + 1] = bytes_.size();
-      items[place] = KeyedPlace{descending_ ? ~word : word, static_cast<uint32_t>(place)};
+      word = kText << 56 | WordAt(place, 0, kFirstBytes, bytes_.size());
+    } else if (value && !value->IsNull()) {
+      return false;
     }
+    ends_.push_back(bytes_.size());
+    items_.push_back(KeyedPlace{descending_ ? ~word : word, place});
     return true;
   }
 
+  //! The places of the entries added, in the order of a stable sort by the prepared values' Compare,
+  //! the values of every entry added; with equal given, whether each entry compares equal with the
+  //! one before it.
+  std::vector<uint32_t> Order(const XiDbPreparedEntryValues& prepared, std::vector<uint8_t>* equal) {
+    prepared_ = &prepared;
+    // The first words hold the class and the key's first bytes: the whole input is sorted on them
+    // once, and each run of equal words on the words that follow.
+    SortOnWords(items_.data(), items_.data() + items_.size(), spare_);
+    SortRuns(items_.data(), items_.data() + items_.size(), kFirstBytes);
+    std::vector<uint32_t> places;
+    places.reserve(items_.size());
+    for (const KeyedPlace& item : items_)
+      places.push_back(item.place);
+    if (equal) {
+      equal->assign(places.size(), 0);
+      for (size_t index = 1; index < places.size(); ++index)
+        (*equal)[index] = Equal(places[index - 1], places[index]) ? 1 : 0;
+    }
+    return places;
+  }
+
+private:
   //! Sorts the items, which share the key's bytes before offset (and their class).
   void SortRun(KeyedPlace* begin, KeyedPlace* end, size_t offset) {
     if (end - begin < 2)
@@ -199,17 +239,16 @@ public:
 
   //! Whether the entries of two neighbouring items compare equal in every sort column.
   bool Equal(uint32_t a, uint32_t b) const {
-    return Key(a) == Key(b) && prepared_.Compare(a * columns_, b * columns_, order_) == 0;
+    return Key(a) == Key(b) && prepared_->Compare(a * columns_, b * columns_, order_) == 0;
   }
 
   //! The order of two entries of the same class whose keys are equal. With one column their
   //! keys end in their texts' own code units, so their texts are equal too; with more the whole
   //! comparison decides, letter case after the later columns.
   int32_t CompareEqualKeys(uint32_t a, uint32_t b) const {
-    return columns_ > 1 ? prepared_.Compare(a * columns_, b * columns_, order_) : 0;
+    return columns_ > 1 ? prepared_->Compare(a * columns_, b * columns_, order_) : 0;
   }
 
-private:
   //! With one sort column letter case decides last, as the comparison has it: a zero byte, below
   //! every byte of a collation key, then the text's code units, high byte first, so that keys
   //! equal in the collator's part order by the case-sensitive comparison of their texts. False
@@ -217,10 +256,12 @@ private:
   bool AppendLetterCase(const QString& text) {
     if (text.contains(QChar(0)))
       return false;
-    bytes_.push_back('\0');
+    size_t at = bytes_.size();
+    bytes_.resize(at + 1 + 2 * static_cast<size_t>(text.size()));
+    bytes_[at++] = '\0';
     for (const QChar unit : text) {
-      bytes_.push_back(static_cast<char>(unit.unicode() >> 8));
-      bytes_.push_back(static_cast<char>(unit.unicode() & 0xFF));
+      bytes_[at++] = static_cast<char>(unit.unicode() >> 8);
+      bytes_[at++] = static_cast<char>(unit.unicode() & 0xFF);
     }
     return true;
   }
@@ -230,6 +271,15 @@ private:
 
   //! Count bytes of the place's key from offset, high byte first, zeros past its end.
   uint64_t WordAt(uint32_t place, size_t offset, size_t count, size_t end) const {
+    const size_t from = ends_[place] + offset;
+    if (from + 8 <= end) {
+      // Eight bytes of the key at hand: read at once, high byte first.
+      uint64_t word = 0;
+      std::memcpy(&word, bytes_.data() + from, 8);
+      if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+      return word >> (8 * (8 - count));
+    }
     uint64_t word = 0;
     for (size_t byte = 0; byte < count; ++byte) {
       const size_t at = ends_[place] + offset + byte;
@@ -250,40 +300,30 @@ private:
     return result != 0 ? result < 0 : a.place < b.place;
   }
 
-  const XiDbPreparedEntryValues& prepared_;
+  const XiDbPreparedEntryValues* prepared_ = nullptr; //!< the entries' values, once Order is asked
   const XiDbSortOrderImp& order_;
   const size_t columns_;
   const bool descending_;
   std::string bytes_;          //!< every entry's key, one after another
   std::vector<size_t> ends_;   //!< where each entry's key begins; the last, where the keys end
+  std::vector<KeyedPlace> items_; //!< per entry added, its place and the first word of its key
   std::vector<KeyedPlace> spare_;
+  std::u16string scratch_; //!< the text Add works on, where it is not made as a string of its own
 };
 
 } // namespace
 
 std::optional<std::vector<uint32_t>> OrderOnTextKeys(const XiDbPreparedEntryValues& prepared, size_t entries,
                                                      const XiDbSortOrderImp& order, std::vector<uint8_t>* equal) {
-  if (order.ColumnCount() == 0 || entries >= UINT32_MAX)
+  if (order.ColumnCount() == 0)
     return std::nullopt;
-  TextKeyOrder keys(prepared, entries, order);
-  std::vector<KeyedPlace> items;
-  if (!keys.MakeKeys(items))
-    return std::nullopt;
-  // The first words hold the class and the key's first bytes: the whole input is sorted on them
-  // once, and each run of equal words on the words that follow.
-  std::vector<KeyedPlace> spare;
-  SortOnWords(items.data(), items.data() + items.size(), spare);
-  keys.SortRuns(items.data(), items.data() + items.size(), kFirstBytes);
-  std::vector<uint32_t> places;
-  places.reserve(entries);
-  for (const KeyedPlace& item : items)
-    places.push_back(item.place);
-  if (equal) {
-    equal->assign(places.size(), 0);
-    for (size_t index = 1; index < places.size(); ++index)
-      (*equal)[index] = keys.Equal(places[index - 1], places[index]) ? 1 : 0;
+  TextKeyOrder keys(order);
+  const auto columns = static_cast<size_t>(order.ColumnCount());
+  for (size_t place = 0; place < entries; ++place) {
+    if (!keys.Add(prepared.ValueAt(place * columns)))
+      return std::nullopt;
   }
-  return places;
+  return keys.Order(prepared, equal);
 }
 
 EntryBuffer::~EntryBuffer() {
@@ -319,13 +359,20 @@ void XiDbMemorySortPipeImp::Load() {
   loaded_ = 1;
   if (!input_)
     return;
+  const XiDbSortOrderImp& order = *order_;
+  const size_t columns = static_cast<size_t>(order.ColumnCount());
+  // Each text's collation key is made once, not at every comparison, and as its record comes,
+  // while the record's values are at hand; a first value of another kind ends the keys.
+  std::optional<xipipe::TextKeyOrder> keys;
+  if (columns > 0)
+    keys.emplace(order);
   XiDbRecord record;
   for (input_->First(record); record; input_->Next(record)) {
     sorted_.push_back(SortedRecord{record, values_.size()});
     AppendEntryValues(XiDbRecordEntry{record, order_}, values_);
+    if (keys && !keys->Add(values_[values_.size() - columns]))
+      keys.reset();
   }
-  const XiDbSortOrderImp& order = *order_;
-  const size_t columns = static_cast<size_t>(order.ColumnCount());
   std::vector<uint8_t> descending(columns);
   for (size_t column = 0; column < columns; ++column)
     descending[column] = order.ColumnAt(static_cast<int32_t>(column))->IsDescending() ? 1 : 0;
@@ -333,10 +380,12 @@ void XiDbMemorySortPipeImp::Load() {
     SortPlainKeys(descending);
     return;
   }
-  // Otherwise each text's collation key is made once, not at every comparison.
   const XiDbPreparedEntryValues prepared(values_);
-  if (SortTextKeys(prepared))
+  if (keys) {
+    std::vector<uint8_t> equal;
+    Gather(keys->Order(prepared, distinct_ ? &equal : nullptr), equal);
     return;
+  }
   const auto compare = [&](const SortedRecord& a, const SortedRecord& b) {
     return prepared.Compare(a.values, b.values, order);
   };
@@ -392,16 +441,6 @@ void XiDbMemorySortPipeImp::SortPlainKeys(const std::vector<uint8_t>& descending
   sorted_ = std::move(ordered);
 }
 
-bool XiDbMemorySortPipeImp::SortTextKeys(const XiDbPreparedEntryValues& prepared) {
-  std::vector<uint8_t> equal;
-  const std::optional<std::vector<uint32_t>> places =
-      xipipe::OrderOnTextKeys(prepared, sorted_.size(), *order_, distinct_ ? &equal : nullptr);
-  if (!places)
-    return false;
-  Gather(*places, equal);
-  return true;
-}
-
 void XiDbMemorySortPipeImp::Gather(const std::vector<uint32_t>& places, const std::vector<uint8_t>& equal) {
   std::vector<SortedRecord> ordered;
   ordered.reserve(places.size());
@@ -438,8 +477,11 @@ XiDbMemorySortPipeImp::~XiDbMemorySortPipeImp() {
   for (SortedRecord& sorted : sorted_)
     inputOrder[sorted.values / columns] = std::move(sorted.record);
   sorted_.clear();
-  for (XiDbRecord& record : inputOrder)
-    record = XiDbRecord();
+  // A record's sort values go with it, so that the memory is walked once rather than twice.
+  for (size_t place = 0; place < inputOrder.size(); ++place) {
+    std::fill_n(values_.begin() + static_cast<ptrdiff_t>(place * columns), columns, XiValue());
+    inputOrder[place] = XiDbRecord();
+  }
 }
 
 int32_t XiDbMemorySortPipeImp::GetRecordCount() {
@@ -537,7 +579,7 @@ void XiDbMemoryAggregatePipeImp::Accumulate(XiDbRowImp& group, bool fresh, XiExp
     if (kind == XiDbAggregateImp::kCount) {
       if (fresh)
         xipipe::Assign(group, column, XiValue::InitFromLong(0));
-      xipipe::AddTo(group, column, XiValue::InitFromLong(1));
+      xipipe::AddOne(group, column);
       continue;
     }
     const XiValue value = aggregate->GetArgument() ? aggregate->GetArgument()->Evaluate(context) : XiValue();
@@ -551,10 +593,11 @@ void XiDbMemoryAggregatePipeImp::Accumulate(XiDbRowImp& group, bool fresh, XiExp
     if (fresh || (kind == XiDbAggregateImp::kMinimum && order > 0) || (kind == XiDbAggregateImp::kMaximum && order < 0))
       xipipe::Assign(group, column, value);
   }
-  if (column < group.GetColumnCount() && group.ColumnAt(column)->GetName().Compare(XiString(xipipe::kHiddenCount), 0) == 0) {
+  static const XiString hiddenCount(xipipe::kHiddenCount);
+  if (column < group.GetColumnCount() && group.ColumnAt(column)->GetName().Compare(hiddenCount, 0) == 0) {
     if (fresh)
       xipipe::Assign(group, column, XiValue::InitFromLong(0));
-    xipipe::AddTo(group, column, XiValue::InitFromLong(1));
+    xipipe::AddOne(group, column);
   }
 }
 

@@ -92,9 +92,6 @@ private:
   bool TakePlainNumbers();
   //! Sorts the records on columns of plain numbers by one compact word each, a column at a time.
   void SortPlainKeys(const std::vector<uint8_t>& descending);
-  //! Sorts the records by the sort keys of the texts of the first column, where it holds only
-  //! texts and nulls and the order that gives is the comparison's; false, changing nothing, otherwise.
-  bool SortTextKeys(const XiDbPreparedEntryValues& prepared);
   //! Keeps the records in the order of the places, dropping for a distinct sort each one equal to the one before.
   void Gather(const std::vector<uint32_t>& places, const std::vector<uint8_t>& equal);
 
