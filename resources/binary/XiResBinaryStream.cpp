@@ -106,6 +106,7 @@ void XiResBinaryStreamImp::Restart(const XiResBinaryBlock& chain, const XiError&
   depth_ = 0;
   failed_ = false;
   referenceChecked_ = false;
+  hasPendingHeader_ = false;
 }
 
 bool XiResBinaryStreamImp::IsSourceText() const { return false; }
@@ -139,6 +140,11 @@ bool XiResBinaryStreamImp::ReadNodeIn(const XiResBaseProperty& parentDefinition,
 }
 
 XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadHeader(Header& header) {
+  if (hasPendingHeader_) {
+    header = pendingHeader_;
+    hasPendingHeader_ = false;
+    return Step::Read;
+  }
   // The chain reader stands on no block once every byte of the chain is read.
   if (chain_->GetCurrentBlock() == XiResBinaryDataImp::kNone) {
     if (depth_ == 0)
@@ -327,7 +333,7 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
     }
     const auto kind = static_cast<XiResKind>(header.kind);
     if (static_cast<int32_t>(header.id) == XiResourceImp::kIncludeId)
-      return PlainRead::NotPlain;
+      return HandOver(header, open, plain);
     XiResPlainRecord record;
     record.parent = open;
     switch (kind) {
@@ -378,7 +384,7 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
         return PlainRead::Failed;
       break;
     }
-    default: return PlainRead::NotPlain;
+    default: return HandOver(header, open, plain); // an expression or a binary record
     }
     record.definition = PlainDefinition(header.id, kind);
     record.end = static_cast<int32_t>(records.size()) + 1; // a composite's grows at its end record
@@ -389,6 +395,14 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
   // Every composite is closed here: a chain that ends inside one fails in ReadHeader.
   records.front().end = static_cast<int32_t>(records.size());
   return failed_ ? PlainRead::Failed : PlainRead::Read;
+}
+
+XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::HandOver(const Header& header, int32_t open,
+                                                               XiResPlainRecords& plain) {
+  pendingHeader_ = header;
+  hasPendingHeader_ = true;
+  plain.open = open;
+  return PlainRead::NotPlain;
 }
 
 // --------------------------------------------------------------- expressions
@@ -605,6 +619,7 @@ bool XiResBinaryStreamImp::SeekOrigin(const XiResOffset& origin) {
   failed_ = false;
   depth_ = 0;
   referenceChecked_ = false;
+  hasPendingHeader_ = false;
   return true;
 }
 

@@ -14,8 +14,10 @@
 //   end     6    2  5    4   5   6
 //
 // Names, strings, keywords, shorts, longs, doubles, bools, text-only
-// elements and composites are held: a resource with an expression, a binary
-// record or an include is read as a tree from the start.
+// elements and composites are held. A resource with an expression, a binary
+// record or an include is read as records up to the first of them; the tree
+// of those records is made then and the tree reader goes on from that record,
+// in the composite `open` names.
 #pragma once
 
 #include "resources/nodes/XiResErrorReference.h"
@@ -41,6 +43,7 @@ struct XiResPlainRecords {
   std::string texts;                     //!< the text of every name and string, one after another
   XiResErrorReference reference;         //!< the reference every node of the resource shares
   bool rootFlag = false;                 //!< the root node is made as a resource's root
+  int32_t open = 0;                      //!< the composite a read stopped early in (its record's index)
 
   //! The record's text, as the value made of it holds it.
   const char* TextOf(const XiResPlainRecord& record) const { return texts.data() + record.textAt; }

@@ -74,6 +74,14 @@ public:
   //! the reader standing where the walk stands. The same tree as the reading
   //! constructor makes of the stream.
   XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink);
+  //! A resource whose records were read up to one they do not hold (an
+  //! expression, a binary record, an include), the stream standing before
+  //! it: the tree of the records, then the reading loop goes on from the
+  //! stream in the composite still open and in each one enclosing it, and
+  //! the stream's Finish. Every record is read once, into the same tree as
+  //! the reading constructor makes of the stream from the start.
+  XiResourceImp(XiResPlainRecords&& plain, const XiResStream& stream, const XiResVariableContext& scope,
+                const XiError& sink, XiResReadOwner* owner);
   ~XiResourceImp() override = default;
   XiResourceImp(const XiResourceImp&) = delete;
   XiResourceImp& operator=(const XiResourceImp&) = delete;
@@ -194,6 +202,8 @@ private:
       const_cast<XiResourceImp*>(this)->BuildTree(); // the resource is the same, only made
   }
   void BuildTree();
+  //! The nodes of the records, by index, each added to its parent's.
+  static std::vector<XiResNode> MakeNodes(const XiResPlainRecords& plain);
   //! Next over the records.
   bool StepRecords();
   //! The current record when it is of the kind, else null.
