@@ -307,7 +307,8 @@ bool XiResBinaryStreamImp::ReadChildren(const XiResNode& node, const XiResVariab
 
 // ------------------------------------------------------------- plain records
 
-XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlainRecords& plain) {
+XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlainRecords& plain,
+                                                                       const XiResVariableContext& context) {
   std::vector<XiResPlainRecord>& records = plain.records;
   plain.reference = SharedReference();
   // The root is the open composite until its end record or the chain's end.
@@ -384,9 +385,22 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
         return PlainRead::Failed;
       break;
     }
-    default: return HandOver(header, open, plain); // an expression or a binary record
+    case XiResKind::Expression: {
+      // Read under the parent's definition, as ReadRecord reads it without schema.
+      XiExpr expression;
+      record.position = counter_++;
+      if (!ReadExpr(context, records[static_cast<size_t>(open)].definition, expression))
+        return PlainRead::Failed;
+      record.number = static_cast<int32_t>(plain.expressions.size());
+      plain.expressions.push_back(std::move(expression));
+      break;
+    }
+    default: return HandOver(header, open, plain); // a binary record
     }
     record.definition = PlainDefinition(header.id, kind);
+    // As the record reader marks it: an empty expression is allowed where one was read.
+    if (kind == XiResKind::Expression && !plain.expressions.back())
+      record.definition->SetExpressionMayBeEmpty(true);
     record.end = static_cast<int32_t>(records.size()) + 1; // a composite's grows at its end record
     records.push_back(std::move(record));
     if (kind == XiResKind::Composite)

@@ -104,7 +104,8 @@ public:
   //! its header kept for the next ReadNode, and names in plain.open the
   //! composite it stands in: the tree reader goes on from there, over the
   //! tree of the records read, so no byte is read twice.
-  PlainRead ReadPlainRecords(XiResPlainRecords& plain);
+  //! Expressions are read with the context, as ReadNode reads them.
+  PlainRead ReadPlainRecords(XiResPlainRecords& plain, const XiResVariableContext& context);
   //! The sink reading reports to from here on: a plain read hands over to
   //! the tree reader, which reports where the project's reads report.
   using XiResStreamImp::SetErrorSink;

@@ -87,6 +87,10 @@ std::vector<XiResNode> XiResourceImp::MakeNodes(const XiResPlainRecords& plain) 
       nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
       SetScalar(nodes[index], record);
       break;
+    case XiResKind::Expression:
+      nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
+      (void)nodes[index]->SetExpression(plain.expressions[static_cast<size_t>(record.number)]);
+      break;
     default:
       nodes[index] = XiResNodeImp::CreateWithText(record.definition, record.position, types,
                                                   plain.TextOf(record), record.textLength);

@@ -403,7 +403,7 @@ XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
   root.definition = entry.definition;
   root.position = entry.definition->GetPosition();
   plain.records.push_back(std::move(root));
-  const XiResBinaryStreamImp::PlainRead read = stream->ReadPlainRecords(plain);
+  const XiResBinaryStreamImp::PlainRead read = stream->ReadPlainRecords(plain, variables_);
   binaryFile_->SetErrorSink(containerSink);
   if (read == XiResBinaryStreamImp::PlainRead::Failed || plainProbe_.HasError())
     return XiResource();
@@ -411,9 +411,9 @@ XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
     stream->Finish();
     return XiResource(new XiResourceImp(std::move(plain), stream->GetSourceName(), errorSink_));
   }
-  // A record the list does not hold (an expression, a binary record, an
-  // include): the tree reader goes on from it over the tree of the records
-  // read, reporting as a tree read from the start does.
+  // A record the list does not hold (a binary record, an include): the tree
+  // reader goes on from it over the tree of the records read, reporting as a
+  // tree read from the start does.
   stream->SetErrorSink(errorSink_);
   return XiResource(new XiResourceImp(std::move(plain), stream, variables_, errorSink_, this));
 }

@@ -703,8 +703,8 @@ XiResNode MiddleExpressionTree() {
   EXPECT_TRUE(AddElement(inner, 17, XiResKind::Expression)->SetExpression(TotalAboveFive()));
   EXPECT_TRUE(AddElement(inner, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(1)));
   EXPECT_TRUE(AddElement(frame, 11, XiResKind::String)->SetValue(XiValue::InitFromText("afterExpression")));
-  const uint8_t bytes[] = {'b', 'i', 'n'};
-  EXPECT_TRUE(AddElement(root, 16, XiResKind::Binary)->SetBinary(XiBlob(new XiBlobImp(3, bytes))));
+  const uint8_t bytes[] = {'b', 'l', 'o', 'b', '!'};
+  EXPECT_TRUE(AddElement(root, 16, XiResKind::Binary)->SetBinary(XiBlob(new XiBlobImp(5, bytes))));
   EXPECT_TRUE(AddElement(root, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(7)));
   return root;
 }
@@ -972,11 +972,11 @@ TEST_F(XiResPlainResourceTest, DamagedPlainResourceReportsAndKeepsWhatTheTreeRea
   }
 }
 
-// A resource holding an expression, a binary record or an include reads as
-// records up to it and as a tree from there on: the tree, the walk, the
-// values and the expressions are the tree-building read's, wherever the first
-// such record stands (two composites deep, first of all, or an include whose
-// resource starts with an expression).
+// Expressions are read as records too; a resource holding a binary record or
+// an include reads as records up to it and as a tree from there on. The tree,
+// the walk, the values and the expressions are the tree-building read's,
+// wherever the expression stands (two composites deep before a binary record,
+// first of all, or first in an included resource).
 TEST_F(XiResPlainResourceTest, ResourceWithAnExpressionReadsOnFromItAsTheTreeReadDoes) {
   const XiResProject project = Open("p", false);
   const struct {
@@ -997,19 +997,24 @@ TEST_F(XiResPlainResourceTest, ResourceWithAnExpressionReadsOnFromItAsTheTreeRea
     EXPECT_EQ(Walk(read, row.turns), row.walk) << kPlainTestResources[row.index];
     EXPECT_EQ(Walk(tree, row.turns), row.walk) << kPlainTestResources[row.index];
   }
-  const XiResource middle = Read(project, kMiddleIndex);
-  while (middle->Next() && middle->GetPropertyId() != 17) {
-  } // the walk enters the composites on its way
-  ASSERT_EQ(middle->GetPropertyId(), 17);
-  const XiExpr expression = middle->GetExpression();
-  ASSERT_TRUE(expression.IsSet());
-  EXPECT_EQ(FullShape(middle->GetRoot()), FullShape(ReadAsTree(project, kMiddleIndex)->GetRoot()));
+  // The expression standing first is taken from the records, and is the tree's.
+  const XiResource leading = Read(project, kLeadingIndex);
+  ASSERT_TRUE(leading->Next());
+  ASSERT_EQ(leading->GetPropertyId(), 17);
+  const XiExpr expression = leading->GetExpression();
+  EXPECT_TRUE(expression.IsSet());
+  EXPECT_TRUE(leading->HoldsRecords());
+  EXPECT_EQ(expression.Get(), leading->GetRoot()->ChildAt(0)->GetExpression().Get());
+  EXPECT_EQ(FullShape(leading->GetRoot()), FullShape(ReadAsTree(project, kLeadingIndex)->GetRoot()));
+  // The binary record after the expression ends the records.
+  EXPECT_FALSE(Read(project, kMiddleIndex)->HoldsRecords());
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
-// Damage in or after the first expression of a resource is reported as the
-// tree-building read reports it, once, and the elements before it are kept,
-// those read as records among them.
+// Damage in or after an expression of a resource, or after a binary record
+// the tree reader goes on from, is reported as the tree-building read
+// reports it, once, and the elements before it are kept, those read as
+// records among them.
 TEST_F(XiResPlainResourceTest, DamageAfterAnExpressionReportsOnceAndKeepsWhatCameBefore) {
   const QByteArray whole = ReadFile(Path("p.krb"));
   // The texts "deep" (just before the expression) and "afterExpression"
@@ -1018,8 +1023,11 @@ TEST_F(XiResPlainResourceTest, DamageAfterAnExpressionReportsOnceAndKeepsWhatCam
   const int after = static_cast<int>(whole.indexOf("afterExpression"));
   ASSERT_GT(deep, 0);
   ASSERT_GT(after, deep);
+  const int blob = static_cast<int>(whole.indexOf("blob!"));
+  ASSERT_GT(blob, after);
   const int expressionTag = deep + 4 + 5; // the tag after the expression record's header
   const int afterKind = after - 2 - 1;    // the kind in the header of the string after it
+  const int afterBlobKind = blob + 5 + 4; // the kind in the header of the long after the binary record
   const struct {
     const char* what;
     QByteArray bytes;
@@ -1027,6 +1035,7 @@ TEST_F(XiResPlainResourceTest, DamageAfterAnExpressionReportsOnceAndKeepsWhatCam
       {"unknown tag of the expression", QByteArray(whole).replace(expressionTag, 1, "\x77", 1)},
       {"unknown kind after the expression", QByteArray(whole).replace(afterKind, 1, "\x77", 1)},
       {"text after the expression longer than the chain", QByteArray(whole).replace(after - 2, 2, "\xFF\x7F", 2)},
+      {"unknown kind after the binary record", QByteArray(whole).replace(afterBlobKind, 1, "\x77", 1)},
   };
   for (const auto& row : cases) {
     WriteFile(Path("bad.krb"), row.bytes);
