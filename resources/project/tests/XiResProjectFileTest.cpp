@@ -691,8 +691,8 @@ XiExpr TotalAboveFive() {
                                XiExprValueImp::Make(XiValue::InitFromLong(5)));
 }
 
-//! Plain elements with an expression two composites deep in the middle, a
-//! binary record and more plain elements after it, at every depth.
+//! Plain elements with an expression and a binary record two composites
+//! deep in the middle, and more plain elements after them at every depth.
 XiResNode MiddleExpressionTree() {
   const XiResNode root = NewRoot();
   EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Grid")));
@@ -701,10 +701,10 @@ XiResNode MiddleExpressionTree() {
   const XiResNode inner = AddElement(frame, 20, XiResKind::Composite);
   EXPECT_TRUE(AddElement(inner, 11, XiResKind::String)->SetValue(XiValue::InitFromText("deep")));
   EXPECT_TRUE(AddElement(inner, 17, XiResKind::Expression)->SetExpression(TotalAboveFive()));
+  const uint8_t bytes[] = {'b', 'l', 'o', 'b', '!'};
+  EXPECT_TRUE(AddElement(inner, 16, XiResKind::Binary)->SetBinary(XiBlob(new XiBlobImp(5, bytes))));
   EXPECT_TRUE(AddElement(inner, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(1)));
   EXPECT_TRUE(AddElement(frame, 11, XiResKind::String)->SetValue(XiValue::InitFromText("afterExpression")));
-  const uint8_t bytes[] = {'b', 'l', 'o', 'b', '!'};
-  EXPECT_TRUE(AddElement(root, 16, XiResKind::Binary)->SetBinary(XiBlob(new XiBlobImp(5, bytes))));
   EXPECT_TRUE(AddElement(root, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(7)));
   return root;
 }
@@ -984,7 +984,7 @@ TEST_F(XiResPlainResourceTest, ResourceWithAnExpressionReadsOnFromItAsTheTreeRea
     int32_t turns;
     const char* walk;
   } cases[] = {
-      {kMiddleIndex, 13, "10 18{ 19=4 20{ 11=deep 17 13=1 - 11=afterExpression - 16 13=7 - "},
+      {kMiddleIndex, 13, "10 18{ 19=4 20{ 11=deep 17 16 13=1 - 11=afterExpression - 13=7 - "},
       {kLeadingIndex, 7, "17 10 18{ 19=3 - 11=tail - "},
       {kIncludingIndex, 9, "13=5 17 10 18{ 19=3 - 11=tail 19=6 - "},
   };
@@ -1011,10 +1011,10 @@ TEST_F(XiResPlainResourceTest, ResourceWithAnExpressionReadsOnFromItAsTheTreeRea
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
-// Damage in or after an expression of a resource, or after a binary record
-// the tree reader goes on from, is reported as the tree-building read
-// reports it, once, and the elements before it are kept, those read as
-// records among them.
+// Damage in an expression of a resource, or after a binary record (two
+// composites deep) the tree reader goes on from, is reported as the
+// tree-building read reports it, once, and the elements before it are kept,
+// those read as records among them.
 TEST_F(XiResPlainResourceTest, DamageAfterAnExpressionReportsOnceAndKeepsWhatCameBefore) {
   const QByteArray whole = ReadFile(Path("p.krb"));
   // The texts "deep" (just before the expression) and "afterExpression"
@@ -1024,18 +1024,19 @@ TEST_F(XiResPlainResourceTest, DamageAfterAnExpressionReportsOnceAndKeepsWhatCam
   ASSERT_GT(deep, 0);
   ASSERT_GT(after, deep);
   const int blob = static_cast<int>(whole.indexOf("blob!"));
-  ASSERT_GT(blob, after);
+  ASSERT_GT(blob, deep);
+  ASSERT_GT(after, blob);
   const int expressionTag = deep + 4 + 5; // the tag after the expression record's header
-  const int afterKind = after - 2 - 1;    // the kind in the header of the string after it
+  const int afterKind = after - 2 - 1;    // the kind in the header of the string after the composite
   const int afterBlobKind = blob + 5 + 4; // the kind in the header of the long after the binary record
   const struct {
     const char* what;
     QByteArray bytes;
   } cases[] = {
       {"unknown tag of the expression", QByteArray(whole).replace(expressionTag, 1, "\x77", 1)},
-      {"unknown kind after the expression", QByteArray(whole).replace(afterKind, 1, "\x77", 1)},
-      {"text after the expression longer than the chain", QByteArray(whole).replace(after - 2, 2, "\xFF\x7F", 2)},
       {"unknown kind after the binary record", QByteArray(whole).replace(afterBlobKind, 1, "\x77", 1)},
+      {"unknown kind a composite further out", QByteArray(whole).replace(afterKind, 1, "\x77", 1)},
+      {"text a composite further out longer than the chain", QByteArray(whole).replace(after - 2, 2, "\xFF\x7F", 2)},
   };
   for (const auto& row : cases) {
     WriteFile(Path("bad.krb"), row.bytes);
