@@ -106,6 +106,7 @@ void XiResBinaryStreamImp::Restart(const XiResBinaryBlock& chain, const XiError&
   depth_ = 0;
   failed_ = false;
   referenceChecked_ = false;
+  hasPendingHeader_ = false;
 }
 
 bool XiResBinaryStreamImp::IsSourceText() const { return false; }
@@ -139,6 +140,11 @@ bool XiResBinaryStreamImp::ReadNodeIn(const XiResBaseProperty& parentDefinition,
 }
 
 XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadHeader(Header& header) {
+  if (hasPendingHeader_) {
+    header = pendingHeader_;
+    hasPendingHeader_ = false;
+    return Step::Read;
+  }
   // The chain reader stands on no block once every byte of the chain is read.
   if (chain_->GetCurrentBlock() == XiResBinaryDataImp::kNone) {
     if (depth_ == 0)
@@ -301,7 +307,8 @@ bool XiResBinaryStreamImp::ReadChildren(const XiResNode& node, const XiResVariab
 
 // ------------------------------------------------------------- plain records
 
-XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlainRecords& plain) {
+XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlainRecords& plain,
+                                                                       const XiResVariableContext& context) {
   std::vector<XiResPlainRecord>& records = plain.records;
   plain.reference = SharedReference();
   // The root is the open composite until its end record or the chain's end.
@@ -327,7 +334,7 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
     }
     const auto kind = static_cast<XiResKind>(header.kind);
     if (static_cast<int32_t>(header.id) == XiResourceImp::kIncludeId)
-      return PlainRead::NotPlain;
+      return HandOver(header, open, plain);
     XiResPlainRecord record;
     record.parent = open;
     switch (kind) {
@@ -378,9 +385,22 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
         return PlainRead::Failed;
       break;
     }
-    default: return PlainRead::NotPlain;
+    case XiResKind::Expression: {
+      // Read under the parent's definition, as ReadRecord reads it without schema.
+      XiExpr expression;
+      record.position = counter_++;
+      if (!ReadExpr(context, records[static_cast<size_t>(open)].definition, expression))
+        return PlainRead::Failed;
+      record.number = static_cast<int32_t>(plain.expressions.size());
+      plain.expressions.push_back(std::move(expression));
+      break;
+    }
+    default: return HandOver(header, open, plain); // a binary record
     }
     record.definition = PlainDefinition(header.id, kind);
+    // As the record reader marks it: an empty expression is allowed where one was read.
+    if (kind == XiResKind::Expression && !plain.expressions.back())
+      record.definition->SetExpressionMayBeEmpty(true);
     record.end = static_cast<int32_t>(records.size()) + 1; // a composite's grows at its end record
     records.push_back(std::move(record));
     if (kind == XiResKind::Composite)
@@ -389,6 +409,14 @@ XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::ReadPlainRecords(XiResPlai
   // Every composite is closed here: a chain that ends inside one fails in ReadHeader.
   records.front().end = static_cast<int32_t>(records.size());
   return failed_ ? PlainRead::Failed : PlainRead::Read;
+}
+
+XiResBinaryStreamImp::PlainRead XiResBinaryStreamImp::HandOver(const Header& header, int32_t open,
+                                                               XiResPlainRecords& plain) {
+  pendingHeader_ = header;
+  hasPendingHeader_ = true;
+  plain.open = open;
+  return PlainRead::NotPlain;
 }
 
 // --------------------------------------------------------------- expressions
@@ -605,6 +633,7 @@ bool XiResBinaryStreamImp::SeekOrigin(const XiResOffset& origin) {
   failed_ = false;
   depth_ = 0;
   referenceChecked_ = false;
+  hasPendingHeader_ = false;
   return true;
 }
 

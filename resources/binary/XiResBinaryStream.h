@@ -99,9 +99,16 @@ public:
     Failed,   //!< bad input or a failed read, reported to the stream's sink
   };
   //! Reads the resource's records without schema, as ReadNode would, into
-  //! the list after its root record (which the caller puts first). Nothing is
-  //! kept of a resource that is not plain: it is to be read again as a tree.
-  PlainRead ReadPlainRecords(XiResPlainRecords& plain);
+  //! the list after its root record (which the caller puts first). At a
+  //! record the list does not hold it stops before that record's payload,
+  //! its header kept for the next ReadNode, and names in plain.open the
+  //! composite it stands in: the tree reader goes on from there, over the
+  //! tree of the records read, so no byte is read twice.
+  //! Expressions are read with the context, as ReadNode reads them.
+  PlainRead ReadPlainRecords(XiResPlainRecords& plain, const XiResVariableContext& context);
+  //! The sink reading reports to from here on: a plain read hands over to
+  //! the tree reader, which reports where the project's reads report.
+  using XiResStreamImp::SetErrorSink;
 
 private:
   //! How reading one record went.
@@ -140,6 +147,9 @@ private:
   bool SkipRecord(XiResKind kind, const XiResVariableContext& context);
   //! Reads the children of a composite read inside an expression, to its end record.
   bool ReadChildren(const XiResNode& node, const XiResVariableContext& context, bool schema);
+  //! Ends a plain read before the record of the header: NotPlain, the
+  //! header kept for the next ReadHeader and the open composite in the list.
+  PlainRead HandOver(const Header& header, int32_t open, XiResPlainRecords& plain);
 
   bool ReadExpr(const XiResVariableContext& context, const XiResBaseProperty& definition,
                 XiExpr& expression);
@@ -230,6 +240,9 @@ private:
   };
   static constexpr uint32_t kRecentDefinitions = 16;
   std::array<RecentDefinition, kRecentDefinitions> recentDefinitions_{};
+  //! The header ReadPlainRecords read of a record it does not hold, for the next ReadHeader.
+  Header pendingHeader_;
+  bool hasPendingHeader_ = false;
 };
 
 using XiResBinaryStream = XiHandle<XiResBinaryStreamImp, XiResStream>;

@@ -301,6 +301,13 @@ XiBlob XiResourceImp::GetBinary() {
 }
 
 XiExpr XiResourceImp::GetExpression() {
+  // An expression record's own expression passes every check: only an empty
+  // one its definition does not allow is left to the tree, which reports it.
+  if (const XiResPlainRecord* record = CurrentRecord(XiResKind::Expression)) {
+    const XiExpr& expression = plain_.expressions[static_cast<size_t>(record->number)];
+    if (expression || record->definition->IsExpressionMayBeEmpty())
+      return expression;
+  }
   EnsureTree();
   if (!ExpectValue())
     return XiExpr();

@@ -37,9 +37,31 @@ XiResourceImp::XiResourceImp(const XiResStream& stream, const XiResBaseProperty&
 XiResourceImp::XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink)
     : errorSink_(sink), name_(name), plain_(std::move(plain)), holdsRecords_(true) {}
 
-void XiResourceImp::BuildTree() {
-  const XiResPlainRecords plain = std::move(plain_);
-  holdsRecords_ = false;
+XiResourceImp::XiResourceImp(XiResPlainRecords&& plain, const XiResStream& stream,
+                             const XiResVariableContext& scope, const XiError& sink,
+                             XiResReadOwner* owner)
+    : errorSink_(sink), name_(stream->GetSourceName()) {
+  const std::vector<XiResNode> nodes = MakeNodes(plain);
+  const std::vector<XiResPlainRecord>& records = plain.records;
+  // The composites still open get their next children from the stream; the
+  // reading loop fits them once it has read them all.
+  std::vector<uint8_t> open(records.size(), 0);
+  for (int32_t index = plain.open; index >= 0; index = records[static_cast<size_t>(index)].parent)
+    open[static_cast<size_t>(index)] = 1;
+  for (size_t index = 0; index < nodes.size(); ++index) {
+    if (!open[index])
+      nodes[index]->FitChildren();
+  }
+  root_ = nodes[0];
+  // As the reading loop would go on after the record before the stream:
+  // in the innermost composite open, then outwards to the root.
+  for (int32_t index = plain.open; index >= 0; index = records[static_cast<size_t>(index)].parent)
+    (void)ReadResourceChildren(stream, nodes[static_cast<size_t>(index)], scope, owner, true);
+  stream->Finish();
+  ResetCursor();
+}
+
+std::vector<XiResNode> XiResourceImp::MakeNodes(const XiResPlainRecords& plain) {
   const std::vector<XiResPlainRecord>& records = plain.records;
   // As the reading loop makes them: each node with its definition, position,
   // value and the shared reference, added to its parent in stream order.
@@ -65,6 +87,10 @@ void XiResourceImp::BuildTree() {
       nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
       SetScalar(nodes[index], record);
       break;
+    case XiResKind::Expression:
+      nodes[index] = XiResNodeImp::Create(record.definition, record.position, false, &types);
+      (void)nodes[index]->SetExpression(plain.expressions[static_cast<size_t>(record.number)]);
+      break;
     default:
       nodes[index] = XiResNodeImp::CreateWithText(record.definition, record.position, types,
                                                   plain.TextOf(record), record.textLength);
@@ -73,6 +99,14 @@ void XiResourceImp::BuildTree() {
     nodes[index]->SetErrorReference(plain.reference);
     (void)nodes[static_cast<size_t>(record.parent)]->AddChild(nodes[index], true); // a new node
   }
+  return nodes;
+}
+
+void XiResourceImp::BuildTree() {
+  const XiResPlainRecords plain = std::move(plain_);
+  holdsRecords_ = false;
+  const std::vector<XiResPlainRecord>& records = plain.records;
+  const std::vector<XiResNode> nodes = MakeNodes(plain);
   for (const XiResNode& node : nodes)
     node->FitChildren();
   root_ = nodes[0];

@@ -7,10 +7,11 @@
 // once-only elements of source text (message 627), expands include elements
 // (1101) into the included resource's elements and checks required children.
 //
-// A resource of a binary project that holds no expression, binary record or
-// include is read as plain records (XiResPlainRecords) and makes no node
-// while it is walked and its values taken; its tree is made, the same as the
-// reading loop's, the first time anything else asks for it.
+// A resource of a binary project that holds no binary record or include is
+// read as plain records (XiResPlainRecords) and makes no node while it is
+// walked and its values and expressions taken; its tree is made, the same as
+// the reading loop's, the first time anything else asks for it. One that
+// holds either is read as records up to it and by the reading loop from it.
 //
 // Walking (XiResNodeReader is this class): Next steps from element to element
 // and enters a composite on the call after the one that delivered it; it
@@ -69,11 +70,19 @@ public:
                 const XiResVariableContext& scope, const XiError& sink, XiResReadOwner* owner,
                 bool check, bool isRoot);
   //! A resource over records read without their nodes (the root record
-  //! first): the walk and the accessors of names, strings and longs read the
+  //! first): the walk and the accessors of values and expressions read the
   //! records; the tree is made the first time anything else is asked for,
   //! the reader standing where the walk stands. The same tree as the reading
   //! constructor makes of the stream.
   XiResourceImp(XiResPlainRecords&& plain, const XiString& name, const XiError& sink);
+  //! A resource whose records were read up to one they do not hold (a
+  //! binary record, an include), the stream standing before
+  //! it: the tree of the records, then the reading loop goes on from the
+  //! stream in the composite still open and in each one enclosing it, and
+  //! the stream's Finish. Every record is read once, into the same tree as
+  //! the reading constructor makes of the stream from the start.
+  XiResourceImp(XiResPlainRecords&& plain, const XiResStream& stream, const XiResVariableContext& scope,
+                const XiError& sink, XiResReadOwner* owner);
   ~XiResourceImp() override = default;
   XiResourceImp(const XiResourceImp&) = delete;
   XiResourceImp& operator=(const XiResourceImp&) = delete;
@@ -194,6 +203,8 @@ private:
       const_cast<XiResourceImp*>(this)->BuildTree(); // the resource is the same, only made
   }
   void BuildTree();
+  //! The nodes of the records, by index, each added to its parent's.
+  static std::vector<XiResNode> MakeNodes(const XiResPlainRecords& plain);
   //! Next over the records.
   bool StepRecords();
   //! The current record when it is of the kind, else null.

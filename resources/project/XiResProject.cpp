@@ -367,10 +367,8 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   // A resource read without origins, schema or a node hook is read as plain
   // records first: most are walked once from start to end, which needs no node.
   const bool isTable = entry.isStringTable != 0;
-  if (!keepOrigins && !isTable && schemaMode_ == 0 && entry.definition && !XiResNodeImp::GetNodeHook() &&
-      TryPlainRead()) {
+  if (!keepOrigins && !isTable && schemaMode_ == 0 && entry.definition && !XiResNodeImp::GetNodeHook()) {
     XiResource plain = ReadPlainEntry(entry);
-    plainMisses_ = plain ? 0 : plainMisses_ + 1;
     if (plain)
       return plain;
   }
@@ -386,22 +384,9 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
                                       kCheckRequired, kReadAsRoot));
 }
 
-bool XiResProjectImp::TryPlainRead() {
-  // A plain read given up is read again from the start as a tree. Where the
-  // resources read one after another all hold expressions (forms, mostly),
-  // that costs more than it saves: after a run of them only every so many
-  // resources is tried, until one reads as records again.
-  constexpr int32_t kMissesBeforeSparing = 8;
-  constexpr int32_t kSparedTries = 16;
-  if (plainMisses_ < kMissesBeforeSparing)
-    return true;
-  plainMisses_ = kMissesBeforeSparing + (plainMisses_ - kMissesBeforeSparing + 1) % kSparedTries;
-  return plainMisses_ == kMissesBeforeSparing; // a spared resource counts as given up
-}
-
 XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
-  // What stops the records is reported by the tree form, which reads again
-  // from the start and keeps what comes before the damage.
+  // Damage met in the records is reported by the tree form, which reads
+  // again from the start and keeps what comes before it.
   if (!plainProbe_)
     plainProbe_ = XiError(new XiErrorGroupImp(0));
   plainProbe_->Clear();
@@ -418,12 +403,19 @@ XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
   root.definition = entry.definition;
   root.position = entry.definition->GetPosition();
   plain.records.push_back(std::move(root));
-  const bool read = stream->ReadPlainRecords(plain) == XiResBinaryStreamImp::PlainRead::Read;
+  const XiResBinaryStreamImp::PlainRead read = stream->ReadPlainRecords(plain, variables_);
   binaryFile_->SetErrorSink(containerSink);
-  if (!read || plainProbe_.HasError())
+  if (read == XiResBinaryStreamImp::PlainRead::Failed || plainProbe_.HasError())
     return XiResource();
-  stream->Finish();
-  return XiResource(new XiResourceImp(std::move(plain), stream->GetSourceName(), errorSink_));
+  if (read == XiResBinaryStreamImp::PlainRead::Read) {
+    stream->Finish();
+    return XiResource(new XiResourceImp(std::move(plain), stream->GetSourceName(), errorSink_));
+  }
+  // A record the list does not hold (a binary record, an include): the tree
+  // reader goes on from it over the tree of the records read, reporting as a
+  // tree read from the start does.
+  stream->SetErrorSink(errorSink_);
+  return XiResource(new XiResourceImp(std::move(plain), stream, variables_, errorSink_, this));
 }
 
 XiResBinaryStream XiResProjectImp::EntryStream(uint32_t offset, const XiError& sink, bool keepOrigins,

@@ -299,11 +299,9 @@ private:
   XiResource OpenTextEntry(ResourceEntry& entry, bool readFlag);
   XiResource OpenBinaryEntry(ResourceEntry& entry, bool readFlag);
   //! The entry's resource read as plain records (no node made until the tree
-  //! is asked for); empty, with nothing reported, for a resource that is not
-  //! plain or does not read whole.
+  //! is asked for), or as records up to one they do not hold and as a tree
+  //! from there; empty, with nothing reported, for damage in the records.
   XiResource ReadPlainEntry(const ResourceEntry& entry);
-  //! Whether the next resource is tried as plain records: always, but after a run of those given up.
-  bool TryPlainRead();
   //! The reader of the chain at the offset: the project's one reader, started
   //! again, where nothing else holds it, else a new one.
   XiResBinaryStream EntryStream(uint32_t offset, const XiError& sink, bool keepOrigins, bool schema);
@@ -406,7 +404,6 @@ private:
   XiResBinaryFile binaryFile_;          //!< the open container; empty for a text project
   XiResBinaryStream entryReader_;       //!< the reader of resources without origins, used again
   XiError plainProbe_;                  //!< gathers what stops a plain read, made on first need
-  int32_t plainMisses_ = 0;             //!< plain reads given up in a row, since the last one read
   std::vector<XiStringTable*> addedTables_; //!< the catalogue's tables this project added; not owned
   mutable XiString searchPath_;         //!< ProjectIncludePath as last built
   mutable std::pair<XiString, XiString> searchPathOf_; //!< include path and directory it was built from

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -684,23 +685,73 @@ XiResNode ScalarTree() {
   return root;
 }
 
+//! The expression Total > 5.
+XiExpr TotalAboveFive() {
+  return XiExprBinaryImp::Make(XiExprOperator::Greater, XiExprIdentifierImp::Make(XiString("Total")),
+                               XiExprValueImp::Make(XiValue::InitFromLong(5)));
+}
+
+//! Plain elements with an expression and a binary record two composites
+//! deep in the middle, and more plain elements after them at every depth.
+XiResNode MiddleExpressionTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Grid")));
+  const XiResNode frame = AddElement(root, 18, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(frame, 19, XiResKind::Long)->SetValue(XiValue::InitFromLong(4)));
+  const XiResNode inner = AddElement(frame, 20, XiResKind::Composite);
+  EXPECT_TRUE(AddElement(inner, 11, XiResKind::String)->SetValue(XiValue::InitFromText("deep")));
+  EXPECT_TRUE(AddElement(inner, 17, XiResKind::Expression)->SetExpression(TotalAboveFive()));
+  const uint8_t bytes[] = {'b', 'l', 'o', 'b', '!'};
+  EXPECT_TRUE(AddElement(inner, 16, XiResKind::Binary)->SetBinary(XiBlob(new XiBlobImp(5, bytes))));
+  EXPECT_TRUE(AddElement(inner, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(1)));
+  EXPECT_TRUE(AddElement(frame, 11, XiResKind::String)->SetValue(XiValue::InitFromText("afterExpression")));
+  EXPECT_TRUE(AddElement(root, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(7)));
+  return root;
+}
+
+//! An expression as the first element, plain elements after it.
+XiResNode LeadingExpressionTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 17, XiResKind::Expression)->SetExpression(TotalAboveFive()));
+  EXPECT_TRUE(AddElement(root, 10, XiResKind::Name)->SetValue(XiValue::InitFromText("Lead")));
+  EXPECT_TRUE(AddElement(AddElement(root, 18, XiResKind::Composite), 19, XiResKind::Long)
+                  ->SetValue(XiValue::InitFromLong(3)));
+  EXPECT_TRUE(AddElement(root, 11, XiResKind::String)->SetValue(XiValue::InitFromText("tail")));
+  return root;
+}
+
+//! A long, an include of "Leading" and a long.
+XiResNode IncludingTree() {
+  const XiResNode root = NewRoot();
+  EXPECT_TRUE(AddElement(root, 13, XiResKind::Long)->SetValue(XiValue::InitFromLong(5)));
+  EXPECT_TRUE(AddElement(root, XiResourceImp::kIncludeId, XiResKind::Name)->SetValue(XiValue::InitFromText("Leading")));
+  EXPECT_TRUE(AddElement(root, 19, XiResKind::Long)->SetValue(XiValue::InitFromLong(6)));
+  return root;
+}
+
 void IgnoreNode(const XiResNode&) {}
 
-//! A project p.krb of the resources "Plain" (PlainTree), "Kinds" (EveryKindTree)
-//! and "Scalars" (ScalarTree).
+//! The resources of the project p.krb, in its order.
+constexpr const char* kPlainTestResources[] = {"Plain", "Kinds", "Scalars", "Middle", "Leading", "Including"};
+constexpr int32_t kMiddleIndex = 3;
+constexpr int32_t kLeadingIndex = 4;
+constexpr int32_t kIncludingIndex = 5;
+
+//! A project p.krb of the resources "Plain" (PlainTree), "Kinds" (EveryKindTree),
+//! "Scalars" (ScalarTree), "Middle" (MiddleExpressionTree), "Leading"
+//! (LeadingExpressionTree) and "Including" (IncludingTree).
 class XiResPlainResourceTest : public XiResProjectFileTest {
 protected:
   void SetUp() override {
     XiResProjectFileTest::SetUp();
     const XiResProject project = Create("p.krb");
-    const struct {
-      const char* name;
-      XiResNode tree;
-    } resources[] = {{"Plain", PlainTree()}, {"Kinds", EveryKindTree()}, {"Scalars", ScalarTree()}};
-    for (const auto& resource : resources) {
-      const XiString name(resource.name);
+    const XiResNode trees[] = {PlainTree(),           EveryKindTree(), ScalarTree(), MiddleExpressionTree(),
+                               LeadingExpressionTree(), IncludingTree()};
+    static_assert(std::size(trees) == std::size(kPlainTestResources));
+    for (size_t index = 0; index < std::size(trees); ++index) {
+      const XiString name(kPlainTestResources[index]);
       ASSERT_TRUE(project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
-      ASSERT_TRUE(project->WriteResource(name, resource.tree, XiString(), false));
+      ASSERT_TRUE(project->WriteResource(name, trees[index], XiString(), false));
     }
     ASSERT_TRUE(project->Save());
     ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
@@ -840,14 +891,16 @@ TEST_F(XiResPlainResourceTest, TreeAskedForInTheMiddleOfAWalkGoesOnWhereTheWalkS
 }
 
 // A tree made of the records and changed is written, saved and read again
-// as changed; one written back unchanged gives the file's bytes again.
+// as changed; one written back unchanged gives the file's bytes again (an
+// include kept as an element, not expanded).
 TEST_F(XiResPlainResourceTest, TreeOfRecordsChangedSavedAndReadAgainKeepsTheChange) {
   const QByteArray original = ReadFile(Path("p.krb"));
   {
     const XiResProject project = Open("p", false);
+    project->SetIncludesAllowed(false);
     const XiResProject copy = Create("copy.krb");
     int32_t index = 0;
-    for (const char* written : {"Plain", "Kinds", "Scalars"}) {
+    for (const char* written : kPlainTestResources) {
       const XiString name(written);
       ASSERT_TRUE(copy->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
       ASSERT_TRUE(copy->WriteResource(name, Read(project, index++)->GetRoot(), XiString(), false));
@@ -916,6 +969,96 @@ TEST_F(XiResPlainResourceTest, DamagedPlainResourceReportsAndKeepsWhatTheTreeRea
       EXPECT_EQ(FullShape(plain->GetRoot()), FullShape(tree->GetRoot())) << row.what;
     }
     EXPECT_EQ(ReadFile(Path("bad.krb")), row.bytes) << row.what;
+  }
+}
+
+// Expressions are read as records too; a resource holding a binary record or
+// an include reads as records up to it and as a tree from there on. The tree,
+// the walk, the values and the expressions are the tree-building read's,
+// wherever the expression stands (two composites deep before a binary record,
+// first of all, or first in an included resource).
+TEST_F(XiResPlainResourceTest, ResourceWithAnExpressionReadsOnFromItAsTheTreeReadDoes) {
+  const XiResProject project = Open("p", false);
+  const struct {
+    int32_t index;
+    int32_t turns;
+    const char* walk;
+  } cases[] = {
+      {kMiddleIndex, 13, "10 18{ 19=4 20{ 11=deep 17 16 13=1 - 11=afterExpression - 13=7 - "},
+      {kLeadingIndex, 7, "17 10 18{ 19=3 - 11=tail - "},
+      {kIncludingIndex, 9, "13=5 17 10 18{ 19=3 - 11=tail 19=6 - "},
+  };
+  for (const auto& row : cases) {
+    const XiResource tree = ReadAsTree(project, row.index);
+    ASSERT_TRUE(tree.IsSet()) << kPlainTestResources[row.index];
+    const XiResource read = Read(project, row.index);
+    ASSERT_TRUE(read.IsSet()) << kPlainTestResources[row.index];
+    EXPECT_EQ(FullShape(read->GetRoot()), FullShape(tree->GetRoot())) << kPlainTestResources[row.index];
+    EXPECT_EQ(Walk(read, row.turns), row.walk) << kPlainTestResources[row.index];
+    EXPECT_EQ(Walk(tree, row.turns), row.walk) << kPlainTestResources[row.index];
+  }
+  // The expression standing first is taken from the records, and is the tree's.
+  const XiResource leading = Read(project, kLeadingIndex);
+  ASSERT_TRUE(leading->Next());
+  ASSERT_EQ(leading->GetPropertyId(), 17);
+  const XiExpr expression = leading->GetExpression();
+  EXPECT_TRUE(expression.IsSet());
+  EXPECT_TRUE(leading->HoldsRecords());
+  EXPECT_EQ(expression.Get(), leading->GetRoot()->ChildAt(0)->GetExpression().Get());
+  EXPECT_EQ(FullShape(leading->GetRoot()), FullShape(ReadAsTree(project, kLeadingIndex)->GetRoot()));
+  // The binary record after the expression ends the records.
+  EXPECT_FALSE(Read(project, kMiddleIndex)->HoldsRecords());
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
+// Damage in an expression of a resource, or after a binary record (two
+// composites deep) the tree reader goes on from, is reported as the
+// tree-building read reports it, once, and the elements before it are kept,
+// those read as records among them.
+TEST_F(XiResPlainResourceTest, DamageAfterAnExpressionReportsOnceAndKeepsWhatCameBefore) {
+  const QByteArray whole = ReadFile(Path("p.krb"));
+  // The texts "deep" (just before the expression) and "afterExpression"
+  // stand once in the file, each after its record's 5-byte header and 2-byte length.
+  const int deep = static_cast<int>(whole.indexOf("deep"));
+  const int after = static_cast<int>(whole.indexOf("afterExpression"));
+  ASSERT_GT(deep, 0);
+  ASSERT_GT(after, deep);
+  const int blob = static_cast<int>(whole.indexOf("blob!"));
+  ASSERT_GT(blob, deep);
+  ASSERT_GT(after, blob);
+  const int expressionTag = deep + 4 + 5; // the tag after the expression record's header
+  const int afterKind = after - 2 - 1;    // the kind in the header of the string after the composite
+  const int afterBlobKind = blob + 5 + 4; // the kind in the header of the long after the binary record
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"unknown tag of the expression", QByteArray(whole).replace(expressionTag, 1, "\x77", 1)},
+      {"unknown kind after the binary record", QByteArray(whole).replace(afterBlobKind, 1, "\x77", 1)},
+      {"unknown kind a composite further out", QByteArray(whole).replace(afterKind, 1, "\x77", 1)},
+      {"text a composite further out longer than the chain", QByteArray(whole).replace(after - 2, 2, "\xFF\x7F", 2)},
+  };
+  for (const auto& row : cases) {
+    WriteFile(Path("bad.krb"), row.bytes);
+    sink->Clear();
+    const XiResProject treeProject = Open("bad", false);
+    const XiResource tree = ReadAsTree(treeProject, kMiddleIndex);
+    const std::string treeMessages = Messages(sink);
+    EXPECT_EQ(sink->EntryCount(), 1) << row.what << ": " << treeMessages;
+    sink->Clear();
+    const XiResProject project = Open("bad", false);
+    const XiResource read = Read(project, kMiddleIndex);
+    EXPECT_EQ(Messages(sink), treeMessages) << row.what;
+    EXPECT_EQ(sink->GetCode(), 101) << row.what;
+    ASSERT_TRUE(tree.IsSet()) << row.what;
+    ASSERT_TRUE(read.IsSet()) << row.what;
+    const std::string shape = FullShape(read->GetRoot());
+    EXPECT_EQ(shape, FullShape(tree->GetRoot())) << row.what;
+    EXPECT_NE(shape.find("=Grid"), std::string::npos) << row.what << ": " << shape;
+    EXPECT_NE(shape.find("=deep"), std::string::npos) << row.what << ": " << shape;
+    // The resources after the damaged one read whole.
+    EXPECT_EQ(FullShape(Read(project, kLeadingIndex)->GetRoot()),
+              FullShape(ReadAsTree(treeProject, kLeadingIndex)->GetRoot())) << row.what;
   }
 }
 
