@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace xifocusorderlisttest {
@@ -344,6 +346,62 @@ TEST_F(XiFocusOrderListTest, AListThatRefusesToBeLeftForTheButtonEntersItsRowCol
   ASSERT_EQ(focus->type, XIT_CELL);
   EXPECT_EQ(focus->v.cell.row, 1);
   EXPECT_EQ(focus->v.cell.column, 0);
+}
+
+struct LetGoRowCase {
+  int32_t letting_go;                   //!< the leaving event whose handler lets the wanted row go
+  bool click;                           //!< a click onto row 2 of column 1, else Down to row 2
+  std::vector<OrderFocusEvent> events;  //!< the events of the move
+};
+
+// A move from row 1 of column 0 to row 2, whose record a handler of the leaving events scrolls out
+// of the held rows, ends on the interface: the list is told that the focus left everything it had
+// entered, the column and the list that the move asked for would have kept included.
+TEST_F(XiFocusOrderListTest, AMoveThatEndsOnTheInterfaceBecauseItsRowWasLetGoLeavesTheListWhole) {
+  const int32_t first = kOrderFirstColumn;
+  const LetGoRowCase cases[] = {
+      {XIE_OFF_ROW, false, {OrderCell(XIE_OFF_CELL, 1, 0), OrderObject(XIE_OFF_GROUP, kOrderGroup),
+                            OrderRow(XIE_OFF_ROW, 1), OrderObject(XIE_OFF_COLUMN, first),
+                            OrderObject(XIE_OFF_LIST, kOrderList)}},
+      {XIE_OFF_CELL, false, {OrderCell(XIE_OFF_CELL, 1, 0), OrderObject(XIE_OFF_GROUP, kOrderGroup),
+                             OrderRow(XIE_OFF_ROW, 1), OrderObject(XIE_OFF_COLUMN, first),
+                             OrderObject(XIE_OFF_LIST, kOrderList)}},
+      {XIE_OFF_ROW, true, {OrderCell(XIE_OFF_CELL, 1, 0), OrderObject(XIE_OFF_COLUMN, first),
+                           OrderObject(XIE_OFF_GROUP, kOrderGroup), OrderRow(XIE_OFF_ROW, 1),
+                           OrderObject(XIE_OFF_LIST, kOrderList)}},
+  };
+  for (const LetGoRowCase& c : cases) {
+    Build({kOrderTakes, kOrderTakes}, 0);
+    std::vector<OrderFocusEvent> events;
+    RecordFocusEvents(&events, -1);
+    ASSERT_TRUE(xi_focus_set(Cell(1, 0), 0));
+    const size_t entered = events.size();
+    auto record = XiTestHost::Script();
+    XiTestHost::Script() = [this, record, &c](XI_OBJ* itf, XI_EVENT* event) {
+      record(itf, event);
+      if (event->type == c.letting_go)
+        (void)xi_scroll_rec(list_, 15, 0, 0);
+    };
+    if (c.click)
+      Click(2, 1);
+    else
+      Key(Qt::Key_Down);
+    XiTestHost::Script() = nullptr;
+    EXPECT_EQ(xi_get_focus(itf_), itf_) << c.letting_go << c.click;
+    EXPECT_EQ(std::vector<OrderFocusEvent>(events.begin() + std::ptrdiff_t(entered), events.end()), c.events)
+        << c.letting_go << c.click;
+    // Every entry since the interface held the focus is balanced by a leave.
+    for (const auto& [on, off] : {std::pair{XIE_ON_LIST, XIE_OFF_LIST}, std::pair{XIE_ON_ROW, XIE_OFF_ROW},
+                                  std::pair{XIE_ON_COLUMN, XIE_OFF_COLUMN}, std::pair{XIE_ON_GROUP, XIE_OFF_GROUP},
+                                  std::pair{XIE_ON_CELL, XIE_OFF_CELL}}) {
+      auto count = [&events](int32_t type) {
+        return std::count_if(events.begin(), events.end(), [type](const OrderFocusEvent& e) { return e.type == type; });
+      };
+      EXPECT_EQ(count(on), count(off)) << on << " " << c.letting_go << c.click;
+    }
+    TearDown();
+    itf_ = nullptr;
+  }
 }
 
 TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUnlessTheMoveMayAdjust) {
