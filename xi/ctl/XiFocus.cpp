@@ -419,8 +419,15 @@ struct Passed {
   std::vector<XI_OBJ*> groups_entered;
 };
 
-//! Group events for every group that holds the one side and not the other, or holds both while
-//! their rows differ; the groups whose event passed are added to sent when it is given.
+//! Whether a move between the sides passes the group's border: it holds the one side and not the
+//! other, or holds both while their rows differ.
+bool GroupCrossed(const XI_OBJ* group, const Side& side, const Side& other) {
+  return GroupHolds(group, side.group_cid) &&
+         (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other));
+}
+
+//! Group events for every group crossed between the sides; the groups whose event passed are added
+//! to sent when it is given.
 bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason,
                 std::vector<XI_OBJ*>* sent = nullptr) {
   std::vector<XI_OBJ*> groups;
@@ -428,8 +435,7 @@ bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, 
   for (XI_OBJ* group : groups) {
     if (!xi_itf_is_registered(itf))
       return false;
-    if (GroupHolds(group, side.group_cid) &&
-        (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other))) {
+    if (GroupCrossed(group, side, other)) {
       if (!Send(itf, type, group, reason))
         return false;
       if (sent)
@@ -556,10 +562,49 @@ bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* p
   }
 }
 
-//! Sends an event of an undone move when its object is still there; its answer is not asked for.
+//! Sends an event of an undone move, or a leaving event of a move whose old focus is left already,
+//! when its object is still there; its answer is not asked for.
 void SendBack(XI_OBJ* itf, int32_t type, XI_OBJ* object, const XI_OBJ* owner, int32_t reason) {
   if (StillThere(itf, owner))
     (void)Send(itf, type, object, reason);
+}
+
+//! The leaving events were worked out for the target asked for, and a handler of them sent the move
+//! elsewhere (the wanted row gone, Enter navigation switched on, the target deleted or disabled).
+//! The old focus is told now what it leaves for the target it reached beyond what it was told already:
+//! else a list whose cell the move leaves for the interface or a field would never hear that its
+//! list, row or column was left, and would go on believing it holds the focus. The answers are not
+//! asked for: the old focus was left already, and a refusal now could not keep it there. What is
+//! told a cell or a list is added to passed, so that a refused entry enters it again.
+void LeaveBeyond(XI_OBJ* itf, Side& old, const Side& asked, const Side& reached, int32_t reason, Passed* passed) {
+  // A self-drawn area's one leaving event does not depend on the target.
+  if (!old.object || old.object == itf || old.type == XIT_SELF_DRAWN || !xi_itf_is_registered(itf))
+    return;
+  const bool cell = old.type == XIT_CELL;
+  if (cell && old.column && !passed->column_left && !SameColumn(old, reached)) {
+    SendBack(itf, XIE_OFF_COLUMN, old.column, old.column, reason);
+    passed->column_left = true;
+  }
+  std::vector<XI_OBJ*> groups;
+  EachGroup(itf, &groups);
+  const bool tracked = cell || old.type == XIT_LIST;
+  for (XI_OBJ* group : groups) {
+    if (!GroupCrossed(group, old, reached) || GroupCrossed(group, old, asked))
+      continue;
+    SendBack(itf, XIE_OFF_GROUP, group, group, reason);
+    if (tracked)
+      passed->groups_left.push_back(group);
+  }
+  if (cell && !passed->row_left && !SameRowOf(old, reached)) {
+    SendBack(itf, XIE_OFF_ROW, &old.row_record, old.list, reason);
+    passed->row_left = true;
+  }
+  if (tracked && !passed->list_left && reached.list != old.list) {
+    SendBack(itf, XIE_OFF_LIST, old.list, old.list, reason);
+    passed->list_left = true;
+  }
+  if (old.type == XIT_FIELD && old.form && asked.form == old.form && reached.form != old.form)
+    SendBack(itf, XIE_OFF_FORM, old.form, old.form, reason);
 }
 
 //! A move that failed after some of its events passed: the focus stays where it was, so the lists
@@ -1008,6 +1053,19 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
     target = next ? Resolve(next, old, adjust, 0, true) : nullptr;
   }
   ok = ok && target != nullptr;
+  if (ok && notify && target != leaving_to.object) {
+    Side reached;
+    SideOf(target, itf, &reached);
+    LeaveBeyond(itf, left, leaving_to, reached, reason, &passed);
+    if (!xi_itf_is_registered(itf)) {
+      Moves().erase(itf);
+      return 0;
+    }
+    if (!StillThere(itf, old))
+      old = nullptr;
+    if (!StillThere(itf, target))
+      target = itf;
+  }
   if (ok && notify) {
     SideOf(old, itf, &entering_from);
     SideOf(target, itf, &entered);

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace xifocusorderlisttest {
@@ -344,6 +346,74 @@ TEST_F(XiFocusOrderListTest, AListThatRefusesToBeLeftForTheButtonEntersItsRowCol
   ASSERT_EQ(focus->type, XIT_CELL);
   EXPECT_EQ(focus->v.cell.row, 1);
   EXPECT_EQ(focus->v.cell.column, 0);
+}
+
+struct SentOutCase {
+  int32_t handling;                     //!< the leaving event whose handler sends the move out
+  bool to_button;                       //!< Enter navigation to the button, else the wanted row let go
+  Qt::Key key;                          //!< Qt::Key_unknown: a click onto row 2 of column 1
+  std::vector<OrderFocusEvent> events;  //!< the events of the move
+};
+
+// A move from row 1 of column 0 to row 2 (or, by Tab, to column 1) that a handler of the leaving
+// events sends out of the list ends on the interface, when the handler scrolls the wanted record
+// out of the held rows, or on the button, when it switches Enter navigation on with the button as
+// its first object: the list is told that the focus left everything it had entered, the column,
+// the row and the list that the move asked for would have kept included.
+TEST_F(XiFocusOrderListTest, AMoveSentOutOfTheListByAHandlerOfItsLeavingEventsLeavesTheListWhole) {
+  const int32_t first = kOrderFirstColumn;
+  // The leaving events when the move asked for changes the column (Tab, a click onto column 1) and
+  // when it keeps it (Down): all that the list entered, in either order.
+  const std::vector<OrderFocusEvent> column_changes{
+      OrderCell(XIE_OFF_CELL, 1, 0), OrderObject(XIE_OFF_COLUMN, first), OrderObject(XIE_OFF_GROUP, kOrderGroup),
+      OrderRow(XIE_OFF_ROW, 1), OrderObject(XIE_OFF_LIST, kOrderList)};
+  const std::vector<OrderFocusEvent> column_kept{
+      OrderCell(XIE_OFF_CELL, 1, 0), OrderObject(XIE_OFF_GROUP, kOrderGroup), OrderRow(XIE_OFF_ROW, 1),
+      OrderObject(XIE_OFF_COLUMN, first), OrderObject(XIE_OFF_LIST, kOrderList)};
+  const SentOutCase cases[] = {
+      {XIE_OFF_ROW, false, Qt::Key_Down, column_kept},
+      {XIE_OFF_CELL, false, Qt::Key_Down, column_kept},
+      {XIE_OFF_ROW, false, Qt::Key_unknown, column_changes},
+      {XIE_OFF_ROW, true, Qt::Key_Down, column_kept},
+      {XIE_OFF_CELL, true, Qt::Key_Tab, column_changes},
+  };
+  for (const SentOutCase& c : cases) {
+    Build({kOrderTakes, kOrderTakes}, 0);
+    std::vector<OrderFocusEvent> events;
+    RecordFocusEvents(&events, -1);
+    ASSERT_TRUE(xi_focus_set(Cell(1, 0), 0));
+    const size_t entered = events.size();
+    auto record = XiTestHost::Script();
+    XiTestHost::Script() = [this, record, &c](XI_OBJ* itf, XI_EVENT* event) {
+      record(itf, event);
+      if (event->type != c.handling)
+        return;
+      if (c.to_button)
+        (void)xi_enter_nav_set(itf, kOrderButton, kOrderButton + 1, kOrderList);
+      else
+        (void)xi_scroll_rec(list_, 15, 0, 0);
+    };
+    if (c.key == Qt::Key_unknown)
+      Click(2, 1);
+    else
+      Key(c.key);
+    XiTestHost::Script() = nullptr;
+    XI_OBJ* expected = c.to_button ? xi_get_obj(itf_, kOrderButton) : itf_;
+    EXPECT_EQ(xi_get_focus(itf_), expected) << c.handling << c.to_button << c.key;
+    EXPECT_EQ(std::vector<OrderFocusEvent>(events.begin() + std::ptrdiff_t(entered), events.end()), c.events)
+        << c.handling << c.to_button << c.key;
+    // Every entry since the interface held the focus is balanced by a leave.
+    for (const auto& [on, off] : {std::pair{XIE_ON_LIST, XIE_OFF_LIST}, std::pair{XIE_ON_ROW, XIE_OFF_ROW},
+                                  std::pair{XIE_ON_COLUMN, XIE_OFF_COLUMN}, std::pair{XIE_ON_GROUP, XIE_OFF_GROUP},
+                                  std::pair{XIE_ON_CELL, XIE_OFF_CELL}}) {
+      auto count = [&events](int32_t type) {
+        return std::count_if(events.begin(), events.end(), [type](const OrderFocusEvent& e) { return e.type == type; });
+      };
+      EXPECT_EQ(count(on), count(off)) << on << " " << c.handling << c.to_button << c.key;
+    }
+    TearDown();
+    itf_ = nullptr;
+  }
 }
 
 TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUnlessTheMoveMayAdjust) {
