@@ -581,32 +581,39 @@ bool XiResScriptObjectImp::IsGarbageByWalks() {
   return garbage;
 }
 
-void XiResScriptObjectImp::AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children) {
-  if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
-    children.push_back(object);
+void XiResScriptObjectImp::AppendChildObjects(const XiValueImp& value, std::vector<XiResScriptObjectImp*>& children) {
+  if (value.GetTypeCode() == XiTypeCode::Object) {
+    if (XiResScriptObjectImp* object = AsScriptObject(value.ObjectInPlace()))
+      children.push_back(object);
     return;
   }
-  if (!IsArrayValue(value))
+  if (value.GetTypeCode() != XiTypeCode::Array || !HoldsObjects(value))
     return;
-  for (int32_t index = 0; index < value->GetCount(); ++index)
-    AppendChildObjects(value->GetArrayElement(index), children);
+  for (int32_t index = 0; index < value.GetCount(); ++index) {
+    if (const XiValueImp* element = value.ArrayElementInPlace(index))
+      AppendChildObjects(*element, children);
+  }
 }
 
 void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const {
-  if (!members_)
+  // Every walk reads each object's members: a built-in member's value is read
+  // in place, without taking handles, as nothing runs meanwhile. Another
+  // member's value is what its GetValue hands out, which may run code: that
+  // member and its value are held while they are read.
+  const XiResVariableContextImp* members = members_.Get();
+  if (!members)
     return;
-  for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
-    const XiResVariable member = members_->GetVariableAt(index);
+  for (int32_t index = 0; index < members->GetVariableCount(); ++index) {
+    XiResVariableImp* member = members->VariableInPlaceAt(index);
     if (!member)
       continue;
-    // A built-in member's own value is what its GetValue would hand out.
-    XiValue held;
-    const XiValue* value = &member->GetOwnValue();
-    if (!xiscript::IsPlainVariable(*member)) {
-      held = member->GetValue();
-      value = &held;
+    if (xiscript::IsPlainVariable(*member)) {
+      if (const XiValueImp* value = member->GetOwnValue().Get())
+        AppendChildObjects(*value, children);
+      continue;
     }
-    if (IsObjectValue(*value) || (IsArrayValue(*value) && HoldsObjects(**value)))
+    const XiResVariable held(member);
+    if (const XiValue value = held->GetValue())
       AppendChildObjects(*value, children);
   }
 }

@@ -152,7 +152,7 @@ private:
   void LeaveWalk(XiResObjectWalk mode);
   //! Appends the objects the members hold, arrays element by element, in member order.
   void AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const;
-  static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
+  static void AppendChildObjects(const XiValueImp& value, std::vector<XiResScriptObjectImp*>& children);
   //! What the proof finds about the object it starts from.
   enum class Proof : uint8_t {
     OnNoCycle, //!< alone in its component: the check cannot collect it
