@@ -621,11 +621,13 @@ void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>
 namespace {
 
 //! One object of the proof below while its children are walked.
+//! Positions on the children stack fit 32 bits: a frame is 24 bytes, so kept
+//! room for long rings stays small beside the objects that needed it.
 struct ProofFrame {
   XiResScriptObjectImp* object;
-  size_t first = 0; //!< the frame's first child on the children stack
-  size_t end = 0;   //!< past its last child
-  size_t next = 0;
+  uint32_t first = 0; //!< the frame's first child on the children stack
+  uint32_t end = 0;   //!< past its last child
+  uint32_t next = 0;
   bool holdsItself = false;
 };
 
@@ -637,8 +639,10 @@ struct ProofStacks {
   bool busy = false;
 };
 
-//! The most frames whose room the kept stacks hold on to after a proof.
-constexpr size_t kKeptProofFrames = size_t{1} << 16;
+//! The most frames whose room the kept stacks hold on to after a proof: room
+//! for rings of some 100,000 objects, which would otherwise take fresh pages
+//! at every release (a fifth of its cost).
+constexpr size_t kKeptProofFrames = size_t{1} << 18;
 
 } // namespace
 
@@ -677,9 +681,9 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
     object->proofRefs_ = 0;
     unsure = unsure || object->destroyed_ || (object->collecting_ && object != this);
     open.push_back(object);
-    const size_t first = children.size();
+    const auto first = static_cast<uint32_t>(children.size());
     object->AppendChildObjects(children);
-    frames.push_back(ProofFrame{object, first, children.size(), first});
+    frames.push_back(ProofFrame{object, first, static_cast<uint32_t>(children.size()), first});
   };
   enter(this);
   proofRefs_ = 1;
@@ -850,8 +854,9 @@ struct XiResScriptObjectImp::ReleasePlan {
 
 namespace {
 
-//! The most objects whose room the kept release plan holds on to after a release.
-constexpr size_t kKeptPlanObjects = size_t{1} << 16;
+//! The most objects whose room the kept release plan holds on to after a
+//! release, as many as the proof keeps frames for.
+constexpr size_t kKeptPlanObjects = size_t{1} << 18;
 
 } // namespace
 
