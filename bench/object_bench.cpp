@@ -12,7 +12,7 @@
 //                         the first, so that the objects form one ring
 //
 // against a Lua 5.4 method on a table (with and without an argument) and the
-// collection of a linked table chain.
+// collection of a linked table chain and ring.
 // Figures mean something only in a build without sanitizers.
 #include "core/XiExpr.h"
 #include "core/XiResScriptRuntime.h"
@@ -280,6 +280,32 @@ void BM_ReleaseLinkedArrayLua(benchmark::State& state) {
   lua_close(lua);
 }
 BENCHMARK(BM_ReleaseLinkedArrayLua)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+//! The same chain closed into a ring (the last table's next is the first), dropped and collected.
+void BM_ReleaseLinkedRingLua(benchmark::State& state) {
+  lua_State* lua = NewLua("local n = ...\n"
+                          "local nodes = {}\n"
+                          "for i = 1, n do nodes[i] = {} end\n"
+                          "for i = 1, n do nodes[i].next = nodes[i % n + 1] end\n"
+                          "return nodes\n",
+                          state);
+  if (!lua)
+    return;
+  const auto count = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    lua_pushvalue(lua, -1);
+    lua_pushinteger(lua, count);
+    lua_call(lua, 1, 1);
+    lua_gc(lua, LUA_GCCOLLECT);
+    state.ResumeTiming();
+    lua_pop(lua, 1);
+    lua_gc(lua, LUA_GCCOLLECT);
+  }
+  state.SetComplexityN(count);
+  lua_close(lua);
+}
+BENCHMARK(BM_ReleaseLinkedRingLua)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 #endif
 
 } // namespace

@@ -563,48 +563,57 @@ void XiResScriptObjectImp::ReleaseHolder() {
     return;
   collecting_ = 1;
   // The proof comes first: an object it finds on no cycle is held from
-  // outside its graph, so the walks that count its holders within the graph
-  // would find it live.
-  ProveAcyclic();
-  if (acyclicEpoch_ != SharingEpoch()) {
-    (void)Walk(XiResObjectWalk::Count);
-    (void)Walk(XiResObjectWalk::ClearMarks);
-    const bool garbage = internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe);
-    (void)Walk(XiResObjectWalk::Reset);
-    if (garbage) {
-      ReleaseHolder();
-      TakeClass(class_);
-    }
+  // outside its graph, so counting its holders within the graph would find
+  // it live.
+  const Proof proof = ProveAcyclic();
+  if (proof == Proof::Garbage || (proof == Proof::Unsure && IsGarbageByWalks())) {
+    ReleaseHolder();
+    TakeClass(class_);
   }
   collecting_ = 0;
 }
 
-void XiResScriptObjectImp::AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children) {
-  if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
-    children.push_back(object);
+bool XiResScriptObjectImp::IsGarbageByWalks() {
+  (void)Walk(XiResObjectWalk::Count);
+  (void)Walk(XiResObjectWalk::ClearMarks);
+  const bool garbage = internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe);
+  (void)Walk(XiResObjectWalk::Reset);
+  return garbage;
+}
+
+void XiResScriptObjectImp::AppendChildObjects(const XiValueImp& value, std::vector<XiResScriptObjectImp*>& children) {
+  if (value.GetTypeCode() == XiTypeCode::Object) {
+    if (XiResScriptObjectImp* object = AsScriptObject(value.ObjectInPlace()))
+      children.push_back(object);
     return;
   }
-  if (!IsArrayValue(value))
+  if (value.GetTypeCode() != XiTypeCode::Array || !HoldsObjects(value))
     return;
-  for (int32_t index = 0; index < value->GetCount(); ++index)
-    AppendChildObjects(value->GetArrayElement(index), children);
+  for (int32_t index = 0; index < value.GetCount(); ++index) {
+    if (const XiValueImp* element = value.ArrayElementInPlace(index))
+      AppendChildObjects(*element, children);
+  }
 }
 
 void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const {
-  if (!members_)
+  // Every walk reads each object's members: a built-in member's value is read
+  // in place, without taking handles, as nothing runs meanwhile. Another
+  // member's value is what its GetValue hands out, which may run code: that
+  // member and its value are held while they are read.
+  const XiResVariableContextImp* members = members_.Get();
+  if (!members)
     return;
-  for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
-    const XiResVariable member = members_->GetVariableAt(index);
+  for (int32_t index = 0; index < members->GetVariableCount(); ++index) {
+    XiResVariableImp* member = members->VariableInPlaceAt(index);
     if (!member)
       continue;
-    // A built-in member's own value is what its GetValue would hand out.
-    XiValue held;
-    const XiValue* value = &member->GetOwnValue();
-    if (!xiscript::IsPlainVariable(*member)) {
-      held = member->GetValue();
-      value = &held;
+    if (xiscript::IsPlainVariable(*member)) {
+      if (const XiValueImp* value = member->GetOwnValue().Get())
+        AppendChildObjects(*value, children);
+      continue;
     }
-    if (IsObjectValue(*value) || (IsArrayValue(*value) && HoldsObjects(**value)))
+    const XiResVariable held(member);
+    if (const XiValue value = held->GetValue())
       AppendChildObjects(*value, children);
   }
 }
@@ -612,11 +621,13 @@ void XiResScriptObjectImp::AppendChildObjects(std::vector<XiResScriptObjectImp*>
 namespace {
 
 //! One object of the proof below while its children are walked.
+//! Positions on the children stack fit 32 bits: a frame is 24 bytes, so kept
+//! room for long rings stays small beside the objects that needed it.
 struct ProofFrame {
   XiResScriptObjectImp* object;
-  size_t first = 0; //!< the frame's first child on the children stack
-  size_t end = 0;   //!< past its last child
-  size_t next = 0;
+  uint32_t first = 0; //!< the frame's first child on the children stack
+  uint32_t end = 0;   //!< past its last child
+  uint32_t next = 0;
   bool holdsItself = false;
 };
 
@@ -628,16 +639,24 @@ struct ProofStacks {
   bool busy = false;
 };
 
-//! The most frames whose room the kept stacks hold on to after a proof.
-constexpr size_t kKeptProofFrames = size_t{1} << 16;
+//! The most frames whose room the kept stacks hold on to after a proof: room
+//! for rings of some 100,000 objects, which would otherwise take fresh pages
+//! at every release (a fifth of its cost).
+constexpr size_t kKeptProofFrames = size_t{1} << 18;
 
 } // namespace
 
-void XiResScriptObjectImp::ProveAcyclic() {
+XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
   // Strongly connected components (Tarjan's algorithm, without recursion) of
   // the graph reachable through members, destroyed objects included: every
   // object alone in its component and without a member holding itself lies
   // on no cycle.
+  // The same pass does the trial deletion: it counts the references the graph
+  // holds to each object (the start one more, for the holder that goes). The
+  // start is garbage when the graph holds all its holders and every object
+  // of its component (those that reach it back) has no holder from outside.
+  // The walks that skip destroyed objects and stop at any object whose check
+  // runs see another graph where the proof meets one: they decide then.
   // The children of every open frame share one stack: a frame's lie from its
   // first to the end of the stack until the frames it enters push theirs,
   // and go when it ends. The stacks keep their room, so a proof allocates
@@ -653,16 +672,21 @@ void XiResScriptObjectImp::ProveAcyclic() {
   const uint32_t run = NextProofRun();
   const uint32_t epoch = SharingEpoch();
   int32_t order = 0;
+  bool unsure = false;
+  Proof proof = Proof::Held;
   const auto enter = [&](XiResScriptObjectImp* object) {
     object->proofRun_ = run;
     object->proofIndex_ = object->proofLow_ = order++;
     object->proofOpen_ = 1;
+    object->proofRefs_ = 0;
+    unsure = unsure || object->destroyed_ || (object->collecting_ && object != this);
     open.push_back(object);
-    const size_t first = children.size();
+    const auto first = static_cast<uint32_t>(children.size());
     object->AppendChildObjects(children);
-    frames.push_back(ProofFrame{object, first, children.size(), first});
+    frames.push_back(ProofFrame{object, first, static_cast<uint32_t>(children.size()), first});
   };
   enter(this);
+  proofRefs_ = 1;
   while (!frames.empty()) {
     ProofFrame& frame = frames.back();
     if (frame.next < frame.end) {
@@ -673,6 +697,7 @@ void XiResScriptObjectImp::ProveAcyclic() {
         enter(child); // frame is not used after this
       else if (child->proofOpen_)
         frame.object->proofLow_ = std::min(frame.object->proofLow_, child->proofIndex_);
+      ++child->proofRefs_;
       continue;
     }
     XiResScriptObjectImp* done = frame.object;
@@ -684,19 +709,28 @@ void XiResScriptObjectImp::ProveAcyclic() {
     if (done->proofLow_ != done->proofIndex_)
       continue;
     size_t size = 0;
+    bool heldFromOutside = false;
     XiResScriptObjectImp* member = nullptr;
     do {
       member = open.back();
       open.pop_back();
       member->proofOpen_ = 0;
+      heldFromOutside = heldFromOutside || (member != this && member->holders_ > member->proofRefs_);
       ++size;
     } while (member != done);
     if (size == 1 && !holdsItself)
       done->acyclicEpoch_ = epoch;
+    // The start's component is the last to close: its counts are complete.
+    if (done == this && acyclicEpoch_ != epoch)
+      proof = !heldFromOutside && proofRefs_ == holders_ + 1 ? Proof::Garbage : Proof::Held;
   }
   if (frames.capacity() > kKeptProofFrames)
     stacks = ProofStacks(); // a proof over a very long chain gives its room back
   stacks.busy = false;
+  if (acyclicEpoch_ == SharingEpoch())
+    return Proof::OnNoCycle;
+  // A member read that shared an object meanwhile leaves the counts stale.
+  return unsure || epoch != SharingEpoch() ? Proof::Unsure : proof;
 }
 
 XiValueObject XiResScriptObjectImp::BindThis(XiResVariableContextImp& thisScope,
@@ -787,11 +821,14 @@ void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
 //! that later element when its own holder goes, so its cycle check could
 //! only fail. A destructor is script code that may change any member or the
 //! array: once one ran, the plan no longer stands and releases check as usual.
+//! An empty plan spares nothing: every release checks as ReleaseHolder does.
 struct XiResScriptObjectImp::ReleasePlan {
   std::vector<XiValueObject> order; //!< held, so that no other object takes an address while the plan runs
   std::vector<uint8_t> heldByLater;
+  std::vector<XiResScriptObjectImp*> stack; //!< the planning walk's objects still to enter
   size_t next = 0;
   uint32_t destructorRuns = 0;
+  bool busy = false; //!< releasing with this plan's room
 
   void Collect(const XiValue& array, int32_t start) {
     for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
@@ -815,24 +852,59 @@ struct XiResScriptObjectImp::ReleasePlan {
   }
 };
 
+namespace {
+
+//! The most objects whose room the kept release plan holds on to after a
+//! release, as many as the proof keeps frames for.
+constexpr size_t kKeptPlanObjects = size_t{1} << 18;
+
+} // namespace
+
 void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t start) {
   if (!IsArrayValue(array))
     return;
-  ReleasePlan plan;
-  plan.Collect(array, start);
+  // The plan keeps its room from one release to the next: an allocation as
+  // large at every release costs more than the releases of a short array
+  // once many small blocks were freed before it. A release started while
+  // another runs (a destructor clearing an array) plans with room of its own.
+  static thread_local ReleasePlan kept;
+  ReleasePlan fresh;
+  ReleasePlan& plan = kept.busy ? fresh : kept;
+  plan.busy = true;
+  plan.next = 0;
   // The plan only spares cycle checks; when every object is proven on no
   // cycle no release checks, and the walk over the graph would be wasted.
-  if (NeedsPlan(plan))
+  if (NeedsPlan(*array, start)) {
+    plan.Collect(array, start);
     PlanReleases(plan);
-  else
-    plan.heldByLater.assign(plan.order.size(), 0);
+  }
   ReleaseElements(array, start, plan);
+  if (plan.order.capacity() > kKeptPlanObjects) {
+    ReleasePlan spent;
+    std::swap(spent.order, plan.order);
+    std::swap(spent.heldByLater, plan.heldByLater);
+    std::swap(spent.stack, plan.stack);
+  } else {
+    plan.order.clear();
+    plan.heldByLater.clear();
+  }
+  plan.busy = false;
 }
 
-bool XiResScriptObjectImp::NeedsPlan(const ReleasePlan& plan) {
+bool XiResScriptObjectImp::NeedsPlan(const XiValueImp& array, int32_t start) {
+  // Read in place, without taking handles: nothing runs meanwhile.
   const uint32_t epoch = SharingEpoch();
-  for (const XiValueObject& held : plan.order) {
-    const XiResScriptObjectImp* object = AsScriptObject(held.Get());
+  for (int32_t index = std::max(start, 0); index < array.GetCount(); ++index) {
+    const XiValueImp* element = array.ArrayElementInPlace(index);
+    if (!element)
+      continue;
+    if (element->GetTypeCode() == XiTypeCode::Array) {
+      if (NeedsPlan(*element, 0))
+        return true;
+      continue;
+    }
+    const XiResScriptObjectImp* object =
+        element->GetTypeCode() == XiTypeCode::Object ? AsScriptObject(element->ObjectInPlace()) : nullptr;
     if (object && object->acyclicEpoch_ != epoch && object->CountsHolders())
       return true;
   }
@@ -865,7 +937,7 @@ void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
   const auto counted = [](const XiResScriptObjectImp* object) {
     return object && !object->destroyed_ && object->CountsHolders();
   };
-  std::vector<XiResScriptObjectImp*> stack;
+  std::vector<XiResScriptObjectImp*>& stack = plan.stack;
   for (size_t index = plan.order.size(); index-- > 0;) {
     XiResScriptObjectImp* root = AsScriptObject(plan.order[index].Get());
     if (!counted(root))

@@ -152,14 +152,25 @@ private:
   void LeaveWalk(XiResObjectWalk mode);
   //! Appends the objects the members hold, arrays element by element, in member order.
   void AppendChildObjects(std::vector<XiResScriptObjectImp*>& children) const;
-  static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
-  //! Marks every object reachable through members that lies on no cycle.
-  void ProveAcyclic();
+  static void AppendChildObjects(const XiValueImp& value, std::vector<XiResScriptObjectImp*>& children);
+  //! What the proof finds about the object it starts from.
+  enum class Proof : uint8_t {
+    OnNoCycle, //!< alone in its component: the check cannot collect it
+    Garbage,   //!< on a cycle, and no holder from outside its graph reaches it
+    Held,      //!< on a cycle that a holder from outside the graph keeps
+    Unsure,    //!< the graph holds an object the walks skip: they must decide
+  };
+  //! Marks every object reachable through members that lies on no cycle and,
+  //! in the same pass, counts the references the graph holds to each object,
+  //! which decide whether the object it starts from is garbage.
+  Proof ProveAcyclic();
+  //! The walks that decide whether the object is garbage where the proof cannot.
+  bool IsGarbageByWalks();
   struct ReleasePlan;
   //! Decides, for each object of the plan, whether one released after it reaches it.
   static void PlanReleases(ReleasePlan& plan);
-  //! False when no object of the plan can need a cycle check on its release.
-  static bool NeedsPlan(const ReleasePlan& plan);
+  //! False when no object the array lets go of from start can need a cycle check on its release.
+  static bool NeedsPlan(const XiValueImp& array, int32_t start);
   static void ReleaseElements(const XiValue& array, int32_t start, ReleasePlan& plan);
   //! Lets go of a holder that is not the last one without the cycle check;
   //! false when the object is in a state that needs ReleaseHolder.
@@ -187,6 +198,7 @@ private:
   int32_t proofIndex_ = 0;           //!< visiting order in that run
   int32_t proofLow_ = 0;             //!< the lowest order reachable in that run
   uint8_t proofOpen_ = 0;            //!< on the proof's stack of open objects
+  int32_t proofRefs_ = 0;            //!< references found to the object in that run
   uint32_t planRun_ = 0;             //!< the release plan that reached the object last
 };
 

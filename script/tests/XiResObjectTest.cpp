@@ -438,6 +438,27 @@ TEST_F(ObjectTest, ReleasingAnArrayOfObjectsOnNoCycleWalksNoMember) {
   EXPECT_EQ(reads, kCount);
 }
 
+// A ring of objects released by clearing its array is read three times: by
+// the plan, which finds every object but the last reached by a later one,
+// by the last object's cycle check, whose one pass both proves the cycle and
+// counts the references within it, and by the releases that let go of the
+// members. Reading it once more per walk made long rings cost more per object.
+TEST_F(ObjectTest, ReleasingARingOfObjectsReadsEachMemberThreeTimes) {
+  constexpr int32_t kCount = 20;
+  const XiResScriptVariable nodes = LinkedNodes(kCount);
+  const XiValue array = nodes->GetValue();
+  int32_t reads = 0;
+  for (int32_t index = 0; index < kCount; ++index)
+    ASSERT_TRUE(ScriptObjectOf(array->GetArrayElement(index))->AddMember(XiResVariable(new ReadCountingMember(reads))));
+  Link(*ScriptObjectOf(array->GetArrayElement(kCount - 1)), "other", array->GetArrayElement(0));
+  reads = 0;
+  nodes->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), kCount);
+  EXPECT_EQ(reads, 3 * kCount);
+  for (int32_t index = 0; index < kCount; ++index)
+    EXPECT_EQ(ScriptObjectOf(array->GetArrayElement(index))->GetHolderCount(), 0) << index;
+}
+
 // Sharing an object into a member of another object that it does not reach
 // closes no cycle: the chain is released without a cycle check, and an
 // object still held from outside stays.
