@@ -255,14 +255,9 @@ void BM_MethodCallsWithAnArgumentLua(benchmark::State& state) {
 }
 BENCHMARK(BM_MethodCallsWithAnArgumentLua)->Unit(benchmark::kMillisecond);
 
-//! Builds the linked chain of tables (not timed), then drops it and collects.
-void BM_ReleaseLinkedArrayLua(benchmark::State& state) {
-  lua_State* lua = NewLua("local n = ...\n"
-                          "local nodes = {}\n"
-                          "for i = 1, n do nodes[i] = {} end\n"
-                          "for i = 1, n - 1 do nodes[i].next = nodes[i + 1] end\n"
-                          "return nodes\n",
-                          state);
+//! Builds the tables the source returns for n (not timed), then drops them and collects.
+void ReleaseLuaTables(benchmark::State& state, const char* source) {
+  lua_State* lua = NewLua(source, state);
   if (!lua)
     return;
   const auto count = static_cast<int32_t>(state.range(0));
@@ -279,31 +274,24 @@ void BM_ReleaseLinkedArrayLua(benchmark::State& state) {
   state.SetComplexityN(count);
   lua_close(lua);
 }
+
+//! A linked chain of tables.
+void BM_ReleaseLinkedArrayLua(benchmark::State& state) {
+  ReleaseLuaTables(state, "local n = ...\n"
+                          "local nodes = {}\n"
+                          "for i = 1, n do nodes[i] = {} end\n"
+                          "for i = 1, n - 1 do nodes[i].next = nodes[i + 1] end\n"
+                          "return nodes\n");
+}
 BENCHMARK(BM_ReleaseLinkedArrayLua)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
 
-//! The same chain closed into a ring (the last table's next is the first), dropped and collected.
+//! The same chain closed into a ring (the last table's next is the first).
 void BM_ReleaseLinkedRingLua(benchmark::State& state) {
-  lua_State* lua = NewLua("local n = ...\n"
+  ReleaseLuaTables(state, "local n = ...\n"
                           "local nodes = {}\n"
                           "for i = 1, n do nodes[i] = {} end\n"
                           "for i = 1, n do nodes[i].next = nodes[i % n + 1] end\n"
-                          "return nodes\n",
-                          state);
-  if (!lua)
-    return;
-  const auto count = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    lua_pushvalue(lua, -1);
-    lua_pushinteger(lua, count);
-    lua_call(lua, 1, 1);
-    lua_gc(lua, LUA_GCCOLLECT);
-    state.ResumeTiming();
-    lua_pop(lua, 1);
-    lua_gc(lua, LUA_GCCOLLECT);
-  }
-  state.SetComplexityN(count);
-  lua_close(lua);
+                          "return nodes\n");
 }
 BENCHMARK(BM_ReleaseLinkedRingLua)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 #endif

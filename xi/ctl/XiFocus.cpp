@@ -365,6 +365,14 @@ bool StillThere(XI_OBJ* itf, const XI_OBJ* object) {
   return false;
 }
 
+//! After a handler ran: an old focus it deleted is none, a target it deleted is the interface.
+void DropDeleted(XI_OBJ* itf, XI_OBJ*& old, XI_OBJ*& target) {
+  if (!StillThere(itf, old))
+    old = nullptr;
+  if (!StillThere(itf, target))
+    target = itf;
+}
+
 //! What the events of a move need of one side, taken before any event is sent: a handler may delete
 //! the object it is told about, and nothing of it is read after that.
 struct Side {
@@ -1061,10 +1069,7 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
       Moves().erase(itf);
       return 0;
     }
-    if (!StillThere(itf, old))
-      old = nullptr;
-    if (!StillThere(itf, target))
-      target = itf;
+    DropDeleted(itf, old, target);
   }
   if (ok && notify) {
     SideOf(old, itf, &entering_from);
@@ -1114,10 +1119,7 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
       Moves().erase(itf);
       return 0;
     }
-    if (!StillThere(itf, old))
-      old = nullptr;
-    if (!StillThere(itf, target))
-      target = itf;
+    DropDeleted(itf, old, target);
     if (!StillThere(itf, drawing_off))
       drawing_off = nullptr;
   }
