@@ -174,6 +174,13 @@ XiString XiResBinaryDirectory::Text(const Record& record) const {
                                           static_cast<qsizetype>(record.textLength)));
 }
 
+XiString XiResBinaryDirectory::SharedText(const Record& record) const {
+  const std::string_view bytes = TextBytes(record);
+  if (bytes != std::string_view(sharedText_.GetText(), static_cast<size_t>(sharedText_.GetLength())))
+    sharedText_ = Text(record);
+  return sharedText_;
+}
+
 XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
                                           const XiResBaseProperty& rootDefinition,
                                           const XiResErrorReference& reference,
