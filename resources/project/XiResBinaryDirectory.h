@@ -62,6 +62,7 @@ public:
   //! Reads the chain's records to its end (or its top-level end record);
   //! false when the chain holds anything the records above do not take, or a
   //! read fails (which the chain reports to the container's sink).
+  //! After a false answer the record lists mean nothing.
   [[nodiscard]] bool Read(XiResBinaryBlockImp& chain);
 
   //! Record lists: their blocks are kept for the next project's directory.
