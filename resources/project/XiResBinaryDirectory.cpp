@@ -49,17 +49,21 @@ bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
     // The stream ends the descriptor where the chain ends between elements.
     if (onNone_)
       return true;
-    Record element;
+    // Each record is decoded in its place in the list: one decoded on the
+    // stack and copied over would be loaded whole right after its members
+    // were stored one by one, and wait for the stores.
+    Record& element = elements_.emplace_back();
     if (!ReadHeader(element))
       return false;
-    if (element.id == kResEndRecordId)
+    if (element.id == kResEndRecordId) {
+      elements_.pop_back();
       return true; // the reading loop stops at a top-level end record
+    }
     if (IsSpecialId(element.id))
       return false;
     const bool read = element.kind == XiResKind::Composite ? ReadComposite(element) : ReadValue(element);
     if (!read)
       return false;
-    elements_.push_back(std::move(element));
   }
 }
 
@@ -118,14 +122,15 @@ bool XiResBinaryDirectory::ReadComposite(Record& record) {
   record.first = static_cast<uint32_t>(fields_.size());
   for (;;) {
     // A composite still open where the chain ends is a cut resource.
-    Record field;
+    Record& field = fields_.emplace_back();
     if (!ReadHeader(field))
       return false;
-    if (field.id == kResEndRecordId)
+    if (field.id == kResEndRecordId) {
+      fields_.pop_back();
       break;
+    }
     if (IsSpecialId(field.id) || !ReadValue(field))
       return false;
-    fields_.push_back(std::move(field));
   }
   record.count = static_cast<uint32_t>(fields_.size()) - record.first;
   return true;
@@ -172,6 +177,13 @@ XiString XiResBinaryDirectory::Text(const Record& record) const {
     return XiString();
   return XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data() + record.textAt),
                                           static_cast<qsizetype>(record.textLength)));
+}
+
+XiString XiResBinaryDirectory::SharedText(const Record& record) const {
+  const std::string_view bytes = TextBytes(record);
+  if (bytes != std::string_view(sharedText_.GetText(), static_cast<size_t>(sharedText_.GetLength())))
+    sharedText_ = Text(record);
+  return sharedText_;
 }
 
 XiResNode XiResBinaryDirectory::BuildTree(const Record& element,

@@ -62,6 +62,7 @@ public:
   //! Reads the chain's records to its end (or its top-level end record);
   //! false when the chain holds anything the records above do not take, or a
   //! read fails (which the chain reports to the container's sink).
+  //! After a false answer the record lists mean nothing.
   [[nodiscard]] bool Read(XiResBinaryBlockImp& chain);
 
   //! Record lists: their blocks are kept for the next project's directory.
@@ -75,6 +76,10 @@ public:
   }
   //! A name or string element's value (empty for another kind).
   XiString Text(const Record& record) const;
+  //! A string element's value as Text gives it, sharing the text given last
+  //! this way when the bytes are the same: the entries of a descriptor saved
+  //! at one time carry one timestamp, made once instead of once per entry.
+  XiString SharedText(const Record& record) const;
   //! The same value's bytes in the chain's, without a copy.
   std::string_view TextBytes(const Record& record) const {
     if (record.kind != XiResKind::Name && record.kind != XiResKind::String)
@@ -103,7 +108,9 @@ public:
     bool Next() { return ++index_ < element_.count; }
     int32_t GetPropertyId() const { return static_cast<int32_t>(Current().id); }
     XiString GetName() { return Text(XiResKind::Name); }
-    XiString GetString() { return Text(XiResKind::String); }
+    XiString GetString() {
+      return Current().kind == XiResKind::String ? directory_.SharedText(Current()) : (Refuse(), XiString());
+    }
     int32_t GetLong() { return Current().kind == XiResKind::Long ? Current().number : (Refuse(), 0); }
     bool ReportInvalidValue() { return Refuse(); }
     bool ReportUnexpectedProperty() { return Refuse(); }
@@ -162,6 +169,7 @@ private:
   Records fields_;
   //! The chain's bytes, read over at once: not cleared first.
   std::vector<uint8_t, XiResRetainedAllocator<uint8_t, false>> bytes_;
+  mutable XiString sharedText_; //!< the text SharedText gave last
   std::vector<size_t> blockEnds_; //!< where each block's bytes end in bytes_, in chain order
   size_t at_ = 0;              //!< the next byte to decode
   size_t block_ = 0;           //!< the block the reader would stand on

@@ -320,12 +320,14 @@ private:
   bool ReadBinaryDirectory(const XiResBinaryBlock& chain);
   //! A Resource or StringResource element read straight into its entry;
   //! false, nothing changed, when it needs the tree form.
+  //! nameHash is EntryNameHash of the element.
   bool ReadDirectoryEntry(const XiResBinaryDirectory& directory,
                           const XiResBinaryDirectory::Record& element,
-                          XiResPlaceholders& placeholders);
-  //! Fetches the index slot of an entry element's name ahead of its listing.
-  void PrefetchEntrySlot(const XiResBinaryDirectory& directory,
-                         const XiResBinaryDirectory::Record& element) const;
+                          XiResPlaceholders& placeholders, uint32_t nameHash);
+  //! The resource list's NameHash of the name an entry element gives its
+  //! entry (0 for another element).
+  static uint32_t EntryNameHash(const XiResBinaryDirectory& directory,
+                                const XiResBinaryDirectory::Record& element);
   //! The element read as the tree form reads it; false when the walk of the
   //! descriptor would end with it.
   bool ReadDirectoryElement(const XiResBinaryDirectory& directory,

@@ -21,6 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr int32_t kContentError = 101;
@@ -39,6 +42,10 @@ constexpr bool kReadAsRoot = true;
 //! How many directory elements ahead the index slot of an entry's name is
 //! fetched: far enough for memory to answer before the entry is listed.
 constexpr size_t kListAhead = 8;
+//! The name hashes of the elements from the one being listed to the one
+//! fetched ahead: a power of two above kListAhead.
+constexpr size_t kHashRing = 16;
+static_assert(kHashRing > kListAhead && (kHashRing & (kHashRing - 1)) == 0);
 
 // Top-level descriptor elements.
 enum DescriptorElement : int32_t {
@@ -213,33 +220,43 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
     listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
   resources_.Reserve(listed);
   const XiResBinaryDirectory::Records& elements = directory.Elements();
-  const bool fetchAhead = resources_.IndexOutgrowsCache();
+  // Each name is hashed once: where its slot is fetched ahead (a large index)
+  // or where it is listed, and the hash goes on to the listing.
+  const size_t ahead = resources_.IndexOutgrowsCache() ? kListAhead : 0;
+  uint32_t hashes[kHashRing] = {};
+  for (size_t index = 0; index < std::min(ahead, elements.size()); ++index)
+    hashes[index] = EntryNameHash(directory, elements[index]);
   for (size_t index = 0; index < elements.size(); ++index) {
-    if (fetchAhead && index + kListAhead < elements.size())
-      PrefetchEntrySlot(directory, elements[index + kListAhead]);
-    if (!ReadDirectoryEntry(directory, elements[index], placeholders) &&
+    if (ahead == 0) {
+      hashes[index % kHashRing] = EntryNameHash(directory, elements[index]);
+    } else if (index + ahead < elements.size()) {
+      const uint32_t hash = EntryNameHash(directory, elements[index + ahead]);
+      hashes[(index + ahead) % kHashRing] = hash;
+      resources_.PrefetchSlot(hash);
+    }
+    if (!ReadDirectoryEntry(directory, elements[index], placeholders, hashes[index % kHashRing]) &&
         !ReadDirectoryElement(directory, elements[index], rootDefinition, reference))
       break;
   }
   return true;
 }
 
-void XiResProjectImp::PrefetchEntrySlot(const XiResBinaryDirectory& directory,
-                                        const XiResBinaryDirectory::Record& element) const {
+uint32_t XiResProjectImp::EntryNameHash(const XiResBinaryDirectory& directory,
+                                        const XiResBinaryDirectory::Record& element) {
   if ((element.id != kResource && element.id != kStringResource) || element.kind != XiResKind::Composite)
-    return;
-  for (uint32_t index = 0; index < element.count; ++index) {
+    return 0;
+  // The entry keeps the last name element it reads; none leaves its name empty.
+  for (uint32_t index = element.count; index-- > 0;) {
     const XiResBinaryDirectory::Record& field = directory.Field(element, index);
-    if (field.id == xidirectory::kName && field.kind == XiResKind::Name) {
-      resources_.PrefetchSlot(directory.TextBytes(field));
-      return;
-    }
+    if (field.id == xidirectory::kName)
+      return XiResResourceList::NameHash(directory.TextBytes(field));
   }
+  return XiResResourceList::NameHash(std::string_view());
 }
 
 bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
                                          const XiResBinaryDirectory::Record& element,
-                                         XiResPlaceholders& placeholders) {
+                                         XiResPlaceholders& placeholders, uint32_t nameHash) {
   const bool table = element.id == kStringResource;
   if ((element.id != kResource && !table) || element.kind != XiResKind::Composite)
     return false;
@@ -254,7 +271,7 @@ bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
     resources_.DropStaged();
     return false;
   }
-  return resources_.ListStaged(!table);
+  return resources_.ListStaged(!table, nameHash);
 }
 
 bool XiResProjectImp::ReadDirectoryElement(const XiResBinaryDirectory& directory,

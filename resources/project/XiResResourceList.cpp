@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 namespace {
 
@@ -28,15 +29,14 @@ const std::array<unsigned char, 256>& CanonicalBytes() {
 
 } // namespace
 
-uint32_t XiResResourceList::NoCaseHash(const XiString& name) {
-  return NoCaseHash(std::string_view(name.GetText())); // up to the terminator
-}
-
-uint32_t XiResResourceList::NoCaseHash(std::string_view name) {
+uint32_t XiResResourceList::NameHash(std::string_view name) {
   const std::array<unsigned char, 256>& canonical = CanonicalBytes();
   uint64_t hash = 1469598103934665603ull; // FNV-1a over the folded bytes
-  for (const char c : name)
+  for (const char c : name) {
+    if (c == 0)
+      break;
     hash = (hash ^ canonical[static_cast<unsigned char>(c)]) * 1099511628211ull;
+  }
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
@@ -44,7 +44,7 @@ template <class Visit>
 void XiResResourceList::Probe(const XiString& name, Visit visit) const {
   if (slots_.empty())
     return;
-  const uint32_t hash = NoCaseHash(name);
+  const uint32_t hash = NameHash(name);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask; slots_[at].index != kEmpty; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
@@ -53,12 +53,11 @@ void XiResResourceList::Probe(const XiString& name, Visit visit) const {
   }
 }
 
-void XiResResourceList::IndexEntry(int32_t index) {
+void XiResResourceList::IndexEntry(int32_t index, uint32_t hash) {
   if ((usedSlots_ + 1) * 2 > slots_.size()) {
     Rebuild(); // the entry at the index is already in the list: the rebuild enters it
     return;
   }
-  const uint32_t hash = NoCaseHash(At(index).name);
   const size_t mask = slots_.size() - 1;
   size_t at = hash & mask;
   while (slots_[at].index >= 0)
@@ -71,7 +70,7 @@ void XiResResourceList::IndexEntry(int32_t index) {
 void XiResResourceList::Unindex(int32_t index) {
   if (slots_.empty())
     return;
-  const uint32_t hash = NoCaseHash(At(index).name);
+  const uint32_t hash = NameHash(At(index).name);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask; slots_[at].index != kEmpty; at = (at + 1) & mask) {
     if (slots_[at].index == index) {
@@ -89,7 +88,7 @@ void XiResResourceList::Rebuild(size_t count) {
   usedSlots_ = entries_.size();
   const size_t mask = size - 1;
   for (int32_t index = 0; index < Count(); ++index) {
-    const uint32_t hash = NoCaseHash(At(index).name);
+    const uint32_t hash = NameHash(At(index).name);
     size_t at = hash & mask;
     while (slots_[at].index != kEmpty)
       at = (at + 1) & mask;
@@ -99,7 +98,7 @@ void XiResResourceList::Rebuild(size_t count) {
 
 void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
   entries_.push_back(std::move(*entry));
-  IndexEntry(Count() - 1);
+  IndexEntry(Count() - 1, NameHash(entries_.back().name));
 }
 
 ResourceEntry& XiResResourceList::Stage(bool stringTable) {
@@ -108,13 +107,14 @@ ResourceEntry& XiResResourceList::Stage(bool stringTable) {
   return entries_.back();
 }
 
-bool XiResResourceList::ListStaged(bool unique) {
+bool XiResResourceList::ListStaged(bool unique, uint32_t nameHash) {
+  assert(nameHash == NameHash(entries_.back().name));
   staged_ = 0;
   if (!unique) {
-    IndexEntry(Count() - 1);
+    IndexEntry(Count() - 1, nameHash);
     return true;
   }
-  if (IndexLastIfNew())
+  if (IndexLastIfNew(nameHash))
     return true;
   entries_.pop_back();
   return false;
@@ -125,19 +125,18 @@ void XiResResourceList::DropStaged() {
   entries_.pop_back();
 }
 
-bool XiResResourceList::IndexLastIfNew() {
+bool XiResResourceList::IndexLastIfNew(uint32_t hash) {
   const int32_t index = Count() - 1;
   const XiString& name = At(index).name;
   if ((usedSlots_ + 1) * 2 > slots_.size()) {
     // The index grows first: the plain way (the last entry is in no slot yet).
     if (IndexOf(name) >= 0)
       return false;
-    IndexEntry(index);
+    IndexEntry(index, hash);
     return true;
   }
   // The probe looks at every slot of the name's hash, as a lookup does, and
   // keeps the first free one, where entering the entry would put it.
-  const uint32_t hash = NoCaseHash(name);
   const size_t mask = slots_.size() - 1;
   size_t free = slots_.size();
   size_t at = hash & mask;
@@ -171,7 +170,7 @@ void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> ent
       ++slot.index;
   }
   entries_.insert(entries_.begin() + index, std::move(*entry));
-  IndexEntry(index);
+  IndexEntry(index, NameHash(At(index).name));
 }
 
 void XiResResourceList::RemoveAt(int32_t index) {
@@ -187,7 +186,7 @@ void XiResResourceList::RemoveAt(int32_t index) {
 void XiResResourceList::Rename(int32_t index, const XiString& name) {
   Unindex(index);
   At(index).name = name;
-  IndexEntry(index);
+  IndexEntry(index, NameHash(name));
 }
 
 void XiResResourceList::Clear() {

@@ -86,7 +86,10 @@ public:
   //! Lists the staged entry last, as Append would (unique false), or only
   //! while no entry of its name ignoring case is there (unique true: one
   //! probe of the index does both); false when it is dropped for that.
-  bool ListStaged(bool unique);
+  bool ListStaged(bool unique) { return ListStaged(unique, NameHash(entries_.back().name)); }
+  //! The same with the NameHash of the staged entry's name, taken where its
+  //! bytes were at hand, so that listing hashes no name again.
+  bool ListStaged(bool unique, uint32_t nameHash);
   //! Drops the staged entry.
   void DropStaged();
   //! Makes room for this many entries in all, list and index, so that adding
@@ -109,16 +112,23 @@ public:
   //! True when an entry's name equals the name, letter case counting.
   bool ContainsExactly(const XiString& name) const;
 
+  //! The index's hash of a name: its characters up to the first zero byte
+  //! (where the comparison stops), folded as the comparison ignoring case
+  //! folds them, so names that compare equal hash equal.
+  static uint32_t NameHash(std::string_view name);
+  static uint32_t NameHash(const XiString& name) {
+    return NameHash(std::string_view(name.GetText(), static_cast<size_t>(name.GetLength())));
+  }
+
   //! Whether the index is too large to stay in the cache while a directory
-  //! is listed: only then does PrefetchSlot pay for hashing a name twice.
+  //! is listed: only then is PrefetchSlot worth calling.
   bool IndexOutgrowsCache() const { return slots_.size() * sizeof(Slot) > kCachedIndexBytes; }
-  //! Brings the index's home slot of the name (its bytes, without a zero
-  //! byte) into the cache: a large directory lists entries whose slots lie
-  //! far apart, and listing each would otherwise wait for memory. Only a
-  //! hint: nothing of the list changes.
-  void PrefetchSlot(std::string_view name) const {
+  //! Brings the index's home slot of the name hash into the cache: a large
+  //! directory lists entries whose slots lie far apart, and listing each
+  //! would otherwise wait for memory. Only a hint: nothing of the list changes.
+  void PrefetchSlot(uint32_t nameHash) const {
     if (!slots_.empty())
-      __builtin_prefetch(&slots_[NoCaseHash(name) & (slots_.size() - 1)]);
+      __builtin_prefetch(&slots_[nameHash & (slots_.size() - 1)]);
   }
 
 private:
@@ -133,20 +143,17 @@ private:
   //! An index up to this size stays in a core's cache while it is filled.
   static constexpr size_t kCachedIndexBytes = 512 * 1024;
 
-  //! Hashes the name's characters folded as the comparison ignoring case
-  //! folds them, so names that compare equal hash equal.
-  static uint32_t NoCaseHash(const XiString& name);
-  //! The same hash of the bytes.
-  static uint32_t NoCaseHash(std::string_view name);
   //! Calls visit(slot) for every used slot whose hash is the name's, in probe
   //! order, until visit answers false.
   template <class Visit>
   void Probe(const XiString& name, Visit visit) const;
-  //! Enters the entry at the index under its name, growing the table first when needed.
-  void IndexEntry(int32_t index);
-  //! Enters the last entry unless an earlier one has its name ignoring
-  //! case (then false, and the index is left as it was): one probe does both.
-  bool IndexLastIfNew();
+  //! Enters the entry at the index under its name (of the hash), growing the
+  //! table first when needed.
+  void IndexEntry(int32_t index, uint32_t hash);
+  //! Enters the last entry (its name of the hash) unless an earlier one has
+  //! its name ignoring case (then false, and the index is left as it was):
+  //! one probe does both.
+  bool IndexLastIfNew(uint32_t hash);
   //! Takes the entry at the index out of the table.
   void Unindex(int32_t index);
   //! Builds the table again for the entries, with room for twice as many

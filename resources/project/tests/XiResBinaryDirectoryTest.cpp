@@ -98,6 +98,14 @@ const DescriptorCase kCases[] = {
      Entries(9, 10) + Head(25, 1) + Long(34, 60) + Long(30, 5) + Name(2, "e3") + End(), 9},
     {"a name stored as a string ahead of the listing",
      Entries(9, 10) + Head(25, 1) + String(2, "Z") + End() + Entry("Z", 1), 11},
+    {"an entry of two names keeps the last",
+     Head(25, 1) + Name(2, "A") + Name(2, "B") + End() + Entry("b", 1) + Entry("a", 2), 2},
+    // So many entries that the listing fetches index slots ahead: the names
+    // near the end, where nothing is fetched ahead any more, count as well.
+    {"repeated names in a directory whose index outgrows the cache",
+     Entries(20000, 10) + Head(25, 1) + Name(2, "X") + Name(2, "e19990") + End() +
+         Head(25, 1) + Name(2, "e7") + Name(2, "Y") + End() + Entry("E7", 1) + Entry("y", 2),
+     20001},
     {"an unexpected element in an entry", Head(25, 1) + Name(2, "A") + Long(99, 1) + End(), 1},
     {"a name stored as a long", Head(25, 1) + Long(2, 5) + End() + Entry("B", 1), 2},
     {"a resource type the schema lacks", Head(25, 1) + Name(1, "Form") + Name(2, "A") + End(), 1},
