@@ -153,7 +153,9 @@ public:
   bool StorePlain(XiTypeCode code, const void* data);
   //! Stores the text (length characters, no zero byte among them) into a
   //! value whose payload and type are VarString, as ConvertValue from a text
-  //! value would: one new buffer of length + 1 bytes, not null afterwards.
+  //! value would: a size of length + 1 bytes, not null afterwards. The value's
+  //! own buffer is kept when it has room (each value owns its buffer, so no
+  //! other value sees the change); the text may lie in that buffer.
   //! False, nothing changed, for any other value.
   bool StoreText(const char* text, size_t length);
   //! ConvertValue (source, this) where it cannot fail and needs no
