@@ -313,7 +313,7 @@ private:
   XiValueType type_;         //!< shared type; the value's kind is its code
   XiTypeCode payloadCode_ = XiTypeCode::Open; //!< the code the payload was made for
   int32_t textLength_ = -1;  //!< the text's length as AppendText left it; -1 when not known
-  int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's size
+  int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's room (a kept buffer may be larger)
   int32_t count_ = 0;        //!< Array elements, 0 otherwise
   Payload payload_{};        //!< 8 bytes, by payloadCode_
 };
