@@ -368,9 +368,19 @@ bool XiValueImp::StorePlain(XiTypeCode code, const void* data) {
 bool XiValueImp::StoreText(const char* text, size_t length) {
   if (payloadCode_ != XiTypeCode::VarString || type_->GetTypeCode() != XiTypeCode::VarString)
     return false;
-  ReplaceTextBuffer(TextBufferSize(length));
+  const int32_t size = TextBufferSize(length);
+  if (size > size_) {
+    ReplaceTextBuffer(size);
+  } else {
+    // The value's own buffer holds the text: no buffer is made or freed. The
+    // size stays the text's, as a new buffer's would (stored records are as
+    // long as it); the bytes past it are simply not used again. The text may
+    // lie in this very buffer, hence the move.
+    textLength_ = -1;
+    size_ = size;
+  }
   const size_t copied = std::min(length, static_cast<size_t>(size_) - 1);
-  std::memcpy(payload_.text, text, copied);
+  std::memmove(payload_.text, text, copied);
   payload_.text[copied] = '\0';
   SetNull(false);
   return true;

@@ -153,7 +153,9 @@ public:
   bool StorePlain(XiTypeCode code, const void* data);
   //! Stores the text (length characters, no zero byte among them) into a
   //! value whose payload and type are VarString, as ConvertValue from a text
-  //! value would: one new buffer of length + 1 bytes, not null afterwards.
+  //! value would: a size of length + 1 bytes, not null afterwards. The value's
+  //! own buffer is kept when it has room (each value owns its buffer, so no
+  //! other value sees the change); the text may lie in that buffer.
   //! False, nothing changed, for any other value.
   bool StoreText(const char* text, size_t length);
   //! ConvertValue (source, this) where it cannot fail and needs no
@@ -311,7 +313,7 @@ private:
   XiValueType type_;         //!< shared type; the value's kind is its code
   XiTypeCode payloadCode_ = XiTypeCode::Open; //!< the code the payload was made for
   int32_t textLength_ = -1;  //!< the text's length as AppendText left it; -1 when not known
-  int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's size
+  int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's room (a kept buffer may be larger)
   int32_t count_ = 0;        //!< Array elements, 0 otherwise
   Payload payload_{};        //!< 8 bytes, by payloadCode_
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -632,6 +633,62 @@ TEST(XiValueStore, StoreTextTakesOneBufferOfTheLengthAndOnlyIntoVarString) {
   const XiValue fixed = XiValue::InitOfType(XiValueTypeImp::InitNamedString(XiString("Name"), 4));
   EXPECT_FALSE(fixed->StoreText("abc", 3)) << "a String of fixed size is converted, not stored";
   EXPECT_TRUE(fixed->IsNull());
+}
+
+// Texts stored one after another into a value that may keep its buffer: each
+// store leaves exactly its text and a size of its length + 1, whatever the
+// value held before, and a copy made in between keeps its own text.
+struct StoreTextSequenceCase {
+  const char* name;
+  std::vector<std::string> texts; //!< stored in turn into one value
+  size_t copiedAfter;             //!< a copy is made after this many stores
+};
+
+const StoreTextSequenceCase kStoreTextSequenceCases[] = {
+    {"shorter then longer", {"abcdef", "ab", "abcdefgh"}, 1},
+    {"same length", {"abc", "xyz", "123"}, 2},
+    {"down to empty and up again", {"abcdef", "", "abcdef"}, 2},
+    {"longer then shorter", {"a", "abcdefghij", "abc", "ab"}, 2},
+};
+
+class ValueStoreTextSequence : public ::testing::TestWithParam<StoreTextSequenceCase> {};
+
+TEST_P(ValueStoreTextSequence, EachStoreLeavesItsTextAndACopyKeepsItsOwn) {
+  const StoreTextSequenceCase& c = GetParam();
+  const XiValue value = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  XiValue copy;
+  for (size_t index = 0; index < c.texts.size(); ++index) {
+    const std::string& text = c.texts[index];
+    ASSERT_TRUE(value->StoreText(text.data(), text.size()));
+    EXPECT_EQ(std::string(value->GetText()), text) << index;
+    EXPECT_EQ(value->GetSize(), static_cast<int32_t>(text.size()) + 1) << index;
+    if (index + 1 == c.copiedAfter)
+      copy = XiValue::InitCopy(*value);
+  }
+  const std::string& kept = c.texts[c.copiedAfter - 1];
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(std::string(copy->GetText()), kept) << "the copy keeps the text it was made with";
+  ASSERT_TRUE(copy->StoreText("q", 1));
+  EXPECT_EQ(std::string(value->GetText()), c.texts.back()) << "a store into the copy leaves the value";
+  ASSERT_TRUE(value->AppendText("+", 1)) << "appending after a store grows from the stored size";
+  EXPECT_EQ(std::string(value->GetText()), c.texts.back() + "+");
+  EXPECT_STREQ(copy->GetText(), "q");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueStoreTextSequence, ::testing::ValuesIn(kStoreTextSequenceCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+TEST(XiValueStore, StoreTextTakesATextFromTheValuesOwnBuffer) {
+  const XiValue value = XiValue::InitFromText("abcdefgh");
+  ASSERT_TRUE(value->StoreText(value->GetText() + 2, 4));
+  EXPECT_STREQ(value->GetText(), "cdef");
+  EXPECT_EQ(value->GetSize(), 5);
+  ASSERT_TRUE(value->StoreText(value->GetText(), 2)) << "the text's own beginning";
+  EXPECT_STREQ(value->GetText(), "cd");
 }
 
 TEST(XiValueStore, InitTextOfTypeIsTheTypesValueGivenTheText) {
