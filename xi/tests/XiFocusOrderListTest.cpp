@@ -70,6 +70,21 @@ protected:
   }
   void TearDown() override { XiTestHost::Close(itf_); }
   XI_OBJ* Cell(int32_t row, int32_t column) { return XiTestHost::Cell(list_, row, column); }
+  //! The focus is on the list's cell.
+  void ExpectFocusOn(int32_t row, int32_t column) {
+    XI_OBJ* focus = xi_get_focus(itf_);
+    ASSERT_EQ(focus->type, XIT_CELL);
+    EXPECT_EQ(focus->v.cell.row, row);
+    EXPECT_EQ(focus->v.cell.column, column);
+  }
+  //! The list manager's focus cell is the cell.
+  void ExpectListManagerFocusOn(int32_t row, int32_t column) {
+    int32_t lm_row = -1, lm_column = -1;
+    int16_t not_shown = 0;
+    ASSERT_TRUE(lm_focus_cell_get(Lm(), &lm_row, &lm_column, &not_shown));
+    EXPECT_EQ(lm_row, row);
+    EXPECT_EQ(lm_column, column);
+  }
   LM_RECORD* Lm() { return list_->v.list->lm; }
   QWidget* Input() { return XinInputWidget(xi_get_window(itf_)); }
   //! Paints what is owed first: the list drops up and down keys while a repaint is pending.
@@ -192,10 +207,7 @@ TEST_F(XiFocusOrderListTest, AGroupThatRefusesEntryAfterTheRowWasEnteredLeavesTh
   const std::vector<OrderRowEvent> expected{
       {XIE_OFF_ROW, 1}, {XIE_ON_ROW, 3}, {XIE_OFF_ROW, 3}, {XIE_ON_ROW, 1}};
   EXPECT_EQ(rows, expected);
-  XI_OBJ* focus = xi_get_focus(itf_);
-  ASSERT_EQ(focus->type, XIT_CELL);
-  EXPECT_EQ(focus->v.cell.row, 1);
-  EXPECT_EQ(focus->v.cell.column, 1);
+  ExpectFocusOn(1, 1);
 }
 
 //! A focus event as a handler sees it: a cell by its row and column, a row by its row, any other
@@ -246,15 +258,8 @@ TEST_F(XiFocusOrderListTest, ARowThatRefusesEntryGivesTheListBackTheOldRowAndCel
       OrderCell(XIE_OFF_CELL, 1, 1), OrderRow(XIE_OFF_ROW, 1), OrderRow(XIE_ON_ROW, 2),
       OrderRow(XIE_ON_ROW, 1),       OrderCell(XIE_ON_CELL, 1, 1)};
   EXPECT_EQ(events, expected);
-  XI_OBJ* focus = xi_get_focus(itf_);
-  ASSERT_EQ(focus->type, XIT_CELL);
-  EXPECT_EQ(focus->v.cell.row, 1);
-  EXPECT_EQ(focus->v.cell.column, 1);
-  int32_t row = -1, column = -1;
-  int16_t not_shown = 0;
-  ASSERT_TRUE(lm_focus_cell_get(Lm(), &row, &column, &not_shown));
-  EXPECT_EQ(row, 1);
-  EXPECT_EQ(column, 1);
+  ExpectFocusOn(1, 1);
+  ExpectListManagerFocusOn(1, 1);
 }
 
 struct EnterFromOutsideCase {
@@ -313,15 +318,8 @@ TEST_F(XiFocusOrderListTest, AClickOntoACellOfTheSecondColumnThatItsColumnRefuse
       OrderRow(XIE_ON_ROW, 3),            OrderObject(XIE_ON_COLUMN, second), OrderRow(XIE_OFF_ROW, 3),
       OrderRow(XIE_ON_ROW, 1),            OrderObject(XIE_ON_COLUMN, first),  OrderCell(XIE_ON_CELL, 1, 0)};
   EXPECT_EQ(events, expected);
-  XI_OBJ* focus = xi_get_focus(itf_);
-  ASSERT_EQ(focus->type, XIT_CELL);
-  EXPECT_EQ(focus->v.cell.row, 1);
-  EXPECT_EQ(focus->v.cell.column, 0);
-  int32_t row = -1, column = -1;
-  int16_t not_shown = 0;
-  ASSERT_TRUE(lm_focus_cell_get(Lm(), &row, &column, &not_shown));
-  EXPECT_EQ(row, 1);
-  EXPECT_EQ(column, 0);
+  ExpectFocusOn(1, 0);
+  ExpectListManagerFocusOn(1, 0);
   const XI_LIST_DATA* data = list_->v.list;
   EXPECT_EQ(data->cell_ring[data->current_cell].v.cell.row, 1);
   EXPECT_EQ(data->cell_ring[data->current_cell].v.cell.column, 1);
@@ -342,10 +340,7 @@ TEST_F(XiFocusOrderListTest, AListThatRefusesToBeLeftForTheButtonEntersItsRowCol
       OrderObject(XIE_OFF_LIST, kOrderList), OrderRow(XIE_ON_ROW, 1), OrderObject(XIE_ON_COLUMN, first),
       OrderCell(XIE_ON_CELL, 1, 0)};
   EXPECT_EQ(events, expected);
-  XI_OBJ* focus = xi_get_focus(itf_);
-  ASSERT_EQ(focus->type, XIT_CELL);
-  EXPECT_EQ(focus->v.cell.row, 1);
-  EXPECT_EQ(focus->v.cell.column, 0);
+  ExpectFocusOn(1, 0);
 }
 
 struct SentOutCase {
