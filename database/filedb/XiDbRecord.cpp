@@ -246,7 +246,7 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiDbStoredFields& fields, int32_t recor
 
 namespace {
 
-//! A fresh value of the field's type from its bytes in the record buffer; null when there is no
+//! A fresh value of the field's type from its bytes in the record buffer, a null one when there is no
 //! buffer. A stored VarString text is made in one step with a buffer of the text's own size:
 //! decoding into the type's fresh value would make its empty buffer only to replace it at once.
 XiValue StoredValue(const XiDbStoredFieldsImp::Field& field, CdmVec* const* buffer) {
