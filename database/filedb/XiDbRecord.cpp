@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 XI_DEFINE_IDENTITY(XiDbStoredFieldsImp)
 XI_DEFINE_IDENTITY(XiDbCDMRecordImp)
@@ -242,6 +244,27 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiDbStoredFields& fields, int32_t recor
     more_.resize(fields_->Fields().size());
 }
 
+namespace {
+
+//! A fresh value of the field's type from its bytes in the record buffer, a null one when there is no
+//! buffer. A stored VarString text is made in one step with a buffer of the text's own size:
+//! decoding into the type's fresh value would make its empty buffer only to replace it at once.
+XiValue StoredValue(const XiDbStoredFieldsImp::Field& field, CdmVec* const* buffer) {
+  if (buffer && field.type && field.type->GetTypeCode() == XiTypeCode::VarString) {
+    if (const std::optional<std::string_view> text = cdm::StoredText(buffer[field.position]))
+      return XiValue::InitTextOfType(field.type, text->data(), text->size());
+  }
+  XiValue value = XiValue::InitOfType(field.type);
+  if (!value)
+    return value;
+  value->SetNull(true);
+  if (buffer)
+    cdm::DecodeFieldValue(field.position, buffer, *value, field.pad);
+  return value;
+}
+
+} // namespace
+
 XiValue XiDbCDMRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
   if (position.GetRowIndex() != fields_->GetTablePosition())
     return XiValue();
@@ -257,13 +280,7 @@ XiValue XiDbCDMRecordImp::GetFieldValue(const XiDbArrayPositionImp& position) {
       const XiDbStoredFieldsImp::Field& field = fields[index];
       if (field.column >= table->GetFieldCount())
         continue;
-      XiValue& value = values[index];
-      value = XiValue::InitOfType(field.type);
-      if (!value)
-        continue;
-      value->SetNull(true);
-      if (buffer)
-        cdm::DecodeFieldValue(field.position, buffer, *value, field.pad);
+      values[index] = StoredValue(field, buffer);
     }
     loaded_ = 1;
   }

@@ -180,6 +180,11 @@ std::optional<std::string> DecodeText(const CdmVec* vector) {
   return std::string(TextOf(vector));
 }
 
+std::optional<std::string_view> StoredText(const CdmVec* vector) {
+  if (IsTextNull(vector)) return std::nullopt;
+  return TextOf(vector);
+}
+
 std::optional<int32_t> DecodePadded(const CdmVec* vector, std::string_view padText) {
   if (IsTextNull(vector)) return std::nullopt;
   std::string_view text = TextOf(vector);

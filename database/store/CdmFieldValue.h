@@ -86,6 +86,8 @@ std::optional<double> DecodeDouble(const CdmVec* vector);
 std::optional<bool> DecodeBoolean(const CdmVec* vector);
 //! The text up to its NUL; null when the first byte is 7F or there is none.
 std::optional<std::string> DecodeText(const CdmVec* vector);
+//! The same text left in the vector's own bytes, for a caller that copies it once itself.
+std::optional<std::string_view> StoredText(const CdmVec* vector);
 //! The number of a padded text: leading pad characters that are not digits are
 //! skipped, then the decimal text is read (0 when it holds none). Null as text.
 std::optional<int32_t> DecodePadded(const CdmVec* vector, std::string_view padText);

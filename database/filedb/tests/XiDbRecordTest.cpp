@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace xidbrecordtest {
 
 namespace {
@@ -111,6 +114,67 @@ TEST_F(XiDbRecordTest, ACopyAfterAnotherRecordWasReadGivesItsOwnValues) {
   EXPECT_EQ(At(*group->GetMainRow(), 1), "Bob");
   first->CopyToRowGroup(*group);
   EXPECT_EQ(At(*group->GetMainRow(), 1), "Ann");
+}
+
+//! Stored bytes of a text field and the value a read gives for them.
+struct XiDbRecordStoredText {
+  const char* name;
+  std::string bytes; //!< the field's bytes as stored, a NUL included where there is one
+  bool null;
+  std::string text;
+};
+
+TEST_F(XiDbRecordTest, StoredTextFieldReadsAsTheValueDecodingIntoAFreshValueGives) {
+  const std::string longText(1000, 'x');
+  const std::vector<XiDbRecordStoredText> cases = {
+      {"text", std::string("Ann\0", 4), false, "Ann"},
+      {"empty", std::string("\0", 1), false, ""},
+      {"null marker", std::string("\x7F\0", 2), true, ""},
+      {"no bytes", std::string(), true, ""},
+      {"trailing blanks", std::string("Bob   \0", 7), false, "Bob   "},
+      {"zero-filled room", std::string("Al\0\0\0\0\0\0\0\0", 10), false, "Al"},
+      {"full length without a NUL", "Full", false, "Full"},
+      {"long", longText + '\0', false, longText},
+  };
+  const int32_t number = RecordOf(1);
+  const XiValueType type = customers->FieldAt(1)->GetType();
+  for (const XiDbRecordStoredText& stored : cases) {
+    SCOPED_TRACE(stored.name);
+    CdmVec* name = cdm_vec_new(1, 16);
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(stored.bytes.empty() ||
+                cdm_vec_append(name, static_cast<int32_t>(stored.bytes.size()), stored.bytes.data()));
+    CdmVec* const values[] = {nullptr, name};
+    customers->MakeDatabaseCurrent();
+    EXPECT_EQ(cdm::cdm_current_store()->Tables().UpdateRecord(customers->GetTableNumber(), number, values), 1);
+    cdm_vec_free(name);
+    XiDbRecord record = Stored(1, {1});
+    const XiValue read = static_cast<XiDbCDMRecordImp&>(*record).GetFieldValue(XiDbArrayPositionImp(0, 1));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->IsNull(), stored.null);
+    EXPECT_EQ(std::string(read->GetText()), stored.text);
+    // The value a fresh value of the field's type holds once the same bytes are decoded into it.
+    ASSERT_TRUE(customers->ReadRecord(number));
+    XiValue decoded = XiValue::InitOfType(type);
+    decoded->SetNull(true);
+    cdm::DecodeFieldValue(1, customers->GetReadBuffer(), *decoded, "");
+    EXPECT_EQ(read->GetType().Get(), type.Get());
+    EXPECT_EQ(read->GetTypeCode(), decoded->GetTypeCode());
+    EXPECT_EQ(read->IsNull(), decoded->IsNull());
+    EXPECT_EQ(read->IsSet(), decoded->IsSet());
+    EXPECT_EQ(read->GetSize(), decoded->GetSize());
+    EXPECT_EQ(std::string(read->GetText()), std::string(decoded->GetText()));
+    // Stored again, both give the same bytes.
+    CdmVec* again = cdm_vec_new(1, 16);
+    CdmVec* expected = cdm_vec_new(1, 16);
+    ASSERT_TRUE(again && expected);
+    EXPECT_TRUE(cdm::EncodeFieldValue(*read, again));
+    EXPECT_TRUE(cdm::EncodeFieldValue(*decoded, expected));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again->data), static_cast<size_t>(again->count)),
+              std::string(reinterpret_cast<const char*>(expected->data), static_cast<size_t>(expected->count)));
+    cdm_vec_free(again);
+    cdm_vec_free(expected);
+  }
 }
 
 TEST_F(XiDbRecordTest, ColumnThatWasNotWantedHasNoVariable) {
