@@ -92,10 +92,6 @@ bool SameComparisons(const Constants& constants) {
   return true;
 }
 
-} // namespace
-
-namespace {
-
 int32_t ColumnCountOf(const XiDbAccessRowImp& accessRow) {
   const XiDbRow& row = accessRow.GetRow();
   return row ? row->GetColumnCount() : -1;

@@ -22,9 +22,8 @@ std::vector<std::string> MemberNames(const XiResScriptObjectImp& object) {
 
 class ObjectTest : public ClassTest {
 protected:
-  //! The Nodes defined, then an array variable "nodes" of the count of constructed Nodes,
-  //! each holding the next in its member "other".
-  XiResScriptVariable LinkedNodes(int32_t count) {
+  //! The Nodes defined, then an array variable "nodes" of the count of constructed Nodes.
+  XiResScriptVariable ConstructedNodes(int32_t count) {
     DefineNodes();
     const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
     arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
@@ -33,6 +32,12 @@ protected:
     const XiValue array = nodes->GetValue();
     for (int32_t index = 0; index < count; ++index)
       ScriptObjectOf(array->GetArrayElement(index))->Construct(XiExpr(), XiString());
+    return nodes;
+  }
+  //! ConstructedNodes, each holding the next in its member "other".
+  XiResScriptVariable LinkedNodes(int32_t count) {
+    const XiResScriptVariable nodes = ConstructedNodes(count);
+    const XiValue array = nodes->GetValue();
     for (int32_t index = 0; index + 1 < count; ++index)
       Link(*ScriptObjectOf(array->GetArrayElement(index)), "other", array->GetArrayElement(index + 1));
     return nodes;
@@ -420,18 +425,11 @@ private:
 // which read each built-in member once to let go of what it holds.
 TEST_F(ObjectTest, ReleasingAnArrayOfObjectsOnNoCycleWalksNoMember) {
   constexpr int32_t kCount = 20;
-  DefineNodes();
-  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
-  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
-  arrayType->SetLength(kCount);
-  const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  const XiResScriptVariable nodes = ConstructedNodes(kCount);
   const XiValue array = nodes->GetValue();
   int32_t reads = 0;
-  for (int32_t index = 0; index < kCount; ++index) {
-    XiResScriptObjectImp& object = *ScriptObjectOf(array->GetArrayElement(index));
-    object.Construct(XiExpr(), XiString());
-    ASSERT_TRUE(object.AddMember(XiResVariable(new ReadCountingMember(reads))));
-  }
+  for (int32_t index = 0; index < kCount; ++index)
+    ASSERT_TRUE(ScriptObjectOf(array->GetArrayElement(index))->AddMember(XiResVariable(new ReadCountingMember(reads))));
   reads = 0;
   nodes->Clear();
   EXPECT_EQ(ValueOf("destroyed"), kCount);
