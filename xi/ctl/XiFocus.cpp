@@ -419,11 +419,11 @@ bool RowsDiffer(const Side& a, const Side& b) {
 
 //! The events of a move that passed, kept so that a move that fails after them can be undone.
 struct Passed {
-  // What the old focus (a cell or a list) was told it left.
-  bool cell_left = false, column_left = false, row_left = false, list_left = false;
+  // What the old focus was told it left (a field itself is never entered again: see Undo).
+  bool cell_left = false, column_left = false, row_left = false, list_left = false, form_left = false;
   std::vector<XI_OBJ*> groups_left;
   // What the new focus was told it entered.
-  bool list_entered = false, row_entered = false, column_entered = false;
+  bool form_entered = false, list_entered = false, row_entered = false, column_entered = false;
   std::vector<XI_OBJ*> groups_entered;
 };
 
@@ -501,9 +501,15 @@ bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason, Passed* p
     return true;
   switch (old.type) {
   case XIT_FIELD:
-    if (!Send(itf, XIE_OFF_FIELD, old.object, reason) || !SendGroups(itf, old, target, XIE_OFF_GROUP, reason))
+    if (!Send(itf, XIE_OFF_FIELD, old.object, reason) ||
+        !SendGroups(itf, old, target, XIE_OFF_GROUP, reason, &passed->groups_left))
       return false;
-    return !old.form || target.form == old.form || Send(itf, XIE_OFF_FORM, old.form, reason);
+    if (!old.form || target.form == old.form)
+      return true;
+    if (!Send(itf, XIE_OFF_FORM, old.form, reason))
+      return false;
+    passed->form_left = true;
+    return true;
   case XIT_CELL: return LeaveCell(itf, old, target, reason, passed);
   case XIT_LIST: {
     if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason, &passed->groups_left))
@@ -515,7 +521,7 @@ bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason, Passed* p
     return true;
   }
   case XIT_SELF_DRAWN: return Send(itf, XIE_OFF_SELF_DRAWN, old.object, reason);
-  default: return SendGroups(itf, old, target, XIE_OFF_GROUP, reason);
+  default: return SendGroups(itf, old, target, XIE_OFF_GROUP, reason, &passed->groups_left);
   }
 }
 
@@ -554,9 +560,13 @@ bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* p
     return true;
   switch (target.type) {
   case XIT_FIELD:
-    if (target.form && old.form != target.form && !Send(itf, XIE_ON_FORM, target.form, reason))
-      return false;
-    return SendGroups(itf, target, old, XIE_ON_GROUP, reason) && Send(itf, XIE_ON_FIELD, target.object, reason);
+    if (target.form && old.form != target.form) {
+      if (!Send(itf, XIE_ON_FORM, target.form, reason))
+        return false;
+      passed->form_entered = true;
+    }
+    return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered) &&
+           Send(itf, XIE_ON_FIELD, target.object, reason);
   case XIT_CELL: return EnterCell(itf, target, old, reason, passed);
   case XIT_LIST:
     if (old.list != target.list) {
@@ -566,7 +576,7 @@ bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* p
     }
     return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered);
   case XIT_SELF_DRAWN: return Send(itf, XIE_ON_SELF_DRAWN, target.object, reason);
-  default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason);
+  default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered);
   }
 }
 
@@ -583,7 +593,7 @@ void SendBack(XI_OBJ* itf, int32_t type, XI_OBJ* object, const XI_OBJ* owner, in
 //! else a list whose cell the move leaves for the interface or a field would never hear that its
 //! list, row or column was left, and would go on believing it holds the focus. The answers are not
 //! asked for: the old focus was left already, and a refusal now could not keep it there. What is
-//! told a cell or a list is added to passed, so that a refused entry enters it again.
+//! told is added to passed, so that a refused entry enters it again.
 void LeaveBeyond(XI_OBJ* itf, Side& old, const Side& asked, const Side& reached, int32_t reason, Passed* passed) {
   // A self-drawn area's one leaving event does not depend on the target.
   if (!old.object || old.object == itf || old.type == XIT_SELF_DRAWN || !xi_itf_is_registered(itf))
@@ -600,8 +610,7 @@ void LeaveBeyond(XI_OBJ* itf, Side& old, const Side& asked, const Side& reached,
     if (!GroupCrossed(group, old, reached) || GroupCrossed(group, old, asked))
       continue;
     SendBack(itf, XIE_OFF_GROUP, group, group, reason);
-    if (tracked)
-      passed->groups_left.push_back(group);
+    passed->groups_left.push_back(group);
   }
   if (cell && !passed->row_left && !SameRowOf(old, reached)) {
     SendBack(itf, XIE_OFF_ROW, &old.row_record, old.list, reason);
@@ -611,26 +620,34 @@ void LeaveBeyond(XI_OBJ* itf, Side& old, const Side& asked, const Side& reached,
     SendBack(itf, XIE_OFF_LIST, old.list, old.list, reason);
     passed->list_left = true;
   }
-  if (old.type == XIT_FIELD && old.form && asked.form == old.form && reached.form != old.form)
+  if (old.type == XIT_FIELD && old.form && asked.form == old.form && reached.form != old.form) {
     SendBack(itf, XIE_OFF_FORM, old.form, old.form, reason);
+    passed->form_left = true;
+  }
 }
 
-//! A move that failed after some of its events passed: the focus stays where it was, so the lists
-//! and groups that were told of it are told the opposite, in the reverse order. The new side leaves
-//! what it entered (column, groups, row, list); an old cell or list enters again what it left (list,
-//! row, groups, column, cell), as a refused leaving event of a cell tells it so again. Without this
-//! a refused row, column or cell would leave a list that was entered from outside thinking it holds
-//! the focus, and the old focus's list holding no entered row though the focus stays in that row.
-//! The answers are not asked for: the move has failed already.
+//! A move that failed after some of its events passed: the focus stays where it was, so the lists,
+//! forms and groups that were told of it are told the opposite, in the reverse order. The new side
+//! leaves what it entered (column, groups, form, row, list); the old focus enters again what it left
+//! (form, list, row, groups, column, cell), as a refused leaving event of a cell tells it so again.
+//! Without this a refused row, column or cell would leave a list that was entered from outside
+//! thinking it holds the focus, the old focus's list holding no entered row though the focus stays
+//! in that row, and the groups and form of a field or button told they were left. A field itself is
+//! not entered again: a refused leaving event of a field does not enter it again either, its caret
+//! and drawing simply stay. The answers are not asked for: the move has failed already.
 void Undo(XI_OBJ* itf, Side& target, Side& old, const Passed& passed, int32_t reason) {
   if (passed.column_entered)
     SendBack(itf, XIE_OFF_COLUMN, target.column, target.column, reason);
   for (auto group = passed.groups_entered.rbegin(); group != passed.groups_entered.rend(); ++group)
     SendBack(itf, XIE_OFF_GROUP, *group, *group, reason);
+  if (passed.form_entered)
+    SendBack(itf, XIE_OFF_FORM, target.form, target.form, reason);
   if (passed.row_entered)
     SendBack(itf, XIE_OFF_ROW, &target.row_record, target.list, reason);
   if (passed.list_entered)
     SendBack(itf, XIE_OFF_LIST, target.list, target.list, reason);
+  if (passed.form_left)
+    SendBack(itf, XIE_ON_FORM, old.form, old.form, reason);
   if (passed.list_left)
     SendBack(itf, XIE_ON_LIST, old.list, old.list, reason);
   if (passed.row_left)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace xinavigationtest {
@@ -434,6 +435,46 @@ TEST_F(XiNavigationTest, GroupsHearOfTheFocusEnteringAndLeavingTheirMembers) {
   Key(Qt::Key_Tab);
   EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kCity}, {XIE_OFF_GROUP, kGroup}, {XIE_OFF_FORM, kForm},
                                     {XIE_FOCUS_DONE, 0}}));
+}
+
+struct RefusedEntryCase {
+  int32_t start, refused;
+  Events events;
+};
+
+// A Tab whose entering events are refused keeps the focus where it was, and the groups and form the
+// move told it had left (or entered) are told the opposite in the reverse order; the field left is
+// not entered again, as after a refused leaving event of its own.
+TEST_F(XiNavigationTest, ARefusedEntryTellsTheGroupsAndFormOfBothSidesWhereTheFocusStays) {
+  constexpr int32_t kFields = 50, kOkGroup = 51, kCancelGroup = 52;
+  const int32_t fields[] = {kName, kCity}, ok[] = {kOk}, cancel[] = {kCancel};
+  for (auto [cid, count, members] : {std::tuple{kFields, 2, fields}, std::tuple{kOkGroup, 1, ok},
+                                     std::tuple{kCancelGroup, 1, cancel}}) {
+    XI_OBJ_DEF* def = xi_add_group_def(nullptr, cid, count, members);
+    ASSERT_NE(xi_create(itf_, def), nullptr);
+    xi_def_free(def);
+  }
+  const RefusedEntryCase cases[] = {
+      {kCity, XIE_ON_GROUP, {{XIE_OFF_FIELD, kCity}, {XIE_OFF_GROUP, kFields}, {XIE_OFF_FORM, kForm},
+                             {XIE_ON_GROUP, kOkGroup}, {XIE_ON_FORM, kForm}, {XIE_ON_GROUP, kFields},
+                             {XIE_FOCUS_DONE, 0}}},
+      {kOk, XIE_ON_GROUP, {{XIE_OFF_GROUP, kOkGroup}, {XIE_ON_GROUP, kCancelGroup}, {XIE_ON_GROUP, kOkGroup},
+                           {XIE_FOCUS_DONE, 0}}},
+      {kRadio3, XIE_ON_FIELD, {{XIE_ON_FORM, kForm}, {XIE_ON_GROUP, kFields}, {XIE_ON_FIELD, kName},
+                               {XIE_OFF_GROUP, kFields}, {XIE_OFF_FORM, kForm}, {XIE_FOCUS_DONE, 0}}},
+  };
+  for (const RefusedEntryCase& c : cases) {
+    ASSERT_TRUE(Focus(Obj(c.start)));
+    bool refused = false;
+    XiTestHost::Script() = [&refused, type = c.refused](XI_OBJ*, XI_EVENT* event) {
+      if (event->type == type && !refused)
+        event->refused = refused = true;
+    };
+    Key(Qt::Key_Tab);
+    XiTestHost::Script() = nullptr;
+    EXPECT_EQ(FocusCid(), c.start);
+    EXPECT_EQ(ObjectEvents(), c.events) << c.start;
+  }
 }
 
 } // namespace
