@@ -434,16 +434,19 @@ bool GroupCrossed(const XI_OBJ* group, const Side& side, const Side& other) {
          (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid) || RowsDiffer(side, other));
 }
 
-//! Group events for every group crossed between the sides; the groups whose event passed are added
-//! to sent when it is given.
+//! Group events for every group crossed between the sides, and for every group of left (the groups
+//! the old focus was told it left during this move) that holds the side; the groups whose event
+//! passed are added to sent when it is given.
 bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason,
-                std::vector<XI_OBJ*>* sent = nullptr) {
+                std::vector<XI_OBJ*>* sent = nullptr, const std::vector<XI_OBJ*>* left = nullptr) {
   std::vector<XI_OBJ*> groups;
   EachGroup(itf, &groups);
   for (XI_OBJ* group : groups) {
     if (!xi_itf_is_registered(itf))
       return false;
-    if (GroupCrossed(group, side, other)) {
+    const bool left_before =
+        left && GroupHolds(group, side.group_cid) && std::find(left->begin(), left->end(), group) != left->end();
+    if (left_before || GroupCrossed(group, side, other)) {
       if (!Send(itf, type, group, reason))
         return false;
       if (sent)
@@ -527,9 +530,9 @@ bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason, Passed* p
 
 //! The entering events of a cell after its row's: its groups, its column when it changes, the cell.
 bool EnterCellRest(XI_OBJ* itf, const Side& target, const Side& old, int32_t reason, Passed* passed) {
-  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered))
+  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered, &passed->groups_left))
     return false;
-  if (target.column && !SameColumn(old, target)) {
+  if (target.column && (!SameColumn(old, target) || passed->column_left)) {
     if (!Send(itf, XIE_ON_COLUMN, target.column, reason))
       return false;
     passed->column_entered = true;
@@ -539,12 +542,12 @@ bool EnterCellRest(XI_OBJ* itf, const Side& target, const Side& old, int32_t rea
 
 bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* passed) {
   XI_OBJ* list = target.list;
-  if (old.list != list) {
+  if (old.list != list || passed->list_left) {
     if (!Send(itf, XIE_ON_LIST, list, reason))
       return false;
     passed->list_entered = true;
   }
-  if (!SameRowOf(old, target)) {
+  if (!SameRowOf(old, target) || passed->row_left) {
     LM_RECORD* lm = xi_obj_in_live_itf(list, itf) && list->v.list ? list->v.list->lm : nullptr;
     if (target.row < 0 || !lm || target.row >= lm_get_nbr_rows(lm))
       return false;
@@ -555,28 +558,32 @@ bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passe
   return EnterCellRest(itf, target, old, reason, passed);
 }
 
+//! The entering events for the new focus. What the old focus was told it left during this move
+//! counts as left: a handler of the leaving events may send the move back into it (a target
+//! disabled whose next object in tab order is the old list, Enter navigation into the old form),
+//! and the list, row, column, groups or form told they were left hear that they hold the focus again.
 bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason, Passed* passed) {
   if (!target.object || target.object == itf)
     return true;
   switch (target.type) {
   case XIT_FIELD:
-    if (target.form && old.form != target.form) {
+    if (target.form && (old.form != target.form || passed->form_left)) {
       if (!Send(itf, XIE_ON_FORM, target.form, reason))
         return false;
       passed->form_entered = true;
     }
-    return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered) &&
+    return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered, &passed->groups_left) &&
            Send(itf, XIE_ON_FIELD, target.object, reason);
   case XIT_CELL: return EnterCell(itf, target, old, reason, passed);
   case XIT_LIST:
-    if (old.list != target.list) {
+    if (old.list != target.list || passed->list_left) {
       if (!Send(itf, XIE_ON_LIST, target.list, reason))
         return false;
       passed->list_entered = true;
     }
-    return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered);
+    return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered, &passed->groups_left);
   case XIT_SELF_DRAWN: return Send(itf, XIE_ON_SELF_DRAWN, target.object, reason);
-  default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered);
+  default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason, &passed->groups_entered, &passed->groups_left);
   }
 }
 

@@ -437,6 +437,34 @@ TEST_F(XiFocusOrderListTest, AButtonDisabledWhileTheOldFocusIsLeftIsNotFocusedUn
   }
 }
 
+// The same move with adjust, whose next object in tab order leads back into the list it left: the
+// list, the row, the group of the column, the column and the cell told they were left for the
+// button are told they hold the focus again, so each is entered once more than it is left.
+TEST_F(XiFocusOrderListTest, AMoveSentBackIntoTheListItLeftEntersAgainWhatTheListWasToldItLeft) {
+  Build({kOrderTakes, kOrderTakes}, 1);
+  XI_OBJ* button = xi_get_obj(itf_, kOrderButton);
+  std::vector<OrderFocusEvent> events;
+  RecordFocusEvents(&events, -1);
+  ASSERT_TRUE(xi_focus_set(Cell(1, 1), 0));
+  auto record = XiTestHost::Script();
+  XiTestHost::Script() = [record, button](XI_OBJ* itf, XI_EVENT* event) {
+    record(itf, event);
+    if (event->type == XIE_OFF_CELL)
+      xi_set_attrib(button, XI_ATR_VISIBLE);
+  };
+  EXPECT_TRUE(xi_focus_move(button, 1, 1, 0, 0));
+  XiTestHost::Script() = nullptr;
+  ExpectFocusOn(1, 1);
+  for (const auto& [on, off] : {std::pair{XIE_ON_LIST, XIE_OFF_LIST}, std::pair{XIE_ON_ROW, XIE_OFF_ROW},
+                                std::pair{XIE_ON_COLUMN, XIE_OFF_COLUMN}, std::pair{XIE_ON_GROUP, XIE_OFF_GROUP},
+                                std::pair{XIE_ON_CELL, XIE_OFF_CELL}}) {
+    auto count = [&events](int32_t type) {
+      return std::count_if(events.begin(), events.end(), [type](const OrderFocusEvent& e) { return e.type == type; });
+    };
+    EXPECT_EQ(count(on), count(off) + 1) << on;
+  }
+}
+
 } // namespace
 
 } // namespace xifocusorderlisttest
