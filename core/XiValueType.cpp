@@ -29,11 +29,13 @@ XiValueTypeImp::XiValueTypeImp(XiTypeCode code) : scale_(DefaultScale(code)) { S
 
 XiValueTypeImp::XiValueTypeImp(const XiString& name, XiTypeCode code, int32_t scale)
     : name_(name), scale_(scale) {
-  SetTypeCode(code);
+  SetTypeCode(code); // which notes the fields
 }
 
 XiValueTypeImp::XiValueTypeImp(const XiString& name, int32_t length)
-    : name_(name), typeCode_(XiTypeCode::String), length_(length) {}
+    : name_(name), typeCode_(XiTypeCode::String), length_(length) {
+  NoteFieldsChanged();
+}
 
 XiValueType XiValueTypeImp::InitOfCode(XiTypeCode code) { return XiValueType(new XiValueTypeImp(code)); }
 
@@ -45,11 +47,29 @@ XiValueType XiValueTypeImp::InitNamedString(const XiString& name, int32_t length
   return XiValueType(new XiValueTypeImp(name, length));
 }
 
+bool XiValueTypeImp::LearnOwnClassId() const {
+  // Asked of a finished object only: within a base's constructor a derived
+  // object would still answer the base's id.
+  const bool own = ClassId() == StaticClassId();
+  ownClassId_.known.store(own ? OwnClassId::kOwn : OwnClassId::kOther, std::memory_order_relaxed);
+  return own;
+}
+
+void XiValueTypeImp::NoteFieldsChanged() {
+  // What InitOfCode(typeCode_) leaves, but for the element type, which may be
+  // set through its address, and the class id: IsPlainOfCode reads both itself.
+  plainFields_ = length_ == 0 && scale_ == DefaultScale(typeCode_) && displayWidth_ == kWidthByType &&
+                 generalFormat_ == 0 && startsNull_ == 1 && !classDef_ && name_.IsEmpty();
+}
+
 bool XiValueTypeImp::GetFormatText(XiString&) const { return false; }
 
 bool XiValueTypeImp::GetNumberPadding(XiString&) const { return false; }
 
-void XiValueTypeImp::SetName(const XiString& name) { name_ = name; }
+void XiValueTypeImp::SetName(const XiString& name) {
+  name_ = name;
+  NoteFieldsChanged();
+}
 
 void XiValueTypeImp::SetTypeCode(XiTypeCode code) {
   if (code != typeCode_)
@@ -61,9 +81,13 @@ void XiValueTypeImp::SetTypeCode(XiTypeCode code) {
     length_ = scale_ != 0 ? scale_ + 11 : 10; // ten integer digits, the point, the decimals
   if (code == XiTypeCode::Array)
     startsNull_ = 0;
+  NoteFieldsChanged();
 }
 
-void XiValueTypeImp::SetLength(int32_t length) { length_ = length; }
+void XiValueTypeImp::SetLength(int32_t length) {
+  length_ = length;
+  NoteFieldsChanged();
+}
 
 void XiValueTypeImp::SetScale(int32_t scale) {
   if (typeCode_ == XiTypeCode::Numeric && scale != scale_) {
@@ -75,17 +99,30 @@ void XiValueTypeImp::SetScale(int32_t scale) {
     length_ = Saturate(length);
   }
   scale_ = scale;
+  NoteFieldsChanged();
 }
 
-void XiValueTypeImp::SetDisplayWidth(int32_t width) { displayWidth_ = width; }
+void XiValueTypeImp::SetDisplayWidth(int32_t width) {
+  displayWidth_ = width;
+  NoteFieldsChanged();
+}
 
-void XiValueTypeImp::SetGeneralFormat(bool flag) { generalFormat_ = flag ? 1 : 0; }
+void XiValueTypeImp::SetGeneralFormat(bool flag) {
+  generalFormat_ = flag ? 1 : 0;
+  NoteFieldsChanged();
+}
 
-void XiValueTypeImp::SetStartsNull(bool flag) { startsNull_ = flag ? 1 : 0; }
+void XiValueTypeImp::SetStartsNull(bool flag) {
+  startsNull_ = flag ? 1 : 0;
+  NoteFieldsChanged();
+}
 
 void XiValueTypeImp::SetElementType(const XiValueType& elementType) { elementType_ = elementType; }
 
-void XiValueTypeImp::SetClass(const XiValueObjectDef& classDef) { classDef_ = classDef.Get(); }
+void XiValueTypeImp::SetClass(const XiValueObjectDef& classDef) {
+  classDef_ = classDef.Get();
+  NoteFieldsChanged();
+}
 
 XiString& XiValueTypeImp::FormatValue(XiString& text, const XiValueImp&) const {
   text = XiString();

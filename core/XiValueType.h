@@ -110,11 +110,10 @@ public:
   //! True when the record is still what InitOfCode(code) made: no name, no
   //! length, element type or class, the code's default scale and width, and
   //! new values start null.
+  //! It stands on a flag the setters keep and on the class id learnt once:
+  //! it is asked for every number a script stores through a variable.
   bool IsPlainOfCode(XiTypeCode code) const {
-    const int32_t defaultScale = (code == XiTypeCode::Float || code == XiTypeCode::Double) ? 6 : 0;
-    return typeCode_ == code && length_ == 0 && scale_ == defaultScale && displayWidth_ == kWidthByType &&
-           generalFormat_ == 0 && startsNull_ == 1 && !elementType_ && !classDef_ && name_.IsEmpty() &&
-           ClassId() == StaticClassId();
+    return typeCode_ == code && plainFields_ != 0 && !elementType_ && AnswersOwnClassId();
   }
 
   //! False until some value whose payload was made for Double may hold a
@@ -143,7 +142,34 @@ public:
   XiValueObjectDef GetClassDef() const;
 
 private:
+  //! ClassId() == StaticClassId(): true for this class and for a class
+  //! derived without an identity of its own, which answers this one's.
+  //! Learnt on the first ask and kept, as an object's class never changes
+  //! once made: the plain tests of every number a script stores ask it.
+  bool AnswersOwnClassId() const {
+    const uint8_t known = ownClassId_.known.load(std::memory_order_relaxed);
+    if (known != OwnClassId::kUnknown) [[likely]]
+      return known == OwnClassId::kOwn;
+    return LearnOwnClassId();
+  }
+  bool LearnOwnClassId() const;
+  //! Sets plainFields_ from the fields; every constructor and setter ends with it.
+  void NoteFieldsChanged();
   int32_t DisplayWidthByType() const;
+
+  //! The answer AnswersOwnClassId keeps. A copy starts unknown: it may be
+  //! made into another class than its original's.
+  struct OwnClassId {
+    static constexpr uint8_t kUnknown = 0;
+    static constexpr uint8_t kOwn = 1;
+    static constexpr uint8_t kOther = 2;
+    OwnClassId() = default;
+    OwnClassId(const OwnClassId&) {}
+    OwnClassId& operator=(const OwnClassId&) = delete;
+    // Atomic, as values of any thread ask; relaxed, as every thread that
+    // learns it writes the same answer.
+    mutable std::atomic<uint8_t> known{kUnknown};
+  };
 
   XiString name_;                              //!< empty for the private types of plain values
   XiTypeCode typeCode_ = XiTypeCode::String;   //!< one of String to Binary
@@ -153,6 +179,8 @@ private:
   uint8_t generalFormat_ = 0;                  //!< Float and Double written with "%.*g"
   uint8_t startsNull_ = 1;                     //!< new values of this type start null
   uint8_t heldDoublePayload_ = 0;              //!< a value with a Double payload has held the record
+  uint8_t plainFields_ = 0;                    //!< no name, length, class, and the code's default scale, width, format and nulls
+  OwnClassId ownClassId_;                      //!< whether ClassId() answers this class's id, once known
   XiHandle<XiValueTypeImp> elementType_;       //!< element type of Array types
   XiValueObjectDefImp* classDef_ = nullptr;    //!< script class of Object types, not counted
 

@@ -191,6 +191,79 @@ TEST(XiValueType, BinaryResultType) {
     EXPECT_EQ(GetBinaryResultType(c.left, c.right), c.result) << CodeIndex(c.left) << "," << CodeIndex(c.right);
 }
 
+// Kinds of type classes for the plain test: it rests on the class id the
+// record answers, so a class derived without an identity of its own (which
+// answers this class's) is plain while one with its own identity is not.
+class PlainTestDerivedType : public XiValueTypeImp {
+public:
+  using XiValueTypeImp::XiValueTypeImp;
+};
+
+class PlainTestOverridingType : public XiValueTypeImp {
+public:
+  using XiValueTypeImp::XiValueTypeImp;
+  bool GetFormatText(XiString& text) const override {
+    text = "#,##0";
+    return true;
+  }
+};
+
+class PlainTestIdentifiedType : public XiValueTypeImp {
+  XI_CHAINED_IDENTITY(PlainTestIdentifiedType, XiValueTypeImp)
+public:
+  using XiValueTypeImp::XiValueTypeImp;
+};
+XI_DEFINE_IDENTITY(PlainTestIdentifiedType)
+
+class PlainTestBelowIdentifiedType : public PlainTestIdentifiedType {
+public:
+  using PlainTestIdentifiedType::PlainTestIdentifiedType;
+};
+
+//! The base record copied out of a record of another class that was asked
+//! first: the copy is of this class.
+XiValueType CopyOfAskedIdentifiedType(XiTypeCode code) {
+  const XiValueType identified(new PlainTestIdentifiedType(code));
+  EXPECT_FALSE(identified->IsPlainOfCode(code));
+  return XiValueType(new XiValueTypeImp(*identified));
+}
+
+struct PlainKindCase {
+  const char* kind;
+  XiValueType (*make)(XiTypeCode code);
+  bool plain;
+};
+
+const PlainKindCase kPlainKindCases[] = {
+    {"built-in", [](XiTypeCode code) { return XiValueTypeImp::InitOfCode(code); }, true},
+    {"derived without identity", [](XiTypeCode code) { return XiValueType(new PlainTestDerivedType(code)); }, true},
+    {"overriding without identity",
+     [](XiTypeCode code) { return XiValueType(new PlainTestOverridingType(code)); }, true},
+    {"derived with identity", [](XiTypeCode code) { return XiValueType(new PlainTestIdentifiedType(code)); }, false},
+    {"below a class with identity",
+     [](XiTypeCode code) { return XiValueType(new PlainTestBelowIdentifiedType(code)); }, false},
+    {"base copy of one with identity", &CopyOfAskedIdentifiedType, true},
+};
+
+TEST(XiValueType, PlainOfCodeAnswersByTheClassIdOfEveryKindOfTypeClass) {
+  for (const PlainKindCase& test : kPlainKindCases) {
+    for (const XiTypeCode code : {XiTypeCode::LongInt, XiTypeCode::Double}) {
+      SCOPED_TRACE(testing::Message() << test.kind << ", code " << CodeIndex(code));
+      const XiValueType type = test.make(code);
+      // Asked again, the answer stands; the record's fields still count.
+      EXPECT_EQ(type->IsPlainOfCode(code), test.plain);
+      EXPECT_EQ(type->IsPlainOfCode(code), test.plain);
+      EXPECT_FALSE(type->IsPlainOfCode(XiTypeCode::ShortInt));
+      type->SetLength(4);
+      EXPECT_FALSE(type->IsPlainOfCode(code));
+      type->SetLength(0);
+      EXPECT_EQ(type->IsPlainOfCode(code), test.plain);
+      type->SetName("Count");
+      EXPECT_FALSE(type->IsPlainOfCode(code));
+    }
+  }
+}
+
 } // namespace
 
 }  // namespace xivaluetypetest

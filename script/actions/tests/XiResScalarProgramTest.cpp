@@ -2,6 +2,7 @@
 // stands aside (changing nothing) where the nodes must answer, and is dropped
 // when the argument is bound again or given another expression.
 #include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResScalarProgram.h"
 
 #include "script/tests/ActionTestSupport.h"
 #include "script/XiResScriptVariable.h"
@@ -271,6 +272,52 @@ TEST_F(ScalarProgramTest, ADerivedVariableKeepingTheValueOperationsTakesTheNumbe
   EXPECT_FALSE(comparison.RunCompiledCondition(flag));
   i.SetValueHandle(XiValue::InitFromText("two"));
   EXPECT_FALSE(comparison.RunCompiledCondition(flag));
+}
+
+// Type classes of the application's for the number a store hands on: one
+// derived without an identity of its own answers the built-in class's and is
+// plain as it is; one with an identity of its own is not.
+class NumberInDerivedType : public XiValueTypeImp {
+public:
+  using XiValueTypeImp::XiValueTypeImp;
+};
+
+class NumberInIdentifiedType : public XiValueTypeImp {
+  XI_CHAINED_IDENTITY(NumberInIdentifiedType, XiValueTypeImp)
+public:
+  using XiValueTypeImp::XiValueTypeImp;
+};
+XI_DEFINE_IDENTITY(NumberInIdentifiedType)
+
+struct NumberInCase {
+  const char* kind;
+  XiValueTypeImp* (*make)();
+  bool reused;
+};
+
+const NumberInCase kNumberInCases[] = {
+    {"built-in", [] { return new XiValueTypeImp(XiTypeCode::LongInt); }, true},
+    {"derived without identity", []() -> XiValueTypeImp* { return new NumberInDerivedType(XiTypeCode::LongInt); }, true},
+    {"derived with identity", []() -> XiValueTypeImp* { return new NumberInIdentifiedType(XiTypeCode::LongInt); }, false},
+};
+
+// The slot's value takes the number while nothing else holds it or its type
+// and the type is the plain LongInt one; otherwise the number is a fresh value
+// of the built-in type. Twice, as the second store asks the same record again.
+TEST(ScalarProgramNumberIn, ReusesTheSlotsValueOnlyForAPlainTypeOfTheBuiltInClassId) {
+  for (const NumberInCase& test : kNumberInCases) {
+    SCOPED_TRACE(test.kind);
+    XiValue slot = XiValue::InitOfType(XiValueType(test.make()));
+    const XiValueImp* before = slot.Get();
+    for (const int32_t number : {7, -9}) {
+      const XiValue stored = XiResScalarProgram::NumberIn(slot, number);
+      EXPECT_EQ(stored.Get() == before, test.reused);
+      EXPECT_FALSE(stored->IsNull());
+      EXPECT_EQ(stored.AsLong(), number);
+      EXPECT_EQ(stored->GetType()->GetTypeCode(), XiTypeCode::LongInt);
+      EXPECT_TRUE(stored->GetType()->ClassId() == XiValueTypeImp::StaticClassId());
+    }
+  }
 }
 
 //! A variable class of the application's own that answers reads and stores
