@@ -10,7 +10,9 @@
 // too: one opened again, with the same or other constants and over another
 // group, searches once and gives the groups a fresh search gives; other
 // groups or aggregates, or a change of the records or the definitions,
-// search again.
+// search again. A grouping over a join (which may move below it) kept
+// serves other bounds on the parent with the groups a fresh search gives.
+#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2TableRange.h"
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -90,8 +92,13 @@ protected:
   //! The groups of the aggregate query, every result column joined by '|', and the searches its open ran.
   //! A fresh open traces its search, so it searches whatever is kept.
   std::vector<std::string> Groups(const AggregateQuery& aggregate, int64_t& searches, bool fresh = false) {
-    XiDbRangeArgumentsImp arguments(Column(1).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(aggregate.k))),
-                                    query);
+    return Groups(Column(1).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(aggregate.k))), aggregate, searches,
+                  fresh);
+  }
+  //! The same under another condition (the query's k unread).
+  std::vector<std::string> Groups(const XiExpr& condition, const AggregateQuery& aggregate, int64_t& searches,
+                                  bool fresh) {
+    XiDbRangeArgumentsImp arguments(condition, query);
     XiDbSortOrder order(new XiDbSortOrderImp());
     if (aggregate.group >= 0)
       order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, aggregate.group, false)));
@@ -306,6 +313,32 @@ TEST_F(CDM2PlanCacheTest, OtherGroupsOrAggregatesSearchAgain) {
     const std::vector<std::string> first = Groups(other, searches);
     EXPECT_EQ(searches, 1);
     EXPECT_EQ(first, Groups(other, searches, true));
+  }
+}
+
+TEST_F(CDM2PlanCacheTest, AKeptGroupingOverAJoinGivesTheGroupsOfAFreshSearch) {
+  ASSERT_TRUE(Insert(*right, {{2, 4, "x"}, {3, 8, "y"}}));
+  const XiDbForeignKey key = dbtest::Link(*left, {"K"}, *right, "Buyer");
+  ASSERT_TRUE(query->AddAccessRow(
+      XiDbAccessRow(new XiDbForeignKeyAccessRowImp("Buyer", query->AccessRowAt(0), key)), XiError()));
+  const auto parentAtLeast = [this](int32_t bound) {
+    return query->AccessRowAt(1)->GetRow()->GetColumn(1).MakeVariableExpression().MakeGreaterOrEqual(
+        XiExpr::MakeLiteral(XiValue::InitFromLong(bound)));
+  };
+  // Grouped on the join column L.K (the grouping may move below the join) and on L.Name.
+  for (const AggregateQuery& grouped : {AggregateQuery{0, 1, {kCount, kSum}}, AggregateQuery{0, 2, {kCount, kMax}}}) {
+    SCOPED_TRACE(grouped.group);
+    int64_t searches = 0;
+    const std::vector<std::string> first = Groups(parentAtLeast(5), grouped, searches, false);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(first, Groups(parentAtLeast(5), grouped, searches, true));
+    EXPECT_FALSE(first.empty());
+    for (const int32_t bound : {3, 9, 1, 5}) {
+      SCOPED_TRACE(bound);
+      const std::vector<std::string> kept = Groups(parentAtLeast(bound), grouped, searches, false);
+      EXPECT_EQ(searches, 0);
+      EXPECT_EQ(kept, Groups(parentAtLeast(bound), grouped, searches, true));
+    }
   }
 }
 
