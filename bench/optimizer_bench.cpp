@@ -18,6 +18,20 @@
 // single table under one to three conjuncts (an equality on the indexed
 // column and a range), beside SQLite preparing the same SELECT;
 // BM_OneTablePlanChoice gives its plans and their costs.
+//
+// Reopen/...: the file database of the seeded shop (ShopBenchSupport.h) opens
+// an aggregate range again and again without reading it, beside SQLite
+// preparing the same SELECT: an aggregate of no record (COUNT and SUM of the
+// orders after a day no order has) and a GROUP BY (COUNT and SUM of the
+// orders before a day, by status). Each open builds its arguments afresh, as
+// a window or a script asking again does. Reopen/Searched/... drops the
+// database's kept searches before each open, so each open searches;
+// Reopen/Kept/... opens the same query while the database keeps its search;
+// Reopen/NewConstants/... moves the day by 1 to 64 in turn.
+#include "bench/BenchProgram.h"
+#include "bench/ShopBenchSupport.h"
+#include "database/model/XiDbAggregate.h"
+#include "database/model/XiDbRange.h"
 #include "database/model/XiDbTable.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
@@ -31,6 +45,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -423,5 +438,106 @@ void BM_ChainSearchLimited(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ChainSearchLimited)->Arg(2000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+//! An aggregate over the shop's orders: Day > day (after) or Day < day, grouped by Status or not at all.
+struct ReopenQuery {
+  const char* name;
+  bool after;
+  int32_t day;
+  bool grouped;
+  const char* sql; //!< with %d for the day
+};
+
+const ReopenQuery kReopenQueries[] = {
+    {"EmptyAggregate", true, 1000, false, "SELECT COUNT(*), SUM(Id) FROM Orders WHERE Day > %d"},
+    {"GroupBy", false, 100, true,
+     "SELECT Status, COUNT(*), SUM(Id) FROM Orders WHERE Day < %d GROUP BY Status COLLATE NOCASE"},
+};
+
+std::unique_ptr<shopbench::Shop>& ReopenShop() {
+  static std::unique_ptr<shopbench::Shop> shop;
+  return shop;
+}
+
+//! The shop, built at the first use; null when building failed (the program then fails).
+shopbench::Shop* ReadyShop(benchmark::State& state) {
+  if (!ReopenShop())
+    ReopenShop() = std::make_unique<shopbench::Shop>();
+  if (ReopenShop()->ready)
+    return ReopenShop().get();
+  benchprogram::Fail();
+  state.SkipWithError("the shop could not be built");
+  return nullptr;
+}
+
+//! Opens the query's range over the group with the day, its arguments made afresh.
+XiDbRange OpenAggregate(XiDbCDM2TableImp& orders, const XiDbRowGroup& group, const ReopenQuery& query, int32_t day) {
+  const XiDbRow row = group->GetMainRow();
+  const XiExpr dayColumn = row->GetColumn(3).MakeVariableExpression();
+  const XiExpr bound = XiExpr::MakeLiteral(XiValue::InitFromLong(day));
+  XiDbRangeArgumentsImp arguments(query.after ? dayColumn.MakeGreater(bound) : dayColumn.MakeLess(bound), group);
+  XiDbSortOrder groups(new XiDbSortOrderImp());
+  if (query.grouped)
+    groups->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 2, false)));
+  XiDbAggregateList aggregates(new XiDbAggregateListImp());
+  const XiExpr id = row->GetColumn(0).MakeVariableExpression();
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, id, id, false)));
+  arguments.SetGrouping(groups, aggregates);
+  return orders.MakeRange(arguments);
+}
+
+enum class Reopen { kSearched, kKept, kNewConstants };
+
+void ReopenFileDb(benchmark::State& state, const ReopenQuery& query, Reopen reopen) {
+  shopbench::Shop* shop = ReadyShop(state);
+  if (!shop)
+    return;
+  XiDbCDM2TableImp& orders = *shop->tables[shopbench::kOrder];
+  const XiDbRowGroup group(new XiDbRowGroupImp(orders));
+  shop->database->GetPlanCache().Clear();
+  int32_t opened = 0;
+  for (auto _ : state) {
+    if (reopen == Reopen::kSearched)
+      shop->database->GetPlanCache().Clear();
+    const int32_t day = query.day + (reopen == Reopen::kNewConstants ? opened % 64 : 0);
+    ++opened;
+    const XiDbRange range = OpenAggregate(orders, group, query, day);
+    benchmark::DoNotOptimize(range.Get());
+  }
+}
+
+void ReopenSqlite(benchmark::State& state, const ReopenQuery& query) {
+  shopbench::Shop* shop = ReadyShop(state);
+  if (!shop)
+    return;
+  std::string sql = query.sql;
+  sql.replace(sql.find("%d"), 2, std::to_string(query.day));
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(shop->sqlite, sql.c_str(), -1, &statement, nullptr);
+    benchmark::DoNotOptimize(statement);
+    (void)sqlite3_finalize(statement);
+  }
+}
+
+void RegisterReopen() {
+  for (const ReopenQuery& query : kReopenQueries) {
+    const std::string name = query.name;
+    benchmark::RegisterBenchmark(("Reopen/Searched/" + name).c_str(), ReopenFileDb, query, Reopen::kSearched)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Reopen/Kept/" + name).c_str(), ReopenFileDb, query, Reopen::kKept)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Reopen/NewConstants/" + name).c_str(), ReopenFileDb, query, Reopen::kNewConstants)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Reopen/Sqlite/" + name).c_str(), ReopenSqlite, query)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
+[[maybe_unused]] const bool kReopenRegistered = (RegisterReopen(), true);
+
+// The database closes before the static table of open stores goes away.
+[[maybe_unused]] const bool kReopenShopClosesAtEnd = benchprogram::AtEnd([] { ReopenShop().reset(); });
 
 } // namespace

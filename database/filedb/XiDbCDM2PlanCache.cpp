@@ -3,6 +3,7 @@
 #include "database/access/XiDbAccessRow.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/optimizer/XiDbOptItemOps.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/store/CdmStore.h"
 
 #include <algorithm>
@@ -10,10 +11,11 @@
 
 namespace {
 
-//! The constants of two trees, place by place.
+//! The constants of two trees, place by place, and their aggregate nodes.
 struct Constants {
   std::vector<XiValue> kept;
   std::vector<XiValue> asked;
+  std::vector<std::pair<const XiDbOptAggregateOpImp*, const XiDbOptAggregateOpImp*>> groupings; //!< kept, asked
 };
 
 //! Constants whose comparisons the search may make are set apart from each
@@ -35,6 +37,37 @@ bool SameType(const XiValue& mine, const XiValue& theirs) {
   return mine->GetTypeCode() == theirs->GetTypeCode();
 }
 
+int32_t GroupCount(const XiDbSortOrder& order) { return order ? order->ColumnCount() : 0; }
+
+//! Groupings the search treats alike: the same group columns in the same
+//! order and the same aggregates, kind by kind, reading the same columns. The
+//! search reads a grouping only by these (and by the count of aggregates);
+//! the aggregates' argument expressions and the result names are read by the
+//! pipes alone, which take the asked query's own.
+bool SameGrouping(const XiDbOptAggregateOpImp& kept, const XiDbOptAggregateOpImp& asked) {
+  const XiDbSortOrder& keptOrder = kept.GetGroupOrder();
+  const XiDbSortOrder& askedOrder = asked.GetGroupOrder();
+  if (GroupCount(keptOrder) != GroupCount(askedOrder) ||
+      XiDbOptAggregateCount(kept.GetAggregates()) != XiDbOptAggregateCount(asked.GetAggregates()) ||
+      !xidbopt::PositionsEqual(kept.GetAggregateColumns(), asked.GetAggregateColumns()))
+    return false;
+  for (int32_t index = 0; index < GroupCount(keptOrder); ++index) {
+    const XiDbOrderColumnImp& mine = *keptOrder->ColumnAt(index);
+    const XiDbOrderColumnImp& theirs = *askedOrder->ColumnAt(index);
+    if (!mine.GetPosition()->SamePlace(*theirs.GetPosition()) || mine.IsDescending() != theirs.IsDescending())
+      return false;
+  }
+  for (int32_t index = 0; index < XiDbOptAggregateCount(kept.GetAggregates()); ++index) {
+    const XiDbAggregate& mine = kept.GetAggregates()->At(index);
+    const XiDbAggregate& theirs = asked.GetAggregates()->At(index);
+    if (static_cast<bool>(mine) != static_cast<bool>(theirs))
+      return false;
+    if (mine && (mine->GetKind() != theirs->GetKind() || mine->IsDistinct() != theirs->IsDistinct()))
+      return false;
+  }
+  return true;
+}
+
 //! The same operators in the same places, constants of the same types (collected in tree order).
 bool SameShape(const XiDbOptExprImp& a, const XiDbOptExprImp& b, Constants& constants) {
   const XiDbOptOpImp& mine = *a.GetOp();
@@ -49,6 +82,12 @@ bool SameShape(const XiDbOptExprImp& a, const XiDbOptExprImp& b, Constants& cons
       return false;
     constants.kept.push_back(kept);
     constants.asked.push_back(asked);
+  } else if (mine.IsKindOf(XiDbOptAggregateOpImp::StaticClassId())) {
+    const auto& kept = static_cast<const XiDbOptAggregateOpImp&>(mine);
+    const auto& asked = static_cast<const XiDbOptAggregateOpImp&>(theirs);
+    if (!SameGrouping(kept, asked))
+      return false;
+    constants.groupings.emplace_back(&kept, &asked);
   } else if (!mine.Equals(theirs)) {
     return false;
   }
@@ -107,9 +146,9 @@ XiDbFileTableImp* FileTableOf(const XiDbAccessRowImp& accessRow, const XiDbDatab
 
 } // namespace
 
-bool XiDbCDM2PlanCache::MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped) {
+bool XiDbCDM2PlanCache::MayKeep(const XiDbFileTableImp& table, const Query& query) {
   const XiDbRowGroup& group = *query.rowGroup;
-  if (grouped || !group || group->AccessRowCount() == 0 || group->AccessRowAt(0)->GetTable() != &table ||
+  if (!group || group->AccessRowCount() == 0 || group->AccessRowAt(0)->GetTable() != &table ||
       !*query.tree || !*query.required)
     return false;
   for (int32_t row = 0; row < group->AccessRowCount(); ++row) {
@@ -183,6 +222,12 @@ bool XiDbCDM2PlanCache::Matches(const Entry& entry, const Entry& state, const Qu
   for (size_t index = 0; index < constants.kept.size(); ++index) {
     if (constants.kept[index].Get() != constants.asked[index].Get())
       values.Add(constants.kept[index], constants.asked[index]);
+  }
+  for (const auto& [kept, asked] : constants.groupings) {
+    if (kept->GetAggregates().Get() != asked->GetAggregates().Get())
+      values.AddAggregates(kept->GetAggregates(), asked->GetAggregates());
+    if (kept->GetGroupOrder().Get() != asked->GetGroupOrder().Get())
+      values.AddGroupOrder(kept->GetGroupOrder(), asked->GetGroupOrder());
   }
   return true;
 }

@@ -2,10 +2,9 @@
 //
 // A search of the optimizer costs far more than a small query's walk of its
 // index range, and a window or a script opens the same range over and over.
-// The database keeps the search spaces of its last few queries without
-// grouping whose access rows all read build-2 tables of the database, and
-// hands a search space back for a query that is the same in every part the
-// search reads:
+// The database keeps the search spaces of its last few queries whose access
+// rows all read build-2 tables of the database, and hands a search space back
+// for a query that is the same in every part the search reads:
 //
 //   access rows each reads the same table object as the kept query's row
 //               at its place, with the same number of columns (the group
@@ -17,6 +16,13 @@
 //               only through such comparisons, so it would choose the same
 //               plan), and the plan is then built with them in the kept
 //               constants' places
+//   grouping    the same group columns and aggregates of the same kinds
+//               over the same columns; the plan is then built with the
+//               query's own group order and aggregates in the kept ones'
+//               places, since the aggregates' arguments are bound to the
+//               columns of the rows of the query that made them and the
+//               result columns take their names (the kept ones would total
+//               another query's rows)
 //   order       the same required order
 //   indexes     the same index objects of every table, and neither a
 //               table's index entries nor the store's definitions changed
@@ -51,10 +57,11 @@ public:
   };
 
   //! Whether a search of the query may be kept: a tree over access rows of build-2 tables of the
-  //! table's database, the first reading the table, without grouping.
-  static bool MayKeep(const XiDbFileTableImp& table, const Query& query, bool grouped);
+  //! table's database, the first reading the table.
+  static bool MayKeep(const XiDbFileTableImp& table, const Query& query);
   //! The kept search space of the query, empty when none is kept for it now;
-  //! values then maps the kept search's constants to the query's where they differ.
+  //! values then maps the kept search's constants, aggregate lists and group
+  //! orders to the query's where they differ.
   XiDbOptSearchSpace Find(const Query& query, XiDbOptValueMap& values);
   //! Keeps the finished search of the query in place of the oldest one past kKept.
   void Keep(const Query& query, const XiDbOptSearchSpace& space);

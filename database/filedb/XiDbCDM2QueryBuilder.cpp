@@ -78,7 +78,7 @@ XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : r
   if (!rowGroup_)
     return;
   mayBeNull_.assign(size_t(rowGroup_->AccessRowCount()), 1);
-  grouped_ = static_cast<bool>(arguments.GetAggregates());
+  const bool grouped = static_cast<bool>(arguments.GetAggregates());
   XiExpr condition;
   if (arguments.GetCondition()) {
     condition = PushNotInward(PrepareCondition(arguments.GetCondition()->Clone()));
@@ -94,7 +94,7 @@ XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : r
   }
   if (root_ && condition)
     root_ = Select(root_, condition);
-  if (root_ && grouped_) {
+  if (root_ && grouped) {
     // A residual cannot be applied above the groups: such a query is refused.
     if (residual_)
       root_ = XiDbOptExpr();
@@ -441,7 +441,7 @@ XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* kee
   // A traced open searches again, so that the trace shows the search.
   const XiDbCDM2PlanCache::Query query{&rowGroup_, &root_, &required_};
   XiDbFileDatabaseImp* database = keeper && !dump ? keeper->GetFileDatabase() : nullptr;
-  const bool keep = database && XiDbCDM2PlanCache::MayKeep(*keeper, query, grouped_);
+  const bool keep = database && XiDbCDM2PlanCache::MayKeep(*keeper, query);
   if (keep) {
     if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(query, values))
       return kept;

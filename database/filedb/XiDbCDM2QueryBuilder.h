@@ -87,5 +87,4 @@ private:
   int32_t leftRow_ = -1;
   int32_t rightRow_ = -1;
   std::vector<uint8_t> mayBeNull_;
-  bool grouped_ = false;
 };

@@ -512,6 +512,20 @@ void XiDbOptLoopsIndexJoinOpImp::Trace(int32_t level) const {
 
 // MemoryAggregate ----------------------------------------------------------------------
 
+namespace {
+
+//! The aggregate pipe over the input, with the group order and the aggregates
+//! of the query whose plan is built in the op's ones' places.
+template <class Pipe>
+XiDbPipe AggregatePipe(const XiDbPipe& input, const XiDbSortOrder& groupOrder, const XiDbAggregateList& aggregates,
+                       XiDbRowGroupImp& rowGroup) {
+  const XiDbOptValueMap* values = XiDbOptValueMap::Current();
+  return XiDbPipe(new Pipe(input, values ? values->MapGroupOrder(groupOrder) : groupOrder,
+                           values ? values->MapAggregates(aggregates) : aggregates, XiDbRowGroup(&rowGroup)));
+}
+
+} // namespace
+
 XiDbOptCost XiDbOptMemoryAggregateOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
                                                      const XiDbOptLogicalPropList& inputs) const {
   const double perRow = XiDbOptAggregateCount(aggregates_) * kCostAggregateApply + kCostCompareMove;
@@ -551,7 +565,7 @@ XiDbPipe XiDbOptMemoryAggregateOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, cons
   const XiDbPipe input = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
   if (!input)
     return XiDbPipe();
-  return XiDbPipe(new XiDbMemoryAggregatePipeImp(input, groupOrder_, aggregates_, XiDbRowGroup(&rowGroup)));
+  return AggregatePipe<XiDbMemoryAggregatePipeImp>(input, groupOrder_, aggregates_, rowGroup);
 }
 
 void XiDbOptMemoryAggregateOpImp::Trace(int32_t level) const {
@@ -582,7 +596,7 @@ XiDbPipe XiDbOptStreamAggregateOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, cons
   const XiDbPipe input = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
   if (!input)
     return XiDbPipe();
-  return XiDbPipe(new XiDbStreamAggregatePipeImp(input, GetGroupOrder(), GetAggregates(), XiDbRowGroup(&rowGroup)));
+  return AggregatePipe<XiDbStreamAggregatePipeImp>(input, GetGroupOrder(), GetAggregates(), rowGroup);
 }
 
 void XiDbOptStreamAggregateOpImp::Trace(int32_t level) const {

@@ -36,6 +36,28 @@ const XiValue& XiDbOptValueMap::Map(const XiValue& value) const {
   return value;
 }
 
+const XiDbAggregateList& XiDbOptValueMap::MapAggregates(const XiDbAggregateList& aggregates) const {
+  for (const auto& [kept, now] : aggregates_) {
+    if (kept == aggregates.Get())
+      return now;
+  }
+  return aggregates;
+}
+
+const XiDbSortOrder& XiDbOptValueMap::MapGroupOrder(const XiDbSortOrder& order) const {
+  for (const auto& [kept, now] : orders_) {
+    if (kept == order.Get())
+      return now;
+  }
+  return order;
+}
+
+void XiDbOptValueMap::Clear() {
+  pairs_.clear();
+  aggregates_.clear();
+  orders_.clear();
+}
+
 const XiDbOptValueMap* XiDbOptValueMap::Current() { return t_currentValues; }
 
 XiDbOptValueMap::Scope::Scope(const XiDbOptValueMap* values) : previous_(t_currentValues) {

@@ -20,6 +20,7 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiValue.h"
+#include "database/model/XiDbAggregate.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbSortOrder.h"
 #include "database/optimizer/XiDbOptPool.h"
@@ -32,16 +33,26 @@ class XiDbOptPlanIndexImp;
 using XiDbOptPlanIndex = XiHandle<XiDbOptPlanIndexImp>;
 
 //! The constants of a kept search, each with the constant a query of the
-//! same shape puts in its place: the plan of the kept search is built with
-//! the query's constants. While a Scope is alive, the plan being built on
-//! this thread reads its constants through Current().
+//! same shape puts in its place, and likewise its aggregate lists and group
+//! orders: the plan of the kept search is built with the query's constants,
+//! and its aggregates with the query's own (they read the query's rows and
+//! name its result columns). While a Scope is alive, the plan being built on
+//! this thread reads them through Current().
 class XiDbOptValueMap {
 public:
   void Add(const XiValue& kept, const XiValue& now) { pairs_.emplace_back(kept.Get(), now); }
-  void Clear() { pairs_.clear(); }
-  bool IsEmpty() const { return pairs_.empty(); }
+  void AddAggregates(const XiDbAggregateList& kept, const XiDbAggregateList& now) {
+    aggregates_.emplace_back(kept.Get(), now);
+  }
+  void AddGroupOrder(const XiDbSortOrder& kept, const XiDbSortOrder& now) { orders_.emplace_back(kept.Get(), now); }
+  void Clear();
+  bool IsEmpty() const { return pairs_.empty() && aggregates_.empty() && orders_.empty(); }
   //! The constant in the value's place; the value itself where none is put.
   const XiValue& Map(const XiValue& value) const;
+  //! The aggregate list in the list's place; the list itself where none is put.
+  const XiDbAggregateList& MapAggregates(const XiDbAggregateList& aggregates) const;
+  //! The group order in the order's place; the order itself where none is put.
+  const XiDbSortOrder& MapGroupOrder(const XiDbSortOrder& order) const;
 
   //! The map of the plan being built on this thread; null when none is.
   static const XiDbOptValueMap* Current();
@@ -59,6 +70,8 @@ public:
 
 private:
   std::vector<std::pair<const XiValueImp*, XiValue>> pairs_; //!< by the kept constant's identity
+  std::vector<std::pair<const XiDbAggregateListImp*, XiDbAggregateList>> aggregates_; //!< by the kept list's identity
+  std::vector<std::pair<const XiDbSortOrderImp*, XiDbSortOrder>> orders_;             //!< by the kept order's identity
 };
 
 class XiDbOptPlanIndexImp : public XiImp, public XiDbOptPooled {

@@ -6,7 +6,13 @@
 // the same shape with other constants counts its own records through the
 // kept search where its constants compare with each other as the kept ones
 // do, and searches anew where they do not (an empty range), or where the
-// records or the store's definitions changed.
+// records or the store's definitions changed. Aggregate queries are kept
+// too: one opened again, with the same or other constants and over another
+// group, searches once and gives the groups a fresh search gives; other
+// groups or aggregates, or a change of the records or the definitions,
+// search again. A grouping over a join (which may move below it) kept
+// serves other bounds on the parent with the groups a fresh search gives.
+#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2TableRange.h"
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -14,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,13 @@ struct PrefixRange {
   int32_t k;
   const char* from;
   const char* to;
+};
+
+//! L grouped on a column (-1: no grouping) where K == k, with aggregates of L.Id (COUNT takes none).
+struct AggregateQuery {
+  int32_t k;
+  int32_t group;
+  std::vector<int32_t> kinds;
 };
 
 class CDM2PlanCacheTest : public pipetest::PipeFixture {
@@ -74,9 +89,86 @@ protected:
     return database->CommitTransaction(true);
   }
 
+  //! The groups of the aggregate query, every result column joined by '|', and the searches its open ran.
+  //! A fresh open traces its search, so it searches whatever is kept.
+  std::vector<std::string> Groups(const AggregateQuery& aggregate, int64_t& searches, bool fresh = false) {
+    return Groups(Column(1).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(aggregate.k))), aggregate, searches,
+                  fresh);
+  }
+  //! The same under another condition (the query's k unread).
+  std::vector<std::string> Groups(const XiExpr& condition, const AggregateQuery& aggregate, int64_t& searches,
+                                  bool fresh) {
+    XiDbRangeArgumentsImp arguments(condition, query);
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    if (aggregate.group >= 0)
+      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, aggregate.group, false)));
+    XiDbAggregateList list(new XiDbAggregateListImp());
+    for (const int32_t kind : aggregate.kinds) {
+      const XiExpr argument = kind == XiDbAggregateImp::kCount ? XiExpr() : Column(0);
+      list->Add(XiDbAggregate(new XiDbAggregateImp(XiString().Format("A%d", kind), kind, argument, argument, false)));
+    }
+    arguments.SetGrouping(order, list);
+    const int64_t before = XiDbCDM2QueryBuilder::SearchCount();
+    database->SetDebugging(fresh);
+    XiDbRange opened;
+    {
+      opttest::TraceLines trace;
+      opened = left->MakeRange(arguments);
+    }
+    database->SetDebugging(false);
+    searches = XiDbCDM2QueryBuilder::SearchCount() - before;
+    std::vector<std::string> rows;
+    if (!opened || !opened->GetResultRow())
+      return rows;
+    XiDbRowImp& result = *opened->GetResultRow();
+    for (bool found = opened->First(result); found; found = opened->Next(result)) {
+      std::string row;
+      for (int32_t column = 0; column < result.GetColumnCount(); ++column)
+        row += (column ? "|" : "") + Value(result, column);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  static std::string Value(XiDbRowImp& row, int32_t column) {
+    const XiValue value = row.GetColumn(column)->GetValue();
+    if (!value || value->IsNull())
+      return "null";
+    if (value->GetTypeCode() == XiTypeCode::Double)
+      return std::to_string(static_cast<int64_t>(value.AsDouble()));
+    return value->ToString().GetText();
+  }
+
+  //! The groups of the query counted one by one: COUNT, SUM, MIN and MAX of the ids, by name or of all.
+  std::vector<std::string> Summed(const AggregateQuery& aggregate) const {
+    std::map<std::string, std::vector<int32_t>> groups;
+    for (const Item& item : items) {
+      if (item.k && *item.k == aggregate.k)
+        groups[aggregate.group < 0 ? std::string() : std::string(item.name)].push_back(item.id);
+    }
+    std::vector<std::string> rows;
+    for (const auto& [name, ids] : groups) {
+      std::string row = aggregate.group < 0 ? std::string() : name;
+      for (const int32_t kind : aggregate.kinds) {
+        const int64_t value = kind == XiDbAggregateImp::kCount   ? static_cast<int64_t>(ids.size())
+                              : kind == XiDbAggregateImp::kSum     ? std::accumulate(ids.begin(), ids.end(), int64_t(0))
+                              : kind == XiDbAggregateImp::kMinimum ? *std::min_element(ids.begin(), ids.end())
+                                                                   : *std::max_element(ids.begin(), ids.end());
+        row += (row.empty() && aggregate.group < 0 ? "" : "|") + std::to_string(value);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
   std::vector<Item> items;
   XiDbRowGroup query;
 };
+
+constexpr int32_t kCount = XiDbAggregateImp::kCount;
+constexpr int32_t kSum = XiDbAggregateImp::kSum;
+constexpr int32_t kMin = XiDbAggregateImp::kMinimum;
+constexpr int32_t kMax = XiDbAggregateImp::kMaximum;
 
 //! Edges that fall on a run of equal names, between runs, on an empty range and past the names.
 const PrefixRange kRanges[] = {{2, "b", "d"}, {2, "b", "c"}, {2, "c", "d"}, {2, "c", "c"},
@@ -167,6 +259,109 @@ TEST_F(CDM2PlanCacheTest, AnotherGroupOverTheTableCountsThroughTheKeptSearchWhic
   EXPECT_EQ(Count(range, searches), 5);
   EXPECT_EQ(searches, 0);
   EXPECT_EQ(query->ReferenceCount(), 1);
+}
+
+//! A GROUP BY of the names and an aggregate of all the records, each opened
+//! first with K == 2, then again with K == 2, 3 and 4 (no record).
+const AggregateQuery kAggregateShapes[] = {{2, 2, {kCount, kSum}}, {2, -1, {kCount, kSum, kMin, kMax}}};
+const int32_t kAggregateKeys[] = {2, 3, 4};
+
+TEST_F(CDM2PlanCacheTest, ReopenedAggregateSearchesOnceAndGivesTheGroupsOfAFreshSearch) {
+  for (const AggregateQuery& shape : kAggregateShapes) {
+    SCOPED_TRACE(shape.group);
+    int64_t searches = 0;
+    EXPECT_EQ(Groups(shape, searches), Summed(shape));
+    EXPECT_EQ(searches, 1);
+    for (const int32_t k : kAggregateKeys) {
+      SCOPED_TRACE(k);
+      AggregateQuery query = shape;
+      query.k = k;
+      const std::vector<std::string> kept = Groups(query, searches);
+      EXPECT_EQ(searches, 0);
+      EXPECT_EQ(kept, Groups(query, searches, true));
+      EXPECT_EQ(searches, 1);
+      if (k != 4) {
+        EXPECT_EQ(kept, Summed(query));
+      }
+    }
+  }
+  // The grouped query was kept beside the other: it still serves.
+  int64_t searches = 0;
+  EXPECT_EQ(Groups(kAggregateShapes[0], searches), Summed(kAggregateShapes[0]));
+  EXPECT_EQ(searches, 0);
+}
+
+TEST_F(CDM2PlanCacheTest, AKeptAggregateSumsTheColumnsOfAnotherGroupAndHoldsNone) {
+  const AggregateQuery grouped{2, 2, {kSum, kCount, kMax}};
+  int64_t searches = 0;
+  ASSERT_EQ(Groups(grouped, searches), Summed(grouped));
+  ASSERT_EQ(searches, 1);
+  // The kept search's aggregates read the first group's columns: another group's records are summed from its own.
+  query = XiDbRowGroup(new XiDbRowGroupImp(*left));
+  EXPECT_EQ(Groups({3, 2, {kSum, kCount, kMax}}, searches), Summed({3, 2, {kSum, kCount, kMax}}));
+  EXPECT_EQ(searches, 0);
+  EXPECT_EQ(query->ReferenceCount(), 1);
+}
+
+TEST_F(CDM2PlanCacheTest, OtherGroupsOrAggregatesSearchAgain) {
+  int64_t searches = 0;
+  ASSERT_EQ(Groups({2, 2, {kCount, kSum}}, searches), Summed({2, 2, {kCount, kSum}}));
+  const AggregateQuery others[] = {{2, 1, {kCount, kSum}}, {2, 2, {kCount, kMax}}, {2, 2, {kSum, kCount}},
+                                   {2, 2, {kCount}}, {2, -1, {kCount, kSum}}};
+  for (const AggregateQuery& other : others) {
+    SCOPED_TRACE(other.group);
+    const std::vector<std::string> first = Groups(other, searches);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(first, Groups(other, searches, true));
+  }
+}
+
+TEST_F(CDM2PlanCacheTest, AKeptGroupingOverAJoinGivesTheGroupsOfAFreshSearch) {
+  ASSERT_TRUE(Insert(*right, {{2, 4, "x"}, {3, 8, "y"}}));
+  const XiDbForeignKey key = dbtest::Link(*left, {"K"}, *right, "Buyer");
+  ASSERT_TRUE(query->AddAccessRow(
+      XiDbAccessRow(new XiDbForeignKeyAccessRowImp("Buyer", query->AccessRowAt(0), key)), XiError()));
+  const auto parentAtLeast = [this](int32_t bound) {
+    return query->AccessRowAt(1)->GetRow()->GetColumn(1).MakeVariableExpression().MakeGreaterOrEqual(
+        XiExpr::MakeLiteral(XiValue::InitFromLong(bound)));
+  };
+  // Grouped on the join column L.K (the grouping may move below the join) and on L.Name.
+  for (const AggregateQuery& grouped : {AggregateQuery{0, 1, {kCount, kSum}}, AggregateQuery{0, 2, {kCount, kMax}}}) {
+    SCOPED_TRACE(grouped.group);
+    int64_t searches = 0;
+    const std::vector<std::string> first = Groups(parentAtLeast(5), grouped, searches, false);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(first, Groups(parentAtLeast(5), grouped, searches, true));
+    EXPECT_FALSE(first.empty());
+    for (const int32_t bound : {3, 9, 1, 5}) {
+      SCOPED_TRACE(bound);
+      const std::vector<std::string> kept = Groups(parentAtLeast(bound), grouped, searches, false);
+      EXPECT_EQ(searches, 0);
+      EXPECT_EQ(kept, Groups(parentAtLeast(bound), grouped, searches, true));
+    }
+  }
+}
+
+TEST_F(CDM2PlanCacheTest, AKeptAggregateSearchesAgainAfterTheRecordsOrTheDefinitionsChange) {
+  const AggregateQuery grouped{2, 2, {kCount, kSum, kMin}};
+  int64_t searches = 0;
+  ASSERT_EQ(Groups(grouped, searches), Summed(grouped));
+  const std::vector<Item> added = {{12, 2, "a"}, {13, 2, "e"}};
+  ASSERT_TRUE(Insert(*left, added));
+  items.insert(items.end(), added.begin(), added.end());
+  EXPECT_EQ(Groups(grouped, searches), Summed(grouped));
+  EXPECT_EQ(searches, 1);
+  ASSERT_TRUE(Delete(7, 2, "a"));
+  EXPECT_EQ(Groups({3, 2, {kCount, kSum, kMin}}, searches), Summed({3, 2, {kCount, kSum, kMin}}));
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(Groups(grouped, searches), Summed(grouped));
+  EXPECT_EQ(searches, 0);
+  XiHandle<XiDbCDM2TableImp> made(new XiDbCDM2TableImp("Made", database.Get()));
+  ASSERT_TRUE(made->AddField(dbtest::TypedField({"Id", XiTypeCode::LongInt}), true));
+  ASSERT_TRUE(made->AddKey(dbtest::PrimaryKey(*made, {"Id"})));
+  ASSERT_TRUE(made->CreateStorage());
+  EXPECT_EQ(Groups(grouped, searches), Summed(grouped));
+  EXPECT_EQ(searches, 1);
 }
 
 } // namespace
