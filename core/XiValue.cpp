@@ -578,13 +578,23 @@ XiValue XiValue::FreshOfType(XiValue& slot, const XiValueType& type) {
 }
 
 XiValue XiValue::InitTextOfType(const XiValueType& type, const char* text, size_t length) {
-  if (!type || type->GetTypeCode() != XiTypeCode::VarString)
+  const XiTypeCode code = type ? type->GetTypeCode() : XiTypeCode::ShortInt;
+  if (code != XiTypeCode::VarString && code != XiTypeCode::String)
     return XiValue();
   XiValue value(new XiValueImp);
   value->type_ = type;
-  value->payloadCode_ = XiTypeCode::VarString;
+  value->payloadCode_ = code;
   value->isSet_ = 1;
-  (void)value->StoreText(text, length);
+  if (code == XiTypeCode::VarString) {
+    (void)value->StoreText(text, length);
+    return value;
+  }
+  // The size InitOfType gives a String; the text is cut to it as the conversion into it cuts.
+  value->ReplaceTextBuffer(type->GetStorageSize());
+  const size_t copied = std::min(length, static_cast<size_t>(value->size_) - 1);
+  std::memcpy(value->payload_.text, text, copied);
+  value->payload_.text[copied] = '\0';
+  value->SetNull(false);
   return value;
 }
 

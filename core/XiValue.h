@@ -341,9 +341,11 @@ public:
   static XiValue InitFromBool(uint8_t flag);
   static XiValue InitFromDouble(double number);
   static XiValue InitFromDateTime(const XiDateTime& dateTime);
-  //! A value of the VarString type holding the text (length characters, no
-  //! zero byte among them) in one buffer: what InitOfType(type) given the
-  //! text by ConvertValue holds. An empty handle for a type of another code.
+  //! A value of the String or VarString type holding the text (length
+  //! characters, no zero byte among them) in one buffer: what InitOfType(type)
+  //! given the text by ConvertValue holds. A VarString's buffer is the text's
+  //! size; a String keeps its type's size and holds as much of the text as
+  //! fits in it. An empty handle for a type of another code.
   static XiValue InitTextOfType(const XiValueType& type, const char* text, size_t length);
 
   //! Typed reads through ReadAs: a null value, an empty handle or an impossible

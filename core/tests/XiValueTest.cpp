@@ -707,6 +707,30 @@ TEST(XiValueStore, InitTextOfTypeIsTheTypesValueGivenTheText) {
   EXPECT_FALSE(XiValue::InitTextOfType(XiValueType(), "1", 1));
 }
 
+TEST(XiValueStore, InitTextOfTypeMakesAStringOfItsTypesSizeAsTheConversionDoes) {
+  const XiValueType type = XiValueTypeImp::InitOfCode(XiTypeCode::String);
+  type->SetLength(6);
+  const struct {
+    const char* text;
+    const char* held;
+  } cases[] = {{"Ann", "Ann"}, {"", ""}, {"Bo    ", "Bo    "}, {"\xE9t\xE9", "\xE9t\xE9"}, {"Abcdefghij", "Abcdef"}};
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text.text);
+    const XiValue made = XiValue::InitTextOfType(type, text.text, std::strlen(text.text));
+    const XiValue converted = XiValue::InitOfType(type);
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text.text), converted));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetType().Get(), type.Get());
+    EXPECT_EQ(made->GetTypeCode(), XiTypeCode::String);
+    EXPECT_FALSE(made->IsNull());
+    EXPECT_TRUE(made->IsSet());
+    EXPECT_EQ(made->GetSize(), 7);
+    EXPECT_EQ(made->GetSize(), converted->GetSize());
+    EXPECT_STREQ(made->GetText(), text.held);
+    EXPECT_STREQ(made->GetText(), converted->GetText());
+  }
+}
+
 TEST(XiValueStore, StoreScalarStoresOnlyANumberOfTheValuesCode) {
   const int16_t small = 7;
   const XiValue real = XiValue::InitFromDouble(-1.0);

@@ -246,11 +246,18 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiDbStoredFields& fields, int32_t recor
 
 namespace {
 
+//! Whether the field's values are texts, made straight from their stored bytes.
+bool IsTextField(const XiDbStoredFieldsImp::Field& field) {
+  const XiTypeCode code = field.type ? field.type->GetTypeCode() : XiTypeCode::ShortInt;
+  return code == XiTypeCode::VarString || code == XiTypeCode::String;
+}
+
 //! A fresh value of the field's type from its bytes in the record buffer, a null one when there is no
-//! buffer. A stored VarString text is made in one step with a buffer of the text's own size:
-//! decoding into the type's fresh value would make its empty buffer only to replace it at once.
+//! buffer. A stored text is made in one step from the buffer's bytes (a VarString with a buffer of
+//! the text's own size, a String with its type's): decoding into the type's fresh value would make
+//! a buffer only to replace or fill it from a copy of the text.
 XiValue StoredValue(const XiDbStoredFieldsImp::Field& field, CdmVec* const* buffer) {
-  if (buffer && field.type && field.type->GetTypeCode() == XiTypeCode::VarString) {
+  if (buffer && IsTextField(field)) {
     if (const std::optional<std::string_view> text = cdm::StoredText(buffer[field.position]))
       return XiValue::InitTextOfType(field.type, text->data(), text->size());
   }
@@ -318,6 +325,34 @@ void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
     cdm::DecodeRecordIntoRow(buffer, *row, fields_->RowPads());
 }
 
+void XiDbCDMRecordImp::CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<const XiDbArrayPosition> columns) {
+  XiDbRowImp* row = RowAt(group, fields_->GetTablePosition());
+  XiDbFileTableImp* table = fields_->GetTable().Get();
+  if (!table || !row)
+    return;
+  table->MakeDatabaseCurrent();
+  (void)table->ReadRecord(record_);
+  CdmVec* const* buffer = table->GetReadBuffer();
+  if (!buffer)
+    return;
+  // Column i of the row is stored field i, as for the copy of the whole record.
+  const std::span<const cdm::KnownPad> pads = fields_->RowPads();
+  for (const XiDbArrayPosition& position : columns) {
+    if (!position || position->GetRowIndex() != fields_->GetTablePosition())
+      continue;
+    const int32_t column = position->GetColumnIndex();
+    const XiValue value =
+        column >= 0 && column < row->GetColumnCount() ? row->ColumnAt(column)->GetValue() : XiValue();
+    if (!value)
+      continue;
+    const size_t at = static_cast<size_t>(column);
+    if (at < pads.size() && pads[at].type.Get() == value->GetType().Get())
+      cdm::DecodeFieldValue(column, buffer, *value, pads[at].pad);
+    else
+      cdm::DecodeFieldValue(column, buffer, *value);
+  }
+}
+
 // Memory, null and merge records ----------------------------------------------------------
 
 XiDbMemoryRecordImp::XiDbMemoryRecordImp(const XiDbRowImp& row) : row_(XiDbRowImp::MakeCopyWithValues(row)) {}
@@ -372,6 +407,12 @@ void XiDbMergeRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
   for (const XiDbRecord* part : {&left_, &right_})
     if (*part)
       (*part)->CopyToRowGroup(group);
+}
+
+void XiDbMergeRecordImp::CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<const XiDbArrayPosition> columns) {
+  for (const XiDbRecord* part : {&left_, &right_})
+    if (*part)
+      (*part)->CopyColumnsToRowGroup(group, columns);
 }
 
 // Record entries --------------------------------------------------------------------------

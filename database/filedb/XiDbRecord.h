@@ -52,6 +52,13 @@ public:
   XiVariable GetFieldVariable(const XiDbArrayPositionImp& position);
   //! Writes the record's values into the current rows of the group's access rows.
   virtual void CopyToRowGroup(XiDbRowGroupImp& group) = 0;
+  //! Writes the values of the given columns only, for a reader that reads no other column before
+  //! the next copy; the other columns of the group may keep what they held. Records that hold
+  //! their values ready copy them all.
+  virtual void CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<const XiDbArrayPosition> columns) {
+    (void)columns;
+    CopyToRowGroup(group);
+  }
 };
 
 using XiDbRecord = XiHandle<XiDbRecordImp>;
@@ -110,6 +117,8 @@ public:
   XiDbStoredBytes GetStoredBytes(const XiDbArrayPositionImp& position) override;
   //! Reads the record afresh and decodes every stored field into the access row at the table position.
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
+  //! Reads the record afresh and decodes only the given columns of its table position.
+  void CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<const XiDbArrayPosition> columns) override;
 
   int32_t GetRecordNumber() const { return record_; }
   bool IsLoaded() const { return loaded_ != 0; }
@@ -173,6 +182,8 @@ public:
   //! The part's of the column's table position.
   XiDbStoredBytes GetStoredBytes(const XiDbArrayPositionImp& position) override;
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
+  //! Each part copies the given columns of its own table positions.
+  void CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<const XiDbArrayPosition> columns) override;
 
 private:
   XiDbRecord left_;

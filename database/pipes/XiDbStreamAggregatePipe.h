@@ -14,6 +14,12 @@
 // input's order puts equal group values together in that order; the planner
 // offers it only over such inputs, for group columns that hold no text (texts
 // group without regard to case, which no stored order follows).
+//
+// Each input record is copied into the row group with only the columns the
+// group columns and the aggregates' arguments read, when those arguments read
+// the group through its columns alone; before a group record goes out, the
+// record read last is copied whole, so the row group then holds what a copy of
+// every record whole would have left there.
 #pragma once
 
 #include "database/pipes/XiDbMemorySortPipe.h"
@@ -39,11 +45,17 @@ private:
   XiDbRecord& NextGroup(XiDbRecord& record);
   //! Whether the probe row's group values equal the group row's.
   bool SameGroup() const;
+  //! Works out reads_: the group columns and the columns the aggregates' arguments read.
+  void FindColumnsRead();
+  //! The record into the row group: the columns read, or every column where those are not known.
+  void CopyRead(XiDbRecordImp& record);
 
   XiDbRow group_;          //!< the group being accumulated
   XiDbRow probe_;          //!< the group values of the input record read last
   XiDbRecord pending_;     //!< the first input record of the next group; empty at the end
   std::vector<XiDbRecord> made_; //!< the group records made by the traversal, in order
+  std::vector<XiDbArrayPosition> reads_; //!< the row group's columns that grouping and accumulating read
+  uint8_t readsKnown_ = 0; //!< reads_ holds every column they read: the rest need not be copied
   size_t replayed_ = 0;          //!< while replaying: the place in made_ of the record delivered last
   int32_t countColumn_ = -1;
   uint8_t hasAverage_ = 0;

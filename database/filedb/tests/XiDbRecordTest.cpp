@@ -116,6 +116,27 @@ TEST_F(XiDbRecordTest, ACopyAfterAnotherRecordWasReadGivesItsOwnValues) {
   EXPECT_EQ(At(*group->GetMainRow(), 1), "Ann");
 }
 
+TEST_F(XiDbRecordTest, ACopyOfSomeColumnsDecodesOnlyThoseOfItsTablePosition) {
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  group->GetMainRow()->ColumnAt(0)->GetVariable()->SetValue(Long(7));
+  group->GetMainRow()->ColumnAt(1)->GetVariable()->SetValue(Text("kept"));
+  const std::vector<XiDbArrayPosition> idOnly = {XiDbArrayPosition(new XiDbArrayPositionImp(0, 0)),
+                                                 XiDbArrayPosition(new XiDbArrayPositionImp(1, 1)),
+                                                 XiDbArrayPosition(new XiDbArrayPositionImp(0, 9))};
+  Stored(2, {1})->CopyColumnsToRowGroup(*group, idOnly);
+  EXPECT_EQ(At(*group->GetMainRow(), 0), "2");
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "kept");
+  // A merge record passes the columns to its parts; a part of another table position copies none.
+  XiDbRecord merged(new XiDbMergeRecordImp(Stored(1, {0}, 1), Stored(1, {0})));
+  merged->CopyColumnsToRowGroup(*group, std::vector<XiDbArrayPosition>{XiDbArrayPosition(new XiDbArrayPositionImp(0, 1))});
+  EXPECT_EQ(At(*group->GetMainRow(), 0), "2");
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Ann");
+  // Records that hold their values copy them all.
+  XiDbRecord memory(new XiDbMemoryRecordImp(*Row(*customers, {Long(9), Text("Mem")})));
+  memory->CopyColumnsToRowGroup(*group, idOnly);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Mem");
+}
+
 //! Stored bytes of a text field and the value a read gives for them.
 struct XiDbRecordStoredText {
   const char* name;
@@ -174,6 +195,73 @@ TEST_F(XiDbRecordTest, StoredTextFieldReadsAsTheValueDecodingIntoAFreshValueGive
               std::string(reinterpret_cast<const char*>(expected->data), static_cast<size_t>(expected->count)));
     cdm_vec_free(again);
     cdm_vec_free(expected);
+  }
+}
+
+//! A table of codes with a String field of six characters.
+class XiDbRecordFixedTextTest : public FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
+protected:
+  XiDbRecordFixedTextTest() {
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Codes", context.Get()));
+    database->SetVersion("1");
+    codes = MakeTable<XiDbCDM2TableImp>(*database, "Code", {{"Id", XiTypeCode::LongInt}, {"Code", XiTypeCode::String, 6}});
+    EXPECT_TRUE(database->Create(Location("codes"), "", "", ""));
+    EXPECT_TRUE(database->BeginTransaction(false));
+    EXPECT_TRUE(codes->InsertRow(*Row(*codes, {Long(1), Text("A")}), false));
+    EXPECT_TRUE(database->CommitTransaction(true));
+    EXPECT_TRUE(codes->FindRecordNumberByPrimaryKey(*Row(*codes, {Long(1), Text("")}), &record));
+  }
+  ~XiDbRecordFixedTextTest() override {
+    if (database->IsOpen()) {
+      EXPECT_TRUE(database->Close(true));
+    }
+  }
+
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> codes;
+  int32_t record = -1;
+};
+
+TEST_F(XiDbRecordFixedTextTest, StoredFixedTextReadsAsTheValueDecodingIntoAFreshValueGives) {
+  const std::vector<XiDbRecordStoredText> cases = {
+      {"text", std::string("Ann\0\0\0\0", 7), false, "Ann"},
+      {"empty", std::string("\0", 1), false, ""},
+      {"null marker", std::string("\x7F\0", 2), true, ""},
+      {"no bytes", std::string(), true, ""},
+      {"trailing blanks", std::string("Bo    \0", 7), false, "Bo    "},
+      {"stored characters as they are", std::string("\xE9t\xE9\0", 4), false, "\xE9t\xE9"},
+      {"longer than the field", std::string("Abcdefghij\0", 11), false, "Abcdef"},
+      {"full length without a NUL", "Full", false, "Full"},
+  };
+  const XiValueType type = codes->FieldAt(1)->GetType();
+  ASSERT_EQ(type->GetTypeCode(), XiTypeCode::String);
+  for (const XiDbRecordStoredText& stored : cases) {
+    SCOPED_TRACE(stored.name);
+    CdmVec* code = cdm_vec_new(1, 16);
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(stored.bytes.empty() ||
+                cdm_vec_append(code, static_cast<int32_t>(stored.bytes.size()), stored.bytes.data()));
+    CdmVec* const values[] = {nullptr, code};
+    codes->MakeDatabaseCurrent();
+    EXPECT_EQ(cdm::cdm_current_store()->Tables().UpdateRecord(codes->GetTableNumber(), record, values), 1);
+    cdm_vec_free(code);
+    XiTypedArray<XiDbArrayPosition> wanted(10);
+    wanted.Append(XiDbArrayPosition(new XiDbArrayPositionImp(0, 1)));
+    XiDbCDMRecordImp read(XiHandle<XiDbFileTableImp>(codes.Get()), 0, record, wanted);
+    const XiValue value = read.GetFieldValue(XiDbArrayPositionImp(0, 1));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->IsNull(), stored.null);
+    EXPECT_EQ(std::string(value->GetText()), stored.text);
+    ASSERT_TRUE(codes->ReadRecord(record));
+    XiValue decoded = XiValue::InitOfType(type);
+    decoded->SetNull(true);
+    cdm::DecodeFieldValue(1, codes->GetReadBuffer(), *decoded, "");
+    EXPECT_EQ(value->GetType().Get(), type.Get());
+    EXPECT_EQ(value->GetTypeCode(), decoded->GetTypeCode());
+    EXPECT_EQ(value->IsNull(), decoded->IsNull());
+    EXPECT_EQ(value->IsSet(), decoded->IsSet());
+    EXPECT_EQ(value->GetSize(), decoded->GetSize());
+    EXPECT_EQ(std::string(value->GetText()), std::string(decoded->GetText()));
   }
 }
 
