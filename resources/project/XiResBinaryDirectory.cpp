@@ -4,6 +4,7 @@
 #include "resources/binary/XiResBinaryRecord.h"
 #include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResource.h"
+#include "resources/project/XiResResourceList.h"
 
 #include <QByteArray>
 
@@ -14,6 +15,14 @@ namespace {
 
 //! The stream reads a text in pieces of at most this many bytes.
 constexpr size_t kTextPiece = 4096;
+//! The bytes of a text's length and of a long's value.
+constexpr size_t kLengthSize = sizeof(int16_t);
+constexpr size_t kLongSize = sizeof(int32_t);
+
+// Top-level elements that are resource entries, and the entry's name element.
+constexpr uint32_t kResourceId = 25;
+constexpr uint32_t kStringResourceId = 27;
+constexpr uint32_t kNameId = 2;
 
 //! Elements the node reader treats apart, which only the tree form handles.
 bool IsSpecialId(uint32_t id) {
@@ -22,49 +31,20 @@ bool IsSpecialId(uint32_t id) {
          propertyId == XiResourceImp::kHintListId;
 }
 
-XiResNode MakeNode(const XiResBinaryDirectory& directory, const XiResBinaryDirectory::Record& record,
-                   int32_t position, const XiResErrorReference& reference) {
-  const XiResNode node = XiResNodeImp::Create(
-      XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(record.id), record.kind)),
-      position, false);
-  node->SetErrorReference(reference);
-  if (record.kind == XiResKind::Long)
-    (void)node->SetValue(XiValue::InitFromLong(record.number));
-  else if (record.kind != XiResKind::Composite)
-    (void)node->SetValue(XiValue::InitFromString(directory.Text(record)));
-  return node;
-}
+bool IsText(XiResKind kind) { return kind == XiResKind::Name || kind == XiResKind::String; }
 
 } // namespace
 
+bool XiResBinaryDirectory::IsEntry(const Element& element) {
+  return (element.id == kResourceId || element.id == kStringResourceId) &&
+         element.kind == XiResKind::Composite;
+}
+
 bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
-  if (!ReadChain(chain))
-    return false;
-  // Room for the records of a descriptor of resource entries, made once: an
-  // entry takes at least two record heads (its own and its end record), a
-  // field at least a head and a text length. Other records grow the lists.
-  elements_.reserve(bytes_.size() / (2 * kResRecordHeaderSize) + 1);
-  fields_.reserve(bytes_.size() / (kResRecordHeaderSize + sizeof(int16_t)) + 1);
-  for (;;) {
-    // The stream ends the descriptor where the chain ends between elements.
-    if (onNone_)
-      return true;
-    // Each record is decoded in its place in the list: one decoded on the
-    // stack and copied over would be loaded whole right after its members
-    // were stored one by one, and wait for the stores.
-    Record& element = elements_.emplace_back();
-    if (!ReadHeader(element))
-      return false;
-    if (element.id == kResEndRecordId) {
-      elements_.pop_back();
-      return true; // the reading loop stops at a top-level end record
-    }
-    if (IsSpecialId(element.id))
-      return false;
-    const bool read = element.kind == XiResKind::Composite ? ReadComposite(element) : ReadValue(element);
-    if (!read)
-      return false;
-  }
+  nameHashes_.clear();
+  decodeAt_ = 0;
+  elementsEnd_ = 0;
+  return ReadChain(chain) && Check();
 }
 
 bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
@@ -118,41 +98,62 @@ const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
   return bytes;
 }
 
-bool XiResBinaryDirectory::ReadComposite(Record& record) {
-  record.first = static_cast<uint32_t>(fields_.size());
+bool XiResBinaryDirectory::Check() {
+  // An entry takes at least two record heads (its own and its end record).
+  nameHashes_.reserve(bytes_.size() / (2 * kResRecordHeaderSize) + 1);
   for (;;) {
-    // A composite still open where the chain ends is a cut resource.
-    Record& field = fields_.emplace_back();
-    if (!ReadHeader(field))
-      return false;
-    if (field.id == kResEndRecordId) {
-      fields_.pop_back();
-      break;
+    // The stream ends the descriptor where the chain ends between elements.
+    if (onNone_) {
+      elementsEnd_ = at_;
+      return true;
     }
-    if (IsSpecialId(field.id) || !ReadValue(field))
+    const size_t start = at_;
+    Record element;
+    if (!CheckHeader(element))
+      return false;
+    if (element.id == kResEndRecordId) {
+      elementsEnd_ = start; // the reading loop stops at a top-level end record
+      return true;
+    }
+    if (IsSpecialId(element.id))
+      return false;
+    const bool entry = IsEntry(Element{element.id, element.kind, start});
+    const bool read = element.kind == XiResKind::Composite ? CheckComposite(entry) : CheckValue(element);
+    if (!read)
       return false;
   }
-  record.count = static_cast<uint32_t>(fields_.size()) - record.first;
+}
+
+bool XiResBinaryDirectory::CheckComposite(bool entry) {
+  // The entry keeps the last name element it reads; none leaves its name empty.
+  std::string_view name;
+  for (;;) {
+    // A composite still open where the chain ends is a cut resource.
+    Record field;
+    if (!CheckHeader(field))
+      return false;
+    if (field.id == kResEndRecordId)
+      break;
+    if (IsSpecialId(field.id) || !CheckValue(field))
+      return false;
+    if (field.id == kNameId)
+      name = IsText(field.kind) ? TextBytes(field) : std::string_view();
+  }
+  if (entry)
+    nameHashes_.push_back(XiResResourceList::NameHash(name));
   return true;
 }
 
-bool XiResBinaryDirectory::ReadValue(Record& record) {
-  switch (record.kind) {
-  case XiResKind::Name:
-  case XiResKind::String: return ReadText(record);
-  case XiResKind::Long: {
-    const uint8_t* bytes = Take(sizeof(int32_t));
-    if (!bytes)
-      return false;
-    record.number = XiResLittleEndian<int32_t>(bytes);
-    return true;
-  }
-  default: return false;
-  }
+bool XiResBinaryDirectory::CheckValue(Record& record) {
+  if (IsText(record.kind))
+    return CheckText(record);
+  if (record.kind == XiResKind::Long)
+    return Take(kLongSize) != nullptr;
+  return false;
 }
 
-bool XiResBinaryDirectory::ReadText(Record& record) {
-  const uint8_t* head = Take(sizeof(int16_t));
+bool XiResBinaryDirectory::CheckText(Record& record) {
+  const uint8_t* head = Take(kLengthSize);
   if (!head)
     return false;
   const auto length = XiResLittleEndian<int16_t>(head);
@@ -172,8 +173,50 @@ bool XiResBinaryDirectory::ReadText(Record& record) {
   return true;
 }
 
+XiResBinaryDirectory::Record XiResBinaryDirectory::DecodeRecord(size_t& at) const {
+  // The bytes are checked: every record is whole and of a kind taken above.
+  const uint8_t* bytes = bytes_.data() + at;
+  Record record;
+  record.id = XiResLittleEndian<uint32_t>(bytes);
+  record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
+  at += kResRecordHeaderSize;
+  if (record.id == kResEndRecordId)
+    return record;
+  if (IsText(record.kind)) {
+    record.textLength = static_cast<uint16_t>(XiResLittleEndian<int16_t>(bytes + kResRecordHeaderSize));
+    record.textAt = static_cast<uint32_t>(at + kLengthSize);
+    at += kLengthSize + record.textLength;
+  } else if (record.kind == XiResKind::Long) {
+    record.number = XiResLittleEndian<int32_t>(bytes + kResRecordHeaderSize);
+    at += kLongSize;
+  }
+  return record;
+}
+
+bool XiResBinaryDirectory::NextElement(Element& element) {
+  if (decodeAt_ >= elementsEnd_)
+    return false;
+  const uint8_t* bytes = bytes_.data() + decodeAt_;
+  element.id = XiResLittleEndian<uint32_t>(bytes);
+  element.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
+  element.start = decodeAt_;
+  decodeAt_ += kResRecordHeaderSize;
+  return true;
+}
+
+void XiResBinaryDirectory::SkipElement(const Element& element) {
+  if (element.kind != XiResKind::Composite) {
+    decodeAt_ = element.start;
+    (void)DecodeRecord(decodeAt_);
+    return;
+  }
+  Record field;
+  while (NextField(field)) {
+  }
+}
+
 XiString XiResBinaryDirectory::Text(const Record& record) const {
-  if ((record.kind != XiResKind::Name && record.kind != XiResKind::String) || record.textLength == 0)
+  if (!IsText(record.kind) || record.textLength == 0)
     return XiString();
   return XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data() + record.textAt),
                                           static_cast<qsizetype>(record.textLength)));
@@ -186,21 +229,43 @@ XiString XiResBinaryDirectory::SharedText(const Record& record) const {
   return sharedText_;
 }
 
-XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
+namespace {
+
+XiResNode MakeNode(XiResKind kind, uint32_t id, const XiValue& value, int32_t position,
+                   const XiResErrorReference& reference) {
+  const XiResNode node = XiResNodeImp::Create(
+      XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), kind)), position, false);
+  node->SetErrorReference(reference);
+  if (kind != XiResKind::Composite)
+    (void)node->SetValue(value);
+  return node;
+}
+
+} // namespace
+
+XiResNode XiResBinaryDirectory::BuildTree(const Element& element,
                                           const XiResBaseProperty& rootDefinition,
                                           const XiResErrorReference& reference,
                                           XiResNode& sentinel) const {
+  const auto node = [this, &reference](const Record& record, int32_t position) {
+    const XiValue value = record.kind == XiResKind::Long ? XiValue::InitFromLong(record.number)
+                                                         : XiValue::InitFromString(Text(record));
+    return MakeNode(record.kind, record.id, value, position, reference);
+  };
   const XiResNode root = XiResNodeImp::Create(rootDefinition, rootDefinition->GetPosition(), true);
   root->SetErrorReference(reference);
   int32_t position = 1;
-  const XiResNode node = MakeNode(*this, element, position++, reference);
-  (void)root->AddChild(node, true);
-  const uint32_t fields = element.kind == XiResKind::Composite ? element.count : 0;
-  for (uint32_t index = 0; index < fields; ++index)
-    (void)node->AddChild(MakeNode(*this, Field(element, index), position++, reference), true);
+  size_t at = element.start;
+  const Record head = DecodeRecord(at);
+  const XiResNode top = node(head, position++);
+  (void)root->AddChild(top, true);
+  if (head.kind == XiResKind::Composite) {
+    for (Record field = DecodeRecord(at); field.id != kResEndRecordId; field = DecodeRecord(at))
+      (void)top->AddChild(node(field, position++), true);
+  }
   Record last;
   last.kind = XiResKind::Long;
-  sentinel = MakeNode(*this, last, position, reference);
+  sentinel = node(last, position);
   (void)root->AddChild(sentinel, true);
   return root;
 }
