@@ -15,13 +15,7 @@ namespace {
 
 //! The stream reads a text in pieces of at most this many bytes.
 constexpr size_t kTextPiece = 4096;
-//! The bytes of a text's length and of a long's value.
-constexpr size_t kLengthSize = sizeof(int16_t);
-constexpr size_t kLongSize = sizeof(int32_t);
-
-// Top-level elements that are resource entries, and the entry's name element.
-constexpr uint32_t kResourceId = 25;
-constexpr uint32_t kStringResourceId = 27;
+//! The entry's name element.
 constexpr uint32_t kNameId = 2;
 
 //! Elements the node reader treats apart, which only the tree form handles.
@@ -31,14 +25,19 @@ bool IsSpecialId(uint32_t id) {
          propertyId == XiResourceImp::kHintListId;
 }
 
-bool IsText(XiResKind kind) { return kind == XiResKind::Name || kind == XiResKind::String; }
+//! Whether the text holds a zero byte: names and timestamps are short, and a
+//! loop of their own costs less than a call that is quicker on long texts.
+bool HoldsZero(const uint8_t* bytes, size_t length) {
+  constexpr size_t kShortText = 32;
+  if (length > kShortText)
+    return std::memchr(bytes, 0, length) != nullptr;
+  bool zero = false;
+  for (size_t index = 0; index < length; ++index)
+    zero |= bytes[index] == 0;
+  return zero;
+}
 
 } // namespace
-
-bool XiResBinaryDirectory::IsEntry(const Element& element) {
-  return (element.id == kResourceId || element.id == kStringResourceId) &&
-         element.kind == XiResKind::Composite;
-}
 
 bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
   nameHashes_.clear();
@@ -166,41 +165,10 @@ bool XiResBinaryDirectory::CheckText(Record& record) {
       return false;
   }
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
-  if (length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)))
+  if (HoldsZero(bytes, static_cast<size_t>(length)))
     return false;
   record.textAt = static_cast<uint32_t>(bytes - bytes_.data());
   record.textLength = static_cast<uint32_t>(length);
-  return true;
-}
-
-XiResBinaryDirectory::Record XiResBinaryDirectory::DecodeRecord(size_t& at) const {
-  // The bytes are checked: every record is whole and of a kind taken above.
-  const uint8_t* bytes = bytes_.data() + at;
-  Record record;
-  record.id = XiResLittleEndian<uint32_t>(bytes);
-  record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
-  at += kResRecordHeaderSize;
-  if (record.id == kResEndRecordId)
-    return record;
-  if (IsText(record.kind)) {
-    record.textLength = static_cast<uint16_t>(XiResLittleEndian<int16_t>(bytes + kResRecordHeaderSize));
-    record.textAt = static_cast<uint32_t>(at + kLengthSize);
-    at += kLengthSize + record.textLength;
-  } else if (record.kind == XiResKind::Long) {
-    record.number = XiResLittleEndian<int32_t>(bytes + kResRecordHeaderSize);
-    at += kLongSize;
-  }
-  return record;
-}
-
-bool XiResBinaryDirectory::NextElement(Element& element) {
-  if (decodeAt_ >= elementsEnd_)
-    return false;
-  const uint8_t* bytes = bytes_.data() + decodeAt_;
-  element.id = XiResLittleEndian<uint32_t>(bytes);
-  element.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
-  element.start = decodeAt_;
-  decodeAt_ += kResRecordHeaderSize;
   return true;
 }
 

@@ -46,6 +46,15 @@
 #include <vector>
 
 class XiResBinaryDirectory {
+  // Top-level elements that are resource entries.
+  static constexpr uint32_t kResourceId = 25;
+  static constexpr uint32_t kStringResourceId = 27;
+  //! The bytes of a text's length and of a long's value.
+  static constexpr size_t kLengthSize = sizeof(int16_t);
+  static constexpr size_t kLongSize = sizeof(int32_t);
+
+  static bool IsText(XiResKind kind) { return kind == XiResKind::Name || kind == XiResKind::String; }
+
   //! One record decoded from checked bytes. Its kind says which of the
   //! members sharing a place it holds.
   struct Record {
@@ -73,7 +82,10 @@ public:
   [[nodiscard]] bool Read(XiResBinaryBlockImp& chain);
 
   //! Whether the element is a resource entry: a Resource or StringResource composite.
-  static bool IsEntry(const Element& element);
+  static bool IsEntry(const Element& element) {
+    return (element.id == kResourceId || element.id == kStringResourceId) &&
+           element.kind == XiResKind::Composite;
+  }
   //! The entries the descriptor holds.
   size_t EntryCount() const { return nameHashes_.size(); }
   //! The resource list's hash of entry i's name (its last name element; the
@@ -82,7 +94,16 @@ public:
 
   //! Decodes the next top-level element's head, after which the element's
   //! own bytes follow; false once the elements are read.
-  bool NextElement(Element& element);
+  bool NextElement(Element& element) {
+    if (decodeAt_ >= elementsEnd_)
+      return false;
+    const uint8_t* bytes = bytes_.data() + decodeAt_;
+    element.id = XiResLittleEndian<uint32_t>(bytes);
+    element.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
+    element.start = decodeAt_;
+    decodeAt_ += kResRecordHeaderSize;
+    return true;
+  }
   //! Passes over the rest of the element whose head NextElement gave.
   void SkipElement(const Element& element);
 
@@ -170,7 +191,25 @@ private:
 
   // Decoding of checked bytes, from decodeAt_.
   //! The record at the place; the place moves past it (for a composite: past its head).
-  Record DecodeRecord(size_t& at) const;
+  Record DecodeRecord(size_t& at) const {
+    // The bytes are checked: every record is whole and of a kind taken there.
+    const uint8_t* bytes = bytes_.data() + at;
+    Record record;
+    record.id = XiResLittleEndian<uint32_t>(bytes);
+    record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
+    at += kResRecordHeaderSize;
+    if (record.id == kResEndRecordId)
+      return record;
+    if (IsText(record.kind)) {
+      record.textLength = XiResLittleEndian<uint16_t>(bytes + kResRecordHeaderSize);
+      record.textAt = static_cast<uint32_t>(at + kLengthSize);
+      at += kLengthSize + record.textLength;
+    } else if (record.kind == XiResKind::Long) {
+      record.number = XiResLittleEndian<int32_t>(bytes + kResRecordHeaderSize);
+      at += kLongSize;
+    }
+    return record;
+  }
   //! The next element of the composite being decoded; false past its end record.
   bool NextField(Record& field) {
     field = DecodeRecord(decodeAt_);

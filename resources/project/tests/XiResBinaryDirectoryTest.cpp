@@ -125,6 +125,22 @@ const DescriptorCase kCases[] = {
     {"an empty block between two entries", Entry("A", 1) + Entry("B", 2), 2, {45, 45}},
     {"an empty block inside a record's head", Entry("A", 1) + Entry("B", 2), 0, {2, 2}},
     {"a last block left empty", Entry("A", 1) + Entry("B", 2), 2, {90}},
+    // Damage the check meets before anything is decoded: what the elements
+    // before it did must not be done twice, nor reported twice.
+    {"an entry cut inside a long", Entry("A", 1) + Head(25, 1) + Name(2, "B") + Head(30, 6) + QByteArray::fromHex("0500"), 2},
+    {"an entry cut inside a record's head", Entry("A", 1) + Head(25, 1) + Name(2, "B") + QByteArray::fromHex("1E00"), 2},
+    {"an entry cut inside a text's length", Entry("A", 1) + Head(25, 1) + Head(2, 2) + QByteArray::fromHex("05"), 2},
+    {"a text length past the chain's end",
+     Entry("A", 1) + Head(25, 1) + Head(2, 2) + QByteArray::fromHex("C80042") + Long(30, 1) + End(), 2},
+    {"a top-level text length past the chain's end", Entry("A", 1) + Head(18, 4) + QByteArray::fromHex("0A00322E"), 1},
+    {"a text length above 32767", Entry("A", 1) + Head(25, 1) + Head(2, 2) + QByteArray::fromHex("0080") + End(), 2},
+    {"a text that crosses two block boundaries", Entry("A", 1) + Entry("Bcdefgh", 2), 2, {58, 60}},
+    {"a missing script definition before a cut entry",
+     String(23, "nothere") + Entry("A", 1) + Head(25, 1) + Head(2, 2) + QByteArray::fromHex("09004142"), 0},
+    {"a second resource of a name before a cut entry",
+     Entry("A", 1) + Entry("a", 2) + Head(25, 1) + Name(2, "B") + Head(30, 6), 2},
+    {"a version before a text length past the chain's end",
+     String(18, "2.0") + Entry("A", 1) + Head(46, 4) + QByteArray::fromHex("FF0078"), 1},
 };
 
 //! What an open gives: every entry's fields and every report, as text.
