@@ -98,8 +98,10 @@ const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
 }
 
 bool XiResBinaryDirectory::Check() {
-  // An entry takes at least two record heads (its own and its end record).
-  nameHashes_.reserve(bytes_.size() / (2 * kResRecordHeaderSize) + 1);
+  // The hashes grow as they come: room for the most entries the bytes could
+  // hold would be many times what a descriptor of named entries needs, and
+  // a large project's open keeps its blocks for the next one only up to a
+  // bound that the other arrays of the open already come near.
   for (;;) {
     // The stream ends the descriptor where the chain ends between elements.
     if (onNone_) {
