@@ -254,7 +254,8 @@ void BM_OpenOnly(benchmark::State& state) {
   RunOverProject(state, [](const XiResProject& project) { return int64_t{project->GetResourceCount()}; });
 }
 // A project of ten resources shows what an open costs whatever its size.
-BENCHMARK(BM_OpenOnly)->Arg(10)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOnly)->Arg(10)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SqliteReadEveryRow(benchmark::State& state) {
   if (SqliteFile().empty()) {
@@ -294,7 +295,8 @@ void BM_ReadWholeFile(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ReadWholeFile)->Arg(10)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFile)->Arg(10)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GetResourceByName(benchmark::State& state) {
   const XiError sink(new XiErrorGroupImp(0));
