@@ -2,7 +2,8 @@
 // 200,000 resources and reading every resource, set against reading the same
 // payloads as blobs from an SQLite table and against one read of the whole
 // file (the time per resource must not grow with their number), and opening
-// alone; 10,000 resource lookups by name; and writing and saving 5,000
+// alone (also a project of ten resources: what an open costs apart from its
+// resources); 10,000 resource lookups by name; and writing and saving 5,000
 // resources. A second project of 1,000 and 5,000 resources looks like forms:
 // each a composite of controls holding names, strings, longs, shorts, bools,
 // doubles, keywords, text-only elements and a few expressions.
@@ -252,7 +253,9 @@ BENCHMARK(BM_OpenAndReadEveryFormWithoutExpressions)->Arg(1'000)->Arg(5'000)->Un
 void BM_OpenOnly(benchmark::State& state) {
   RunOverProject(state, [](const XiResProject& project) { return int64_t{project->GetResourceCount()}; });
 }
-BENCHMARK(BM_OpenOnly)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+// A project of ten resources shows what an open costs whatever its size.
+BENCHMARK(BM_OpenOnly)->Arg(10)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SqliteReadEveryRow(benchmark::State& state) {
   if (SqliteFile().empty()) {
@@ -292,7 +295,8 @@ void BM_ReadWholeFile(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ReadWholeFile)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFile)->Arg(10)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GetResourceByName(benchmark::State& state) {
   const XiError sink(new XiErrorGroupImp(0));

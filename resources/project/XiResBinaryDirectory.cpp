@@ -4,6 +4,7 @@
 #include "resources/binary/XiResBinaryRecord.h"
 #include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResource.h"
+#include "resources/project/XiResResourceList.h"
 
 #include <QByteArray>
 
@@ -14,6 +15,8 @@ namespace {
 
 //! The stream reads a text in pieces of at most this many bytes.
 constexpr size_t kTextPiece = 4096;
+//! The entry's name element.
+constexpr uint32_t kNameId = 2;
 
 //! Elements the node reader treats apart, which only the tree form handles.
 bool IsSpecialId(uint32_t id) {
@@ -22,49 +25,25 @@ bool IsSpecialId(uint32_t id) {
          propertyId == XiResourceImp::kHintListId;
 }
 
-XiResNode MakeNode(const XiResBinaryDirectory& directory, const XiResBinaryDirectory::Record& record,
-                   int32_t position, const XiResErrorReference& reference) {
-  const XiResNode node = XiResNodeImp::Create(
-      XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(record.id), record.kind)),
-      position, false);
-  node->SetErrorReference(reference);
-  if (record.kind == XiResKind::Long)
-    (void)node->SetValue(XiValue::InitFromLong(record.number));
-  else if (record.kind != XiResKind::Composite)
-    (void)node->SetValue(XiValue::InitFromString(directory.Text(record)));
-  return node;
+//! Whether the text holds a zero byte: names and timestamps are short, and a
+//! loop of their own costs less than a call that is quicker on long texts.
+bool HoldsZero(const uint8_t* bytes, size_t length) {
+  constexpr size_t kShortText = 32;
+  if (length > kShortText)
+    return std::memchr(bytes, 0, length) != nullptr;
+  bool zero = false;
+  for (size_t index = 0; index < length; ++index)
+    zero |= bytes[index] == 0;
+  return zero;
 }
 
 } // namespace
 
 bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
-  if (!ReadChain(chain))
-    return false;
-  // Room for the records of a descriptor of resource entries, made once: an
-  // entry takes at least two record heads (its own and its end record), a
-  // field at least a head and a text length. Other records grow the lists.
-  elements_.reserve(bytes_.size() / (2 * kResRecordHeaderSize) + 1);
-  fields_.reserve(bytes_.size() / (kResRecordHeaderSize + sizeof(int16_t)) + 1);
-  for (;;) {
-    // The stream ends the descriptor where the chain ends between elements.
-    if (onNone_)
-      return true;
-    // Each record is decoded in its place in the list: one decoded on the
-    // stack and copied over would be loaded whole right after its members
-    // were stored one by one, and wait for the stores.
-    Record& element = elements_.emplace_back();
-    if (!ReadHeader(element))
-      return false;
-    if (element.id == kResEndRecordId) {
-      elements_.pop_back();
-      return true; // the reading loop stops at a top-level end record
-    }
-    if (IsSpecialId(element.id))
-      return false;
-    const bool read = element.kind == XiResKind::Composite ? ReadComposite(element) : ReadValue(element);
-    if (!read)
-      return false;
-  }
+  nameHashes_.clear();
+  decodeAt_ = 0;
+  elementsEnd_ = 0;
+  return ReadChain(chain) && Check();
 }
 
 bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
@@ -118,41 +97,64 @@ const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
   return bytes;
 }
 
-bool XiResBinaryDirectory::ReadComposite(Record& record) {
-  record.first = static_cast<uint32_t>(fields_.size());
+bool XiResBinaryDirectory::Check() {
+  // The hashes grow as they come: room for the most entries the bytes could
+  // hold would be many times what a descriptor of named entries needs, and
+  // a large project's open keeps its blocks for the next one only up to a
+  // bound that the other arrays of the open already come near.
   for (;;) {
-    // A composite still open where the chain ends is a cut resource.
-    Record& field = fields_.emplace_back();
-    if (!ReadHeader(field))
-      return false;
-    if (field.id == kResEndRecordId) {
-      fields_.pop_back();
-      break;
+    // The stream ends the descriptor where the chain ends between elements.
+    if (onNone_) {
+      elementsEnd_ = at_;
+      return true;
     }
-    if (IsSpecialId(field.id) || !ReadValue(field))
+    const size_t start = at_;
+    Record element;
+    if (!CheckHeader(element))
+      return false;
+    if (element.id == kResEndRecordId) {
+      elementsEnd_ = start; // the reading loop stops at a top-level end record
+      return true;
+    }
+    if (IsSpecialId(element.id))
+      return false;
+    const bool entry = IsEntry(Element{element.id, element.kind, start});
+    const bool read = element.kind == XiResKind::Composite ? CheckComposite(entry) : CheckValue(element);
+    if (!read)
       return false;
   }
-  record.count = static_cast<uint32_t>(fields_.size()) - record.first;
+}
+
+bool XiResBinaryDirectory::CheckComposite(bool entry) {
+  // The entry keeps the last name element it reads; none leaves its name empty.
+  std::string_view name;
+  for (;;) {
+    // A composite still open where the chain ends is a cut resource.
+    Record field;
+    if (!CheckHeader(field))
+      return false;
+    if (field.id == kResEndRecordId)
+      break;
+    if (IsSpecialId(field.id) || !CheckValue(field))
+      return false;
+    if (field.id == kNameId)
+      name = IsText(field.kind) ? TextBytes(field) : std::string_view();
+  }
+  if (entry)
+    nameHashes_.push_back(XiResResourceList::NameHash(name));
   return true;
 }
 
-bool XiResBinaryDirectory::ReadValue(Record& record) {
-  switch (record.kind) {
-  case XiResKind::Name:
-  case XiResKind::String: return ReadText(record);
-  case XiResKind::Long: {
-    const uint8_t* bytes = Take(sizeof(int32_t));
-    if (!bytes)
-      return false;
-    record.number = XiResLittleEndian<int32_t>(bytes);
-    return true;
-  }
-  default: return false;
-  }
+bool XiResBinaryDirectory::CheckValue(Record& record) {
+  if (IsText(record.kind))
+    return CheckText(record);
+  if (record.kind == XiResKind::Long)
+    return Take(kLongSize) != nullptr;
+  return false;
 }
 
-bool XiResBinaryDirectory::ReadText(Record& record) {
-  const uint8_t* head = Take(sizeof(int16_t));
+bool XiResBinaryDirectory::CheckText(Record& record) {
+  const uint8_t* head = Take(kLengthSize);
   if (!head)
     return false;
   const auto length = XiResLittleEndian<int16_t>(head);
@@ -165,15 +167,26 @@ bool XiResBinaryDirectory::ReadText(Record& record) {
       return false;
   }
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
-  if (length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)))
+  if (HoldsZero(bytes, static_cast<size_t>(length)))
     return false;
   record.textAt = static_cast<uint32_t>(bytes - bytes_.data());
   record.textLength = static_cast<uint32_t>(length);
   return true;
 }
 
+void XiResBinaryDirectory::SkipElement(const Element& element) {
+  if (element.kind != XiResKind::Composite) {
+    decodeAt_ = element.start;
+    (void)DecodeRecord(decodeAt_);
+    return;
+  }
+  Record field;
+  while (NextField(field)) {
+  }
+}
+
 XiString XiResBinaryDirectory::Text(const Record& record) const {
-  if ((record.kind != XiResKind::Name && record.kind != XiResKind::String) || record.textLength == 0)
+  if (!IsText(record.kind) || record.textLength == 0)
     return XiString();
   return XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data() + record.textAt),
                                           static_cast<qsizetype>(record.textLength)));
@@ -186,21 +199,43 @@ XiString XiResBinaryDirectory::SharedText(const Record& record) const {
   return sharedText_;
 }
 
-XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
+namespace {
+
+XiResNode MakeNode(XiResKind kind, uint32_t id, const XiValue& value, int32_t position,
+                   const XiResErrorReference& reference) {
+  const XiResNode node = XiResNodeImp::Create(
+      XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), kind)), position, false);
+  node->SetErrorReference(reference);
+  if (kind != XiResKind::Composite)
+    (void)node->SetValue(value);
+  return node;
+}
+
+} // namespace
+
+XiResNode XiResBinaryDirectory::BuildTree(const Element& element,
                                           const XiResBaseProperty& rootDefinition,
                                           const XiResErrorReference& reference,
                                           XiResNode& sentinel) const {
+  const auto node = [this, &reference](const Record& record, int32_t position) {
+    const XiValue value = record.kind == XiResKind::Long ? XiValue::InitFromLong(record.number)
+                                                         : XiValue::InitFromString(Text(record));
+    return MakeNode(record.kind, record.id, value, position, reference);
+  };
   const XiResNode root = XiResNodeImp::Create(rootDefinition, rootDefinition->GetPosition(), true);
   root->SetErrorReference(reference);
   int32_t position = 1;
-  const XiResNode node = MakeNode(*this, element, position++, reference);
-  (void)root->AddChild(node, true);
-  const uint32_t fields = element.kind == XiResKind::Composite ? element.count : 0;
-  for (uint32_t index = 0; index < fields; ++index)
-    (void)node->AddChild(MakeNode(*this, Field(element, index), position++, reference), true);
+  size_t at = element.start;
+  const Record head = DecodeRecord(at);
+  const XiResNode top = node(head, position++);
+  (void)root->AddChild(top, true);
+  if (head.kind == XiResKind::Composite) {
+    for (Record field = DecodeRecord(at); field.id != kResEndRecordId; field = DecodeRecord(at))
+      (void)top->AddChild(node(field, position++), true);
+  }
   Record last;
   last.kind = XiResKind::Long;
-  sentinel = MakeNode(*this, last, position, reference);
+  sentinel = node(last, position);
   (void)root->AddChild(sentinel, true);
   return root;
 }

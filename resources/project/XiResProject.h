@@ -318,20 +318,16 @@ private:
   //! Reads the binary descriptor's chain as records (XiResBinaryDirectory.h);
   //! false, nothing read, when it must be read as a tree.
   bool ReadBinaryDirectory(const XiResBinaryBlock& chain);
-  //! A Resource or StringResource element read straight into its entry;
-  //! false, nothing changed, when it needs the tree form.
-  //! nameHash is EntryNameHash of the element.
-  bool ReadDirectoryEntry(const XiResBinaryDirectory& directory,
-                          const XiResBinaryDirectory::Record& element,
+  //! A Resource or StringResource element, whose head the directory just
+  //! gave, decoded straight into its entry; the directory stands after the
+  //! element either way. False, nothing changed, when it needs the tree form.
+  //! nameHash is the directory's hash of the entry's name.
+  bool ReadDirectoryEntry(XiResBinaryDirectory& directory, const XiResBinaryDirectory::Element& element,
                           XiResPlaceholders& placeholders, uint32_t nameHash);
-  //! The resource list's NameHash of the name an entry element gives its
-  //! entry (0 for another element).
-  static uint32_t EntryNameHash(const XiResBinaryDirectory& directory,
-                                const XiResBinaryDirectory::Record& element);
   //! The element read as the tree form reads it; false when the walk of the
   //! descriptor would end with it.
   bool ReadDirectoryElement(const XiResBinaryDirectory& directory,
-                            const XiResBinaryDirectory::Record& element,
+                            const XiResBinaryDirectory::Element& element,
                             const XiResBaseProperty& rootDefinition,
                             const XiResErrorReference& reference);
   //! Puts message 999 before everything the sink held.

@@ -39,13 +39,9 @@ constexpr int32_t kMissing = 2;
 constexpr bool kCheckRequired = true;
 constexpr bool kReadAsRoot = true;
 
-//! How many directory elements ahead the index slot of an entry's name is
+//! How many entries ahead the index slot of an entry's name is
 //! fetched: far enough for memory to answer before the entry is listed.
 constexpr size_t kListAhead = 8;
-//! The name hashes of the elements from the one being listed to the one
-//! fetched ahead: a power of two above kListAhead.
-constexpr size_t kHashRing = 16;
-static_assert(kHashRing > kListAhead && (kHashRing & (kHashRing - 1)) == 0);
 
 // Top-level descriptor elements.
 enum DescriptorElement : int32_t {
@@ -215,51 +211,34 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
   const XiResErrorReference reference(new XiResBinaryReferenceImp(binaryFile_->GetFileName()));
   XiResPlaceholders placeholders;
   // Room for every entry the descriptor lists, made once.
-  size_t listed = static_cast<size_t>(resources_.Count());
-  for (const XiResBinaryDirectory::Record& element : directory.Elements())
-    listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
-  resources_.Reserve(listed);
-  const XiResBinaryDirectory::Records& elements = directory.Elements();
-  // Each name is hashed once: where its slot is fetched ahead (a large index)
-  // or where it is listed, and the hash goes on to the listing.
+  const size_t entries = directory.EntryCount();
+  resources_.Reserve(static_cast<size_t>(resources_.Count()) + entries);
+  // A large index is fetched ahead: an entry's slot is asked for while the
+  // entries before it are decoded, so that listing it need not wait for memory.
   const size_t ahead = resources_.IndexOutgrowsCache() ? kListAhead : 0;
-  uint32_t hashes[kHashRing] = {};
-  for (size_t index = 0; index < std::min(ahead, elements.size()); ++index)
-    hashes[index] = EntryNameHash(directory, elements[index]);
-  for (size_t index = 0; index < elements.size(); ++index) {
-    if (ahead == 0) {
-      hashes[index % kHashRing] = EntryNameHash(directory, elements[index]);
-    } else if (index + ahead < elements.size()) {
-      const uint32_t hash = EntryNameHash(directory, elements[index + ahead]);
-      hashes[(index + ahead) % kHashRing] = hash;
-      resources_.PrefetchSlot(hash);
+  for (size_t entry = 0; entry < std::min(ahead, entries); ++entry)
+    resources_.PrefetchSlot(directory.EntryNameHash(entry));
+  size_t entry = 0;
+  XiResBinaryDirectory::Element element;
+  while (directory.NextElement(element)) {
+    if (XiResBinaryDirectory::IsEntry(element)) {
+      if (entry + ahead < entries && ahead > 0)
+        resources_.PrefetchSlot(directory.EntryNameHash(entry + ahead));
+      if (ReadDirectoryEntry(directory, element, placeholders, directory.EntryNameHash(entry++)))
+        continue;
+    } else {
+      directory.SkipElement(element);
     }
-    if (!ReadDirectoryEntry(directory, elements[index], placeholders, hashes[index % kHashRing]) &&
-        !ReadDirectoryElement(directory, elements[index], rootDefinition, reference))
+    if (!ReadDirectoryElement(directory, element, rootDefinition, reference))
       break;
   }
   return true;
 }
 
-uint32_t XiResProjectImp::EntryNameHash(const XiResBinaryDirectory& directory,
-                                        const XiResBinaryDirectory::Record& element) {
-  if ((element.id != kResource && element.id != kStringResource) || element.kind != XiResKind::Composite)
-    return 0;
-  // The entry keeps the last name element it reads; none leaves its name empty.
-  for (uint32_t index = element.count; index-- > 0;) {
-    const XiResBinaryDirectory::Record& field = directory.Field(element, index);
-    if (field.id == xidirectory::kName)
-      return XiResResourceList::NameHash(directory.TextBytes(field));
-  }
-  return XiResResourceList::NameHash(std::string_view());
-}
-
-bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
-                                         const XiResBinaryDirectory::Record& element,
+bool XiResProjectImp::ReadDirectoryEntry(XiResBinaryDirectory& directory,
+                                         const XiResBinaryDirectory::Element& element,
                                          XiResPlaceholders& placeholders, uint32_t nameHash) {
   const bool table = element.id == kStringResource;
-  if ((element.id != kResource && !table) || element.kind != XiResKind::Composite)
-    return false;
   XiResBinaryDirectory::EntryReader reader(directory, element);
   ResourceEntry& entry = resources_.Stage(table);
   if (table)
@@ -275,7 +254,7 @@ bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
 }
 
 bool XiResProjectImp::ReadDirectoryElement(const XiResBinaryDirectory& directory,
-                                           const XiResBinaryDirectory::Record& element,
+                                           const XiResBinaryDirectory::Element& element,
                                            const XiResBaseProperty& rootDefinition,
                                            const XiResErrorReference& reference) {
   XiResNode sentinel;

@@ -38,6 +38,8 @@ QByteArray Name(uint32_t id, const char* text) { return Text(id, 2, text); }
 QByteArray String(uint32_t id, const char* text) { return Text(id, 4, text); }
 QByteArray Long(uint32_t id, int32_t value) { return Head(id, 6) + Word(static_cast<uint32_t>(value)); }
 QByteArray End() { return Head(0xFFFFFFFF, 0); }
+//! Raw bytes, for records cut short or with a damaged length.
+QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 
 //! A Resource (25) or StringResource (27) entry as a binary project saves it.
 QByteArray Entry(const char* name, int32_t offset, uint32_t element = 25) {
@@ -125,6 +127,23 @@ const DescriptorCase kCases[] = {
     {"an empty block between two entries", Entry("A", 1) + Entry("B", 2), 2, {45, 45}},
     {"an empty block inside a record's head", Entry("A", 1) + Entry("B", 2), 0, {2, 2}},
     {"a last block left empty", Entry("A", 1) + Entry("B", 2), 2, {90}},
+    // Damage the check meets before anything is decoded: what the elements
+    // before it did must not be done twice, nor reported twice.
+    {"an entry cut inside a long",
+     Entry("A", 1) + Head(25, 1) + Name(2, "B") + Head(30, 6) + Hex("0500"), 2},
+    {"an entry cut inside a record's head", Entry("A", 1) + Head(25, 1) + Name(2, "B") + Hex("1E00"), 2},
+    {"an entry cut inside a text's length", Entry("A", 1) + Head(25, 1) + Head(2, 2) + Hex("05"), 2},
+    {"a text length past the chain's end",
+     Entry("A", 1) + Head(25, 1) + Head(2, 2) + Hex("C80042") + Long(30, 1) + End(), 2},
+    {"a top-level text length past the chain's end", Entry("A", 1) + Head(18, 4) + Hex("0A00322E"), 1},
+    {"a text length above 32767", Entry("A", 1) + Head(25, 1) + Head(2, 2) + Hex("0080") + End(), 2},
+    {"a text that crosses two block boundaries", Entry("A", 1) + Entry("Bcdefgh", 2), 2, {58, 60}},
+    {"a missing script definition before a cut entry",
+     String(23, "nothere") + Entry("A", 1) + Head(25, 1) + Head(2, 2) + Hex("09004142"), 0},
+    {"a second resource of a name before a cut entry",
+     Entry("A", 1) + Entry("a", 2) + Head(25, 1) + Name(2, "B") + Head(30, 6), 2},
+    {"a version before a text length past the chain's end",
+     String(18, "2.0") + Entry("A", 1) + Head(46, 4) + Hex("FF0078"), 1},
 };
 
 //! What an open gives: every entry's fields and every report, as text.
