@@ -207,8 +207,7 @@ int BtreeFile::SplitRoot(const uint8_t* separator) {
   const int levels = LevelCount();
   BlockImage root;
   if (!NewNode(levels, root.data())) return -1;
-  const RecordSpan whole = SpanOf(Root());
-  SetSpan(GetU32(root.data()), whole);
+  SetSpan(GetU32(root.data()), Joined(SpanOf(Root()), SpanOf(GetU32(separator))));
   InsertEntry(root.data(), separator, 0);
   Entry end;
   std::memcpy(end.data(), header_.data() + 12, kMaxEntry);
@@ -281,15 +280,19 @@ int BtreeFile::FindExact(const uint8_t* entry) {
   // Equal keys keep the order they were inserted in, the later first. While
   // record numbers grow with insertion, that is falling record numbers, and a
   // descent ordering ties so finds the record. The descent goes into a path of
-  // its own, which becomes the cursor only when it lands on the record.
+  // its own, which becomes the cursor only when it lands on the record. Once
+  // the spans below (further on) are known for the whole tree, they lead to
+  // the record in a run of any order at about that descent's cost: it is left out.
   byRecord_.resize(path_.size());
-  path_.swap(byRecord_);
-  const int landed = SeekRecord(entry, record);
-  path_.swap(byRecord_);
-  if (landed == kSeekFailed) return -1;
-  if (landed == 0) {
+  if (!SpanOf(Root()).Known()) {
     path_.swap(byRecord_);
-    return 0;
+    const int landed = SeekRecord(entry, record);
+    path_.swap(byRecord_);
+    if (landed == kSeekFailed) return -1;
+    if (landed == 0) {
+      path_.swap(byRecord_);
+      return 0;
+    }
   }
   // Numbers freed by deletes are given out again, and a re-indexed entry goes
   // behind its equals, so a run may not fall: then its record numbers are
