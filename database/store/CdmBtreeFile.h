@@ -302,9 +302,10 @@ private:
   void LearnSpan(int level, uint32_t offset);
   //! Below the node at offset, the entry of the record among the run between
   //! the cursor (its first entry) and pastEqual_ (behind it), from the run's
-  //! end back, passing by every node whose span does not hold the record: 0
-  //! with byRecord_ from level down leading to it, 1 when there is none, or kSeekFailed.
-  int SpanSearch(int level, uint32_t offset, int32_t record);
+  //! end back, passing by (bySpans) every node whose span does not hold the
+  //! record: 0 with byRecord_ from level down leading to it, 1 when there is
+  //! none, or kSeekFailed.
+  int SpanSearch(int level, uint32_t offset, int32_t record, bool bySpans);
   //! Puts the cursor, descending from the root, where the entry of the record
   //! stands when the entries of its key have falling record numbers: 0 when
   //! it stands on that entry, 1 when not, or kSeekFailed.

@@ -308,15 +308,18 @@ int BtreeFile::FindExact(const uint8_t* entry) {
   const bool bounded = Seek(entry, 0, true, &behind) != kSeekFailed;
   path_.swap(pastEqual_);
   if (!bounded) return -1;
-  const int located = SpanSearch(LevelCount() - 1, Root(), record);
+  int located = SpanSearch(LevelCount() - 1, Root(), record, true);
+  // The spans are kept only in memory, beside the file: that the record is not there is
+  // taken from its run's numbers themselves, read whole. Only a lookup of an absent entry pays.
+  if (located == 1) located = SpanSearch(LevelCount() - 1, Root(), record, false);
   if (located == kSeekFailed) return -1;
   path_.swap(located == 0 ? byRecord_ : pastEqual_);
   return located;
 }
 
-int BtreeFile::SpanSearch(int level, uint32_t offset, int32_t record) {
+int BtreeFile::SpanSearch(int level, uint32_t offset, int32_t record, bool bySpans) {
   if (!ValidOffset(offset)) return kSeekFailed;
-  if (!SpanOf(offset).Holds(record)) return 1;
+  if (bySpans && !SpanOf(offset).Holds(record)) return 1;
   CachedNode* cached = ReadNode(level, offset);
   if (!cached) return kSeekFailed;
   const auto at = static_cast<size_t>(level);
@@ -349,7 +352,7 @@ int BtreeFile::SpanSearch(int level, uint32_t offset, int32_t record) {
     cached = ReadNode(level, offset);
     if (!cached) return kSeekFailed;
     const int position = StartsOf(*cached).At(index);
-    const int found = SpanSearch(level - 1, GetU32(Entries(cached->data()) + position), record);
+    const int found = SpanSearch(level - 1, GetU32(Entries(cached->data()) + position), record, bySpans);
     if (found == 0) byRecord_[at] = {offset, position};
     if (found != 1) return found;
   }
