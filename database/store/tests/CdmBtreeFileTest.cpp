@@ -519,7 +519,7 @@ const UnorderedRunCase kUnorderedRunCases[] = {
     {"ReusedInFront", ReusedInFront},
 };
 
-// 100-byte entries, 40 to a leaf: the run spans some 35 leaves. A delete whose record lies in a
+// 100-byte entries, 40 to a leaf: the run spans 25 to 35 leaves. A delete whose record lies in a
 // stretch of the run where numbers rise or fall reads the numbers of a few leaves only, whatever
 // the order of the rest of the run; ties keep their order.
 TEST_P(CdmBtreeUnorderedRunTest, ExactDeletesReadAFewLeavesOfTheRunWhereverItsNumbersDoNotFall) {
