@@ -60,6 +60,8 @@ void BtreeFile::NoteChange(bool shape) {
 int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable) {
   Close();
   NoteChange();
+  runEntriesRead_ = 0;
+  spans_.clear();
   writable_ = writable;
   if (!file_.Open(name, writable)) return -1;
   uint8_t version[4];
@@ -168,6 +170,7 @@ int BtreeFile::Close() {
   const bool header = !writable_ || WriteHeader();
   cache_.Clear();
   path_.clear();
+  spans_.clear();
   const bool closed = file_.Close();
   return header && closed ? 0 : -1;
 }
@@ -419,6 +422,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
   std::memset(image, 0, kImageBytes);
   PutU32(image, offset);
   image[8] = static_cast<uint8_t>(level);
+  SetSpan(offset, RecordSpan{});
   return true;
 }
 
@@ -433,6 +437,7 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
   if (!cached) cached = TakeSlot(offset);
   if (!cached) return false;
   cached->asOnDisk = false;
+  SetSpan(offset, RecordSpan{});
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;
@@ -460,6 +465,14 @@ bool BtreeFile::WriteCurrentEntry(int level, const uint8_t* entry) {
   if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
   uint8_t* at = Entries(scratch.data()) + step.position;
   if (EntrySize(at) != EntrySize(entry)) return false;
+  // A leaf entry's new record number widens the spans above it; an inner entry's new child is not known in them.
+  if (level == 0) {
+    WidenPathSpans(0, GetI32(entry));
+  } else {
+    for (size_t above = static_cast<size_t>(level); above < path_.size(); ++above) {
+      SetSpan(path_[above].block, RecordSpan{});
+    }
+  }
   std::memcpy(at, entry, static_cast<size_t>(EntrySize(entry)));
   return PutBlock(scratch.data());
 }

@@ -144,8 +144,12 @@ public:
   //! -1 on a read failure or for the end marker. Among equal keys whose record
   //! numbers fall, as insertion leaves them while numbers grow, it descends to
   //! the entry; elsewhere it compares keys only on two descents from the root,
-  //! however many entries share the key, and reads their record numbers.
+  //! however many entries share the key, and reads the record numbers of the
+  //! run's leaves whose span of numbers holds the record's.
   int FindExact(const uint8_t* entry);
+  //! The record numbers exact lookups have read one by one among entries of
+  //! their key, since the file was opened: what they cost beyond their descents.
+  uint64_t RunEntriesRead() const { return runEntriesRead_; }
   //! 0, -2 on the end marker, -1 on a read failure.
   int Next(uint8_t* out);
   int Prev(uint8_t* out);
@@ -276,16 +280,32 @@ private:
   //! entry (pastEqual: the first above it), whose pointer goes to record: 0
   //! when entry equals that entry, -1 when it sorts below it, or kSeekFailed.
   int Seek(const uint8_t* entry, int components, bool pastEqual, uint32_t* record);
-  //! Between the cursor (the first of a run of equal keys) and pastEqual_
-  //! (behind the run), the entry of the record number, by its number alone,
-  //! from both ends at once: entries re-indexed behind their equals stand at
-  //! the end. 0 with the cursor on it, 1 when the run has none, -1 on a read failure.
-  int LocateRecord(int32_t record);
-  //! Scans the leaf of cursor, from its position up to the entry at last (-1:
-  //! to the leaf's end), backward from last or forward, for the record: 0 with
-  //! the cursor on its entry; 1 with the cursor on the entry scanned last in
-  //! the leaf's order (its first backward, its last forward); -1 on a read failure.
-  int ScanLeaf(int32_t record, std::vector<PathStep>& cursor, int last, bool backward);
+  //! Holds every record number of the leaf entries below a node, or is not
+  //! known (low > high): then it may hold any. Kept in memory while the file
+  //! is open, it only tells an exact lookup which nodes of a run to pass by.
+  struct RecordSpan {
+    int32_t low = 1;
+    int32_t high = 0;
+    bool Known() const { return low <= high; }
+    bool Holds(int32_t record) const { return !Known() || (low <= record && record <= high); }
+  };
+  //! The span of the node at a valid offset.
+  RecordSpan SpanOf(uint32_t offset) const;
+  void SetSpan(uint32_t offset, RecordSpan span);
+  //! The record numbers of the leaf entries from position up to before end, the end marker left out.
+  RecordSpan LeafSpan(const uint8_t* node, int position, int end) const;
+  //! The span that holds both; not known when either is not.
+  static RecordSpan Joined(RecordSpan a, RecordSpan b);
+  //! Widens the known spans of the nodes on the cursor's path, from level up, to hold record.
+  void WidenPathSpans(int level, int32_t record);
+  //! An inner node's span from its children's, when all of them are known.
+  void LearnSpan(int level, uint32_t offset);
+  //! Below the node at offset, the entry of the record among the run between
+  //! the cursor (its first entry) and pastEqual_ (behind it), from the run's
+  //! end back, passing by (bySpans) every node whose span does not hold the
+  //! record: 0 with byRecord_ from level down leading to it, 1 when there is
+  //! none, or kSeekFailed.
+  int SpanSearch(int level, uint32_t offset, int32_t record, bool bySpans);
   //! Puts the cursor, descending from the root, where the entry of the record
   //! stands when the entries of its key have falling record numbers: 0 when
   //! it stands on that entry, 1 when not, or kSeekFailed.
@@ -331,7 +351,8 @@ private:
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
   std::vector<PathStep> pastEqual_;  //!< where an exact lookup's run of equal keys ends, below the root
-  std::vector<PathStep> byRecord_;   //!< where an exact lookup's descent by record number landed, then its walk's back cursor
+  std::vector<PathStep> byRecord_;   //!< where an exact lookup's descent by record number landed
+  std::vector<RecordSpan> spans_;    //!< by block number
   std::vector<PathStep> hint_;       //!< the cursor the last search or insertion left
   uint64_t hintChanges_ = 0;         //!< Changes() when it left it
   uint64_t hintShape_ = 0;           //!< shape_ when it left it
@@ -340,6 +361,7 @@ private:
   //! leaves still leads where it led.
   uint64_t shape_ = 0;
   uint64_t changes_ = 0;
+  uint64_t runEntriesRead_ = 0;
   bool loadedAsOnDisk_ = false; //!< what the last LoadNode found: the block held the bytes it gave
 };
 

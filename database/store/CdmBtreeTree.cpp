@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace cdm {
@@ -194,6 +195,7 @@ int BtreeFile::Prev(uint8_t* out) {
 
 int BtreeFile::Insert(const uint8_t* entry) {
   if (!IsOpen() || EntrySize(entry) < 6 || EntrySize(entry) > kMaxEntry) return -1;
+  WidenPathSpans(0, GetI32(entry));
   if (InsertAt(0, entry) != 0) return -1;
   // The cursor goes back onto the entry it stood on before the insertion.
   if (!Advance(0)) return -1;
@@ -205,6 +207,7 @@ int BtreeFile::SplitRoot(const uint8_t* separator) {
   const int levels = LevelCount();
   BlockImage root;
   if (!NewNode(levels, root.data())) return -1;
+  SetSpan(GetU32(root.data()), Joined(SpanOf(Root()), SpanOf(GetU32(separator))));
   InsertEntry(root.data(), separator, 0);
   Entry end;
   std::memcpy(end.data(), header_.data() + 12, kMaxEntry);
@@ -233,6 +236,14 @@ int BtreeFile::InsertAt(int level, const uint8_t* entry) {
   if (mid < 0 || split < 0) return -1;
   auto left = std::make_unique_for_overwrite<BlockImage>();
   if (!NewNode(level, left->data())) return -1;
+  // A leaf half's span from its record numbers; an inner half's is the whole node's.
+  if (level == 0) {
+    SetSpan(GetU32(left->data()), LeafSpan(node->data(), 0, split));
+    SetSpan(step.block, LeafSpan(node->data(), split, used));
+  } else {
+    const RecordSpan whole = SpanOf(step.block);
+    SetSpan(GetU32(left->data()), whole);
+  }
   Entry separator;
   std::memcpy(separator.data(), Entries(node->data()) + mid, static_cast<size_t>(EntrySize(Entries(node->data()) + mid)));
   PutU32(separator.data(), GetU32(left->data()));
@@ -269,32 +280,134 @@ int BtreeFile::FindExact(const uint8_t* entry) {
   // Equal keys keep the order they were inserted in, the later first. While
   // record numbers grow with insertion, that is falling record numbers, and a
   // descent ordering ties so finds the record. The descent goes into a path of
-  // its own, which becomes the cursor only when it lands on the record.
+  // its own, which becomes the cursor only when it lands on the record. Once
+  // the spans below (further on) are known for the whole tree, they lead to
+  // the record in a run of any order at about that descent's cost: it is left out.
   byRecord_.resize(path_.size());
-  path_.swap(byRecord_);
-  const int landed = SeekRecord(entry, record);
-  path_.swap(byRecord_);
-  if (landed == kSeekFailed) return -1;
-  if (landed == 0) {
+  if (!SpanOf(Root()).Known()) {
     path_.swap(byRecord_);
-    return 0;
+    const int landed = SeekRecord(entry, record);
+    path_.swap(byRecord_);
+    if (landed == kSeekFailed) return -1;
+    if (landed == 0) {
+      path_.swap(byRecord_);
+      return 0;
+    }
   }
   // Numbers freed by deletes are given out again, and a re-indexed entry goes
   // behind its equals, so a run may not fall: then its record numbers are
-  // read, from the first equal entry on. The run of equal keys is bounded by a
-  // second descent, past them, and only the record numbers between the two
-  // cursors are read: no key is compared there. The second descent goes into a
-  // path of its own, which trades buffers with the cursor's: nothing is copied
-  // or allocated.
+  // read, between the first equal entry and a second descent past the run, no
+  // key compared. Every node keeps the span of the record numbers below it,
+  // so only nodes of the run whose span holds the record are read: a run
+  // grown in stretches of rising or falling numbers gives narrow spans. The
+  // second descent goes into a path of its own, which trades buffers with the
+  // cursor's: nothing is copied or allocated.
   pastEqual_.resize(path_.size());
   path_.swap(pastEqual_);
   uint32_t behind = 0;
   const bool bounded = Seek(entry, 0, true, &behind) != kSeekFailed;
   path_.swap(pastEqual_);
   if (!bounded) return -1;
-  const int located = LocateRecord(record);
-  if (located == 1) path_.swap(pastEqual_);
+  int located = SpanSearch(LevelCount() - 1, Root(), record, true);
+  // The spans are kept only in memory, beside the file: that the record is not there is
+  // taken from its run's numbers themselves, read whole. Only a lookup of an absent entry pays.
+  if (located == 1) located = SpanSearch(LevelCount() - 1, Root(), record, false);
+  if (located == kSeekFailed) return -1;
+  path_.swap(located == 0 ? byRecord_ : pastEqual_);
   return located;
+}
+
+int BtreeFile::SpanSearch(int level, uint32_t offset, int32_t record, bool bySpans) {
+  if (!ValidOffset(offset)) return kSeekFailed;
+  if (bySpans && !SpanOf(offset).Holds(record)) return 1;
+  CachedNode* cached = ReadNode(level, offset);
+  if (!cached) return kSeekFailed;
+  const auto at = static_cast<size_t>(level);
+  const EntryStarts starts = StartsOf(*cached);
+  // The run's part of the node: from where the first cursor passes through it, up to where the
+  // cursor behind the run does; above the leaves that child too, which may start with the run's end.
+  const size_t from = path_[at].block == offset ? starts.IndexOf(path_[at].position) : 0;
+  const size_t to = pastEqual_[at].block == offset
+                        ? std::min(starts.count, starts.IndexOf(pastEqual_[at].position) + (level > 0 ? 1 : 0))
+                        : starts.count;
+  if (level == 0) {
+    const uint8_t* leaf = cached->data();
+    if (!SpanOf(offset).Known()) {
+      runEntriesRead_ += starts.count;
+      SetSpan(offset, LeafSpan(leaf, 0, Used(leaf)));
+    }
+    // Entries re-indexed behind their equals stand at the run's end: it is read from there.
+    for (size_t index = to; index-- > from;) {
+      ++runEntriesRead_;
+      const int position = starts.At(index);
+      if (GetI32(Entries(leaf) + position) == record) {
+        byRecord_[0] = {offset, position};
+        return 0;
+      }
+    }
+    return 1;
+  }
+  for (size_t index = to; index-- > from;) {
+    // A child read on the way may take the node's place in the cache: it is read again.
+    cached = ReadNode(level, offset);
+    if (!cached) return kSeekFailed;
+    const int position = StartsOf(*cached).At(index);
+    const int found = SpanSearch(level - 1, GetU32(Entries(cached->data()) + position), record, bySpans);
+    if (found == 0) byRecord_[at] = {offset, position};
+    if (found != 1) return found;
+  }
+  LearnSpan(level, offset);
+  return 1;
+}
+
+BtreeFile::RecordSpan BtreeFile::SpanOf(uint32_t offset) const {
+  const auto block = static_cast<size_t>(BlockKey(offset));
+  return block < spans_.size() ? spans_[block] : RecordSpan{};
+}
+
+void BtreeFile::SetSpan(uint32_t offset, RecordSpan span) {
+  const auto block = static_cast<size_t>(BlockKey(offset));
+  if (block >= spans_.size()) spans_.resize(block + 1);
+  spans_[block] = span;
+}
+
+BtreeFile::RecordSpan BtreeFile::LeafSpan(const uint8_t* node, int position, int end) const {
+  RecordSpan span{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+  for (; position < end; position += EntrySize(Entries(node) + position)) {
+    const uint8_t* entry = Entries(node) + position;
+    if (IsEndMarker(entry)) continue;
+    span.low = std::min(span.low, GetI32(entry));
+    span.high = std::max(span.high, GetI32(entry));
+  }
+  return span;
+}
+
+BtreeFile::RecordSpan BtreeFile::Joined(RecordSpan a, RecordSpan b) {
+  if (!a.Known() || !b.Known()) return RecordSpan{};
+  return RecordSpan{std::min(a.low, b.low), std::max(a.high, b.high)};
+}
+
+void BtreeFile::WidenPathSpans(int level, int32_t record) {
+  for (auto at = static_cast<size_t>(level); at < path_.size(); ++at) {
+    const RecordSpan span = SpanOf(path_[at].block);
+    if (span.Known()) SetSpan(path_[at].block, {std::min(span.low, record), std::max(span.high, record)});
+  }
+}
+
+void BtreeFile::LearnSpan(int level, uint32_t offset) {
+  if (SpanOf(offset).Known()) return;
+  CachedNode* cached = ReadNode(level, offset);
+  if (!cached) return;
+  const uint8_t* node = cached->data();
+  const EntryStarts starts = StartsOf(*cached);
+  if (starts.count == 0 || !ValidOffset(GetU32(Entries(node)))) return;
+  RecordSpan span = SpanOf(GetU32(Entries(node)));
+  for (size_t index = 1; index < starts.count && span.Known(); ++index) {
+    const uint32_t child = GetU32(Entries(node) + starts.At(index));
+    if (!ValidOffset(child)) return;
+    span = Joined(span, SpanOf(child));
+  }
+  SetSpan(offset, span);
 }
 
 bool BtreeFile::LastRecordBelow(int level, uint32_t offset, int32_t* record) {
@@ -359,54 +472,6 @@ int BtreeFile::SeekRecord(const uint8_t* entry, int32_t record) {
   if (!leaf) return kSeekFailed;
   const uint8_t* at = Entries(leaf) + path_[0].position;
   return !IsEndMarker(at) && GetI32(at) == record && compare_(entry, at, 0) == 0 ? 0 : 1;
-}
-
-int BtreeFile::ScanLeaf(int32_t record, std::vector<PathStep>& cursor, int last, bool backward) {
-  CachedNode* cached = ReadNode(0, cursor[0].block);
-  if (!cached) return -1;
-  const uint8_t* leaf = cached->data();
-  const EntryStarts starts = StartsOf(*cached);
-  const size_t from = starts.IndexOf(cursor[0].position);
-  const size_t to = last < 0 ? starts.count : starts.IndexOf(last) + 1;
-  for (size_t step = 0; from + step < to; ++step) {
-    const int position = starts.At(backward ? to - 1 - step : from + step);
-    if (GetI32(Entries(leaf) + position) == record) {
-      cursor[0].position = position;
-      return 0;
-    }
-  }
-  // The cursor goes onto the entry the next leaf's move starts from.
-  cursor[0].position = starts.At(backward ? from : (to > 0 ? to - 1 : 0));
-  return 1;
-}
-
-int BtreeFile::LocateRecord(int32_t record) {
-  // The back cursor stands on the run's last entry; each scans a leaf in turn
-  // towards the other until they meet, by record numbers alone.
-  byRecord_ = pastEqual_;
-  path_.swap(byRecord_);
-  const bool stepped = StepBack(0);
-  path_.swap(byRecord_);
-  if (!stepped) return -1;
-  for (;;) {
-    const bool meet = path_[0].block == byRecord_[0].block;
-    const int ahead = ScanLeaf(record, path_, meet ? byRecord_[0].position : -1, false);
-    if (ahead != 1 || meet) return ahead;
-    // The back cursor scans from the start of its leaf up to where it stands.
-    const int end = byRecord_[0].position;
-    byRecord_[0].position = 0;
-    const int behind = ScanLeaf(record, byRecord_, end, true);
-    if (behind == 0) path_.swap(byRecord_);
-    if (behind != 1) return behind;
-    // On to the next leaf and the one before, their paths above moving with them.
-    const uint32_t scannedBack = byRecord_[0].block;
-    if (!Advance(0)) return -1;
-    if (path_[0].block == scannedBack) return 1;
-    path_.swap(byRecord_);
-    const bool back = StepBack(0);
-    path_.swap(byRecord_);
-    if (!back) return -1;
-  }
 }
 
 int BtreeFile::InsertAbsent(const uint8_t* entry) {
@@ -505,6 +570,7 @@ int BtreeFile::DeleteAt(int level) {
     const int siblingUsed = Used(sibling->data());
     if (siblingUsed + used <= kEntryArea) {
       Prepend(sibling->data(), node->data());
+      SetSpan(step.block, Joined(SpanOf(step.block), SpanOf(GetU32(sibling->data()))));
       if (!PutBlock(node->data()) || !ReleaseNode(sibling->data())) return -1;
       path_[static_cast<size_t>(level)].position += siblingUsed;
       up.position = left;
@@ -518,6 +584,7 @@ int BtreeFile::DeleteAt(int level) {
     if (!GetBlock(level, siblingBlock, sibling->data(), true)) return -1;
     if (Used(sibling->data()) + used <= kEntryArea) {
       Prepend(node->data(), sibling->data());
+      SetSpan(siblingBlock, Joined(SpanOf(siblingBlock), SpanOf(step.block)));
       if (!PutBlock(sibling->data()) || !ReleaseNode(node->data())) return -1;
       path_[static_cast<size_t>(level)].block = siblingBlock;
       return DeleteAt(level + 1);

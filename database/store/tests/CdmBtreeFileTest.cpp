@@ -468,6 +468,90 @@ TEST_F(CdmBtreeFileTest, ExactLookupsWalkingOverLeavesLeaveTheCursorTheirSplitsA
   EXPECT_EQ(Keys(), keys);
 }
 
+// Runs of ties whose record numbers do not fall along the run, as updates and
+// reused numbers leave them, and the exact deletes made in them afterwards.
+class CdmBtreeUnorderedRunTest;
+struct UnorderedRunCase {
+  const char* name;
+  //! Builds the run through the fixture; the records then deleted, in their order.
+  std::vector<int32_t> (*build)(CdmBtreeUnorderedRunTest& test);
+};
+
+class CdmBtreeUnorderedRunTest : public CdmBtreeFileTest, public ::testing::WithParamInterface<UnorderedRunCase> {
+public:
+  void Front(int32_t record) {
+    EXPECT_EQ(Insert(kTieKey, record), 0);
+    model.insert(model.begin(), record);
+  }
+  void Behind(int32_t record) {
+    EXPECT_EQ(tree.InsertBehind(MakeEntry(kTieKey, record).data()), 0);
+    model.push_back(record);
+  }
+  void Delete(int32_t record) {
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, record).data()), 0) << record;
+    model.erase(std::find(model.begin(), model.end(), record));
+  }
+  std::vector<int32_t> model;  //!< the records of the tie key in index order
+};
+
+//! Records moved into the key by updates in the order of their numbers go behind it, rising.
+std::vector<int32_t> RisingBehindFalling(CdmBtreeUnorderedRunTest& test) {
+  for (int32_t record = 1; record <= 1000; ++record) test.Front(record);
+  for (int32_t record = 2001; record <= 2400; ++record) test.Behind(record);
+  std::vector<int32_t> deleted;
+  for (int32_t record = 2001; record <= 2200; ++record) deleted.push_back(record);
+  for (int32_t record = 990; record > 0; record -= 50) deleted.push_back(record);
+  return deleted;
+}
+
+//! Every fourth record deleted and inserted again, the number freed last given out first.
+std::vector<int32_t> ReusedInFront(CdmBtreeUnorderedRunTest& test) {
+  for (int32_t record = 1; record <= 1000; ++record) test.Front(record);
+  for (int32_t record = 4; record <= 1000; record += 4) test.Delete(record);
+  for (int32_t record = 1000; record >= 4; record -= 4) test.Front(record);
+  std::vector<int32_t> deleted;
+  for (size_t i = 1; i < test.model.size(); i += 3) deleted.push_back(test.model[i]);
+  return deleted;
+}
+
+const UnorderedRunCase kUnorderedRunCases[] = {
+    {"RisingBehindFalling", RisingBehindFalling},
+    {"ReusedInFront", ReusedInFront},
+};
+
+// 100-byte entries, 40 to a leaf: the run spans 25 to 35 leaves. A delete whose record lies in a
+// stretch of the run where numbers rise or fall reads the numbers of a few leaves only, whatever
+// the order of the rest of the run; ties keep their order.
+TEST_P(CdmBtreeUnorderedRunTest, ExactDeletesReadAFewLeavesOfTheRunWhereverItsNumbersDoNotFall) {
+  padding_ = 90;
+  CreateAndOpen();
+  for (int32_t key = 0; key < 1000; ++key) {
+    if (key != kTieKey) {
+      ASSERT_EQ(Insert(key, 100000 + key), 0);
+    }
+  }
+  const std::vector<int32_t> deleted = GetParam().build(*this);
+  ASSERT_EQ(RecordsOf(kTieKey), model);
+  const size_t run = model.size();
+  const uint64_t before = tree.RunEntriesRead();
+  for (const int32_t record : deleted) Delete(record);
+  // What a lookup may read once of the whole run, then three leaves of 40 for each.
+  EXPECT_LE(tree.RunEntriesRead() - before, run + deleted.size() * 3 * 40);
+  EXPECT_EQ(RecordsOf(kTieKey), model);
+  // Read again from the file, the run is found as it stands.
+  ASSERT_EQ(tree.Flush(), 0);
+  ASSERT_EQ(tree.Close(), 0);
+  Open();
+  for (const size_t i : {model.size() - 1, model.size() / 2, size_t{0}}) Delete(model[i]);
+  EXPECT_EQ(tree.DeleteEntry(MakeEntry(kTieKey, deleted[0]).data()), -1);
+  EXPECT_EQ(RecordsOf(kTieKey), model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, CdmBtreeUnorderedRunTest, ::testing::ValuesIn(kUnorderedRunCases),
+                         [](const ::testing::TestParamInfo<UnorderedRunCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(CdmBtreeFileTest, FullLeafSplitsIntoARootOfTwoEntries) {
   padding_ = 90;  // 100-byte entries: 41 fill a leaf
   CreateAndOpen();
