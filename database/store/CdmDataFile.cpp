@@ -140,18 +140,29 @@ void DataFile::NoteSpaceChange(int32_t page) {
   changedSpace_.push_back(page);
 }
 
+int64_t DataFile::SpaceEntryChunk(int32_t page) const {
+  return (tableOffset_ + 2 * static_cast<int64_t>(page)) / Journal::kChunk;
+}
+
 bool DataFile::WriteChangedSpace() {
-  // The changed entries in page order, each run of neighbours in one write.
+  // The changed entries in page order, each run of them in one write. A run
+  // goes on over unchanged entries of a journal chunk it is in already, which
+  // hold what the file holds: the entries of spread pages cost a write for
+  // each chunk of the table, not one for each page.
   std::sort(changedSpace_.begin(), changedSpace_.end());
   bool ok = !spaceCountChanged_ || WriteSpaceHeader();
   std::vector<uint8_t> run;
   for (size_t i = 0; ok && i < changedSpace_.size();) {
     const int32_t first = changedSpace_[i];
-    run.clear();
-    for (int32_t page = first; i < changedSpace_.size() && changedSpace_[i] == page; ++i, ++page) {
-      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] & 0xFF));
-      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] >> 8));
+    int32_t last = first;
+    for (++i; i < changedSpace_.size() &&
+              (changedSpace_[i] == last + 1 || SpaceEntryChunk(changedSpace_[i]) == SpaceEntryChunk(last));
+         ++i) {
+      last = changedSpace_[i];
     }
+    run.resize(2 * static_cast<size_t>(last - first + 1));
+    for (int32_t page = first; page <= last; ++page)
+      PutU16(run.data() + 2 * static_cast<size_t>(page - first), used_[static_cast<size_t>(page)]);
     ok = space_.WriteAt(tableOffset_ + 2 * static_cast<int64_t>(first), run.data(), static_cast<int64_t>(run.size()));
   }
   // A failed write keeps the notes: the next flush writes them again.
@@ -178,10 +189,10 @@ bool DataFile::PreserveChanged() {
   if (!PreserveChangedPages()) return false;
   if (!writeThrough_) return space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()));
   if (spaceCountChanged_ && !space_.Preserve(0, kSpaceHeader)) return false;
-  for (const int32_t page : changedSpace_) {
-    if (!space_.Preserve(tableOffset_ + 2 * static_cast<int64_t>(page), 2)) return false;
-  }
-  return true;
+  std::vector<int64_t> entries;
+  entries.reserve(changedSpace_.size());
+  for (const int32_t page : changedSpace_) entries.push_back(tableOffset_ + 2 * static_cast<int64_t>(page));
+  return space_.PreserveBlocks(entries, 2);
 }
 
 bool DataFile::Flush() {
@@ -201,7 +212,8 @@ bool DataFile::Flush() {
     ForgetSpaceChanges();
     if (!written) return false;
   }
-  return data_.Sync() && space_.Sync();
+  // A file nothing was written to since its last sync is not forced again.
+  return (data_.IsSynced() || data_.Sync()) && (space_.IsSynced() || space_.Sync());
 }
 
 void DataFile::Watch(Journal* journal) {

@@ -91,8 +91,10 @@ private:
   bool SetUsed(int32_t page, int used);
   //! Notes that the space entry of page changed since the last flush.
   void NoteSpaceChange(int32_t page);
-  //! Writes the noted entries, in runs of neighbouring pages, and the page count when it changed.
+  //! Writes the noted entries, in runs over each journal chunk they share, and the page count when it changed.
   bool WriteChangedSpace();
+  //! The journal chunk of the space file that holds the entry of page.
+  int64_t SpaceEntryChunk(int32_t page) const;
   void ForgetSpaceChanges();
   bool WritePage(int32_t page, const uint8_t* image);
   //! Has the journal keep the flushed images of the changed pages, without forcing it yet.
