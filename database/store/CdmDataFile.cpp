@@ -295,6 +295,10 @@ uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
 
 void DataFile::MarkChanged(int32_t page) {
   NoteChange();
+  // An unchanged cached page holds the file's bytes: as it first changes, the
+  // journal keeps them from here, not by reading the page back at the commit.
+  auto* slot = cache_.Find(page);
+  if (slot && !slot->changed) data_.PreserveImage(static_cast<int64_t>(page) * pageSize_, slot->item.get(), pageSize_);
   cache_.SetChanged(page, true);
 }
 
@@ -374,11 +378,11 @@ int32_t DataFile::StorePart(const uint8_t* part) {
     // Grow the directory by five slotCount: the parts area moves up by ten bytes.
     const int start = 2 * slotCount + 2;
     if (start > used || used + kReserve > pageSize_) return -1;
+    MarkChanged(page);
     std::memmove(image + start + kReserve, image + start, static_cast<size_t>(used - start));
     for (int i = 1; i <= slotCount; ++i) SetSlot(image, i, static_cast<uint16_t>(Slot(image, i) + kReserve));
     for (int i = slotCount + 1; i <= slotCount + kNewSlots; ++i) SetSlot(image, i, kFreeSlot);
     PutU16(image, static_cast<uint16_t>(slotCount + kNewSlots));
-    MarkChanged(page);
     if (!SetUsed(page, used + kReserve)) return -1;
   }
   const int32_t record = page * pageSize_ + slot;
@@ -447,8 +451,8 @@ bool DataFile::LinkPrevious(int32_t previous, int32_t next) {
   int at = 0;
   uint8_t* image = LocatePart(previous, &at);
   if (!image) return false;
-  PutI32(image + at + 2, next);
   MarkChanged(previous / pageSize_);
+  PutI32(image + at + 2, next);
   return true;
 }
 
@@ -533,8 +537,8 @@ int32_t DataFile::RewriteRecord(FieldLayout layout, int32_t record, CdmVec* cons
   if (size < 0) return -1;
   if (codec.Done() && oldLength > 0) {
     if (size == oldSize) {
-      std::memcpy(image + at, scratch_.data(), static_cast<size_t>(size));
       MarkChanged(page);
+      std::memcpy(image + at, scratch_.data(), static_cast<size_t>(size));
       return record;
     }
     return RemovePart(record) && PutPart(record, scratch_.data()) ? record : -1;
@@ -554,6 +558,7 @@ bool DataFile::CleanPage(int32_t page) {
   const int start = 2 * slotCount + 2;
   // A page whose directory does not fit its used bytes is left for the check to report.
   if (start > used) return true;
+  MarkChanged(page);
   int highest = 0;
   for (int slot = 1; slot <= slotCount; ++slot) {
     const uint16_t offset = Slot(image, slot);
@@ -562,10 +567,7 @@ bool DataFile::CleanPage(int32_t page) {
   }
   const int wanted = std::max(highest, kNewSlots);
   const int shift = 2 * (wanted - slotCount);
-  if (shift > 0 && used + shift > pageSize_) {
-    MarkChanged(page);
-    return true;
-  }
+  if (shift > 0 && used + shift > pageSize_) return true;
   std::memmove(image + start + shift, image + start, static_cast<size_t>(used - start));
   for (int slot = 1; slot <= std::min(slotCount, wanted); ++slot) {
     const uint16_t offset = Slot(image, slot);
@@ -573,7 +575,6 @@ bool DataFile::CleanPage(int32_t page) {
   }
   for (int slot = slotCount + 1; slot <= wanted; ++slot) SetSlot(image, slot, kFreeSlot);
   PutU16(image, static_cast<uint16_t>(wanted));
-  MarkChanged(page);
   return SetUsed(page, used + shift);
 }
 

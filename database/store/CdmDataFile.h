@@ -77,6 +77,8 @@ public:
 
   //! The cached image of a page, loaded when needed; nullptr when it cannot be read.
   [[nodiscard]] uint8_t* LoadPage(int32_t page);
+  //! Notes that page is about to change: called before its cached image changes, which the journal
+  //! then keeps while it is still the file's.
   void MarkChanged(int32_t page);
   //! Places a part of |L| bytes in a page with room: its record number or -1.
   [[nodiscard]] int32_t StorePart(const uint8_t* part);
