@@ -28,8 +28,15 @@
 //                         database makes its range and walks it, SQLite
 //                         prepares its statement and steps it.
 //
-// SQLite runs with journal_mode=OFF and synchronous=OFF, as in the other
-// benchmarks beside it; the file database syncs at its commit.
+//   SqliteDurableSpreadDelete/N, SqliteDurableSpreadUpdate/N
+//                         the deletes and the updates in SQLite with its
+//                         durable defaults, journal_mode=DELETE and
+//                         synchronous=FULL (the table filled before they
+//                         are set): its rollback journal written and synced
+//                         at every commit, as the file database's is.
+//
+// SQLite runs with journal_mode=OFF and synchronous=OFF elsewhere, as in the
+// other benchmarks beside it; the file database syncs at its commit.
 #include "bench/BenchProgram.h"
 #include "bench/FileDbBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
@@ -194,10 +201,18 @@ sqlite3* OpenSqliteChangesTable(const QTemporaryDir& dir, const char* name, int3
   return db;
 }
 
-void SqliteSpreadUpdate(benchmark::State& state) {
+//! SQLite's T as above; durable, it then commits with its default rollback journal and full syncs.
+sqlite3* OpenSqliteChangesTable(const QTemporaryDir& dir, int32_t rows, bool durable) {
+  sqlite3* db = OpenSqliteChangesTable(dir, "changes.sqlite", rows);
+  if (durable)
+    Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+  return db;
+}
+
+void SpreadUpdateInSqlite(benchmark::State& state, bool durable) {
   const auto rows = static_cast<int32_t>(state.range(0));
   QTemporaryDir dir;
-  sqlite3* db = OpenSqliteChangesTable(dir, "changes.sqlite", rows);
+  sqlite3* db = OpenSqliteChangesTable(dir, rows, durable);
   sqlite3_stmt* update = nullptr;
   (void)sqlite3_prepare_v2(db, "UPDATE T SET A = ? WHERE Id = ?", -1, &update, nullptr);
   const auto move = [&](bool back) {
@@ -226,10 +241,13 @@ void SqliteSpreadUpdate(benchmark::State& state) {
     state.SkipWithError("an update missed its row");
 }
 
-void SqliteSpreadDelete(benchmark::State& state) {
+void SqliteSpreadUpdate(benchmark::State& state) { SpreadUpdateInSqlite(state, false); }
+void SqliteDurableSpreadUpdate(benchmark::State& state) { SpreadUpdateInSqlite(state, true); }
+
+void SpreadDeleteInSqlite(benchmark::State& state, bool durable) {
   const auto rows = static_cast<int32_t>(state.range(0));
   QTemporaryDir dir;
-  sqlite3* db = OpenSqliteChangesTable(dir, "changes.sqlite", rows);
+  sqlite3* db = OpenSqliteChangesTable(dir, rows, durable);
   const std::vector<int32_t> ids = DeletedIds(rows);
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* insert = nullptr;
@@ -263,6 +281,9 @@ void SqliteSpreadDelete(benchmark::State& state) {
   if (deleted != static_cast<int64_t>(ids.size()) * state.iterations())
     state.SkipWithError("a delete missed its row");
 }
+
+void SqliteSpreadDelete(benchmark::State& state) { SpreadDeleteInSqlite(state, false); }
+void SqliteDurableSpreadDelete(benchmark::State& state) { SpreadDeleteInSqlite(state, true); }
 
 // A count by an equality and a range, and a join of a child's 1% with its parent ---------
 
@@ -538,6 +559,7 @@ void SqliteOrderLines(benchmark::State& state) {
 
 BENCHMARK(SpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SqliteSpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SqliteDurableSpreadDelete)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqlitePrefixCount)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PrefixWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -545,5 +567,6 @@ BENCHMARK(ChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 BENCHMARK(SqliteChildJoin)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpreadUpdate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SqliteSpreadUpdate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteDurableSpreadUpdate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FileDbOrderLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteOrderLines)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace cdm {
@@ -134,17 +135,21 @@ public:
   //! that neighbouring blocks go in one write; image(slot) is a slot's bytes. Stops at the first false.
   template <typename Image, typename Write>
   static bool WriteRuns(const std::vector<Slot*>& slots, Image image, Write write) {
-    std::vector<Slot*> placed = slots;
-    std::sort(placed.begin(), placed.end(), [](const Slot* a, const Slot* b) { return a->key < b->key; });
+    // Each slot's key and bytes are read once: the sort then moves pairs, not
+    // pointers to slots thousands of bytes apart that each comparison would visit.
+    std::vector<std::pair<Key, const uint8_t*>> placed;
+    placed.reserve(slots.size());
+    for (Slot* slot : slots) placed.emplace_back(slot->key, image(*slot));
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const uint8_t*> run;
     for (size_t first = 0; first < placed.size();) {
       run.clear();
       size_t next = first;
       do {
-        run.push_back(image(*placed[next]));
+        run.push_back(placed[next].second);
         ++next;
-      } while (next < placed.size() && placed[next]->key == placed[next - 1]->key + 1);
-      if (!write(placed[first]->key, run)) return false;
+      } while (next < placed.size() && placed[next].first == placed[next - 1].first + 1);
+      if (!write(placed[first].first, run)) return false;
       first = next;
     }
     return true;

@@ -73,6 +73,7 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
     file_.Close();
     return -1;
   }
+  writtenHeader_ = header_;
   compare_ = std::move(compare);
   entrySize_ = std::move(entrySize);
   using SizeFunction = int (*)(const uint8_t*);
@@ -120,13 +121,18 @@ bool BtreeFile::WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size) {
 bool BtreeFile::WriteHeader() {
   uint8_t version[4];
   PutU32(version, kVersion);
-  return WriteRaw(0, version, 4) && WriteRaw(4, header_.data(), static_cast<int64_t>(header_.size()));
+  if (!WriteRaw(0, version, 4) || !WriteRaw(4, header_.data(), static_cast<int64_t>(header_.size()))) return false;
+  writtenHeader_ = header_;
+  return true;
 }
 
 int BtreeFile::Flush() {
   if (!IsOpen()) return -1;
   // Nodes first, the header that points at them last, then one sync. The
   // journal keeps the flushed images of all of them before the first write.
+  // A header the file already holds is not written again, and a file nothing
+  // was written to since its last sync is not forced again: a commit that
+  // leaves this file as it was costs it nothing.
   if (!PreserveChanged()) return -1;
   // In file order, neighbouring nodes in one write; marked unchanged in the
   // order they were used, so the cache gives them up as it would have.
@@ -147,11 +153,13 @@ int BtreeFile::Flush() {
     slot->item.asOnDisk = true;
     cache_.SetChanged(slot->key, false);
   }
-  return WriteHeader() && file_.Sync() ? 0 : -1;
+  if (header_ != writtenHeader_ && !WriteHeader()) return -1;
+  return file_.IsSynced() || file_.Sync() ? 0 : -1;
 }
 
 bool BtreeFile::PreserveChanged() {
-  return PreserveChangedNodes() && file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()));
+  return PreserveChangedNodes() &&
+         (header_ == writtenHeader_ || file_.Preserve(0, 4 + static_cast<int64_t>(header_.size())));
 }
 
 bool BtreeFile::PreserveChangedNodes() {

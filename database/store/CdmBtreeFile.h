@@ -102,7 +102,8 @@ public:
   //! when it is not a B-tree file of this version (cdm_btree_open).
   //! A file opened not writable is only read: its close writes no header back.
   int Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable = true);
-  //! Writes changed nodes, then the header, then forces the file to disk: 0 or -1.
+  //! Writes changed nodes, then the header when it changed, then forces the file to disk when
+  //! anything was written to it since it was last forced: 0 or -1.
   int Flush();
   //! Has the journal keep the flushed images of the changed nodes and the
   //! header, which the next flush overwrites, without forcing it yet.
@@ -328,6 +329,7 @@ private:
   File file_;
   bool writable_ = true;
   std::array<uint8_t, 1044> header_{};
+  std::array<uint8_t, 1044> writtenHeader_{}; //!< the header image as the file holds it
   std::vector<PathStep> path_;
   //! A cached node image with the starts of its entries once they are known.
   //! The fields before the image share its first cache line, which a search reads anyway.

@@ -140,18 +140,29 @@ void DataFile::NoteSpaceChange(int32_t page) {
   changedSpace_.push_back(page);
 }
 
+int64_t DataFile::SpaceEntryChunk(int32_t page) const {
+  return (tableOffset_ + 2 * static_cast<int64_t>(page)) / Journal::kChunk;
+}
+
 bool DataFile::WriteChangedSpace() {
-  // The changed entries in page order, each run of neighbours in one write.
+  // The changed entries in page order, each run of them in one write. A run
+  // goes on over unchanged entries of a journal chunk it is in already, which
+  // hold what the file holds: the entries of spread pages cost a write for
+  // each chunk of the table, not one for each page.
   std::sort(changedSpace_.begin(), changedSpace_.end());
   bool ok = !spaceCountChanged_ || WriteSpaceHeader();
   std::vector<uint8_t> run;
   for (size_t i = 0; ok && i < changedSpace_.size();) {
     const int32_t first = changedSpace_[i];
-    run.clear();
-    for (int32_t page = first; i < changedSpace_.size() && changedSpace_[i] == page; ++i, ++page) {
-      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] & 0xFF));
-      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] >> 8));
+    int32_t last = first;
+    for (++i; i < changedSpace_.size() &&
+              (changedSpace_[i] == last + 1 || SpaceEntryChunk(changedSpace_[i]) == SpaceEntryChunk(last));
+         ++i) {
+      last = changedSpace_[i];
     }
+    run.resize(2 * static_cast<size_t>(last - first + 1));
+    for (int32_t page = first; page <= last; ++page)
+      PutU16(run.data() + 2 * static_cast<size_t>(page - first), used_[static_cast<size_t>(page)]);
     ok = space_.WriteAt(tableOffset_ + 2 * static_cast<int64_t>(first), run.data(), static_cast<int64_t>(run.size()));
   }
   // A failed write keeps the notes: the next flush writes them again.
@@ -178,10 +189,10 @@ bool DataFile::PreserveChanged() {
   if (!PreserveChangedPages()) return false;
   if (!writeThrough_) return space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()));
   if (spaceCountChanged_ && !space_.Preserve(0, kSpaceHeader)) return false;
-  for (const int32_t page : changedSpace_) {
-    if (!space_.Preserve(tableOffset_ + 2 * static_cast<int64_t>(page), 2)) return false;
-  }
-  return true;
+  std::vector<int64_t> entries;
+  entries.reserve(changedSpace_.size());
+  for (const int32_t page : changedSpace_) entries.push_back(tableOffset_ + 2 * static_cast<int64_t>(page));
+  return space_.PreserveBlocks(entries, 2);
 }
 
 bool DataFile::Flush() {
@@ -201,7 +212,8 @@ bool DataFile::Flush() {
     ForgetSpaceChanges();
     if (!written) return false;
   }
-  return data_.Sync() && space_.Sync();
+  // A file nothing was written to since its last sync is not forced again.
+  return (data_.IsSynced() || data_.Sync()) && (space_.IsSynced() || space_.Sync());
 }
 
 void DataFile::Watch(Journal* journal) {
@@ -283,6 +295,10 @@ uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
 
 void DataFile::MarkChanged(int32_t page) {
   NoteChange();
+  // An unchanged cached page holds the file's bytes: as it first changes, the
+  // journal keeps them from here, not by reading the page back at the commit.
+  auto* slot = cache_.Find(page);
+  if (slot && !slot->changed) data_.PreserveImage(static_cast<int64_t>(page) * pageSize_, slot->item.get(), pageSize_);
   cache_.SetChanged(page, true);
 }
 
@@ -362,11 +378,11 @@ int32_t DataFile::StorePart(const uint8_t* part) {
     // Grow the directory by five slotCount: the parts area moves up by ten bytes.
     const int start = 2 * slotCount + 2;
     if (start > used || used + kReserve > pageSize_) return -1;
+    MarkChanged(page);
     std::memmove(image + start + kReserve, image + start, static_cast<size_t>(used - start));
     for (int i = 1; i <= slotCount; ++i) SetSlot(image, i, static_cast<uint16_t>(Slot(image, i) + kReserve));
     for (int i = slotCount + 1; i <= slotCount + kNewSlots; ++i) SetSlot(image, i, kFreeSlot);
     PutU16(image, static_cast<uint16_t>(slotCount + kNewSlots));
-    MarkChanged(page);
     if (!SetUsed(page, used + kReserve)) return -1;
   }
   const int32_t record = page * pageSize_ + slot;
@@ -435,8 +451,8 @@ bool DataFile::LinkPrevious(int32_t previous, int32_t next) {
   int at = 0;
   uint8_t* image = LocatePart(previous, &at);
   if (!image) return false;
-  PutI32(image + at + 2, next);
   MarkChanged(previous / pageSize_);
+  PutI32(image + at + 2, next);
   return true;
 }
 
@@ -521,8 +537,8 @@ int32_t DataFile::RewriteRecord(FieldLayout layout, int32_t record, CdmVec* cons
   if (size < 0) return -1;
   if (codec.Done() && oldLength > 0) {
     if (size == oldSize) {
-      std::memcpy(image + at, scratch_.data(), static_cast<size_t>(size));
       MarkChanged(page);
+      std::memcpy(image + at, scratch_.data(), static_cast<size_t>(size));
       return record;
     }
     return RemovePart(record) && PutPart(record, scratch_.data()) ? record : -1;
@@ -542,6 +558,7 @@ bool DataFile::CleanPage(int32_t page) {
   const int start = 2 * slotCount + 2;
   // A page whose directory does not fit its used bytes is left for the check to report.
   if (start > used) return true;
+  MarkChanged(page);
   int highest = 0;
   for (int slot = 1; slot <= slotCount; ++slot) {
     const uint16_t offset = Slot(image, slot);
@@ -550,10 +567,7 @@ bool DataFile::CleanPage(int32_t page) {
   }
   const int wanted = std::max(highest, kNewSlots);
   const int shift = 2 * (wanted - slotCount);
-  if (shift > 0 && used + shift > pageSize_) {
-    MarkChanged(page);
-    return true;
-  }
+  if (shift > 0 && used + shift > pageSize_) return true;
   std::memmove(image + start + shift, image + start, static_cast<size_t>(used - start));
   for (int slot = 1; slot <= std::min(slotCount, wanted); ++slot) {
     const uint16_t offset = Slot(image, slot);
@@ -561,7 +575,6 @@ bool DataFile::CleanPage(int32_t page) {
   }
   for (int slot = slotCount + 1; slot <= wanted; ++slot) SetSlot(image, slot, kFreeSlot);
   PutU16(image, static_cast<uint16_t>(wanted));
-  MarkChanged(page);
   return SetUsed(page, used + shift);
 }
 

@@ -77,6 +77,8 @@ public:
 
   //! The cached image of a page, loaded when needed; nullptr when it cannot be read.
   [[nodiscard]] uint8_t* LoadPage(int32_t page);
+  //! Notes that page is about to change: called before its cached image changes, which the journal
+  //! then keeps while it is still the file's.
   void MarkChanged(int32_t page);
   //! Places a part of |L| bytes in a page with room: its record number or -1.
   [[nodiscard]] int32_t StorePart(const uint8_t* part);
@@ -91,8 +93,10 @@ private:
   bool SetUsed(int32_t page, int used);
   //! Notes that the space entry of page changed since the last flush.
   void NoteSpaceChange(int32_t page);
-  //! Writes the noted entries, in runs of neighbouring pages, and the page count when it changed.
+  //! Writes the noted entries, in runs over each journal chunk they share, and the page count when it changed.
   bool WriteChangedSpace();
+  //! The journal chunk of the space file that holds the entry of page.
+  int64_t SpaceEntryChunk(int32_t page) const;
   void ForgetSpaceChanges();
   bool WritePage(int32_t page, const uint8_t* image);
   //! Has the journal keep the flushed images of the changed pages, without forcing it yet.

@@ -30,6 +30,7 @@ File& File::operator=(File&& other) noexcept {
     fd_ = other.fd_;
     journal_ = other.journal_;
     which_ = other.which_;
+    unsynced_ = other.unsynced_;
     other.fd_ = -1;
     other.journal_ = nullptr;
   }
@@ -69,7 +70,11 @@ bool File::IsPreserved(int64_t offset, int64_t size) const {
   return !journal_ || journal_->IsKept(which_, offset, size);
 }
 
-bool File::Truncate(int64_t size) const { return fd_ >= 0 && ::ftruncate(fd_, size) == 0; }
+bool File::Truncate(int64_t size) const {
+  if (fd_ < 0) return false;
+  unsynced_ = true;
+  return ::ftruncate(fd_, size) == 0;
+}
 
 bool File::Exists(const std::string& name) {
   struct stat info {};
@@ -79,12 +84,14 @@ bool File::Exists(const std::string& name) {
 bool File::Open(const std::string& name, bool writable) {
   Close();
   fd_ = ::open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  unsynced_ = true;
   return fd_ >= 0;
 }
 
 bool File::Create(const std::string& name) {
   Close();
   fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  unsynced_ = true;
   return fd_ >= 0;
 }
 
@@ -113,6 +120,7 @@ bool File::WriteAt(int64_t offset, const void* buffer, int64_t size, int pieces)
   if (fd_ < 0 || offset < 0) return false;
   for (int piece = 0; writeHook && piece < pieces; ++piece) writeHook(offset, size);
   if (journal_ && !journal_->Protect(which_, offset, size)) return false;
+  unsynced_ = true;
   const auto* in = static_cast<const char*>(buffer);
   int64_t done = 0;
   while (done < size) {
@@ -132,6 +140,7 @@ bool File::WriteBlocks(int64_t offset, std::span<const uint8_t* const> blocks, i
   for (size_t block = 0; writeHook && block < blocks.size(); ++block)
     writeHook(offset + size * static_cast<int64_t>(block), size);
   if (journal_ && !journal_->Protect(which_, offset, total)) return false;
+  unsynced_ = true;
   std::vector<iovec> parts;
   parts.reserve(blocks.size());
   for (const uint8_t* block : blocks) parts.push_back(iovec{const_cast<uint8_t*>(block), static_cast<size_t>(size)});
@@ -158,6 +167,7 @@ bool File::WriteBlocks(int64_t offset, std::span<const uint8_t* const> blocks, i
 
 bool File::Sync() const {
   if (fd_ < 0 || ::fdatasync(fd_) != 0) return false;
+  unsynced_ = false;
   if (fileHook) fileHook(FileEvent::Synced, fd_, 0, 0);
   return true;
 }

@@ -30,7 +30,8 @@ public:
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  File(File&& other) noexcept : fd_(other.fd_), journal_(other.journal_), which_(other.which_) {
+  File(File&& other) noexcept
+      : fd_(other.fd_), journal_(other.journal_), which_(other.which_), unsynced_(other.unsynced_) {
     other.fd_ = -1;
     other.journal_ = nullptr;
   }
@@ -71,12 +72,17 @@ public:
   [[nodiscard]] bool Truncate(int64_t size) const;
   //! Forces written data to the disk.
   [[nodiscard]] bool Sync() const;
+  //! Whether nothing was written or cut through this file since its last sync:
+  //! a file just opened or created counts as written, for what an earlier
+  //! process left unforced.
+  bool IsSynced() const { return !unsynced_; }
   int64_t Size() const;
 
 private:
   int fd_ = -1;
   Journal* journal_ = nullptr;
   int which_ = 0;
+  mutable bool unsynced_ = false;
 };
 
 } // namespace cdm

@@ -49,8 +49,6 @@ void PutU64(uint8_t* p, uint64_t v) {
 
 uint64_t GetU64(const uint8_t* p) { return GetU32(p) | (static_cast<uint64_t>(GetU32(p + 4)) << 32); }
 
-uint64_t Key(int which, int64_t chunk) { return (static_cast<uint64_t>(which) << 56) | static_cast<uint64_t>(chunk); }
-
 struct Image {
   int which = 0;
   int64_t offset = 0;
@@ -132,10 +130,18 @@ bool Journal::Recover(const std::string& name, const std::array<std::string, kFi
   return File::Remove(name) && File::SyncDirectoryOf(name);
 }
 
+void Journal::ResetKept() {
+  for (size_t i = 0; i < files_.size(); ++i) {
+    sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
+    kept_[i].assign(static_cast<size_t>((sizes_[i] + kChunk - 1) / kChunk), 0);
+  }
+}
+
+void Journal::MarkKept(int which, int64_t chunk) { kept_[static_cast<size_t>(which)][static_cast<size_t>(chunk)] = end_; }
+
 void Journal::Start(const std::string& name) {
   name_ = name;
-  for (size_t i = 0; i < files_.size(); ++i) sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
-  kept_.clear();
+  ResetKept();
   pending_.clear();
   pendingRecords_ = 0;
   end_ = 0;
@@ -157,14 +163,17 @@ void Journal::Append(int which, int64_t chunk, const uint8_t* bytes, int64_t len
     ++pendingRecords_;
     end_ = kHeaderBytes;
   }
+  // The bytes are appended as they are, not into room cleared first.
   const size_t at = pending_.size();
-  pending_.resize(at + static_cast<size_t>(kRecordHead + length + 4));
-  uint8_t* record = pending_.data() + at;
-  PutU32(record, static_cast<uint32_t>(which));
-  PutU64(record + 4, static_cast<uint64_t>(chunk * kChunk));
-  PutU32(record + 12, static_cast<uint32_t>(length));
-  std::memcpy(record + kRecordHead, bytes, static_cast<size_t>(length));
-  PutU32(record + kRecordHead + length, Checksum(salt_, record, static_cast<size_t>(kRecordHead + length)));
+  uint8_t head[kRecordHead];
+  PutU32(head, static_cast<uint32_t>(which));
+  PutU64(head + 4, static_cast<uint64_t>(chunk * kChunk));
+  PutU32(head + 12, static_cast<uint32_t>(length));
+  pending_.insert(pending_.end(), head, head + kRecordHead);
+  pending_.insert(pending_.end(), bytes, bytes + length);
+  uint8_t checksum[4];
+  PutU32(checksum, Checksum(salt_, pending_.data() + at, static_cast<size_t>(kRecordHead + length)));
+  pending_.insert(pending_.end(), checksum, checksum + 4);
   end_ += kRecordHead + length + 4;
   ++pendingRecords_;
 }
@@ -197,7 +206,7 @@ bool Journal::KeepChunks(int which, const std::vector<int64_t>& chunks) {
     for (size_t index = first; index <= last; ++index) {
       const int64_t from = (chunks[index] - chunks[first]) * kChunk;
       Append(which, chunks[index], chunks_.data() + from, std::min<int64_t>(kChunk, length - from));
-      kept_.emplace(Key(which, chunks[index]), end_);
+      MarkKept(which, chunks[index]);
     }
     if (pending_.size() >= kPendingBytes && !WritePending()) return false;
     first = last + 1;
@@ -213,7 +222,7 @@ bool Journal::KeepBlocks(int which, std::span<const int64_t> offsets, int64_t si
     if (offset >= flushed) continue;
     const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
     for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
-      if (!kept_.contains(Key(which, chunk))) chunks.push_back(chunk);
+      if (KeptEnd(which, chunk) == 0) chunks.push_back(chunk);
     }
   }
   std::sort(chunks.begin(), chunks.end());
@@ -227,9 +236,9 @@ void Journal::KeepImage(int which, int64_t offset, const uint8_t* bytes, int64_t
   // Unkept, the chunk has not been written since the flush: the file's bytes are its flushed ones.
   for (int64_t at = 0; at + kChunk <= size && offset + at < flushed; at += kChunk) {
     const int64_t chunk = (offset + at) / kChunk;
-    if (kept_.contains(Key(which, chunk))) continue;
+    if (KeptEnd(which, chunk) != 0) continue;
     Append(which, chunk, bytes + at, std::min<int64_t>(kChunk, flushed - offset - at));
-    kept_.emplace(Key(which, chunk), end_);
+    MarkKept(which, chunk);
   }
   // Written now, the records would make the next write of any block wait for
   // a sync; they go with the next sync some write needs.
@@ -244,7 +253,7 @@ bool Journal::IsKept(int which, int64_t offset, int64_t size) const {
   if (!started_ || size <= 0 || offset >= flushed) return true;
   const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
   for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
-    if (!kept_.contains(Key(which, chunk))) return false;
+    if (KeptEnd(which, chunk) == 0) return false;
   }
   return true;
 }
@@ -254,8 +263,8 @@ bool Journal::IsSynced(int which, int64_t offset, int64_t size) const {
   if (size <= 0 || offset >= flushed) return true;
   const int64_t last = (std::min(offset + size, flushed) - 1) / kChunk;
   for (int64_t chunk = offset / kChunk; chunk <= last; ++chunk) {
-    const auto kept = kept_.find(Key(which, chunk));
-    if (kept == kept_.end() || kept->second > syncedEnd_) return false;
+    const int64_t kept = KeptEnd(which, chunk);
+    if (kept == 0 || kept > syncedEnd_) return false;
   }
   return true;
 }
@@ -282,9 +291,8 @@ bool Journal::Commit() {
     end_ = 0;
     syncedEnd_ = 0;
     written_ = false;
-    kept_.clear();
   }
-  for (size_t i = 0; i < files_.size(); ++i) sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
+  ResetKept();
   return true;
 }
 
@@ -293,7 +301,7 @@ bool Journal::Close(bool remove) {
   const bool closed = journal_.Close();
   started_ = false;
   files_ = {};
-  kept_.clear();
+  for (std::vector<int64_t>& ends : kept_) ends = {};
   pending_.clear();
   pendingRecords_ = 0;
   end_ = 0;

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace cdm {
@@ -89,7 +88,20 @@ private:
   //! Whether the records of every chunk of the range are on disk and synced (or it needs none).
   bool IsSynced(int which, int64_t offset, int64_t size) const;
 
-  std::unordered_map<uint64_t, int64_t> kept_; //!< kept chunks: where the journal's record of each ends
+  //! Where the journal's record of a kept chunk ends, 0 for one not kept.
+  int64_t KeptEnd(int which, int64_t chunk) const {
+    const std::vector<int64_t>& ends = kept_[static_cast<size_t>(which)];
+    return static_cast<size_t>(chunk) < ends.size() ? ends[static_cast<size_t>(chunk)] : 0;
+  }
+  //! Notes the chunk kept, its record ending at end_.
+  void MarkKept(int which, int64_t chunk);
+  //! Forgets every kept chunk; the files' present sizes become the flushed sizes.
+  void ResetKept();
+
+  //! By file, for each chunk below its flushed size: where the journal's record
+  //! of it ends, 0 while it is not kept. A commit looks every changed block up
+  //! here a few times: an index into a dense table, not a hash of its offset.
+  std::array<std::vector<int64_t>, kFiles> kept_;
   std::vector<uint8_t> pending_;  //!< records (the header first in a new journal) not written yet
   int pendingRecords_ = 0;
   std::vector<uint8_t> chunks_;   //!< flushed bytes of a run of neighbouring chunks being kept
