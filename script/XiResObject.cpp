@@ -897,19 +897,41 @@ struct XiResScriptObjectImp::ReleasePlan {
   std::vector<PlannedMember> components;     //!< the kept proofs' components, one after the other
   std::vector<XiResScriptObjectImp*> alone;  //!< a walk's objects alone in their components
   std::vector<PlannedProof> proofs;          //!< from the last object of the order to the first
+  std::vector<int32_t> places;               //!< of a flat array, the element of each object of the order
+  bool flat = true;                          //!< the array holds no arrays
   size_t next = 0;
   uint32_t destructorRuns = 0;
   bool untouched = true; //!< every release so far only counted a holder down
   bool busy = false;     //!< releasing with this plan's room
 
-  void Collect(const XiValue& array, int32_t start) {
+  void Collect(const XiValue& array, int32_t start, bool nested) {
     for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
       const XiValue element = array->GetArrayElement(index);
-      if (IsArrayValue(element))
-        Collect(element, 0);
-      else if (const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject())
+      if (IsArrayValue(element)) {
+        flat = false;
+        Collect(element, 0, true);
+      } else if (const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject()) {
         order.push_back(object);
+        if (!nested)
+          places.push_back(index);
+      }
     }
+  }
+
+  //! Lets go, from the first object of the order on, of those a later one
+  //! reaches, as long as each only counts a holder down. Nothing else runs
+  //! meanwhile, so the array is as Collect read it, and the objects are read
+  //! from the order, not through the elements: the index of the element the
+  //! releases go on from.
+  int32_t ReleaseHeldObjects(int32_t start) {
+    if (!flat)
+      return start;
+    for (; next < order.size() && heldByLater[next]; ++next) {
+      XiResScriptObjectImp* script = AsScriptObject(order[next].Get());
+      if (!script || !script->ReleaseHeldHolder())
+        break;
+    }
+    return next == 0 ? start : places[next - 1] + 1;
   }
 
   //! The release plan whose kept proof the next ReleaseHolder of the object may use.
@@ -971,12 +993,15 @@ struct XiResScriptObjectImp::ReleasePlan {
       std::swap(spent.heldByLater, heldByLater);
       std::swap(spent.components, components);
       std::swap(spent.alone, alone);
+      std::swap(spent.places, places);
     } else {
       order.clear();
       heldByLater.clear();
       components.clear();
       alone.clear();
+      places.clear();
     }
+    flat = true;
     proofs.clear();
     stacks.Trim();
     untouched = true;
@@ -997,11 +1022,13 @@ void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t sta
   plan.next = 0;
   // The plan only spares cycle checks; when every object is proven on no
   // cycle no release checks, and the walk over the graph would be wasted.
+  int32_t from = start;
   if (NeedsPlan(*array, start)) {
-    plan.Collect(array, start);
+    plan.Collect(array, start, false);
     PlanReleases(plan);
+    from = plan.ReleaseHeldObjects(start);
   }
-  ReleaseElements(array, start, plan);
+  ReleaseElements(array, from, plan);
   plan.Clear();
   plan.busy = false;
 }
