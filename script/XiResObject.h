@@ -33,7 +33,9 @@
 // that an element let go of later still reaches through members stays held
 // through that element, so its release skips the check: releasing a ring of
 // objects through the array that holds them costs one check, not one per
-// object.
+// object. The walk that finds those objects is the pass of that check as
+// well: the check then reads only the holders of the ring's objects from the
+// list the walk kept, so the ring is walked once before the releases.
 //
 // The script hooks (XiResScriptHooks) reach these operations through
 // InstallObjectHooks (XiResClassDef.h installs them with the class queries).
