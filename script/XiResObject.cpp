@@ -195,12 +195,6 @@ private:
   int32_t values_ = 0;
 };
 
-//! Numbers the runs of the cycle proof, so its marks need no clearing.
-uint32_t NextProofRun() {
-  static uint32_t run = 0;
-  return ++run;
-}
-
 //! Numbers the release plans, so their marks need no clearing.
 uint32_t NextPlanRun() {
   static uint32_t run = 0;
@@ -531,6 +525,9 @@ void XiResScriptObjectImp::AdjustHolders(bool add) {
 }
 
 void XiResScriptObjectImp::ReleaseHolder() {
+  // A proof a release plan kept for this release is taken first: only this
+  // release, not one that runs meanwhile, finds the graph the plan walked.
+  const ReleasePlan* planned = PlanHandedTo(*this);
   // An object without holders has been let go already: releasing it again
   // must not run its destructor a second time.
   if (!CountsHolders() || (holders_ <= 0 && !collecting_))
@@ -565,7 +562,7 @@ void XiResScriptObjectImp::ReleaseHolder() {
   // The proof comes first: an object it finds on no cycle is held from
   // outside its graph, so counting its holders within the graph would find
   // it live.
-  const Proof proof = ProveAcyclic();
+  const Proof proof = ProveAcyclic(planned);
   if (proof == Proof::Garbage || (proof == Proof::Unsure && IsGarbageByWalks())) {
     ReleaseHolder();
     TakeClass(class_);
@@ -631,22 +628,56 @@ struct ProofFrame {
   bool holdsItself = false;
 };
 
-//! The stacks of the proof, kept with their room from one proof to the next.
-struct ProofStacks {
-  std::vector<ProofFrame> frames;
-  std::vector<XiResScriptObjectImp*> open;
-  std::vector<XiResScriptObjectImp*> children;
-  bool busy = false;
-};
-
 //! The most frames whose room the kept stacks hold on to after a proof: room
 //! for rings of some 100,000 objects, which would otherwise take fresh pages
 //! at every release (a fifth of its cost).
 constexpr size_t kKeptProofFrames = size_t{1} << 18;
 
+//! The number of the last proof run started, which any other proof moves on.
+uint32_t& ProofRuns() {
+  static uint32_t run = 0;
+  return run;
+}
+
+//! Numbers the runs of the cycle proof, so its marks need no clearing.
+uint32_t NextProofRun() { return ++ProofRuns(); }
+
 } // namespace
 
-XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
+//! The stacks of the proof, kept with their room from one proof to the next.
+struct XiResScriptObjectImp::ProofStacks {
+  std::vector<ProofFrame> frames;
+  std::vector<XiResScriptObjectImp*> open;
+  std::vector<XiResScriptObjectImp*> children;
+  bool busy = false;
+
+  //! Gives back the room of a pass over a very long chain.
+  void Trim() {
+    if (frames.capacity() > kKeptProofFrames)
+      *this = ProofStacks();
+  }
+};
+
+//! An object of the start's component as a plan's walk found it.
+struct PlannedMember {
+  XiResScriptObjectImp* object;
+  int32_t refs; //!< the references the graph from the start holds to it
+};
+
+//! What one walk of a release plan passes to the components pass.
+struct XiResScriptObjectImp::PlanWalk {
+  uint32_t run;                                  //!< the plan's mark
+  std::vector<PlannedMember>& component;         //!< receives the start's component
+  std::vector<XiResScriptObjectImp*>& alone;     //!< receives the objects alone in theirs
+
+  //! False for an object the plan does not walk through (the check counts
+  //! no holders of it, or skips it) or that an earlier walk of the plan reached.
+  bool Admits(const XiResScriptObjectImp& object) const {
+    return !object.destroyed_ && object.CountsHolders() && object.planRun_ != run;
+  }
+};
+
+XiResScriptObjectImp::Proof XiResScriptObjectImp::WalkComponents(ProofStacks& stacks, PlanWalk* plan) {
   // Strongly connected components (Tarjan's algorithm, without recursion) of
   // the graph reachable through members, destroyed objects included: every
   // object alone in its component and without a member holding itself lies
@@ -659,13 +690,9 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
   // runs see another graph where the proof meets one: they decide then.
   // The children of every open frame share one stack: a frame's lie from its
   // first to the end of the stack until the frames it enters push theirs,
-  // and go when it ends. The stacks keep their room, so a proof allocates
-  // nothing once one as deep has run; a proof started while another runs (an
-  // application variable's GetValue reaching back) takes stacks of its own.
-  static thread_local ProofStacks kept;
-  ProofStacks fresh;
-  ProofStacks& stacks = kept.busy ? fresh : kept;
-  stacks.busy = true;
+  // and go when it ends.
+  // A plan's walk goes round the objects it does not admit; its counts then
+  // miss what lies behind them, and it answers Unsure.
   std::vector<ProofFrame>& frames = stacks.frames;
   std::vector<XiResScriptObjectImp*>& open = stacks.open;
   std::vector<XiResScriptObjectImp*>& children = stacks.children;
@@ -673,12 +700,15 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
   const uint32_t epoch = SharingEpoch();
   int32_t order = 0;
   bool unsure = false;
+  bool startAlone = false;
   Proof proof = Proof::Held;
   const auto enter = [&](XiResScriptObjectImp* object) {
     object->proofRun_ = run;
     object->proofIndex_ = object->proofLow_ = order++;
     object->proofOpen_ = 1;
     object->proofRefs_ = 0;
+    if (plan)
+      object->planRun_ = plan->run;
     unsure = unsure || object->destroyed_ || (object->collecting_ && object != this);
     open.push_back(object);
     const auto first = static_cast<uint32_t>(children.size());
@@ -691,12 +721,17 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
     ProofFrame& frame = frames.back();
     if (frame.next < frame.end) {
       XiResScriptObjectImp* child = children[frame.next++];
-      if (child == frame.object)
+      if (child == frame.object) {
         frame.holdsItself = true;
-      else if (child->proofRun_ != run)
+      } else if (child->proofRun_ != run) {
+        if (plan && !plan->Admits(*child)) {
+          unsure = true;
+          continue;
+        }
         enter(child); // frame is not used after this
-      else if (child->proofOpen_)
+      } else if (child->proofOpen_) {
         frame.object->proofLow_ = std::min(frame.object->proofLow_, child->proofIndex_);
+      }
       ++child->proofRefs_;
       continue;
     }
@@ -711,26 +746,34 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic() {
     size_t size = 0;
     bool heldFromOutside = false;
     XiResScriptObjectImp* member = nullptr;
-    do {
+    while (member != done && !open.empty()) {
       member = open.back();
       open.pop_back();
       member->proofOpen_ = 0;
       heldFromOutside = heldFromOutside || (member != this && member->holders_ > member->proofRefs_);
+      if (plan && done == this)
+        plan->component.push_back(PlannedMember{member, member->proofRefs_});
       ++size;
-    } while (member != done);
-    if (size == 1 && !holdsItself)
+    }
+    const bool alone = size == 1 && !holdsItself;
+    if (alone && plan)
+      plan->alone.push_back(done); // marked once the walk is known to have missed nothing
+    else if (alone)
       done->acyclicEpoch_ = epoch;
     // The start's component is the last to close: its counts are complete.
-    if (done == this && acyclicEpoch_ != epoch)
+    if (done == this) {
+      startAlone = alone || acyclicEpoch_ == epoch;
       proof = !heldFromOutside && proofRefs_ == holders_ + 1 ? Proof::Garbage : Proof::Held;
+    }
   }
-  if (frames.capacity() > kKeptProofFrames)
-    stacks = ProofStacks(); // a proof over a very long chain gives its room back
-  stacks.busy = false;
+  // A member read that shared an object meanwhile leaves the counts stale, as
+  // another proof started meanwhile (a member read releasing) leaves the marks.
+  unsure = unsure || epoch != SharingEpoch() || run != ProofRuns();
+  if (plan)
+    return unsure ? Proof::Unsure : startAlone ? Proof::OnNoCycle : Proof::Held;
   if (acyclicEpoch_ == SharingEpoch())
     return Proof::OnNoCycle;
-  // A member read that shared an object meanwhile leaves the counts stale.
-  return unsure || epoch != SharingEpoch() ? Proof::Unsure : proof;
+  return unsure ? Proof::Unsure : proof;
 }
 
 XiValueObject XiResScriptObjectImp::BindThis(XiResVariableContextImp& thisScope,
@@ -816,49 +859,154 @@ void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
 
 // Releasing an array's objects -------------------------------------------------------
 
-//! The objects an array lets go of, in order, and for each whether one let go
-//! of after it reaches it through members. Such an object stays held through
-//! that later element when its own holder goes, so its cycle check could
-//! only fail. A destructor is script code that may change any member or the
-//! array: once one ran, the plan no longer stands and releases check as usual.
-//! An empty plan spares nothing: every release checks as ReleaseHolder does.
-struct XiResScriptObjectImp::ReleasePlan {
-  std::vector<XiValueObject> order; //!< held, so that no other object takes an address while the plan runs
-  std::vector<uint8_t> heldByLater;
-  std::vector<XiResScriptObjectImp*> stack; //!< the planning walk's objects still to enter
-  size_t next = 0;
-  uint32_t destructorRuns = 0;
-  bool busy = false; //!< releasing with this plan's room
-
-  void Collect(const XiValue& array, int32_t start) {
-    for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
-      const XiValue element = array->GetArrayElement(index);
-      if (IsArrayValue(element))
-        Collect(element, 0);
-      else if (const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject())
-        order.push_back(object);
-    }
-  }
-  void Release(XiValueObjectImp& object) {
-    const size_t index = next++;
-    const bool stands = destructorRuns == DestructorRuns() && index < order.size() && order[index].Get() == &object;
-    XiResScriptObjectImp* script = AsScriptObject(&object);
-    if (stands && heldByLater[index] && script && script->ReleaseHeldHolder())
-      return;
-    if (script)
-      script->ReleaseHolder();
-    else
-      object.AdjustHolds(false);
-  }
-};
-
 namespace {
+
+//! The proof a walk of a release plan did for the object it started from.
+struct PlannedProof {
+  size_t index;      //!< the object's place in the plan's order
+  size_t first;      //!< its component's first object in the plan's components
+  size_t end;        //!< past the last
+  int32_t startRefs; //!< the references the graph holds to the start, one more for the holder that goes
+  uint32_t epoch;    //!< the sharing epoch the walk saw
+};
 
 //! The most objects whose room the kept release plan holds on to after a
 //! release, as many as the proof keeps frames for.
 constexpr size_t kKeptPlanObjects = size_t{1} << 18;
 
 } // namespace
+
+//! The objects an array lets go of, in order, and for each whether one let go
+//! of after it reaches it through members. Such an object stays held through
+//! that later element when its own holder goes, so its cycle check could
+//! only fail. A destructor is script code that may change any member or the
+//! array: once one ran, the plan no longer stands and releases check as usual.
+//! An empty plan spares nothing: every release checks as ReleaseHolder does.
+//!
+//! Each walk of the plan is the pass of the cycle proof from the object it
+//! starts from. Where it reached no object the plan skips or an earlier walk
+//! reached, it saw the whole graph of that object, and its components and
+//! counts are kept: the first release that needs a check finds the graph as
+//! the walk saw it, holders apart, when every release before it only counted
+//! a holder down, so its proof needs only the holders of the start's
+//! component, read from the compact list the walk kept, not another walk.
+struct XiResScriptObjectImp::ReleasePlan {
+  std::vector<XiValueObject> order; //!< held, so that no other object takes an address while the plan runs
+  std::vector<uint8_t> heldByLater;
+  ProofStacks stacks;                        //!< the planning walks' stacks
+  std::vector<PlannedMember> components;     //!< the kept proofs' components, one after the other
+  std::vector<XiResScriptObjectImp*> alone;  //!< a walk's objects alone in their components
+  std::vector<PlannedProof> proofs;          //!< from the last object of the order to the first
+  std::vector<int32_t> places;               //!< of a flat array, the element of each object of the order
+  bool flat = true;                          //!< the array holds no arrays
+  size_t next = 0;
+  uint32_t destructorRuns = 0;
+  bool untouched = true; //!< every release so far only counted a holder down
+  bool busy = false;     //!< releasing with this plan's room
+
+  void Collect(const XiValue& array, int32_t start, bool nested) {
+    for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
+      const XiValue element = array->GetArrayElement(index);
+      if (IsArrayValue(element)) {
+        flat = false;
+        Collect(element, 0, true);
+      } else if (const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject()) {
+        order.push_back(object);
+        if (!nested)
+          places.push_back(index);
+      }
+    }
+  }
+
+  //! Lets go, from the first object of the order on, of those a later one
+  //! reaches, as long as each only counts a holder down. Nothing else runs
+  //! meanwhile, so the array is as Collect read it, and the objects are read
+  //! from the order, not through the elements: the index of the element the
+  //! releases go on from.
+  int32_t ReleaseHeldObjects(int32_t start) {
+    if (!flat)
+      return start;
+    for (; next < order.size() && heldByLater[next]; ++next) {
+      XiResScriptObjectImp* script = AsScriptObject(order[next].Get());
+      if (!script || !script->ReleaseHeldHolder())
+        break;
+    }
+    return next == 0 ? start : places[next - 1] + 1;
+  }
+
+  //! The release plan whose kept proof the next ReleaseHolder of the object may use.
+  struct Pending {
+    const XiResScriptObjectImp* start = nullptr;
+    const ReleasePlan* plan = nullptr;
+  };
+  static Pending& Handed() {
+    static thread_local Pending pending;
+    return pending;
+  }
+  //! The plan that handed the object its proof; taken once.
+  static const ReleasePlan* Take(const XiResScriptObjectImp& start) {
+    Pending& pending = Handed();
+    const ReleasePlan* plan = pending.start == &start ? pending.plan : nullptr;
+    pending = Pending();
+    return plan;
+  }
+
+  void Release(XiValueObjectImp& object) {
+    const size_t index = next++;
+    const bool stands = destructorRuns == DestructorRuns() && index < order.size() && order[index].Get() == &object;
+    XiResScriptObjectImp* script = AsScriptObject(&object);
+    if (stands && heldByLater[index] && script && script->ReleaseHeldHolder())
+      return;
+    const bool planned = stands && untouched && script && !proofs.empty() && proofs.back().index == index;
+    untouched = false;
+    if (!script) {
+      object.AdjustHolds(false);
+      return;
+    }
+    if (planned)
+      Handed() = Pending{script, this};
+    script->ReleaseHolder();
+    Handed() = Pending();
+  }
+
+  //! The kept proof of the start, from the holders its component has now;
+  //! false when the sharing epoch moved since the walk.
+  bool ProofOf(const XiResScriptObjectImp& start, Proof& proof) const {
+    const PlannedProof& planned = proofs.back();
+    if (planned.epoch != SharingEpoch())
+      return false;
+    // The holders are read from the list, one independent load per object.
+    bool heldFromOutside = false;
+    for (size_t index = planned.first; index < planned.end && !heldFromOutside; ++index) {
+      const PlannedMember& member = components[index];
+      heldFromOutside = member.object != &start && member.object->holders_ > member.refs;
+    }
+    proof = !heldFromOutside && planned.startRefs == start.holders_ + 1 ? Proof::Garbage : Proof::Held;
+    return true;
+  }
+
+  //! Empties the plan; room beyond what is kept goes back.
+  void Clear() {
+    if (order.capacity() > kKeptPlanObjects) {
+      ReleasePlan spent;
+      std::swap(spent.order, order);
+      std::swap(spent.heldByLater, heldByLater);
+      std::swap(spent.components, components);
+      std::swap(spent.alone, alone);
+      std::swap(spent.places, places);
+    } else {
+      order.clear();
+      heldByLater.clear();
+      components.clear();
+      alone.clear();
+      places.clear();
+    }
+    flat = true;
+    proofs.clear();
+    stacks.Trim();
+    untouched = true;
+  }
+};
 
 void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t start) {
   if (!IsArrayValue(array))
@@ -874,20 +1022,14 @@ void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t sta
   plan.next = 0;
   // The plan only spares cycle checks; when every object is proven on no
   // cycle no release checks, and the walk over the graph would be wasted.
+  int32_t from = start;
   if (NeedsPlan(*array, start)) {
-    plan.Collect(array, start);
+    plan.Collect(array, start, false);
     PlanReleases(plan);
+    from = plan.ReleaseHeldObjects(start);
   }
-  ReleaseElements(array, start, plan);
-  if (plan.order.capacity() > kKeptPlanObjects) {
-    ReleasePlan spent;
-    std::swap(spent.order, plan.order);
-    std::swap(spent.heldByLater, plan.heldByLater);
-    std::swap(spent.stack, plan.stack);
-  } else {
-    plan.order.clear();
-    plan.heldByLater.clear();
-  }
+  ReleaseElements(array, from, plan);
+  plan.Clear();
   plan.busy = false;
 }
 
@@ -934,36 +1076,52 @@ void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
   plan.heldByLater.assign(plan.order.size(), 0);
   plan.destructorRuns = DestructorRuns();
   const uint32_t run = NextPlanRun();
-  const auto counted = [](const XiResScriptObjectImp* object) {
-    return object && !object->destroyed_ && object->CountsHolders();
-  };
-  std::vector<XiResScriptObjectImp*>& stack = plan.stack;
   for (size_t index = plan.order.size(); index-- > 0;) {
     XiResScriptObjectImp* root = AsScriptObject(plan.order[index].Get());
-    if (!counted(root))
+    if (!root || root->destroyed_ || !root->CountsHolders())
       continue;
     if (root->planRun_ == run) {
       plan.heldByLater[index] = 1;
       continue;
     }
-    root->planRun_ = run;
-    stack.push_back(root);
-    while (!stack.empty()) {
-      XiResScriptObjectImp* object = stack.back();
-      stack.pop_back();
-      const size_t first = stack.size();
-      object->AppendChildObjects(stack);
-      size_t kept = first;
-      for (size_t child = first; child < stack.size(); ++child) {
-        XiResScriptObjectImp* reached = stack[child];
-        if (!counted(reached) || reached->planRun_ == run)
-          continue;
-        reached->planRun_ = run;
-        stack[kept++] = reached;
-      }
-      stack.resize(kept);
+    const size_t first = plan.components.size();
+    plan.alone.clear();
+    PlanWalk walk{run, plan.components, plan.alone};
+    const Proof proof = root->WalkComponents(plan.stacks, &walk);
+    if (proof == Proof::Unsure) {
+      plan.components.resize(first);
+      continue;
     }
+    const uint32_t epoch = SharingEpoch();
+    for (XiResScriptObjectImp* object : plan.alone)
+      object->acyclicEpoch_ = epoch;
+    if (proof == Proof::OnNoCycle) {
+      plan.components.resize(first); // its release checks nothing
+      continue;
+    }
+    plan.proofs.push_back(PlannedProof{index, first, plan.components.size(), root->proofRefs_, epoch});
   }
+}
+
+const XiResScriptObjectImp::ReleasePlan* XiResScriptObjectImp::PlanHandedTo(const XiResScriptObjectImp& start) {
+  return ReleasePlan::Take(start);
+}
+
+XiResScriptObjectImp::Proof XiResScriptObjectImp::ProveAcyclic(const ReleasePlan* planned) {
+  Proof proof = Proof::Unsure;
+  if (planned && planned->ProofOf(*this, proof))
+    return proof;
+  // The stacks keep their room, so a proof allocates nothing once one as deep
+  // has run; a proof started while another runs (an application variable's
+  // GetValue reaching back) takes stacks of its own.
+  static thread_local ProofStacks kept;
+  ProofStacks fresh;
+  ProofStacks& stacks = kept.busy ? fresh : kept;
+  stacks.busy = true;
+  proof = WalkComponents(stacks, nullptr);
+  stacks.Trim();
+  stacks.busy = false;
+  return proof;
 }
 
 bool XiResScriptObjectImp::ReleaseHeldHolder() {

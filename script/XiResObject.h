@@ -33,7 +33,9 @@
 // that an element let go of later still reaches through members stays held
 // through that element, so its release skips the check: releasing a ring of
 // objects through the array that holds them costs one check, not one per
-// object.
+// object. The walk that finds those objects is the pass of that check as
+// well: the check then reads only the holders of the ring's objects from the
+// list the walk kept, so the ring is walked once before the releases.
 //
 // The script hooks (XiResScriptHooks) reach these operations through
 // InstallObjectHooks (XiResClassDef.h installs them with the class queries).
@@ -160,14 +162,24 @@ private:
     Held,      //!< on a cycle that a holder from outside the graph keeps
     Unsure,    //!< the graph holds an object the walks skip: they must decide
   };
+  struct ReleasePlan;
+  struct ProofStacks;
+  struct PlanWalk;
   //! Marks every object reachable through members that lies on no cycle and,
   //! in the same pass, counts the references the graph holds to each object,
-  //! which decide whether the object it starts from is garbage.
-  Proof ProveAcyclic();
+  //! which decide whether the object it starts from is garbage. A release
+  //! plan whose walk from this object did that pass already hands it in.
+  Proof ProveAcyclic(const ReleasePlan* planned);
+  //! The plan that kept a proof for this release of the object, taken once; null for none.
+  static const ReleasePlan* PlanHandedTo(const XiResScriptObjectImp& start);
+  //! The pass of the proof over the graph from this object: a plan's walk
+  //! keeps out of what the plan skips or reached before and keeps the start's
+  //! component with its counts instead of proving anything.
+  Proof WalkComponents(ProofStacks& stacks, PlanWalk* plan);
   //! The walks that decide whether the object is garbage where the proof cannot.
   bool IsGarbageByWalks();
-  struct ReleasePlan;
-  //! Decides, for each object of the plan, whether one released after it reaches it.
+  //! Decides, for each object of the plan, whether one released after it
+  //! reaches it, and keeps the proof of each walk that reached no other's objects.
   static void PlanReleases(ReleasePlan& plan);
   //! False when no object the array lets go of from start can need a cycle check on its release.
   static bool NeedsPlan(const XiValueImp& array, int32_t start);

@@ -436,12 +436,13 @@ TEST_F(ObjectTest, ReleasingAnArrayOfObjectsOnNoCycleWalksNoMember) {
   EXPECT_EQ(reads, kCount);
 }
 
-// A ring of objects released by clearing its array is read three times: by
-// the plan, which finds every object but the last reached by a later one,
-// by the last object's cycle check, whose one pass both proves the cycle and
-// counts the references within it, and by the releases that let go of the
-// members. Reading it once more per walk made long rings cost more per object.
-TEST_F(ObjectTest, ReleasingARingOfObjectsReadsEachMemberThreeTimes) {
+// A ring of objects released by clearing its array is read twice: by the
+// plan, whose walk from the last object finds every other one reached by a
+// later one and, in the same pass, proves the cycle and counts the references
+// within it for the last object's cycle check, and by the releases that let
+// go of the members. Reading it once more per walk made long rings cost more
+// per object.
+TEST_F(ObjectTest, ReleasingARingOfObjectsReadsEachMemberTwice) {
   constexpr int32_t kCount = 20;
   const XiResScriptVariable nodes = LinkedNodes(kCount);
   const XiValue array = nodes->GetValue();
@@ -452,7 +453,7 @@ TEST_F(ObjectTest, ReleasingARingOfObjectsReadsEachMemberThreeTimes) {
   reads = 0;
   nodes->Clear();
   EXPECT_EQ(ValueOf("destroyed"), kCount);
-  EXPECT_EQ(reads, 3 * kCount);
+  EXPECT_EQ(reads, 2 * kCount);
   for (int32_t index = 0; index < kCount; ++index)
     EXPECT_EQ(ScriptObjectOf(array->GetArrayElement(index))->GetHolderCount(), 0) << index;
 }
