@@ -510,8 +510,11 @@ inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result, siz
 
 inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step, const XiValue& result) {
   if (step.kind != StepKind::Do && step.kind != StepKind::Break && step.kind != StepKind::Continue &&
-      step.kind != StepKind::Abort)
+      step.kind != StepKind::Abort) {
+    // Held for the call, as RunActions holds every statement: it may run anything.
+    const XiResAction held(step.action);
     return step.action->Execute(*scope_, result); // every other statement asks for itself
+  }
   // A compiled statement without calls asks, then runs its compiled form, or
   // its evaluation where that cannot answer, without asking again. A scope of
   // the plain class asks the scope it remembers; any other, as a statement would.
@@ -530,13 +533,15 @@ inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step,
   }
 }
 
-XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& result) {
+inline XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& result) {
   // RunActions, statement by statement, with the compiled statements run from the plan.
   MakePlan();
   for (size_t index = 0; index < plan_.size(); ++index) {
-    // Copied and held: the question for pending input may run anything, the group's list changed included.
+    // Copied: the question for pending input may run anything, the group's
+    // list changed included. A compiled statement is not held for it: the
+    // list only ever grows (AppendAction, PrependAction), so the statement
+    // lives while its group does.
     const FlatStep step = plan_[index];
-    const XiResAction held(step.action);
     ++actionGeneralRuns;
     SetRunning(true);
     XiResActionStatus status = RunAskedStep(step, result);

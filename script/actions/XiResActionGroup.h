@@ -280,7 +280,7 @@ private:
   //! RunActions for a scope chain in which some scope answers the question
   //! for pending input: each statement asks it as its Execute would, and the
   //! compiled ones then run from the plan. The same statuses and effects.
-  XiResActionStatus RunAskingPlan(const XiValue& result);
+  [[gnu::always_inline]] inline XiResActionStatus RunAskingPlan(const XiValue& result);
   //! One step of RunAskingPlan, the question included.
   [[gnu::always_inline]] inline XiResActionStatus RunAskedStep(const FlatStep& step, const XiValue& result);
   //! The step of one action of the list: a statement whose compiled form calls
