@@ -615,12 +615,26 @@ inline bool XiResActionGroupImp::RunNumberStep(const FlatStep& step, NumberResul
     status = branch ? ExecuteGroupForNumber(*branch, *scope_, out) : XiResActionStatus::Normal;
     return true;
   }
+  case StepKind::Call: {
+    // As RunStep runs it: the statement's calls store into its variable, never into the result.
+    const XiResAction held(step.action);
+    status = static_cast<XiResActionDoImp*>(step.action)->RunCallsQuiet(*scope_) ? XiResActionStatus::Normal
+                                                                                  : ExecuteStep(step, out.Holder());
+    return true;
+  }
   case StepKind::Group: {
     // Held for the call, as any action that runs statements.
     const XiResAction held(step.action);
     status = ExecuteGroupForNumber(static_cast<XiResActionGroupImp&>(*step.action), *scope_, out);
     return true;
   }
+  case StepKind::Execute:
+    // A Do whose expression has no compiled form stores nothing into the
+    // result: it runs as RunStep runs it, without the holder.
+    if (typeid(*step.action) != typeid(XiResActionDoImp))
+      return false;
+    status = ExecuteStep(step, XiValue());
+    return true;
   default: return false; // run as RunStep runs it
   }
 }

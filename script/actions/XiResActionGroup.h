@@ -292,10 +292,11 @@ private:
   //! The step's action run through its Execute, as RunStep runs a step its compiled form cannot answer.
   XiResActionStatus ExecuteStep(const FlatStep& step, const XiValue& result);
   //! RunPlan for ExecuteGroupForNumber: a Return, an If whose condition is
-  //! compiled and a plain group answer into out; every other step, and every
-  //! step once the holder is made, runs as RunPlan runs it into the holder.
+  //! compiled, a plain group and a compiled statement of calls answer without
+  //! the holder; every other step, and every step once the holder is made,
+  //! runs as RunPlan runs it into the holder.
   XiResActionStatus RunPlanForNumber(NumberResult& out);
-  //! The Return, If or Group step of RunPlanForNumber; false, nothing run,
+  //! The Return, If, Call or Group step of RunPlanForNumber; false, nothing run,
   //! when the step must run as RunStep runs it.
   [[gnu::always_inline]] inline bool RunNumberStep(const FlatStep& step, NumberResult& out,
                                                    XiResActionStatus& status);
