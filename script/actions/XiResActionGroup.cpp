@@ -511,13 +511,18 @@ inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result, siz
 inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step, const XiValue& result) {
   if (step.kind != StepKind::Do && step.kind != StepKind::Break && step.kind != StepKind::Continue &&
       step.kind != StepKind::Abort) {
-    // Held for the call, as RunActions holds every statement: it may run anything.
+    // Held for the call: it may run anything.
     const XiResAction held(step.action);
     return step.action->Execute(*scope_, result); // every other statement asks for itself
   }
   // A compiled statement without calls asks, then runs its compiled form, or
   // its evaluation where that cannot answer, without asking again. A scope of
   // the plain class asks the scope it remembers; any other, as a statement would.
+  // The question is put once per statement, as the statement's Execute puts
+  // it: it is put for its effect (a host lets its focus control finish its
+  // pending input), which any statement before may change, so it is not put
+  // once per pass. What does not change between statements is which scope
+  // answers: that is found once and remembered until a parent link changes.
   if (quietScope_ == 0)
     CheckPendingInput(*scope_);
   else if (const XiResVariableContextImp* asked = scope_->AskedScope())

@@ -31,7 +31,10 @@
 // that are linked already and declare no variables run their plans directly;
 // such a group whose plan is one Return step (an If's branch, a function's
 // body) runs that Return's compiled form directly, under the group's depth
-// count and running flag.
+// count and running flag. A function's body whose LongInt result the caller
+// takes as a number runs the same plan with its Returns answering the number
+// (ExecuteGroupForNumber): no result value is made until a statement that may
+// store into it runs.
 //
 // Nested groups run nested C++ calls (a function that calls itself runs a
 // group inside a group). Execution depth is limited to kMaxDepth nested
