@@ -553,6 +553,31 @@ inline void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVaria
     ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
 }
 
+inline void XiResActionUserFunctionImp::RunBodyForNumber(XiResVariableContextImp& scope,
+                                                         XiResActionGroupImp::NumberResult& out,
+                                                         XiResActionGroupImp& group) const {
+  const XiResActionStatus status = XiResActionGroupImp::ExecuteGroupForNumber(group, scope, out);
+  if (GetResultType() && status != XiResActionStatus::Return)
+    ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
+  if (out.isNumber)
+    ++(group.PlansLoneReturn() ? numberAnswerCount_ : bodyNumberAnswerCount_);
+}
+
+inline void XiResActionUserFunctionImp::RunPassedBody(XiResActionImp& body, XiResVariableContextImp& scope,
+                                                      const XiValue& result, XiResActionGroupImp* group,
+                                                      bool) const {
+  RunBody(body, scope, result, group);
+}
+
+inline void XiResActionUserFunctionImp::RunPassedBody(XiResActionImp& body, XiResVariableContextImp& scope,
+                                                      XiResActionGroupImp::NumberResult& out,
+                                                      XiResActionGroupImp* group, bool numbers) const {
+  if (numbers && group)
+    RunBodyForNumber(scope, out, *group);
+  else
+    RunBody(body, scope, out.Holder(), group);
+}
+
 XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& context,
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
@@ -583,28 +608,25 @@ XiResActionImp::NumberRun XiResActionUserFunctionImp::ExecuteForNumber(XiExprCon
   if (!numberAnswers_ || methodCall_ || !body_ || callDepth >= kMaxCallDepth || !PendingInputAsksNobody(context))
     return NumberRun::NotRun;
   const CallGuard guard;
+  XiResActionGroupImp::NumberResult out{resultSlot, GetResultType(), holder};
   if (body_->IsRunning()) {
-    holder = XiValue::FreshOfType(resultSlot, GetResultType());
-    (void)ExecuteRecursive(context, holder);
+    (void)ExecuteRecursive(context, out);
+  } else {
+    XiResVariableContextImp& scope = *localScope_;
+    EnterFrom(scope, context);
+    const bool numbersPassed = PassNumbers(definitions_);
+    if (numbersPassed && bodyGroup_)
+      RunBodyForNumber(scope, out, *bodyGroup_);
+    else
+      FinishOrdinary(scope, context, out.Holder(), numbersPassed);
+  }
+  if (!out.isNumber) {
+    // A body that stored nothing leaves the holder as it was made.
+    (void)out.Holder();
     return NumberRun::Holder;
   }
-  XiResVariableContextImp& scope = *localScope_;
-  EnterFrom(scope, context);
-  const bool numbersPassed = PassNumbers(definitions_);
-  bool hasValue = true;
-  if (numbersPassed && bodyGroup_ && bodyGroup_->PlansLoneReturn() &&
-      XiResActionGroupImp::RunLoneReturnNumber(*bodyGroup_, scope, number, hasValue)) {
-    if (hasValue) {
-      ++numberAnswerCount_;
-      return NumberRun::Number;
-    }
-    // A Return that stored nothing leaves the fresh result holder as it was made.
-    holder = XiValue::FreshOfType(resultSlot, GetResultType());
-    return NumberRun::Holder;
-  }
-  holder = XiValue::FreshOfType(resultSlot, GetResultType());
-  FinishOrdinary(scope, context, holder, numbersPassed);
-  return NumberRun::Holder;
+  number = out.number;
+  return NumberRun::Number;
 }
 
 XiResVariableContext XiResActionUserFunctionImp::MakeActivation(
@@ -699,8 +721,8 @@ inline XiHandle<XiImp> XiResActionUserFunctionImp::TakeActivation() {
   return held;
 }
 
-inline XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context,
-                                                                      const XiValue& result) {
+template <class Result>
+inline XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context, Result& result) {
   // Held for the call, and handed back to the body group when it is kept.
   XiHandle<XiImp> held = TakeActivation();
   auto& activation = static_cast<XiResActivationImp&>(*held);
@@ -719,7 +741,7 @@ inline XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprCont
       keep = !pending && !ExprSinkHasError(sink);
     }
     if (activation.body)
-      RunBody(*activation.body, scope, result, activation.group);
+      RunPassedBody(*activation.body, scope, result, activation.group, numbers);
   }
   if (!numbers)
     CleanUp(activation.definitions, scope, context);

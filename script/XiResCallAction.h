@@ -38,6 +38,7 @@
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
+#include "script/actions/XiResActionGroup.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionArgumentCheck.h"
 #include "script/actions/XiResScalarProgram.h"
@@ -47,7 +48,6 @@
 #include <cstdint>
 #include <vector>
 
-class XiResActionGroupImp;
 class XiResActivationImp;
 class XiResFunctionDefBaseImp;
 
@@ -84,12 +84,13 @@ public:
                     XiResVariableContextImp* scope) override;
   void Bind(XiExprContextImp& context) override;
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  //! An ordinary call that asks nobody for pending input: when its actuals
-  //! pass as compiled numbers and its body is a lone Return whose compiled
-  //! form answers, the number comes straight from that form and no result
-  //! value is made; any other passing or body runs as Execute runs it, into
-  //! a result holder made in the slot. Not run for a method call, a call too
-  //! deep or one that would ask for pending input.
+  //! A call that asks nobody for pending input, the call of a function by
+  //! itself included: when its actuals pass as compiled numbers and its body
+  //! is a group, the body runs as a group run for a number runs it (a Return
+  //! whose compiled form answers gives the number, and no result value is
+  //! made while no statement needs one); any other passing or body runs as
+  //! Execute runs it, into a result holder made in the slot. Not run for a
+  //! method call, a call too deep or one that would ask for pending input.
   NumberRun ExecuteForNumber(XiExprContextImp& context, XiValue& resultSlot, int32_t& number,
                              XiValue& holder) override;
   XiResAction Clone() const override;
@@ -114,6 +115,9 @@ public:
   //! How many calls have answered a number straight from a lone Return's
   //! compiled form, without a result value.
   static uint64_t NumberAnswerCount() { return numberAnswerCount_; }
+  //! How many calls whose body is more than a lone Return (or whose lone
+  //! Return is in an If's branch) have answered a number without a result value.
+  static uint64_t BodyNumberAnswerCount() { return bodyNumberAnswerCount_; }
 
   //! Whether a method call that ran in full keeps what it found prepared, so
   //! the next call on an object of the same class runs without looking it
@@ -165,12 +169,27 @@ private:
   //! message 707 when a result was due and no Return ran.
   [[gnu::always_inline]] inline void RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
                                              const XiValue& result, XiResActionGroupImp* group) const;
+  //! RunBody of a body group for a caller that takes the LongInt result as a
+  //! number (XiResActionGroupImp::ExecuteGroupForNumber); counts the answer.
+  [[gnu::always_inline]] inline void RunBodyForNumber(XiResVariableContextImp& scope,
+                                                      XiResActionGroupImp::NumberResult& out,
+                                                      XiResActionGroupImp& group) const;
+  //! RunBody after the passing, for the result holder or, when the numbers
+  //! were passed into a body group, for a number.
+  [[gnu::always_inline]] inline void RunPassedBody(XiResActionImp& body, XiResVariableContextImp& scope,
+                                                   const XiValue& result, XiResActionGroupImp* group, bool numbers) const;
+  [[gnu::always_inline]] inline void RunPassedBody(XiResActionImp& body, XiResVariableContextImp& scope,
+                                                   XiResActionGroupImp::NumberResult& out, XiResActionGroupImp* group,
+                                                   bool numbers) const;
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
   //! The rest of an ordinary call entered from the context: the body when
   //! the numbers were passed already, else the passing, the body and the clean-up.
   void FinishOrdinary(XiResVariableContextImp& scope, XiExprContextImp& context, const XiValue& result,
                       bool numbersPassed);
-  [[gnu::always_inline]] inline XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
+  //! A call of the function by itself, on a level of its own; Result is the
+  //! result holder or a NumberResult (ExecuteForNumber).
+  template <class Result>
+  [[gnu::always_inline]] inline XiResActionStatus ExecuteRecursive(XiExprContextImp& context, Result& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
   //! Runs the method found for the object passed as "this" in the level (the
   //! caller holds the object for the call); 0, or 3 after a report. Keep is
@@ -263,6 +282,7 @@ private:
   static inline bool numberPassing_ = true;
   static inline bool numberAnswers_ = true;
   static inline uint64_t numberAnswerCount_ = 0;
+  static inline uint64_t bodyNumberAnswerCount_ = 0;
   //! The method the last call found, kept for the next call on the same
   //! class. The class is held counted, so its address cannot come back as
   //! another class's; the lookup is also keyed on the declaration count and

@@ -423,13 +423,6 @@ bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& group, XiExprContex
   return TryLoneReturn(group, context, result);
 }
 
-bool XiResActionGroupImp::RunLoneReturnNumber(XiResActionGroupImp& group, XiExprContextImp& context,
-                                              int32_t& number, bool& hasValue) {
-  return RunAsLoneReturn(group, context, [&number, &hasValue](XiResActionReturnImp& step, auto& scope) {
-    return step.RunCompiledNumber(scope, number, hasValue);
-  });
-}
-
 inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
   bool flag = false;
   switch (step.kind) {
@@ -463,6 +456,10 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
   }
   default: break; // a compiled statement that could not answer, and every other statement
   }
+  return ExecuteStep(step, result);
+}
+
+XiResActionStatus XiResActionGroupImp::ExecuteStep(const FlatStep& step, const XiValue& result) {
   // Held for the call: an action may change the group while it runs.
   const XiResAction action(step.action);
   ++actionGeneralRuns; // an If whose compiled condition could not answer
@@ -478,10 +475,10 @@ inline void XiResActionGroupImp::MakePlan() {
   loneReturn_ = plan_.size() == 1 && plan_[0].kind == StepKind::Return ? 1 : 0;
 }
 
-inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
+inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result, size_t first) {
   const auto count = static_cast<size_t>(actions_.Count());
   MakePlan();
-  for (size_t index = 0; index < count; ++index) {
+  for (size_t index = first; index < count; ++index) {
     // Copied: a statement that runs others may make the plan again.
     const FlatStep step = plan_[index];
     XiResActionStatus status = XiResActionStatus::Normal;
@@ -513,11 +510,19 @@ inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
 
 inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step, const XiValue& result) {
   if (step.kind != StepKind::Do && step.kind != StepKind::Break && step.kind != StepKind::Continue &&
-      step.kind != StepKind::Abort)
+      step.kind != StepKind::Abort) {
+    // Held for the call: it may run anything.
+    const XiResAction held(step.action);
     return step.action->Execute(*scope_, result); // every other statement asks for itself
+  }
   // A compiled statement without calls asks, then runs its compiled form, or
   // its evaluation where that cannot answer, without asking again. A scope of
   // the plain class asks the scope it remembers; any other, as a statement would.
+  // The question is put once per statement, as the statement's Execute puts
+  // it: it is put for its effect (a host lets its focus control finish its
+  // pending input), which any statement before may change, so it is not put
+  // once per pass. What does not change between statements is which scope
+  // answers: that is found once and remembered until a parent link changes.
   if (quietScope_ == 0)
     CheckPendingInput(*scope_);
   else if (const XiResVariableContextImp* asked = scope_->AskedScope())
@@ -533,13 +538,15 @@ inline XiResActionStatus XiResActionGroupImp::RunAskedStep(const FlatStep& step,
   }
 }
 
-XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& result) {
+inline XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& result) {
   // RunActions, statement by statement, with the compiled statements run from the plan.
   MakePlan();
   for (size_t index = 0; index < plan_.size(); ++index) {
-    // Copied and held: the question for pending input may run anything, the group's list changed included.
+    // Copied: the question for pending input may run anything, the group's
+    // list changed included. A compiled statement is not held for it: the
+    // list only ever grows (AppendAction, PrependAction), so the statement
+    // lives while its group does.
     const FlatStep step = plan_[index];
-    const XiResAction held(step.action);
     ++actionGeneralRuns;
     SetRunning(true);
     XiResActionStatus status = RunAskedStep(step, result);
@@ -551,6 +558,118 @@ XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& result) {
     // The list changed while the statement ran: the rest runs as the list stands now.
     if (plan_.size() != static_cast<size_t>(actions_.Count()))
       return RunActions(result, static_cast<int32_t>(index) + 1);
+  }
+  return XiResActionStatus::Normal;
+}
+
+XiResActionStatus XiResActionGroupImp::ExecuteGroupForNumber(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                           NumberResult& out) {
+  if (out.made)
+    return ExecuteGroup(group, context, out.Holder());
+  if (group.ownClass_ < 0)
+    group.ownClass_ = group.IsOwnClass() ? 1 : 0;
+  // A group of one Return, as RunLoneReturn runs it; a Return that stored
+  // nothing leaves the holder as it is made.
+  bool hasValue = true;
+  if (RunAsLoneReturn(group, context, [&out, &hasValue](XiResActionReturnImp& step, auto& scope) {
+        return step.RunCompiledNumber(scope, out.number, hasValue);
+      })) {
+    out.isNumber = hasValue;
+    if (!hasValue)
+      (void)out.Holder();
+    return XiResActionStatus::Return;
+  }
+  if (group.ownClass_ == 0 || !group.RunsDirect(context))
+    return ExecuteGroup(group, context, out.Holder());
+  // As ExecuteDirect, with the plan answering into out.
+  const DepthGuard depth;
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  const XiResActionStatus status = group.RunPlanForNumber(out);
+  if (status == XiResActionStatus::Normal)
+    ClearLastScriptError();
+  return status;
+}
+
+inline bool XiResActionGroupImp::RunNumberStep(const FlatStep& step, NumberResult& out, XiResActionStatus& status) {
+  switch (step.kind) {
+  case StepKind::Return: {
+    // RunStep's RunCompiledInto without the store; where the compiled form
+    // cannot answer, the Return's Execute runs (once) into the holder.
+    bool hasValue = true;
+    if (!static_cast<XiResActionReturnImp*>(step.action)->RunCompiledNumber(*scope_, out.number, hasValue)) {
+      status = ExecuteStep(step, out.Holder());
+      return true;
+    }
+    out.isNumber = hasValue;
+    if (!hasValue)
+      (void)out.Holder();
+    status = XiResActionStatus::Return;
+    return true;
+  }
+  case StepKind::If: {
+    auto* statement = static_cast<XiResActionIfImp*>(step.action);
+    bool flag = false;
+    if (!statement->RunConditionQuiet(flag)) {
+      status = ExecuteStep(step, out.Holder());
+      return true;
+    }
+    // Held for the call: the group that runs may change the statement's list.
+    const XiResAction held(statement);
+    const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
+    status = branch ? ExecuteGroupForNumber(*branch, *scope_, out) : XiResActionStatus::Normal;
+    return true;
+  }
+  case StepKind::Call: {
+    // As RunStep runs it: the statement's calls store into its variable, never into the result.
+    const XiResAction held(step.action);
+    status = static_cast<XiResActionDoImp*>(step.action)->RunCallsQuiet(*scope_) ? XiResActionStatus::Normal
+                                                                                  : ExecuteStep(step, out.Holder());
+    return true;
+  }
+  case StepKind::Group: {
+    // Held for the call, as any action that runs statements.
+    const XiResAction held(step.action);
+    status = ExecuteGroupForNumber(static_cast<XiResActionGroupImp&>(*step.action), *scope_, out);
+    return true;
+  }
+  case StepKind::Execute:
+    // A Do whose expression has no compiled form stores nothing into the
+    // result: it runs as RunStep runs it, without the holder.
+    if (typeid(*step.action) != typeid(XiResActionDoImp))
+      return false;
+    status = ExecuteStep(step, XiValue());
+    return true;
+  default: return false; // run as RunStep runs it
+  }
+}
+
+XiResActionStatus XiResActionGroupImp::RunPlanForNumber(NumberResult& out) {
+  // RunPlan, step for step, until a step makes the holder: the rest runs as RunPlan runs it.
+  const auto count = static_cast<size_t>(actions_.Count());
+  MakePlan();
+  for (size_t index = 0; index < count; ++index) {
+    const FlatStep step = plan_[index];
+    XiResActionStatus status = XiResActionStatus::Normal;
+    if (RunQuiet(step, status)) {
+      if (status != XiResActionStatus::Normal)
+        return status;
+      continue;
+    }
+    if (step.kind != StepKind::If && step.kind != StepKind::Group)
+      ++actionGeneralRuns;
+    SetRunning(true);
+    if (!RunNumberStep(step, out, status))
+      status = RunStep(step, out.Holder());
+    SetRunning(false);
+    if (status == XiResActionStatus::Normal && unwinding)
+      status = XiResActionStatus::Abort;
+    if (status != XiResActionStatus::Normal)
+      return status;
+    if (plan_.size() != static_cast<size_t>(actions_.Count()))
+      return RunActions(out.Holder(), static_cast<int32_t>(index) + 1);
+    if (out.made)
+      return RunPlan(out.holder, index + 1);
   }
   return XiResActionStatus::Normal;
 }

@@ -31,7 +31,10 @@
 // that are linked already and declare no variables run their plans directly;
 // such a group whose plan is one Return step (an If's branch, a function's
 // body) runs that Return's compiled form directly, under the group's depth
-// count and running flag.
+// count and running flag. A function's body whose LongInt result the caller
+// takes as a number runs the same plan with its Returns answering the number
+// (ExecuteGroupForNumber): no result value is made until a statement that may
+// store into it runs.
 //
 // Nested groups run nested C++ calls (a function that calls itself runs a
 // group inside a group). Execution depth is limited to kMaxDepth nested
@@ -181,12 +184,34 @@ public:
   //! the Return's compiled form answers: the status is Return. False, nothing
   //! run, otherwise: the group then runs through ExecuteGroup.
   static bool RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context, const XiValue& result);
-  //! RunLoneReturn for a caller that takes the LongInt result as a number:
-  //! the Return's compiled form gives it without a result value. hasValue is
-  //! cleared when the Return ran and stored nothing (the result holder keeps
-  //! what it held). False, nothing run, as for RunLoneReturn.
-  static bool RunLoneReturnNumber(XiResActionGroupImp& group, XiExprContextImp& context, int32_t& number,
-                                  bool& hasValue);
+  //! Where a function body whose LongInt result its caller takes as a number
+  //! leaves that result: the number a Return's compiled form gives, or a
+  //! result holder made in the slot (of the result type) the first time a
+  //! statement needs one. Nothing but a statement's Execute and a Return
+  //! sees the holder, so making it late gives what making it first would.
+  struct NumberResult {
+    XiValue& slot;
+    const XiValueType& type;
+    XiValue& holder;
+    int32_t number = 0;
+    bool isNumber = false; //!< a Return gave the number; no holder was made
+    bool made = false;     //!< the holder is made
+
+    const XiValue& Holder() {
+      if (!made) {
+        holder = XiValue::FreshOfType(slot, type);
+        made = true;
+      }
+      return holder;
+    }
+  };
+  //! ExecuteGroup for a function's body whose LongInt result the caller takes
+  //! as a number: the same statements run with the same effects, statuses
+  //! and messages, but a Return whose compiled form answers, in the group or
+  //! in an If's branch or a nested group that runs directly, gives the number
+  //! without a result value while no statement has needed the holder.
+  static XiResActionStatus ExecuteGroupForNumber(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                 NumberResult& out);
 
   //! The spare last kept, taken out of the group; empty when none is kept.
   XiHandle<XiImp> TakeSpare() {
@@ -251,14 +276,14 @@ private:
 
   //! Runs the actions in order from the index; the first non-zero status ends the run.
   XiResActionStatus RunActions(const XiValue& result, int32_t first = 0);
-  //! RunActions through the flat plan, made again when the list has changed.
-  [[gnu::always_inline]] inline XiResActionStatus RunPlan(const XiValue& result);
+  //! RunActions through the flat plan from the index, made again when the list has changed.
+  [[gnu::always_inline]] inline XiResActionStatus RunPlan(const XiValue& result, size_t first = 0);
   //! Makes the plan again when its size differs from the list's.
   [[gnu::always_inline]] inline void MakePlan();
   //! RunActions for a scope chain in which some scope answers the question
   //! for pending input: each statement asks it as its Execute would, and the
   //! compiled ones then run from the plan. The same statuses and effects.
-  XiResActionStatus RunAskingPlan(const XiValue& result);
+  [[gnu::always_inline]] inline XiResActionStatus RunAskingPlan(const XiValue& result);
   //! One step of RunAskingPlan, the question included.
   [[gnu::always_inline]] inline XiResActionStatus RunAskedStep(const FlatStep& step, const XiValue& result);
   //! The step of one action of the list: a statement whose compiled form calls
@@ -267,6 +292,17 @@ private:
   //! The step's status, run from the plan; the action's Execute when its
   //! compiled form cannot answer.
   [[gnu::always_inline]] inline XiResActionStatus RunStep(const FlatStep& step, const XiValue& result);
+  //! The step's action run through its Execute, as RunStep runs a step its compiled form cannot answer.
+  XiResActionStatus ExecuteStep(const FlatStep& step, const XiValue& result);
+  //! RunPlan for ExecuteGroupForNumber: a Return, an If whose condition is
+  //! compiled, a plain group and a compiled statement of calls answer without
+  //! the holder; every other step, and every step once the holder is made,
+  //! runs as RunPlan runs it into the holder.
+  XiResActionStatus RunPlanForNumber(NumberResult& out);
+  //! The Return, If, Call or Group step of RunPlanForNumber; false, nothing run,
+  //! when the step must run as RunStep runs it.
+  [[gnu::always_inline]] inline bool RunNumberStep(const FlatStep& step, NumberResult& out,
+                                                   XiResActionStatus& status);
   //! RunLoneReturn, inlined into the If's step.
   [[gnu::always_inline]] static inline bool TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
                                                           const XiValue& result);
