@@ -2,6 +2,7 @@
 
 #include "core/XiExprTextInfo.h"
 #include "core/XiResVariableContext.h"
+#include "database/access/XiDbAccessRow.h"
 #include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptOp.h"
 
@@ -533,6 +534,56 @@ void XiDbMemorySortPipeImp::WritePlan(int32_t level) {
 
 // Memory aggregate -------------------------------------------------------------------------
 
+namespace {
+
+//! Appends the position of the group's column that holds the variable; false when none does.
+bool AppendColumnOf(const XiVariableImp* variable, const XiDbRowGroupImp& group,
+                    std::vector<XiDbArrayPosition>& columns) {
+  for (int32_t rowIndex = 0; variable && rowIndex < group.AccessRowCount(); ++rowIndex) {
+    const XiDbAccessRow& accessRow = group.AccessRowAt(rowIndex);
+    const XiDbRow row = accessRow ? accessRow->GetRow() : XiDbRow();
+    for (int32_t column = 0; row && column < row->GetColumnCount(); ++column) {
+      if (row->ColumnAt(column)->GetVariable().Get() == variable) {
+        columns.push_back(XiDbArrayPosition(new XiDbArrayPositionImp(rowIndex, column)));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+//! Whether an operator reads nothing but its operands' values: arithmetic, comparisons and logic.
+//! Indexes, members, assignments and steps may reach a value otherwise.
+bool ReadsOnlyOperands(XiExprOperator op) {
+  return op >= XiExprOperator::Plus && op <= XiExprOperator::Conditional;
+}
+
+//! Appends the group's columns the expression reads; false when it may read the group otherwise
+//! than through its columns' variables (a call, a member, a name bound at run time, a variable of
+//! no column).
+bool AppendColumnsRead(XiExprImp& expression, XiExprContextImp& context, const XiDbRowGroupImp& group,
+                       std::vector<XiDbArrayPosition>& columns) {
+  if (expression.HasRunTimeBinding())
+    return false;
+  if (expression.IsVariable()) {
+    const XiExprVariable variable = expression.GetVariable(context);
+    return AppendColumnOf(variable.Get(), group, columns);
+  }
+  if (expression.IsConstant())
+    return true;
+  if (!ReadsOnlyOperands(expression.GetOperator()))
+    return false;
+  for (int32_t index = 0;; ++index) {
+    const XiExpr operand = expression.GetOperand(index);
+    if (!operand)
+      return true;
+    if (!AppendColumnsRead(*operand, context, group, columns))
+      return false;
+  }
+}
+
+} // namespace
+
 XiDbMemoryAggregatePipeImp::XiDbMemoryAggregatePipeImp(const XiDbPipe& input, const XiDbSortOrder& groupOrder,
                                                        const XiHandle<XiDbAggregateListImp>& aggregates,
                                                        const XiDbRowGroup& rowGroup)
@@ -541,6 +592,29 @@ XiDbMemoryAggregatePipeImp::XiDbMemoryAggregatePipeImp(const XiDbPipe& input, co
       rowGroup_(rowGroup), outputOrder_(new XiDbSortOrderImp()) {
   for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i)
     outputOrder_->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, i, false)));
+}
+
+void XiDbMemoryAggregatePipeImp::FindColumnsRead(XiExprContextImp& context) {
+  if (!rowGroup_)
+    return;
+  for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i)
+    reads_.push_back(groupOrder_->ColumnAt(i)->GetPosition());
+  for (int32_t i = 0; i < aggregates_->Count(); ++i) {
+    const XiDbAggregate& aggregate = aggregates_->At(i);
+    // A count evaluates no argument.
+    if (aggregate->GetKind() == XiDbAggregateImp::kCount || !aggregate->GetArgument())
+      continue;
+    if (!AppendColumnsRead(*aggregate->GetArgument(), context, *rowGroup_, reads_))
+      return;
+  }
+  readsKnown_ = 1;
+}
+
+void XiDbMemoryAggregatePipeImp::CopyRead(XiDbRecordImp& record) {
+  if (readsKnown_)
+    record.CopyColumnsToRowGroup(*rowGroup_, reads_);
+  else
+    record.CopyToRowGroup(*rowGroup_);
 }
 
 XiDbRow XiDbMemoryAggregatePipeImp::MakeWorkingRow(bool* hasAverage, int32_t* countColumn) {
@@ -663,13 +737,16 @@ void XiDbMemoryAggregatePipeImp::Load() {
   const XiDbRow working = MakeWorkingRow(&hasAverage, &countColumn);
   const XiResVariableContext context = working->GetMemberScope();
   const int32_t n = groupOrder_->ColumnCount();
+  FindColumnsRead(*context);
   XiDbRecord record;
+  XiDbRecord last;
   if (input_)
     input_->First(record);
   bool firstRecord = true;
   for (; record; input_->Next(record)) {
     if (rowGroup_)
-      record->CopyToRowGroup(*rowGroup_);
+      CopyRead(*record);
+    last = record;
     XiDbRowImp* group = working.Get();
     bool fresh = n > 0 || firstRecord;
     firstRecord = false;
@@ -684,6 +761,9 @@ void XiDbMemoryAggregatePipeImp::Load() {
     if (n > 0 && fresh)
       AddGroup(*working);
   }
+  // Whoever reads the row group after the groups are made sees the input's last record whole.
+  if (readsKnown_ && last)
+    last->CopyToRowGroup(*rowGroup_);
   if (n == 0)
     buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
   if (!hasAverage || countColumn < 0)

@@ -13,7 +13,11 @@
 // in a vector (plain numbers as one packed word per record and column, a first
 // column of texts and nulls by the texts' collation keys, a word at a time); the
 // aggregate keeps its groups in a skip list of record entries and finds a group
-// of one plain number by that number once it is known.
+// of one plain number by that number once it is known. Each input record is
+// copied into the row group with only the columns the group columns and the
+// aggregates' arguments read, when those arguments read the group through its
+// columns alone; once the groups are made, the last record is copied whole, so
+// the row group holds what a copy of every record whole would have left there.
 #pragma once
 
 #include "core/XiSkipList.h"
@@ -142,12 +146,19 @@ protected:
   void DivideAverages(XiDbRowImp& row, int32_t countColumn) const;
   //! The plan line's text: the group columns and the aggregates.
   std::string PlanText() const;
+  //! Works out reads_ (the group columns and the columns the aggregates' arguments read) with the
+  //! context the arguments are evaluated in.
+  void FindColumnsRead(XiExprContextImp& context);
+  //! The record into the row group: the columns read, or every column where those are not known.
+  void CopyRead(XiDbRecordImp& record);
 
   XiDbPipe input_;
   XiDbSortOrder groupOrder_;
   XiHandle<XiDbAggregateListImp> aggregates_;
   XiDbRowGroup rowGroup_;
   XiDbSortOrder outputOrder_;
+  std::vector<XiDbArrayPosition> reads_; //!< the row group's columns that grouping and accumulating read
+  uint8_t readsKnown_ = 0; //!< reads_ holds every column they read: the rest need not be copied
 
 private:
   void Load();

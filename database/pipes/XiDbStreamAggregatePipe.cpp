@@ -1,62 +1,11 @@
 #include "database/pipes/XiDbStreamAggregatePipe.h"
 
 #include "core/XiResVariableContext.h"
-#include "database/access/XiDbAccessRow.h"
 #include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptOp.h"
 #include "database/pipes/XiDbPipesInternal.h"
 
 XI_DEFINE_IDENTITY(XiDbStreamAggregatePipeImp)
-
-namespace {
-
-//! Appends the position of the group's column that holds the variable; false when none does.
-bool AppendColumnOf(const XiVariableImp* variable, const XiDbRowGroupImp& group,
-                    std::vector<XiDbArrayPosition>& columns) {
-  for (int32_t rowIndex = 0; variable && rowIndex < group.AccessRowCount(); ++rowIndex) {
-    const XiDbAccessRow& accessRow = group.AccessRowAt(rowIndex);
-    const XiDbRow row = accessRow ? accessRow->GetRow() : XiDbRow();
-    for (int32_t column = 0; row && column < row->GetColumnCount(); ++column) {
-      if (row->ColumnAt(column)->GetVariable().Get() == variable) {
-        columns.push_back(XiDbArrayPosition(new XiDbArrayPositionImp(rowIndex, column)));
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-//! Whether an operator reads nothing but its operands' values: arithmetic, comparisons and logic.
-//! Indexes, members, assignments and steps may reach a value otherwise.
-bool ReadsOnlyOperands(XiExprOperator op) {
-  return op >= XiExprOperator::Plus && op <= XiExprOperator::Conditional;
-}
-
-//! Appends the group's columns the expression reads; false when it may read the group otherwise
-//! than through its columns' variables (a call, a member, a name bound at run time, a variable of
-//! no column).
-bool AppendColumnsRead(XiExprImp& expression, XiExprContextImp& context, const XiDbRowGroupImp& group,
-                       std::vector<XiDbArrayPosition>& columns) {
-  if (expression.HasRunTimeBinding())
-    return false;
-  if (expression.IsVariable()) {
-    const XiExprVariable variable = expression.GetVariable(context);
-    return AppendColumnOf(variable.Get(), group, columns);
-  }
-  if (expression.IsConstant())
-    return true;
-  if (!ReadsOnlyOperands(expression.GetOperator()))
-    return false;
-  for (int32_t index = 0;; ++index) {
-    const XiExpr operand = expression.GetOperand(index);
-    if (!operand)
-      return true;
-    if (!AppendColumnsRead(*operand, context, group, columns))
-      return false;
-  }
-}
-
-} // namespace
 
 XiDbStreamAggregatePipeImp::XiDbStreamAggregatePipeImp(const XiDbPipe& input, const XiDbSortOrder& groupOrder,
                                                        const XiHandle<XiDbAggregateListImp>& aggregates,
@@ -66,31 +15,8 @@ XiDbStreamAggregatePipeImp::XiDbStreamAggregatePipeImp(const XiDbPipe& input, co
   group_ = MakeWorkingRow(&hasAverage, &countColumn_);
   probe_ = MakeWorkingRow(&hasAverage, &countColumn_);
   hasAverage_ = hasAverage ? 1 : 0;
-  FindColumnsRead();
-}
-
-void XiDbStreamAggregatePipeImp::FindColumnsRead() {
-  if (!rowGroup_ || !groupOrder_ || !aggregates_)
-    return;
-  for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i)
-    reads_.push_back(groupOrder_->ColumnAt(i)->GetPosition());
-  const XiResVariableContext context = probe_->GetMemberScope();
-  for (int32_t i = 0; i < aggregates_->Count(); ++i) {
-    const XiDbAggregate& aggregate = aggregates_->At(i);
-    // A count evaluates no argument.
-    if (aggregate->GetKind() == XiDbAggregateImp::kCount || !aggregate->GetArgument())
-      continue;
-    if (!context || !AppendColumnsRead(*aggregate->GetArgument(), *context, *rowGroup_, reads_))
-      return;
-  }
-  readsKnown_ = 1;
-}
-
-void XiDbStreamAggregatePipeImp::CopyRead(XiDbRecordImp& record) {
-  if (readsKnown_)
-    record.CopyColumnsToRowGroup(*rowGroup_, reads_);
-  else
-    record.CopyToRowGroup(*rowGroup_);
+  if (const XiResVariableContext context = probe_->GetMemberScope())
+    FindColumnsRead(*context);
 }
 
 int32_t XiDbStreamAggregatePipeImp::GetRecordCount() { return complete_ ? static_cast<int32_t>(made_.size()) : -1; }

@@ -45,17 +45,11 @@ private:
   XiDbRecord& NextGroup(XiDbRecord& record);
   //! Whether the probe row's group values equal the group row's.
   bool SameGroup() const;
-  //! Works out reads_: the group columns and the columns the aggregates' arguments read.
-  void FindColumnsRead();
-  //! The record into the row group: the columns read, or every column where those are not known.
-  void CopyRead(XiDbRecordImp& record);
 
   XiDbRow group_;          //!< the group being accumulated
   XiDbRow probe_;          //!< the group values of the input record read last
   XiDbRecord pending_;     //!< the first input record of the next group; empty at the end
   std::vector<XiDbRecord> made_; //!< the group records made by the traversal, in order
-  std::vector<XiDbArrayPosition> reads_; //!< the row group's columns that grouping and accumulating read
-  uint8_t readsKnown_ = 0; //!< reads_ holds every column they read: the rest need not be copied
   size_t replayed_ = 0;          //!< while replaying: the place in made_ of the record delivered last
   int32_t countColumn_ = -1;
   uint8_t hasAverage_ = 0;

@@ -316,6 +316,12 @@ void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value, st
     // A VarString payload takes the stored text straight from the buffer.
     const std::string_view stored = TextOf(vector);
     if (value.StoreText(stored.data(), stored.size())) return;
+    // The stored text ends with its zero byte inside the buffer: it is read from there, and copied
+    // only when the buffer holds no zero byte after it.
+    if (stored.size() < static_cast<size_t>(vector->count)) {
+      (void)value.SetFromTyped(XiTypeCode::String, stored.data());
+      return;
+    }
     (void)value.SetFromTyped(XiTypeCode::String, std::string(stored).c_str());
     return;
   }

@@ -151,6 +151,37 @@ TEST_F(StreamAggregates, CopyIntoTheRowGroupOnlyTheColumnsTheGroupAndItsArgument
   EXPECT_EQ(copies.whole, 3);
 }
 
+//! The memory aggregate over the same counted records.
+class MemoryAggregateCopies : public StreamAggregates {};
+
+TEST_F(MemoryAggregateCopies, CopyIntoTheRowGroupOnlyTheColumnsTheGroupAndItsArgumentsRead) {
+  Add(XiDbAggregateImp::kSum, "Total");
+  Add(XiDbAggregateImp::kCount, "Number");
+  StreamCopies copies;
+  XiDbPipe memory(new XiDbMemoryAggregatePipeImp(XiDbPipe(new StreamCountedPipe(Scan(left, 0, "Primary"), copies)),
+                                                 byK, aggregates, group));
+  EXPECT_EQ(Read(*memory, {{0, 0}, {0, 1}, {0, 2}}), "null-4-1 1-9-3 2-8-2");
+  // Six records, each copied with the group column K and the summed Id only; the last record is
+  // copied whole once the groups are made.
+  EXPECT_EQ(copies.some, 6);
+  EXPECT_EQ(copies.asked, (std::set<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}}));
+  EXPECT_EQ(copies.whole, 1);
+  const XiDbRow& row = group->AccessRowAt(0)->GetRow();
+  EXPECT_EQ(At(*row, 0) + "-" + At(*row, 2), "6-B");
+}
+
+TEST_F(MemoryAggregateCopies, AnArgumentOfAVariableOfNoColumnCopiesEveryColumn) {
+  const XiVariable free = XiVariableImp::InitWithValue(XiString("Free"), XiValue::InitFromLong(5));
+  const XiExpr argument = XiExprVariableImp::Make(free, XiExprVariableImp::kNamed);
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, argument, argument, false)));
+  StreamCopies copies;
+  XiDbPipe memory(new XiDbMemoryAggregatePipeImp(XiDbPipe(new StreamCountedPipe(Scan(left, 0, "Primary"), copies)),
+                                                 byK, aggregates, group));
+  EXPECT_EQ(Read(*memory, {{0, 0}, {0, 1}}), "null-5 1-15 2-10");
+  EXPECT_EQ(copies.some, 0);
+  EXPECT_EQ(copies.whole, 6);
+}
+
 TEST_F(StreamAggregates, AnArgumentOfAVariableOfNoColumnCopiesEveryColumn) {
   const XiVariable free = XiVariableImp::InitWithValue(XiString("Free"), XiValue::InitFromLong(5));
   const XiExpr argument = XiExprVariableImp::Make(free, XiExprVariableImp::kNamed);

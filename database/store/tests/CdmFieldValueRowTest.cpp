@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,6 +174,22 @@ TEST_P(CdmFieldValueEncodeTest, StoresExactBytesAndReadsBackInItsType) {
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, CdmFieldValueEncodeTest, ::testing::ValuesIn(kValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CdmFieldValueTest, AStoredTextReadsUpToItsZeroByteOrTheEndOfItsBytes) {
+  const std::pair<Bytes, const char*> cases[] = {
+      {{'a', 'b', 0, 'x'}, "ab"}, {{'a', 'b', 'c'}, "abc"}, {{0}, ""}};
+  for (const auto& [bytes, text] : cases) {
+    VecPtr vector = NewVec();
+    ASSERT_EQ(cdm_vec_append(vector.get(), static_cast<int32_t>(bytes.size()), bytes.data()), 1);
+    const XiHandle<XiValueTypeImp> type = XiValueTypeImp::InitOfCode(XiTypeCode::String);
+    type->SetLength(8);
+    XiValue back = XiValue::InitOfType(type);
+    CdmVec* buffer[] = {vector.get()};
+    cdm::DecodeFieldValue(0, buffer, *back);
+    ASSERT_FALSE(back->IsNull()) << text;
+    EXPECT_STREQ(back->GetText(), text);
+  }
+}
 
 TEST(CdmFieldValueTest, StoredDatesKeepWhatTheirTypeHolds) {
   VecPtr vector = NewVec();
