@@ -81,8 +81,12 @@ void XiResResourceList::Unindex(int32_t index) {
 }
 
 void XiResResourceList::Rebuild(size_t count) {
+  // The probe needs the table at most half full. A reserved count is the
+  // final one, so twice it is enough; growing on an entry leaves room for
+  // twice the entries, so that rebuilds stay rare while the list grows.
+  const size_t needed = count > 0 ? std::max(count, entries_.size()) * 2 : entries_.size() * 4;
   size_t size = 16;
-  while (size < std::max(count, entries_.size()) * 4)
+  while (size < needed)
     size *= 2;
   slots_.assign(size, Slot{});
   usedSlots_ = entries_.size();
