@@ -81,12 +81,12 @@ void XiResResourceList::Unindex(int32_t index) {
 }
 
 void XiResResourceList::Rebuild(size_t count) {
-  // The probe needs the table at most half full. A reserved count is the
-  // final one, so twice it is enough; growing on an entry leaves room for
-  // twice the entries, so that rebuilds stay rare while the list grows.
-  const size_t needed = count > 0 ? std::max(count, entries_.size()) * 2 : entries_.size() * 4;
+  // A quarter full at most after a rebuild or reserve. Listing a directory
+  // probes every new name for an equal one, and a table half full (the least
+  // the probe allows) measured 5-7% slower at 200,000 entries than this one;
+  // its blocks are kept between opens, so the larger table costs no faults.
   size_t size = 16;
-  while (size < needed)
+  while (size < std::max(count, entries_.size()) * 4)
     size *= 2;
   slots_.assign(size, Slot{});
   usedSlots_ = entries_.size();

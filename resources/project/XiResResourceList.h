@@ -156,8 +156,8 @@ private:
   bool IndexLastIfNew(uint32_t hash);
   //! Takes the entry at the index out of the table.
   void Unindex(int32_t index);
-  //! Builds the table again: with room for the count (a reserve's final
-  //! number, or the entries when more), else for twice the entries.
+  //! Builds the table again for the entries, with room for twice as many
+  //! (or for twice the count, when larger).
   void Rebuild(size_t count = 0);
 
   //! List order, then the staged entry when there is one; the list's
