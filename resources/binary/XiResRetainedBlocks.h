@@ -5,11 +5,20 @@
 // index) and closing it frees them. Freed so, the heap hands their pages back
 // to the system and the next open faults every one of them in again, which
 // costs as much as the reading itself. These arrays take their blocks from
-// here instead: a freed block is kept, up to a bound, and given to the next
-// request of its size class, pages already in place.
+// here instead: a freed block is kept and given to the next request of its
+// size class, pages already in place.
 //
 //   request bytes -> class: the power of two at or above it (64 KiB at least)
 //   kept_[class]  -> blocks of that class, last given first taken
+//
+// Each class keeps at most as many blocks as were ever taken from it at once
+// (its high-water mark), not a share of one fixed bound. A fixed bound fits
+// some project size and no larger one: past it some of a project's arrays are
+// freed at every close and faulted in at every open, so the cost per resource
+// grows with the project. The mark follows the largest project read so far,
+// and it is exactly what the next reading of that size takes again: after the
+// project is closed the keep holds no block that such a reading would not
+// reuse, and a smaller project's blocks are all within it.
 //
 // Requests below 64 KiB go to the heap as they are. Only these arrays use the
 // keep, so the process's own heap settings stay as they are for every other
@@ -24,18 +33,19 @@ class XiResRetainedBlocks {
 public:
   //! Requests below this many bytes are not kept.
   static constexpr size_t kLeastBytes = size_t{64} * 1024;
-  //! The bytes of free blocks kept at most, all classes together.
-  static constexpr size_t kKeptBytes = size_t{64} * 1024 * 1024;
+  //! Requests above this many bytes are not kept.
+  static constexpr size_t kLargestBytes = size_t{1} << 30;
 
   //! A block of at least the bytes: a kept one of the class when there is
   //! one, else a new one; throws std::bad_alloc as operator new does.
   static void* Take(size_t bytes);
-  //! Gives back a block Take gave for the same bytes: kept while the bound
-  //! allows, else freed.
+  //! Gives back a block Take gave for the same bytes: kept while its class
+  //! keeps fewer blocks than the most it ever had taken at once, else freed.
   static void Give(void* block, size_t bytes);
   //! The bytes of the free blocks kept now.
   static size_t KeptBytes();
-  //! Frees every kept block.
+  //! Frees every kept block and forgets the classes' high-water marks
+  //! (down to the blocks taken now).
   static void Release();
 };
 

@@ -81,6 +81,10 @@ void XiResResourceList::Unindex(int32_t index) {
 }
 
 void XiResResourceList::Rebuild(size_t count) {
+  // A quarter full at most after a rebuild or reserve. Listing a directory
+  // probes every new name for an equal one, and a table half full (the least
+  // the probe allows) measured 5-7% slower at 200,000 entries than this one;
+  // its blocks are kept between opens, so the larger table costs no faults.
   size_t size = 16;
   while (size < std::max(count, entries_.size()) * 4)
     size *= 2;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,25 +39,90 @@ TEST_F(XiResRetainedBlocksTest, AKeptBlockServesEveryRequestOfItsClassWhole) {
 }
 
 TEST_F(XiResRetainedBlocksTest, SmallAndOversizedBlocksAreNotKept) {
-  const size_t sizes[] = {0, 1, kLeast - 1, XiResRetainedBlocks::kKeptBytes + 1};
+  const size_t sizes[] = {0, 1, kLeast - 1, XiResRetainedBlocks::kLargestBytes + 1};
   for (const size_t size : sizes) {
     void* block = XiResRetainedBlocks::Take(size);
     ASSERT_NE(block, nullptr) << size;
-    if (size > 0)
+    if (size > 0 && size < kLeast)
       std::memset(block, 1, size);
     XiResRetainedBlocks::Give(block, size);
     EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 0u) << size;
   }
 }
 
-TEST_F(XiResRetainedBlocksTest, TheKeepNeverHoldsMoreThanItsBound) {
-  constexpr size_t kBlock = 8 * 1024 * 1024;
+constexpr size_t kMiB = size_t{1024} * 1024;
+
+//! The blocks a reading of a project of 200,000 resources has at once: the
+//! file's pieces (30 MiB), the resource list (32 MiB), its index (4 MiB), the
+//! directory's bytes (16 MiB) and the block they grew out of (8 MiB), which
+//! is given back while the others are still in use.
+struct RetainedReading {
+  std::vector<std::pair<void*, size_t>> blocks;
+
+  void Open(size_t scale) {
+    for (size_t piece = 0; piece < 480 / scale; ++piece)
+      Take(kLeast);
+    Take(32 * kMiB / scale);
+    Take(4 * kMiB / scale);
+    void* grownFrom = XiResRetainedBlocks::Take(8 * kMiB / scale);
+    Take(16 * kMiB / scale);
+    XiResRetainedBlocks::Give(grownFrom, 8 * kMiB / scale);
+  }
+  void Take(size_t bytes) { blocks.emplace_back(XiResRetainedBlocks::Take(bytes), bytes); }
+  std::vector<void*> Close() {
+    std::vector<void*> given;
+    for (const auto& [block, bytes] : blocks) {
+      XiResRetainedBlocks::Give(block, bytes);
+      given.push_back(block);
+    }
+    blocks.clear();
+    std::sort(given.begin(), given.end());
+    return given;
+  }
+};
+
+TEST_F(XiResRetainedBlocksTest, ASecondReadingOfALargeProjectTakesOnlyKeptBlocks) {
+  // Every block of the first reading is kept (90 MiB, more than any fixed
+  // bound sized for smaller projects), and the second reading is served by
+  // them alone: the same blocks, nothing freed or new.
+  RetainedReading reading;
+  reading.Open(1);
+  const std::vector<void*> first = reading.Close();
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 90 * kMiB);
+  reading.Open(1);
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 8 * kMiB); // only the block grown out of is back
+  EXPECT_EQ(reading.Close(), first);
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 90 * kMiB);
+  // A project of half the size is served by the same blocks but its index's
+  // (2 MiB, a class the large reading did not use): only that one is added.
+  reading.Open(2);
+  reading.Close();
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 92 * kMiB);
+}
+
+TEST_F(XiResRetainedBlocksTest, AClassKeepsNoMoreBlocksThanItEverHadTakenAtOnce) {
+  constexpr size_t kBlock = 8 * kMiB;
   std::vector<void*> blocks;
-  for (size_t taken = 0; taken < XiResRetainedBlocks::kKeptBytes + 3 * kBlock; taken += kBlock)
+  for (int count = 0; count < 3; ++count)
     blocks.push_back(XiResRetainedBlocks::Take(kBlock));
   for (void* block : blocks)
     XiResRetainedBlocks::Give(block, kBlock);
-  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), XiResRetainedBlocks::kKeptBytes);
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 3 * kBlock);
+  // Taken one at a time afterwards, the class still keeps its three.
+  for (int count = 0; count < 3; ++count)
+    XiResRetainedBlocks::Give(XiResRetainedBlocks::Take(kBlock), kBlock);
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 3 * kBlock);
+  // Released, the class forgets its mark down to the blocks out then.
+  XiResRetainedBlocks::Release();
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 0u);
+  blocks.clear();
+  for (int count = 0; count < 3; ++count)
+    blocks.push_back(XiResRetainedBlocks::Take(kBlock));
+  XiResRetainedBlocks::Give(blocks[0], kBlock);
+  XiResRetainedBlocks::Release();
+  XiResRetainedBlocks::Give(blocks[1], kBlock);
+  XiResRetainedBlocks::Give(blocks[2], kBlock);
+  EXPECT_EQ(XiResRetainedBlocks::KeptBytes(), 2 * kBlock);
 }
 
 TEST_F(XiResRetainedBlocksTest, AVectorOfTheKeepGrowsAndKeepsItsElements) {
