@@ -314,25 +314,25 @@ XiDbStoredBytes XiDbCDMRecordImp::GetStoredBytes(const XiDbArrayPositionImp& pos
   return XiDbStoredBytes();
 }
 
-void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
-  XiDbRowImp* row = RowAt(group, fields_->GetTablePosition());
+CdmVec* const* XiDbCDMRecordImp::ReadForRowGroup(XiDbRowGroupImp& group, XiDbRowImp** row) {
+  *row = RowAt(group, fields_->GetTablePosition());
   XiDbFileTableImp* table = fields_->GetTable().Get();
-  if (!table || !row)
-    return;
+  if (!table || !*row)
+    return nullptr;
   table->MakeDatabaseCurrent();
   (void)table->ReadRecord(record_);
-  if (CdmVec* const* buffer = table->GetReadBuffer())
+  return table->GetReadBuffer();
+}
+
+void XiDbCDMRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
+  XiDbRowImp* row = nullptr;
+  if (CdmVec* const* buffer = ReadForRowGroup(group, &row))
     cdm::DecodeRecordIntoRow(buffer, *row, fields_->RowPads());
 }
 
 void XiDbCDMRecordImp::CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<const XiDbArrayPosition> columns) {
-  XiDbRowImp* row = RowAt(group, fields_->GetTablePosition());
-  XiDbFileTableImp* table = fields_->GetTable().Get();
-  if (!table || !row)
-    return;
-  table->MakeDatabaseCurrent();
-  (void)table->ReadRecord(record_);
-  CdmVec* const* buffer = table->GetReadBuffer();
+  XiDbRowImp* row = nullptr;
+  CdmVec* const* buffer = ReadForRowGroup(group, &row);
   if (!buffer)
     return;
   // Column i of the row is stored field i, as for the copy of the whole record.

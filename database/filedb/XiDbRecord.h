@@ -124,6 +124,10 @@ public:
   bool IsLoaded() const { return loaded_ != 0; }
 
 private:
+  //! Reads the record afresh for a copy into the group: the table's read buffer, and in row the
+  //! access row at the record's table position; null when there is no table or no such row.
+  CdmVec* const* ReadForRowGroup(XiDbRowGroupImp& group, XiDbRowImp** row);
+
   XiDbStoredFields fields_;
   int32_t record_;
   uint8_t loaded_ = 0;

@@ -64,6 +64,17 @@ inline std::string At(const XiDbRowImp& row, int32_t index) {
   return !value || value->IsNull() ? "null" : value->ToString().GetText();
 }
 
+//! Column i of a result row as text, as SQLite's answers are compared: "null" for a null value,
+//! a Double (a SUM or AVG of integers) as its integer part.
+inline std::string NumberText(XiDbRowImp& row, int32_t column) {
+  const XiValue value = row.GetColumn(column)->GetValue();
+  if (!value || value->IsNull())
+    return "null";
+  if (value->GetTypeCode() == XiTypeCode::Double)
+    return std::to_string(static_cast<int64_t>(value.AsDouble()));
+  return value->ToString().GetText();
+}
+
 //! Every file of the folder with its bytes.
 inline std::map<std::string, std::string> Snapshot(const QString& folder) {
   std::map<std::string, std::string> files;

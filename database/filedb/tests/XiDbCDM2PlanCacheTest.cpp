@@ -124,19 +124,10 @@ protected:
     for (bool found = opened->First(result); found; found = opened->Next(result)) {
       std::string row;
       for (int32_t column = 0; column < result.GetColumnCount(); ++column)
-        row += (column ? "|" : "") + Value(result, column);
+        row += (column ? "|" : "") + filedbtest::NumberText(result, column);
       rows.push_back(row);
     }
     return rows;
-  }
-
-  static std::string Value(XiDbRowImp& row, int32_t column) {
-    const XiValue value = row.GetColumn(column)->GetValue();
-    if (!value || value->IsNull())
-      return "null";
-    if (value->GetTypeCode() == XiTypeCode::Double)
-      return std::to_string(static_cast<int64_t>(value.AsDouble()));
-    return value->ToString().GetText();
   }
 
   //! The groups of the query counted one by one: COUNT, SUM, MIN and MAX of the ids, by name or of all.

@@ -98,7 +98,8 @@ public:
     for (bool found = range.First(main); found; found = range.Next(main)) {
       std::string row;
       for (size_t index = 0; index < columns.size(); ++index)
-        row += (index ? "|" : "") + Value(*query->AccessRowAt(columns[index].first)->GetRow(), columns[index].second);
+        row += (index ? "|" : "") +
+               filedbtest::NumberText(*query->AccessRowAt(columns[index].first)->GetRow(), columns[index].second);
       rows.push_back(row);
     }
     return rows;
@@ -108,20 +109,12 @@ public:
     std::vector<std::string> rows;
     XiDbRowImp& result = *range.GetResultRow();
     for (bool found = range.First(result); found; found = range.Next(result)) {
-      std::string row = QString::fromStdString(Value(result, 0)).toLower().toStdString();
+      std::string row = QString::fromStdString(filedbtest::NumberText(result, 0)).toLower().toStdString();
       for (int32_t column = 1; column < result.GetColumnCount(); ++column)
-        row += "|" + Value(result, column);
+        row += "|" + filedbtest::NumberText(result, column);
       rows.push_back(row);
     }
     return rows;
-  }
-  static std::string Value(XiDbRowImp& row, int32_t column) {
-    const XiValue value = row.GetColumn(column)->GetValue();
-    if (!value || value->IsNull())
-      return "null";
-    if (value->GetTypeCode() == XiTypeCode::Double)
-      return std::to_string(static_cast<int64_t>(value.AsDouble()));
-    return value->ToString().GetText();
   }
 
   XiDbRange Range(const XiExpr& condition, const XiDbSortOrder& order = XiDbSortOrder()) {

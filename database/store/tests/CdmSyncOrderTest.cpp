@@ -1,6 +1,7 @@
 // The order in which a store's files reach the disk, seen through the file
 // hook: a journal record is synced before the page it keeps is overwritten,
-// and every file is synced before the commit that empties the journal.
+// and every file is synced before the commit that empties the journal; a
+// commit writes and syncs only the files it changed, a chunk at a write.
 // A killed child cannot show this: the page cache outlives it.
 #include "database/store/CdmStore.h"
 
@@ -31,6 +32,7 @@ struct Order {
   int commits = 0;
   int syncs = 0;
   std::map<std::string, int> writes;      //!< by file extension
+  std::map<std::string, int> synced;      //!< syncs, by file extension
   std::map<std::string, int64_t> written; //!< bytes, by file extension
 };
 
@@ -59,6 +61,7 @@ void Record(FileEvent event, int descriptor, int64_t offset, int64_t size) {
   }
   order.unsynced[extension] = false;
   ++order.syncs;
+  ++order.synced[extension];
   struct stat info {};
   if (extension != ".jnl" || ::fstat(descriptor, &info) != 0 || info.st_size != 0) return;
   ++order.commits;
@@ -149,11 +152,13 @@ protected:
     ASSERT_EQ(cdm_flush(), 1);
   }
 
-  //! Deletes every (rows / 1,000)th record and commits, the file events going to order.
-  void DeleteSpreadAndCommit(int32_t rows) {
+  //! Deletes every step-th record (by default every (rows / 1,000)th) and commits, the file
+  //! events going to order.
+  void DeleteSpreadAndCommit(int32_t rows, int32_t step = 0) {
+    step_ = step > 0 ? step : rows / 1000;
     order = Order();
     SetFileHook(Record);
-    for (int32_t key = 0; key < rows; key += rows / 1000)
+    for (int32_t key = 0; key < rows; key += step_)
       ASSERT_EQ(cdm_current_store()->Tables().DeleteRecord(1, records_[static_cast<size_t>(key)], nullptr), kStoreDone)
           << key;
     ASSERT_EQ(cdm_flush(), 1);
@@ -165,10 +170,9 @@ protected:
     ASSERT_EQ(cdm_close_store(), 1);
     ASSERT_EQ(cdm_open_store(0, Base().c_str()), 1);
     CdmVec* fields[2] = {cdm_vec_new(1, 16), cdm_vec_new(1, 16)};
-    const int32_t step = rows / 1000;
     for (int32_t key = 0; key < rows; ++key) {
       const int read = cdm_current_store()->Tables().ReadRecord(1, records_[static_cast<size_t>(key)], fields);
-      EXPECT_EQ(read, key % step == 0 ? 0 : 1) << key;
+      EXPECT_EQ(read, key % step_ == 0 ? 0 : 1) << key;
     }
     for (CdmVec* field : fields) cdm_vec_free(field);
     EXPECT_EQ(InsertKeys(rows, 1000).size(), 1000u);
@@ -179,6 +183,7 @@ protected:
 
   QTemporaryDir dir;
   std::vector<int32_t> records_;
+  int32_t step_ = 1;
 };
 
 // Deleting records merges index nodes and frees blocks; a freed block waits
@@ -234,8 +239,44 @@ TEST_P(CdmSmallCacheSyncCountTest, ADeleteThroughFullCachesSyncsOncePerCachefulO
   ExpectOnlyTheDeletedGone(rows);
 }
 
+class CdmCommitWritesTest : public CdmSyncCountTest {};
+
+// Deleting records changes no table definition: the definition file keeps
+// its nodes and header, so the commit neither writes it nor forces it.
+TEST_P(CdmCommitWritesTest, ACommitThatChangesNoDefinitionLeavesTheDefinitionFileAlone) {
+  const int32_t rows = GetParam();
+  MakeStore(rows);
+  DeleteSpreadAndCommit(rows);
+  EXPECT_EQ(order.writes[".def"], 0);
+  EXPECT_EQ(order.synced[".def"], 0);
+  // The files the deletes changed are forced once each, the journal before and after.
+  EXPECT_EQ(order.synced[".idx"], 1);
+  EXPECT_EQ(order.synced[".dat"], 1);
+  EXPECT_EQ(order.synced[".inf"], 1);
+  EXPECT_EQ(order.synced[".jnl"], 2);
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
+  ExpectOnlyTheDeletedGone(rows);
+}
+
+// Deletes of every 400th record free room on pages all over the data file,
+// some pages apart (a page holds some 80 records); their space entries, two
+// bytes each, reach the space file in one write for each 4,096 bytes of its
+// table, not one for each page.
+TEST_P(CdmCommitWritesTest, TheSpaceEntriesOfSpreadPagesGoOutAChunkAtAWrite) {
+  const int32_t rows = GetParam();
+  MakeStore(rows);
+  const int64_t table = 16 + 2 * static_cast<int64_t>(cdm_current_store()->Data().PageCount());
+  DeleteSpreadAndCommit(rows, 400);
+  ASSERT_GT(rows / 400, 2 + table / 4096);
+  EXPECT_LE(order.writes[".inf"], 1 + (table + 4095) / 4096) << table << " bytes of space table";
+  EXPECT_GE(order.writes[".inf"], 1);
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
+  ExpectOnlyTheDeletedGone(rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, CdmSyncCountTest, testing::Values(5000, 20000, 60000));
 INSTANTIATE_TEST_SUITE_P(Rows, CdmSmallCacheSyncCountTest, testing::Values(20000, 60000));
+INSTANTIATE_TEST_SUITE_P(Rows, CdmCommitWritesTest, testing::Values(20000, 60000));
 
 } // namespace
 
