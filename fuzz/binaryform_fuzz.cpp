@@ -4,14 +4,15 @@
 // against a schema with a property of every value kind, nested composites and
 // an actions definition, and once as a bare expression record. What was read
 // without schema must write back through the binary writer, and reading and
-// writing that again must give the same bytes. Read as a project descriptor's
-// records, every record the reader accepts must be what the tree read without
-// schema holds. Nothing may crash, hang or
+// writing that again must give the same bytes. Read as a project descriptor,
+// every element the directory accepts must be, built as a tree and decoded as
+// an entry, what the tree read without schema holds. Nothing may crash, hang or
 // leak, whatever the bytes; messages go to error groups dropped after each input.
 #include "core/XiErrorGroup.h"
 #include "fuzz/FuzzSchema.h"
 #include "resources/binary/XiResBinaryStream.h"
 #include "resources/binary/XiResOutputBinary.h"
+#include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResBinaryDirectory.h"
 #include "resources/tests/BinaryFormTestSupport.h"
@@ -80,24 +81,50 @@ void CheckWriteBack(const XiResource& resource, const Setup& setup) {
     __builtin_trap(); // what the writer wrote reads back to the same tree
 }
 
-//! Whether the record gives what the node holds: id, kind, value and, for a
+//! Whether the two nodes hold the same: id, kind, value and, for a
 //! composite, its elements.
-bool SameAsNode(const XiResBinaryDirectory& directory, const XiResBinaryDirectory::Record& record,
-                const XiResNode& node) {
-  if (node->GetDefinition()->GetId() != static_cast<int32_t>(record.id) || node->GetKind() != record.kind)
+bool SameNodes(const XiResNode& built, const XiResNode& node) {
+  if (built->GetDefinition()->GetId() != node->GetDefinition()->GetId() || built->GetKind() != node->GetKind())
     return false;
-  switch (record.kind) {
-  case XiResKind::Long: return node->GetValue().AsLong() == record.number;
+  switch (node->GetKind()) {
+  case XiResKind::Long: return built->GetValue().AsLong() == node->GetValue().AsLong();
   case XiResKind::Composite: break;
-  default: return node->GetValue().AsString().Compare(directory.Text(record), 0) == 0;
+  default: return built->GetValue().AsString().Compare(node->GetValue().AsString(), 0) == 0;
   }
-  if (node->ChildCount() != static_cast<int32_t>(record.count))
+  if (built->ChildCount() != node->ChildCount())
     return false;
-  for (uint32_t index = 0; index < record.count; ++index) {
-    if (!SameAsNode(directory, directory.Field(record, index), node->ChildAt(static_cast<int32_t>(index))))
+  for (int32_t index = 0; index < node->ChildCount(); ++index) {
+    if (!SameNodes(built->ChildAt(index), node->ChildAt(index)))
       return false;
   }
   return true;
+}
+
+//! Whether the entry reader gives, element for element, what the node holds
+//! (the node's kinds choose the reads), and reaches its end unrefused.
+bool EntryGivesNode(XiResBinaryDirectory& directory, const XiResBinaryDirectory::Element& element,
+                    const XiResNode& node) {
+  XiResBinaryDirectory::EntryReader reader(directory, element);
+  if (!reader.ExpectComposite())
+    return false;
+  int32_t index = 0;
+  for (; reader.Next(); ++index) {
+    if (index >= node->ChildCount())
+      return false;
+    const XiResNode& child = node->ChildAt(index);
+    if (reader.GetPropertyId() != child->GetDefinition()->GetId())
+      return false;
+    bool same = false;
+    switch (child->GetKind()) {
+    case XiResKind::Long: same = reader.GetLong() == child->GetValue().AsLong(); break;
+    case XiResKind::Name: same = reader.GetName().Compare(child->GetValue().AsString(), 0) == 0; break;
+    case XiResKind::String: same = reader.GetString().Compare(child->GetValue().AsString(), 0) == 0; break;
+    default: break; // an entry the directory took holds names, strings and longs only
+    }
+    if (!same || reader.Refused())
+      return false;
+  }
+  return index == node->ChildCount() && !reader.Refused();
 }
 
 void CheckDirectoryRecords(const std::vector<uint8_t>& chain, const XiResource& plain, bool failed) {
@@ -107,15 +134,32 @@ void CheckDirectoryRecords(const std::vector<uint8_t>& chain, const XiResource& 
   XiResBinaryDirectory directory;
   if (!reader || !directory.Read(*reader) || sink.HasError())
     return;
-  // Records taken whole are records the stream reads without remark.
-  const XiResNode& root = plain->GetRoot();
-  const auto& elements = directory.Elements();
-  if (failed || root->ChildCount() != static_cast<int32_t>(elements.size()))
+  // Elements taken whole are elements the stream reads without remark: each,
+  // built as a tree and decoded as an entry, is what the tree read holds.
+  if (failed)
     __builtin_trap();
-  for (size_t index = 0; index < elements.size(); ++index) {
-    if (!SameAsNode(directory, elements[index], root->ChildAt(static_cast<int32_t>(index))))
+  const XiResNode& root = plain->GetRoot();
+  const XiResBaseProperty definition(new XiResCompositePropertyImp());
+  const XiResErrorReference reference(new XiResBinaryReferenceImp("fuzz"));
+  int32_t index = 0;
+  XiResBinaryDirectory::Element element;
+  while (directory.NextElement(element)) {
+    if (index >= root->ChildCount())
       __builtin_trap();
+    const XiResNode& node = root->ChildAt(index++);
+    XiResNode sentinel;
+    const XiResNode built = directory.BuildTree(element, definition, reference, sentinel);
+    if (!built || built->ChildCount() != 2 || !SameNodes(built->ChildAt(0), node))
+      __builtin_trap();
+    if (XiResBinaryDirectory::IsEntry(element)) {
+      if (!EntryGivesNode(directory, element, node))
+        __builtin_trap();
+    } else {
+      directory.SkipElement(element);
+    }
   }
+  if (index != root->ChildCount())
+    __builtin_trap();
 }
 
 } // namespace
