@@ -389,7 +389,10 @@ XiResource XiResProjectImp::ReadPlainEntry(const ResourceEntry& entry) {
   // again from the start and keeps what comes before it.
   if (!plainProbe_)
     plainProbe_ = XiError(new XiErrorGroupImp(0));
-  plainProbe_->Clear();
+  // The probe holds a report only after a damaged resource: a sound read,
+  // the common one, leaves nothing to clear.
+  if (plainProbe_.HasError() || static_cast<XiErrorGroupImp*>(plainProbe_.Get())->EntryCount() != 0)
+    plainProbe_->Clear();
   const XiError containerSink = binaryFile_->GetErrorSink();
   binaryFile_->SetErrorSink(plainProbe_);
   const XiResBinaryStream stream =

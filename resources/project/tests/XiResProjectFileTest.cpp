@@ -972,6 +972,34 @@ TEST_F(XiResPlainResourceTest, DamagedPlainResourceReportsAndKeepsWhatTheTreeRea
   }
 }
 
+// What stops the plain read of a damaged resource stays with it: the sound
+// resources read after it are still read as records, without a report, and
+// the damaged one reports again, as often as it is read.
+TEST_F(XiResPlainResourceTest, DamageOfOneResourceLeavesTheNextReadPlainAndReportsAtEveryRead) {
+  int offset = 0;
+  {
+    const XiResProject project = Open("p", false);
+    offset = project->GetResources().At(0).offset;
+    ASSERT_GT(offset, 0);
+  }
+  constexpr int kSecondRecord = 12 + 5 + 2 + 8; // after the block's header and Name 10 "Customer"
+  WriteFile(Path("bad.krb"), QByteArray(ReadFile(Path("p.krb"))).replace(offset + kSecondRecord + 4, 1, "\x77", 1));
+  sink->Clear();
+  const XiResProject project = Open("bad", false);
+  for (int pass = 1; pass <= 2; ++pass) {
+    (void)Read(project, 0);
+    EXPECT_EQ(sink->GetCode(), 101) << pass;
+    const int32_t reports = sink->EntryCount();
+    EXPECT_GT(reports, 0) << pass;
+    sink->Clear();
+    const XiResource scalars = Read(project, 2);
+    ASSERT_TRUE(scalars.IsSet()) << pass;
+    EXPECT_TRUE(scalars->HoldsRecords()) << pass;
+    EXPECT_EQ(FullShape(scalars->GetRoot()), FullShape(ReadAsTree(project, 2)->GetRoot())) << pass;
+    EXPECT_EQ(sink->EntryCount(), 0) << pass;
+  }
+}
+
 // Expressions are read as records too; a resource holding a binary record or
 // an include reads as records up to it and as a tree from there on. The tree,
 // the walk, the values and the expressions are the tree-building read's,
