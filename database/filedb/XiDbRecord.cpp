@@ -336,20 +336,9 @@ void XiDbCDMRecordImp::CopyColumnsToRowGroup(XiDbRowGroupImp& group, std::span<c
   if (!buffer)
     return;
   // Column i of the row is stored field i, as for the copy of the whole record.
-  const std::span<const cdm::KnownPad> pads = fields_->RowPads();
   for (const XiDbArrayPosition& position : columns) {
-    if (!position || position->GetRowIndex() != fields_->GetTablePosition())
-      continue;
-    const int32_t column = position->GetColumnIndex();
-    const XiValue value =
-        column >= 0 && column < row->GetColumnCount() ? row->ColumnAt(column)->GetValue() : XiValue();
-    if (!value)
-      continue;
-    const size_t at = static_cast<size_t>(column);
-    if (at < pads.size() && pads[at].type.Get() == value->GetType().Get())
-      cdm::DecodeFieldValue(column, buffer, *value, pads[at].pad);
-    else
-      cdm::DecodeFieldValue(column, buffer, *value);
+    if (position && position->GetRowIndex() == fields_->GetTablePosition())
+      cdm::DecodeColumnIntoRow(buffer, *row, position->GetColumnIndex(), fields_->RowPads());
   }
 }
 

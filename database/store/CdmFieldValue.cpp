@@ -374,15 +374,18 @@ int EncodeRowIntoBuffers(const XiDbRowImp& row, CdmVec* const* buffer) {
 void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row) { DecodeRecordIntoRow(buffer, row, {}); }
 
 void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row, std::span<const KnownPad> pads) {
-  for (int32_t column = 0; column < row.GetColumnCount(); ++column) {
-    const XiValue value = row.ColumnAt(column)->GetValue();
-    if (!value) continue;
-    const size_t at = static_cast<size_t>(column);
-    if (at < pads.size() && pads[at].type.Get() == value->GetType().Get()) {
-      DecodeFieldValue(column, buffer, *value, pads[at].pad);
-    } else {
-      DecodeFieldValue(column, buffer, *value);
-    }
+  for (int32_t column = 0; column < row.GetColumnCount(); ++column) DecodeColumnIntoRow(buffer, row, column, pads);
+}
+
+void DecodeColumnIntoRow(CdmVec* const* buffer, XiDbRowImp& row, int32_t column, std::span<const KnownPad> pads) {
+  if (column < 0 || column >= row.GetColumnCount()) return;
+  const XiValue value = row.ColumnAt(column)->GetValue();
+  if (!value) return;
+  const size_t at = static_cast<size_t>(column);
+  if (at < pads.size() && pads[at].type.Get() == value->GetType().Get()) {
+    DecodeFieldValue(column, buffer, *value, pads[at].pad);
+  } else {
+    DecodeFieldValue(column, buffer, *value);
   }
 }
 

@@ -129,5 +129,7 @@ struct KnownPad {
 //! The same, with the pad text of column i taken from pads[i] while its value still has
 //! that type (else asked of the type).
 void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row, std::span<const KnownPad> pads);
+//! The same for column i alone (a column out of the row's range, or without a value, is left).
+void DecodeColumnIntoRow(CdmVec* const* buffer, XiDbRowImp& row, int32_t column, std::span<const KnownPad> pads);
 
 } // namespace cdm
