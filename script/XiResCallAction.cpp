@@ -102,6 +102,11 @@ public:
   XiTypedArray<XiResArgument> definitions{10};
   XiResAction body; //!< read and bound when the level first runs it
   XiResActionGroupImp* group = nullptr; //!< the body when it is a group
+  //! A number no other level has, so a call can tell the level it found
+  //! fitting last from one made later at the same address.
+  uint64_t serial = ++lastSerial;
+  //! What passing numbers into the definitions found, for the level's next call.
+  XiResActionUserFunctionImp::NumberTargets numberTargets;
   // The binding of the call that last found the level fitting, and the
   // declarations then: while both stand, its definitions need no comparing.
   uint64_t fitStamp = 0;
@@ -111,9 +116,6 @@ public:
   XiResNode bodyNode;
   XiValueObjectDefImp* thisClass = nullptr;
   XiValueType thisType;
-  //! A number no other level has, so a call can tell the level it found
-  //! fitting last from one made later at the same address.
-  uint64_t serial = ++lastSerial;
   static inline uint64_t lastSerial = 0;
 };
 
@@ -398,38 +400,52 @@ bool XiResActionUserFunctionImp::PlainDefinitions() {
   return plain;
 }
 
-inline bool XiResActionUserFunctionImp::PlainOwn(Actual& kept, const XiValue& own) {
-  if (own.Get() == kept.plainOwn.Get())
-    return true;
+inline XiValueImp* XiResActionUserFunctionImp::NumberTarget(const XiResArgument& definition, NumberTargets& kept,
+                                                            int32_t index) {
+  // A definition's variable is fixed when it is declared, and every set of
+  // definitions that keeps targets is declared once: the variable found is
+  // asked only for its own value, which is not asked its class again while it
+  // is the one found last.
+  NumberTargets::Target& target = kept.at[index];
+  XiResScriptVariableImp*& variable = target.variable;
+  if (!variable)
+    variable = definition->GetPlainVariable();
+  if (!variable)
+    return nullptr;
+  const XiValue& own = variable->GetOwnValue();
+  XiValue& found = target.own;
+  if (own.Get() == found.Get() && own) {
+    ++keptTargetCount_;
+    return own.Get();
+  }
   // Only a value that holds a number is kept, and no longer than until another is met: a kept
   // value that came to hold an object would keep that object alive.
-  kept.plainOwn.Clear();
-  if (!xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt))
-    return false;
-  kept.plainOwn = own;
-  return true;
+  found.Clear();
+  if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt))
+    return nullptr;
+  found = own;
+  return own.Get();
 }
 
 inline bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResArgument>& definitions,
-                                                      int32_t first, int32_t count, int32_t* numbers,
-                                                      XiValueImp** targets) {
+                                                      NumberTargets& kept, int32_t first, int32_t count,
+                                                      int32_t* numbers, XiValueImp** targets) {
   for (int32_t index = first; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
-    Actual& kept = actuals_[static_cast<size_t>(index)];
-    if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
+    Actual& actual = actuals_[static_cast<size_t>(index)];
+    if (!expression || actual.compiled.Get() != expression.Get() || !actual.program.GivesNumber())
       return false;
-    // The built-in variable's own value holding a LongInt, which PassNumber stores into as it stands.
-    XiResScriptVariableImp* variable = (*definitions.SlotAt(index))->GetPlainVariable();
-    const XiValue* own = variable ? &variable->GetOwnValue() : nullptr;
-    if (!own || !*own || !PlainOwn(kept, *own) || !(*own)->HoldsPlain(XiTypeCode::LongInt) ||
-        !kept.program.Run(numbers[index]))
+    // The built-in variable's own value holding a LongInt, which StorePlainLong stores into as it stands.
+    XiValueImp* own = NumberTarget(*definitions.SlotAt(index), kept, index);
+    if (!own || !own->HoldsPlain(XiTypeCode::LongInt) || !actual.program.Run(numbers[index]))
       return false;
-    targets[index] = own->Get();
+    targets[index] = own;
   }
   return true;
 }
 
-inline bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
+inline bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions,
+                                                    NumberTargets& kept) {
   const int32_t count = definitions.Count();
   // Every definition has its actual, and the clean-up would look at no other.
   // What rests on the call's own definitions and actuals alone is asked once.
@@ -445,7 +461,7 @@ inline bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgu
     return false;
   int32_t numbers[kMostNumbers];
   XiValueImp* targets[kMostNumbers];
-  if (!SettleNumbers(definitions, 0, count, numbers, targets))
+  if (!SettleNumbers(definitions, kept, 0, count, numbers, targets))
     return false;
   for (int32_t index = 0; index < count; ++index)
     (void)targets[index]->StorePlainLong(numbers[index]);
@@ -469,7 +485,7 @@ bool XiResActionUserFunctionImp::MethodNumbers() {
 }
 
 bool XiResActionUserFunctionImp::PassObjectAndNumbers(const XiTypedArray<XiResArgument>& definitions,
-                                                      XiExprContextImp& caller, int32_t& failure,
+                                                      NumberTargets& kept, XiExprContextImp& caller, int32_t& failure,
                                                       int32_t& objectStatus) {
   const int32_t count = definitions.Count();
   if (!numberPassing_ || !methodCall_ || count < 2 || count > kMostNumbers || count > argumentCount_ ||
@@ -478,7 +494,7 @@ bool XiResActionUserFunctionImp::PassObjectAndNumbers(const XiTypedArray<XiResAr
   // The numbers are settled first, as the values of all actuals are before the object passes.
   int32_t numbers[kMostNumbers];
   XiValueImp* targets[kMostNumbers];
-  if (!SettleNumbers(definitions, 1, count, numbers, targets))
+  if (!SettleNumbers(definitions, kept, 1, count, numbers, targets))
     return false;
   const XiExpr object = *expressions_.SlotAt(0); // held for the call
   if (!object || !actuals_[0].check.IsValid(object))
@@ -582,7 +598,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
   EnterFrom(scope, context);
-  FinishOrdinary(scope, context, result, PassNumbers(definitions_));
+  FinishOrdinary(scope, context, result, PassNumbers(definitions_, numberTargets_));
   return XiResActionStatus::Normal;
 }
 
@@ -614,7 +630,7 @@ XiResActionImp::NumberRun XiResActionUserFunctionImp::ExecuteForNumber(XiExprCon
   } else {
     XiResVariableContextImp& scope = *localScope_;
     EnterFrom(scope, context);
-    const bool numbersPassed = PassNumbers(definitions_);
+    const bool numbersPassed = PassNumbers(definitions_, numberTargets_);
     if (numbersPassed && bodyGroup_)
       RunBodyForNumber(scope, out, *bodyGroup_);
     else
@@ -694,9 +710,10 @@ inline bool XiResActionUserFunctionImp::FitsAsLast(XiResActivationImp& activatio
   // the level notes nothing; the call notes the last level it found fitting.
   const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
   if (lastFit_.serial == activation.serial && lastFit_.stamp == bindStamp_ && lastFit_.generation == generation) {
+    // The count of definitions, compared when the level was found fitting,
+    // is fixed for the level and for the call.
     XiResVariableContextImp* parent = localScope_->GetParent();
-    return parent && activation.scope->GetParent() == parent &&
-           activation.definitions.Count() == definitions_.Count();
+    return parent && activation.scope->GetParent() == parent;
   }
   if (!Fits(activation, false))
     return false;
@@ -731,7 +748,7 @@ inline XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprCont
   // A level whose body reported while it was read and bound is not kept, so
   // every call that needs it reads it again and reports again.
   bool keep = true;
-  const bool numbers = activation.body && PassNumbers(activation.definitions);
+  const bool numbers = activation.body && PassNumbers(activation.definitions, activation.numberTargets);
   if (numbers || PassArguments(activation.definitions, scope, context) == 0) {
     if (!activation.body) {
       const XiExprErrorSink sink = context.GetErrorSink();
@@ -796,7 +813,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   passed_ = XiResArgumentImp::PassedObject();
   int32_t failure = 0;
   const bool numbers =
-      level->definitions.Count() >= 2 && PassObjectAndNumbers(level->definitions, context, failure, objectStatus);
+      level->definitions.Count() >= 2 && PassObjectAndNumbers(level->definitions, level->numberTargets, context, failure, objectStatus);
   if (!numbers)
     failure = PassArguments(level->definitions, scope, context, &objectStatus);
   // An argument after the object that fails unreported ends as Abort too, not Normal:
@@ -955,7 +972,7 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
   int32_t numbers[kMostNumbers];
   XiValueImp* targets[kMostNumbers];
   if (!level.body || form.definition->GetBodyNode().Get() != level.bodyNode.Get() ||
-      (form.count > 1 && !SettleNumbers(level.definitions, 1, form.count, numbers, targets))) {
+      (form.count > 1 && !SettleNumbers(level.definitions, level.numberTargets, 1, form.count, numbers, targets))) {
     DropPreparedMethod();
     return false;
   }

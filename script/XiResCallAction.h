@@ -127,6 +127,26 @@ public:
   //! How many calls are running now, one inside the other.
   static int32_t CallDepth();
 
+  //! How many times passing a number found the parameter's value through what
+  //! an earlier call into the same definitions (a call's own or a level's)
+  //! kept, without looking the parameter up again.
+  static uint64_t KeptTargetCount() { return keptTargetCount_; }
+
+  //! The most actuals a call settles as compiled numbers at once (a call of more passes them as usual).
+  static constexpr int32_t kMostNumbers = 8;
+  //! What the number passing found of each parameter of one set of argument
+  //! definitions (a call's own or a level's), kept for the next call with
+  //! them: the parameter's built-in variable, fixed with the definition, and
+  //! its own value last found holding a plain LongInt, held so that its
+  //! address cannot come back as another value's.
+  struct NumberTargets {
+    struct Target {
+      XiResScriptVariableImp* variable = nullptr;
+      XiValue own;
+    };
+    Target at[kMostNumbers];
+  };
+
 private:
   //! Evaluates every actual, then passes them into the arguments' variables;
   //! the first failure code, 0 when all passed. The object argument's own
@@ -141,14 +161,21 @@ private:
   //! are settled first, then stored into the variables' own values, and the
   //! call leaves nothing to clean up. False, nothing stored, when any actual
   //! does not hold to that; the call then passes its actuals as usual.
-  [[gnu::always_inline]] inline bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
-  //! The most actuals a call settles as compiled numbers at once (a call of more passes them as usual).
-  static constexpr int32_t kMostNumbers = 8;
+  //! Targets are what earlier passings into these definitions found.
+  [[gnu::always_inline]] inline bool PassNumbers(const XiTypedArray<XiResArgument>& definitions,
+                                                 NumberTargets& kept);
   //! Settles the compiled numbers of the actuals from first to count and finds
-  //! the built-in LongInt values they go into; false, nothing stored, when an
-  //! actual or its argument does not hold to that.
-  [[gnu::always_inline]] inline bool SettleNumbers(const XiTypedArray<XiResArgument>& definitions, int32_t first,
-                                                   int32_t count, int32_t* numbers, XiValueImp** targets);
+  //! the built-in LongInt values they go into (through kept while they
+  //! stand); false, nothing stored, when an actual or its argument does not
+  //! hold to that.
+  [[gnu::always_inline]] inline bool SettleNumbers(const XiTypedArray<XiResArgument>& definitions,
+                                                   NumberTargets& kept, int32_t first, int32_t count,
+                                                   int32_t* numbers, XiValueImp** targets);
+  //! The built-in LongInt value the number for the definition at the index
+  //! goes into, through kept while it still is the variable's own value;
+  //! null when there is none.
+  [[gnu::always_inline]] static inline XiValueImp* NumberTarget(const XiResArgument& definition,
+                                                                NumberTargets& kept, int32_t index);
   //! Whether every argument definition is of the built-in class and by value (asked once).
   bool PlainDefinitions();
   //! The passing of a method call whose actuals after the object are all
@@ -158,7 +185,7 @@ private:
   //! when the call does not hold to that; else failure and objectStatus as
   //! PassArguments gives them, and only the object is left to clean up.
   [[gnu::noinline]] bool PassObjectAndNumbers(const XiTypedArray<XiResArgument>& definitions,
-                                              XiExprContextImp& caller, int32_t& failure, int32_t& objectStatus);
+                                              NumberTargets& kept, XiExprContextImp& caller, int32_t& failure, int32_t& objectStatus);
   //! Whether "this" is of the built-in class by reference and every other
   //! definition of the built-in class by value (asked once).
   bool MethodNumbers();
@@ -255,13 +282,7 @@ private:
     XiValue copy;                   //!< the last settled number, reused once nothing else holds it
     XiExpr compiled;                //!< the actual the program was compiled for, held
     XiResScalarProgram program;     //!< the actual over integers, when it compiles
-    //! The definition's own value last found to be of the value class itself,
-    //! held so that its address cannot come back as another object's.
-    XiValue plainOwn;
   };
-  //! True when own, the definition's own value, is of the value class itself:
-  //! the value kept from an earlier call is not asked its class again.
-  [[gnu::always_inline]] static inline bool PlainOwn(Actual& kept, const XiValue& own);
   //! One actual of a call while it is passed: the expression, held for the
   //! call, and what it settled to.
   struct Settling {
@@ -278,6 +299,8 @@ private:
                        bool& isNumber);
 
   std::vector<Actual> actuals_;
+  NumberTargets numberTargets_; //!< for definitions_
+  static inline uint64_t keptTargetCount_ = 0;
   static inline bool singleActualPassing_ = true;
   static inline bool numberPassing_ = true;
   static inline bool numberAnswers_ = true;
