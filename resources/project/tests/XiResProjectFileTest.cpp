@@ -208,6 +208,29 @@ TEST_F(XiResProjectFileTest, DescriptionAndBitmapsSurviveASave) {
   EXPECT_TRUE(project->RemoveBitmap(XiString("logo")));
 }
 
+// The first bitmap of a project makes the bitmap list resource, of type 40,
+// after every resource the project already has.
+TEST_F(XiResProjectFileTest, FirstBitmapListResourceComesLastWithType40) {
+  const XiString listName(XiResProjectImp::kBitmapResourceName);
+  {
+    const XiResProject project = Create("p.krb");
+    ASSERT_TRUE(project->AddResourceById(XiString("Form1"), XiString(), kFormId, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->AddResourceById(XiString("Form2"), XiString(), kFormId, false, XiString(),
+                                         XiString()));
+    const uint8_t bytes[] = {9};
+    ASSERT_TRUE(project->AddBitmap(XiString("logo"), XiBlob(new XiBlobImp(1, bytes)), XiString("T")));
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << FirstMessage(sink);
+  }
+  const XiResProject project = Open("p.krb");
+  ASSERT_FALSE(sink.HasError()) << FirstMessage(sink);
+  EXPECT_EQ(project->IndexOfResource(listName), 2);
+  XiResBaseProperty definition;
+  ASSERT_TRUE(project->FindResourceDefinition(listName, definition));
+  EXPECT_EQ(definition->GetId(), 40);
+}
+
 TEST_F(XiResProjectFileTest, WriteResourceMarksModifiedSoThatCloseSavesTheNewOffset) {
   MakeFormProject();
   {
