@@ -30,6 +30,8 @@ XiExpr XiResParseImp::ReadExpression(const XiResVariableContext& context,
                                      const XiResBaseProperty&) {
   if (!charStream_ || !charStream_->GetToken())
     return XiExpr();
+  // The parser takes a leading name, not a definition: an expression read on
+  // its own has no name standing in for a missing left operand.
   return charStream_->ParseExpression(context, XiString(), true);
 }
 

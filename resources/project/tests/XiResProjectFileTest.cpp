@@ -208,6 +208,29 @@ TEST_F(XiResProjectFileTest, DescriptionAndBitmapsSurviveASave) {
   EXPECT_TRUE(project->RemoveBitmap(XiString("logo")));
 }
 
+// The first bitmap of a project makes the bitmap list resource, of type 40,
+// after every resource the project already has.
+TEST_F(XiResProjectFileTest, FirstBitmapListResourceComesLastWithType40) {
+  const XiString listName(XiResProjectImp::kBitmapResourceName);
+  {
+    const XiResProject project = Create("p.krb");
+    ASSERT_TRUE(project->AddResourceById(XiString("Form1"), XiString(), kFormId, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->AddResourceById(XiString("Form2"), XiString(), kFormId, false, XiString(),
+                                         XiString()));
+    const uint8_t bytes[] = {9};
+    ASSERT_TRUE(project->AddBitmap(XiString("logo"), XiBlob(new XiBlobImp(1, bytes)), XiString("T")));
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << FirstMessage(sink);
+  }
+  const XiResProject project = Open("p.krb");
+  ASSERT_FALSE(sink.HasError()) << FirstMessage(sink);
+  EXPECT_EQ(project->IndexOfResource(listName), 2);
+  XiResBaseProperty definition;
+  ASSERT_TRUE(project->FindResourceDefinition(listName, definition));
+  EXPECT_EQ(definition->GetId(), 40);
+}
+
 TEST_F(XiResProjectFileTest, WriteResourceMarksModifiedSoThatCloseSavesTheNewOffset) {
   MakeFormProject();
   {
@@ -306,6 +329,28 @@ TEST_F(XiResProjectFileTest, AddingRemovingAndRenamingResources) {
   sink->Clear();
   EXPECT_FALSE(project->RemoveResource(XiString("t3"), 0));
   EXPECT_EQ(sink->GetCode(), 103);
+}
+
+// A binary project's descriptor holds no file name, type name or generator:
+// a resource added with them reopens without them.
+TEST_F(XiResProjectFileTest, SavedBinaryDescriptorHoldsNoTextFormFields) {
+  {
+    const XiResProject project = Create("p.krb");
+    ASSERT_TRUE(project->AddResource(XiString("Form"), XiString("f.res"), XiString("None"), false,
+                                     XiString("wizard"), XiString("forms")));
+    ASSERT_TRUE(project->WriteResource(XiString("Form"), LongTree(3), XiString("T1"), false));
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << FirstMessage(sink);
+  }
+  const XiResProject project = Open("p.krb");
+  ASSERT_FALSE(sink.HasError()) << FirstMessage(sink);
+  ASSERT_EQ(project->GetResourceCount(), 1);
+  const ResourceEntry& entry = project->GetResources().At(0);
+  EXPECT_STREQ(entry.name.GetText(), "Form");
+  EXPECT_STREQ(entry.fileName.GetText(), "");
+  EXPECT_STREQ(entry.generatedBy.GetText(), "");
+  EXPECT_STREQ(entry.timestamp.GetText(), "T1");
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("Form"), 0, XiString(), false)), 3);
 }
 
 TEST_F(XiResProjectFileTest, ReadOnlyProjectRefusesChangesFirst) {
@@ -1190,6 +1235,35 @@ XiResNode DefinitionTree(const char* version) {
   return writer.GetRoot();
 }
 
+// A definition (element 1) of the name and id; a composite when the id is
+// kFormId, else a long.
+void AddDefinition(XiResNodeWriter& writer, const char* name, int16_t id) {
+  (void)writer.Begin(1, XiResKind::Composite);
+  (void)writer.Begin(2, XiResKind::Name);
+  (void)writer.AddValue(XiValue::InitFromText(name));
+  (void)writer.Begin(3, XiResKind::Short);
+  (void)writer.AddValue(XiValue::InitFromShort(id));
+  (void)writer.Begin(4, XiResKind::Keyword);
+  (void)writer.AddValue(XiValue::InitFromLong(id == kFormId ? 10 : 13)); // composite or long
+  (void)writer.End(1);
+}
+
+// An additions element (8): its name child (9) before or after one definition.
+void AddAdditions(XiResNodeWriter& writer, const char* target, bool nameFirst, const char* name,
+                  int16_t id) {
+  const auto named = [&] {
+    (void)writer.Begin(9, XiResKind::Name);
+    (void)writer.AddValue(XiValue::InitFromText(target));
+  };
+  (void)writer.Begin(8, XiResKind::Composite);
+  if (nameFirst)
+    named();
+  AddDefinition(writer, name, id);
+  if (!nameFirst)
+    named();
+  (void)writer.End(8);
+}
+
 class XiResScriptDefinitionTest : public XiResProjectFileTest {
 protected:
   // defs.krb holding "ScriptDefinition" and, with a table, a string table too.
@@ -1229,6 +1303,40 @@ TEST_F(XiResScriptDefinitionTest, BinaryDefinitionProjectFillsTheSchema) {
   XiResBaseProperty definition;
   ASSERT_TRUE(project->FindResourceDefinition(XiString("F"), definition));
   EXPECT_EQ(definition->GetId(), kFormId);
+}
+
+// Definitions in an additions element join the composite its name child
+// names only when that name came first and names a composite (else 603).
+TEST_F(XiResScriptDefinitionTest, AdditionsJoinOnlyTheCompositeNamedBeforeThem) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(18, XiResKind::String);
+  (void)writer.AddValue(XiValue::InitFromText("1.0"));
+  AddDefinition(writer, "Form", kFormId);
+  AddAdditions(writer, "Form", true, "Height", 7);
+  AddAdditions(writer, "Form", false, "Early", 8);
+  AddAdditions(writer, "Nowhere", true, "Lost", 9);
+  {
+    const XiResProject defs = Create("defs.krb");
+    ASSERT_TRUE(defs->AddResourceById(XiString("ScriptDefinition"), XiString(), 1, false,
+                                      XiString(), XiString()));
+    ASSERT_TRUE(defs->WriteResource(XiString("ScriptDefinition"), writer.GetRoot(), XiString(), false));
+    ASSERT_TRUE(defs->Save());
+  }
+  const XiResProject project = CreateUsing("defs");
+  const XiResCompositeProperty form =
+      XiResCompositeProperty::Cast(project->GetSchema()->FindChild(XiString("Form"), nullptr));
+  ASSERT_TRUE(form.IsSet());
+  const XiResBaseProperty height = form->FindChild(XiString("Height"), nullptr);
+  ASSERT_TRUE(height.IsSet());
+  EXPECT_EQ(height->GetId(), 7);
+  EXPECT_EQ(height->GetKind(), XiResKind::Long);
+  for (const char* dropped : {"Early", "Lost"}) {
+    EXPECT_FALSE(form->FindChild(XiString(dropped), nullptr).IsSet()) << dropped;
+    EXPECT_FALSE(project->GetSchema()->FindChild(XiString(dropped), nullptr).IsSet()) << dropped;
+  }
+  ASSERT_EQ(sink->EntryCount(), 1) << FirstMessage(sink);
+  EXPECT_EQ(sink->EntryAt(0)->GetCode(), 101);
+  EXPECT_NE(sink->EntryAt(0)->GetMessage().Find("String #603"), nullptr) << FirstMessage(sink);
 }
 
 TEST_F(XiResScriptDefinitionTest, VersionsAreChecked) {

@@ -191,6 +191,88 @@ TEST_F(XiResTextProjectTest, LoadScriptDefinitionAddsToAnOpenProject) {
   EXPECT_EQ(sink->GetCode(), 102);
 }
 
+// Additions to an existing composite: the definitions join the composite the
+// name child names; after a name that names no composite (603) they are
+// dropped. (The text form orders the name child first, by its schema
+// position; a name after the definitions is shown with the binary form.)
+TEST_F(XiResTextProjectTest, AdditionsJoinTheCompositeTheyName) {
+  WriteProject("defs.krr", "defs.krr");
+  Write("strings.res", std::string(kStringTable) + "String {\n Id( 507 )\n Text( \"Extend\" )\n}\n" +
+                           "String {\n Id( 508 )\n Text( \"Target\" )\n}\n");
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  const auto property = [](const char* name, int id) {
+    return std::string("  Property {\n    Name( ") + name + " )\n    Id( " + std::to_string(id) +
+           " )\n    Type( Number )\n  }\n";
+  };
+  Write("more.krr", "Version( \"1.0\" )\n"
+                    "Extend {\n  Target( Form )\n" + property("Height", 7) + "}\n"
+                    "Extend {\n  Target( Nowhere )\n" + property("Lost", 9) + "}\n");
+  ASSERT_TRUE(project->LoadScriptDefinition(XiString("more.krr")));
+  const XiResCompositeProperty form =
+      XiResCompositeProperty::Cast(project->GetSchema()->FindChild(XiString("Form"), nullptr));
+  ASSERT_TRUE(form.IsSet());
+  const XiResBaseProperty height = form->FindChild(XiString("Height"), nullptr);
+  ASSERT_TRUE(height.IsSet());
+  EXPECT_EQ(height->GetId(), 7);
+  EXPECT_EQ(height->GetKind(), XiResKind::Long);
+  EXPECT_FALSE(form->FindChild(XiString("Lost"), nullptr).IsSet());
+  EXPECT_FALSE(project->GetSchema()->FindChild(XiString("Lost"), nullptr).IsSet());
+  ASSERT_EQ(sink->EntryCount(), 1) << Messages(sink);
+  EXPECT_EQ(sink->EntryAt(0)->GetCode(), 101);
+  EXPECT_NE(Messages(sink).find("String #603"), std::string::npos) << Messages(sink);
+}
+
+// An error already in the project's sink, whoever reported it, fails the
+// load of a text definition, which is then not read.
+TEST_F(XiResTextProjectTest, APendingErrorFailsTheLoadOfATextDefinition) {
+  WriteProject("defs.krr", "defs.krr");
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  Write("more.krr", "Version( \"1.0\" )\n"
+                    "Property {\n  Name( Label )\n  Id( 61 )\n  Type( Composite )\n}\n");
+  (void)sink->Report(101, XiString("an earlier element"));
+  EXPECT_FALSE(project->LoadScriptDefinition(XiString("more.krr")));
+  EXPECT_FALSE(project->GetSchema()->FindChild(XiString("Label"), nullptr).IsSet());
+}
+
+// A text project's descriptor names each resource by the file name it was
+// added with (back slashes made forward), not where the file lies, and
+// carries none of the binary form's fields.
+TEST_F(XiResTextProjectTest, SavedDescriptorNamesTheAddedFileNameAndNoBinaryFields) {
+  WriteProject("defs.krr", "defs.krr");
+  {
+    const XiResProject project = Open("t.krp");
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    ASSERT_TRUE(project->AddResource(XiString("Sub"), XiString("sub\\r.res"), XiString("Form"), false,
+                                     XiString("wizard"), XiString("forms")));
+    ASSERT_TRUE(project->AddResource(XiString("Plain"), XiString("p.res"), XiString("Form"), false,
+                                     XiString(), XiString()));
+    ASSERT_TRUE(project->AddResourceById(XiString("ById"), XiString("b.res"), kFormId, false,
+                                         XiString("a comment"), XiString("a result")));
+    const XiResResourceList& resources = project->GetResources();
+    const int32_t sub = project->IndexOfResource(XiString("Sub"));
+    const int32_t plain = project->IndexOfResource(XiString("Plain"));
+    ASSERT_GE(sub, 0);
+    ASSERT_GE(plain, 0);
+    EXPECT_STREQ(resources.At(sub).directory.GetText(), "forms/");
+    EXPECT_STREQ(resources.At(plain).directory.GetText(), "");
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  }
+  const std::string descriptor = ReadFile(Path("t.krp")).toStdString();
+  EXPECT_NE(descriptor.find("Resource {\r\n  Name( Sub )\r\n  FileName( \"sub/r.res\" )\r\n"
+                            "  ResourceType( Form )\r\n  GeneratedBy( wizard )\r\n}\r\n"),
+            std::string::npos)
+      << descriptor;
+  EXPECT_NE(descriptor.find("Resource {\r\n  Name( Plain )\r\n  FileName( \"p.res\" )\r\n"
+                            "  ResourceType( Form )\r\n}\r\n"),
+            std::string::npos)
+      << descriptor;
+  for (const char* binaryOnly : {"Offset", "Timestamp", "ProperyId", "Comment", "ResultType"})
+    EXPECT_EQ(descriptor.find(binaryOnly), std::string::npos) << binaryOnly << " in\n" << descriptor;
+}
+
 TEST_F(XiResTextProjectTest, DefinitionWordsNeedTheProjectsStringTables) {
   Write("defs.krr", kDefinition);
   Write("t.krp", "ScriptDefinition( \"defs.krr\" )\n");
