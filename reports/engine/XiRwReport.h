@@ -140,7 +140,8 @@ public:
   //! Opens the report file and runs it by the mode: 0 prints on the Qt
   //! printer, 1 exports to the file (an empty name asks), 2 shows the Qt
   //! preview, 3 writes the printer's PDF to the export file. False when the
-  //! file cannot be opened or the report cannot prepare.
+  //! file cannot be opened or the report cannot prepare, so that the calling
+  //! action reports a failure instead of a success.
   bool RunReportFile(const XiString& directory, const XiString& fileName, int32_t mode,
                      const XiString& exportFileName, QPrinter* printer);
 
