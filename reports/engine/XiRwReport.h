@@ -9,6 +9,9 @@
 // the blocks left open. Query and section blocks repeat once per record of
 // their query; after each record of a block that counts as an output level
 // the driver sends an end-of-record line at the block's level.
+//
+// A report holds no picture of its own: nothing would ever set one, so there
+// is no picture to keep or draw.
 #pragma once
 
 #include "core/XiArray.h"
