@@ -35,7 +35,9 @@ constexpr int32_t kWhite = 0xFFFFFF;
 
 XiRwReport Handle(XiRwReportImp& report) { return XiRwReport(&report); }
 
-//! Shows the output error of the message, formatted with the argument.
+//! Shows the output error of the message, formatted with the argument. The
+//! browser's error dialog lives in a layer above the reports, so the code and
+//! the text go to the application's error box, which the browser routes.
 void ShowOutputError(int32_t message, const char* argument) {
   XiString text;
   GetString(text, message, argument);

@@ -9,6 +9,9 @@
 // the blocks left open. Query and section blocks repeat once per record of
 // their query; after each record of a block that counts as an output level
 // the driver sends an end-of-record line at the block's level.
+//
+// A report holds no picture of its own: nothing would ever set one, so there
+// is no picture to keep or draw.
 #pragma once
 
 #include "core/XiArray.h"
@@ -140,7 +143,8 @@ public:
   //! Opens the report file and runs it by the mode: 0 prints on the Qt
   //! printer, 1 exports to the file (an empty name asks), 2 shows the Qt
   //! preview, 3 writes the printer's PDF to the export file. False when the
-  //! file cannot be opened or the report cannot prepare.
+  //! file cannot be opened or the report cannot prepare, so that the calling
+  //! action reports a failure instead of a success.
   bool RunReportFile(const XiString& directory, const XiString& fileName, int32_t mode,
                      const XiString& exportFileName, QPrinter* printer);
 

@@ -187,6 +187,8 @@ XiRwReportColumnImp::XiRwReportColumnImp(XiRwReportDetailImp* ownerLine, XiResNo
   }
 }
 
+// The copy keeps the source's own font and colour: the designer moves a line
+// by cloning it, and a moved line that dropped them would print differently.
 XiRwReportColumnImp::XiRwReportColumnImp(const XiRwReportColumnImp& source, XiRwReportDetailImp* ownerLine)
     : ownerLine_(ownerLine), columnIndex_(source.columnIndex_), width_(source.width_), font_(source.font_),
       color_(source.color_), alignment_(source.alignment_),

@@ -2,6 +2,7 @@
 
 #include "core/XiStringTableList.h"
 #include "framework/app/XiApplication.h"
+#include "host/native/XinApp.h"
 #include "host/services/XinFileDialogs.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwCommandSupport.h"
@@ -84,8 +85,16 @@ bool ChooseReportFile(const char* title, const QString& directory, const XiStrin
   keeper.Restore();
   if (answer != kXinDialogChosen)
     return false;
-  const QFileInfo chosen(QDir(QString::fromLocal8Bit(fileDialog.directory)),
-                         QString::fromLocal8Bit(fileDialog.name));
+  const QString name = QString::fromLocal8Bit(fileDialog.name);
+  const QDir folder(QString::fromLocal8Bit(fileDialog.directory));
+  // An empty name stays empty: split over the folder alone, it would give the
+  // folder's last part as the file's name.
+  if (name.isEmpty()) {
+    chosenDirectory = FromLocal(folder.absolutePath());
+    chosenName = XiString();
+    return true;
+  }
+  const QFileInfo chosen(folder, name);
   chosenDirectory = FromLocal(chosen.absolutePath());
   chosenName = FromLocal(chosen.fileName());
   return true;
@@ -145,6 +154,17 @@ bool NewReport(XiRwReportImp& report) {
   report.ClearReport();
   report.ClearChangedFlag();
   return true;
+}
+
+bool ConfirmClose(XiRwReportImp& report) {
+  if (!report.IsChanged())
+    return true;
+  switch (AskToSave(report)) {
+  case kSave: return Save(report, report.GetReportDirectory(), report.GetReportFileName());
+  case kDiscard: return true;
+  case kCancel: return false;
+  }
+  return false;
 }
 
 bool Save(XiRwReportImp& report, const XiString& directory, const XiString& fileName) {
@@ -227,6 +247,8 @@ bool OpenWithDialog(XiRwReportImp& report) {
     return false;
   XiString chosenDirectory;
   XiString chosenName;
+  // What the closed menu or a dialog left to draw is handled before the dialog opens over it.
+  XinPendingEventsProcess();
   return ChooseReportFile("Select a report file...", QDir::currentPath(), XiString("*.rpt"), false, chosenDirectory,
                           chosenName) &&
          Open(report, chosenDirectory, chosenName);

@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -38,6 +41,8 @@ public:
   }
   int16_t ChooseFile(const char* title, XinFileSpec* file, int16_t save) override {
     titles.emplace_back(title);
+    if (watched)
+      watchedAtDialog = *watched;
     proposedDirectory = file->directory;
     proposedName = file->name;
     if (cancel)
@@ -55,6 +60,8 @@ public:
   std::string proposedName;
   std::vector<std::string> questions;
   std::vector<std::string> titles;
+  const bool* watched = nullptr; //!< a flag whose value the next dialog records
+  bool watchedAtDialog = false;
 };
 
 //! The report environment with a search path.
@@ -167,6 +174,19 @@ TEST_F(ReportFileTest, SaveWithoutANameAsksAndAddsTheExtension) {
   EXPECT_STREQ(report->GetReportFileName().GetText(), "other.txt");
 }
 
+TEST_F(ReportFileTest, SaveAsWithAnEmptyChosenNameWritesNothing) {
+  const std::string folder = Folder("unnamed");
+  dialogs.chosenDirectory = folder + "/";
+  dialogs.chosenName = "";
+  report->SetChanged();
+  EXPECT_FALSE(SaveAs(*report, XiString(folder.c_str()), XiString("kept.rpt")));
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"not found "});
+  EXPECT_TRUE(report->GetReportFileName().IsEmpty());
+  EXPECT_TRUE(report->IsChanged());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + ".rpt")));
+  EXPECT_TRUE(QDir(QString::fromStdString(folder)).isEmpty());
+}
+
 TEST_F(ReportFileTest, OpenWithDialogOpensTheChosenFile) {
   const std::string folder = Folder("dialog");
   AddPageBreak(*report);
@@ -174,7 +194,13 @@ TEST_F(ReportFileTest, OpenWithDialogOpensTheChosenFile) {
   dialogs.chosenDirectory = folder + "/";
   dialogs.chosenName = folder + "/d.rpt";
   const XiRwReport copy(new XiRwReportImp());
+  // An event posted before the command has been handled when the dialog opens.
+  const auto handled = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [handled] { *handled = true; }, Qt::QueuedConnection);
+  dialogs.watched = handled.get();
   ASSERT_TRUE(OpenWithDialog(*copy));
+  EXPECT_TRUE(dialogs.watchedAtDialog);
+  dialogs.watched = nullptr;
   EXPECT_EQ(dialogs.titles.back(), "Select a report file...");
   EXPECT_EQ(dialogs.proposedName, "*.rpt");
   EXPECT_EQ(copy->LineGroup().Count(), 3);
@@ -229,6 +255,35 @@ TEST_F(ReportFileTest, FailedSaveKeepsTheOldFileAndTheName) {
   EXPECT_FALSE(Save(*report, XiString((dir.path() + "/absent").toLocal8Bit().constData()), XiString("k.rpt")));
   EXPECT_EQ(dialogs.errors.back().rfind("no folder ", 0), 0u);
   ReleaseReportSchema();
+}
+
+TEST_F(ReportFileTest, ClosingAsksOnlyAboutChangesAndFollowsTheAnswer) {
+  EXPECT_TRUE(ConfirmClose(*report));
+  EXPECT_TRUE(dialogs.questions.empty());
+
+  const std::string folder = Folder("close");
+  report->SetReportFile(XiString(folder.c_str()), XiString("close.rpt"));
+  AddPageBreak(*report);
+  report->SetChanged();
+  dialogs.answer = kCancel;
+  EXPECT_FALSE(ConfirmClose(*report));
+  dialogs.answer = kDiscard;
+  EXPECT_TRUE(ConfirmClose(*report));
+  EXPECT_TRUE(report->IsChanged());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/close.rpt")));
+  ASSERT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_EQ(dialogs.questions[0], "Save Changes to close.rpt?");
+
+  dialogs.answer = kSave;
+  EXPECT_TRUE(ConfirmClose(*report));
+  EXPECT_FALSE(report->IsChanged());
+  EXPECT_EQ(Contents(folder + "/close.rpt").substr(0, 7), "ZJRT200");
+
+  // A save that fails keeps the window open.
+  report->SetReportFile(XiString((dir.path() + "/absent").toLocal8Bit().constData()), XiString("close.rpt"));
+  report->SetChanged();
+  EXPECT_FALSE(ConfirmClose(*report));
+  EXPECT_EQ(dialogs.errors.back().rfind("no folder ", 0), 0u);
 }
 
 } // namespace XiRwReportFileTest
