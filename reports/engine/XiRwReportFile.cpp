@@ -156,17 +156,6 @@ bool NewReport(XiRwReportImp& report) {
   return true;
 }
 
-bool ConfirmClose(XiRwReportImp& report) {
-  if (!report.IsChanged())
-    return true;
-  switch (AskToSave(report)) {
-  case kSave: return Save(report, report.GetReportDirectory(), report.GetReportFileName());
-  case kDiscard: return true;
-  case kCancel: return false;
-  }
-  return false;
-}
-
 bool Save(XiRwReportImp& report, const XiString& directory, const XiString& fileName) {
   if (fileName.IsEmpty())
     return SaveAs(report, directory, fileName);

@@ -25,10 +25,6 @@ enum SaveAnswer : int16_t { kSave = 0, kDiscard = 1, kCancel = 2 };
 SaveAnswer AskToSave(const XiRwReportImp& report);
 //! Clears the report after asking to save changes; false when kept.
 bool NewReport(XiRwReportImp& report);
-//! Whether the report's window may close: true without changes; otherwise
-//! the save question decides (save: whether the save succeeded, discard:
-//! true, cancel: false).
-bool ConfirmClose(XiRwReportImp& report);
 //! Writes the report to the file in the directory; an empty name asks for one.
 bool Save(XiRwReportImp& report, const XiString& directory, const XiString& fileName);
 //! Asks for a name in the save dialog ("unknown.rpt" proposed), then saves.

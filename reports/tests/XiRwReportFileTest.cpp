@@ -257,33 +257,4 @@ TEST_F(ReportFileTest, FailedSaveKeepsTheOldFileAndTheName) {
   ReleaseReportSchema();
 }
 
-TEST_F(ReportFileTest, ClosingAsksOnlyAboutChangesAndFollowsTheAnswer) {
-  EXPECT_TRUE(ConfirmClose(*report));
-  EXPECT_TRUE(dialogs.questions.empty());
-
-  const std::string folder = Folder("close");
-  report->SetReportFile(XiString(folder.c_str()), XiString("close.rpt"));
-  AddPageBreak(*report);
-  report->SetChanged();
-  dialogs.answer = kCancel;
-  EXPECT_FALSE(ConfirmClose(*report));
-  dialogs.answer = kDiscard;
-  EXPECT_TRUE(ConfirmClose(*report));
-  EXPECT_TRUE(report->IsChanged());
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/close.rpt")));
-  ASSERT_EQ(dialogs.questions.size(), 2u);
-  EXPECT_EQ(dialogs.questions[0], "Save Changes to close.rpt?");
-
-  dialogs.answer = kSave;
-  EXPECT_TRUE(ConfirmClose(*report));
-  EXPECT_FALSE(report->IsChanged());
-  EXPECT_EQ(Contents(folder + "/close.rpt").substr(0, 7), "ZJRT200");
-
-  // A save that fails keeps the window open.
-  report->SetReportFile(XiString((dir.path() + "/absent").toLocal8Bit().constData()), XiString("close.rpt"));
-  report->SetChanged();
-  EXPECT_FALSE(ConfirmClose(*report));
-  EXPECT_EQ(dialogs.errors.back().rfind("no folder ", 0), 0u);
-}
-
 } // namespace XiRwReportFileTest
