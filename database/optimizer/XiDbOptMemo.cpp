@@ -7,6 +7,8 @@
 #include "database/optimizer/XiDbOptTasks.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
 XI_DEFINE_IDENTITY(XiDbOptGroupImp)
@@ -259,6 +261,7 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
   // the exact test, into a buffer the search space keeps.
   std::vector<int32_t>& key = keyBuffer_;
   key.clear();
+  relationBuffer_.clear();
   if (IsLogicalOrItem(*node.GetOp())) {
     XiDbOptMultiExpr duplicate = FindDuplicate(*node.GetOp(), groups, hash);
     if (!duplicate && !group && FilterKeyOf(*node.GetOp(), groups, key) && !IsPairOfConjuncts(key)) {
@@ -266,22 +269,17 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
       if (same != filters_.end())
         duplicate = same->second->GetFirstLogicalExpr();
     }
+    if (!duplicate && !group && RelationKeyOf(*node.GetOp(), groups, relationBuffer_)) {
+      const auto same = relations_.find(relationBuffer_);
+      if (same != relations_.end())
+        duplicate = same->second->GetFirstLogicalExpr();
+    }
     if (duplicate) {
       XiDbOptGroupImp* older = duplicate->GetGroupPointer();
-      if (!group) {
+      // Name the older of the two equivalent groups. Ids ascend in creation
+      // order: the lower id is the group a walk from the first meets first.
+      if (!group || older->GetGroupId() < group->GetGroupId())
         group = XiDbOptGroup(older);
-      } else if (group.Get() != older) {
-        // Name the older of the two equivalent groups: the first met in creation order.
-        for (int32_t index = 0; index < groups_.Count(); ++index) {
-          XiDbOptGroupImp* candidate = GroupAt(index).Get();
-          if (candidate == group.Get())
-            break;
-          if (candidate == older) {
-            group = XiDbOptGroup(older);
-            break;
-          }
-        }
-      }
       return XiDbOptMultiExpr();
     }
   }
@@ -296,6 +294,8 @@ XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbO
       // A pair's commuted form finds its key held already and shares it.
       group->SetFilterKey(filters_.emplace(key, group.Get()).first->first);
     }
+    if (!relationBuffer_.empty())
+      group->SetRelationKey(relations_.emplace(relationBuffer_, group.Get()).first->first);
   } else {
     group->AddExpr(expression);
   }
@@ -327,6 +327,96 @@ bool XiDbOptSearchSpaceImp::FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOp
       key.insert(key.end(), conjuncts.begin() + 1, conjuncts.end());
   }
   std::sort(key.begin() + 1, key.end());
+  return true;
+}
+
+namespace {
+
+//! A relation key taken apart: the groups joined, the conjuncts and the
+//! equalities, each equality four numbers (row and column of its lower
+//! position, then of its higher one).
+struct RelationParts {
+  std::vector<int32_t> inputs;
+  std::vector<int32_t> conjuncts;
+  std::vector<std::array<int32_t, 4>> equalities;
+
+  //! A group with a relation key gives its parts; any other is joined as it stands.
+  void AddInput(const XiDbOptGroupImp& group) {
+    const std::vector<int32_t>* key = group.GetRelationKey();
+    if (!key) {
+      inputs.push_back(group.GetGroupId());
+      return;
+    }
+    auto at = key->begin();
+    const int32_t inputCount = *at++;
+    inputs.insert(inputs.end(), at, at + inputCount);
+    at += inputCount;
+    const int32_t conjunctCount = *at++;
+    conjuncts.insert(conjuncts.end(), at, at + conjunctCount);
+    at += conjunctCount;
+    for (; at + 4 <= key->end(); at += 4)
+      equalities.push_back({at[0], at[1], at[2], at[3]});
+  }
+
+  //! A conjunction gives its conjuncts, any other predicate itself.
+  void AddPredicate(const XiDbOptGroupImp& group) {
+    const std::vector<int32_t>& key = group.GetFilterKey();
+    if (key.empty() || key.front() != 0)
+      conjuncts.push_back(group.GetGroupId());
+    else
+      conjuncts.insert(conjuncts.end(), key.begin() + 1, key.end());
+  }
+
+  void AddEqualities(const XiDbOptEqJoinOpImp& join) {
+    const XiDbOptPositionList& lefts = join.GetLeftColumns();
+    const XiDbOptPositionList& rights = join.GetRightColumns();
+    for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
+      const XiDbArrayPositionImp& left = **lefts.SlotAt(index);
+      const XiDbArrayPositionImp& right = **rights.SlotAt(index);
+      std::array<int32_t, 4> equality = {left.GetRowIndex(), left.GetColumnIndex(), right.GetRowIndex(),
+                                         right.GetColumnIndex()};
+      // An equality is the same whichever side holds which column.
+      if (std::pair(equality[2], equality[3]) < std::pair(equality[0], equality[1]))
+        equality = {equality[2], equality[3], equality[0], equality[1]};
+      equalities.push_back(equality);
+    }
+  }
+
+  void WriteTo(std::vector<int32_t>& key) {
+    std::sort(inputs.begin(), inputs.end());
+    std::sort(conjuncts.begin(), conjuncts.end());
+    std::sort(equalities.begin(), equalities.end());
+    key.clear();
+    key.push_back(static_cast<int32_t>(inputs.size()));
+    key.insert(key.end(), inputs.begin(), inputs.end());
+    key.push_back(static_cast<int32_t>(conjuncts.size()));
+    key.insert(key.end(), conjuncts.begin(), conjuncts.end());
+    for (const std::array<int32_t, 4>& equality : equalities)
+      key.insert(key.end(), equality.begin(), equality.end());
+  }
+};
+
+} // namespace
+
+bool XiDbOptSearchSpaceImp::RelationKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                                          std::vector<int32_t>& key) {
+  key.clear();
+  if (inputs.size() != 2)
+    return false;
+  RelationParts parts;
+  if (op.IsKindOf(XiDbOptSelectOpImp::StaticClassId())) {
+    parts.AddInput(*inputs[0]);
+    parts.AddPredicate(*inputs[1]);
+  } else if (op.IsKindOf(XiDbOptEqJoinOpImp::StaticClassId()) &&
+             static_cast<const XiDbOptEqJoinOpImp&>(op).GetJoinKind() == XiDbOptEqJoinOpImp::kInner) {
+    // An outer join is not taken apart: which rows it keeps depends on its sides.
+    parts.AddInput(*inputs[0]);
+    parts.AddInput(*inputs[1]);
+    parts.AddEqualities(static_cast<const XiDbOptEqJoinOpImp&>(op));
+  } else {
+    return false;
+  }
+  parts.WriteTo(key);
   return true;
 }
 

@@ -28,6 +28,16 @@
 // conjuncts, and search each; they filter the same rows at the same
 // estimated cost, and the rules reach every order and grouping from any one.
 // Only a pair of conjuncts keeps its commuted form (IsPairOfConjuncts).
+//
+// Inner joins and selects over a set of inputs are one result whatever their
+// order and nesting: the rows of the inputs' product that pass every join
+// equality and every conjunct. A join or select is a duplicate of a group
+// that joins the same inputs (the groups below its inner joins and selects)
+// under the same equalities and conjuncts: its relation key. The join rules
+// reach one such result through many nestings of joins and selects, and
+// without the key each nesting met while its group was not explored yet
+// became a group of its own, searched again in full (an eight-table star
+// made over four hundred of them).
 #pragma once
 
 #include "core/XiArray.h"
@@ -185,6 +195,11 @@ public:
   const std::vector<int32_t>& GetFilterKey() const { return filterKey_ ? *filterKey_ : NoFilterKey(); }
   //! The key is the search space's: it outlives the group.
   void SetFilterKey(const std::vector<int32_t>& key) { filterKey_ = &key; }
+  //! For an inner join or a select: the inputs below its inner joins and
+  //! selects, the conjuncts and the join equalities
+  //! (XiDbOptSearchSpaceImp::RelationKeyOf). Null for any other group.
+  const std::vector<int32_t>* GetRelationKey() const { return relationKey_; }
+  void SetRelationKey(const std::vector<int32_t>& key) { relationKey_ = &key; }
 
 private:
   //! The index of the winner for the property; -1 when none.
@@ -203,7 +218,8 @@ private:
   int32_t groupId_;
   static const std::vector<int32_t>& NoFilterKey();
 
-  const std::vector<int32_t>* filterKey_ = nullptr; //!< a key of the search space's table, not owned
+  const std::vector<int32_t>* filterKey_ = nullptr;   //!< a key of the search space's table, not owned
+  const std::vector<int32_t>* relationKey_ = nullptr; //!< the same
 };
 
 //! One step of the search, for one context; the task stack runs it once
@@ -298,10 +314,21 @@ private:
   //! other operator.
   static bool FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
                           std::vector<int32_t>& key);
+  //! Sets the key to the relation key of an inner join or a select over the
+  //! input groups: the count and the sorted ids of the groups below their
+  //! inner joins and selects, the count and the sorted ids of the conjuncts
+  //! (with repeats), then the equalities, each as its two positions (row,
+  //! column) in ascending order, sorted. False, the key empty, for any other
+  //! operator.
+  static bool RelationKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
+                            std::vector<int32_t>& key);
 
   //! Every conjunction and select group by its filter key.
   std::map<std::vector<int32_t>, XiDbOptGroupImp*> filters_;
   std::vector<int32_t> keyBuffer_; //!< the key CopyIn builds, kept for its storage
+  //! Every inner join and select group by its relation key.
+  std::map<std::vector<int32_t>, XiDbOptGroupImp*> relations_;
+  std::vector<int32_t> relationBuffer_; //!< the same for the relation key
 
   XiDbOptGroup rootGroup_;
   XiTypedArray<XiDbOptGroup> groups_{10}; //!< in creation order, ascending ids

@@ -189,6 +189,53 @@ TEST_F(Memo, AConjunctionIsOneGroupInEveryOrderAndGrouping) {
   }
 }
 
+//! An equi-join of the two inputs on one equality, its columns given as (row, column) pairs.
+XiDbOptExpr KindJoin(const XiDbOptExpr& left, const XiDbOptExpr& right, std::pair<int32_t, int32_t> leftColumn,
+                     std::pair<int32_t, int32_t> rightColumn, int32_t kind = XiDbOptEqJoinOpImp::kInner) {
+  XiDbOptPositionList leftList(10);
+  XiDbOptPositionList rightList(10);
+  AppendPositions(leftList, {leftColumn});
+  AppendPositions(rightList, {rightColumn});
+  return Node(new XiDbOptEqJoinOpImp(leftList, rightList, kind), left, right);
+}
+
+TEST_F(Memo, InnerJoinsAndSelectsOfTheSameInputsAreOneGroupInEveryNesting) {
+  const auto bigOrder = [] { return Compare(XiExprOperator::Greater, Attribute(0, 2), Long(5)); };
+  const auto selected = [&](const XiDbOptExpr& input) { return Node(new XiDbOptSelectOpImp(), input, bigOrder()); };
+  // The orders over 5 with their customers: selected above the join.
+  const XiDbOptGroup first = CopyIn(selected(KindJoin(Get(0), Get(1), {0, 1}, {1, 0})));
+  const int32_t groups = space_.GroupCount();
+  const uint32_t expressions = space_.GetExprCount();
+  // The same rows selected below the join, with the sides swapped, or both.
+  const XiDbOptExpr same[] = {
+      KindJoin(selected(Get(0)), Get(1), {0, 1}, {1, 0}),
+      selected(KindJoin(Get(1), Get(0), {1, 0}, {0, 1})),
+      KindJoin(Get(1), selected(Get(0)), {1, 0}, {0, 1}),
+  };
+  for (const XiDbOptExpr& tree : same) {
+    XiDbOptGroup group;
+    EXPECT_FALSE(space_.CopyIn(*tree, group));
+    EXPECT_TRUE(group.Equals(first));
+  }
+  EXPECT_EQ(first->LogicalExprCount(), 1);
+  // New is only the input no earlier nesting held, the selected orders: the
+  // swapped join is the join below the first selection.
+  EXPECT_EQ(space_.GroupCount(), groups + 1);
+  EXPECT_EQ(space_.GetExprCount(), expressions + 1);
+
+  // Another equality, no selection, or a join keeping the orders without customers is another result.
+  const XiDbOptExpr other[] = {
+      KindJoin(selected(Get(0)), Get(1), {0, 2}, {1, 0}),
+      KindJoin(Get(1), Get(0), {1, 0}, {0, 1}),
+      KindJoin(selected(Get(0)), Get(1), {0, 1}, {1, 0}, XiDbOptEqJoinOpImp::kKeepLeft),
+  };
+  for (const XiDbOptExpr& tree : other) {
+    XiDbOptGroup group;
+    (void)space_.CopyIn(*tree, group);
+    EXPECT_FALSE(group.Equals(first));
+  }
+}
+
 TEST_F(Memo, StackedSelectsOverOneInputAreOneGroupInEveryOrder) {
   const auto a = [] { return Compare(XiExprOperator::Equal, Attribute(0, 0), Long(1)); };
   const auto b = [] { return Compare(XiExprOperator::Greater, Attribute(0, 1), Long(2)); };
