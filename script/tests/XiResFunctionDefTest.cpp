@@ -144,6 +144,52 @@ TEST_F(FunctionDefTest, ASecondArgumentOfANameIsReportedAndNotCounted) {
   EXPECT_EQ(function->FindArgument("a")->GetType()->GetTypeCode(), XiTypeCode::LongInt);
 }
 
+std::string Text(const XiExpr& expression) {
+  return expression ? expression->GetTextInStyle(XiExprStyle::Script).GetText() : "(none)";
+}
+
+//! An arguments node as a call by name writes it: one expression child per name.
+XiResNode ArgumentsNode(const char* function, const std::vector<const char*>& names) {
+  const XiResCompositeProperty schema(new XiResCompositePropertyImp(function, 0));
+  const XiResNode node = XiResNodeImp::Create(schema, 0, true);
+  int32_t id = 0;
+  for (const char* name : names) {
+    const XiResProperty definition(new XiResPropertyImp(name, ++id, XiResKind::Expression));
+    (void)schema->AddChild(definition, false);
+    const XiResNode child = XiResNodeImp::Create(definition, id, false);
+    (void)child->SetExpression(XiExprFactory::MakeIdentifier(name));
+    (void)node->AddChild(child, true);
+  }
+  return node;
+}
+
+TEST_F(FunctionDefTest, BuildsACallNodeOfTheSchemaWithThisFirst) {
+  const XiResScriptFunctionDef method = Read(kTwoArguments, true);
+  auto* sinkImp = new RecordingSinkImp();
+  const XiError sink(sinkImp);
+  const XiResNode call = BuildCallNode(*method, ArgumentsNode("F", {"b", "a"}), Id("self"), sink);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->GetDefinition().Get(), method->GetCallSchema().Get());
+  std::vector<std::pair<int32_t, std::string>> children;
+  for (int32_t index = 0; index < call->ChildCount(); ++index) {
+    const XiResNode child = call->ChildAt(index);
+    children.emplace_back(child->GetDefinition()->GetId(), Text(child->GetExpression()));
+  }
+  using Children = std::vector<std::pair<int32_t, std::string>>;
+  // Every argument given finds its parameter; the node holds its children in
+  // the order of the schema's positions, not in the order they were given.
+  EXPECT_EQ(children, (Children{{1, "self"}, {2, "a"}, {3, "b"}}));
+  EXPECT_TRUE(sinkImp->reports.empty());
+}
+
+TEST_F(FunctionDefTest, ACallNodeArgumentWithoutParameterGivesNoNode) {
+  const XiResScriptFunctionDef function = Read(kTwoArguments);
+  auto* sinkImp = new RecordingSinkImp();
+  const XiError sink(sinkImp);
+  EXPECT_FALSE(BuildCallNode(*function, ArgumentsNode("F", {"a", "m"}), XiExpr(), sink));
+  EXPECT_EQ(sinkImp->reports, (std::vector<Report>{{1, "643 m F"}}));
+}
+
 struct ResultCase {
   const char* label;
   const char* result;
