@@ -117,6 +117,33 @@ INSTANTIATE_TEST_SUITE_P(
     CommentsAndLines, XiResCharStreamTokens,
     ::testing::ValuesIn(kCommentsAndLinesCases));
 
+// Each token carries its kind's number and exactly the value that kind has:
+// the punctuation and operators after a literal carry none of its value.
+TEST_F(XiResCharStreamTest, GivesEachKindItsNumberAndValueType) {
+  struct Expected {
+    int32_t kind;
+    int typeCode; //!< -1: no value
+  };
+  constexpr int kNoValue = -1;
+  const Expected expected[] = {
+      {1, static_cast<int>(XiTypeCode::VarString)}, {7, kNoValue},
+      {3, static_cast<int>(XiTypeCode::LongInt)},   {8, kNoValue},
+      {2, static_cast<int>(XiTypeCode::VarString)}, {9, kNoValue},
+      {6, static_cast<int>(XiTypeCode::Boolean)},   {10, kNoValue},
+      {5, static_cast<int>(XiTypeCode::Double)},    {11, kNoValue}};
+  XiResStringStream stream = Text("abc ( 5 ) \"s\" { TRUE } 2.5 +");
+  for (const Expected& token : expected) {
+    ASSERT_TRUE(stream->GetToken());
+    const XiResToken& current = stream->GetCurrentToken();
+    SCOPED_TRACE(chartest::Describe(current));
+    EXPECT_EQ(static_cast<int32_t>(current->GetKind()), token.kind);
+    const XiValue& value = current->GetValue();
+    EXPECT_EQ(value ? static_cast<int>(value->GetTypeCode()) : kNoValue, token.typeCode);
+  }
+  EXPECT_FALSE(stream->GetToken());
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
 TEST_F(XiResCharStreamTest, ReadsALongRunOfJoinedLinesWithoutDeepRecursion) {
   std::string text = "a";
   for (int index = 0; index < 200000; ++index)

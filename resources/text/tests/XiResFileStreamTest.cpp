@@ -206,6 +206,24 @@ TEST_F(XiResFileStreamTest, TakesTheLastElementOfTheIncludePathWhole) {
   EXPECT_EQ(ReadAll(*stream), (Tokens{"id:from_z"}));
 }
 
+// The root "/" is a one-character element: followed by a separator it stands
+// for the current directory, so the relative name is not found below the
+// root; as the last element it is taken whole and the name opens below it.
+TEST_F(XiResFileStreamTest, AOneCharacterElementBeforeASeparatorIsTheCurrentDirectory) {
+  ASSERT_EQ(folder.front(), '/');
+  if (std::filesystem::current_path() == "/")
+    GTEST_SKIP() << "the name relative to the root would open unchanged";
+  Write("one.krr", "one");
+  const std::string belowRoot = folder.substr(1) + "/one.krr";
+  XiResFileStream shortElement = Open(belowRoot, "/;");
+  EXPECT_FALSE(shortElement->IsOpen());
+  EXPECT_EQ(Messages(), (Texts{"102: Could not open file \"" + belowRoot + "\"."}));
+  XiResFileStream lastElement = Open(belowRoot, "/");
+  ASSERT_TRUE(lastElement->IsOpen());
+  EXPECT_EQ(lastElement->GetSourceName().GetText(), "/" + belowRoot);
+  EXPECT_EQ(ReadAll(*lastElement), (Tokens{"id:one"}));
+}
+
 TEST_F(XiResFileStreamTest, OpensTheTopLevelFileAlongTheIncludePath) {
   Write("lib/top.krr", "top");
   XiResFileStream stream = Open("top.krr", folder + "/lib");
