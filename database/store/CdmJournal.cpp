@@ -57,8 +57,8 @@ struct Image {
 
 //! The flushed sizes and the images a journal holds, oldest first; false when
 //! a record that passes its checksum lies outside its file's flushed size.
-//! A journal that is empty or whose header the stop cut short leaves header
-//! false: nothing was overwritten under it.
+//! A journal that is empty, emptied by a commit (its header zeroed) or whose
+//! header the stop cut short leaves header false: nothing was overwritten under it.
 bool ReadJournal(const File& journal, bool* header, std::array<int64_t, Journal::kFiles>& sizes,
                  std::vector<Image>& images) {
   uint8_t head[Journal::kHeaderBytes];
