@@ -78,7 +78,7 @@ public:
   //! per this many bytes, or before the sync that lets their chunks be overwritten.
   static constexpr size_t kPendingBytes = 1 << 20;
   //! A commit keeps the journal's length up to this many bytes; a longer one is cut to nothing.
-  static constexpr int64_t kKeptBytes = 1 << 24;
+  static constexpr int64_t kKeptBytes = int64_t{1} << 26;
 
 private:
   //! Keeps the chunks of which, ascending and not kept yet.
