@@ -57,8 +57,8 @@ struct Image {
 
 //! The flushed sizes and the images a journal holds, oldest first; false when
 //! a record that passes its checksum lies outside its file's flushed size.
-//! A journal that is empty or whose header the stop cut short leaves header
-//! false: nothing was overwritten under it.
+//! A journal that is empty, emptied by a commit (its header zeroed) or whose
+//! header the stop cut short leaves header false: nothing was overwritten under it.
 bool ReadJournal(const File& journal, bool* header, std::array<int64_t, Journal::kFiles>& sizes,
                  std::vector<Image>& images) {
   uint8_t head[Journal::kHeaderBytes];
@@ -133,11 +133,17 @@ bool Journal::Recover(const std::string& name, const std::array<std::string, kFi
 void Journal::ResetKept() {
   for (size_t i = 0; i < files_.size(); ++i) {
     sizes_[i] = files_[i] ? std::max<int64_t>(files_[i]->Size(), 0) : 0;
-    kept_[i].assign(static_cast<size_t>((sizes_[i] + kChunk - 1) / kChunk), 0);
+    for (const int64_t chunk : marked_[i]) kept_[i][static_cast<size_t>(chunk)] = 0;
+    marked_[i].clear();
   }
 }
 
-void Journal::MarkKept(int which, int64_t chunk) { kept_[static_cast<size_t>(which)][static_cast<size_t>(chunk)] = end_; }
+void Journal::MarkKept(int which, int64_t chunk) {
+  std::vector<int64_t>& ends = kept_[static_cast<size_t>(which)];
+  if (static_cast<size_t>(chunk) >= ends.size()) ends.resize(static_cast<size_t>(chunk) + 1, 0);
+  ends[static_cast<size_t>(chunk)] = end_;
+  marked_[static_cast<size_t>(which)].push_back(chunk);
+}
 
 void Journal::Start(const std::string& name) {
   name_ = name;
@@ -152,8 +158,11 @@ void Journal::Start(const std::string& name) {
 
 void Journal::Append(int which, int64_t chunk, const uint8_t* bytes, int64_t length) {
   if (end_ == 0) {
+    // The records of the last flush may still follow the header: a new salt fails their checksums.
+    const uint32_t last = salt_;
     salt_ = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
             (static_cast<uint32_t>(::getpid()) << 16);
+    if (salt_ == last) ++salt_;
     uint8_t header[kHeaderBytes] = {};
     PutU32(header, kMagic);
     PutU32(header + 4, salt_);
@@ -285,7 +294,7 @@ bool Journal::Commit() {
   if (!started_) return true;
   if (end_ > 0) {
     // Records still pending kept chunks that were never overwritten: the file holds none of them.
-    if (written_ && (!journal_.Truncate(0) || !journal_.Sync())) return false;
+    if (written_ && !Empty()) return false;
     pending_.clear();
     pendingRecords_ = 0;
     end_ = 0;
@@ -296,12 +305,21 @@ bool Journal::Commit() {
   return true;
 }
 
+bool Journal::Empty() {
+  // Every earlier flush left the file at most kKeptBytes long: this one's written records decide.
+  if (end_ - static_cast<int64_t>(pending_.size()) > kKeptBytes) return journal_.Truncate(0) && journal_.Sync();
+  // A header of zeros has no magic: the records behind it are never put back.
+  const uint8_t none[kHeaderBytes] = {};
+  return journal_.WriteAt(0, none, kHeaderBytes) && journal_.Sync();
+}
+
 bool Journal::Close(bool remove) {
   const bool open = journal_.IsOpen();
   const bool closed = journal_.Close();
   started_ = false;
   files_ = {};
   for (std::vector<int64_t>& ends : kept_) ends = {};
+  for (std::vector<int64_t>& chunks : marked_) chunks = {};
   pending_.clear();
   pendingRecords_ = 0;
   end_ = 0;

@@ -4,7 +4,12 @@
 // is first overwritten, the flushed image of its 4096-byte chunk is appended
 // here and forced to disk (the records of a flush are gathered and written
 // together, before that sync); once a flush has forced every file, the journal is
-// emptied. Opening a store whose journal still holds images puts them back
+// emptied: its header is overwritten with zeros and forced, the file keeping
+// its length (cut to nothing only past kKeptBytes), so a commit changes no
+// file's length and the syncs of the next one write no file metadata. The
+// next flush writes a new header, of a new salt, over it; the records of
+// earlier flushes behind its own fail their checksums under that salt and end
+// the journal. Opening a store whose journal still holds images puts them back
 // and cuts every file to its size at that flush, so the files are again
 // exactly what the last flush wrote. The store's own files keep their layout.
 //
@@ -72,6 +77,8 @@ public:
   //! Records are gathered in memory and reach the journal file in one write
   //! per this many bytes, or before the sync that lets their chunks be overwritten.
   static constexpr size_t kPendingBytes = 1 << 20;
+  //! A commit keeps the journal's length up to this many bytes; a longer one is cut to nothing.
+  static constexpr int64_t kKeptBytes = int64_t{1} << 26;
 
 private:
   //! Keeps the chunks of which, ascending and not kept yet.
@@ -80,6 +87,8 @@ private:
   void Append(int which, int64_t chunk, const uint8_t* bytes, int64_t length);
   //! Writes the pending records behind those in the file; they stay pending when that fails.
   bool WritePending();
+  //! Makes the journal file hold no transaction, on disk: its header zeroed, or the file cut.
+  bool Empty();
 
   std::string name_;
   File journal_;
@@ -88,7 +97,7 @@ private:
   //! Whether the records of every chunk of the range are on disk and synced (or it needs none).
   bool IsSynced(int which, int64_t offset, int64_t size) const;
 
-  //! Where the journal's record of a kept chunk ends, 0 for one not kept.
+  //! Where the journal's record of a kept chunk ends, 0 for one not kept (or past the table).
   int64_t KeptEnd(int which, int64_t chunk) const {
     const std::vector<int64_t>& ends = kept_[static_cast<size_t>(which)];
     return static_cast<size_t>(chunk) < ends.size() ? ends[static_cast<size_t>(chunk)] : 0;
@@ -98,10 +107,14 @@ private:
   //! Forgets every kept chunk; the files' present sizes become the flushed sizes.
   void ResetKept();
 
-  //! By file, for each chunk below its flushed size: where the journal's record
-  //! of it ends, 0 while it is not kept. A commit looks every changed block up
-  //! here a few times: an index into a dense table, not a hash of its offset.
+  //! By file, for each chunk up to the highest one ever kept: where the
+  //! journal's record of it ends, 0 while it is not kept. A commit looks every
+  //! changed block up here a few times: an index into a dense table, not a
+  //! hash of its offset. The table grows as chunks are kept and keeps its
+  //! length; a commit clears only the entries it set (marked_), so its cost
+  //! follows the chunks it kept, not the files' lengths.
   std::array<std::vector<int64_t>, kFiles> kept_;
+  std::array<std::vector<int64_t>, kFiles> marked_;  //!< the chunks kept since the last commit, by file
   std::vector<uint8_t> pending_;  //!< records (the header first in a new journal) not written yet
   int pendingRecords_ = 0;
   std::vector<uint8_t> chunks_;   //!< flushed bytes of a run of neighbouring chunks being kept

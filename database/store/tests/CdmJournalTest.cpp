@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -101,14 +102,122 @@ TEST_F(CdmJournalTest, ACommitMakesThePresentBytesTheFlushedOnes) {
   ASSERT_TRUE(Write(0, 0, 100, 50));
   ASSERT_TRUE(Write(3, 0, 100, 51));
   for (File& file : files) ASSERT_TRUE(file.Sync());
+  const size_t length = ReadAll(Name()).size();
   ASSERT_TRUE(journal.Commit());
-  EXPECT_EQ(ReadAll(Name()).size(), 0u);
+  // The journal keeps its length; its header is zeroed, so it holds no flush to put back.
+  const std::vector<uint8_t> emptied = ReadAll(Name());
+  ASSERT_EQ(emptied.size(), length);
+  EXPECT_EQ(std::vector<uint8_t>(emptied.begin(), emptied.begin() + Journal::kHeaderBytes),
+            std::vector<uint8_t>(Journal::kHeaderBytes, 0));
   for (size_t i = 0; i < names.size(); ++i) flushed[i] = ReadAll(names[i]);
   ASSERT_TRUE(Write(0, 0, 4096 * 4, 52));
   ASSERT_TRUE(Write(3, 0, 100, 53));  // now inside the flushed size
   Stop();
   ASSERT_TRUE(Journal::Recover(Name(), names));
   ExpectFlushed();
+}
+
+// A stop right after a commit leaves the journal at its length with the
+// records of the committed flush in it: they are not put back.
+TEST_F(CdmJournalTest, TheRecordsOfACommittedFlushAreNeverPutBack) {
+  ASSERT_TRUE(Write(0, 0, 3 * 4096, 50));
+  ASSERT_TRUE(Write(2, 0, 30, 51));
+  for (File& file : files) ASSERT_TRUE(file.Sync());
+  ASSERT_TRUE(journal.Commit());
+  EXPECT_EQ(static_cast<int64_t>(ReadAll(Name()).size()), Journal::kHeaderBytes + (16 + 4096 + 4) * 3 + (16 + 30 + 4));
+  for (size_t i = 0; i < names.size(); ++i) flushed[i] = ReadAll(names[i]);
+  Stop();
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+  EXPECT_FALSE(File::Exists(Name()));
+}
+
+// The next flush writes its header and records over the kept journal; a stop
+// puts back its own records, not those of the committed flush behind them.
+TEST_F(CdmJournalTest, AFlushOverAKeptJournalPutsBackOnlyItsOwnRecords) {
+  ASSERT_TRUE(Write(0, 0, 3 * 4096, 50));
+  ASSERT_TRUE(Write(1, 0, 6144, 51));
+  for (File& file : files) ASSERT_TRUE(file.Sync());
+  ASSERT_TRUE(journal.Commit());
+  const size_t length = ReadAll(Name()).size();
+  for (size_t i = 0; i < names.size(); ++i) flushed[i] = ReadAll(names[i]);
+  ASSERT_TRUE(Write(0, 4096, 10, 52));  // one record, then those of the committed flush
+  Stop();
+  EXPECT_EQ(ReadAll(Name()).size(), length);
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+  EXPECT_FALSE(File::Exists(Name()));
+}
+
+struct StopHere {};
+int writesToStop = 0;
+
+//! Stands for a kill before the chosen write: the page cache keeps every write before it.
+void StopAtWrite(int64_t, int64_t) {
+  if (--writesToStop == 0) throw StopHere{};
+}
+
+struct Change {
+  int which;
+  int64_t offset;
+  size_t size;
+};
+
+// Three flushes over one journal: the second keeps more chunks than the
+// first (and grows file 3, which the third then changes), the third fewer
+// than the second, so each writes over what the one before left.
+const std::vector<std::vector<Change>> kFlushes = {
+    {{0, 4096, 100}, {2, 0, 30}},
+    {{0, 0, 3 * 4096}, {1, 100, 6000}, {3, 0, 5000}, {2, 10, 5}},
+    {{3, 4096, 10}, {0, 8192, 8}}};
+
+// A stop before any write of any of the flushes, the one that empties the
+// journal included, comes back to exactly the files of the last commit that
+// finished: never a mix, never the records of a committed flush put back.
+TEST_F(CdmJournalTest, AStopAtAnyWriteOfFlushesOverAKeptJournalComesBackToTheLastCommit) {
+  const std::array<std::vector<uint8_t>, Journal::kFiles> original = flushed;
+  std::vector<std::array<std::vector<uint8_t>, Journal::kFiles>> committed = {original};
+  size_t finished = 0;  // commits the run finished
+  const auto runFlushes = [&] {
+    uint8_t seed = 60;
+    for (const std::vector<Change>& changes : kFlushes) {
+      for (const Change& change : changes) ASSERT_TRUE(Write(change.which, change.offset, change.size, seed++));
+      for (File& file : files) ASSERT_TRUE(file.Sync());
+      ASSERT_TRUE(journal.Commit());
+      ++finished;
+      if (committed.size() > kFlushes.size()) continue;
+      committed.emplace_back();
+      for (size_t i = 0; i < names.size(); ++i) committed.back()[i] = ReadAll(names[i]);
+    }
+  };
+  // A run with no stop: each commit's files, and the number of writes.
+  writesToStop = 0;  // counts down from 0, never reaching it
+  SetWriteHook(StopAtWrite);
+  runFlushes();
+  SetWriteHook(nullptr);
+  const int writes = -writesToStop;
+  Stop();
+  ASSERT_EQ(committed.size(), kFlushes.size() + 1);
+  ASSERT_GT(writes, 10);
+  for (int stop = 1; stop <= writes; ++stop) {
+    for (size_t i = 0; i < names.size(); ++i) WriteAll(names[i], original[i]);
+    ASSERT_TRUE(!File::Exists(Name()) || File::Remove(Name()));
+    Watch();
+    finished = 0;
+    writesToStop = stop;
+    SetWriteHook(StopAtWrite);
+    try {
+      runFlushes();
+    } catch (const StopHere&) {
+    }
+    SetWriteHook(nullptr);
+    Stop();
+    ASSERT_LT(finished, kFlushes.size()) << "no stop at write " << stop;
+    ASSERT_TRUE(Journal::Recover(Name(), names)) << "stop at write " << stop;
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(ReadAll(names[i]), committed[finished][i]) << "file " << i << ", stop at write " << stop;
+    EXPECT_FALSE(File::Exists(Name()));
+  }
 }
 
 TEST_F(CdmJournalTest, ATornTailRecordEndsTheJournal) {

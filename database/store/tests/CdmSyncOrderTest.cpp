@@ -29,6 +29,8 @@ struct Order {
   std::map<std::string, bool> unsynced; //!< by file extension: written since its last sync
   std::vector<std::string> faults;
   int journalRecords = 0;
+  int journalEnds = 0;  //!< writes of the zeroed header that empties the journal
+  std::vector<int64_t> journalSizes;  //!< the journal's length at each of its syncs
   int commits = 0;
   int syncs = 0;
   std::map<std::string, int> writes;      //!< by file extension
@@ -48,12 +50,21 @@ std::string ExtensionOf(int descriptor) {
   return dot == std::string::npos ? "" : name.substr(dot);
 }
 
+//! Whether the journal open as descriptor holds a transaction: a header of a
+//! known magic. A commit either cuts the journal or zeroes its header.
+bool HoldsTransaction(int descriptor) {
+  uint8_t magic[4] = {};
+  if (::pread(descriptor, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) return false;
+  return GetU32(magic) == 0x324A4443 || GetU32(magic) == 0x4A4D4443;  // "CDJ2", "CDMJ"
+}
+
 void Record(FileEvent event, int descriptor, int64_t offset, int64_t size) {
   const std::string extension = ExtensionOf(descriptor);
   if (event == FileEvent::Written) {
     ++order.writes[extension];
     order.written[extension] += size;
-    if (extension == ".jnl") ++order.journalRecords;
+    if (extension == ".jnl" && offset == 0 && size == Journal::kHeaderBytes) ++order.journalEnds;
+    else if (extension == ".jnl") ++order.journalRecords;
     else if (order.unsynced[".jnl"])
       order.faults.push_back(extension + " written at " + std::to_string(offset) + " before the journal was synced");
     order.unsynced[extension] = true;
@@ -61,9 +72,10 @@ void Record(FileEvent event, int descriptor, int64_t offset, int64_t size) {
   }
   order.unsynced[extension] = false;
   ++order.syncs;
-  ++order.synced[extension];
   struct stat info {};
-  if (extension != ".jnl" || ::fstat(descriptor, &info) != 0 || info.st_size != 0) return;
+  if (extension == ".jnl" && ::fstat(descriptor, &info) == 0) order.journalSizes.push_back(info.st_size);
+  ++order.synced[extension];
+  if (extension != ".jnl" || HoldsTransaction(descriptor)) return;
   ++order.commits;
   for (const auto& [file, unsynced] : order.unsynced)
     if (unsynced) order.faults.push_back(file + " not synced before the journal was emptied");
@@ -210,7 +222,7 @@ TEST_P(CdmSyncCountTest, ACommitWritesItsJournalRecordsAndNeighbouringNodesToget
   MakeStore(rows);
   DeleteSpreadAndCommit(rows);
   ASSERT_GT(order.written[".jnl"], 0);
-  EXPECT_LE(order.writes[".jnl"], 1 + order.written[".jnl"] / static_cast<int64_t>(Journal::kPendingBytes))
+  EXPECT_LE(order.writes[".jnl"] - order.journalEnds, 1 + order.written[".jnl"] / static_cast<int64_t>(Journal::kPendingBytes))
       << order.written[".jnl"] << " bytes";
   const int64_t nodes = order.written[".idx"] / 4096;
   ASSERT_GT(nodes, 4);
@@ -218,6 +230,26 @@ TEST_P(CdmSyncCountTest, ACommitWritesItsJournalRecordsAndNeighbouringNodesToget
   EXPECT_LE(order.writes[".idx"] - 2, nodes / 4) << nodes << " nodes";
   EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
   ExpectOnlyTheDeletedGone(rows);
+}
+
+// A commit empties the journal without cutting it: the next commit's records
+// go over the kept ones, so no sync of the journal in either changes its
+// length but one that grows it.
+TEST_P(CdmSyncCountTest, ACommitKeepsTheJournalsLengthForTheNext) {
+  const int32_t rows = GetParam();
+  MakeStore(rows);
+  DeleteSpreadAndCommit(rows);
+  const std::vector<int64_t> first = order.journalSizes;
+  SetFileHook(Record);
+  ASSERT_EQ(InsertKeys(rows, 500).size(), 500u);
+  ASSERT_EQ(cdm_flush(), 1);
+  SetFileHook(nullptr);
+  EXPECT_EQ(order.commits, 2);
+  ASSERT_FALSE(first.empty());
+  EXPECT_GT(first.front(), 0);
+  for (size_t sync = 1; sync < order.journalSizes.size(); ++sync)
+    EXPECT_GE(order.journalSizes[sync], order.journalSizes[sync - 1]) << "sync " << sync;
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
 }
 
 class CdmSmallCacheSyncCountTest : public CdmSyncCountTest {};
