@@ -64,6 +64,9 @@ void XiDbDBaseDatabaseImp::MakeCurrent() { currentFile = file_.get(); }
 
 bool XiDbDBaseDatabaseImp::OpenDriver(const XiString& location, const XiString&, const XiString&,
                                       const XiString&, bool create) {
+  // A close left over from an earlier Close(true) must not tell the clients
+  // that the table closed while this open closes the old files.
+  ClearClosingFlag();
   (void)CloseDriver();
   if (GetTableCount() == 0)
     return false;
