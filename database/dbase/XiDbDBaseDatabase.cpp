@@ -169,6 +169,8 @@ bool XiDbDBaseTableImp::DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
 }
 
 bool XiDbDBaseTableImp::DriverDelete(XiDbRowImp&) {
+  // The files cannot delete a record; the refusal says so, so that it does not
+  // reach the user as a failure without a reason.
   ReportError(xidb::kCodeDBaseChange, xidb::Message(xidb::kMsgDBaseDeleteFailed));
   return false;
 }

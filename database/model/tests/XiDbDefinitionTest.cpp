@@ -496,6 +496,21 @@ TEST_F(XiDbDefinitionTest, UnregisteredKindsMakeNothing) {
   EXPECT_FALSE(database->MakeTable(*tableReader, context.Get(), false));
 }
 
+TEST_F(XiDbDefinitionTest, MakeTableReportsUnresolvedReferencesOnlyWhenAsked) {
+  for (const bool report : {false, true}) {
+    const XiDbDatabase target(new XiDbDatabaseImp());
+    const XiResource reader = defs.ReaderOn(Table("Orders", {ForeignKey("Buyer", "Id", "Ghost")}), XiError(sink.Get()));
+    const XiDbTable table = target->MakeTable(*reader, context.Get(), report);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(target->GetTableCount(), 0); // the caller adds the table
+    EXPECT_EQ(target->GetPendingCount(), report ? 0 : 1);
+    EXPECT_EQ(target->GetErrorRef()->HasError(), report);
+    if (report) {
+      EXPECT_EQ(ErrorLine(target->GetErrorRef()), "101: 2083 Buyer Ghost");
+    }
+  }
+}
+
 TEST_F(XiDbDefinitionTest, FirstRegistrationOfAKindWins) {
   static int32_t made = 0;
   RegisterDatabaseKind(0, [](XiResNodeReader&, XiDbContextImp*, int32_t, const XiString&) {
