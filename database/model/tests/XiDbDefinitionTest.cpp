@@ -337,6 +337,11 @@ TEST_F(XiDbDefinitionTest, TableStoredNamesAreUniqueOutsideModesTwoAndThree) {
   EXPECT_TRUE(XiDbTableImp::IsStoredNameListed("SHARED"));
 }
 
+TEST_F(XiDbDefinitionTest, EmptyTableStoredNameIsRefusedOutsideModesTwoAndThree) {
+  EXPECT_EQ(ReadTable({defs.Name(2011, "A"), defs.Name(2207, "")})->GetStoredName(), "");
+  EXPECT_EQ(Entries(sink), (Lines{"101: 2128  A"}));
+}
+
 TEST_F(XiDbDefinitionTest, RepeatedMembersAreRefusedAndReadingGoesOn) {
   const XiHandle<FakeTable> table =
       ReadTable({defs.Name(2011, "T"), FieldElement(defs, "Id"), FieldElement(defs, "ID"), KeyElement(defs, {"Id"}),
@@ -520,6 +525,18 @@ TEST_F(XiDbDefinitionTest, FirstRegistrationOfAKindWins) {
   const XiDbDatabase read = ReadDatabase({defs.Name(2011, "Shop")});
   EXPECT_TRUE(read);
   EXPECT_EQ(made, 0);
+}
+
+TEST_F(XiDbDefinitionTest, ModeThreeSharesTableStoredNamesToo) {
+  const XiDbDatabase read = ReadDatabase(
+      {defs.Name(2011, "Old"),
+       defs.Composite(kTableKind, {defs.Name(2011, "A"), defs.Name(2207, "SAME"), FieldElement(defs, "Id"), KeyElement(defs, {"Id"})}),
+       defs.Composite(kTableKind, {defs.Name(2011, "B"), defs.Name(2207, "SAME"), FieldElement(defs, "Id"), KeyElement(defs, {"Id"})})},
+      3);
+  EXPECT_EQ(sink->EntryCount(), 0);
+  ASSERT_EQ(read->GetTableCount(), 2);
+  EXPECT_EQ(read->FindTable("A")->GetStoredName(), "SAME");
+  EXPECT_EQ(read->FindTable("B")->GetStoredName(), "SAME");
 }
 
 TEST_F(XiDbDefinitionTest, ModesTwoAndThreeShareStoredNames) {
