@@ -64,6 +64,9 @@ void XiDbDBaseDatabaseImp::MakeCurrent() { currentFile = file_.get(); }
 
 bool XiDbDBaseDatabaseImp::OpenDriver(const XiString& location, const XiString&, const XiString&,
                                       const XiString&, bool create) {
+  // A close left over from an earlier Close(true) must not tell the clients
+  // that the table closed while this open closes the old files.
+  ClearClosingFlag();
   (void)CloseDriver();
   if (GetTableCount() == 0)
     return false;
@@ -166,6 +169,8 @@ bool XiDbDBaseTableImp::DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
 }
 
 bool XiDbDBaseTableImp::DriverDelete(XiDbRowImp&) {
+  // The files cannot delete a record; the refusal says so, so that it does not
+  // reach the user as a failure without a reason.
   ReportError(xidb::kCodeDBaseChange, xidb::Message(xidb::kMsgDBaseDeleteFailed));
   return false;
 }

@@ -115,7 +115,9 @@ bool XiDbDBaseTableRangeImp::First(XiDbRowImp& row) {
   if (!file)
     return false;
   WorkOutBounds(*file);
-  currentRank_ = firstRank_; // every First starts again at the first rank
+  // Every First starts again at the first rank: a count walks the range to its
+  // end, and a First after it must still find the first record.
+  currentRank_ = firstRank_;
   return Next(row);
 }
 

@@ -277,6 +277,8 @@ protected:
   void SetSequenceTableName(const XiString& name) { sequenceTableName_ = name; }
   void SetTableOption(bool flag) { tableOption_ = flag ? 1 : 0; }
   void SetServerOption(bool flag) { serverOption_ = flag ? 1 : 0; }
+  //! A driver's open starts with no close under way.
+  void ClearClosingFlag() { closingFlag_ = 0; }
   //! The base's driver-level rollback; with wholeLog every logged change is
   //! taken back, the outer levels' too (for storages whose rollback ends the
   //! whole transaction), and the open levels start afresh on an empty log.

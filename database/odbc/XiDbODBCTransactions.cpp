@@ -104,6 +104,8 @@ bool XiDbODBCDatabaseImp::BeginDriverTransaction(bool keepLog) {
     return false;
   }
   const int32_t depth = GetDriverDepth();
+  // Refused before the connection's isolation is touched, so that the refused
+  // level leaves the connection as it was.
   if (keepLog && depth > 0 && !GetDriverKeepLog()) {
     ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgKeepLogNested));
     return false;

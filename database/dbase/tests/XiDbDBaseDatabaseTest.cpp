@@ -246,6 +246,30 @@ TEST_F(XiDbDBaseDatabaseTest, TwoDatabasesInTurnEachUseTheirOwnFiles) {
   EXPECT_EQ(Ids(*range), (std::vector<int32_t>{1, 2, 3}));
 }
 
+//! Counts the closes a table tells its clients of.
+class DBaseCloseCounter : public XiDbClientImp {
+  XI_ROOT_IDENTITY(DBaseCloseCounter)
+public:
+  void TableClosed() override { ++closes; }
+  int32_t closes = 0;
+};
+
+XI_DEFINE_IDENTITY(DBaseCloseCounter)
+
+TEST_F(XiDbDBaseDatabaseTest, OpenStartsWithoutTheCloseFlagOfAnEarlierClose) {
+  XiHandle<XiDbDBaseDatabaseImp> database = Created("orders", {{1, 1}});
+  XiDbTableImp& table = *database->TableAt(0);
+  XiHandle<DBaseCloseCounter> client(new DBaseCloseCounter());
+  table.AddClient(XiDbClient(client.Get()), XiDbRow(), XiExpr(), kChangeClose);
+  ASSERT_TRUE(database->Close(true));
+  EXPECT_EQ(client->closes, 1);
+  ASSERT_TRUE(database->Open(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+  // Opening anew closes the old files first: that is no close of the table.
+  ASSERT_TRUE(database->OpenDriver(Location(), "", "", "", false));
+  EXPECT_EQ(client->closes, 1);
+  EXPECT_EQ(table.GetRecordCount(), 1);
+}
+
 TEST_F(XiDbDBaseDatabaseTest, RangeOfAClosedDatabaseReportsBoth) {
   XiHandle<XiDbDBaseDatabaseImp> database = Created("orders", {{1, 1}});
   table = database->TableAt(0);

@@ -337,6 +337,11 @@ TEST_F(XiDbDefinitionTest, TableStoredNamesAreUniqueOutsideModesTwoAndThree) {
   EXPECT_TRUE(XiDbTableImp::IsStoredNameListed("SHARED"));
 }
 
+TEST_F(XiDbDefinitionTest, EmptyTableStoredNameIsRefusedOutsideModesTwoAndThree) {
+  EXPECT_EQ(ReadTable({defs.Name(2011, "A"), defs.Name(2207, "")})->GetStoredName(), "");
+  EXPECT_EQ(Entries(sink), (Lines{"101: 2128  A"}));
+}
+
 TEST_F(XiDbDefinitionTest, RepeatedMembersAreRefusedAndReadingGoesOn) {
   const XiHandle<FakeTable> table =
       ReadTable({defs.Name(2011, "T"), FieldElement(defs, "Id"), FieldElement(defs, "ID"), KeyElement(defs, {"Id"}),
@@ -496,6 +501,21 @@ TEST_F(XiDbDefinitionTest, UnregisteredKindsMakeNothing) {
   EXPECT_FALSE(database->MakeTable(*tableReader, context.Get(), false));
 }
 
+TEST_F(XiDbDefinitionTest, MakeTableReportsUnresolvedReferencesOnlyWhenAsked) {
+  for (const bool report : {false, true}) {
+    const XiDbDatabase target(new XiDbDatabaseImp());
+    const XiResource reader = defs.ReaderOn(Table("Orders", {ForeignKey("Buyer", "Id", "Ghost")}), XiError(sink.Get()));
+    const XiDbTable table = target->MakeTable(*reader, context.Get(), report);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(target->GetTableCount(), 0); // the caller adds the table
+    EXPECT_EQ(target->GetPendingCount(), report ? 0 : 1);
+    EXPECT_EQ(target->GetErrorRef()->HasError(), report);
+    if (report) {
+      EXPECT_EQ(ErrorLine(target->GetErrorRef()), "101: 2083 Buyer Ghost");
+    }
+  }
+}
+
 TEST_F(XiDbDefinitionTest, FirstRegistrationOfAKindWins) {
   static int32_t made = 0;
   RegisterDatabaseKind(0, [](XiResNodeReader&, XiDbContextImp*, int32_t, const XiString&) {
@@ -505,6 +525,18 @@ TEST_F(XiDbDefinitionTest, FirstRegistrationOfAKindWins) {
   const XiDbDatabase read = ReadDatabase({defs.Name(2011, "Shop")});
   EXPECT_TRUE(read);
   EXPECT_EQ(made, 0);
+}
+
+TEST_F(XiDbDefinitionTest, ModeThreeSharesTableStoredNamesToo) {
+  const XiDbDatabase read = ReadDatabase(
+      {defs.Name(2011, "Old"),
+       defs.Composite(kTableKind, {defs.Name(2011, "A"), defs.Name(2207, "SAME"), FieldElement(defs, "Id"), KeyElement(defs, {"Id"})}),
+       defs.Composite(kTableKind, {defs.Name(2011, "B"), defs.Name(2207, "SAME"), FieldElement(defs, "Id"), KeyElement(defs, {"Id"})})},
+      3);
+  EXPECT_EQ(sink->EntryCount(), 0);
+  ASSERT_EQ(read->GetTableCount(), 2);
+  EXPECT_EQ(read->FindTable("A")->GetStoredName(), "SAME");
+  EXPECT_EQ(read->FindTable("B")->GetStoredName(), "SAME");
 }
 
 TEST_F(XiDbDefinitionTest, ModesTwoAndThreeShareStoredNames) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace xidbrangetest {
 
 namespace {
@@ -101,6 +104,61 @@ TEST_F(XiDbIndexBoundsTest, MoreBoundFieldsOrTheWantedOrderIsBetter) {
   const XiDbSortOrder wanted = one.GetIndex()->MakeSortOrder(0);
   EXPECT_TRUE(one.IsBetterThan(both, wanted.Get()));
 }
+
+// Two comparisons on one field: which bound each keeps, and how an equality
+// fixes the position whatever comes before or after it.
+struct BoundMergeCase {
+  const char* name;
+  XiExpr (XiExpr::*first)(const XiExpr&) const;
+  int32_t firstValue;
+  XiExpr (XiExpr::*second)(const XiExpr&) const;
+  int32_t secondValue;
+  int32_t lower; //!< -1: no lower value
+  bool lowerInclusive;
+  int32_t upper; //!< -1: no upper value
+  bool upperInclusive;
+  bool exact;
+};
+
+void PrintTo(const BoundMergeCase& entry, std::ostream* out) { *out << entry.name; }
+
+const BoundMergeCase kBoundMergeCases[] = {
+    {"LooserAtLeastKeepsTheFirst", &XiExpr::MakeGreaterOrEqual, 5, &XiExpr::MakeGreaterOrEqual, 3, 5, true, -1, true, false},
+    {"TighterAtLeastReplaces", &XiExpr::MakeGreaterOrEqual, 3, &XiExpr::MakeGreaterOrEqual, 5, 5, true, -1, true, false},
+    {"BelowTheSameValueMakesTheUpperExclusive", &XiExpr::MakeLessOrEqual, 5, &XiExpr::MakeLess, 5, -1, true, 5, false, false},
+    {"AtMostTheSameValueKeepsTheExclusiveUpper", &XiExpr::MakeLess, 5, &XiExpr::MakeLessOrEqual, 5, -1, true, 5, false, false},
+    {"AboveTheSameValueMakesTheLowerExclusive", &XiExpr::MakeGreaterOrEqual, 5, &XiExpr::MakeGreater, 5, 5, false, -1, true, false},
+    {"AtLeastTheSameValueKeepsTheExclusiveLower", &XiExpr::MakeGreater, 5, &XiExpr::MakeGreaterOrEqual, 5, 5, false, -1, true, false},
+    {"LowerAboveReplaces", &XiExpr::MakeGreater, 3, &XiExpr::MakeGreater, 7, 7, false, -1, true, false},
+    {"LowerBelowIsKeptOut", &XiExpr::MakeGreater, 7, &XiExpr::MakeGreater, 3, 7, false, -1, true, false},
+    {"BothSidesOfARange", &XiExpr::MakeLess, 2, &XiExpr::MakeGreater, 1, 1, false, 2, false, false},
+    {"EqualityIgnoresALaterRange", &XiExpr::MakeEqual, 3, &XiExpr::MakeLess, 10, 3, true, 3, true, true},
+    {"EqualityOverridesAnEarlierRange", &XiExpr::MakeLess, 10, &XiExpr::MakeEqual, 3, 3, true, 3, true, true},
+};
+
+class XiDbIndexBoundsMergeTest : public XiDbIndexBoundsTest, public ::testing::WithParamInterface<BoundMergeCase> {};
+
+TEST_P(XiDbIndexBoundsMergeTest, KeepsTheTighterBoundOfTwoComparisons) {
+  const BoundMergeCase& entry = GetParam();
+  const XiExpr condition = (A().*entry.first)(Number(entry.firstValue)).MakeAnd((A().*entry.second)(Number(entry.secondValue)));
+  const XiDbIndexBounds bounds(Index({{"A", false}}), condition, group.Get());
+  ASSERT_EQ(bounds.LowerCount(), entry.lower < 0 ? 0 : 1);
+  ASSERT_EQ(bounds.UpperCount(), entry.upper < 0 ? 0 : 1);
+  if (entry.lower >= 0) {
+    EXPECT_EQ(bounds.LowerAt(0).AsLong(), entry.lower);
+    EXPECT_EQ(bounds.IsLowerInclusive(), entry.lowerInclusive);
+  }
+  if (entry.upper >= 0) {
+    EXPECT_EQ(bounds.UpperAt(0).AsLong(), entry.upper);
+    EXPECT_EQ(bounds.IsUpperInclusive(), entry.upperInclusive);
+  }
+  EXPECT_EQ(bounds.GetLastPosition(), 0);
+  EXPECT_EQ(bounds.IsExact(), entry.exact);
+  EXPECT_FALSE(bounds.GetResidual());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiDbIndexBoundsMergeTest, ::testing::ValuesIn(kBoundMergeCases),
+                         [](const ::testing::TestParamInfo<BoundMergeCase>& info) { return std::string(info.param.name); });
 
 TEST(XiDbRangeArgumentsTest, StartEmptyAndTakeTheirPair) {
   XiDbRangeArgumentsImp arguments;

@@ -364,6 +364,15 @@ TEST_F(OdbcMariaDbTest, SecondConnectionReachesTheSameDataSource) {
   (void)OdbcDriverManager().SQLFreeHandle(odbc::kHandleDbc, second);
 }
 
+TEST_F(OdbcMariaDbTest, DiagnosticsWithoutARecordReportNothing) {
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  ASSERT_TRUE(database->ExecuteStatement("CREATE TABLE items (n INTEGER)"));
+  database->GetErrorRef()->Clear();
+  ReportConnectionDiagnostics(*database, database->GetConnectionHandle()->connection);
+  EXPECT_FALSE(database->GetErrorRef()->HasError());
+}
+
 TEST_F(OdbcMariaDbTest, TwoOpenDatabasesShareTheBindingAndTheEnvironment) {
   const int32_t before = OdbcDriverManager().users; // the test's own session is one
   XiHandle<XiDbODBCDatabaseImp> first = maker.Make();
