@@ -86,6 +86,7 @@ XiRwExprTotalImp::XiRwExprTotalImp(int32_t typeCode, const XiRwExpr& operand, ui
     : XiRwExprIncrementalImp(typeCode, operand, position), accumulator_(NullOfCode(typeCode, OperandScale(operand))) {}
 
 void XiRwExprTotalImp::Reset() {
+  // A text total starts as the empty text: a LongInt 0 copied into it would begin every total with "0".
   if (XiRwExpr::TypeClass(GetTypeCode()) == static_cast<int32_t>(XiTypeCode::VarString))
     accumulator_.CopyFrom(XiValue::InitFromString(XiString()));
   else
@@ -105,6 +106,8 @@ void XiRwExprCountImp::Accumulate() {
 }
 
 XiRwExprAverageImp::XiRwExprAverageImp(const XiRwExpr& operand, uint16_t position)
+    // The mean is the Double quotient of the division: typed as the operand, a LongInt
+    // column's average of 3.75 would be summed and formatted as a whole number.
     : XiRwExprIncrementalImp(kDouble, operand, position), count_(NullOfCode(kShort, 0)) {
   const int32_t sumClass = XiRwExpr::TypeClass(operand->GetTypeCode());
   sum_ = NullOfCode(sumClass == kRwNoType ? kDouble : sumClass, OperandScale(operand));

@@ -211,6 +211,7 @@ bool XiRwReportPrintImp::PrintPage() {
 }
 
 void XiRwReportPrintImp::DrawPage() {
+  // A report carries no page bitmap (no setting holds one), so nothing is drawn beneath the lines.
   while (layer_.nextBand()) {
     layer_.mapLine(*header_, window_);
     layer_.drawLine(*header_, window_, dpiX_, 0, 0, kNoBackground);

@@ -204,6 +204,13 @@ TEST_F(RwExprTest, MakeConstantTypes) {
   XiDateTime day(new XiDateTimeImp());
   day->SetTimeless(true);
   EXPECT_EQ(XiRwExpr::MakeConstant(node, day, 0)->GetTypeCode(), kDate);
+  XiDateTime clock(new XiDateTimeImp());
+  clock->SetDateless(true);
+  EXPECT_EQ(XiRwExpr::MakeConstant(node, clock, 0)->GetTypeCode(), kTime);
+  EXPECT_EQ(XiRwExpr::MakeConstant(node, XiDateTime::InitFromParts(2024, 5, 1, 6, 30, 0, 0), 0)->GetTypeCode(),
+            kDateTime);
+  EXPECT_EQ(XiRwExpr::MakeConstant(node, 2.5, 0)->GetType(type)->GetScale(), 6);
+  EXPECT_EQ(XiRwExpr::MakeFloatConstant(node, 2.5, 0)->GetType(type)->GetScale(), 6);
 }
 
 TEST_F(RwExprTest, ConvertConstantOnlyConvertsConstants) {
