@@ -672,6 +672,7 @@ struct PlannedVisit {
   const void* members; //!< the member scope
   const void* member;  //!< the first member variable
   const void* value;   //!< its own value
+  const XiResScriptObjectImp* held; //!< the object when the plan's order holds it, else null
 };
 
 //! How many objects the reads run ahead of the walks and of the destructions:
@@ -729,13 +730,27 @@ private:
   DestructionFeed previous_;
 };
 
-//! One destruction starts: the object kReadAhead visits on is read ahead.
+//! Reads what the release of the object's first member reads through the
+//! scope's list and the value: an object the plan's order holds is alive
+//! while the feed runs, and its scope and member are read as they are now.
+void ReadMembersOf(const XiResScriptObjectImp* held) {
+  const XiResVariableContextImp* members = held ? held->GetMembers().Get() : nullptr;
+  const XiResVariableImp* member = members ? members->VariableInPlaceAt(0) : nullptr;
+  const XiValueImp* value = member ? member->GetOwnValue().Get() : nullptr;
+  if (value && value->GetTypeCode() == XiTypeCode::Object)
+    ReadSoon(value->ObjectInPlace());
+}
+
+//! One destruction starts: the object kReadAhead visits on is read ahead,
+//! and the lists and payloads of one nearer, whose lines that read brought.
 void ReadAheadOfDestruction() {
   DestructionFeed& feed = CurrentFeed();
   if (feed.next >= feed.count)
     return;
   if (feed.next + kReadAhead < feed.count)
     ReadSoon(feed.visits[feed.next + kReadAhead]);
+  if (feed.next + kReadAhead / 2 < feed.count)
+    ReadMembersOf(feed.visits[feed.next + kReadAhead / 2].held);
   ++feed.next;
 }
 
@@ -980,6 +995,7 @@ constexpr size_t kKeptPlanObjects = size_t{1} << 18;
 //! component, read from the compact list the walk kept, not another walk.
 struct XiResScriptObjectImp::ReleasePlan {
   std::vector<XiValueObject> order; //!< held, so that no other object takes an address while the plan runs
+  std::vector<XiResScriptObjectImp*> scripts; //!< the order's script objects, null for another kind
   std::vector<uint8_t> heldByLater;
   ProofStacks stacks;                        //!< the planning walks' stacks
   std::vector<PlannedMember> components;     //!< the kept proofs' components, one after the other
@@ -1010,11 +1026,13 @@ struct XiResScriptObjectImp::ReleasePlan {
       XiValueObjectImp* object = element->GetTypeCode() == XiTypeCode::Object ? element->ObjectInPlace() : nullptr;
       if (!object)
         continue;
-      if (XiResScriptObjectImp* script = AsScriptObject(object)) {
+      XiResScriptObjectImp* script = AsScriptObject(object);
+      if (script) {
         script->planPlaceRun_ = run;
         script->planPlace_ = static_cast<uint32_t>(order.size());
       }
       order.emplace_back(object);
+      scripts.push_back(script);
       if (!nested)
         places.push_back(index);
     }
@@ -1048,7 +1066,7 @@ struct XiResScriptObjectImp::ReleasePlan {
       ReadSoon(value->ObjectInPlace());
   }
   const XiValueObjectImp* ObjectAt(size_t place) const { return place < order.size() ? order[place].Get() : nullptr; }
-  const XiResScriptObjectImp* ScriptAt(size_t place) const { return AsScriptObject(ObjectAt(place)); }
+  const XiResScriptObjectImp* ScriptAt(size_t place) const { return place < scripts.size() ? scripts[place] : nullptr; }
   //! Read in place: the order holds the object, which holds its scope, which holds the member.
   const XiResVariableImp* FirstMemberAt(size_t place) const {
     const XiResScriptObjectImp* object = ScriptAt(place);
@@ -1066,7 +1084,7 @@ struct XiResScriptObjectImp::ReleasePlan {
       return start;
     for (; next < order.size() && heldByLater[next]; ++next) {
       ReadSoon(ObjectAt(next + kReadAhead));
-      XiResScriptObjectImp* script = AsScriptObject(order[next].Get());
+      XiResScriptObjectImp* script = scripts[next];
       if (!script || !script->ReleaseHeldHolder())
         break;
     }
@@ -1149,6 +1167,7 @@ struct XiResScriptObjectImp::ReleasePlan {
     if (order.capacity() > kKeptPlanObjects) {
       ReleasePlan spent;
       std::swap(spent.order, order);
+      std::swap(spent.scripts, scripts);
       std::swap(spent.heldByLater, heldByLater);
       std::swap(spent.components, components);
       std::swap(spent.alone, alone);
@@ -1156,6 +1175,7 @@ struct XiResScriptObjectImp::ReleasePlan {
       std::swap(spent.visits, visits);
     } else {
       LetGoOfOrder();
+      scripts.clear();
       heldByLater.clear();
       components.clear();
       alone.clear();
@@ -1243,7 +1263,7 @@ void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
   for (size_t index = plan.order.size(); index-- > 0;) {
     if (plan.heldByLater[index])
       continue;
-    XiResScriptObjectImp* root = AsScriptObject(plan.order[index].Get());
+    XiResScriptObjectImp* root = plan.scripts[index];
     if (!root || root->destroyed_ || !root->CountsHolders())
       continue;
     if (root->planRun_ == run) {
@@ -1277,8 +1297,10 @@ void XiResScriptObjectImp::PlanWalk::Enter(XiResScriptObjectImp& object) {
   object.planRun_ = run;
   const XiResVariableContextImp* members = object.members_.Get();
   const XiResVariableImp* member = members ? members->VariableInPlaceAt(0) : nullptr;
-  plan.visits.push_back(PlannedVisit{&object, members, member, member ? member->GetOwnValue().Get() : nullptr});
-  if (object.planPlaceRun_ != plan.run)
+  const bool placed = object.planPlaceRun_ == plan.run;
+  plan.visits.push_back(PlannedVisit{&object, members, member, member ? member->GetOwnValue().Get() : nullptr,
+                                     placed ? &object : nullptr});
+  if (!placed)
     return;
   const size_t place = object.planPlace_;
   // An object in the order twice has the later place: the earlier one is
