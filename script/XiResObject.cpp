@@ -13,6 +13,7 @@
 #include "script/XiResScriptCommon.h"
 
 #include <algorithm>
+#include <span>
 #include <typeinfo>
 
 XI_DEFINE_IDENTITY(XiResScriptObjectImp)
@@ -664,17 +665,111 @@ struct PlannedMember {
   int32_t refs; //!< the references the graph from the start holds to it
 };
 
+//! An object a plan's walk entered, with what the release of its members
+//! will read first: the releases read ahead of themselves from these.
+struct PlannedVisit {
+  const void* object;
+  const void* members; //!< the member scope
+  const void* member;  //!< the first member variable
+  const void* value;   //!< its own value
+  const XiResScriptObjectImp* held; //!< the object when the plan's order holds it, else null
+};
+
+//! How many objects the reads run ahead of the walks and of the destructions:
+//! far enough for a load from memory to arrive before its object's turn.
+constexpr size_t kReadAhead = 8;
+
+//! A hint that the object at the address is read soon; any address will do.
+//! Objects, scopes and values span two cache lines, and the fields read
+//! (a scope's variables, a value's payload) lie in the second as often as in the first.
+inline void ReadSoon(const void* address) {
+  if (!address)
+    return;
+  __builtin_prefetch(address);
+  __builtin_prefetch(static_cast<const char*>(address) + 64);
+}
+
+void ReadSoon(const PlannedVisit& visit) {
+  ReadSoon(visit.object);
+  ReadSoon(visit.members);
+  ReadSoon(visit.member);
+  ReadSoon(visit.value);
+}
+
+//! The visits of the walk whose proof found the graph garbage, in the order
+//! the walk entered them: the destructions that follow go depth first
+//! through members as the walk did, so the next visit is mostly the next
+//! object destroyed. The addresses are only hints for reads to come: an
+//! object that went meanwhile costs a wasted read, nothing else.
+struct DestructionFeed {
+  const PlannedVisit* visits = nullptr;
+  size_t count = 0;
+  size_t next = 0;
+};
+
+DestructionFeed& CurrentFeed() {
+  static thread_local DestructionFeed feed;
+  return feed;
+}
+
+//! The feed of a garbage graph's destructions while they run.
+class FeedScope {
+public:
+  FeedScope(const PlannedVisit* visits, size_t count) : previous_(CurrentFeed()) {
+    if (!visits)
+      return;
+    CurrentFeed() = DestructionFeed{visits, count, 0};
+    for (size_t index = 0; index < std::min(count, kReadAhead); ++index)
+      ReadSoon(visits[index]);
+  }
+  ~FeedScope() { CurrentFeed() = previous_; }
+  FeedScope(const FeedScope&) = delete;
+  FeedScope& operator=(const FeedScope&) = delete;
+
+private:
+  DestructionFeed previous_;
+};
+
+//! Reads what the release of the object's first member reads through the
+//! scope's list and the value: an object the plan's order holds is alive
+//! while the feed runs, and its scope and member are read as they are now.
+void ReadMembersOf(const XiResScriptObjectImp* held) {
+  const XiResVariableContextImp* members = held ? held->GetMembers().Get() : nullptr;
+  const XiResVariableImp* member = members ? members->VariableInPlaceAt(0) : nullptr;
+  const XiValueImp* value = member ? member->GetOwnValue().Get() : nullptr;
+  if (value && value->GetTypeCode() == XiTypeCode::Object)
+    ReadSoon(value->ObjectInPlace());
+}
+
+//! One destruction starts: the object kReadAhead visits on is read ahead,
+//! and the lists and payloads of one nearer, whose lines that read brought.
+void ReadAheadOfDestruction() {
+  DestructionFeed& feed = CurrentFeed();
+  if (feed.next >= feed.count)
+    return;
+  if (feed.next + kReadAhead < feed.count)
+    ReadSoon(feed.visits[feed.next + kReadAhead]);
+  if (feed.next + kReadAhead / 2 < feed.count)
+    ReadMembersOf(feed.visits[feed.next + kReadAhead / 2].held);
+  ++feed.next;
+}
+
 //! What one walk of a release plan passes to the components pass.
 struct XiResScriptObjectImp::PlanWalk {
   uint32_t run;                                  //!< the plan's mark
   std::vector<PlannedMember>& component;         //!< receives the start's component
   std::vector<XiResScriptObjectImp*>& alone;     //!< receives the objects alone in theirs
+  ReleasePlan& plan;                             //!< the plan the walk is one of
+  size_t root;                                   //!< the start's place in the plan's order
 
   //! False for an object the plan does not walk through (the check counts
   //! no holders of it, or skips it) or that an earlier walk of the plan reached.
   bool Admits(const XiResScriptObjectImp& object) const {
     return !object.destroyed_ && object.CountsHolders() && object.planRun_ != run;
   }
+  //! Marks the object reached; one the array lets go of before the start
+  //! stays held through the start's element (or one after it) when its own goes.
+  void Enter(XiResScriptObjectImp& object);
 };
 
 XiResScriptObjectImp::Proof XiResScriptObjectImp::WalkComponents(ProofStacks& stacks, PlanWalk* plan) {
@@ -708,7 +803,7 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::WalkComponents(ProofStacks& st
     object->proofOpen_ = 1;
     object->proofRefs_ = 0;
     if (plan)
-      object->planRun_ = plan->run;
+      plan->Enter(*object);
     unsure = unsure || object->destroyed_ || (object->collecting_ && object != this);
     open.push_back(object);
     const auto first = static_cast<uint32_t>(children.size());
@@ -739,6 +834,9 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::WalkComponents(ProofStacks& st
     const bool holdsItself = frame.holdsItself;
     children.resize(frame.first);
     frames.pop_back();
+    // A long chain unwinds through objects entered long before: read ahead down the stack.
+    if (frames.size() > kReadAhead)
+      ReadSoon(frames[frames.size() - 1 - kReadAhead].object);
     if (!frames.empty())
       frames.back().object->proofLow_ = std::min(frames.back().object->proofLow_, done->proofLow_);
     if (done->proofLow_ != done->proofIndex_)
@@ -749,6 +847,8 @@ XiResScriptObjectImp::Proof XiResScriptObjectImp::WalkComponents(ProofStacks& st
     while (member != done && !open.empty()) {
       member = open.back();
       open.pop_back();
+      if (open.size() > kReadAhead)
+        ReadSoon(open[open.size() - 1 - kReadAhead]);
       member->proofOpen_ = 0;
       heldFromOutside = heldFromOutside || (member != this && member->holders_ > member->proofRefs_);
       if (plan && done == this)
@@ -807,6 +907,7 @@ void XiResScriptObjectImp::Destroy() {
   Destructions& destructions = RunningDestructions();
   ++destructions.depth;
   const size_t first = destructions.waiting.size();
+  ReadAheadOfDestruction();
   clearing_ = 1;
   XiResScriptClassDefImp* level = class_;
   for (int32_t depth = 0; level && depth < XiResScriptClassDefImp::kMaxDepth; ++depth) {
@@ -868,6 +969,8 @@ struct PlannedProof {
   size_t end;        //!< past the last
   int32_t startRefs; //!< the references the graph holds to the start, one more for the holder that goes
   uint32_t epoch;    //!< the sharing epoch the walk saw
+  size_t visitsFirst; //!< the walk's first visit in the plan's visits
+  size_t visitsEnd;   //!< past its last
 };
 
 //! The most objects whose room the kept release plan holds on to after a
@@ -892,30 +995,83 @@ constexpr size_t kKeptPlanObjects = size_t{1} << 18;
 //! component, read from the compact list the walk kept, not another walk.
 struct XiResScriptObjectImp::ReleasePlan {
   std::vector<XiValueObject> order; //!< held, so that no other object takes an address while the plan runs
+  std::vector<XiResScriptObjectImp*> scripts; //!< the order's script objects, null for another kind
   std::vector<uint8_t> heldByLater;
   ProofStacks stacks;                        //!< the planning walks' stacks
   std::vector<PlannedMember> components;     //!< the kept proofs' components, one after the other
   std::vector<XiResScriptObjectImp*> alone;  //!< a walk's objects alone in their components
   std::vector<PlannedProof> proofs;          //!< from the last object of the order to the first
   std::vector<int32_t> places;               //!< of a flat array, the element of each object of the order
+  std::vector<PlannedVisit> visits;          //!< the kept proofs' walks' visits, one walk after the other
+  uint32_t run = 0;                          //!< the plan's mark on the objects it placed and reached
   bool flat = true;                          //!< the array holds no arrays
   size_t next = 0;
   uint32_t destructorRuns = 0;
   bool untouched = true; //!< every release so far only counted a holder down
   bool busy = false;     //!< releasing with this plan's room
 
-  void Collect(const XiValue& array, int32_t start, bool nested) {
-    for (int32_t index = std::max(start, 0); index < array->GetCount(); ++index) {
-      const XiValue element = array->GetArrayElement(index);
-      if (IsArrayValue(element)) {
+  //! Reads the array's objects into the order, each object given its place.
+  //! Nothing runs meanwhile: the elements are read in place.
+  void Collect(const XiValueImp& array, int32_t start, bool nested) {
+    for (int32_t index = std::max(start, 0); index < array.GetCount(); ++index) {
+      ReadElementAhead(array, index);
+      const XiValueImp* element = array.ArrayElementInPlace(index);
+      if (!element)
+        continue;
+      if (element->GetTypeCode() == XiTypeCode::Array) {
         flat = false;
-        Collect(element, 0, true);
-      } else if (const XiValueObject object = IsObjectValue(element) ? element->GetObjectValue() : XiValueObject()) {
-        order.push_back(object);
-        if (!nested)
-          places.push_back(index);
+        Collect(*element, 0, true);
+        continue;
       }
+      XiValueObjectImp* object = element->GetTypeCode() == XiTypeCode::Object ? element->ObjectInPlace() : nullptr;
+      if (!object)
+        continue;
+      XiResScriptObjectImp* script = AsScriptObject(object);
+      if (script) {
+        script->planPlaceRun_ = run;
+        script->planPlace_ = static_cast<uint32_t>(order.size());
+      }
+      order.emplace_back(object);
+      scripts.push_back(script);
+      if (!nested)
+        places.push_back(index);
     }
+  }
+
+  //! The element kReadAhead on and, nearer, the object of one read earlier.
+  static void ReadElementAhead(const XiValueImp& array, int32_t index) {
+    ReadSoon(array.ArrayElementInPlace(index + static_cast<int32_t>(2 * kReadAhead)));
+    const XiValueImp* near = array.ArrayElementInPlace(index + static_cast<int32_t>(kReadAhead));
+    if (near && near->GetTypeCode() == XiTypeCode::Object)
+      ReadSoon(near->ObjectInPlace());
+  }
+
+  //! Reads ahead along the order from the place the walk has reached: the
+  //! objects that follow in the array mostly follow in the walk too (linked
+  //! in the order they were made), and each step reads one link further of
+  //! an object whose previous link was read a few steps before, so that the
+  //! loads of several objects are under way at once.
+  void ReadAheadOf(size_t place) const {
+    ReadSoon(ObjectAt(place + 4 * kReadAhead / 2));
+    if (const XiResScriptObjectImp* object = ScriptAt(place + 3 * kReadAhead / 2))
+      ReadSoon(object->members_.Get());
+    const XiResVariableImp* member = FirstMemberAt(place + kReadAhead);
+    ReadSoon(member);
+    member = FirstMemberAt(place + kReadAhead / 2);
+    const XiValueImp* value = member ? member->GetOwnValue().Get() : nullptr;
+    ReadSoon(value);
+    member = FirstMemberAt(place + kReadAhead / 4);
+    value = member ? member->GetOwnValue().Get() : nullptr;
+    if (value && value->GetTypeCode() == XiTypeCode::Object)
+      ReadSoon(value->ObjectInPlace());
+  }
+  const XiValueObjectImp* ObjectAt(size_t place) const { return place < order.size() ? order[place].Get() : nullptr; }
+  const XiResScriptObjectImp* ScriptAt(size_t place) const { return place < scripts.size() ? scripts[place] : nullptr; }
+  //! Read in place: the order holds the object, which holds its scope, which holds the member.
+  const XiResVariableImp* FirstMemberAt(size_t place) const {
+    const XiResScriptObjectImp* object = ScriptAt(place);
+    const XiResVariableContextImp* members = object ? object->members_.Get() : nullptr;
+    return members ? members->VariableInPlaceAt(0) : nullptr;
   }
 
   //! Lets go, from the first object of the order on, of those a later one
@@ -927,7 +1083,8 @@ struct XiResScriptObjectImp::ReleasePlan {
     if (!flat)
       return start;
     for (; next < order.size() && heldByLater[next]; ++next) {
-      XiResScriptObjectImp* script = AsScriptObject(order[next].Get());
+      ReadSoon(ObjectAt(next + kReadAhead));
+      XiResScriptObjectImp* script = scripts[next];
       if (!script || !script->ReleaseHeldHolder())
         break;
     }
@@ -965,6 +1122,9 @@ struct XiResScriptObjectImp::ReleasePlan {
     }
     if (planned)
       Handed() = Pending{script, this};
+    // The destructions of a graph the kept proof finds garbage read ahead along its walk.
+    const std::span<const PlannedVisit> visits = planned ? ProvenVisits() : std::span<const PlannedVisit>();
+    const FeedScope feed(visits.data(), visits.size());
     script->ReleaseHolder();
     Handed() = Pending();
   }
@@ -978,6 +1138,8 @@ struct XiResScriptObjectImp::ReleasePlan {
     // The holders are read from the list, one independent load per object.
     bool heldFromOutside = false;
     for (size_t index = planned.first; index < planned.end && !heldFromOutside; ++index) {
+      if (index + kReadAhead < planned.end)
+        ReadSoon(components[index + kReadAhead].object);
       const PlannedMember& member = components[index];
       heldFromOutside = member.object != &start && member.object->holders_ > member.refs;
     }
@@ -985,21 +1147,40 @@ struct XiResScriptObjectImp::ReleasePlan {
     return true;
   }
 
+  //! The visits of the walk whose proof the plan handed in.
+  std::span<const PlannedVisit> ProvenVisits() const {
+    const PlannedProof& planned = proofs.back();
+    return std::span<const PlannedVisit>(visits).subspan(planned.visitsFirst, planned.visitsEnd - planned.visitsFirst);
+  }
+
+  //! Lets go of the order's objects front to back, reading ahead.
+  void LetGoOfOrder() {
+    for (size_t index = 0; index < order.size(); ++index) {
+      ReadSoon(ObjectAt(index + kReadAhead));
+      order[index] = XiValueObject();
+    }
+    order.clear();
+  }
+
   //! Empties the plan; room beyond what is kept goes back.
   void Clear() {
     if (order.capacity() > kKeptPlanObjects) {
       ReleasePlan spent;
       std::swap(spent.order, order);
+      std::swap(spent.scripts, scripts);
       std::swap(spent.heldByLater, heldByLater);
       std::swap(spent.components, components);
       std::swap(spent.alone, alone);
       std::swap(spent.places, places);
+      std::swap(spent.visits, visits);
     } else {
-      order.clear();
+      LetGoOfOrder();
+      scripts.clear();
       heldByLater.clear();
       components.clear();
       alone.clear();
       places.clear();
+      visits.clear();
     }
     flat = true;
     proofs.clear();
@@ -1024,7 +1205,8 @@ void XiResScriptObjectImp::ReleaseArrayHolders(const XiValue& array, int32_t sta
   // cycle no release checks, and the walk over the graph would be wasted.
   int32_t from = start;
   if (NeedsPlan(*array, start)) {
-    plan.Collect(array, start, false);
+    plan.run = NextPlanRun();
+    plan.Collect(*array, start, false);
     PlanReleases(plan);
     from = plan.ReleaseHeldObjects(start);
   }
@@ -1073,11 +1255,15 @@ void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
   // walk goes only through objects whose holders the cycle check counts, and
   // not through objects it skips, so a mark never claims more than the check
   // would find.
+  // A walk marks what it reaches at the object's place in the order, so an
+  // object marked there needs no further look: only the others are read.
   plan.heldByLater.assign(plan.order.size(), 0);
   plan.destructorRuns = DestructorRuns();
-  const uint32_t run = NextPlanRun();
+  const uint32_t run = plan.run;
   for (size_t index = plan.order.size(); index-- > 0;) {
-    XiResScriptObjectImp* root = AsScriptObject(plan.order[index].Get());
+    if (plan.heldByLater[index])
+      continue;
+    XiResScriptObjectImp* root = plan.scripts[index];
     if (!root || root->destroyed_ || !root->CountsHolders())
       continue;
     if (root->planRun_ == run) {
@@ -1085,11 +1271,13 @@ void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
       continue;
     }
     const size_t first = plan.components.size();
+    const size_t visitsFirst = plan.visits.size();
     plan.alone.clear();
-    PlanWalk walk{run, plan.components, plan.alone};
+    PlanWalk walk{run, plan.components, plan.alone, plan, index};
     const Proof proof = root->WalkComponents(plan.stacks, &walk);
     if (proof == Proof::Unsure) {
       plan.components.resize(first);
+      plan.visits.resize(visitsFirst);
       continue;
     }
     const uint32_t epoch = SharingEpoch();
@@ -1097,10 +1285,29 @@ void XiResScriptObjectImp::PlanReleases(ReleasePlan& plan) {
       object->acyclicEpoch_ = epoch;
     if (proof == Proof::OnNoCycle) {
       plan.components.resize(first); // its release checks nothing
+      plan.visits.resize(visitsFirst);
       continue;
     }
-    plan.proofs.push_back(PlannedProof{index, first, plan.components.size(), root->proofRefs_, epoch});
+    plan.proofs.push_back(
+        PlannedProof{index, first, plan.components.size(), root->proofRefs_, epoch, visitsFirst, plan.visits.size()});
   }
+}
+
+void XiResScriptObjectImp::PlanWalk::Enter(XiResScriptObjectImp& object) {
+  object.planRun_ = run;
+  const XiResVariableContextImp* members = object.members_.Get();
+  const XiResVariableImp* member = members ? members->VariableInPlaceAt(0) : nullptr;
+  const bool placed = object.planPlaceRun_ == plan.run;
+  plan.visits.push_back(PlannedVisit{&object, members, member, member ? member->GetOwnValue().Get() : nullptr,
+                                     placed ? &object : nullptr});
+  if (!placed)
+    return;
+  const size_t place = object.planPlace_;
+  // An object in the order twice has the later place: the earlier one is
+  // found reached when its turn comes.
+  if (place < root)
+    plan.heldByLater[place] = 1;
+  plan.ReadAheadOf(place);
 }
 
 const XiResScriptObjectImp::ReleasePlan* XiResScriptObjectImp::PlanHandedTo(const XiResScriptObjectImp& start) {

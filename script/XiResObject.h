@@ -36,6 +36,10 @@
 // object. The walk that finds those objects is the pass of that check as
 // well: the check then reads only the holders of the ring's objects from the
 // list the walk kept, so the ring is walked once before the releases.
+// Each object knows its place in the plan's order, so the walk marks the
+// objects it reaches as held by a later element without another pass over
+// them, and reads ahead along the order (and the releases along the walk's
+// visits) so that the loads of the objects to come overlap.
 //
 // The script hooks (XiResScriptHooks) reach these operations through
 // InstallObjectHooks (XiResClassDef.h installs them with the class queries).
@@ -212,6 +216,8 @@ private:
   uint8_t proofOpen_ = 0;            //!< on the proof's stack of open objects
   int32_t proofRefs_ = 0;            //!< references found to the object in that run
   uint32_t planRun_ = 0;             //!< the release plan that reached the object last
+  uint32_t planPlaceRun_ = 0;        //!< the release plan that gave the object its place
+  uint32_t planPlace_ = 0;           //!< its last place in that plan's order
 };
 
 //! The script object an object handle holds, or null for another kind of object.

@@ -347,6 +347,63 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RingRelease,
                                            RingShape{"LongKeptAtTheEnd", 100000, 99999}),
                          [](const ::testing::TestParamInfo<RingShape>& info) { return std::string(info.param.name); });
 
+// A ring of Links laid out in its array in either direction, and with the
+// object that the last element lets go of held by an earlier element too:
+// clearing the array destroys the ring once, from that object round the
+// ring, however the walk's order and the array's order differ. The twice
+// held object's first element took the place of a Link of its own, which
+// went first.
+struct RingLayout {
+  const char* name;
+  int32_t length;
+  int32_t step; //!< +1: each element's next is the element after it; -1: the one before
+  bool twice;   //!< one element more, holding the object the first (+1) or last (-1) holds
+};
+
+class RingLayoutRelease : public LinkTest, public ::testing::WithParamInterface<RingLayout> {
+protected:
+  //! The element whose object the last element's release destroys first.
+  static int32_t Start(const RingLayout& layout) {
+    if (!layout.twice)
+      return layout.length - 1;
+    return layout.step > 0 ? 0 : layout.length - 1;
+  }
+  //! The place in the order of destruction of the ring's object at the index.
+  static int32_t Place(const RingLayout& layout, int32_t index) {
+    const int32_t length = layout.length;
+    const int32_t steps = ((index - Start(layout)) * layout.step % length + length) % length;
+    return steps + (layout.twice ? 1 : 0);
+  }
+};
+
+TEST_P(RingLayoutRelease, DestroysTheRingOnceFromTheLastElementsObject) {
+  const RingLayout layout = GetParam();
+  const int32_t length = layout.length;
+  DefineLinks();
+  const XiResScriptVariable ring = Links("ring", length + (layout.twice ? 1 : 0), 0, 0);
+  const XiValue array = ring->GetValue();
+  for (int32_t index = 0; index < length; ++index) {
+    Link(At(ring, index), "next", array->GetArrayElement((index + layout.step + length) % length));
+    Member(At(ring, index), "x")->CopyFrom(*XiValue::InitFromLong(Place(layout, index)));
+  }
+  if (layout.twice) {
+    ShareObjectValue(*array->GetArrayElement(length), *array->GetArrayElement(Start(layout)));
+    ASSERT_EQ(ValueOf("destroyed"), 1) << "the Link the element held went";
+    ASSERT_EQ(At(ring, Start(layout)).GetHolderCount(), 3);
+  }
+  ring->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), length + (layout.twice ? 1 : 0));
+  EXPECT_EQ(ValueOf("gap"), 0) << "a destructor ran out of its place";
+  EXPECT_EQ(HoldersOf(ring, length), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RingLayoutRelease,
+                         ::testing::Values(RingLayout{"Backward", 9, -1, false}, RingLayout{"ForwardTwice", 9, 1, true},
+                                           RingLayout{"BackwardTwice", 9, -1, true},
+                                           RingLayout{"LongBackward", 100000, -1, false},
+                                           RingLayout{"LongForwardTwice", 100000, 1, true}),
+                         [](const ::testing::TestParamInfo<RingLayout>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ChainRelease,
                          ::testing::Values(ChainShape{"Pair", 2, false}, ChainShape{"LongChain", 100000, false},
                                            ChainShape{"Comb", 1000, true}),
