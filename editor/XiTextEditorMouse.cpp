@@ -61,6 +61,9 @@ int32_t PaneAt(const XiTextEditorCore& editor, int32_t y) {
 bool MouseDown(XiTextEditorCore& editor, const MouseEvent& event) {
   if (!Contains(editor.GetRect(), event.point))
     return false;
+  // Only the left and right buttons act; another press is taken so that nothing else acts on it.
+  if (event.button != 0 && event.button != 1)
+    return true;
   editor.SetCaretWanted(true);
   if (event.button == 0 && editor.splitAllowed && Contains(editor.splitterRect, event.point)) {
     editor.splitDragging = true;

@@ -12,19 +12,23 @@ bool IsBlank(char character) { return character == ' ' || (character >= 9 && cha
 
 char Upper(char character) { return static_cast<char>(std::toupper(static_cast<unsigned char>(character))); }
 
-bool MatchesAt(const std::string& text, int32_t at, const std::string& pattern, const FindOptions& options) {
-  const size_t from = static_cast<size_t>(at);
-  if (from + pattern.size() > text.size())
+// Read through the buffer, character by character from the candidate: a search costs the stretch
+// it passes over, not a copy of the whole text.
+bool MatchesAt(XiEditBufferImp& buffer, int32_t length, int32_t at, const std::string& pattern,
+               const FindOptions& options) {
+  const int32_t size = static_cast<int32_t>(pattern.size());
+  if (at + size > length)
     return false;
   if (options.wholeWord) {
-    if (at > 0 && IsWordChar(text[from - 1]))
+    if (at > 0 && IsWordChar(buffer.GetChar(at - 1)))
       return false;
-    if (from + pattern.size() < text.size() && IsWordChar(text[from + pattern.size()]))
+    if (at + size < length && IsWordChar(buffer.GetChar(at + size)))
       return false;
   }
-  for (size_t index = 0; index < pattern.size(); ++index) {
-    const char have = text[from + index];
-    if (options.matchCase ? have != pattern[index] : Upper(have) != Upper(pattern[index]))
+  for (int32_t index = 0; index < size; ++index) {
+    const char have = buffer.GetChar(at + index);
+    const char want = pattern[static_cast<size_t>(index)];
+    if (options.matchCase ? have != want : Upper(have) != Upper(want))
       return false;
   }
   return true;
@@ -52,7 +56,6 @@ bool FindNext(XiTextEditorCore& editor, const std::string& pattern, const FindOp
   const int32_t length = buffer.GetLength();
   if (pattern.empty() || length == 0)
     return false;
-  const std::string text = buffer.GetText(0, length);
   const XiTextEditorView& view = editor.view;
   const int32_t caret = std::clamp(view.caretPos, 0, length);
   const int32_t size = static_cast<int32_t>(pattern.size());
@@ -62,7 +65,7 @@ bool FindNext(XiTextEditorCore& editor, const std::string& pattern, const FindOp
     int32_t at = options.backward ? caret - 1 - step : caret + step;
     const bool wrapped = at < 0 || at >= length;
     at = (at % length + length) % length;
-    if (!MatchesAt(text, at, pattern, options))
+    if (!MatchesAt(buffer, length, at, pattern, options))
       continue;
     if (options.backward && view.selStart == at && view.selEnd == at + size && view.selEnd == caret)
       continue;

@@ -85,6 +85,16 @@ TEST_F(TextEditorMouseTest, ARightPressInsideTheSelectionKeepsIt) {
   EXPECT_EQ(editor.view.caretPos, 5);
 }
 
+TEST_F(TextEditorMouseTest, APressOfAnotherButtonIsTakenAndChangesNothing) {
+  Load("abcdef");
+  editor.SetSelection(1, 4);
+  MouseEvent middle = At(0, 5);
+  middle.button = 2;
+  EXPECT_TRUE(xitexteditor::MouseDown(editor, middle));
+  EXPECT_EQ(Selected(), "bcd");
+  EXPECT_FALSE(editor.mouseCaptured);
+}
+
 TEST_F(TextEditorMouseTest, DraggingBelowTheTextScrollsDown) {
   std::string text;
   for (int line = 0; line < 12; ++line)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <string>
 
 namespace XiTextEditorSearchTest {
@@ -96,6 +98,21 @@ TEST_F(TextEditorSearchTest, ReplaceAllIsOneUndoStep) {
   EXPECT_EQ(Text(), "b b b");
   ASSERT_TRUE(editor.buffer->Undo());
   EXPECT_EQ(Text(), "a a a");
+}
+
+// Each search reads from the caret to its match: replacing every match of a long text costs about
+// one pass over it, not one pass per match.
+TEST_F(TextEditorSearchTest, ReplaceAllOverALongTextReadsItAboutOnce) {
+  std::string text;
+  for (int line = 0; line < 8000; ++line)
+    text += "value x = other x;\n";
+  Load(text, 0);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(xitexteditor::ReplaceAll(editor, "x", "yy", FindOptions{}));
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_EQ(editor.buffer->GetLength(), static_cast<int32_t>(text.size()) + 16000);
+  EXPECT_EQ(Text().substr(0, 22), "value yy = other yy;\nv");
 }
 
 TEST_F(TextEditorSearchTest, GoToLineStopsAtTheLastLine) {
