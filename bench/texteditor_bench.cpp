@@ -6,8 +6,11 @@
 // against a memchr scan of the 10 MB for their newlines, the least any walk
 // from the start of the text costs. The view finds its top line and the caret's
 // line from the buffer's index of line feeds, so none of them walks the text.
+// Beside them, replacing all 16,000 matches of a 160,000-character text: each
+// search reads from the caret to its match, so the whole costs about one pass.
 #include "editor/XiTextEditorCore.h"
 #include "editor/XiTextEditorKeys.h"
+#include "editor/XiTextEditorSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +92,24 @@ void BM_LayoutAtTheEnd(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutAtTheEnd)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllMatches(benchmark::State& state) {
+  std::string text;
+  for (int32_t line = 0; line < 8000; ++line)
+    text += "value x = other x;\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    XiTextEditorCore core;
+    std::istringstream stream(text);
+    (void)core.buffer->LoadFile(stream, false);
+    core.MoveCaretTo(0);
+    state.ResumeTiming();
+    if (!xitexteditor::ReplaceAll(core, "x", "yy", xitexteditor::FindOptions{}))
+      state.SkipWithError("no match replaced");
+    benchmark::DoNotOptimize(core.buffer->GetLength());
+  }
+}
+BENCHMARK(BM_ReplaceAllMatches)->Unit(benchmark::kMillisecond);
 
 void BM_MemchrScan(benchmark::State& state) {
   const std::string& text = Text();

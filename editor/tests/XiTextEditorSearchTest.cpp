@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <string>
 
 namespace XiTextEditorSearchTest {
@@ -100,17 +98,14 @@ TEST_F(TextEditorSearchTest, ReplaceAllIsOneUndoStep) {
   EXPECT_EQ(Text(), "a a a");
 }
 
-// Each search reads from the caret to its match: replacing every match of a long text costs about
-// one pass over it, not one pass per match.
-TEST_F(TextEditorSearchTest, ReplaceAllOverALongTextReadsItAboutOnce) {
+// Every match of a long text is replaced, each once, the text after a replacement searched on from it
+// (bench/texteditor_bench times it).
+TEST_F(TextEditorSearchTest, ReplaceAllOverALongTextReplacesEveryMatchOnce) {
   std::string text;
   for (int line = 0; line < 8000; ++line)
     text += "value x = other x;\n";
   Load(text, 0);
-  QElapsedTimer clock;
-  clock.start();
   ASSERT_TRUE(xitexteditor::ReplaceAll(editor, "x", "yy", FindOptions{}));
-  EXPECT_LT(clock.elapsed(), 3000);
   EXPECT_EQ(editor.buffer->GetLength(), static_cast<int32_t>(text.size()) + 16000);
   EXPECT_EQ(Text().substr(0, 22), "value yy = other yy;\nv");
 }
