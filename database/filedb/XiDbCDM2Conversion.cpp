@@ -136,6 +136,8 @@ bool XiDbFileDatabaseImp::ConvertDatabase(const XiString& path, XiDbProgressBarI
   if (progress) {
     progress->SetPosition(0);
     progress->SetStep(1);
+    // The maximum counts the tables the loop walks, the source definition's, so that the
+    // positions end at it even when an older definition has another number of tables.
     progress->SetMaximum(source->GetTableCount());
   }
   for (int32_t index = 0; index < source->GetTableCount() && !failed; ++index) {

@@ -160,7 +160,12 @@ int cdm_open_store(int create, const char* base) {
     }
   }
   auto store = std::make_unique<Store>(path);
-  if (!store->Open(create != 0, &open.openResult)) return 0;
+  if (!store->Open(create != 0, &open.openResult)) {
+    // The failed store's entry would have been the last: as at a close, the entry before it, the
+    // last one open, becomes current.
+    open.current = static_cast<int>(open.stores.size()) - 1;
+    return 0;
+  }
   open.stores.push_back(std::move(store));
   open.current = static_cast<int>(open.stores.size()) - 1;
   return 1;
