@@ -139,6 +139,8 @@ bool Store::Close() {
     return definitions_.Close() == 0 && index && data;
   }
   const bool flushed = FlushAll();
+  // A failed step does not end the close: the store's entry is gone already, so every file is
+  // closed now, nothing could close it later; the answer is still false.
   // After a good flush the closing writes repeat flushed bytes and need no
   // journal; after a failed one the journal stays for the next open.
   if (flushed) Watch(nullptr);
