@@ -136,11 +136,13 @@ bool XiDbFileDatabaseImp::ConvertDatabase(const XiString& path, XiDbProgressBarI
   if (progress) {
     progress->SetPosition(0);
     progress->SetStep(1);
+    // The maximum counts the tables the loop walks, the source definition's, so that the
+    // positions end at it even when an older definition has another number of tables.
     progress->SetMaximum(source->GetTableCount());
   }
   for (int32_t index = 0; index < source->GetTableCount() && !failed; ++index) {
     XiDbTableImp& table = *source->TableAt(index);
-    if (source->IsOwnTable(table) && !source->CopyOldTable(*library, static_cast<XiDbFileTableImp&>(table))) {
+    if (source->IsOwnTable(table) && !source->CopyOldTable(*library, static_cast<XiDbFileTableImp&>(table), path)) {
       if (source != this)
         (void)source->GetErrorRef()->ReportTo(GetErrorRef());
       failed = true;
@@ -173,7 +175,7 @@ bool XiDbFileDatabaseImp::ConvertDatabase(const XiString& path, XiDbProgressBarI
   return true;
 }
 
-bool XiDbFileDatabaseImp::CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTableImp& table) {
+bool XiDbFileDatabaseImp::CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTableImp& table, const XiString& path) {
   // Tables the old directory does not know stay empty.
   const int16_t old = FindOldTable(library, table.GetName().GetText());
   if (old == 0)
@@ -193,8 +195,12 @@ bool XiDbFileDatabaseImp::CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTa
     int32_t key = 0;
     int32_t record = 0;
     (void)library.Current(&number, &key, &record);
-    if (!library.ReadRecord(old, record, values.Data()))
+    if (!library.ReadRecord(old, record, values.Data())) {
+      // A record the library cannot read is not inserted half read: the old database is unreadable.
+      table.ReportError(kCodeContent, xidb::Message(kMsgNoInfoRecord, path.GetText()));
+      (void)table.GetErrorRef()->ReportTo(GetErrorRef());
       return false;
+    }
     MakeCurrent();
     int32_t made = 0;
     if (cdm::cdm_current_store()->Tables().InsertRecord(table.GetTableNumber(), values.Data(), &made) ==

@@ -162,8 +162,9 @@ private:
   bool CloseProbe();
   bool FailConnect(int32_t code, const XiString& message);
   bool SameSchemaName(const std::string& name) const;
-  //! Copies the old table of the table's name into the table, open in the new file set: false on a failure.
-  bool CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTableImp& table);
+  //! Copies the old table of the table's name into the table, open in the new file set: false on a
+  //! failure. path names the database in the message of a record the library cannot read.
+  bool CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTableImp& table, const XiString& path);
 
   //! Sets base_; the store noted as made current no longer counts.
   void SetBase(std::string base);

@@ -228,6 +228,7 @@ bool XiDbCDMTableRangeImp::WithinUpper() const {
     const XiDbIndexFieldImp& field = index.IndexFieldAt(i);
     const XiDbColumn column = mainRow_->GetColumn(field.GetField()->GetPosition());
     compared = CompareValues(column ? column->GetValue() : XiValue(), search_->UpperAt(i));
+    // The bounds of a descending field are in the index's order (they are mirrored): so is the test.
     if (field.IsDescending())
       compared = -compared;
   }

@@ -265,6 +265,8 @@ int IndexLayer::CompareEntries(const void* layer, const uint8_t* a, const uint8_
   return static_cast<const IndexLayer*>(layer)->Compare(a, b, n);
 }
 
+// Key values come in and go out as value vectors only: every caller holds its keys in vectors,
+// so no raw-buffer form of a key argument is offered.
 bool IndexLayer::Position(int16_t table, int key, bool last, CdmVec* value) {
   if (!SelectTable(table)) return false;
   // A search entry of no key data: its order reads only its first eight bytes.

@@ -139,6 +139,8 @@ bool Store::Close() {
     return definitions_.Close() == 0 && index && data;
   }
   const bool flushed = FlushAll();
+  // A failed step does not end the close: the store's entry is gone already, so every file is
+  // closed now, nothing could close it later; the answer is still false.
   // After a good flush the closing writes repeat flushed bytes and need no
   // journal; after a failed one the journal stays for the next open.
   if (flushed) Watch(nullptr);
@@ -160,7 +162,12 @@ int cdm_open_store(int create, const char* base) {
     }
   }
   auto store = std::make_unique<Store>(path);
-  if (!store->Open(create != 0, &open.openResult)) return 0;
+  if (!store->Open(create != 0, &open.openResult)) {
+    // The failed store's entry would have been the last: as at a close, the entry before it, the
+    // last one open, becomes current.
+    open.current = static_cast<int>(open.stores.size()) - 1;
+    return 0;
+  }
   open.stores.push_back(std::move(store));
   open.current = static_cast<int>(open.stores.size()) - 1;
   return 1;

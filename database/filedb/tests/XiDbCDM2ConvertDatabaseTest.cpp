@@ -219,6 +219,7 @@ const FailureCase kFailures[] = {
      "210: 2136 %s Bank Shop"},
     {"VersionWithoutDefinition", [](OldFileSet& set, Progress&) { set = OldFileSet::Shop("Shop", "7", {"Carl"}); },
      "212: 2101 %s 7 1"},
+    {"UnreadableRecord", [](OldFileSet& set, Progress&) { set.tables[5][1].fields.clear(); }, "210: 2097 %s"},
     {"DuplicateKey", [](OldFileSet& set, Progress&) { set.AddRecord(5, {Long(1), Text("Twin")}); }, "204: 2053"},
     {"Cancelled", [](OldFileSet&, Progress& progress) { progress.cancelAt = 1; }, "0: "},
     {"CloseFails", [](OldFileSet& set, Progress&) { set.closes = false; }, "0: "},

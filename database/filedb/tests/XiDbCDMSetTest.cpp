@@ -94,6 +94,23 @@ TEST_F(XiDbCDMSetTest, AFilteredRangeCountsOnlyWhenNotQuick) {
   }
 }
 
+TEST_F(XiDbCDMSetTest, AFilterOnTheMembersColumnsIsTestedOnEachMemberRead) {
+  for (int32_t order : {10, 11, 12})
+    ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, order)));
+  const XiDbRange members = set->MakeRelatedRange(*Customer(*database, 1), false);
+  const XiDbRowGroup group(new XiDbRowGroupImp(TableOf(*database, "Orders")));
+  const XiExpr id = group->GetMainRow()->GetColumn(0).MakeVariableExpression();
+  XiDbRangeArgumentsImp arguments(id.MakeGreater(XiExpr::MakeLiteral(XiValue::InitFromLong(10))), group);
+  members->Open(arguments);
+  EXPECT_EQ(members->Count(true), -1);
+  EXPECT_EQ(members->Count(false), 2);
+  XiDbRow row = XiDbRowImp::MakeForTable(TableOf(*database, "Orders"));
+  std::vector<std::string> ids;
+  for (bool found = members->First(*row); found; found = members->Next(*row))
+    ids.push_back(At(*row, 0));
+  EXPECT_EQ(ids, (std::vector<std::string>{"12", "11"}));
+}
+
 TEST_F(XiDbCDMSetTest, UnlinkingTheOnlyMemberEmptiesTheOwnersGroup) {
   ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, 10)));
   ASSERT_TRUE(set->Unlink(*Customer(*database, 1), *Order(*database, 10)));

@@ -301,6 +301,27 @@ TEST_F(CdmIndexTest, FirstLastAndCurrentEntry) {
   EXPECT_FALSE(layer.First(1, 7, nullptr));
 }
 
+TEST_F(CdmIndexTest, AnEmptyKeyIsTheFirstEntryOfItsKeyAndFirstPositioningFindsIt) {
+  Add(1, 5, "b");
+  // An entry of field 1 with no key data, as a record whose text vector is empty gives.
+  Vec empty;
+  std::vector<uint8_t> entry = layer.SingleEntry(1, 1, empty.vector, 2);
+  ASSERT_EQ(entry, (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 1, 0}));
+  std::vector<uint8_t> probe = entry;
+  probe.resize(1100);
+  (void)index.Find(probe.data());
+  ASSERT_EQ(index.Insert(entry.data()), 0);
+  Add(3, 6, "a");
+  Vec value(std::string("z"));
+  ASSERT_TRUE(layer.First(1, 1, value.vector));
+  EXPECT_EQ(value.vector->count, 0);
+  int32_t record = 0;
+  ASSERT_EQ(layer.CurrentEntry(nullptr, nullptr, nullptr, &record), 1);
+  EXPECT_EQ(record, 2);
+  // The empty key sorts below every key of field 1, so a search for keys below "a" finds only it.
+  EXPECT_EQ(SearchField(SearchOp::Less, 1, Vec(std::string("a"))), (std::vector<int32_t>{2}));
+}
+
 TEST_F(CdmIndexTest, UnknownOrDamagedTablesAreNotSelected) {
   EXPECT_FALSE(layer.SelectTable(2));
   EXPECT_FALSE(layer.HasSelection());

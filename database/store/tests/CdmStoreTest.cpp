@@ -93,6 +93,20 @@ TEST_F(CdmStoreTest, SwitchesBetweenOpenStoresWithoutReopening) {
   EXPECT_EQ(Read(inQ), "in Q");
 }
 
+TEST_F(CdmStoreTest, AFailedOpenLeavesTheLastOpenStoreCurrent) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  Store* p = cdm_current_store();
+  ASSERT_EQ(cdm_open_store(1, Base("Q").c_str()), 1);
+  Store* q = cdm_current_store();
+  ASSERT_EQ(cdm_open_store(0, Base("P").c_str()), 1);
+  ASSERT_EQ(cdm_current_store(), p);
+  // The new entry goes as a closed one does: the entry before it, Q, becomes current.
+  EXPECT_EQ(cdm_open_store(0, Base("none").c_str()), 0);
+  EXPECT_EQ(cdm_current_store(), q);
+  ASSERT_EQ(cdm_close_store(), 1);
+  EXPECT_EQ(cdm_current_store(), p);
+}
+
 TEST_F(CdmStoreTest, MissingTreesWithoutCreateAndForeignFilesFail) {
   EXPECT_EQ(cdm_open_store(0, Base("none").c_str()), 0);
   EXPECT_EQ(cdm_current_store(), nullptr);

@@ -139,6 +139,19 @@ TEST_F(CdmTablesTest, UpdateKeepsNullFieldsAndReindexesChangedKeys) {
   EXPECT_EQ(IndexEntries(), 6);
 }
 
+TEST_F(CdmTablesTest, AnUpdateWithEveryValueUnchangedTouchesNoIndexEntryAndKeepsTheNumber) {
+  int32_t record = 0;
+  ASSERT_EQ(Insert(1, "a", "x", &record), kStoreDone);
+  const uint64_t before = index.Changes();
+  Row same(1, "a", "x");
+  ASSERT_EQ(tables.UpdateRecord(1, record, same.values.data()), kStoreDone);
+  EXPECT_EQ(index.Changes(), before);
+  Row back(0, "", "");
+  ASSERT_EQ(tables.ReadRecord(1, record, back.values.data()), kStoreDone);
+  EXPECT_EQ(GetI32(back.values[0]->data), 1);
+  EXPECT_EQ(back.Text(2), "x");
+}
+
 TEST_F(CdmTablesTest, DeleteRemovesEntriesAndRefusesWrongValues) {
   int32_t record = 0;
   ASSERT_EQ(Insert(1, "a", "x", &record), kStoreDone);
