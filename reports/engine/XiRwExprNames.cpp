@@ -165,6 +165,10 @@ XiRwExpr XiRwParseDottedName(const XiRwExprToken& name, XiRwExprParser& parser, 
     parser.PushBack();
   }
   const XiString fullName = lookupName + "." + lastPart;
+  // A report query's column is taken before the line's name context is
+  // asked: bound there it would be a member of the row object, a variable
+  // node, and an inner query's filter over it (Lines.OrderId = Orders.Id)
+  // would not follow the outer record and print no inner rows.
   const XiRwExpr queryColumn = FindQueryColumn(parser, lookupName, lastPart);
   if (queryColumn)
     return queryColumn;

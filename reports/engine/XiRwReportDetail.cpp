@@ -100,6 +100,9 @@ bool XiRwReportDetailImp::ReadChild(XiResNodeReader& reader) {
   }
 }
 
+// The copy keeps the source's font, colours, background and preview marks,
+// as its columns keep theirs: the designer moves a line by cloning it, and a
+// moved line that dropped them would print differently.
 XiRwReportDetailImp::XiRwReportDetailImp(const XiRwReportDetailImp& other)
     : XiRwReportLineImp(other), frameworkFont_(other.frameworkFont_), font_(other.font_), lineColor_(other.lineColor_), background_(other.background_),
       headerName_(other.headerName_), isFooter_(other.isFooter_), detailKind_(other.detailKind_) {
@@ -251,7 +254,8 @@ bool XiRwReportDetailImp::ReadBinary(std::istream& in) {
   int32_t styleBits = 0;
   int16_t count = 0;
   // The name must end with its zero byte; a length past the bytes left
-  // fails the read.
+  // fails the read, and so does a negative column count, which no writer
+  // gives: the record is damaged.
   if (!ReadBytes(in, name.data(), nameSize) || name.back() != '\0' ||
       !ReadInt32(in, pointSize) || !ReadInt32(in, styleBits) || !ReadInt16(in, count) || count < 0)
     return false;

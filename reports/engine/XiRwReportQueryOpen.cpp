@@ -787,9 +787,10 @@ bool XiRwReportQueryOpenImp::ReadBinary(std::istream& in) {
   SetText(kTableName, table);
   SetText(kIndexName, index);
   SetText(kQueryName, name);
+  // The "#" of older names becomes "." in the text before it is known
+  // whether a filter or a set name was stored, so both forms lose it.
   SetFlag(kFilterFlag, usesSet == 0);
-  SetText(usesSet == 0 ? kFilterString : kSetName,
-          usesSet == 0 ? XiString(ReplaceHashOutsideQuotes(filterOrSet.GetText()).c_str()) : filterOrSet);
+  SetText(usesSet == 0 ? kFilterString : kSetName, XiString(ReplaceHashOutsideQuotes(filterOrSet.GetText()).c_str()));
   if (force != 0)
     SetFlag(kForceOutputFlag, true);
   if (version >= 105)

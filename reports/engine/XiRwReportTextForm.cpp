@@ -160,6 +160,9 @@ const XiErrorGroupImp* FirstWithErrors(const XiErrorGroupImp& parser, const XiEr
   return reader.EntryCount() > 0 ? &reader : nullptr;
 }
 
+// The messages of this form go to the report writer's error box: the error
+// note and dialog of the run time belong to the browser layer, which builds
+// on this engine, so the error codes 103 and 106 are not shown with them.
 XiString MessageText(int32_t id, const char* defaultText, const char* argument = nullptr) {
   XiString text;
   if (argument)

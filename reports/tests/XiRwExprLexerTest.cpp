@@ -135,6 +135,28 @@ TEST_F(LexerFixture, TheErrorTextStaysAfterAnError) {
   EXPECT_STREQ(parser.GetErrorText().GetText(), "Unknown symbol");
 }
 
+//! Where each error leaves the position: at the letter after a number, at
+//! the end of an unclosed string, after the collected text of a bad time.
+TEST_F(LexerFixture, AnErrorLeavesThePositionWhereItWasFound) {
+  const struct {
+    const char* text;
+    const char* message;
+    int32_t position;
+  } cases[] = {
+      {"12abc", "Malformed number", 2},
+      {"1.5x", "Malformed number", 3},
+      {"\"open", "String missing end quote", 5},
+      {" 25:00 x", "Malformed time", 6},
+      {"12:75PM+1", "Malformed time", 7},
+  };
+  for (const auto& each : cases) {
+    XiRwExprParser parser{XiString(each.text), nullptr, XiRwReportConsumer(), 0};
+    EXPECT_EQ(parser.NextToken().GetKind(), XiRwExprToken::kError) << each.text;
+    EXPECT_STREQ(parser.GetErrorText().GetText(), each.message) << each.text;
+    EXPECT_EQ(parser.GetPosition(), each.position) << each.text;
+  }
+}
+
 TEST_F(LexerFixture, AMonthDayLocaleReadsDatesTheOtherWay) {
   XiDateTimeImp::SetDatePicture(XiString("MM/DD/YY"));
   EXPECT_EQ(Tokens("10/4"), "date:2026-10-04@0 end@4");

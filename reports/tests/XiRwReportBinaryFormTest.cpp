@@ -218,6 +218,18 @@ TEST_F(BinaryFormTest, QueryNamesLoseTheirDotsAndSetsReadBack) {
                                                           std::string(1, '\1'));
 }
 
+//! The "#" of an older name becomes "." outside double quotes in a set name
+//! as in a filter: the text is read before its byte says which it is.
+TEST_F(BinaryFormTest, ASetNameLosesItsHashesOutsideQuotesLikeAFilter) {
+  const std::string record = Le16(0) + Zt("T") + Zt("I") + Zt("q") + Zt("db#Set \"x#y\"") + std::string(1, '\1') +
+                             std::string(1, '\0') + Zt("") + std::string(1, '\0') + Zt("") + Zt("") + Zt("") +
+                             Zt("") + Zt("") + Zt("") + Zt("");
+  ASSERT_TRUE(Read(std::string("ZJRT200") + Zt("") + Zt("") + Le16(750) + Le16(0) + Le32(10) + Le16(1) + record));
+  XiRwReportQueryOpenImp& query = Query(1);
+  EXPECT_FALSE(query.Flag(XiRwReportQueryOpenImp::kFilterFlag));
+  EXPECT_STREQ(query.Text(XiRwReportQueryOpenImp::kSetName).GetText(), "db.Set \"x#y\"");
+}
+
 TEST_F(BinaryFormTest, SectionFieldsFollowTheVersion) {
   const std::string section = Le16(7) + Zt("Child");
   ASSERT_TRUE(Read(std::string("ZJRT110") + Zt("") + Zt("") + Le16(750) + Le16(0) + Le16(1) + section));

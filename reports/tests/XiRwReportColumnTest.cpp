@@ -293,6 +293,15 @@ TEST_F(ReportColumnTest, ANewDetailLineHasOneColumnOfTheLineWidth) {
   EXPECT_TRUE(detail.IsDefaultExpandHeader());
 }
 
+TEST_F(ReportColumnTest, TheDefaultExpandHeaderIsMatchedWithCase) {
+  XiRwReportDetailImp& detail = AddDetail();
+  detail.SetHeaderName(QStringLiteral("all"));
+  EXPECT_FALSE(detail.IsDefaultExpandHeader()) << "the report's name is \"All\"";
+  detail.SetHeaderName(QString());
+  report->SetDefaultExpandHeader(QString());
+  EXPECT_TRUE(detail.IsDefaultExpandHeader()) << "no header name matches an empty default";
+}
+
 struct AddCase {
   const char* name;
   std::vector<uint16_t> widths;

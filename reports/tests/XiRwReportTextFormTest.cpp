@@ -142,6 +142,30 @@ TEST_F(TextFormTest, BinaryFilesAreToldApartByTheirMagic) {
   EXPECT_FALSE(copy->IsTextForm());
 }
 
+//! The default font family Helvetica reads as Arial; a setting missing from
+//! the file leaves what the report held before the read.
+TEST_F(TextFormTest, HelveticaReadsAsArialAndAMissingSettingStaysAsItWas) {
+  report->SetDefaultFontFamily(QStringLiteral("Helvetica"));
+  report->SetMargins(1.5, 0.75, 0.5, 0.25);
+  const std::string path = Path("settings.rpt");
+  ASSERT_TRUE(WriteTextForm(*report, XiString(path.c_str())));
+  std::string text = Contents(path);
+  ASSERT_NE(text.find("\"Helvetica\""), std::string::npos) << text;
+  const size_t top = text.find("R913");
+  ASSERT_NE(top, std::string::npos) << text;
+  const size_t lineStart = text.rfind('\n', top) + 1;
+  text.erase(lineStart, text.find('\n', top) + 1 - lineStart);
+  Store(path, text);
+  const XiRwReport copy(new XiRwReportImp());
+  copy->SetMargins(2.0, 1.0, 1.0, 1.0);
+  ASSERT_TRUE(ReadFile(*copy, path)) << text << (boxes.errors.empty() ? "" : boxes.errors[0]);
+  EXPECT_EQ(copy->GetDefaultFontFamily(), QStringLiteral("Arial"));
+  EXPECT_DOUBLE_EQ(copy->GetTopMargin(), 2.0) << "no top margin in the file";
+  EXPECT_DOUBLE_EQ(copy->GetBottomMargin(), 0.75);
+  EXPECT_DOUBLE_EQ(copy->GetLeftMargin(), 0.5);
+  EXPECT_DOUBLE_EQ(copy->GetRightMargin(), 0.25);
+}
+
 //! A written file spoiled by replacing one text: each fails and clears the report.
 struct Spoil {
   const char* name;
