@@ -110,8 +110,9 @@ void XiWindowImp::Show(bool visible) {
     XinWindowShow(native_, visible ? 1 : 0);
     return;
   }
+  // Before creation both the definition's switch and the interface's own flag follow the call.
   if (interface_)
-    interface_->SetStartHidden(!visible);
+    interface_->SetHidden(!visible);
 }
 
 void XiWindowImp::AppendToChain() {

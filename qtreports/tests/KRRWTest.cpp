@@ -26,7 +26,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QTreeWidget>
 
 #include <memory>
@@ -227,6 +230,151 @@ TEST_F(KRRWTest, TheFormKeepsTheNameOfAWindowThatHasOne) {
   EXPECT_EQ(form.menuMorph_Query_to->parent(), form.menuTools);
   EXPECT_EQ(form.TableFields->widget(), form.dockWidgetContents);
   EXPECT_EQ(form.rptFields->parentWidget(), form.dockWidgetContents);
+}
+
+//! One action of the form as drawn: its texts and its shortcut ("" where it has none).
+struct FormActionCase {
+  const char* name;
+  const char* text;
+  const char* shortcut;
+  const char* toolTip;
+  const char* statusTip;
+  const char* whatsThis;
+};
+
+const FormActionCase kFormActions[] = {
+    {"actionExit", "E&xit", "Ctrl+Q", "", "", ""},
+    {"actionInsertDetail", "Insert Detail", "Ctrl+I, R", "", "", ""},
+    {"actionDeleteDetail", "Delete Line", "Ctrl+R, R", "", "", ""},
+    {"actionShowTableFields", "Show/Hide Table -Fields", "", "", "", ""},
+    {"actionOpenReport", "Open Report...", "", "", "", ""},
+    {"actionNewReport", "New Report...", "", "", "", ""},
+    {"actionExpandReport", "Expand Report", "", "", "", ""},
+    {"actionCollapseReport", "Collapse Report", "", "", "", ""},
+    {"actionInsertQueryOpen_std", "Insert Standard Query", "", "", "", ""},
+    {"actionInsertSectionOpen", "Insert Section", "", "Insert a new section for grouping lines together", "",
+     "Sections allow you to group lines together. You can control visibility of lines inside a section using the "
+     "'Required Children' field"},
+    {"actionInsertQueryClose", "Insert Close Query/Section", "", "", "", ""},
+    {"actionInsertPageBreak", "Insert Page Break", "", "", "", ""},
+    {"actionPreviewReport", "Preview Report", "", "", "", ""},
+    {"actionPrintReport", "Print Report", "", "", "", ""},
+    {"actionSaveReport", "Save Report..", "", "", "", ""},
+    {"actionSaveAsReport", "Save As...", "", "", "", ""},
+    {"actionInsertClearHeaders", "Insert Clear Headers", "", "", "", ""},
+    {"actionInsertPageHeader", "Insert Page Header", "", "", "", ""},
+    {"actionInsertPageFooter", "Insert Page Footer", "", "", "", ""},
+    {"actionInsertQueryOpen_agg", "Insert Aggregate Query", "", "", "", ""},
+    {"actionInsertQueryOpen_scr", "Insert Script Query", "", "", "", ""},
+    {"actionInsertQueryOpen_tpl", "Insert Template Query", "", "Insert a new query based on an application Template",
+     "", ""},
+    {"actionMorphToStandard", "Morph Query to Standard", "", "", "", ""},
+    {"actionMorphToTemplate", "Morph Query to Template", "", "", "", ""},
+    {"actionMorphToAggregate", "Morph Query to Aggregate", "", "", "", ""},
+    {"actionMorphToScript", "Morph Query to Script", "", "", "", ""},
+    {"actionSetPreviewHdr", "Set as Preview Header", "", "", "",
+     "A preview header is used to identify a group of lines that can be compacted. You assign a name to the header, "
+     "and you can expand/compact lines under the header. You can expand/compact individual blocks using the "
+     "triangle icon or double-clicking."},
+    {"actionSetPreviewFtr", "Set as Preview Footer", "", "", "",
+     "Set this line as a preview footer. When the line block is compacted, this line will continue to display. "
+     "Used for showing totals and subtotal lines when the detail is compacted."},
+    {"actionSetLineFont", "Set Line Font", "", "", "", ""},
+    {"actionReportSettings", "Report Settings", "", "", "", ""},
+    {"actionSave_as_Text", "Save as Text", "", "", "", ""},
+    {"actionLineProperties", "Line Properties", "", "", "", ""},
+    {"actionPrintPDF", "Print to PDF", "", "", "", ""},
+    {"actionUndo", "Undo", "Ctrl+Z", "", "", ""},
+    {"actionRedo", "Redo", "Ctrl+Y", "", "", ""},
+    {"actionCut", "Cut", "Ctrl+X", "Cut selected text", "", ""},
+    {"actionCopy", "Copy", "Ctrl+C", "Copy select text to the clipboard", "", ""},
+    {"actionPaste", "Paste", "Ctrl+V", "Paste text on the clipboard at the cursor location", "", ""},
+    {"actionCopyLayout", "Copy Layout", "", "Copy detail line layout for applying to another detail line",
+     "Copy detail line layout", ""},
+    {"actionPasteLayout", "Paste Layout", "", "Paste a layout copied from another detail line to the current line",
+     "",
+     "Use Copy Layout to copy column widths from one line to another. Use Paste Layout to apply the same layout to "
+     "another line. Useful for making heading and detail lines the same layout."},
+    {"actionChangeQueryName", "Change Query Name", "", "Changes a query name and all fields that refer to the query name",
+     "", ""},
+    {"actionNewWindow", "New Window...", "", "", "", ""},
+};
+
+TEST_F(KRRWTest, TheFormsActionsCarryTheirTextsTipsAndShortcutsInOrder) {
+  QMainWindow window;
+  Ui_KRRW form;
+  form.setupUi(&window);
+  const QList<QAction*> made = window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(made.size(), qsizetype(std::size(kFormActions)));
+  int checkable = 0;
+  for (size_t at = 0; at < std::size(kFormActions); ++at) {
+    const FormActionCase& c = kFormActions[at];
+    SCOPED_TRACE(c.name);
+    const QAction* action = made[qsizetype(at)];
+    EXPECT_EQ(action->objectName().toStdString(), c.name) << "the actions are made in their order";
+    EXPECT_EQ(action->text().toStdString(), c.text);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut)));
+    // Without a tool tip of its own an action shows its text as one.
+    if (*c.toolTip) {
+      EXPECT_EQ(action->toolTip().toStdString(), c.toolTip);
+    }
+    EXPECT_EQ(action->statusTip().toStdString(), c.statusTip);
+    EXPECT_EQ(action->whatsThis().toStdString(), c.whatsThis);
+    EXPECT_TRUE(action->icon().isNull());
+    EXPECT_EQ(action->shortcutContext(),
+              std::string(c.name) == "actionCut" ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+    checkable += action->isCheckable();
+  }
+  EXPECT_EQ(checkable, 2) << "only the two preview actions";
+  EXPECT_TRUE(form.actionSetPreviewHdr->isCheckable());
+  EXPECT_TRUE(form.actionSetPreviewFtr->isCheckable());
+  EXPECT_EQ(form.fileMenu->title(), QStringLiteral("&File"));
+  EXPECT_EQ(form.linesMenu->title(), QStringLiteral("&Lines"));
+  EXPECT_EQ(form.menuTools->title(), QStringLiteral("Tools"));
+  EXPECT_EQ(form.menuMorph_Query_to->title(), QStringLiteral("Morph Query to..."));
+  EXPECT_EQ(form.menuReport->title(), QStringLiteral("Report"));
+  EXPECT_EQ(form.menuEdit->title(), QStringLiteral("Edit"));
+  for (const QAction* loose : {form.actionSetLineFont, form.actionCut, form.actionCopy, form.actionPaste})
+    EXPECT_TRUE(loose->associatedObjects().isEmpty()) << loose->objectName().toStdString() << " is in no menu";
+}
+
+TEST_F(KRRWTest, TheFormsWidgetsHaveTheirDrawnSettings) {
+  QMainWindow window;
+  Ui_KRRW form;
+  form.setupUi(&window);
+  EXPECT_EQ(window.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+  EXPECT_EQ(window.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+  EXPECT_TRUE(window.autoFillBackground());
+  EXPECT_TRUE(form.centralwidget->acceptDrops());
+  EXPECT_EQ(form.centralwidget->layout(), form.vboxLayout);
+  EXPECT_EQ(form.vboxLayout->spacing(), 0);
+  EXPECT_EQ(form.vboxLayout->contentsMargins(), QMargins(0, 0, 0, 0));
+  EXPECT_EQ(form.vboxLayout->indexOf(form.view), 0);
+  EXPECT_EQ(form.vboxLayout->stretch(0), 0);
+
+  const QTreeView& view = *form.view;
+  EXPECT_EQ(view.styleSheet(),
+            QStringLiteral("selection-background-color: rgb(222, 252, 209);\nselection-color: rgb(85, 170, 0);"));
+  EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_FALSE(view.alternatingRowColors());
+  EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectItems);
+  EXPECT_EQ(view.horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+  EXPECT_EQ(view.autoExpandDelay(), 6) << "the form's delay; the main window changes it";
+  EXPECT_FALSE(view.isAnimated());
+  EXPECT_TRUE(view.allColumnsShowFocus());
+
+  EXPECT_EQ(window.statusBar(), form.statusbar);
+  EXPECT_TRUE(window.findChildren<QToolBar*>().isEmpty()) << "the window has no tool bar";
+  EXPECT_TRUE(form.TableFields->isFloating());
+  EXPECT_EQ(form.TableFields->parent(), &window);
+  EXPECT_EQ(form.dockWidgetContents->parentWidget(), form.TableFields);
+  const FieldsTree& fields = *form.rptFields;
+  EXPECT_EQ(fields.geometry(), QRect(10, 11, 161, 711));
+  EXPECT_TRUE(fields.dragEnabled());
+  EXPECT_EQ(fields.dragDropMode(), QAbstractItemView::DragOnly);
+  EXPECT_TRUE(fields.alternatingRowColors());
+  EXPECT_TRUE(fields.isHeaderHidden());
+  EXPECT_EQ(fields.headerItem()->text(0), QStringLiteral("1"));
 }
 
 TEST_F(KRRWTest, ALayoutOnlyWindowHidesTheQueryCommandsAndKeepsSectionsAndCloses) {

@@ -105,6 +105,17 @@ TEST_F(XiInterfaceTest, AWindowOptionTurnsOnOneSwitchAndAnyOtherValueTurnsThemAl
   EXPECT_EQ(itf_->GetWindowOption(), 5);
 }
 
+TEST_F(XiInterfaceTest, ShowingAWindowBeforeCreationSetsTheInterfacesVisibleFlagToo) {
+  const XiHandle<XiTestWindowImp> window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
+  const XI_INTERFACE_DEF* def = itf_->InterfaceDefinition();
+  window->Show(false);
+  EXPECT_EQ(def->visible, 0);
+  EXPECT_FALSE(itf_->GetVisibleFlag());
+  window->Show(true);
+  EXPECT_EQ(def->visible, 1);
+  EXPECT_TRUE(itf_->GetVisibleFlag()) << "only the last call before creation counts";
+}
+
 TEST_F(XiInterfaceTest, HiddenAndMinimizeBoxSetTheDefinitionBeforeCreation) {
   const XI_INTERFACE_DEF* def = itf_->InterfaceDefinition();
   itf_->SetHidden(true);
