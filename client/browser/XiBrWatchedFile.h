@@ -59,6 +59,7 @@ private:
   XinChangeNotificationImp* notification_ = nullptr; //!< owned: removed by the destructor
 };
 
-//! Set, from the change-notification thread, when a watch of a directory list saw a change; the
-//! application's next refresh takes it and has every window's lists check their directory.
+//! Set, from the change-notification thread, when a watch of a directory or file list or of a file-list
+//! view saw a change; the application's next refresh takes it and has every window check its lists and
+//! views.
 std::atomic<bool>& XiBrDirectoryChangeSeen();

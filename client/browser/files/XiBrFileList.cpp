@@ -176,7 +176,8 @@ void XiBrFileListImp::ReadDirectory() {
     patternBText_ = PatternText(patternB_);
   const std::string textA = patternAText_.GetText();
   const std::string textB = patternBText_.GetText();
-  // "*.*" names every file, with or without an extension.
+  // "*.*" names every file, with or without an extension, as the native listing takes it: filtering its
+  // names by "*" and "*" again would drop the names without a dot that the listing gave.
   const std::string extA = textA == kEveryName ? std::string() : ExtensionFilter(textA);
   const auto [baseB, extB] = textB == kEveryName ? std::pair<std::string, std::string>() : SplitAtFirstDot(textB);
   EmptyTable();

@@ -1,6 +1,7 @@
 #include "client/browser/files/XiBrFileListView.h"
 
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrWatchedFile.h"
 #include "database/model/XiDbReading.h"
 #include "database/model/XiDbMessages.h"
 #include "host/native/XinApp.h"
@@ -146,6 +147,9 @@ void XiBrFileListViewImp::EndWatch() {
 
 void XiBrFileListViewImp::OnDirectoryChanged(XinChangeNotificationImp* registration, intptr_t data) {
   reinterpret_cast<XiBrFileListViewImp*>(data)->changedOnDisk_.store(true);
+  // The refresh pass checks the views only of a context it finds marked. The view's context may be gone
+  // by the time the pass runs, so it is not touched from this thread: every window counts as marked.
+  XiBrDirectoryChangeSeen().store(true);
   XinMainWindowUserEventPost();
 }
 

@@ -7,7 +7,8 @@
 // expression names another directory.
 //
 // The watch's callback runs on the change-notification thread: it only sets
-// an atomic flag and posts the main window's user event; the application's
+// the view's atomic flag and the mark that lets the next refresh pass check
+// every window, and posts the main window's user event; the application's
 // refresh pass then asks the view on the main thread (RefreshIfAffected),
 // where everything else happens.
 #pragma once

@@ -52,6 +52,8 @@ XiValueType TextDomain(int32_t width) {
   return XiValueType(domain.Get());
 }
 
+//! The record number is a long integer, not 16 bits: a load of more than 32,767 records would otherwise
+//! wrap its numbers and the key on them would refuse the later records.
 XiDbField RecField() {
   const XiDbDomain domain(new XiDbDomainImp(XiTypeCode::LongInt));
   return XiDbField(new XiDbFieldImp("Rec", XiValueType(domain.Get())));
@@ -122,7 +124,8 @@ public:
     (void)row_.ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(number));
     if (!table_.InsertRow(row_, true))
       return false;
-    row_.SetAllNull(); // the next record starts empty
+    // The next record starts empty: a short line must not take the values of the line before it.
+    row_.SetAllNull();
     return true;
   }
   bool Progress(size_t offset) override { return advance_(static_cast<int32_t>(std::min<size_t>(offset, INT32_MAX))); }
@@ -148,6 +151,7 @@ XiBrAdHocTransfer::~XiBrAdHocTransfer() {
 
 bool XiBrAdHocTransfer::Prepare(const Settings& settings, const XiDbView& listView, XiExprContextImp& context) {
   Finish();
+  // The file path keeps its slashes: "/" is this platform's separator, and a backslash would be part of a name.
   settings_ = settings;
   sourceView_.Clear();
   targetRow_.Clear();
@@ -403,6 +407,8 @@ bool XiBrAdHocTransfer::MakeImportTable(XiBrInterfaceImp& itf) {
   if (const XiDbTable existing = Resolve(&itf.GetContext(), kMemoryImportTable); existing && contextDatabase_)
     (void)contextDatabase_->RemoveTable(existing.Get());
   memoryImportTable_.Clear();
+  // The table is not registered with the window as well: the window's first database keeps a table it
+  // lists under its name, so the next run would resolve the earlier run's table there instead of its own.
   return contextDatabase_ && MakeWorkTable(*contextDatabase_, memoryImportTable_, kMemoryImportTable, true);
 }
 
@@ -434,6 +440,7 @@ bool XiBrAdHocTransfer::LoadSourceFileTable(bool keep, XiExprContextImp& context
            !SameText(ColumnText(row, databaseColumn), databaseName) || !SameText(ColumnText(row, tableColumn), shortName) ||
            ColumnNumber(row, indexColumn) > sourceColumns_;
   });
+  // The read's failure (a field too long, a cancel) is the load's: a load cut short is not reported as done.
   return pruned && ReadSource(kSourceTable, maximum);
 }
 
@@ -464,6 +471,7 @@ bool XiBrAdHocTransfer::LoadImportTable(XiBrInterfaceImp* itf, int64_t maximum) 
   if (counted == 0)
     return false;
   memoryImportRow_ = XiDbRowGroup(new XiDbRowGroupImp(*memoryImportTable_));
+  // As for the source table: a load cut short is not reported as done.
   return ReadSource(kImportTable, maximum);
 }
 

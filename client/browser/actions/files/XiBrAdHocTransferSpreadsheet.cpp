@@ -211,7 +211,9 @@ bool XiBrAdHocTransfer::ReadSpreadsheet(Kind kind, int64_t maximum) {
       AutomationRef cell;
       XiString error;
       std::string text;
-      // A cell whose calls fail, or whose value has no text, stores null in its own column.
+      // A cell whose calls fail, or whose value has no text, stores null in its own column: skipping it would
+      // shift the cells after it into the wrong columns, and keeping the value of the row before would
+      // store a value the sheet does not hold.
       const bool read = GetObject(cells.Get(), kXinPropertyGet, "Item", cell, static_cast<int16_t>(line),
                                   static_cast<int16_t>(column), 2) &&
                         call.BeginCall(cell.Get(), kXinPropertyGet, "Value", 0) &&

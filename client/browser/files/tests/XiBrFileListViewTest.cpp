@@ -3,6 +3,7 @@
 // expression of their context, following that expression and the directory's
 // changes on disk through a real watch.
 #include "client/browser/files/XiBrFileListView.h"
+#include "client/browser/XiBrWatchedFile.h"
 
 #include "database/model/XiDbContext.h"
 #include "host/services/XinChangeNotification.h"
@@ -198,9 +199,11 @@ TEST_F(XiBrFileListViewFixture, AFileMadeInTheWatchedFolderRefreshesTheViewOnThe
   // would change it twice (made, then written) and the second could come after the refresh.
   QTemporaryDir beside;
   ASSERT_TRUE(beside.isValid());
+  XiBrDirectoryChangeSeen().store(false);
   WriteFile(beside.filePath("second"));
   ASSERT_TRUE(QFile::rename(beside.filePath("second"), Path("second")));
   ASSERT_TRUE(AwaitChange(*view));
+  EXPECT_TRUE(XiBrDirectoryChangeSeen().exchange(false)) << "the next refresh pass lets the view's window check it";
   EXPECT_EQ(Names(*view), (NameList{"first"})) << "nothing is read before the main thread asks";
   EXPECT_TRUE(view->RefreshIfAffected(XiVariableList(), *context));
   EXPECT_FALSE(view->IsChangedOnDisk());
