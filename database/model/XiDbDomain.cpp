@@ -44,12 +44,19 @@ bool XiDbDomainImp::GetNumberPadding(XiString& text) const {
 }
 
 XiString& XiDbDomainImp::FormatValue(XiString& text, const XiValueImp& value) const {
+  // No scope is made where nothing is bound.
+  if (!validation_ || formatting_ != 0)
+    return XiValueTypeImp::FormatValue(text, value);
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  return FormatValue(text, value, *scope);
+}
+
+XiString& XiDbDomainImp::FormatValue(XiString& text, const XiValueImp& value, XiExprContextImp& context) const {
   // A date's own text asks its type again: inside the validation it is the plain text.
   if (!validation_ || formatting_ != 0)
     return XiValueTypeImp::FormatValue(text, value);
   formatting_ = 1;
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  validation_->Bind(*scope);
+  validation_->Bind(context);
   validation_->FormatValue(text, XiValue::InitCopy(value));
   formatting_ = 0;
   return text;

@@ -102,6 +102,11 @@ public:
   //! The value through the validation, bound in a new empty scope; the empty
   //! text without a validation.
   XiString& FormatValue(XiString& text, const XiValueImp& value) const override;
+  //! The value through the validation bound in the context, so that a mask
+  //! whose text is an expression sees the context's names; the empty text
+  //! without a validation. Inside the validation the value's own text is the
+  //! plain text of its type.
+  XiString& FormatValue(XiString& text, const XiValueImp& value, XiExprContextImp& context) const;
 
   //! Turns a text domain into a LongInt stored as text right-aligned in the
   //! fill character repeated as often as the domain's length (10 for a

@@ -4,7 +4,11 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbDomain.h"
 #include "dbrules/XiDbValidateDefPicture.h"
+#include "dbrules/XiDbValidateDefTemplate.h"
 #include "dbrules/tests/RulesTestSupport.h"
+#include "script/XiResExprParser.h"
+#include "script/XiResScriptVariable.h"
+#include "script/expr/XiExprIdentifier.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,23 @@ TEST_F(XiDbDomainTest, APictureValidationSetsFlagAUnlessALaterPropertyClearsIt) 
   EXPECT_EQ(sink->EntryCount(), 0);
 }
 
+TEST_F(XiDbDomainTest, AValidationBoundInAGivenContextSeesItsNames) {
+  XiResExprParserImp::InstallAsNameResolver();
+  const XiResVariableContext context(new XiResVariableContextImp());
+  EXPECT_TRUE(context->AddVariable(
+      XiResScriptVariable(new XiResScriptVariableImp(XiString("Mask"), XiValue::InitFromText("99/99")))));
+  const XiDbDomain domain(new XiDbDomainImp(XiString("Code"), 4));
+  const XiHandle<XiDbValidateDefTemplateImp> mask(new XiDbValidateDefTemplateImp());
+  mask->SetExpression(XiExprIdentifierImp::Make(XiString("Mask")));
+  domain->SetValidation(XiDbValidateDef(mask.Get()));
+  XiValue value = XiValue::InitOfType(XiValueType(domain.Get()));
+  value->CopyFrom(*XiValue::InitFromText("1234"));
+  XiString text;
+  domain->FormatValue(text, *value, *context);
+  EXPECT_EQ(text, "12/34");
+  SetNameResolverMaker(nullptr);
+}
+
 TEST_F(XiDbDomainTest, ADateOfADomainWhosePictureAsksForItsTextIsFormattedOnce) {
   // A date's own text goes through its type, whose picture asks for the date's own text.
   const XiDbDomain day = Read({defs.Keyword(2012, 2006), LiteralElement(defs, 2068, XiValue::InitFromText("99"))});
@@ -104,6 +125,11 @@ TEST_F(XiDbDomainTest, ADateOfADomainWhosePictureAsksForItsTextIsFormattedOnce) 
   day->FormatValue(text, *value);
   EXPECT_EQ(text.GetLength(), 2);
   EXPECT_FALSE(value->ToString().IsEmpty());
+  // Bound in a context of the caller's, the guard holds the same.
+  const XiResVariableContext context(new XiResVariableContextImp());
+  XiString inContext;
+  day->FormatValue(inContext, *value, *context);
+  EXPECT_EQ(inContext, text);
 }
 
 TEST_F(XiDbDomainTest, TheInitialValueIsOfACopyOfTheDomainSoNeitherHoldsTheOther) {

@@ -5,6 +5,7 @@
 #include "dbrules/XiDbValidateDefPicture.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "reports/engine/XiRwPicture.h"
+#include "reports/engine/XiRwReport.h"
 
 #include <cctype>
 #include <cstdio>
@@ -162,7 +163,8 @@ XiString XiRwTokenExprImp::GetText() const {
     const auto& domain = static_cast<const XiDbDomainImp&>(*type);
     if (domain.GetValidation()) {
       XiString text;
-      return domain.FormatValue(text, *value);
+      const XiResVariableContext context = EvaluationContext();
+      return domain.FormatValue(text, *value, *context);
     }
   }
   const XiTypeCode code = value->GetTypeCode();
@@ -174,6 +176,15 @@ XiString XiRwTokenExprImp::GetText() const {
   if (IsTextOrDateCode(code) && !text.IsEmpty() && definition_)
     XiDbValidateDefImp::FormatValueText(*definition_, text, value);
   return text;
+}
+
+XiResVariableContext XiRwTokenExprImp::EvaluationContext() const {
+  // While the report runs, its names are bound in the run's scope, whose
+  // parent is the report's context: the run's scope sees both.
+  XiResVariableContext context = report_ ? report_->GetRunContext() : XiResVariableContext();
+  if (!context && report_)
+    context = report_->GetContext();
+  return context ? context : XiResVariableContext(new XiResVariableContextImp());
 }
 
 XiString XiRwTokenExprImp::NumberText(const XiValue& value) const {

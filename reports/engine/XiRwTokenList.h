@@ -9,12 +9,15 @@
 // they stand (through the format's mask when there is one), numbers through a
 // numeric picture or as an amount in words ("textnum"), Booleans as "True" or
 // "False", a domain's values through the domain's own validation when no
-// format is given. A null value prints as the empty text under every format.
+// format is given (bound in the report's context, so that a mask given by an
+// expression sees the report's names). A null value prints as the empty text
+// under every format.
 #pragma once
 
 #include "core/XiArray.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
+#include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "core/XiValueType.h"
 #include "database/model/XiDbValidateDef.h"
@@ -94,6 +97,9 @@ public:
 
 private:
   void ChooseDefinition();
+  //! The scope a domain's validation is bound in: the report's (its run's
+  //! while it runs), a new empty one without a report.
+  XiResVariableContext EvaluationContext() const;
   XiString NumberText(const XiValue& value) const;
 
   XiRwExpr expression_;

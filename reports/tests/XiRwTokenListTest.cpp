@@ -6,6 +6,13 @@
 #include "database/model/XiDbDomain.h"
 #include "dbrules/XiDbValidateDefPicture.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportLineGroup.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "script/XiResExprParser.h"
+#include "script/XiResScriptVariable.h"
+#include "script/expr/XiExprIdentifier.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +168,40 @@ TEST(XiRwTokenTest, ADomainValueWithoutFormatPrintsThroughTheDomainsValidation) 
   EXPECT_EQ(TextOf(Constant(value), ""), "555-1234");
   // A format of the token's own wins over the domain's.
   EXPECT_EQ(TextOf(Constant(value), "XX"), "55");
+}
+
+//! A report whose context holds the text variable PhoneMask "999-9999", and a
+//! value of a domain whose entry template takes its text from that variable.
+class TokenReportMaskTest : public ::testing::Test {
+protected:
+  TokenReportMaskTest() {
+    XiResExprParserImp::InstallAsNameResolver();
+    EXPECT_TRUE(environment.context->AddVariable(XiResScriptVariable(
+        new XiResScriptVariableImp(XiString("PhoneMask"), XiValue::InitFromText("999-9999")))));
+    const XiHandle<XiDbValidateDefTemplateImp> mask(new XiDbValidateDefTemplateImp());
+    mask->SetExpression(XiExprIdentifierImp::Make(XiString("PhoneMask")));
+    domain->SetValidation(XiDbValidateDef(mask.Get()));
+    value->CopyFrom(*XiValue::InitFromText("5551234"));
+    XiRwReportLine line;
+    report->LineGroup().InsertDetailAfter(line, report->LineGroup().LineAt(0), XiRwReportDetailImp::kBody);
+  }
+  ~TokenReportMaskTest() override {
+    report->EndRun();
+    SetNameResolverMaker(nullptr);
+  }
+  std::string Text() const { return XiRwTokenExprImp(Constant(value), XiString(), 1, report.Get()).GetText().GetText(); }
+
+  rwtest::DatabaseEnvironment environment;
+  const XiHandle<XiDbDomainImp> domain{new XiDbDomainImp(XiString("Phone"), 7)};
+  XiValue value = XiValue::InitOfType(XiValueType(domain.Get()));
+  XiRwReport report{new XiRwReportImp()};
+};
+
+TEST_F(TokenReportMaskTest, ADomainsMaskExpressionSeesTheReportsVariables) {
+  EXPECT_EQ(Text(), "555-1234");
+  // While the report runs, the run's scope sees them too.
+  ASSERT_TRUE(report->StartRun(XiRwReportConsumer()));
+  EXPECT_EQ(Text(), "555-1234");
 }
 
 TEST(XiRwTokenTest, LiteralsAndExpressionsAnswerWhatTheyAre) {
