@@ -230,6 +230,8 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
     steps_[static_cast<size_t>(left)].plainOnly = true;
     steps_[static_cast<size_t>(right)].plainOnly = true;
   }
+  if (!ReadsAsTheNodes(kind, step.op, left, right))
+    return -1;
   if (kind == Kind::Assign || kind == Kind::Set) {
     // The target is the left operand's variable, whose type the step checked.
     // A compound assignment may store into a member its target leaf found.
@@ -249,6 +251,24 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
   }
   steps_.push_back(step);
   return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+bool XiResScalarProgram::ReadsAsTheNodes(Kind kind, XiExprOperator op, int32_t left, int32_t right) const {
+  // Reads through an application's GetValue are seen: the steps must make the
+  // very reads the nodes make, in their order. A difference reads its left
+  // operand's type (a leaf's value) before the operands; a compound
+  // assignment reads its target after its right operand, whose steps come
+  // after the target's here.
+  const Step& first = steps_[static_cast<size_t>(left)];
+  if (op == XiExprOperator::Subtract && ReadsThroughApplication(first))
+    return false;
+  if (kind != Kind::Assign || !ReadsThroughApplication(first))
+    return true;
+  for (int32_t index = left + 1; index <= right; ++index) {
+    if (ReadsThroughApplication(steps_[static_cast<size_t>(index)]))
+      return false;
+  }
+  return true;
 }
 
 int32_t XiResScalarProgram::AddCall(const XiExpr& node) {
@@ -387,6 +407,22 @@ bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_
   return true;
 }
 
+inline void XiResScalarProgram::StoreThroughSetValue(const Step& root, int32_t number) {
+  ++actionGeneralRuns; // SetValue may be an application's
+  XiVariableImp* target = root.access ? root.access->current : root.variable.Get();
+  (void)target->SetValue(NumberIn(number_, number));
+}
+
+inline bool XiResScalarProgram::ReadThroughGetValue(const Step& step, int32_t& number) {
+  ++actionGeneralRuns; // an application's variable reads through its own GetValue
+  const XiValue value = step.variable->GetValue();
+  // A plain number of the step's type record is read in place; anything else takes ReadLeaf's tests.
+  const XiValueImp* imp = value.Get();
+  if (imp && imp->ReadPlainLongOf(step.type.Get(), number))
+    return true;
+  return ReadLeaf(step, value, number);
+}
+
 template <bool Members>
 inline bool XiResScalarProgram::ReadPlainLeafOf(const Step& step, int32_t& number) {
   XiValueImp* read = nullptr;
@@ -451,7 +487,9 @@ bool XiResScalarProgram::RunLeafOf(XiResScalarProgram& program, int32_t& answer)
 }
 
 bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
-  ++actionGeneralRuns; // an application's variable reads through its own GetValue
+  if (ReadsThroughValueOperations(step))
+    return ReadThroughGetValue(step, number);
+  ++actionGeneralRuns; // a member's variable may be an application's
   if (step.kind == Kind::Literal)
     return ReadLeaf(step, step.literal, number);
   if (step.kind == Kind::Member) {
@@ -460,9 +498,7 @@ bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
       member = Relook(step);
     return member && ReadLeaf(step, member->GetValue(), number);
   }
-  if (step.plainVariable)
-    return ReadLeaf(step, step.variable->GetOwnValue(), number);
-  return ReadLeaf(step, step.variable->GetValue(), number);
+  return ReadLeaf(step, step.variable->GetOwnValue(), number);
 }
 
 inline void XiResScalarProgram::Store(const Step& root, int32_t number) {
@@ -473,11 +509,7 @@ inline void XiResScalarProgram::Store(const Step& root, int32_t number) {
     StoreBySetValue(root, number);
 }
 
-void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
-  ++actionGeneralRuns; // SetValue may be an application's
-  XiVariableImp* target = root.access ? root.access->current : root.variable.Get();
-  (void)target->SetValue(NumberIn(number_, number));
-}
+void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) { StoreThroughSetValue(root, number); }
 
 inline bool XiResScalarProgram::CallsUnchanged() const {
   for (const int32_t index : callSteps_) {
@@ -555,16 +587,27 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
 
 template <XiExprOperator Op, bool Swapped, bool Assigns>
 bool XiResScalarProgram::RunTwoLeavesThrough(XiResScalarProgram& program, int32_t& answer) {
+  // An application's variable is read through its GetValue and stored
+  // through its SetValue with nothing else called around them; any other
+  // leaf as ReadLeafStep reads it.
   const Step* steps = program.steps_.data();
   int32_t first = 0;
   int32_t second = 0;
-  if (!ReadLeafStep(steps[0], first) || !ReadLeafStep(steps[1], second))
+  const auto read = [](const Step& step, int32_t& number) {
+    return ReadsThroughValueOperations(step) ? ReadThroughGetValue(step, number) : ReadLeafStep(step, number);
+  };
+  if (!read(steps[0], first) || !read(steps[1], second))
     return false;
   int32_t result = 0;
   if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
     return false;
-  if (Assigns)
-    program.Store(steps[2], result);
+  if (Assigns) {
+    const Step& root = steps[2];
+    if (!root.access && !root.plainVariable)
+      program.StoreThroughSetValue(root, result);
+    else
+      program.Store(root, result);
+  }
   answer = result;
   return true;
 }
@@ -820,13 +863,7 @@ void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set,
   ReportToExprSink(context.GetErrorSink(), kValueErrorCode, message);
 }
 
-XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
-  // The slot's value is used again while nothing but the slot holds it or its
-  // type; otherwise it is made afresh.
-  XiValueImp* own = slot.Get();
-  if (own && own->ReferenceCount() == 1 && own->GetType()->ReferenceCount() == 1 &&
-      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlainLong(number))
-    return slot;
+XiValue XiResScalarProgram::FreshNumberIn(XiValue& slot, int32_t number) {
   const XiValue fresh = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
   (void)fresh->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
   return fresh;

@@ -39,6 +39,11 @@
 // can stand aside comes before the first call and before the root's store,
 // so a run that gives up has done nothing. The steps run in the order in
 // which the nodes evaluate their operands (the right one first for + - *).
+// An application's variable class sees every read and store: a tree whose
+// steps would read such a variable otherwise than the nodes (a difference
+// over it, which the nodes also read for its type; a compound assignment
+// into it whose right operand reads one, which the nodes read first) does
+// not compile.
 // A run with calls reports into the context's error sink as the nodes do:
 // the caller handles the sink around it as around an evaluation. Such a run
 // is one at a time: a call that comes back to the same program while it runs
@@ -75,7 +80,14 @@ public:
   //! A value of the plain LongInt type holding the number (not null): the
   //! slot's own value when nothing else holds it or its type, else a fresh one
   //! kept in the slot.
-  static XiValue NumberIn(XiValue& slot, int32_t number);
+  static XiValue NumberIn(XiValue& slot, int32_t number) {
+    // Used again while nothing but the slot holds it or its type; otherwise made afresh.
+    XiValueImp* own = slot.Get();
+    if (own && own->ReferenceCount() == 1 && own->GetType()->ReferenceCount() == 1 &&
+        own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlainLong(number))
+      return slot;
+    return FreshNumberIn(slot, number);
+  }
   //! Runs the steps of a program without calls: the root's integer (a
   //! comparison's 0 or 1) goes to answer. False, nothing changed, when the
   //! nodes must be evaluated instead (and always for a program with calls).
@@ -182,6 +194,13 @@ private:
   static bool StorePlainMember(const Step& root, int32_t number);
   //! A leaf naming an application's variable, which reads through its own GetValue.
   static bool ReadsThroughValueOperations(const Step& step) { return step.kind == Kind::Variable && !step.plainVariable; }
+  //! A leaf whose read calls an application's GetValue: its variable, or a member's object variable.
+  static bool ReadsThroughApplication(const Step& step) {
+    return (step.kind == Kind::Variable || step.kind == Kind::Member) && !step.plainVariable;
+  }
+  //! False where the steps of an operator over the operands' steps would read
+  //! an application's variable otherwise than the nodes (more, fewer, or in another order).
+  bool ReadsAsTheNodes(Kind kind, XiExprOperator op, int32_t left, int32_t right) const;
   static bool IsLeaf(const Step& step) {
     return step.kind == Kind::Variable || step.kind == Kind::Literal || step.kind == Kind::Member;
   }
@@ -224,6 +243,14 @@ private:
   [[gnu::always_inline]] inline void Store(const Step& root, int32_t number);
   //! Store's general form: the variable's SetValue of a LongInt value.
   void StoreBySetValue(const Step& root, int32_t number);
+  //! StoreBySetValue inline, for the runs of programs whose leaves go through
+  //! an application's value operations: the override's SetValue is the one call.
+  [[gnu::always_inline]] inline void StoreThroughSetValue(const Step& root, int32_t number);
+  //! ReadLeaf of an application's variable through its GetValue, inline: the
+  //! value it answers is read in place, its number taken without a further call.
+  [[gnu::always_inline]] static inline bool ReadThroughGetValue(const Step& step, int32_t& number);
+  //! NumberIn's value made afresh in the slot.
+  static XiValue FreshNumberIn(XiValue& slot, int32_t number);
 
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run

@@ -440,6 +440,101 @@ TEST_F(ScalarProgramTest, AnApplicationsVariableClassMetAfterTheBuiltInOneIsStil
   EXPECT_EQ(log, "g"); // only the read just above
 }
 
+//! A variable class of the application's own that notes every read with the
+//! number it answers and every store with the number it is given, in order.
+class RecordingVariable : public XiResScriptVariableImp {
+public:
+  RecordingVariable(const char* name, std::string& log)
+      : XiResScriptVariableImp(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)), log_(log) {}
+  XiValue GetValue() const override {
+    const XiValue value = XiResScriptVariableImp::GetValue();
+    Note('g', value);
+    return value;
+  }
+  XiValue SetValue(const XiValue& value) override {
+    Note('s', value);
+    return XiResScriptVariableImp::SetValue(value);
+  }
+  //! The number as a store the application does not see.
+  void Reset(int32_t number) { (void)XiResScriptVariableImp::SetValue(XiValue::InitFromLong(number)); }
+
+private:
+  void Note(char operation, const XiValue& value) const {
+    log_ += std::string(GetName().GetText()) + operation + std::to_string(value.AsLong()) + ' ';
+  }
+  std::string& log_;
+};
+
+//! A statement over i (1) and s (5) of the recording class, and what it
+//! reads and stores, in order: the same compiled as through the nodes; null
+//! where the compiled form would read otherwise and the statement does not compile.
+struct RecordedCase {
+  const char* text;
+  XiExpr (*make)();
+  const char* log;
+};
+
+const RecordedCase kRecordedCases[] = {
+    {"i += 1", [] { return Increment("i"); }, "ig1 is2 "},
+    {"s += 3", [] { return Increment("s", 3); }, "sg5 ss8 "},
+    {"s *= 2", [] { return Binary(XiExprOperator::TimesAssign, Id("s"), Long(2)); }, "sg5 ss10 "},
+    {"i >= 3", [] { return Binary(XiExprOperator::GreaterOrEqual, Id("i"), Long(3)); }, "ig1 "},
+    {"i < s", [] { return Binary(XiExprOperator::Less, Id("i"), Id("s")); }, "ig1 sg5 "},
+    {"s % 3", [] { return Binary(XiExprOperator::Modulo, Id("s"), Long(3)); }, "sg5 "},
+    {"i * 2 + s", [] { return Binary(XiExprOperator::Add, Binary(XiExprOperator::Times, Id("i"), Long(2)), Id("s")); },
+     "sg5 ig1 "},
+    {"s + i < 9", [] { return Binary(XiExprOperator::Less, Binary(XiExprOperator::Add, Id("s"), Id("i")), Long(9)); },
+     "ig1 sg5 "},
+    // The nodes read the right operand before the target, and a difference's
+    // left operand once more for its type: these are left to them.
+    {"s += i", [] { return Binary(XiExprOperator::AddAssign, Id("s"), Id("i")); }, nullptr},
+    {"s *= i", [] { return Binary(XiExprOperator::TimesAssign, Id("s"), Id("i")); }, nullptr},
+    {"s += i * 2",
+     [] { return Binary(XiExprOperator::AddAssign, Id("s"), Binary(XiExprOperator::Times, Id("i"), Long(2))); },
+     nullptr},
+    {"s -= i", [] { return Binary(XiExprOperator::SubtractAssign, Id("s"), Id("i")); }, nullptr},
+    {"s -= 3", [] { return Binary(XiExprOperator::SubtractAssign, Id("s"), Long(3)); }, nullptr},
+    {"s - i", [] { return Binary(XiExprOperator::Subtract, Id("s"), Id("i")); }, nullptr},
+};
+
+class ScalarRecordedTest : public ScalarProgramTest, public ::testing::WithParamInterface<RecordedCase> {};
+
+// An application's class sees each read and store the nodes make, in their
+// order and with their numbers, when the statement runs compiled.
+TEST_P(ScalarRecordedTest, AnOverridingVariableSeesTheNodesReadsAndStores) {
+  const RecordedCase& test = GetParam();
+  std::string log;
+  auto* i = new RecordingVariable("i", log);
+  auto* s = new RecordingVariable("s", log);
+  ASSERT_TRUE(root_->AddVariable(XiResVariable(i)));
+  ASSERT_TRUE(root_->AddVariable(XiResVariable(s)));
+  i->Reset(1);
+  s->Reset(5);
+  XiResActionArgument argument;
+  const XiExpr expression = test.make();
+  BindTo(argument, expression);
+  ASSERT_EQ(argument.IsCompiled(), test.log != nullptr) << test.text;
+  if (!argument.IsCompiled())
+    return;
+  log.clear();
+  int32_t answer = 0;
+  ASSERT_TRUE(argument.RunCompiledWithoutCalls(answer));
+  EXPECT_EQ(log, test.log);
+  const std::string compiled = log;
+  i->Reset(1);
+  s->Reset(5);
+  ASSERT_TRUE(argument.IsValid()); // the check's own reads come before
+  log.clear();
+  const XiValue nodes = argument.EvaluateValid(*root_, false);
+  EXPECT_EQ(log, compiled); // the nodes' own reads and stores
+  EXPECT_EQ(nodes.AsLong(), answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ScalarRecordedTest, ::testing::ValuesIn(kRecordedCases),
+                         [](const ::testing::TestParamInfo<RecordedCase>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
+
 TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {
   Declare("i", 1);
   Declare("k", 0);
