@@ -1,7 +1,7 @@
 #include "core/XiVariable.h"
 
-#include <atomic>
-#include <cstring>
+#include "core/XiExactClass.h"
+
 #include <typeinfo>
 #include <vector>
 
@@ -21,23 +21,6 @@ XiVariable XiVariableImp::InitWithValue(const XiString& name, const XiValue& val
 XiValue XiVariableImp::GetValue() const { return value_; }
 
 namespace {
-
-//! True when the value is of the value class itself, whose copy and
-//! conversion are the base ones. The class's table of virtual functions is
-//! learnt from the first such value met, so later answers compare one word
-//! instead of reading the type record through the table; any other table is
-//! asked by `typeid`, which also covers a second copy of the table.
-bool IsOfValueClassItself(const XiValueImp& value) {
-  static std::atomic<const void*> known{nullptr};
-  const void* table = nullptr;
-  std::memcpy(&table, &value, sizeof table); // the first word under the GCC and Clang object layout
-  if (table == known.load(std::memory_order_relaxed))
-    return true;
-  if (typeid(value) != typeid(XiValueImp))
-    return false;
-  known.store(table, std::memory_order_relaxed);
-  return true;
-}
 
 //! SetValue's general form, out of line so that the number store before it
 //! runs without its frame: the own value's copy and conversion.
@@ -60,7 +43,7 @@ XiValue XiVariableImp::SetValue(const XiValue& newValue) {
   const XiValueImp* source = newValue.Get();
   int32_t number = 0;
   if (own && source && own != source && source->ReadPlainLongOf(source->GetType().Get(), number) &&
-      IsOfValueClassItself(*own) && own->StorePlainLong(number))
+      XiIsOfExactClass<XiValueImp>(*own) && own->StorePlainLong(number))
     return value_;
   return CopyIntoOwnValue(value_, newValue);
 }

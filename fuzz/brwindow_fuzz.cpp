@@ -1844,7 +1844,7 @@ void RunBrowseWindow(XiResNodeReader& reader, const XiResNode& root, const XiErr
           chosen->SetCurrentRowByIndex(0);
         members.RemoveCurrent();
       }
-      if (xiscript::IsOfExactClass<XiBrColumnListImp>(*control))
+      if (XiIsOfExactClass<XiBrColumnListImp>(*control))
         ApplyColumnList(static_cast<XiBrColumnListImp&>(*control), *browser);
       if (!control->IsKindOf(XiBrBrowserColumnListImp::StaticClassId()))
         continue;
@@ -2080,7 +2080,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The record lists fill again as their filling options say and apply their change rules.
   for (const XiControl& control : tree) {
-    if (!itf.IsTornDown() && xiscript::IsOfExactClass<XiBrListImp>(*control))
+    if (!itf.IsTornDown() && XiIsOfExactClass<XiBrListImp>(*control))
       static_cast<XiBrListImp&>(*control).Refresh();
   }
   // The lists of the file system read the directory again as a change would make them (no row is chosen:

@@ -70,7 +70,7 @@ XiValue Settled(const XiValue& value, XiValue& slot) {
 [[gnu::always_inline]] inline void EnterFrom(XiResVariableContextImp& scope, XiExprContextImp& context) {
   // A scope of the plain class is told by its table without asking its kind.
   if (scope.GetCallingScope() == &context ||
-      (!xiscript::IsOfExactClass<XiResVariableContextImp>(context) &&
+      (!XiIsOfExactClass<XiResVariableContextImp>(context) &&
        !context.IsKindOf(XiResVariableContextImp::StaticClassId())))
     return;
   scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
@@ -394,7 +394,7 @@ bool XiResActionUserFunctionImp::PlainDefinitions() {
   bool plain = true;
   for (int32_t index = 0; index < definitions_.Count() && plain; ++index) {
     const XiResArgument& definition = *definitions_.SlotAt(index);
-    plain = definition && xiscript::IsOfExactClass<XiResArgumentImp>(*definition) && !definition->IsByReference();
+    plain = definition && XiIsOfExactClass<XiResArgumentImp>(*definition) && !definition->IsByReference();
   }
   plainDefinitions_ = plain ? 1 : 0;
   return plain;
@@ -478,7 +478,7 @@ bool XiResActionUserFunctionImp::MethodNumbers() {
                (*definitions_.SlotAt(0))->IsByReference();
   for (int32_t index = 1; index < definitions_.Count() && plain; ++index) {
     const XiResArgument& definition = *definitions_.SlotAt(index);
-    plain = definition && xiscript::IsOfExactClass<XiResArgumentImp>(*definition) && !definition->IsByReference();
+    plain = definition && XiIsOfExactClass<XiResArgumentImp>(*definition) && !definition->IsByReference();
   }
   methodNumbers_ = plain ? 1 : 0;
   return plain;
@@ -726,7 +726,7 @@ inline XiHandle<XiImp> XiResActionUserFunctionImp::TakeActivation() {
     // A level that no longer fits (the function's scope moved) is dropped.
     // Only calls keep spares in a body group, and only levels of this very class.
     while (XiHandle<XiImp> spare = group->TakeSpare()) {
-      if (!xiscript::IsOfExactClass<XiResActivationImp>(*spare))
+      if (!XiIsOfExactClass<XiResActivationImp>(*spare))
         continue;
       if (FitsAsLast(static_cast<XiResActivationImp&>(*spare)))
         return spare;
@@ -858,14 +858,14 @@ bool XiResActionUserFunctionImp::PrepareMethod(const XiResActivation& level, boo
   // runs its own methods, and an object actual whose check is remembered
   // would answer from more than the value it reads.
   const XiExpr& expression = *expressions_.SlotAt(0);
-  if (!expression || !xiscript::IsOfExactClass<XiExprVariableImp>(*expression) || actuals_[0].check.Remembers())
+  if (!expression || !XiIsOfExactClass<XiExprVariableImp>(*expression) || actuals_[0].check.Remembers())
     return false;
   const auto& node = static_cast<const XiExprVariableImp&>(*expression);
   const XiVariable& source = node.Variable();
   if (node.GetMode() != XiExprVariableImp::kNamed || !source || !xiscript::IsPlainVariable(*source))
     return false;
   const XiResArgument& self = *level->definitions.SlotAt(0);
-  if (!self || !xiscript::IsOfExactClass<XiResArgumentImp>(*self) || !self->IsByReference())
+  if (!self || !XiIsOfExactClass<XiResArgumentImp>(*self) || !self->IsByReference())
     return false;
   const XiResScriptVariable& variable = self->GetVariable();
   if (!variable || !xiscript::IsPlainVariable(*variable) ||

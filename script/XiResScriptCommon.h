@@ -4,6 +4,7 @@
 // script/ and its subfolders.
 #pragma once
 
+#include "core/XiExactClass.h"
 #include "core/XiExpr.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
@@ -36,37 +37,6 @@ inline XiResVariableContextImp* AsScope(XiExprContextImp& context) {
   if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return nullptr;
   return static_cast<XiResVariableContextImp*>(&context);
-}
-
-//! The object's table of virtual functions: the first word of a polymorphic
-//! object under the GCC and Clang object layout. Only ever compared.
-inline const void* VirtualTableOf(const void* object) {
-  const void* table = nullptr;
-  std::memcpy(&table, object, sizeof table);
-  return table;
-}
-
-//! True when the object is of class T itself, not of a class derived from it. The object comes
-//! in as a reference so that a handle's dereference is not an operand of `typeid`.
-//! The table of T's objects (seen through Object) is learnt from the first
-//! one met, so later answers compare one word instead of the type records:
-//! only an object of T itself has that table. Any other table is asked by
-//! `typeid`, which also covers a second copy of the table in another image.
-//! An object without virtual functions has no table and is asked by `typeid` alone.
-template <class T, class Object>
-[[gnu::always_inline]] inline bool IsOfExactClass(const Object& object) {
-  if constexpr (!std::is_polymorphic_v<Object>) {
-    return typeid(object) == typeid(T);
-  } else {
-    static std::atomic<const void*> known{nullptr};
-    const void* table = VirtualTableOf(&object);
-    if (table == known.load(std::memory_order_relaxed))
-      return true;
-    if (typeid(object) != typeid(T))
-      return false;
-    known.store(table, std::memory_order_relaxed);
-    return true;
-  }
 }
 
 //! True for a value of type Object.
@@ -120,13 +90,13 @@ inline bool KeepsBaseValueOperations(const XiVariableImp&) { return false; }
 //! overrides neither), so its value may be read and stored directly; a class
 //! that overrides either goes through its virtual operations.
 inline bool IsPlainVariable(const XiVariableImp& variable) {
-  return IsOfExactClass<XiResScriptVariableImp>(variable) || IsOfExactClass<XiVariableImp>(variable) ||
+  return XiIsOfExactClass<XiResScriptVariableImp>(variable) || XiIsOfExactClass<XiVariableImp>(variable) ||
          KeepsBaseValueOperations(variable);
 }
 
 //! True when the value is of the value class itself, whose copy and
 //! conversion are the base ones.
-inline bool IsPlainValueObject(const XiValueImp& value) { return IsOfExactClass<XiValueImp>(value); }
+inline bool IsPlainValueObject(const XiValueImp& value) { return XiIsOfExactClass<XiValueImp>(value); }
 
 //! Stores the number into a built-in variable's own LongInt value, as its
 //! SetValue of a plain LongInt would; false, nothing changed, where SetValue

@@ -119,7 +119,7 @@ bool XiResActionArgumentCheck::CollectMember(const XiExprImp& node) {
   // object it holds; a member call's or another object's rule reads more.
   const XiExpr left = node.GetOperand(0);
   const XiExpr right = node.GetOperand(1);
-  if (!left || !right || !xiscript::IsOfExactClass<XiExprIdentifierImp>(*right) ||
+  if (!left || !right || !XiIsOfExactClass<XiExprIdentifierImp>(*right) ||
       left->ClassId() != XiExprVariableImp::StaticClassId())
     return false;
   const auto& variable = static_cast<const XiExprVariableImp&>(*left);

@@ -349,7 +349,7 @@ XiResActionStatus XiResActionGroupImp::RunNestedPasses(XiResActionGroupImp& nest
 // By the exact class: an application's group runs its own Execute.
 void XiResActionGroupImp::MarkScopeClass() {
   plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
-  quietScope_ = xiscript::IsOfExactClass<XiResVariableContextImp>(*scope_) ? 1 : 0;
+  quietScope_ = XiIsOfExactClass<XiResVariableContextImp>(*scope_) ? 1 : 0;
 }
 
 bool XiResActionGroupImp::IsOwnClass() const { return typeid(*this) == typeid(XiResActionGroupImp); }

@@ -79,7 +79,7 @@ bool KeepsBaseMemberType(const XiResScriptClassDefImp& classDef) {
 #else
 //! Without the extension only the script class itself is known to keep it.
 bool KeepsBaseMemberType(const XiResScriptClassDefImp& classDef) {
-  return xiscript::IsOfExactClass<XiResScriptClassDefImp>(classDef);
+  return XiIsOfExactClass<XiResScriptClassDefImp>(classDef);
 }
 #endif
 
@@ -308,7 +308,7 @@ int32_t XiResScalarProgram::AddMember(const XiExprImp& node) {
   const XiExpr left = node.GetOperand(0);
   const XiExpr right = node.GetOperand(1);
   if (node.GetTypeCode() != XiExprType::LongInt || !left || !right ||
-      !xiscript::IsOfExactClass<XiExprIdentifierImp>(*right) || left->ClassId() != XiExprVariableImp::StaticClassId())
+      !XiIsOfExactClass<XiExprIdentifierImp>(*right) || left->ClassId() != XiExprVariableImp::StaticClassId())
     return -1;
   const auto& variable = static_cast<const XiExprVariableImp&>(*left);
   if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())

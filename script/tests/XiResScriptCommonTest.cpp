@@ -31,28 +31,28 @@ TEST(XiResScriptCommon, AnExactClassTestAnswersByTheObjectsOwnClassWhicheverIsMe
   const XiResVariableContext application(new ApplicationScope());
   const XiResVariableContext inner(new InnerApplicationScope());
   // A derived class first, then the class itself, then the derived classes again.
-  EXPECT_FALSE(xiscript::IsOfExactClass<XiResVariableContextImp>(*application));
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiResVariableContextImp>(*plain));
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiResVariableContextImp>(*plain));
-  EXPECT_FALSE(xiscript::IsOfExactClass<XiResVariableContextImp>(*application));
-  EXPECT_FALSE(xiscript::IsOfExactClass<XiResVariableContextImp>(*inner));
+  EXPECT_FALSE(XiIsOfExactClass<XiResVariableContextImp>(*application));
+  EXPECT_TRUE(XiIsOfExactClass<XiResVariableContextImp>(*plain));
+  EXPECT_TRUE(XiIsOfExactClass<XiResVariableContextImp>(*plain));
+  EXPECT_FALSE(XiIsOfExactClass<XiResVariableContextImp>(*application));
+  EXPECT_FALSE(XiIsOfExactClass<XiResVariableContextImp>(*inner));
   // The derived class itself, met after its own derived class.
-  EXPECT_FALSE(xiscript::IsOfExactClass<ApplicationScope>(*inner));
-  EXPECT_TRUE(xiscript::IsOfExactClass<ApplicationScope>(*application));
-  EXPECT_FALSE(xiscript::IsOfExactClass<ApplicationScope>(*inner));
-  EXPECT_FALSE(xiscript::IsOfExactClass<ApplicationScope>(*plain));
+  EXPECT_FALSE(XiIsOfExactClass<ApplicationScope>(*inner));
+  EXPECT_TRUE(XiIsOfExactClass<ApplicationScope>(*application));
+  EXPECT_FALSE(XiIsOfExactClass<ApplicationScope>(*inner));
+  EXPECT_FALSE(XiIsOfExactClass<ApplicationScope>(*plain));
   // Asked through a base of the scope class.
   const XiExprContextImp& asContext = *application;
-  EXPECT_FALSE(xiscript::IsOfExactClass<XiResVariableContextImp>(asContext));
+  EXPECT_FALSE(XiIsOfExactClass<XiResVariableContextImp>(asContext));
   const XiExprContextImp& plainAsContext = *plain;
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiResVariableContextImp>(plainAsContext));
+  EXPECT_TRUE(XiIsOfExactClass<XiResVariableContextImp>(plainAsContext));
 }
 
 TEST(XiResScriptCommon, AnObjectWithoutVirtualFunctionsIsToldByItsStaticClass) {
   // Their first words are alike, and tell nothing of their class.
-  EXPECT_FALSE(xiscript::IsOfExactClass<FirstWordZero>(OtherFirstWordZero{}));
-  EXPECT_TRUE(xiscript::IsOfExactClass<FirstWordZero>(FirstWordZero{}));
-  EXPECT_FALSE(xiscript::IsOfExactClass<FirstWordZero>(OtherFirstWordZero{}));
+  EXPECT_FALSE(XiIsOfExactClass<FirstWordZero>(OtherFirstWordZero{}));
+  EXPECT_TRUE(XiIsOfExactClass<FirstWordZero>(FirstWordZero{}));
+  EXPECT_FALSE(XiIsOfExactClass<FirstWordZero>(OtherFirstWordZero{}));
 }
 
 } // namespace xiresscriptcommontest

@@ -29,10 +29,10 @@ struct ItemCase {
 //! Which class an item of the case's id must be exactly.
 bool IsExpectedClass(int32_t id, const XiDbImportItemImp& item) {
   switch (id) {
-  case XiBrEditingImportFieldImp::kId: return xiscript::IsOfExactClass<XiBrEditingImportFieldImp>(item);
-  case XiBrEditingImportExpressionImp::kId: return xiscript::IsOfExactClass<XiBrEditingImportExpressionImp>(item);
-  case XiDbImportFieldImp::kId: return xiscript::IsOfExactClass<XiDbImportFieldImp>(item);
-  case XiDbImportExpressionImp::kId: return xiscript::IsOfExactClass<XiDbImportExpressionImp>(item);
+  case XiBrEditingImportFieldImp::kId: return XiIsOfExactClass<XiBrEditingImportFieldImp>(item);
+  case XiBrEditingImportExpressionImp::kId: return XiIsOfExactClass<XiBrEditingImportExpressionImp>(item);
+  case XiDbImportFieldImp::kId: return XiIsOfExactClass<XiDbImportFieldImp>(item);
+  case XiDbImportExpressionImp::kId: return XiIsOfExactClass<XiDbImportExpressionImp>(item);
   default: return false;
   }
 }
@@ -88,8 +88,8 @@ TEST_F(EditingImportRecordFixture, ThePlainRecordIdBuildsAPlainRecordBesideTheEd
   const XiDbImportItem plain = Make(Record(XiDbImportRecordImp::kId));
   const XiDbImportItem editing = Make(Record(XiBrEditingImportRecordImp::kId));
   ASSERT_TRUE(plain && editing);
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiDbImportRecordImp>(*plain));
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiBrEditingImportRecordImp>(*editing));
+  EXPECT_TRUE(XiIsOfExactClass<XiDbImportRecordImp>(*plain));
+  EXPECT_TRUE(XiIsOfExactClass<XiBrEditingImportRecordImp>(*editing));
   EXPECT_TRUE(editing->IsKindOf(XiDbImportRecordImp::StaticClassId()));
   EXPECT_FALSE(plain->IsKindOf(XiBrEditingImportRecordImp::StaticClassId()));
   EXPECT_EQ(static_cast<XiDbImportRecordImp&>(*editing).GetWriteMode(),

@@ -90,11 +90,11 @@ TEST_F(XiBrEditingListFixture, EditingColumnsAreShownAsBrowserColumnsOfTheirOwnK
            "Column { Id( 31 ) Value( Customers.City ) }");
   XiBrEditingListImp& list = Editing();
   ASSERT_EQ(list.ColumnDefinitionCount(), 2);
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiBrEditingImportColumnImp>(list.ColumnDefinitionAt(0)));
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiBrColumnImp>(list.ColumnDefinitionAt(1)));
+  EXPECT_TRUE(XiIsOfExactClass<XiBrEditingImportColumnImp>(list.ColumnDefinitionAt(0)));
+  EXPECT_TRUE(XiIsOfExactClass<XiBrColumnImp>(list.ColumnDefinitionAt(1)));
   const XiControl shown = list.FindChildById(30);
   ASSERT_TRUE(shown);
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiBrEditingImportColumnImp>(*shown)) << "the shown copy keeps the kind";
+  EXPECT_TRUE(XiIsOfExactClass<XiBrEditingImportColumnImp>(*shown)) << "the shown copy keeps the kind";
   EXPECT_EQ(Shown(), (listtest::Rows{"Ada|London", "Bea|Paris"}));
   XI_OBJ cell{};
   cell.type = XIT_CELL;
@@ -106,7 +106,7 @@ TEST_F(XiBrEditingListFixture, EditingColumnsAreShownAsBrowserColumnsOfTheirOwnK
   XiHandle<XiCellImp> made;
   column.MakeCellControl(made, &cell);
   ASSERT_TRUE(made);
-  EXPECT_TRUE(xiscript::IsOfExactClass<XiBrEditingImportCellImp>(*made));
+  EXPECT_TRUE(XiIsOfExactClass<XiBrEditingImportCellImp>(*made));
   EXPECT_EQ(made->GetOwner().Get(), &list);
   column.MakeCellControl(made, nullptr);
   EXPECT_FALSE(made);
