@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class XiBrWatchedFileTest : public ::testing::Test {
@@ -18,6 +20,13 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     Write("first");
+    before = XinChangeNotificationFolderCount();
+  }
+  //! The application's watch goes on the notification thread after the application: the next
+  //! test counts folders only once it has gone.
+  void TearDown() override {
+    owned.reset();
+    EXPECT_TRUE(apptest::WaitFor([this] { return XinChangeNotificationFolderCount() <= before; }));
   }
   void Write(const QByteArray& bytes) {
     QFile file(folder.filePath("app.krp"));
@@ -28,11 +37,13 @@ protected:
   //! Watches the file and waits until the notification thread watches its folder.
   void Watch(const char* name) {
     application.AddWatchedFile(Folder(), XiString(name));
-    ASSERT_TRUE(apptest::WaitFor([] { return XinChangeNotificationFolderCount() >= 1; }));
+    ASSERT_TRUE(apptest::WaitFor([this] { return XinChangeNotificationFolderCount() > before; }));
   }
 
   QTemporaryDir folder;
-  XiBrApplication application;
+  std::unique_ptr<XiBrApplication> owned = std::make_unique<XiBrApplication>();
+  XiBrApplication& application = *owned;
+  int32_t before = 0; //!< the folders watched before the test
 };
 
 TEST_F(XiBrWatchedFileTest, AChangedFileIsNotedOnTheMainThread) {
