@@ -211,8 +211,13 @@ TEST_F(XiResFileStreamTest, TakesTheLastElementOfTheIncludePathWhole) {
 // root; as the last element it is taken whole and the name opens below it.
 TEST_F(XiResFileStreamTest, AOneCharacterElementBeforeASeparatorIsTheCurrentDirectory) {
   ASSERT_EQ(folder.front(), '/');
-  if (std::filesystem::current_path() == "/")
-    GTEST_SKIP() << "the name relative to the root would open unchanged";
+  // Run from the test's folder, so that the name relative to the root does not open from the current directory.
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{started};
   Write("one.krr", "one");
   const std::string belowRoot = folder.substr(1) + "/one.krr";
   XiResFileStream shortElement = Open(belowRoot, "/;");
