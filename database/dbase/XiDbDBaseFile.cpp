@@ -205,6 +205,8 @@ bool XiDbDBaseFile::ReadHeader(XiDbTableImp& table) {
     offset += field.length;
     fields_.push_back(field);
   }
+  // The header length rather than 32 x fields + 33: both agree for the files
+  // written here, and the scan that builds an index starts records there too.
   dataStart_ = headerLength;
   recordLength_ = GetU16(header_ + 10);
   recordCount_ = GetU32(header_ + 4);
