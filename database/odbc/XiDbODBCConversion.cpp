@@ -63,7 +63,7 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
       converted.push_back(&odbc);
       continue;
     }
-    if (reason.IsEmpty())
+    if (reason.IsEmpty()) // an empty message keeps no reason: a later table's takes its place
       reason = message;
     refused = true;
   }
@@ -103,6 +103,8 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
     if (step.kind == XiDbCvtTableImp::kAdded && step.newTable && !current.FindTable(step.newTable->GetName()))
       (void)CreateAddedTable(step.newTable.Get()); // not made now, it is made when it is first opened
   }
+  // The version is bound, not written into the text: a quote or backslash in it
+  // would end the literal early.
   XiString update;
   update.Format("UPDATE %s SET version = ? WHERE id = 1", GetQuotedVersionTable().GetText());
   if (!ExecuteWithText(update, current.GetVersion()))
