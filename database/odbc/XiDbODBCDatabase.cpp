@@ -69,7 +69,10 @@ void XiDbODBCDatabaseImp::ReadDefinition(XiResNodeReader& reader, XiDbContextImp
     }
     XiHandle<XiDbODBCTableImp> table(new XiDbODBCTableImp(this));
     table->ReadTableDefinition(reader, context);
-    (void)AddTableFromDefinition(reader, XiDbTable(table.Get())); // a refused table has been reported
+    // Checked as every driver's defined table: one that read with errors or
+    // has no primary key (2082) is refused, since its records are read,
+    // updated and deleted by their key. A refused table has been reported.
+    (void)AddTableFromDefinition(reader, XiDbTable(table.Get()));
     return true;
   });
   if (!name.IsEmpty()) {

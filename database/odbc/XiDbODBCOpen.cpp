@@ -235,8 +235,10 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
     return false;
   }
   XiString select;
-  // Quoted and qualified by the owner it was found under: each part reads as
-  // one identifier, whatever characters the owner's name holds.
+  // Quoted and qualified by the owner it was found under, as it was created:
+  // engines that fold unquoted names to upper case (Oracle, DB2) would not
+  // find the mixed-case name bare, and each part reads as one identifier
+  // whatever characters the owner's name holds.
   select.Format("SELECT version FROM %s WHERE id = 1", GetQuotedVersionTable().GetText());
   if (GetTraceStatements())
     TraceSqlText(select);
