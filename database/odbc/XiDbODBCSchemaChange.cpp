@@ -180,7 +180,10 @@ bool XiDbODBCTableImp::CanAlterInPlace(const XiDbCvtTableImp& record, XiString& 
       }
     }
   }
-  // Management objects convert a field's data; statements change its place alone.
+  // SQL Server alters any table in place through its management objects; this
+  // platform has them only when the program installs a maker, and without one
+  // SQL Server takes the statement path and its limits (statements move or
+  // drop a field but cannot convert its data).
   const bool managed = dialect == kOdbcSqlServer && HasOdbcManagementMaker();
   if (record.kind != XiDbCvtTableImp::kRebuild || managed || !record.newTable)
     return true;
