@@ -21,7 +21,10 @@
 // none (overflow stars, letters); an empty field reads as null.
 //
 // Every index holds one entry per record: equal keys are kept, ordered by
-// record position, and null values sort first. The index file is written at
+// record position, and null values sort first. So every record stays found
+// through every index, and each index file section holds as many entries as
+// the data file has records (a short section would misread the sections
+// after it). The index file is written at
 // close; one that does not agree with the data file (a crash after records
 // were appended, a damaged or foreign file) is dropped when the data file
 // opens and the indexes are rebuilt from the records.
