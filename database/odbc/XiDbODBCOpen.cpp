@@ -111,7 +111,8 @@ bool XiDbODBCDatabaseImp::SetUpDataSource(const XiString& location, const XiStri
   if (dialect_ == kOdbcAccess && file.find('.') == std::string::npos)
     file += ".mdb";
   const std::string path = folder + "/" + file;
-  // The password goes to the connection only: a data source keeps none.
+  // The password goes to the connection only: this platform writes a data
+  // source's attributes into odbc.ini as plain text.
   std::string list;
   AddAttribute(list, "DSN", file);
   AddAttribute(list, "DBQ", path);
@@ -129,6 +130,8 @@ bool XiDbODBCDatabaseImp::SetUpDataSource(const XiString& location, const XiStri
     added = creating.size() + 1 <= kAttributeListSize &&
             installer.SQLConfigDataSource(nullptr, odbc::kAddDsn, driver, creating.c_str());
   }
+  // No parent window for any engine: this platform's set-up libraries show no
+  // dialog, so the main window's handle would serve nothing.
   if (added)
     added = installer.SQLConfigDataSource(nullptr, odbc::kAddDsn, driver, list.c_str());
   if (!added) {
