@@ -244,6 +244,23 @@ TEST_F(XiDbDefinitionTest, IndexNamedPrimaryIsReportedOnlyInThatCase) {
   EXPECT_TRUE(table->IndexAt(1)->IsUnique());
 }
 
+// Only the exact name "Primary" is reported: the test is case-sensitive.
+TEST_F(XiDbDefinitionTest, IndexNameComparesWithPrimaryCaseSensitively) {
+  const struct {
+    const char* name;
+    Lines reports;
+  } cases[] = {{"Primary", {"101: 2117"}}, {"primary", {}}, {"PRIMARY", {}}, {"Primary ", {}}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    sink->Clear();
+    const XiResNode index = defs.Composite(2030, {defs.Name(2011, entry.name), defs.Name(2026, "Id")});
+    const XiHandle<FakeTable> table = ReadTable({defs.Name(2011, "T"), FieldElement(defs, "Id"), index});
+    EXPECT_EQ(Entries(sink), entry.reports);
+    ASSERT_EQ(table->GetIndexCount(), 1);
+    EXPECT_EQ(table->IndexAt(0)->GetName(), entry.name);
+  }
+}
+
 TEST_F(XiDbDefinitionTest, UnknownFieldOfAKeyIsSkipped) {
   const XiHandle<FakeTable> table = ReadTable({defs.Name(2011, "T"), FieldElement(defs, "Id"), KeyElement(defs, {"Id", "Ghost"})});
   EXPECT_EQ(table->GetPrimaryKey()->FieldCount(), 1);
