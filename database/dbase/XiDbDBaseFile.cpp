@@ -110,6 +110,8 @@ bool XiDbDBaseFile::Create(const XiString& baseName, XiDbTableImp& table) {
     return Fail("a table without fields cannot be stored");
   if (32 * count + 33 > 0xFFFF)
     return Fail("too many fields for a data file header");
+  // Every field is checked before the file is opened: a table that cannot be
+  // stored neither truncates a data file of that name nor leaves half of one.
   std::vector<uint8_t> descriptors(kDescriptorSize * static_cast<size_t>(count), 0);
   uint32_t recordLength = 1;
   for (int32_t position = 0; position < count; ++position) {
