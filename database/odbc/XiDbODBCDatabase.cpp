@@ -139,6 +139,8 @@ XiString XiDbODBCDatabaseImp::GetServerName() {
   const int length = BindInstaller() ? OdbcInstaller().SQLGetPrivateProfileString(GetLocation().GetText(), "Server", "",
                                                                                   server, kServerNameSize, "odbc.ini")
                                      : 0;
+  // The profile call answers a missing and an empty value alike (the empty
+  // default): both count as no server name.
   if (length <= 0 || length >= kServerNameSize) {
     ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNoServerName));
     return XiString();
