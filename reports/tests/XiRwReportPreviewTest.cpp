@@ -363,6 +363,24 @@ TEST_F(ReportPreviewTest, TheLineAfterTheLimitIsRefusedWithMessage810) {
   EXPECT_EQ(Data().GetLineCount(), XiRwPreviewDataManagerImp::kLineLimit) << "the lines received stay";
 }
 
+TEST_F(ReportPreviewTest, APlainListStopsWhenItsDisplayEntriesReachTheLimit) {
+  Open();
+  Data().SetFollowEnd(false);
+  bool taken = true;
+  int32_t details = 0;
+  while (taken && details < XiRwPreviewDataManagerImp::kLineLimit) {
+    taken = Add(Kind::kDetail, 1, "line");
+    details += taken ? 1 : 0;
+    taken = taken && Add(Kind::kEndOfRecord, 1);
+  }
+  // Every detail line after the first closes the one before it: two entries a line.
+  EXPECT_EQ(details, 8001);
+  EXPECT_EQ(Data().GetLineCount(), 8001);
+  EXPECT_EQ(Data().GetDisplayCount(), 16001);
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_EQ(boxes.errors[0], "too many lines");
+}
+
 TEST_F(ReportPreviewTest, ClosingTheWindowClearsItsDataAndRefusesLines) {
   Open();
   ASSERT_TRUE(Add(Kind::kDetail, 1, "line"));
@@ -462,6 +480,21 @@ TEST_F(ReportPreviewTest, RunPreviewShowsTheWholeReportAndEndsAtItsEnd) {
   EXPECT_EQ(Data().VisibleIndexes().back(), 29);
   EXPECT_FALSE(window->IsClosed());
   EXPECT_EQ(consumer->GetWindow().Get(), window.Get());
+}
+
+TEST_F(ReportPreviewTest, ARunThatDoesNotStartClosesThePreviewWindow) {
+  AddBodies(*report, 1);
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  auto& detail = static_cast<XiRwReportDetailImp&>(*group.LineAt(group.Count() - 2));
+  ASSERT_EQ(detail.GetKind(), XiRwReportLineImp::kDetail);
+  detail.SetProperty(0, XiValue::InitFromText("{1 +"));
+  Open();
+  ASSERT_FALSE(consumer->IsRunStarted());
+  consumer->RunPreview();
+  XiFrameworkTestHost::Pump();
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(Data().GetLineCount(), 0);
+  EXPECT_EQ(boxes.errors, std::vector<std::string>{"Expression missing closing }"});
 }
 
 TEST_F(ReportPreviewTest, AWindowClosedWhileTheRunTakesALineClosesOnceTheRunStopped) {
