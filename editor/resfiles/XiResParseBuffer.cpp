@@ -71,6 +71,8 @@ bool XiResParseBufferImp::OpenInclude(const XiString& fileName) {
   }
   including.NotifyFileIncluded(included);
   included->SetIncludedFrom(XiResFile(file));
+  // The parse builds a fresh tree, whose block around the include is no node of the live tree yet: the
+  // included text's list is rooted at the live resource's root.
   included->OpenResource(parent_, list, including.GetCurrentListName(), context_, true);
   const XiResEditBuffer& buffer = included->GetEditBuffer();
   if (!buffer)

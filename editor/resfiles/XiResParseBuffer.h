@@ -10,7 +10,10 @@
 // parses the whole text through it into a fresh tree, and its tie scan
 // (XiResTextTies.h) then cuts the descriptors and keeps the old nodes in one
 // pass over the text, which sees every element's name and block as the
-// parser left them, whatever order the parser added the children in.
+// parser left them, whatever order the parser added the children in. The cut
+// and the keep cannot happen while the parser reads: its hooks get the node it
+// made as a constant and no read position, and the parser is the one the file
+// loaders share.
 //
 // The elements that one use of a preprocessor symbol produces form a value
 // list: the stream records, for each use, where reading stood in the text that

@@ -63,8 +63,9 @@ void XiRwFieldImp::OnChanged(const XiControl&) {
     return;
   XiRwReportLineImp& line = *owner_->GetReportLine();
   const XiString text = GetText();
+  // A property without a value reads as empty text, as ShowValue shows it.
   const XiValue current = line.GetProperty(propertyIndex_);
-  if (current && current.AsString().Compare(text) == 0)
+  if ((current ? current.AsString() : XiString()).Compare(text) == 0)
     return;
   line.SetProperty(propertyIndex_, XiValue::InitFromText(text.GetText()));
   if (XiRwReportImp* report = line.GetReport())

@@ -21,7 +21,7 @@ namespace {
 constexpr int16_t kBarControl = 2;
 constexpr int32_t kWhite = 0xFFFFFF;
 //! The interface layer's preference of how many lines one wheel turn scrolls.
-constexpr int32_t kWheelLinesPreference = 13;
+constexpr int32_t kWheelLinesPreference = XI_PREF_WHEEL_ROWS;
 
 enum Key : int32_t { kUp = 301, kDown = 302, kPageUp = 305, kPageDown = 306, kHome = 307, kEnd = 308 };
 
@@ -400,6 +400,7 @@ std::vector<int32_t> XiRwPreviewDataManagerImp::VisibleIndexes() {
 }
 
 void XiRwPreviewDataManagerImp::UpdateScrollBar() {
+  // A closed window's bar is gone with it: the pointer kept since Open must not be used.
   if (!verticalBar_ || WindowClosed())
     return;
   int32_t max = GetLineCount() == 1 ? 1 : GetLineCount() - 1;
@@ -541,7 +542,7 @@ bool XiRwPreviewDataManagerImp::Wheel(int16_t delta) {
   if (delta == 0 || !window_)
     return true;
   const auto turns = static_cast<int32_t>(xi_get_pref(kWheelLinesPreference));
-  for (int32_t turn = 0; turn < std::max(turns, 1); ++turn)
+  for (int32_t turn = 0; turn < turns; ++turn)
     window_->HandleKey(delta > 0 ? kUp : kDown);
   return true;
 }

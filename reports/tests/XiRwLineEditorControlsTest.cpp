@@ -93,6 +93,21 @@ TEST_F(LineEditorControlsTest, AFieldWritesItsPropertyOnlyWhenTheTextDiffers) {
   EXPECT_EQ(owner->refreshes, 0) << "a detail line's edit refreshes no other line";
 }
 
+TEST_F(LineEditorControlsTest, AnEmptyTextOverAPropertyWithoutValueChangesNothing) {
+  const XiRwReportLine line = AddLine(true);
+  constexpr int32_t kNoSuchProperty = 99;
+  ASSERT_FALSE(line->GetProperty(kNoSuchProperty));
+  const XiHandle<RecordingLine> owner(new RecordingLine(line));
+  const XiHandle<XiRwFieldImp> field(new XiRwFieldImp(10, owner.Get(), kNoSuchProperty, 60));
+  Show({XiControl(field.Get())});
+  field->ShowValue();
+  EXPECT_EQ(field->GetText(), XiString(""));
+  report->ClearChangedFlag();
+  Type(*field, "");
+  EXPECT_FALSE(report->IsChanged()) << "the text shown is the text the property reads as";
+  EXPECT_EQ(owner->refreshes, 0);
+}
+
 TEST_F(LineEditorControlsTest, EditingAQueryOpenLineRefreshesEveryEditorLine) {
   const XiRwReportLine line = AddLine(true);
   const XiHandle<RecordingLine> owner(new RecordingLine(line));

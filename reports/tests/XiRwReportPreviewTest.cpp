@@ -15,6 +15,7 @@
 #include "reports/tests/ReportTestSupport.h"
 #include "resources/tests/ResTestSupport.h"
 #include "script/expr/XiExprStartup.h"
+#include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,79 @@ TEST_F(ReportPreviewTest, TheVerticalBarFollowsTheLinesShown) {
   EXPECT_EQ(XinScrollBarPositionGet(bar, 2), 0);
 }
 
+TEST_F(ReportPreviewTest, HeldLinesTakeAtMostThreeQuartersOfAFullView) {
+  Open();
+  BodyOfLines(4);
+  Data().SetFollowEnd(false);
+  for (int16_t level = 1; level <= 4; ++level)
+    ASSERT_TRUE(Add(Kind::kDetail, level, "heading"));
+  for (int32_t at = 0; at < 16; ++at) {
+    ASSERT_TRUE(Add(Kind::kDetail, 5, "detail"));
+    ASSERT_TRUE(Add(Kind::kEndOfRecord, 5));
+  }
+  ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
+  (void)window->HandleKey(307);
+  EXPECT_EQ(Data().VisibleIndexes(), (std::vector<int32_t>{0, 1, 2, 3}));
+  (void)window->HandleKey(302);
+  EXPECT_EQ(Data().GetHeldCount(), 4) << "the four headings are open above the first detail";
+  EXPECT_EQ(Data().GetTopIndex(), 5);
+  // Two held lines reach half of the four-line view; a third would reach three quarters.
+  EXPECT_EQ(Data().VisibleIndexes(), (std::vector<int32_t>{2, 3, 5, 6}));
+  EXPECT_EQ(Data().GetFirstShownIndex(), 3);
+}
+
+TEST_F(ReportPreviewTest, PageDownPutsTheLastLineShownAtTheTop) {
+  Open();
+  BodyOfLines(3);
+  Data().SetFollowEnd(false);
+  for (int32_t at = 0; at < 30; ++at) {
+    ASSERT_TRUE(Add(Kind::kDetail, 1, "line"));
+    ASSERT_TRUE(Add(Kind::kEndOfRecord, 1));
+  }
+  ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
+  (void)window->HandleKey(307);
+  EXPECT_FALSE(window->HandleKey(306));
+  EXPECT_EQ(Data().VisibleIndexes(), (std::vector<int32_t>{2, 3, 4}));
+  EXPECT_FALSE(window->HandleKey(306));
+  EXPECT_EQ(Data().VisibleIndexes().front(), 4);
+  EXPECT_FALSE(window->HandleKey(305));
+  EXPECT_EQ(Data().VisibleIndexes().back(), 4) << "page up brings the top line to the bottom";
+}
+
+//! The wheel preference, set back to its default of one line when the case ends.
+class WheelPreference {
+public:
+  explicit WheelPreference(intptr_t lines) { xi_set_pref(XI_PREF_WHEEL_ROWS, lines); }
+  ~WheelPreference() { xi_set_pref(XI_PREF_WHEEL_ROWS, 1); }
+  WheelPreference(const WheelPreference&) = delete;
+  WheelPreference& operator=(const WheelPreference&) = delete;
+};
+
+TEST_F(ReportPreviewTest, TheWheelSendsAsManyLineKeysAsItsPreferenceSays) {
+  Open();
+  BodyOfLines(3);
+  Data().SetFollowEnd(false);
+  for (int32_t at = 0; at < 20; ++at) {
+    ASSERT_TRUE(Add(Kind::kDetail, 1, "line"));
+    ASSERT_TRUE(Add(Kind::kEndOfRecord, 1));
+  }
+  ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
+  (void)window->HandleKey(307);
+  struct Case {
+    intptr_t lines;
+    int32_t delta;
+    int32_t first; //!< the first line shown after the turn
+  };
+  const Case cases[] = {{3, -120, 3}, {0, -120, 3}, {2, 120, 1}, {1, 0, 1}};
+  for (const Case& step : cases) {
+    const WheelPreference preference(step.lines);
+    XiMouseEvent wheel;
+    wheel.extra = step.delta;
+    EXPECT_TRUE(window->OnMouseWheel(wheel));
+    EXPECT_EQ(Data().VisibleIndexes().front(), step.first) << step.lines << " lines, delta " << step.delta;
+  }
+}
+
 TEST_F(ReportPreviewTest, TheHeaderBandShowsAtOnceAndKeepsItsHeaderAtTheStart) {
   Open();
   ASSERT_TRUE(Add(Kind::kPageHeader, 0, "Header"));
@@ -287,6 +361,24 @@ TEST_F(ReportPreviewTest, TheLineAfterTheLimitIsRefusedWithMessage810) {
   ASSERT_EQ(boxes.errors.size(), 1u);
   EXPECT_EQ(boxes.errors[0], "too many lines");
   EXPECT_EQ(Data().GetLineCount(), XiRwPreviewDataManagerImp::kLineLimit) << "the lines received stay";
+}
+
+TEST_F(ReportPreviewTest, APlainListStopsWhenItsDisplayEntriesReachTheLimit) {
+  Open();
+  Data().SetFollowEnd(false);
+  bool taken = true;
+  int32_t details = 0;
+  while (taken && details < XiRwPreviewDataManagerImp::kLineLimit) {
+    taken = Add(Kind::kDetail, 1, "line");
+    details += taken ? 1 : 0;
+    taken = taken && Add(Kind::kEndOfRecord, 1);
+  }
+  // Every detail line after the first closes the one before it: two entries a line.
+  EXPECT_EQ(details, 8001);
+  EXPECT_EQ(Data().GetLineCount(), 8001);
+  EXPECT_EQ(Data().GetDisplayCount(), 16001);
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_EQ(boxes.errors[0], "too many lines");
 }
 
 TEST_F(ReportPreviewTest, ClosingTheWindowClearsItsDataAndRefusesLines) {
@@ -388,6 +480,21 @@ TEST_F(ReportPreviewTest, RunPreviewShowsTheWholeReportAndEndsAtItsEnd) {
   EXPECT_EQ(Data().VisibleIndexes().back(), 29);
   EXPECT_FALSE(window->IsClosed());
   EXPECT_EQ(consumer->GetWindow().Get(), window.Get());
+}
+
+TEST_F(ReportPreviewTest, ARunThatDoesNotStartClosesThePreviewWindow) {
+  AddBodies(*report, 1);
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  auto& detail = static_cast<XiRwReportDetailImp&>(*group.LineAt(group.Count() - 2));
+  ASSERT_EQ(detail.GetKind(), XiRwReportLineImp::kDetail);
+  detail.SetProperty(0, XiValue::InitFromText("{1 +"));
+  Open();
+  ASSERT_FALSE(consumer->IsRunStarted());
+  consumer->RunPreview();
+  XiFrameworkTestHost::Pump();
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(Data().GetLineCount(), 0);
+  EXPECT_EQ(boxes.errors, std::vector<std::string>{"Expression missing closing }"});
 }
 
 TEST_F(ReportPreviewTest, AWindowClosedWhileTheRunTakesALineClosesOnceTheRunStopped) {

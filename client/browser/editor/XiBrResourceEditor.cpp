@@ -242,7 +242,8 @@ void XiBrResourceEditorImp::AttachToCurrentResource() {
   fileClient_ = XiHandle<XiBrResourceEditorFileClientImp>(new XiBrResourceEditorFileClientImp(this));
   resourceFile_->AddFileClient(XiResFileClient(fileClient_.Get()));
   AttachBuffer();
-  // A resource the file no longer holds is shown, but not edited.
+  // A resource the file no longer holds is shown read-only: the status line says so and no choice list
+  // opens (typing still edits, as in any read-only text).
   if (!found)
     SetReadOnly(true);
   Core().fileName = resourceFile_->GetFullPath();

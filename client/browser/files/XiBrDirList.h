@@ -124,6 +124,9 @@ public:
   //! pending row press ends, since the pressed row goes with the refill; false.
   bool ChooseRow(int32_t row) override;
   //! The window-wide refresh walk and a directory change told to the window refill the list.
+  //! An entered (accepted) row reads nothing more here: the only action that changes the directory tells
+  //! every window at once, and a watched change is read by the refresh pass its user event wakes, so a
+  //! read after the entry would find nothing new, and it would replace the rows inside the row's own event.
   void BroadcastRefresh() override { RefillList(); }
   void OnDirectoryChanged() override { RefillList(); }
   //! No row is preselected from the arguments.

@@ -68,6 +68,31 @@ TEST_F(XiResIncludeScanTest, AMissingSourceFileIsReportedAndListsNothing) {
   EXPECT_EQ(sink->EntryCount(), 1);
 }
 
+TEST_F(XiResIncludeScanTest, OnlyDirectivesThatBeginALineAreRun) {
+  Write("a.inc", "A(1)\n");
+  Write("b.inc", "B(1)\n");
+  Write("c.inc", "C(1)\n");
+  const std::string a = "#include \"" + folder + "/a.inc\"";
+  const std::string b = "#include \"" + folder + "/b.inc\"";
+  const std::string c = "#include \"" + folder + "/c.inc\"";
+  struct Case {
+    std::string text;
+    Files listed;
+  };
+  const Case cases[] = {
+      {"Title(\"x\") " + a + "\n" + b + "\n", {"b.inc"}},
+      {"/* " + a + " */\n" + c + "\n", {"c.inc"}},
+      {"// " + a + "\n", {}},
+      {"   " + a + "\n", {"a.inc"}},
+      {"#ifdef NOT_DEFINED\n" + a + "\n#endif\n" + b + "\n", {"b.inc"}},
+      {"#define SHOWN\n#ifdef SHOWN\n" + c + "\n#endif\n", {"c.inc"}},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(Scan(Write("main.res", test.text)), test.listed) << test.text;
+    EXPECT_EQ(sink->EntryCount(), 0) << test.text;
+  }
+}
+
 } // namespace
 
 }  // namespace xiresincludescantest
