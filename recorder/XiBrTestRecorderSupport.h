@@ -33,6 +33,8 @@ private:
   QString former_;
 };
 
+//! Both builds of the file database keep a table in the same four files and
+//! copy them alike, so a checkpoint copies and replays either.
 inline bool IsFileDatabase(const XiDbDatabaseImp& database) {
   return database.IsKindOf(XiDbCDMDatabaseImp::StaticClassId()) ||
          database.IsKindOf(XiDbCDM2DatabaseImp::StaticClassId());

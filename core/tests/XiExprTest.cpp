@@ -299,6 +299,33 @@ TEST_F(XiExprFactoryTest, BinaryBuildersPassTheirOperatorAndShareOperands) {
   }
 }
 
+// The operator code is what a stored expression record and the SQL and report
+// writers read back, so the builders' codes are fixed numbers.
+TEST_F(XiExprFactoryTest, BuildersUseTheStoredOperatorNumbers) {
+  XiExprFactory::Makers().binary = &RecordBinary;
+  XiExprFactory::Makers().unary = &RecordUnary;
+  const std::pair<XiExpr (XiExpr::*)(const XiExpr&) const, int32_t> binary[] = {
+      {&XiExpr::MakeAdd, 14},        {&XiExpr::MakeSubtract, 15},      {&XiExpr::MakeMultiply, 11},
+      {&XiExpr::MakeDivide, 12},     {&XiExpr::MakeEqual, 22},         {&XiExpr::MakeNotEqual, 23},
+      {&XiExpr::MakeLessOrEqual, 18}, {&XiExpr::MakeGreaterOrEqual, 19}, {&XiExpr::MakeLess, 20},
+      {&XiExpr::MakeGreater, 21},    {&XiExpr::MakeAnd, 29},           {&XiExpr::MakeOr, 30},
+  };
+  const XiExpr left(new TestNode("l"));
+  const XiExpr right(new TestNode("r"));
+  for (const auto& [builder, code] : binary) {
+    ASSERT_TRUE((left.*builder)(right));
+    EXPECT_EQ(ExprOperatorIndex(lastMade.op), code);
+  }
+  const std::pair<XiExpr (XiExpr::*)() const, int32_t> unary[] = {{&XiExpr::MakeNegate, 8},
+                                                                  {&XiExpr::MakeNot, 9}};
+  for (const auto& [builder, code] : unary) {
+    ASSERT_TRUE((left.*builder)());
+    EXPECT_EQ(ExprOperatorIndex(lastMade.op), code);
+  }
+  EXPECT_EQ(ExprOperatorIndex(XiExprOperator::Like), 24);
+  EXPECT_EQ(ExprOperatorIndex(XiExprOperator::Conditional), 31);
+}
+
 TEST_F(XiExprFactoryTest, InitFromValueHoldsTheValueObject) {
   XiExprFactory::Makers().literal = &MakeFakeLiteral;
   const XiValue value = XiValue::InitFromLong(5);
