@@ -41,6 +41,8 @@ int32_t XiBitmapImp::GetHeight() const {
   return height;
 }
 
+bool XiBitmapImp::DependsOnWindowSize() const { return record_ && xi_bitmap_depends_on_size(record_); }
+
 void XiBitmapImp::SetMode(int32_t mode) {
   mode_ = mode;
   if (record_)

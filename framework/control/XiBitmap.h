@@ -30,6 +30,9 @@ public:
   int32_t GetWidth() const;
   int32_t GetHeight() const;
   int32_t GetMode() const { return mode_; }
+  //! Whether the record's drawing changes with the window's size (stretched,
+  //! or placed and centred); false without a record or an image.
+  bool DependsOnWindowSize() const;
   //! Any mode is kept here; the record takes 0, 1 and 2, other values as 0.
   void SetMode(int32_t mode);
   XiColor GetBackgroundColor() const;

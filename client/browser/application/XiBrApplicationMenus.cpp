@@ -121,7 +121,7 @@ void XiBrApplication::PaintMainWindow() {
 }
 
 void XiBrApplication::OnMainWindowSized() {
-  // Stretched and placed bitmaps (every mode but the plain one) are drawn by the window's size.
-  if (backgroundBitmap && backgroundBitmap->GetMode() != 0)
+  // A stretched or centred bitmap moves with the window's size; a tiled one starts at the corner.
+  if (backgroundBitmap && backgroundBitmap->DependsOnWindowSize())
     XinWindowRectInvalidate(XinMainWindowGet(), nullptr);
 }

@@ -17,12 +17,24 @@ namespace {
 
 class RestartingApplication : public XiBrApplication {
 public:
-  RestartingApplication() {
-    for (const char* argument : {"/opt/kr/krcorvel", "--name", "two words", "a\"quote"})
+  explicit RestartingApplication(bool programOnly = false) {
+    arguments.Append(XiString("/opt/kr/krcorvel"));
+    if (programOnly)
+      return;
+    for (const char* argument : {"--name", "two words", "a\"quote"})
       arguments.Append(XiString(argument));
   }
-  int16_t Ask(const char*, const char*, const char*, const char*, ...) override {
+  int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override {
     ++questions;
+    buttons = {first ? first : "", second ? second : "", third ? third : "(none)"};
+    char text[512];
+    va_list list;
+    va_start(list, format);
+    std::vsnprintf(text, sizeof text, format, list);
+    va_end(list);
+    question = text;
+    if (refreshWhileAsking)
+      Refresh();
     return answer;
   }
   void ShowError(const char* format, ...) override {
@@ -43,6 +55,9 @@ public:
 
   int16_t answer = 1;
   bool starts = true;
+  bool refreshWhileAsking = false;
+  std::vector<std::string> buttons;
+  std::string question;
   int questions = 0;
   int ends = 0;
   std::vector<QString> started;
@@ -93,6 +108,34 @@ TEST(XiBrApplicationRefreshTest, IgnoreStopsTheWatchingForTheRun) {
   EXPECT_FALSE(application.WatchesFiles());
   application.NoteWatchedFileChanged(XiString("/p"), XiString("main.res"));
   EXPECT_FALSE(application.IsWatchedFileChanged()) << "nothing is recorded once watching is off";
+}
+
+TEST(XiBrApplicationRefreshTest, TheQuestionNamesTheFirstChangedFileFolderFirst) {
+  RestartingApplication application;
+  application.answer = 2;
+  application.NoteWatchedFileChanged(XiString("/p"), XiString("main.res"));
+  application.NoteWatchedFileChanged(XiString("/q"), XiString("other.res"));
+  application.Refresh();
+  EXPECT_EQ(application.question, "The file /p/main.res changed. Restart the application?");
+  EXPECT_EQ(application.buttons, (std::vector<std::string>{"Restart", "Ignore", "(none)"}));
+}
+
+TEST(XiBrApplicationRefreshTest, ARefreshAskedForWhileOneRunsDoesNotNest) {
+  RestartingApplication application;
+  application.answer = 2;
+  application.refreshWhileAsking = true;
+  application.NoteWatchedFileChanged(XiString("/p"), XiString("main.res"));
+  application.Refresh();
+  EXPECT_EQ(application.questions, 1) << "the inner refresh only asks the running one to loop again";
+  EXPECT_FALSE(application.IsWatchedFileChanged());
+}
+
+TEST(XiBrApplicationRefreshTest, OnlyTheProgramGivesAnEmptyArgumentList) {
+  RestartingApplication application(true);
+  application.NoteWatchedFileChanged(XiString("/p"), XiString("main.res"));
+  application.Refresh();
+  ASSERT_EQ(application.started.size(), 1u);
+  EXPECT_TRUE(application.startedArguments.isEmpty());
 }
 
 TEST(XiBrApplicationRefreshTest, TheDefaultStartRefusesAMissingProgram) {

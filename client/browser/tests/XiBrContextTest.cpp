@@ -225,6 +225,15 @@ TEST_F(XiBrContextTest, RowsAreFoundByNameIgnoringCaseAndFieldPathsByTheLastDot)
             window->FindFieldByName(XiString("Customers"))->GetRow()->FindColumn("Credit"));
 }
 
+TEST_F(XiBrContextTest, AFieldPathNamesItsAccessRowByEverythingBeforeTheLastDot) {
+  window->AddTableRow(orders.Get(), nullptr);
+  const XiDbAccessRow row = window->FindFieldByName(XiString("Orders"));
+  ASSERT_TRUE(row && row->SetName(XiString("A.B")));
+  EXPECT_EQ(window->ResolveFieldPath(XiString("a.b.Total")).Get(), row->GetRow()->FindColumn("Total"));
+  EXPECT_FALSE(window->ResolveFieldPath(XiString("B.Total")));
+  EXPECT_FALSE(window->ResolveFieldPath(XiString("A.B.Nothing")));
+}
+
 TEST_F(XiBrContextTest, TheAliasFlagRedirectsASecondNameToItsAccessRow) {
   window->AddTableRow(orders.Get(), nullptr);
   window->FindFieldByName(XiString("Orders"))->SetLabel(XiString("o"));
@@ -566,6 +575,11 @@ public:
     EXPECT_TRUE(writer_.AddValue(XiValue::InitFromText(text)));
     return *this;
   }
+  RowElement& Flag(int32_t id, bool on) {
+    EXPECT_TRUE(writer_.Begin(id, XiResKind::Bool));
+    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromBool(on ? 1 : 0)));
+    return *this;
+  }
   XiResource Reader(const XiError& sink) {
     (void)writer_.End(3148);
     XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
@@ -582,6 +596,7 @@ public:
   XiString Lookup(int32_t id) override {
     switch (id) {
     case 3235: return XiString("3235");
+    case 3078: return XiString("3078");
     default: return XiString();
     }
   }
@@ -621,6 +636,28 @@ TEST_F(XiBrContextTest, AViewAfterTheTableAndJoinedRowsAfterAViewAreRefused) {
   EXPECT_EQ(window->RowAt(0).rowGroup->GetMainTable(), orders.Get());
   EXPECT_EQ(window->RowAt(1).rowGroup->AccessRowCount(), 1); // nothing joined
   EXPECT_EQ(window->RowAt(1).rowGroup->GetMainTable(), customers.Get());
+}
+
+// The clear-on-vanish flag belongs to the row's main access row: before the
+// table there is none, and the flag is refused with 3078.
+TEST_F(XiBrContextTest, TheVanishFlagNeedsTheRowsTableFirst) {
+  XiStringTableList::Catalogue().Add(std::make_unique<Messages2>());
+  SetGlobalDatabaseScope(shop);
+  RowElement before;
+  before.Flag(2194, true).Name(2033, "Orders");
+  const XiResource first = before.Reader(readErrors_);
+  window->ReadRowDefinition(*first, nullptr);
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors()[0].message.find("3078"), std::string::npos);
+  ASSERT_EQ(window->GetRowCount(), 1);
+  EXPECT_FALSE(window->RowAt(0).rowGroup->AccessRowAt(0)->GetClearOnVanish());
+  RowElement after;
+  after.Name(2011, "Kept").Name(2033, "Orders").Flag(2194, true);
+  const XiResource second = after.Reader(readErrors_);
+  window->ReadRowDefinition(*second, nullptr);
+  EXPECT_EQ(ReadErrors().size(), 1u) << ::testing::PrintToString(ReadErrors());
+  ASSERT_EQ(window->GetRowCount(), 2);
+  EXPECT_TRUE(window->RowAt(1).rowGroup->AccessRowAt(0)->GetClearOnVanish());
 }
 
 TEST_F(XiBrContextTest, ASearchRowIsJoinedToTheMainRowOnlyOverATableFound) {

@@ -103,6 +103,51 @@ TEST_F(ImplementationRules, PredicatesThatNoIndexServes) {
   EXPECT_EQ(IndexFor(And(Less(2, 1, 3), Less(2, 2, 4))), "");
 }
 
+// An equality on Order and a range on Qty: on (Order, Qty) the range lies at
+// depth 1; on (Qty, Order) the range would come before the bounded Order.
+TEST_F(ImplementationRules, ARangeInFrontOfABoundedColumnDoesNotMatch) {
+  AddIndex(*tables_[2], "ByQtyOrder", {"Qty", "Order"});
+  EXPECT_EQ(IndexFor(And(Equal(2, 1, 3), Less(2, 2, 5))), "");
+  AddIndex(*tables_[2], "ByOrderQty", {"Order", "Qty"});
+  EXPECT_EQ(IndexFor(And(Equal(2, 1, 3), Less(2, 2, 5))), "ByOrderQty");
+}
+
+TEST_F(ImplementationRules, TheBoundDepthOfAMatch) {
+  AddIndex(*tables_[2], "ByOrderQty", {"Order", "Qty"});
+  const XiDbIndex& index = tables_[2]->IndexAt(tables_[2]->GetIndexCount() - 1);
+  const auto depth = [&](const XiDbOptExpr& predicate) {
+    const XiDbOptMultiExpr select = Expr(Select(Get(2), predicate));
+    const XiDbOptPlanIndex plan = XiDbOptRuleSelectToIndexedImp::MatchIndex(index, *xidbopt::In(*Bind(Rule(17), select), 1));
+    return plan ? plan->GetRangeColumn() : -1;
+  };
+  EXPECT_EQ(depth(And(Equal(2, 1, 3), Less(2, 2, 5))), 1);
+  EXPECT_EQ(depth(Equal(2, 1, 3)), 0);
+  EXPECT_EQ(depth(And(Less(2, 1, 3), Equal(2, 2, 5))), -1);
+}
+
+TEST_F(ImplementationRules, TheRulesOtherThanTheSortTakeThePromiseOfAPhysicalRoot) {
+  const XiDbOptContextImp unordered(AnyOrder(), Cost(-1.0), false);
+  const XiDbOptContextImp sorted(Sorted({{0, 1}}), Cost(-1.0), false);
+  const XiDbOptMultiExpr select = Expr(Select(Get(0), Equal(0, 2, 5)));
+  for (const XiDbOptContextImp* context : {&unordered, &sorted}) {
+    EXPECT_EQ(Rule(1).GetPromise(*select->GetOp(), *context), 3);
+    EXPECT_EQ(Rule(17).GetPromise(*select->GetOp(), *context), 3);
+  }
+}
+
+TEST_F(ImplementationRules, EachRuleHasItsNumberAndArityAndBarsNothing) {
+  const struct {
+    int32_t number;
+    int32_t arity;
+  } cases[] = {{1, 2}, {2, 1}, {6, 1}, {11, 1}, {12, 1}, {17, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(Rule(c.number).GetIndex(), c.number);
+    EXPECT_EQ(Rule(c.number).GetArity(), c.arity);
+    EXPECT_EQ(Rule(c.number).GetMask(), 0u);
+  }
+}
+
 TEST_F(ImplementationRules, ATableWithoutIndexesGetsNoIndexedFilter) {
   Table bare(new CountedTable("Bare", 10));
   ASSERT_TRUE(bare->AddField(dbtest::Field("Id"), true));

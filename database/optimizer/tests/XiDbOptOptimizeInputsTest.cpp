@@ -139,6 +139,23 @@ TEST_F(OptimizeInputs, AnInputWithoutAPlanIsOptimizedFirstAndTheTaskResumes) {
   EXPECT_DOUBLE_EQ(winner->GetCost()->GetValue(), 1.0 + 2.0 + inner->GetCost()->GetValue());
 }
 
+// The right input was searched under a bound of 5.0 and found nothing: its
+// provisional winner answers that no plan is to be had, so the join is given
+// up without sending the input again.
+TEST_F(OptimizeInputs, AnInputSearchedInVainGivesUpTheExpression) {
+  XiDbOptGroup right;
+  (void)space_.CopyIn(*Get(1), right);
+  right->SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(XiDbOptMultiExpr(), AnyOrder(), Cost(5.0))));
+  right->SetOptimized(true);
+  const XiDbOptGroup join = JoinGroup(Input(0, 2.0), right, {new CostOp(2, 1.0)});
+  const XiDbOptContext context(new XiDbOptContextImp(AnyOrder(), Cost(-1.0), false));
+  const XiDbOptTask task(new XiDbOptTaskOptimizeInputsImp(context, join->PhysicalExprAt(0), Cost(0.0), true));
+  task->Perform();
+  EXPECT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 0);
+  EXPECT_FALSE(join->GetWinner(*AnyOrder()));
+  EXPECT_TRUE(join->IsOptimized());
+}
+
 struct SuspendCase {
   const char* name;
   double bound;

@@ -1,5 +1,8 @@
 #include "database/optimizer/XiDbOptPhysicalOps.h"
 
+#include "database/optimizer/XiDbOptItemOps.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
+
 #include "database/optimizer/tests/DbOptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +224,25 @@ TEST_F(PhysicalOps, ClonesShareWhatTheyReferTo) {
   EXPECT_TRUE(scan.Equals(*copy));
   EXPECT_FALSE(scan.Equals(XiDbOptFileScanOpImp(XiDbTable(tables_[0].Get()), 0, 1)));
   EXPECT_EQ(copy->ReferenceCount(), 1);
+}
+
+// A clone holds the same objects, not copies: the table, the plan index
+// and the attribute a plan built from either operator reads are one.
+TEST_F(PhysicalOps, ClonesOfReadsAndItemsHoldTheSameObjects) {
+  const XiDbTable orders(tables_[0].Get());
+  const XiDbOptGetOpImp get(orders, 0, group_);
+  const XiDbOptOp getCopy = get.Clone();
+  EXPECT_EQ(static_cast<const XiDbOptGetOpImp&>(*getCopy).GetTable().Get(), orders.Get());
+  const XiDbOptPlanIndex plan(new XiDbOptPlanIndexImp(orders->IndexAt(0)));
+  const XiDbOptIndexedFilterOpImp filter(orders, 0, plan);
+  const XiDbOptOp filterCopy = filter.Clone();
+  const auto& copied = static_cast<const XiDbOptIndexedFilterOpImp&>(*filterCopy);
+  EXPECT_EQ(copied.GetPlanIndex().Get(), plan.Get());
+  EXPECT_EQ(copied.GetTable().Get(), orders.Get());
+  const XiDbOptAttributeOpImp attribute(Pos(0, 2));
+  const XiDbOptOp attributeCopy = attribute.Clone();
+  EXPECT_EQ(static_cast<const XiDbOptAttributeOpImp&>(*attributeCopy).GetPosition().Get(),
+            attribute.GetPosition().Get());
 }
 
 TEST_F(PhysicalOps, TraceLines) {

@@ -1,5 +1,7 @@
 #include "database/optimizer/XiDbOptSelectRules.h"
 
+#include "database/optimizer/XiDbOptItemOps.h"
+
 #include "database/optimizer/tests/DbOptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,25 @@ TEST_F(SelectRules, OnlyALogicalAndIsSplit) {
   EXPECT_TRUE(Rewrite(Rule(14), Expr(Select(Get(0), Compare(XiExprOperator::Or, Equal(0, 1, 3), Equal(0, 2, 4)))))
                   .empty());
   EXPECT_TRUE(Rewrite(Rule(14), Expr(Select(Get(0), Compare(XiExprOperator::Less, Attribute(0, 1), Long(3))))).empty());
+}
+
+// And(And(a, b), c) splits into the outer and's operands: the inner select
+// keeps the conjunction a and b for a later application to split.
+TEST_F(SelectRules, AChainOfConjunctionsSplitsOneLevelPerApplication) {
+  const XiDbOptMultiExpr select =
+      Expr(Select(Get(0), And(And(Equal(0, 1, 3), Equal(0, 2, 4)), Equal(0, 0, 5))));
+  const XiDbOptExpr binding = Bind(Rule(14), select);
+  ASSERT_TRUE(binding);
+  int32_t state = 0;
+  const XiDbOptExpr split = Rule(14).NextSubstitute(*binding, AnyOrder(), state);
+  const XiDbOptExprImp& inner = *split->InputAt(0);
+  const XiDbOptMultiExpr innerPredicate = inner.InputAt(1)->GetOp()->GetLeafGroup()->GetFirstLogicalExpr();
+  const XiDbOptMultiExpr outerPredicate = split->InputAt(1)->GetOp()->GetLeafGroup()->GetFirstLogicalExpr();
+  const auto code = [](const XiDbOptMultiExpr& predicate) {
+    return static_cast<const XiDbOptComparisonOpImp&>(*predicate->GetOp()).GetOpCode();
+  };
+  EXPECT_EQ(code(innerPredicate), 29);
+  EXPECT_EQ(code(outerPredicate), ExprOperatorIndex(XiExprOperator::Equal));
 }
 
 TEST_F(SelectRules, TwoStackedSelectsCombineInnerPredicateFirst) {
