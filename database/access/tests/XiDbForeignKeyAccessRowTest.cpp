@@ -101,6 +101,7 @@ TEST_F(XiDbForeignKeyAccessRowTest, AFixedValueMakesAnUnchangedKeyReadTheRecordA
   const XiDbAccessRow row = ParentRow();
   // A literal yields its own value object, never the column's: the row re-reads.
   row->AddFixedExpression(customers->FindField("Rank"), XiExprValueImp::Make(XiValue::InitFromLong(70)));
+  row->BindValues(*XiResVariableContext(new XiResVariableContextImp()));
   const XiDbRow main = group->GetMainRow();
   orders->Fill(0, *main);
   group->AccessRowAt(0)->PropagateChange();
