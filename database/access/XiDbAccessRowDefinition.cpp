@@ -296,6 +296,8 @@ bool XiDbExpressionAccessRowImp::WriteProperties(XiResNodeWriter& writer) {
 bool XiDbSetAccessRowImp::WriteProperties(XiResNodeWriter& writer) {
   WriteName(writer, kNameId, GetName());
   WriteName(writer, kTableId, TableName(GetTable()));
+  // The set's name too: without it the definition reads back as a plain row
+  // that no longer follows its master.
   if (set_)
     WriteName(writer, kSetId, set_->GetName());
   return WriteDefinitionTail(writer);

@@ -18,14 +18,6 @@ bool InPlaceholder(const XiDbTableImp* table) {
   return database && database->IsKindOf(XiDbUnresolvedDatabaseImp::StaticClassId());
 }
 
-XiDbForeignKey FindForeignKey(XiDbTableImp& table, const XiString& name) {
-  for (int32_t index = 0; index < table.GetForeignKeyCount(); ++index) {
-    if (table.ForeignKeyAt(index)->GetName().Compare(name, 1) == 0)
-      return table.ForeignKeyAt(index);
-  }
-  return XiDbForeignKey();
-}
-
 //! The fields of the same names in the table, in order.
 void Rebuild(XiTypedArray<XiDbField>& fields, const XiDbTableImp* table) {
   if (!table)
@@ -97,7 +89,7 @@ void XiDbSearchAccessRowImp::ReadTable(XiResNodeReader& reader, XiExprContextImp
 void XiDbSearchAccessRowImp::ReadForeignKey(XiResNodeReader& reader) {
   if (!master_ || !GetTable())
     return;
-  const XiDbForeignKey key = FindForeignKey(*GetTable(), reader.GetName());
+  const XiDbForeignKey key = GetTable()->FindForeignKey(reader.GetName());
   if (!key) {
     reader.ReportInvalidValue();
     return;

@@ -34,7 +34,6 @@ void XiDbSetAccessRowImp::Refetch(XiVariableList& changed) {
   XiDbRange range;
   if (set_ && master_ && master_->GetRow())
     range = set_->MakeRelatedRange(*master_->GetRow(), master_->GetTable() == set_->GetSecondTable());
-  const XiDbRowGroup group(new XiDbRowGroupImp(XiDbAccessRow(this)));
   const bool found = range && range->First(*current);
   if (!found) {
     current->Clear();

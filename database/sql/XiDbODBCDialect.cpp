@@ -224,6 +224,8 @@ XiString OdbcQualifiedName(char quote, const XiString& owner, const XiString& na
 }
 
 XiString OdbcQuoteLiteral(int32_t dialect, const XiString& text) {
+  // Only MySQL reads a backslash as an escape; the other engines keep it as
+  // written, where a doubled one would be stored twice.
   XiString literal("'");
   for (const char* character = text.GetText(); *character; ++character) {
     if (*character == '\'' || (*character == '\\' && dialect == kOdbcMySql))

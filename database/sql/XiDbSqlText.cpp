@@ -128,6 +128,7 @@ XiString XiDbSqlLiteral(const XiDbDatabaseImp* database, const XiValueImp& value
   case XiTypeCode::DateTime:
   case XiTypeCode::Date:
   case XiTypeCode::Time: return XiDbSqlDateLiteral(database, value);
+  // Bytes written as text, unquoted, could end the statement early: they go as a hexadecimal literal.
   case XiTypeCode::Binary: return XiDbSqlBinaryLiteral(database, value.GetBlob());
   default: return value.ToString();
   }

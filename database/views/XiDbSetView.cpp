@@ -45,7 +45,7 @@ void XiDbSetViewImp::Refresh() {
     return;
   const XiDbRangeArguments arguments = RangeArgumentsFor(filter_);
   range_->Open(*arguments);
-  rangeStarted_ = 0;
+  rangeStarted_ = 0; // the reopened range is read again from its first record
 }
 
 bool XiDbSetViewImp::ReadProperty(XiResNodeReader& reader, XiExprContextImp* context, XiDbDatabaseImp* database) {

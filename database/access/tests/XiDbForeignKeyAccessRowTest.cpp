@@ -8,6 +8,7 @@
 #include "database/model/XiDbUnresolved.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "database/views/tests/DbViewSupport.h"
+#include "script/expr/XiExprValue.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,21 @@ TEST_F(XiDbForeignKeyAccessRowTest, TheRowFollowsItsMasterAndQueriesOnlyWhenTheK
   group->AccessRowAt(0)->PropagateChange();
   EXPECT_EQ(dbtest::Describe(*row->GetRow()), "8/80");
   EXPECT_EQ(customers->log.opens, 2);
+}
+
+TEST_F(XiDbForeignKeyAccessRowTest, AFixedValueMakesAnUnchangedKeyReadTheRecordAgain) {
+  const XiDbAccessRow row = ParentRow();
+  // A literal yields its own value object, never the column's: the row re-reads.
+  row->AddFixedExpression(customers->FindField("Rank"), XiExprValueImp::Make(XiValue::InitFromLong(70)));
+  row->BindValues(*XiResVariableContext(new XiResVariableContextImp()));
+  const XiDbRow main = group->GetMainRow();
+  orders->Fill(0, *main);
+  group->AccessRowAt(0)->PropagateChange();
+  EXPECT_EQ(dbtest::Describe(*row->GetRow()), "7/70");
+  const int32_t opens = customers->log.opens;
+  group->AccessRowAt(0)->PropagateChange(); // the key is as it was
+  EXPECT_EQ(customers->log.opens, opens + 1);
+  EXPECT_EQ(dbtest::Describe(*row->GetRow()), "7/70");
 }
 
 TEST_F(XiDbForeignKeyAccessRowTest, AKeyThatNoRecordMatchesEmptiesTheRow) {

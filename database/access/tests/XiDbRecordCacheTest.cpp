@@ -106,6 +106,28 @@ TEST_F(XiDbRecordCacheTest, EntriesKeepTheirOrderAndAreReachedByIndex) {
   EXPECT_EQ(cache.CurrentIndex(), 0);
 }
 
+TEST_F(XiDbRecordCacheTest, RemovingTheCurrentEntryLeavesTheCursorOnNoEntry) {
+  EXPECT_FALSE(cache.RemoveCurrent()); // a new cache rests before its first entry
+  for (int32_t id : {1, 3, 5})
+    ASSERT_TRUE(cache.Add(Key(id), S));
+  ASSERT_TRUE(cache.Add(Key(7), A));
+  ASSERT_EQ(cache.GoToIndex(1, out), S);
+  EXPECT_TRUE(cache.RemoveCurrent());
+  EXPECT_EQ(cache.GetCurrent(out), 0);
+  EXPECT_EQ(cache.Next(out), 0);
+  EXPECT_EQ(cache.Previous(out), 0);
+  EXPECT_EQ(cache.CurrentIndex(), -1);
+  EXPECT_FALSE(cache.RemoveCurrent());
+  EXPECT_EQ(cache.SettledCount(), 2);
+  EXPECT_EQ(Contents(cache), "1:1 5:1 7:2");
+  ASSERT_EQ(cache.Last(out), A);
+  EXPECT_TRUE(cache.RemoveCurrent()); // a pending entry lowers the pending count
+  EXPECT_EQ(cache.PendingCount(), 0);
+  EXPECT_EQ(Contents(cache), "1:1 5:1");
+  EXPECT_EQ(cache.Last(out), S);
+  EXPECT_EQ(cache.CurrentIndex(), 1);
+}
+
 TEST_F(XiDbRecordCacheTest, ASettledDuplicateIsRefusedAndChangesNothing) {
   ASSERT_TRUE(cache.Add(Key(1), S));
   EXPECT_FALSE(cache.Add(Key(1), A));
