@@ -816,9 +816,9 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
       level->definitions.Count() >= 2 && PassObjectAndNumbers(level->definitions, level->numberTargets, context, failure, objectStatus);
   if (!numbers)
     failure = PassArguments(level->definitions, scope, context, &objectStatus);
-  // An argument after the object that fails unreported ends as Abort too, not Normal:
-  // every caller of a method call is a call node, which drops the status.
-  XiResActionStatus status = XiResActionStatus::Abort;
+  // Only a reported failure ends the call with Abort: an argument after the
+  // object that fails unreported skips the method and ends Normal.
+  XiResActionStatus status = XiResActionStatus::Normal;
   bool keep = true;
   const XiResArgumentImp* self = level->definitions.Count() > 0 ? level->definitions.SlotAt(0)->Get() : nullptr;
   // Held until the call ends: the method may let go of the variable that holds it.
@@ -833,8 +833,10 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
     const XiValueType declared = self ? self->GetType() : XiValueType();
     const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
     ReportToCaller(context, Message(kMessageObjectDoesNotFit, className + "::" + name_, ObjectText()));
+    status = XiResActionStatus::Abort;
   } else if (!object) {
     ReportToCaller(context, Message(kMessageNoObject, ObjectText()));
+    status = XiResActionStatus::Abort;
   } else if (failure == 0) {
     status = RunMethod(*level, *object, context, result, keep);
   }

@@ -11,6 +11,8 @@
 #include "client/browser/XiDbImportExportDefinition.h"
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbExportItem.h"
+#include "core/BlockPool.h"
+#include "core/XiDateTime.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
@@ -303,9 +305,12 @@ void ShutdownBrowserGlobals() {
   ClearDefinitionSets();
   ClearImportMakers();
   ClearExportMakers();
+  XiDateTimeImp::ClearPictures();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
   XiBrPdfPrinterNameSet(XiString());
+  // Last: the pools no object of the run still uses go; the others go with their last block.
+  BlockPool::TearDownAll();
 }
 
 bool XiBrApplication::ReportError(int32_t code, const XiString& text) {

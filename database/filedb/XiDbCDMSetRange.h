@@ -5,6 +5,7 @@
 // leaves out the records that do not meet it. The range only moves forward.
 #pragma once
 
+#include "core/BlockPool.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
 
@@ -14,7 +15,7 @@
 class XiDbCDMSetImp;
 class XiDbFileTableImp;
 
-class XiDbCDMSetRangeImp : public XiDbRangeImp {
+class XiDbCDMSetRangeImp : public XiDbRangeImp, public XiPooled<XiDbCDMSetRangeImp, 25> {
   XI_ROOT_IDENTITY(XiDbCDMSetRangeImp)
 public:
   XiDbCDMSetRangeImp(XiDbCDMSetImp& set, XiDbRowImp& row, bool reverse);

@@ -13,6 +13,7 @@
 // database uses them, and knows neither its position nor its count.
 #pragma once
 
+#include "core/BlockPool.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCField.h"
 #include "database/sql/XiDbAbstractSqlTableRange.h"
@@ -22,7 +23,7 @@
 
 class XiDbODBCTableImp;
 
-class XiDbODBCTableRangeImp : public XiDbAbstractSqlTableRangeImp {
+class XiDbODBCTableRangeImp : public XiDbAbstractSqlTableRangeImp, public XiPooled<XiDbODBCTableRangeImp, 25> {
   XI_CHAINED_IDENTITY(XiDbODBCTableRangeImp, XiDbAbstractSqlTableRangeImp)
 public:
   //! Opens the range: composes and prepares the SELECT; a failure leaves no statement.

@@ -340,8 +340,6 @@ private:
   void ElseDirective();
   void EndifDirective();
   bool UndefDirective();
-  //! After an #elif that could not be read, a taken branch is not continued.
-  void SkipFailedElif();
   //! Reads the #if or #elif expression; empty when the parser reported an error.
   XiExpr ReadConditionExpression();
   //! Folds and evaluates a condition; false (message 563, code 101) when not constant.

@@ -265,30 +265,21 @@ bool XiResCharStreamImp::IfDirective() {
   return ok;
 }
 
-void XiResCharStreamImp::SkipFailedElif() {
-  // After a taken branch, an #elif whose condition cannot be read still ends
-  // that branch: left as it was, its lines would be read as part of the taken
-  // one and the chain would give two branches. Other states stay as they are.
-  if (condition_ == XiResCondition::IfTaken)
-    condition_ = XiResCondition::ElifSkipped;
-}
-
 bool XiResCharStreamImp::ElifDirective() {
   // The expression is read as in a kept branch, so that its symbols expand.
+  // An #elif that fails (no expression, or one that is not constant) leaves
+  // the state as it was: after a taken branch its lines stay in that branch.
   const XiResCondition saved = condition_;
   condition_ = XiResCondition::None;
   if (!NextToken(true)) {
     condition_ = saved;
     Report(109, 563, nullptr);
-    SkipFailedElif();
     return false;
   }
   const XiExpr expression = ReadConditionExpression();
   condition_ = saved;
-  if (expression.IsNullHandle()) {
-    SkipFailedElif();
+  if (expression.IsNullHandle())
     return true;
-  }
   const int32_t outer = static_cast<int32_t>(OuterCondition());
   if (outer >= static_cast<int32_t>(XiResCondition::IfdefSkipped)) {
     if (condition_ == XiResCondition::ElifSkipped || condition_ == XiResCondition::NestedSkipped)
@@ -298,10 +289,8 @@ bool XiResCharStreamImp::ElifDirective() {
     return true;
   }
   bool value = false;
-  if (!EvaluateCondition(expression, value)) {
-    SkipFailedElif();
+  if (!EvaluateCondition(expression, value))
     return false;
-  }
   switch (condition_) {
   case XiResCondition::IfTaken:
     condition_ = XiResCondition::ElifSkipped;

@@ -3,7 +3,10 @@
 // class first, and calls on missing or destroyed objects are reported.
 #include "script/XiResCallAction.h"
 
+#include "core/XiExactClass.h"
 #include "script/XiResScriptVariable.h"
+#include "script/actions/XiResActionFlow.h"
+#include "script/expr/XiExprFunctionCall.h"
 #include "script/tests/ScriptRuntimeFakes.h"
 #include "script/tests/ScriptTextSupport.h"
 
@@ -134,6 +137,27 @@ TEST_F(MethodCallTest, ACallOnNoObjectReports766AndRunsNoBody) {
   EXPECT_EQ(ValueOf("touched"), 0);
   ASSERT_EQ(ActionMessages().size(), 1u);
   EXPECT_EQ(ActionMessages().front().rfind("106: 766 o", 0), 0u) << ActionMessages().front();
+}
+
+TEST_F(MethodCallTest, AnArgumentAfterTheObjectThatDoesNotFitSkipsTheBodySilentlyWithStatus0) {
+  ASSERT_TRUE(root_->AddClass(XiResClassDef(&b_)));
+  Declare("touched", 0);
+  DefineMethod(a_, "Function { Name( Touch ) Argument { Name( other ) Class( B ) } Body { Do( touched = 1 ) } }");
+  DeclareObject("o", a_, a_);
+  DeclareObject("q", b_, b_);
+  ASSERT_TRUE(Load("Do( o.Touch { other( q ) } )\n")) << ::testing::PrintToString(ReadMessages());
+  // Once bound, q comes to hold an A, which does not fit the argument when the call runs.
+  const XiValueObject plain = a_.CreateInstance();
+  AsObject(*plain).holders = 1;
+  root_->FindVariable("q")->GetValue()->SetObjectValue(plain);
+  ASSERT_EQ(statements_.size(), 1u);
+  const XiExpr& call = static_cast<const XiResActionConditionalImp&>(*statements_.front()).GetArgument().GetExpression();
+  ASSERT_TRUE(call && XiIsOfExactClass<XiExprFunctionImp>(*call));
+  const XiResAction& action = static_cast<const XiExprFunctionImp&>(*call).GetAction();
+  // Only the failures that are reported (766, 769, 771, 775) end a method call with status 3.
+  EXPECT_EQ(action->Execute(*root_, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(ValueOf("touched"), 0);
+  EXPECT_EQ(ActionMessages(), Texts());
 }
 
 TEST_F(MethodCallTest, ACallOnADestroyedObjectReports775) {

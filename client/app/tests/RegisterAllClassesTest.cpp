@@ -15,6 +15,8 @@
 #include "client/browser/lists/XiBrListMakers.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
+#include "core/BlockPool.h"
+#include "core/XiDateTime.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/memory/XiDbMemoryTable.h"
@@ -357,6 +359,20 @@ TEST(RegisterAllClassesEndTest, TheEndOfTheRunEmptiesWhatTheRegistrationFilled) 
   EXPECT_TRUE(HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton));
   EXPECT_NE(FindDatabaseKind(5), nullptr);
   XiFsClearSchemes();
+}
+
+TEST(RegisterAllClassesEndTest, TheEndOfTheRunClearsTheDateAndTimePicturesAndLastTearsDownThePools) {
+  RegisterClientClasses();
+  XiDateTimeImp::SetDatePicture(XiString("DD.MM.YYYY"));
+  XiDateTimeImp::SetTimePicture(XiString("HH:mm"));
+  ShutdownBrowserGlobals();
+  EXPECT_NE(XiDateTimeImp::GetDatePicture(), XiString("DD.MM.YYYY"));
+  EXPECT_NE(XiDateTimeImp::GetTimePicture(), XiString("HH:mm"));
+  EXPECT_NE(XiDateTimeImp::GetDefaultPicture(), XiString("DD.MM.YYYY HH:mm"));
+  EXPECT_TRUE(BlockPool::TornDown());
+  // Objects made after the end come from the general heap.
+  RegisterClientClasses();
+  EXPECT_TRUE(HasAction(1002));
 }
 
 TEST(RegisterAllClassesEndTest, TheExportKindsAreRegisteredAndGoAtTheEndWithTheDefinitionSets) {

@@ -10,6 +10,7 @@
 #include "core/XiValueType.h"
 #include "resources/nodes/XiResource.h"
 #include "core/XiResVariableContext.h"
+#include "script/XiResExprParser.h"
 #include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
@@ -63,14 +64,16 @@ private:
 };
 
 //! The expression bound in the scope (with the context as its parent meanwhile), what the binding
-//! reports going to the sink; empty when it does not bind.
+//! reports going to the sink; empty when it does not bind. The names are resolved with the lookup
+//! flag given: a filter binds with 1, so that it may name an access row by its label as well.
 inline XiExpr BindInScope(const XiExpr& expression, XiResVariableContextImp& scope, XiExprContextImp& context,
-                          const XiError& sink) {
+                          const XiError& sink, uint8_t lookupFlag) {
   XiResActionArgument argument;
   argument.SetExpression(expression);
   argument.SetErrorSink(sink);
   const LentParent lent(scope, context);
-  return argument.Bind(scope) ? argument.GetExpression() : XiExpr();
+  const XiResNameResolver resolver(new XiResExprParserImp(XiResVariableContext(&scope), lookupFlag));
+  return argument.Bind(scope, resolver) ? argument.GetExpression() : XiExpr();
 }
 
 //! Each child of a composite element into the argument of its property id; any other child is

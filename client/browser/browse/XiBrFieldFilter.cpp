@@ -6,6 +6,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "core/XiStringTableList.h"
+#include "script/XiResExprParser.h"
 #include "script/XiResTextParser.h"
 
 XI_DEFINE_IDENTITY(XiBrActionFieldFilterImp)
@@ -22,7 +23,9 @@ XiExpr ParseFilter(const XiString& text, XiDbRowGroupImp& group, const XiError& 
   XiResActionArgument argument;
   argument.SetExpression(parsed);
   argument.SetErrorSink(sink);
-  return argument.Bind(group.GetContext()) && !sink->HasError() ? argument.GetExpression() : XiExpr();
+  // A filter may name an access row by its label as well as by its name (lookup flag 1).
+  const XiResNameResolver resolver(new XiResExprParserImp(XiResVariableContext(&group.GetContext()), 1));
+  return argument.Bind(group.GetContext(), resolver) && !sink->HasError() ? argument.GetExpression() : XiExpr();
 }
 
 //! The argument's value as text in the context; empty without an expression.

@@ -39,7 +39,7 @@ bool IsTextOrDate(XiTypeCode code) {
 //! The expression bound in the scope (with the context as its parent meanwhile); empty when it does not bind.
 XiExpr BindIn(const XiExpr& expression, XiResVariableContextImp& scope, XiExprContextImp& context) {
   XiBrApplication* application = XiBrApplication::Instance();
-  return BindInScope(expression, scope, context, application ? application->GetCurrentErrorSink() : XiError());
+  return BindInScope(expression, scope, context, application ? application->GetCurrentErrorSink() : XiError(), 1);
 }
 
 } // namespace

@@ -65,7 +65,9 @@ void XiBrQueryFieldImp::Bind(XiBrContextImp& context) {
   XiResActionArgument name;
   name.SetExpression(XiExprIdentifierImp::Make(queryName_));
   name.SetErrorSink(errors);
-  if (name.Bind(context) || BindsInOpeningViews(name, context))
+  // As a filter's names, the name may name an access row by its label (lookup flag 1).
+  const XiResNameResolver resolver(new XiResExprParserImp(XiResVariableContext(&context), 1));
+  if (name.Bind(context, resolver) || BindsInOpeningViews(name, context))
     return;
   const XiString message = errors->GetMessage();
   (void)errors->Report(kCodeUnknownName, queryNameOrigin_ ? queryNameOrigin_->Describe(message) : message);

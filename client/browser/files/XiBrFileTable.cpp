@@ -175,9 +175,13 @@ void XiBrFileTableImp::SetPath(const XiString& path) {
 }
 
 XiDbRange XiBrFileTableImp::MakeRange(XiDbRangeArgumentsImp& arguments) {
-  currentRange_ = XiHandle<XiBrFileTableRangeImp>(
-      new XiBrFileTableRangeImp(*this, arguments, kind_, path_, includeDirectories_));
-  return XiDbRange(currentRange_.Get());
+  currentRange_ = new XiBrFileTableRangeImp(*this, arguments, kind_, path_, includeDirectories_);
+  return XiDbRange(currentRange_);
+}
+
+void XiBrFileTableImp::ForgetRange(const XiBrFileTableRangeImp& range) {
+  if (currentRange_ == &range)
+    currentRange_ = nullptr;
 }
 
 bool XiBrFileTableImp::AnnounceChange() {
@@ -206,6 +210,8 @@ XiBrFileTableRangeImp::XiBrFileTableRangeImp(XiBrFileTableImp& table, XiDbRangeA
     : kind_(kind), path_(path), includeDirectories_(includeDirectories), table_(&table) {
   Open(arguments);
 }
+
+XiBrFileTableRangeImp::~XiBrFileTableRangeImp() { table_->ForgetRange(*this); }
 
 void XiBrFileTableRangeImp::Open(XiDbRangeArgumentsImp& arguments) {
   filter_ = arguments.GetCondition();

@@ -76,6 +76,8 @@ public:
   //! (by name); none when the path is not a readable directory.
   static std::vector<std::unique_ptr<XiBrFileEntry>> ListEntries(int32_t kind, const XiString& path,
                                                                  bool includeDirectories);
+  //! A cursor going away: the table no longer passes its path changes on to it.
+  void ForgetRange(const XiBrFileTableRangeImp& range);
 
 private:
   void DefineColumns();
@@ -84,7 +86,8 @@ private:
   int32_t kind_ = 0;
   XiString path_;
   bool includeDirectories_ = false;
-  XiHandle<XiBrFileTableRangeImp> currentRange_;
+  //! Not counted: the cursor holds the table, and forgets itself here when it goes.
+  XiBrFileTableRangeImp* currentRange_ = nullptr;
 };
 
 //! A cursor over a file table: the entries listed at its opening, walked in
@@ -94,7 +97,7 @@ class XiBrFileTableRangeImp : public XiDbRangeImp {
 public:
   XiBrFileTableRangeImp(XiBrFileTableImp& table, XiDbRangeArgumentsImp& arguments, int32_t kind,
                         const XiString& path, bool includeDirectories);
-  ~XiBrFileTableRangeImp() override = default;
+  ~XiBrFileTableRangeImp() override;
 
   //! Lists the directory again: the entries of an earlier opening go.
   void Open(XiDbRangeArgumentsImp& arguments) override;
@@ -121,5 +124,5 @@ private:
   int32_t position_ = -1;
   XiExpr filter_;
   XiDbRowGroup rowGroup_;
-  XiHandle<XiDbTableImp> table_; //!< counted: the row group is made over it
+  XiHandle<XiBrFileTableImp> table_; //!< counted: the row group is made over it
 };

@@ -1,6 +1,7 @@
 // Build 1's record sets: linking, unlinking and listing owners and members,
 // and links that a set finds again after the database was reopened.
 #include "database/filedb/XiDbCDMSet.h"
+#include "database/filedb/XiDbCDMSetRange.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbRange.h"
@@ -79,6 +80,15 @@ TEST_F(XiDbCDMSetTest, TheRangeOfAnOwnerListsItsMembersFromTheLastLinked) {
   EXPECT_EQ(At(*owner, 1), "Ann");
   EXPECT_FALSE(owners->Next(*owner));
   EXPECT_EQ(set->MakeRelatedRange(*Customer(*database, 2), false)->Count(false), 0);
+}
+
+TEST_F(XiDbCDMSetTest, RangesComeFromTheirOwnPoolOf25BlocksAChunk) {
+  const XiDbRange members = set->MakeRelatedRange(*Customer(*database, 1), false);
+  const BlockPool* pool = XiPooled<XiDbCDMSetRangeImp, 25>::Pool();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->BlockSize(), sizeof(XiDbCDMSetRangeImp));
+  EXPECT_EQ(pool->BlocksPerChunk(), 25);
+  EXPECT_TRUE(pool->InUse());
 }
 
 TEST_F(XiDbCDMSetTest, AFilteredRangeCountsOnlyWhenNotQuick) {

@@ -6,6 +6,7 @@
 // message. Every test works in a database of its own.
 #include "database/odbc/XiDbODBCTable.h"
 
+#include "core/BlockPool.h"
 #include "core/XiBlob.h"
 #include "database/access/XiDbAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
@@ -719,6 +720,18 @@ protected:
 
   XiDbRow row;
 };
+
+TEST_F(OdbcCursorTest, RangesComeFromTheirOwnPoolOf25BlocksAChunk) {
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range);
+  const BlockPool* pool = XiPooled<XiDbODBCTableRangeImp, 25>::Pool();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->BlockSize(), sizeof(XiDbODBCTableRangeImp));
+  // 25 blocks a chunk, fewer where 25 of them would pass 32,000 bytes.
+  EXPECT_EQ(pool->BlocksPerChunk(), std::min<int32_t>(25, static_cast<int32_t>(32000 / sizeof(XiDbODBCTableRangeImp))));
+  EXPECT_TRUE(pool->InUse());
+}
 
 TEST_F(OdbcCursorTest, DeletedRowsArePassedOverAndKeepThePositionsTheDriversNumbers) {
   const RowStatusDriver driver({{1, {1, odbc::kSuccess}}, {3, {1, odbc::kSuccess}}});

@@ -127,8 +127,11 @@ const DirectiveCase kConditionalsCases[] = {
     DirectiveCase{"#if 0\n#else\n#elif 1\nx\n#endif", {"id:x"}, {"109: String #578"}},
     DirectiveCase{"#if\nx\n#endif\ny", {"id:y"}, {"109: String #563"}},
     DirectiveCase{"#if somename\nx\n#endif\ny", {"id:y"}, {"101: String #563"}},
-    DirectiveCase{"#if 1\na\n#elif\nb\n#endif", {"id:a"}, {"109: String #563"}},
-    DirectiveCase{"#if 1\na\n#elif B\nb\n#endif", {"id:a"}, {"101: String #563"}},
+    // A failed #elif leaves the state: after a taken branch its lines stay in that branch.
+    DirectiveCase{"#if 1\na\n#elif\nb\n#endif", {"id:a", "id:b"}, {"109: String #563"}},
+    DirectiveCase{"#if 1\na\n#elif B\nb\n#endif", {"id:a", "id:b"}, {"101: String #563"}},
+    DirectiveCase{"#if 1\na\n#elif B\nb\n#else\nc\n#endif", {"id:a", "id:b"}, {"101: String #563"}},
+    DirectiveCase{"#if 0\na\n#elif B\nb\n#elif 1\nc\n#endif", {"id:c"}, {"101: String #563"}},
     DirectiveCase{"#endif\nx", {"id:x"}, {"109: String #565"}},
     DirectiveCase{"#endif junk\nx", {"id:x"}, {"109: String #565", "109: String #581"}},
     DirectiveCase{"#else\nx", {"id:x"}, {"109: String #564"}},

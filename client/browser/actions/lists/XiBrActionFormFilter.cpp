@@ -141,7 +141,7 @@ XiResActionStatus XiBrActionFormFilterImp::Execute(XiExprContextImp& context, co
       continue;
     }
     const XiError sink = application ? application->GetNormalErrorSink() : XiError();
-    const XiExpr bound = BindInScope(condition, group->GetContext(), context, sink);
+    const XiExpr bound = BindInScope(condition, group->GetContext(), context, sink, 1);
     // A condition that does not bind for the view shows no record.
     view->SetFilter(bound ? bound : XiExpr::MakeLiteral(XiValue::InitFromBool(0)));
   }

@@ -43,6 +43,15 @@ TEST_F(XiBrFieldFilterTest, TheTextFiltersTheViewAndAnEmptyTextRemovesTheFilter)
   EXPECT_EQ(Shown(), "");
 }
 
+TEST_F(XiBrFieldFilterTest, TheTextMayNameARowByItsLabel) {
+  ASSERT_TRUE(people_->GetRowGroup() && people_->GetRowGroup()->AccessRowCount() > 0);
+  people_->GetRowGroup()->AccessRowAt(0)->SetLabel(XiString("Buyer"));
+  Type("Buyer.Id == 1");
+  EXPECT_TRUE(Filter());
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Shown(), "");
+}
+
 TEST_F(XiBrFieldFilterTest, ATextThatDoesNotParseKeepsTheFilter) {
   Type("Customers.Id > 1");
   EXPECT_TRUE(Filter());

@@ -122,6 +122,16 @@ TEST_F(XiBrListFilterTest, TheTextsOfSeveralColumnsAllApply) {
   EXPECT_FALSE(result_->FindColumnById(11)->GetFilterCondition()) << "an emptied text clears the column's condition";
 }
 
+TEST_F(XiBrListFilterTest, TheColumnsOfALabelledRowAreNamedByTheLabelAndStillFilter) {
+  const XiDbRowGroup group = result_->GetRowGroup();
+  ASSERT_TRUE(group && group->AccessRowCount() > 0);
+  group->AccessRowAt(0)->SetLabel(XiString("Person"));
+  Type(11, "B*");
+  EXPECT_TRUE(Filter());
+  EXPECT_EQ(Names(*result_), Rows{"Bob"});
+  EXPECT_EQ(Shown(), "");
+}
+
 TEST_F(XiBrListFilterTest, ABadTextIsReportedOnceAndTheOthersStillApply) {
   Type(10, "=(");
   Type(11, "A*");

@@ -11,6 +11,7 @@
 #include "client/browser/controls/XiBrQueryField.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "database/views/XiDbView.h"
 #include "host/native/XinFocus.h"
 
 namespace XiBrActionFormFilterTest {
@@ -29,6 +30,7 @@ const XiResCompositeProperty& Definition() {
     const XiResCompositeProperty view = composite(list, "View", 3152);
     value(view, "Name", 2011, XiResKind::Name);
     value(view, "Table", 2033, XiResKind::Name);
+    value(view, "Alias", XiDbViewImp::kAliasId, XiResKind::Name);
     value(composite(list, "Column", 3123), "Value", 3022, XiResKind::Expression);
     const XiResCompositeProperty query = composite(window, "QueryField", XiBrQueryFieldImp::kTypeId);
     listtest::AddPlacement(query);
@@ -78,7 +80,7 @@ protected:
   }
   //! The customers' window: the list (20) of the view "Clients", query fields on Name (31), City (32), Id (33),
   //! and the further controls.
-  void OpenWindow(const std::string& more = "") {
+  void OpenWindow(const std::string& more = "", const std::string& viewMore = "") {
     Build(Definition(),
           "Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) "
           "QueryField { Id( 31 ) Top( 310 ) Left( 8 ) Width( 100 ) Name( Clients.Name ) } "
@@ -86,7 +88,7 @@ protected:
           "QueryField { Id( 33 ) Top( 310 ) Left( 240 ) Width( 60 ) Name( Clients.Id ) } " +
               more +
               " List { Id( 20 ) Top( 8 ) Left( 8 ) Bottom( 300 ) Right( 400 ) "
-              "View { Name( Clients ) Table( Shop.Customers ) } Column { Value( Clients.Name ) } } }");
+              "View { Name( Clients ) Table( Shop.Customers ) " + viewMore + "} Column { Value( Clients.Name ) } } }");
     ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
     browsertest::Pump();
   }
@@ -146,6 +148,17 @@ TEST_F(XiBrActionFormFilterTest, TypedTextsFilterTheListsViewAndEmptyFieldsShowE
   Run(filter);
   EXPECT_EQ(Shown(), (Names{"Ada", "Blaise", "Carl", "Bob"}));
   EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(XiBrActionFormFilterTest, AQueryFieldMayNameTheViewsRowByItsLabel) {
+  OpenWindow("QueryField { Id( 34 ) Top( 340 ) Left( 8 ) Width( 100 ) Name( Buyer.Name ) }", "Alias( Buyer ) ");
+  ASSERT_EQ(Errors(), "") << "the query field's name binds through the label";
+  const XiResAction filter = Make("FormFilter { View( Clients ) }");
+  Type(34, "B");
+  Run(filter);
+  EXPECT_EQ(Shown(), (Names{"Blaise", "Bob"})) << "the condition on Buyer.Name binds to the row labelled Buyer";
+  // Binding the action checks the query fields' columns by their plain names only.
+  EXPECT_EQ(Reported() + Errors(), "101 2029 Buyer.Name\n");
 }
 
 TEST_F(XiBrActionFormFilterTest, ANumberColumnTakesEqualityOperatorsAndQuotedValues) {
