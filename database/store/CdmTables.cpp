@@ -93,6 +93,7 @@ int16_t StoreTables::CreateTableEx(const uint8_t* header, const uint8_t* types) 
   if (fields > 256) return 0;
   std::vector<uint8_t> definition = DefinitionOfSize(fields, static_cast<size_t>(2 * fields));
   PutI32(definition.data(), -1);
+  definition[8] = header[2];  // the caller's base table byte is kept as given; only the key count is forced to 0
   std::copy_n(types, 2 * fields, definition.data() + 10);
   return Create(definition);
 }

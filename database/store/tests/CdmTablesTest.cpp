@@ -96,6 +96,24 @@ TEST_F(CdmTablesTest, TablesAreNumberedFromOneAndReadBack) {
   EXPECT_EQ(tables.CreateTableEx(tooMany, manyTypes.data()), 0);
 }
 
+TEST_F(CdmTablesTest, ATableWithoutKeysKeepsTheBaseByteGivenAndMarksItsDefinition) {
+  // Mended: the base table byte was stored as 0 whatever the header gave.
+  const uint8_t header[] = {1, 0, 5, 3};
+  const uint8_t types[] = {2, 0x44};
+  ASSERT_EQ(tables.CreateTableEx(header, types), 2);
+  uint8_t readHeader[4] = {};
+  uint8_t readTypes[2] = {};
+  ASSERT_EQ(tables.ReadTableDef(2, readHeader, readTypes), 1);
+  EXPECT_EQ(std::vector<uint8_t>(readHeader, readHeader + 4), (std::vector<uint8_t>{1, 0, 5, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(readTypes, readTypes + 2), (std::vector<uint8_t>{2, 0x44}));
+  std::vector<uint8_t> entry(1100, 0);
+  PutI16(entry.data() + 4, 2);
+  ASSERT_EQ(definitions.Find(entry.data()), 0);
+  ASSERT_TRUE(definitions.ReadCurrent(entry.data()));
+  EXPECT_EQ(std::vector<uint8_t>(entry.begin(), entry.begin() + 12),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 1, 0, 5, 0, 2, 0x44}));
+}
+
 TEST_F(CdmTablesTest, DuplicateUniqueKeysLeaveNothingBehind) {
   int32_t first = 0;
   ASSERT_EQ(Insert(1, "a", "x", &first), kStoreDone);
