@@ -213,7 +213,7 @@ bool StoreTables::Changed(int field, const CdmVec* before, const CdmVec* after) 
     return a != b || std::memcmp(before->data, after->data, static_cast<size_t>(a)) != 0;
   case 3:
     if (a < 8 || b < 8) return a != b;
-    return DoubleAt(before->data) != DoubleAt(after->data);
+    return CompareDoubles(DoubleAt(before->data), DoubleAt(after->data)) != 0;
   case 4:
     return strnlen(reinterpret_cast<const char*>(before->data), static_cast<size_t>(a)) !=
                strnlen(reinterpret_cast<const char*>(after->data), static_cast<size_t>(b)) ||
