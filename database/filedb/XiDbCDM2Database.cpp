@@ -399,6 +399,8 @@ bool XiDbFileDatabaseImp::ReadInfoTables(const std::string& fileName) {
 }
 
 bool XiDbFileDatabaseImp::CheckTables() {
+  // Only this build's own tables have stored tables whose keys can be checked;
+  // any other table in the list has no such operation.
   for (int32_t index = 0; index < GetTableCount(); ++index) {
     XiDbTableImp& table = *TableAt(index);
     if (!IsOwnTable(table) || static_cast<XiDbFileTableImp&>(table).CheckKeyLengths(nullptr))
@@ -430,6 +432,7 @@ bool XiDbFileDatabaseImp::CloseDriver() {
   }
   bool result = true;
   MakeCurrent();
+  // As in CheckTables: only this build's own tables hold stored tables to close.
   for (int32_t index = 0; index < GetTableCount(); ++index) {
     XiDbTableImp& table = *TableAt(index);
     if (!IsOwnTable(table))

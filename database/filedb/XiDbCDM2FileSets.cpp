@@ -114,6 +114,7 @@ bool XiDbFileDatabaseImp::CopyFiles(const XiString& fromPath, const XiString& to
     // What was copied goes again, the last copied first.
     for (int done = index - 1; done >= 0; --done)
       (void)DeleteFile(to + kExtensions[done]);
+    // The failing file's target goes too: its attempt may have emptied or part-written it.
     (void)DeleteFile(to + kExtensions[index]);
     const int32_t code = !IsBuildOne() ? kCodeFiles : index == 0 ? kCodeCopyDefinitions : kCodeCopyData;
     ReportError(code, xidb::Message(kMsgCopy, from.c_str(), to.c_str()));

@@ -208,6 +208,10 @@ XiExpr XiDbCDM2QueryBuilder::PrepareCondition(const XiExpr& expression) {
       expression->SetOperand(1, XiExpr::MakeLiteral(XiValue::InitFromString(value->ToString())));
     return expression;
   }
+  // A constant compared with a column that stores its numbers as padded text
+  // stays a number: the column's values read back as numbers, and the store
+  // pads an index bound as it encodes it by the column's type; a text made
+  // here would be cut to the pad's length for a longer number.
   if (!ReferencesRowGroup(expression) && !expression->IsConstant()) {
     const XiValue value = expression->Evaluate(rowGroup_->GetContext());
     if (value)

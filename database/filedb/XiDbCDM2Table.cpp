@@ -37,6 +37,8 @@ cdm::StoredFieldType StoredType(const XiDbFieldImp& field) {
 
 } // namespace
 
+// No close notice from here: the notice carries a handle to the table, which
+// would count a table already being destroyed up and down again and free it twice.
 XiDbFileTableImp::~XiDbFileTableImp() { FreeBuffer(); }
 
 XiDbFileDatabaseImp* XiDbFileTableImp::GetFileDatabase() const {

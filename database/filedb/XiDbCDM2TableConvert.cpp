@@ -131,6 +131,8 @@ bool XiDbFileTableImp::MoveRecords(XiDbCvtTableImp& step) {
       if (expressions[index]) {
         XiExprContextImp context(1);
         const XiValue result = expressions[index]->Evaluate(context);
+        // Assigned in the column's own type, texts too: a domain's value stays of its domain, so
+        // the validation below still applies to it.
         if (result)
           (void)value->AssignFrom(*result);
       }
@@ -138,6 +140,9 @@ bool XiDbFileTableImp::MoveRecords(XiDbCvtTableImp& step) {
       if (!PassesValidation(value, made.ColumnAt(column)->GetName()))
         return false;
     }
+    // Automatic numbering stays on with the given keys kept: an old record keeps its number, and
+    // one without a number (a counter key the conversion adds) gets the next one instead of being
+    // refused by the row check, which would stop the conversion with the table half moved.
     if (!target.InsertRow(made, true) && !KeepsEqualRecord(target, made)) {
       (void)target.GetErrorRef()->ReportTo(GetErrorRef());
       return false;

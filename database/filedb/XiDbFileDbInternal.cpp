@@ -72,7 +72,13 @@ int CopyFile(const std::string& from, const std::string& to, int* error, bool sy
     const ssize_t got = ::read(source, piece, sizeof piece);
     if (got == 0)
       break;
-    if (got < 0 || ::write(target, piece, static_cast<size_t>(got)) != got) {
+    // A source that opens but cannot be read (a folder opens here, not elsewhere) is the source's failure.
+    if (got < 0) {
+      *error = errno;
+      result = 1;
+      break;
+    }
+    if (::write(target, piece, static_cast<size_t>(got)) != got) {
       *error = errno;
       result = 2;
       break;

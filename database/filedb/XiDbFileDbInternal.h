@@ -106,8 +106,8 @@ int DeleteFile(const std::string& path);
 int RenameFile(const std::string& from, const std::string& to);
 //! Copies byte for byte in 8192-byte pieces, the target created (owner read
 //! and write) or emptied, and synced unless it is a throw-away copy. 0 on
-//! success; else 1 when the source, 2 when the target could not be opened or
-//! written, with the system error in error.
+//! success; else 1 when the source could not be opened or read, 2 when the
+//! target could not be opened or written, with the system error in error.
 int CopyFile(const std::string& from, const std::string& to, int* error, bool sync = true);
 //! Takes the write permission away (the file set's protection after a failed rename).
 void MarkReadOnly(const std::string& path);

@@ -426,8 +426,9 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
 }
 
 XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::DeliverMatch(XiDbRecord& record) {
-  // In index order, first hit first: GetSortOrder promises the index's order
-  // after the outer input's.
+  // In index order, first hit first rather than last first: GetSortOrder
+  // promises the index's order after the outer input's, and a sort or merge
+  // join above relies on it.
   const size_t next = matches_.size() - static_cast<size_t>(remaining_);
   --remaining_;
   return record = Merge(current_, matches_[next]);

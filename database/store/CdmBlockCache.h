@@ -121,6 +121,19 @@ public:
     return true;
   }
 
+  //! The first slot for which test(slot) holds, the changed slots first, each list most recently
+  //! used first; nullptr when none does. The recency of the slots is left as it was.
+  template <typename Test>
+  Slot* FindRecent(Test test) {
+    for (const int32_t head : {kChanged, kUnchanged}) {
+      for (int32_t link = links_[static_cast<size_t>(head)].previous; link != head;
+           link = links_[static_cast<size_t>(link)].previous) {
+        if (test(SlotOf(link))) return &SlotOf(link);
+      }
+    }
+    return nullptr;
+  }
+
   //! The changed slots, least recently used first.
   std::vector<Slot*> ChangedSlots() {
     std::vector<Slot*> used;

@@ -152,9 +152,11 @@ private:
     const int size = data.PageSize();
     const int64_t limit = static_cast<int64_t>(data.PageCount()) * (size / 2) + 1;
     for (int64_t steps = 0; steps < limit; ++steps) {
+      // Division truncates toward zero: a negative number above -size names page 0 with a slot
+      // below 1, so it is reported as a bad slot there; a lower one names a negative page.
       const int32_t page = record / size;
       const int slot = record % size;
-      if (record < 0 || page >= data.PageCount()) return report_.Problem("Invalid block number", page);
+      if (page < 0 || page >= data.PageCount()) return report_.Problem("Invalid block number", page);
       const uint8_t* image = data.LoadPage(page);
       if (!image) return report_.Problem("Can't retreive the block", page);
       if (slot < 1 || slot > GetU16(image)) return report_.Problem("Invalid offset number", page);

@@ -225,7 +225,6 @@ bool DataFile::Close() {
   NoteChange();
   ForgetSpaceChanges();
   cache_.Clear();
-  lastStored_ = -1;
   used_.clear();
   room_.clear();
   roomLeaves_ = 0;
@@ -323,6 +322,14 @@ void DataFile::UpdateRoom(int32_t page) {
   for (node /= 2; node >= 1; node /= 2) room_[node] = std::max(room_[2 * node], room_[2 * node + 1]);
 }
 
+int32_t DataFile::CachedWithRoom(int bytes) {
+  const int32_t pages = PageCount();
+  const auto* slot = cache_.FindRecent([this, pages, bytes](const auto& cached) {
+    return cached.key < pages && HasRoom(cached.key, bytes);
+  });
+  return slot ? slot->key : -1;
+}
+
 int32_t DataFile::FirstWithRoom(int bytes) const {
   const int wanted = bytes + kReserve;
   if (room_.size() < 2 || room_[1] < wanted) return -1;
@@ -350,15 +357,13 @@ int32_t DataFile::NewPage() {
 
 int32_t DataFile::StorePart(const uint8_t* part) {
   const int bytes = std::abs(GetI16(part));
-  // The page of the part before while it has room and is in memory, else the
-  // first page with room. Other cached pages are not tried first: that keeps
-  // the parts of one record and a run of new records on one page with rising
-  // record numbers, and reuses the room that deletes left low in the file
-  // before the file grows; it also keeps the record numbers that the same
-  // changes gave in the files written so far.
-  int32_t page = lastStored_ >= 0 && lastStored_ < PageCount() && HasRoom(lastStored_, bytes) && cache_.Find(lastStored_)
-                     ? lastStored_
-                     : FirstWithRoom(bytes);
+  // A cached page with room first, so no page is read for it: the changed
+  // ones before the unchanged (a part put there adds no page to the next
+  // write), each most recently used first, which keeps a run of new records
+  // and the parts of one record on the page the part before went to. Then the
+  // first page with room in page order.
+  int32_t page = CachedWithRoom(bytes);
+  if (page < 0) page = FirstWithRoom(bytes);
   if (page < 0) page = NewPage();
   if (page < 0) return -1;
   uint8_t* image = LoadPage(page);
@@ -386,7 +391,6 @@ int32_t DataFile::StorePart(const uint8_t* part) {
     if (!SetUsed(page, used + kReserve)) return -1;
   }
   const int32_t record = page * pageSize_ + slot;
-  lastStored_ = page;
   if (!PutPart(record, part)) return -1;
   slotHintPage_ = page;
   slotHintFrom_ = slot + 1;

@@ -109,6 +109,8 @@ private:
   //! The part of a record: its page image and offset, after checking the slot and the part's bounds.
   uint8_t* LocatePart(int32_t record, int* offset);
   bool HasRoom(int32_t page, int bytes) const;
+  //! A cached page with room for bytes (changed pages first, most recently used first), or -1.
+  int32_t CachedWithRoom(int bytes);
   //! The lowest page with room for bytes, or -1.
   int32_t FirstWithRoom(int bytes) const;
   void RebuildRoom();
@@ -126,7 +128,6 @@ private:
   std::vector<uint16_t> room_;
   size_t roomLeaves_ = 0;
   BlockCache<std::unique_ptr<uint8_t[]>> cache_{kCacheCapacity};
-  int32_t lastStored_ = -1;           //!< the page the last part went into
   std::vector<uint8_t> scratch_;      //!< one page, the part being encoded
   int pageSize_ = kNewPageSize;
   int countOffset_ = 4;               //!< page count in the space file (0 in the old format)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace cdm {
@@ -67,6 +68,13 @@ bool AppendRecord(CdmVec* result, const uint8_t* entry) {
 }
 
 } // namespace
+
+int CompareDoubles(double a, double b) {
+  const bool aNumber = !std::isnan(a);
+  const bool bNumber = !std::isnan(b);
+  if (aNumber && bNumber) return Order(a, b);
+  return Order(aNumber, bNumber);
+}
 
 int CompareText(const char* a, int aBytes, const char* b, int bBytes) {
   const int result = Collator().compare(TextOf(a, aBytes), TextOf(b, bBytes));
@@ -212,7 +220,7 @@ int IndexLayer::CompareValue(int field, const uint8_t* a, int aBytes, const uint
     if (aBytes >= 8 && bBytes >= 8) {
       const double x = std::bit_cast<double>(static_cast<uint64_t>(GetU32(a)) | (static_cast<uint64_t>(GetU32(a + 4)) << 32));
       const double y = std::bit_cast<double>(static_cast<uint64_t>(GetU32(b)) | (static_cast<uint64_t>(GetU32(b + 4)) << 32));
-      return Order(x, y);
+      return CompareDoubles(x, y);
     }
     break;
   case 4:

@@ -59,6 +59,9 @@ int IndexEntrySize(const uint8_t* entry);
 //! Definition entries by table number alone.
 int CompareDefinitions(const uint8_t* a, const uint8_t* b, int components);
 
+//! The order of two stored doubles: a NaN sorts below every number and equals any other NaN, so an
+//! index holding NaN keys keeps one total order and finds each of its entries again.
+int CompareDoubles(double a, double b);
 //! Locale-aware, case-sensitive text order for text keys, with the collation
 //! pinned so the order on disk does not change with the user's locale.
 int CompareText(const char* a, int aBytes, const char* b, int bBytes);

@@ -93,6 +93,7 @@ int16_t StoreTables::CreateTableEx(const uint8_t* header, const uint8_t* types) 
   if (fields > 256) return 0;
   std::vector<uint8_t> definition = DefinitionOfSize(fields, static_cast<size_t>(2 * fields));
   PutI32(definition.data(), -1);
+  definition[8] = header[2];  // the caller's base table byte is kept as given; only the key count is forced to 0
   std::copy_n(types, 2 * fields, definition.data() + 10);
   return Create(definition);
 }
@@ -212,7 +213,7 @@ bool StoreTables::Changed(int field, const CdmVec* before, const CdmVec* after) 
     return a != b || std::memcmp(before->data, after->data, static_cast<size_t>(a)) != 0;
   case 3:
     if (a < 8 || b < 8) return a != b;
-    return DoubleAt(before->data) != DoubleAt(after->data);
+    return CompareDoubles(DoubleAt(before->data), DoubleAt(after->data)) != 0;
   case 4:
     return strnlen(reinterpret_cast<const char*>(before->data), static_cast<size_t>(a)) !=
                strnlen(reinterpret_cast<const char*>(after->data), static_cast<size_t>(b)) ||

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 namespace xidbcdm2databasetest {
@@ -324,6 +325,17 @@ TEST_F(XiDbCDM2DatabaseTest, EveryFailedCopyAttemptReachesTheGlobalSink) {
   EXPECT_EQ(message.rfind("2211 " + source + " ", 0), 0u) << message;
   // Three attempts, then the database's own report.
   EXPECT_EQ(received, std::vector<errortest::Received>(4, errortest::Received{211, message}));
+}
+
+TEST_F(XiDbCDM2DatabaseTest, ACopySourceThatOpensButCannotBeReadIsReportedAsTheSource) {
+  // Mended: a folder opens as a file here and fails its first read, which was reported as the target's failure (2212).
+  XiDbFileDatabaseImp::CopyRetryWaits() = {};
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  const std::string source = dir.Path().toStdString();
+  const bool copied = database->CopyFileWithRetry(source, source + "/copy.def");
+  XiDbFileDatabaseImp::CopyRetryWaits() = {10, 100, 1000, 10000, 60000};
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "211: 2211 " + source + " " + std::to_string(EISDIR));
 }
 
 TEST_F(XiDbCDM2DatabaseTest, WorkingCopyReplacesTheOriginalOnlyAtClose) {

@@ -122,6 +122,16 @@ TYPED_TEST(XiDbTableConvertTest, RebuildMovesEveryRecordIntoTheNewLayoutKeepingC
   EXPECT_TRUE(this->OldTableEmpty(old));
 }
 
+TYPED_TEST(XiDbTableConvertTest, ACounterKeyTheConversionAddsNumbersTheRecordsAndTheConversionCompletes) {
+  auto target = this->NewTable("Customer", {{"Nr", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  step.fields.push_back({2, XiDbField(), target->FindField("Nr"), XiExpr(), {}});
+  const int16_t old = this->Number("Customer");
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
+  EXPECT_EQ(this->Rows(*target), (std::vector<std::string>{"1:Ann", "2:Bob", "3:Cid"}));
+  EXPECT_TRUE(this->OldTableEmpty(old));
+}
+
 TYPED_TEST(XiDbTableConvertTest, GivenExpressionsFillConvertedAndAddedFields) {
   auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt},
                                             {"Name", XiTypeCode::VarString},

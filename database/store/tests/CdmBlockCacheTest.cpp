@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace CdmBlockCacheTest {
 
 using Cache = cdm::BlockCache<int>;
@@ -46,6 +48,22 @@ TEST(CdmBlockCache, AllChangedGivesUpTheLeastRecentlyChangedAndAFlushVisitsOnlyC
   cache.Drop(2);
   EXPECT_EQ(cache.OldestChanged()->key, 1);
   EXPECT_EQ(cache.Size(), 2u);
+}
+
+TEST(CdmBlockCache, ASearchTriesChangedBlocksFirstEachMostRecentFirstAndLeavesTheOrder) {
+  Cache cache = Full();
+  cache.SetChanged(1, true);
+  cache.SetChanged(2, true);
+  std::vector<int> visited;
+  EXPECT_EQ(cache.FindRecent([&](const Cache::Slot& slot) {
+    visited.push_back(slot.key);
+    return false;
+  }),
+            nullptr);
+  EXPECT_EQ(visited, (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(cache.FindRecent([](const Cache::Slot& slot) { return slot.key != 2; })->key, 1);
+  EXPECT_EQ(cache.Victim()->key, 3);
+  EXPECT_EQ(cache.OldestChanged()->key, 1);
 }
 
 TEST(CdmBlockCache, ASmallerCapacityReusesBlocksOnceFull) {

@@ -184,6 +184,34 @@ TEST_F(CdmCheckTest, AnIndexEntryNamingAFreeSlotIsReported) {
   EXPECT_EQ(Report(), "Missing record offset Block Number 0\n\n");
 }
 
+TEST_F(CdmCheckTest, ABadRecordNumberInTheIndexIsReportedWithItsPage) {
+  // Mended: every negative number was reported as a bad page; one above -4096 names page 0.
+  const struct {
+    int32_t record;
+    const char* report;
+  } cases[] = {
+      {-5, "Invalid offset number Block Number 0\n\n"},
+      {-4095, "Invalid offset number Block Number 0\n\n"},
+      {-4096, "Invalid block number Block Number -1\n\n"},
+      {-9000, "Invalid block number Block Number -2\n\n"},
+      {0, "Invalid offset number Block Number 0\n\n"},
+      {4095, "Invalid offset number Block Number 0\n\n"},
+      {4096 * 3 + 1, "Invalid block number Block Number 3\n\n"},
+  };
+  ClosedStoreWithOneRecord();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    // The first entry of the index file's only node, its root at block 1.
+    std::vector<uint8_t> pointer(4);
+    PutI32(pointer.data(), c.record);
+    Patch(base + ".idx", kBlockSize + 10, pointer);
+    Open();
+    EXPECT_EQ(cdm_check_store(), 0);
+    ASSERT_EQ(cdm_close_store(), 1);
+    EXPECT_EQ(Report(), c.report);
+  }
+}
+
 TEST_F(CdmCheckTest, TheReportStaysOpenForLaterChecksUntilTheStoreCloses) {
   // Mended: each check made the report afresh, so a second one overwrote the first.
   ClosedStoreWithOneRecord();

@@ -186,6 +186,22 @@ TEST_F(CdmDataFileTest, DeletingTheFirstPartMovesLaterPartsAndFreesItsSlot) {
   EXPECT_FALSE(store.ReadRecord(layout, 3, none.Array()));
 }
 
+TEST_F(CdmDataFileTest, ANewPartGoesToACachedPageWithRoomBeforeTheFirstPageWithRoom) {
+  // Mended: a new part went to the lowest page with room, read from the file, even when a cached page had room.
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  const std::string text(1900, 'x');
+  std::vector<int32_t> records;
+  for (int i = 0; i < 6; ++i) records.push_back(Write(text));
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(records[static_cast<size_t>(i)] / 4096, i / 2) << i;
+  ASSERT_TRUE(store.DeleteRecord(records[1]));
+  ASSERT_TRUE(store.DeleteRecord(records[5]));
+  Reopen();
+  EXPECT_EQ(Read(records[4]), text);  // page 2 is now the only cached page, and it has room
+  EXPECT_EQ(Write(text) / 4096, 2);
+  EXPECT_EQ(Write(text) / 4096, 0);  // none cached has room: the lowest page with room
+  EXPECT_EQ(Write(text) / 4096, 3);
+}
+
 TEST_F(CdmDataFileTest, ChangesMovesWithEveryWriteAndOpenButNotWithAReadOrAnotherFile) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
   ASSERT_EQ(Write("one"), 1);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +98,24 @@ TEST_F(CdmTablesTest, TablesAreNumberedFromOneAndReadBack) {
   EXPECT_EQ(tables.CreateTableEx(tooMany, manyTypes.data()), 0);
 }
 
+TEST_F(CdmTablesTest, ATableWithoutKeysKeepsTheBaseByteGivenAndMarksItsDefinition) {
+  // Mended: the base table byte was stored as 0 whatever the header gave.
+  const uint8_t header[] = {1, 0, 5, 3};
+  const uint8_t types[] = {2, 0x44};
+  ASSERT_EQ(tables.CreateTableEx(header, types), 2);
+  uint8_t readHeader[4] = {};
+  uint8_t readTypes[2] = {};
+  ASSERT_EQ(tables.ReadTableDef(2, readHeader, readTypes), 1);
+  EXPECT_EQ(std::vector<uint8_t>(readHeader, readHeader + 4), (std::vector<uint8_t>{1, 0, 5, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(readTypes, readTypes + 2), (std::vector<uint8_t>{2, 0x44}));
+  std::vector<uint8_t> entry(1100, 0);
+  PutI16(entry.data() + 4, 2);
+  ASSERT_EQ(definitions.Find(entry.data()), 0);
+  ASSERT_TRUE(definitions.ReadCurrent(entry.data()));
+  EXPECT_EQ(std::vector<uint8_t>(entry.begin(), entry.begin() + 12),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 1, 0, 5, 0, 2, 0x44}));
+}
+
 TEST_F(CdmTablesTest, DuplicateUniqueKeysLeaveNothingBehind) {
   int32_t first = 0;
   ASSERT_EQ(Insert(1, "a", "x", &first), kStoreDone);
@@ -150,6 +170,65 @@ TEST_F(CdmTablesTest, AnUpdateWithEveryValueUnchangedTouchesNoIndexEntryAndKeeps
   ASSERT_EQ(tables.ReadRecord(1, record, back.values.data()), kStoreDone);
   EXPECT_EQ(GetI32(back.values[0]->data), 1);
   EXPECT_EQ(back.Text(2), "x");
+}
+
+TEST_F(CdmTablesTest, NaNKeysSortBelowEveryNumberAndAreFoundUpdatedAndDeleted) {
+  // Mended: a NaN compared below every key, itself included, so it was never found again (its
+  // update and delete failed, a second one passed a unique index), and a halving that met it sent
+  // the next key in front of it, out of order.
+  const uint8_t header[] = {1, 0, 0, 0};
+  const uint8_t types[] = {3, 0xC8};  // a double with a unique index
+  ASSERT_EQ(tables.CreateTableEx(header, types), 2);
+  auto valueOf = [](double number) {
+    CdmVec* vector = cdm_vec_new(1, 8);
+    uint8_t bytes[8];
+    const uint64_t bits = std::bit_cast<uint64_t>(number);
+    PutU32(bytes, static_cast<uint32_t>(bits));
+    PutU32(bytes + 4, static_cast<uint32_t>(bits >> 32));
+    EXPECT_EQ(cdm_vec_append(vector, 8, bytes), 1);
+    return vector;
+  };
+  auto insert = [&](double number, int32_t* record) {
+    CdmVec* values[] = {valueOf(number)};
+    const int result = tables.InsertRecord(2, values, record);
+    cdm_vec_free(values[0]);
+    return result;
+  };
+  auto search = [&](SearchOp op, double number) {
+    CdmVec* value = valueOf(number);
+    CdmVec* result = cdm_vec_new(4, 1);
+    (void)layer.SearchField(2, op, 0, value, result);
+    std::vector<int32_t> records;
+    for (int32_t i = 0; i < result->count; ++i) records.push_back(GetI32(result->data + 4 * i));
+    cdm_vec_free(value);
+    cdm_vec_free(result);
+    return records;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  int32_t nanRecord = -1;
+  ASSERT_EQ(insert(nan, &nanRecord), kStoreDone);
+  // 400 numbers in a scattered order, enough for the index to split.
+  std::map<double, int32_t> records;
+  for (int i = 0; i < 400; ++i) {
+    const double number = (i * 263 % 400) - 200.5;
+    ASSERT_EQ(insert(number, &records[number]), kStoreDone);
+  }
+  int32_t refused = 0;
+  EXPECT_EQ(insert(-nan, &refused), kStoreDuplicate);
+  for (const auto& [number, record] : records) EXPECT_EQ(search(SearchOp::Equal, number), std::vector<int32_t>{record}) << number;
+  EXPECT_EQ(search(SearchOp::Equal, nan), std::vector<int32_t>{nanRecord});
+  EXPECT_EQ(search(SearchOp::Less, -200.5), std::vector<int32_t>{nanRecord});
+  std::vector<int32_t> descending;
+  for (auto at = records.rbegin(); at != records.rend(); ++at) descending.push_back(at->second);
+  EXPECT_EQ(search(SearchOp::Greater, nan), descending);
+  const uint64_t before = index.Changes();
+  CdmVec* same[] = {valueOf(nan)};
+  EXPECT_EQ(tables.UpdateRecord(2, nanRecord, same), kStoreDone);
+  cdm_vec_free(same[0]);
+  EXPECT_EQ(index.Changes(), before);
+  ASSERT_EQ(tables.DeleteRecord(2, nanRecord, nullptr), kStoreDone);
+  EXPECT_TRUE(search(SearchOp::Equal, nan).empty());
+  EXPECT_EQ(IndexEntries(), 400);
 }
 
 TEST_F(CdmTablesTest, DeleteRemovesEntriesAndRefusesWrongValues) {
