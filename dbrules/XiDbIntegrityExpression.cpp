@@ -60,13 +60,11 @@ bool XiDbIntegrityExpressionImp::ReadProperty(XiResNodeReader& reader) {
   }
 }
 
-bool XiDbIntegrityExpressionImp::IsWhole(XiResNodeReader& reader) {
-  // Without an expression the rule lets every change pass; one that does not
-  // bind is reported by the binding with the expression's place.
-  if (!expression_.GetSourceExpression())
-    return true;
-  (void)Prepare();
-  return static_cast<bool>(bound_);
+bool XiDbIntegrityExpressionImp::IsWhole(XiResNodeReader&) {
+  // The expression is bound when the table is prepared, once the whole schema
+  // is read: it may name a table read after this one. Until it binds the rule
+  // lets every change pass; a binding failure is reported by the binding.
+  return true;
 }
 
 bool XiDbIntegrityExpressionImp::Prepare() {

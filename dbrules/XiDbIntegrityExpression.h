@@ -4,9 +4,10 @@
 // it is stored. Both read the record through a row group over their table,
 // whose variable context has the construction context as parent.
 //
-// A rule whose expression does not bind, or an assignment whose target is no
-// field of the table, is reported when the definition is read (with the
-// node's place) and is not made.
+// The expression is bound when the table is prepared, once the schema is read;
+// one that does not bind is reported by the binding and the rule lets every
+// change pass. An assignment whose target is no field of the table is reported
+// when the definition is read (with the node's place) and is not made.
 #pragma once
 
 #include "core/XiExpr.h"

@@ -140,6 +140,8 @@ bool XiDbProcessMaster::Run(XiDbProgressBarImp* progress) {
     progress->SetTitle(detailTable_->GetName());
     progress->SetMaximum(static_cast<int32_t>(records.size()));
   }
+  // The flag goes back to what it was, not to on: a script that switched the
+  // checks off keeps them off.
   const bool checking = detailTable_->GetCheckForeignKeys();
   if (batchFlag_)
     detailTable_->SetCheckForeignKeys(false);
@@ -149,6 +151,8 @@ bool XiDbProcessMaster::Run(XiDbProgressBarImp* progress) {
     if (progress)
       progress->SetPosition(++counter);
     passed = Process(*record);
+    // A refused detail stops the walk and refuses the master as well: going on
+    // would store a master whose details were only partly brought in line.
     if (!passed || (progress && progress->IsCancelled()))
       break;
   }

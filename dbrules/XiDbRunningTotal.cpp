@@ -205,6 +205,8 @@ bool XiDbRunningTotalImp::WriteParent(XiDbRowImp& before) {
   const XiDbRow after = XiDbRowImp::MakeCopyWithValues(*parentGroup_->GetMainRow());
   if (parent.UpdateRow(before, *after))
     return true;
+  // A parent that refuses its new total refuses the child as well: storing the
+  // child regardless would leave the parent's total wrong for good.
   const XiError& own = GetErrorObject();
   if (own && own.Get() != parent.GetErrorRef().Get() && parent.GetErrorRef()->HasError())
     (void)parent.GetErrorRef()->ReportTo(own);

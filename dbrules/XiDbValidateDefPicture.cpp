@@ -293,6 +293,8 @@ bool XiDbValidatePictureImp::InsertNumeric(int32_t key, int32_t& caret, bool& ch
   const int32_t decimal = Decimal();
   const auto length = static_cast<int32_t>(input_.size());
   if (key == xidbkey::kDelete || key == xidbkey::kDeleteKey) {
+    // Measured against the input, not the picture: at the input's end there is
+    // nothing to the right, and going on would take the character to the left.
     if (RawIndex(caret) >= length)
       return true;
     ++caret;

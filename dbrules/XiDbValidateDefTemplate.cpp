@@ -442,6 +442,8 @@ void XiDbValidateTemplateImp::Read(XiValue& value) {
     value.CopyFrom(XiValue::InitFromString(XiString(input_.c_str())));
     return;
   }
+  // A text that does not parse leaves the value as it was rather than storing a
+  // zero or half-parsed date; the check before leaving the field refuses it.
   const XiDateTime date = XiDateTime::InitNowOrZero(0);
   if (date->Parse(XiString(input_.c_str()), FieldsPicture(Template()), false))
     value.CopyFrom(XiValue::InitFromDateTime(date));

@@ -183,6 +183,33 @@ TEST_F(XiDbInfoActionsTest, KeyInfoAndKeyFieldInfo) {
                                        {KeyField::kIndexNameId, Str("Primary")}, {KeyField::kPositionId, Num(1)}}));
 }
 
+TEST_F(XiDbInfoActionsTest, EachActionNamedNeitherWayReportsItsOwnMessage) {
+  struct Case {
+    int32_t id;
+    const char* entry; //!< "" for none
+  };
+  const Case cases[] = {
+      {Db::kId, "101: 2153"}, {Table::kId, "101: 2151"}, {Field::kId, "101: 2150"},
+      {Key::kId, "101: 2152"}, {KeyField::kId, ""},
+  };
+  for (const Case& test : cases) {
+    sink = NewGroup();
+    // The database names the object of DatabaseInfo, and only the database of the others.
+    if (test.id == Db::kId)
+      (void)Run(test.id, {{Db::kNameId, Var("text")}});
+    else
+      (void)Run(test.id, {{Db::kDatabaseNameId, Str("Shop")}});
+    const std::vector<std::string> entries = Entries(sink);
+    if (*test.entry == '\0') {
+      EXPECT_TRUE(entries.empty()) << test.id;
+      continue;
+    }
+    ASSERT_FALSE(entries.empty()) << test.id;
+    EXPECT_EQ(entries.front().rfind("101: ", 0), 0u) << entries.front();
+    EXPECT_NE(entries.front().find(test.entry + 5), std::string::npos) << entries.front();
+  }
+}
+
 TEST_F(XiDbInfoActionsTest, DatabaseCountAndChangedFlag) {
   const XiValue count = Run(XiDbActionDatabaseCountImp::kId, {});
   ASSERT_TRUE(count);

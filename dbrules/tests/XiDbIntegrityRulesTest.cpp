@@ -7,6 +7,7 @@
 #include "dbrules/XiDbIntegrityExpression.h"
 #include "dbrules/XiDbRunningTotal.h"
 #include "dbrules/tests/IntegrityTestSupport.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,6 @@ struct BadRuleCase {
 
 const BadRuleCase kBadRules[] = {
     {"AssignmentToNoField", 0, "Price", "101: 2028 Price Lines"},
-    {"ConditionThatDoesNotBind", 1, "Nothing", "101:"},
     {"TotalOverNoForeignKey", 2, "Customer", "101: 2029 Customer"},
     {"UnknownKind", 3, "", "101: 618"},
 };
@@ -233,6 +233,36 @@ TEST_P(XiDbIntegrityBadRuleTest, ReportedWithThePlaceAndNoRuleKept) {
 
 INSTANTIATE_TEST_SUITE_P(Definitions, XiDbIntegrityBadRuleTest, ::testing::ValuesIn(kBadRules),
                          [](const ::testing::TestParamInfo<BadRuleCase>& info) { return std::string(info.param.label); });
+
+TEST_F(XiDbIntegrityRulesTest, ConditionThatDoesNotBindIsReportedKeptAndLetsEveryChangePass) {
+  ASSERT_TRUE(ReadRule(*lines, defs.Composite(XiDbIntegrityExpressionImp::kId,
+                                              {defs.Name(2011, "Odd"), Expression(2102, Name("Nothing").MakeLess(Num(1)))})));
+  const std::vector<std::string> entries = Entries(sink);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().rfind("101:", 0), 0u) << entries.front();
+  ASSERT_TRUE(lines->FindIntegrityCheck("Odd"));
+  AddOrders();
+  EXPECT_TRUE(Insert(*lines, {Long(10), Long(1), Long(500)}));
+}
+
+TEST_F(XiDbIntegrityRulesTest, ConditionBindsWhenTheTableIsPreparedSoItSeesNamesMadeAfterIt) {
+  const XiResource reader = defs.ReaderOn(
+      defs.Composite(XiDbIntegrityExpressionImp::kId,
+                     {defs.Name(2011, "Limit"), Expression(2102, Name("Lines.Amount").MakeLess(Name("limit")))}),
+      XiError(sink.Get()));
+  ASSERT_TRUE(lines->ReadProperty(*reader, scope.Get()));
+  // Declared once the definition is read, as a name of a later part of the schema would be.
+  const XiResVariable limit(new XiResScriptVariableImp(XiString("limit"), XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
+  ASSERT_TRUE(scope->AddVariable(limit));
+  limit->SetValue(XiValue::InitFromLong(100));
+  lines->SetErrorObject(lines->GetErrorRef());
+  lines->PrepareChecks();
+  EXPECT_TRUE(Entries(sink).empty()) << Entries(sink).front();
+  ASSERT_TRUE(lines->FindIntegrityCheck("Limit"));
+  AddOrders();
+  EXPECT_TRUE(Insert(*lines, {Long(10), Long(1), Long(99)}));
+  EXPECT_FALSE(Insert(*lines, {Long(11), Long(1), Long(100)}));
+}
 
 TEST_F(XiDbIntegrityRulesTest, TotalItemWithoutATargetIsDroppedAndTheOthersKept) {
   ASSERT_TRUE(ReadRule(*lines, defs.Composite(XiDbRunningTotalImp::kId,

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,19 @@ protected:
 
 private:
   int reads_ = 0;
+};
+
+//! Keeps the size of every piece asked of the file.
+class PieceRecordingPrint : public XiFilePrintRawImp {
+public:
+  using XiFilePrintRawImp::XiFilePrintRawImp;
+  std::vector<size_t> pieces;
+
+protected:
+  size_t ReadChunk(std::FILE* file, char* buffer, size_t count) override {
+    pieces.push_back(count);
+    return XiFilePrintRawImp::ReadChunk(file, buffer, count);
+  }
 };
 
 class XiFilePrintRawTest : public ::testing::Test {
@@ -136,6 +150,19 @@ TEST_F(XiFilePrintRawTest, APostScriptFileGoesOutUnchanged) {
   }
   ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF holding " << marker;
   QFile::remove(found);
+}
+
+TEST_F(XiFilePrintRawTest, AFileOf2500BytesGoesOutInPiecesOf1022And456) {
+  std::string body = "%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (pieces) show showpage\n";
+  body += "%" + std::string(2500 - body.size() - 2, 'x') + "\n";
+  ASSERT_EQ(body.size(), 2500u);
+  {
+    std::ofstream out(Path("pieces.ps"), std::ios::binary);
+    out << body;
+  }
+  PieceRecordingPrint print(Path("pieces.ps").c_str(), "KrPdf", XiError());
+  ASSERT_TRUE(print.Print());
+  EXPECT_EQ(print.pieces, (std::vector<size_t>{1022, 1022, 456}));
 }
 
 TEST_F(XiFilePrintRawTest, AnUnknownPrinterIsReported) {

@@ -30,22 +30,6 @@ XI_DEFINE_IDENTITY(XiBrActionMachineIDImp)
 using brfileaction::Checks;
 using brfileaction::TextOf;
 
-namespace {
-
-//! A text file printed on the default printer, without asking: the script names no printer.
-class DefaultPrinterFilePrint : public XiFilePrintImp {
-public:
-  using XiFilePrintImp::XiFilePrintImp;
-
-protected:
-  XinPrintJob* CreateJob(XinPrintRecord* record) override {
-    record->show_dialog = 0;
-    return XiFilePrintImp::CreateJob(record);
-  }
-};
-
-} // namespace
-
 XiString ProgramCommandName() {
   if (const XiApplication* application = XiApplication::Instance()) {
     if (!application->GetProgramPath().IsEmpty())
@@ -77,7 +61,7 @@ XiResActionStatus XiBrActionPrintFileImp::Execute(XiExprContextImp& context, con
   if (argument_.GetExpression()) {
     const XiString name = TextOf(argument_, context);
     if (!name.IsEmpty()) {
-      DefaultPrinterFilePrint print(brfileaction::FileLayerName(name));
+      XiFilePrintImp print(brfileaction::FileLayerName(name));
       printed = print.Print();
     }
   }

@@ -41,9 +41,10 @@ XiBrActionFormatImp::XiBrActionFormatImp(XiResNodeReader& reader) {
   if (!reader.IsComposite() || !reader.ExpectComposite())
     return;
   while (reader.Next()) {
-    if (reader.GetPropertyId() == kValueId)
+    const int32_t id = reader.GetPropertyId();
+    if (id == kValueId)
       value_.ReadFrom(reader);
-    else if (!ReadValidateDefinition(definition_, reader, XiValueType()))
+    else if ((id != kTemplateId && id != kPictureId) || !ReadValidateDefinition(definition_, reader, XiValueType()))
       (void)reader.ReportUnexpectedProperty();
   }
 }

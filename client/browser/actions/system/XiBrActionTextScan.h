@@ -31,6 +31,9 @@ class XiBrActionFormatImp : public XiResActionImp {
 public:
   static constexpr int32_t kId = 3505;
   static constexpr int32_t kValueId = 3022;
+  //! The definitions a Format lays its value into: a template or a picture; other kinds are no format.
+  static constexpr int32_t kTemplateId = 2067;
+  static constexpr int32_t kPictureId = 2068;
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   void Bind(XiExprContextImp& context) override;

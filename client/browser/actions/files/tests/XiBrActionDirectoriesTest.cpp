@@ -2,13 +2,16 @@
 // directory set with either separator and read back with "/", deletion, the
 // facts about a file, a folder and a missing name, the program's own name and
 // folder, the machine's id, an address handed to the desktop (answered here
-// by a text browser), and a text file printed on the tests' CUPS PDF queue.
+// by a text browser), and a text file printed on the tests' CUPS PDF queue
+// chosen in the print dialog.
 #include "client/browser/actions/files/XiBrActionDirectories.h"
 
 #include "client/browser/actions/tests/FileActionSupport.h"
+#include "client/browser/actions/tests/ModalBoxSupport.h"
 #include "framework/print/tests/PrintTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
@@ -135,11 +138,17 @@ TEST_F(XiBrActionDirectoriesTest, AFileThatCannotBeReadIsNotPrinted) {
   EXPECT_FALSE(RunForFlag("PrintFile( \"\" )"));
 }
 
-TEST_F(XiBrActionDirectoriesTest, ATextFileIsPrintedOnTheDefaultPrinter) {
+TEST_F(XiBrActionDirectoriesTest, ATextFileIsPrintedOnThePrinterChosenInThePrintDialog) {
   ASSERT_TRUE(print_test::QueueRunning());
   const std::string name = "krcorvel-printfile-" + std::to_string(getpid());
   Write(name + ".txt", "first page\fsecond page\n");
+  bool asked = false;
+  bractiontest::OnNextModal<QDialog>([&](QDialog* dialog) {
+    asked = true;
+    dialog->accept(); // the default printer, the tests' PDF queue
+  });
   EXPECT_TRUE(RunForFlag("PrintFile( \"" + name + ".txt\" )"));
+  EXPECT_TRUE(asked) << "the file went out without the print dialog";
   const QString found = print_test::QueuedPdf(QString::fromStdString("*" + name + "*.pdf"));
   ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << name;
   EXPECT_EQ(print_test::PdfPages(found), 2);

@@ -22,6 +22,7 @@ const XiResCompositeProperty& Statements() {
     value(format, "Value", XiBrActionFormatImp::kValueId, XiResKind::Expression);
     value(format, "Template", 2067, XiResKind::Expression);
     value(format, "Picture", 2068, XiResKind::Expression);
+    (void)composite(format, "Chars", 2065); // a character check: no format
     const XiResCompositeProperty scan = composite(top, "ScanString", XiBrActionScanStringImp::kId);
     for (const auto& [name, id] : {std::pair{"Source", XiBrActionScanStringImp::kSourceId},
                                    {"Delimiter", XiBrActionScanStringImp::kDelimiterId},
@@ -188,6 +189,14 @@ TEST_F(XiBrActionTextScanTest, FormatLaysTheValueIntoATemplateOrAPicture) {
   EXPECT_EQ(Format("Value( n ) Picture( \"ZZ9.99\" )"), "  2.00");
   EXPECT_EQ(Format("Value( n )"), "-") << "without a definition the result stays as it was";
   EXPECT_EQ(Format("Template( \"AA\" )"), "(null)") << "no value gives a null";
+}
+
+TEST_F(XiBrActionTextScanTest, FormatTakesOnlyATemplateOrAPictureAsItsFormat) {
+  Text("a", "Blaise");
+  ASSERT_TRUE(ReadErrors().empty());
+  EXPECT_EQ(Format("Value( a ) Chars { }"), "-") << "a character check is no format: there is none";
+  ASSERT_FALSE(ReadErrors().empty()) << "the character check is reported as unexpected";
+  EXPECT_EQ(Format("Value( a ) Chars { } Template( \"AA\" )"), "Bl");
 }
 
 TEST_F(XiBrActionTextScanTest, FormatReportsADefinitionThatFailsToBind) {
