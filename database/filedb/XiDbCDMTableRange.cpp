@@ -32,17 +32,6 @@ XiDbSortOrder LeadingColumns(int32_t count) {
   return order;
 }
 
-bool Serves(const XiDbSortOrder& wanted, const XiDbIndexBounds& bounds) {
-  return bounds.GetIndex() && wanted->IsPrefixOf(bounds.GetIndex()->MakeSortOrder(0).Get());
-}
-
-//! The candidate serves the wanted order and the current one does not, else it binds more leading fields.
-bool IsBetter(const XiDbIndexBounds& candidate, const XiDbIndexBounds& current, const XiDbSortOrder& wanted) {
-  if (wanted && wanted->ColumnCount() > 0 && !Serves(wanted, current) && Serves(wanted, candidate))
-    return true;
-  return candidate.GetLastPosition() > current.GetLastPosition();
-}
-
 //! Sum of two values: as Double when the result is Float, Double or Numeric, else as integers.
 void AddValues(const XiValue& result, const XiValue& value) {
   if (!result || !value || value->IsNull())
@@ -97,7 +86,7 @@ void XiDbCDMTableRangeImp::ChooseIndex(XiDbRangeArgumentsImp& arguments, const X
   key_ = -1;
   for (int32_t k = 0; k < table_->GetIndexCount(); ++k) {
     auto candidate = std::make_unique<XiDbIndexBounds>(table_->IndexAt(k), arguments.GetCondition(), rowGroup_.Get());
-    if (search_ && !IsBetter(*candidate, *search_, wanted))
+    if (search_ && !candidate->IsBetterThan(*search_, wanted.Get()))
       continue;
     search_ = std::move(candidate);
     key_ = k;

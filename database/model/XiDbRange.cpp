@@ -202,12 +202,14 @@ void XiDbIndexBounds::AddBound(const XiValue& given, int32_t op, int32_t positio
   }
 }
 
+bool XiDbIndexBounds::Serves(const XiDbSortOrderImp& wanted) const {
+  return index_ && wanted.IsPrefixOf(index_->MakeSortOrder(0).Get());
+}
+
 bool XiDbIndexBounds::IsBetterThan(const XiDbIndexBounds& other, const XiDbSortOrderImp* wanted) const {
-  if (wanted && index_ && other.index_) {
-    const bool mine = index_->MakeSortOrder(0)->Equals(*wanted);
-    const bool theirs = other.index_->MakeSortOrder(0)->Equals(*wanted);
-    if (mine && !theirs)
-      return true;
-  }
+  // An index that delivers the wanted order saves the sort: it wins over one
+  // that does not, however many fields the other binds.
+  if (wanted && wanted->ColumnCount() > 0 && !other.Serves(*wanted) && Serves(*wanted))
+    return true;
   return lastPosition_ > other.lastPosition_;
 }

@@ -184,9 +184,12 @@ public:
   XiDbIndexBounds(const XiDbIndexBounds&) = delete;
   XiDbIndexBounds& operator=(const XiDbIndexBounds&) = delete;
 
-  //! True when these bounds serve the wanted order and the other's do not,
-  //! else when more leading fields are bounded.
+  //! True when the wanted order (when given and not empty) is a prefix of
+  //! this index's order and not of the other's, else when more leading
+  //! fields are bounded.
   bool IsBetterThan(const XiDbIndexBounds& other, const XiDbSortOrderImp* wanted) const;
+  //! Whether the wanted order is a prefix of the index's order.
+  bool Serves(const XiDbSortOrderImp& wanted) const;
 
   const XiDbIndex& GetIndex() const { return index_; }
   const XiExpr& GetResidual() const { return residual_; }

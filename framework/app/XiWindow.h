@@ -154,6 +154,9 @@ public:
   static XiWindow FindByNativeWindow(XinWindow* native);
   static XiWindow FindByTitle(const XiString& title);
   static XiWindow FindByTitleN(const XiString& title, int32_t n);
+  //! 1-based place of the window among the open windows of its title, 0 when
+  //! it is not open. Titles compare without regard to case, as FindByTitleN
+  //! finds them, so that a recorded place replays to the same window.
   static int32_t TitleIndex(const XiWindowImp* window);
   static void CloseByTitle(const XiString& title, bool all);
   static bool CloseAllWindows(const XiWindowImp* except);

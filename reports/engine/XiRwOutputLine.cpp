@@ -168,10 +168,11 @@ int32_t XiRwOutputLineImp::MeasureHeight(QPaintDevice* device) const {
 void XiRwOutputLineImp::Paint(QPainter& painter, QRectF& rect) const {
   const QPen pen = painter.pen();
   const QFont font = painter.font();
-  painter.fillRect(rect, brush_);
   QPaintDevice* device = painter.device();
   const int32_t density = device ? device->logicalDpiX() : 96;
   QRectF cell(rect.left(), rect.top(), rect.width(), MeasureHeight(device));
+  // The brush fills the line's own band: the rectangle below it is the next lines' room.
+  painter.fillRect(cell, brush_);
   for (int32_t index = 0; index < columns_.Count(); ++index) {
     const XiRwOutputColumnImp& column = **columns_.SlotAt(index);
     painter.setFont(column.GetFont());

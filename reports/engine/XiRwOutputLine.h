@@ -137,7 +137,8 @@ public:
   int32_t GetLineHeight(int32_t unitsPerInch) const;
   //! The height the line takes painted on the device; kept per device.
   int32_t MeasureHeight(QPaintDevice* device) const;
-  //! Paints the line into the rectangle, whose top moves below the line.
+  //! Paints the line at the top of the rectangle, its band filled with the
+  //! brush; the rectangle's top moves below the line.
   void Paint(QPainter& painter, QRectF& rect) const;
   //! Draws a header, footer or body line on the window at the density, from
   //! the left and top; a background other than white (0xFFFFFF) fills its band.

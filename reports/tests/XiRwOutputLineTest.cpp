@@ -204,9 +204,10 @@ TEST_F(OutputLineTest, PaintFillsTheBackgroundDrawsInTheColumnColourAndMovesDown
     }
   EXPECT_GT(red, 0) << "the first column in its own colour";
   EXPECT_GT(green, 0) << "the second in the line colour, after the gap";
-  EXPECT_EQ(image.pixel(300, 10) & 0xFFFFFF, 0x0000FFu) << "the background fills the rectangle";
-  EXPECT_EQ(image.pixel(300, 105) & 0xFFFFFF, 0x0000FFu) << "the whole rectangle, not only the measured line";
-  EXPECT_EQ(image.pixel(300, 115) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(image.pixel(300, 10) & 0xFFFFFF, 0x0000FFu) << "the background fills the line's band";
+  EXPECT_EQ(image.pixel(300, 10 + height - 1) & 0xFFFFFF, 0x0000FFu) << "down to the line's last row";
+  EXPECT_EQ(image.pixel(300, 10 + height) & 0xFFFFFF, 0xFFFFFFu) << "the room below the line stays as it was";
+  EXPECT_EQ(image.pixel(300, 105) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(OutputLineTest, TheMeasuredHeightIsKeptPerDevice) {

@@ -101,8 +101,26 @@ TEST_F(XiDbIndexBoundsTest, MoreBoundFieldsOrTheWantedOrderIsBetter) {
   const XiDbIndexBounds one(Index({{"A", false}}), condition, group.Get());
   EXPECT_TRUE(both.IsBetterThan(one, nullptr));
   EXPECT_FALSE(one.IsBetterThan(both, nullptr));
+  // The order on A begins both indexes' orders: the bound fields decide.
   const XiDbSortOrder wanted = one.GetIndex()->MakeSortOrder(0);
-  EXPECT_TRUE(one.IsBetterThan(both, wanted.Get()));
+  EXPECT_FALSE(one.IsBetterThan(both, wanted.Get()));
+  EXPECT_TRUE(both.IsBetterThan(one, wanted.Get()));
+}
+
+TEST_F(XiDbIndexBoundsTest, AnIndexWhoseOrderBeginsWithTheWantedOneWinsOverMoreBoundFields) {
+  // Only A is bound: the index on (B, A) binds nothing, the one on A binds one field.
+  const XiExpr condition = A().MakeEqual(Number(1));
+  const XiDbIndexBounds byB(Index({{"B", false}, {"A", false}}), condition, group.Get());
+  const XiDbIndexBounds byA(Index({{"A", false}}), condition, group.Get());
+  XiDbSortOrderImp wanted;
+  wanted.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  EXPECT_TRUE(byB.IsBetterThan(byA, &wanted)) << "B alone is a prefix of (B, A), not of A";
+  EXPECT_TRUE(byA.IsBetterThan(byB, &wanted)) << "neither rule asks more: A binds more fields";
+  XiDbSortOrderImp descending;
+  descending.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, true)));
+  EXPECT_FALSE(byB.IsBetterThan(byA, &descending)) << "the direction is part of the order";
+  const XiDbSortOrderImp none;
+  EXPECT_FALSE(byB.IsBetterThan(byA, &none)) << "an empty order is a prefix of every order";
 }
 
 // Two comparisons on one field: which bound each keeps, and how an equality

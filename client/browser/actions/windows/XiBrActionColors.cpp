@@ -6,7 +6,10 @@
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/XiBrMenu.h"
+#include "client/browser/XiBrTestController.h"
+#include "framework/app/XiWindow.h"
 #include "framework/control/XiGeometry.h"
+#include "host/native/XinGeometry.h"
 
 XI_DEFINE_IDENTITY(XiBrActionSetColorImp)
 XI_DEFINE_IDENTITY(XiBrActionShowWinImp)
@@ -91,6 +94,9 @@ XiResActionStatus XiBrActionSetMenuBarImp::Execute(XiExprContextImp&, const XiVa
     menu->MergeFrom(*application->GetTestSuiteMenuBar());
   menu->Bind(applicationScope);
   application->SetMenuBar(menu);
+  // The recorder's commands on the new bar show what the recorder's state allows, as on a window's bar.
+  const XiWindow mainWindow = XiWindowImp::ForNative(XinMainWindowGet());
+  application->GetTestController()->UpdateMenu(mainWindow.Get(), *menu);
   StoreBooleanResult(result, true);
   (void)application->FlushCollectedErrors();
   return XiResActionStatus::Normal;

@@ -4,6 +4,7 @@
 #include "client/browser/actions/windows/XiBrActionColors.h"
 
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrTestController.h"
 #include "client/browser/tests/MenuTestSupport.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "host/menus/XinMenuBar.h"
@@ -79,6 +80,31 @@ TEST_F(XiBrActionSetMenuBarTest, TheNamedBarReplacesTheApplicationsAndRunsItsOwn
   event.tag = shown->items[0].children[0].command;
   application->OnMenuCommand(event);
   EXPECT_EQ(GlobalValue("count"), 10) << "the new bar's item runs its own actions";
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(XiBrActionSetMenuBarTest, TheRecordersCommandsOnTheNewBarFollowTheRecordersState) {
+  constexpr const char* kRecorderBar = "Item {\n Text( \"&Stop\" )\n Group( 32183 )\n}\n"
+                                       "Item {\n Text( \"&Record\" )\n Group( 32184 )\n}\n"
+                                       "Item {\n Text( \"&Pause\" )\n Group( 32186 )\n}\n"
+                                       "Item {\n Text( \"Res&ume\" )\n Group( 32187 )\n}\n";
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n", {{"Main", "MenuBar", kMainBar}, {"Recorder", "MenuBar", kRecorderBar}});
+  DeclareGlobal("count", 0);
+  ASSERT_TRUE(application->Begin()) << Errors();
+  browsertest::Pump();
+  application->GetTestController()->SetState(XiBrTestControllerImp::kRecording);
+
+  EXPECT_TRUE(Run("SetMenuBar( Recorder )"));
+  const XinMenu* shown = XinWindowMenuRecordGet(XinMainWindowGet());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->count, 4);
+  const XinMenuItem* items = shown->items;
+  // While recording: stop and pause on, record and resume off.
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[0].command)->enabled, 1) << "stop";
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[1].command)->enabled, 0) << "record";
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[2].command)->enabled, 1) << "pause";
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[3].command)->enabled, 0) << "resume";
+  application->GetTestController()->SetState(XiBrTestControllerImp::kIdle);
   EXPECT_EQ(Errors(), "");
 }
 
