@@ -143,8 +143,6 @@ public:
   static DemoProcessHooks& ProcessHooks();
   //! Asks the application to end (the server's quit command).
   virtual void RequestQuit();
-  //! The refresh notification of every open window (the server's refresh command).
-  virtual void RefreshAllWindows() {}
 
   //! What the program ends with once its event loop ended normally:
   //! kUnwritableFolderExitCode when the working folder could not be written,
