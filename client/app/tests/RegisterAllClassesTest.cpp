@@ -213,6 +213,43 @@ TEST_F(RegisterAllClassesTest, AButtonKindIsNoFieldOfAForm) {
   EXPECT_FALSE(MakeByType(List::Fields, 3115, *reader, XiHandle<XiImp>(), XiHandle<XiImp>()));
 }
 
+// Every id of the client's control lists: the main list (45 ids), the members of a button
+// container, the fields of a form and the columns of a list.
+struct ControlListCase {
+  const char* name;
+  XiResFactoryList list;
+  std::vector<int32_t> ids;
+};
+
+class RegisterControlListsTest : public RegisterAllClassesTest,
+                                 public ::testing::WithParamInterface<ControlListCase> {};
+
+TEST_P(RegisterControlListsTest, HoldsEveryIdOfTheList) {
+  std::vector<int32_t> missing;
+  for (const int32_t id : GetParam().ids) {
+    const bool found = GetParam().list == List::Columns ? HasListColumnMaker(id) : HasResFactory(GetParam().list, id);
+    if (!found)
+      missing.push_back(id);
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+const ControlListCase kControlLists[] = {
+    {"Main",
+     List::Main,
+     {1604, 1629, 1630, 1631, 1767, 1770, 1838, 1884, 1885, 1896, 1898, 3000, 3021, 3035, 3106,
+      3108, 3114, 3115, 3116, 3117, 3121, 3122, 3124, 3168, 3183, 3197, 3217, 3218, 3282, 3307,
+      3308, 3345, 3346, 3422, 3467, 3511, 3620, 3621, 3696, 3857, 3865, 3878, 3940, 3943, 3987}},
+    {"Buttons", List::Buttons, {3115, 3116, 3124}},
+    {"Fields", List::Fields, {3021, 3122, 3183, 3282}},
+    {"Columns", List::Columns, {3123, 3424}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, RegisterControlListsTest, ::testing::ValuesIn(kControlLists),
+                         [](const ::testing::TestParamInfo<ControlListCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // Print page objects -------------------------------------------------------------------------
 
 struct PrintKindCase {
@@ -305,6 +342,14 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
   EXPECT_NE(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
   for (const int32_t kind : {2065, 2066, 2067, 2068, 2112, 2190})
     EXPECT_NE(FindValidateMaker(kind), nullptr) << kind;
+}
+
+TEST(RegisterAllClassesLayersTest, EveryImportAndIntegrityIdIsRegistered) {
+  RegisterClientClasses();
+  for (const int32_t kind : {2026, 2097, 2099, 2102, 2104, 2105, 2164, 2167, 2168})
+    EXPECT_TRUE(HasImportMaker(kind)) << kind;
+  for (const int32_t kind : {2113, 2114, 2121, 2127, 2128, 3931})
+    EXPECT_NE(FindIntegrityMaker(kind), nullptr) << kind;
 }
 
 // The script layer's actions of the client's table: the flow, the project and resource
