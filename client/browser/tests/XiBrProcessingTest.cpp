@@ -95,7 +95,8 @@ TEST_F(XiBrProcessingTest, TheKindVariableTellsInsertFromUpdateAndDeleteIsOff) {
 //! A definition element reacting to every change, with the kind variable
 //! "kind", the flag variable "flag" when asked for, and the actions
 //! seen = (the variable named), runs += 1; the reader stands on the element.
-XiResource Definition(int32_t elementId, const char* assigned, bool withFlag, const XiError& errors) {
+XiResource Definition(int32_t elementId, const char* assigned, bool withFlag, const XiError& errors,
+                      const char* flagName = "flag") {
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
   EXPECT_TRUE(writer.Begin(elementId, XiResKind::Composite));
   for (int32_t id : {XiBrProcessingScript::kOnInsertId, XiBrProcessingScript::kOnUpdateId,
@@ -107,7 +108,7 @@ XiResource Definition(int32_t elementId, const char* assigned, bool withFlag, co
   EXPECT_TRUE(writer.AddValue(XiValue::InitFromText("kind")));
   if (withFlag) {
     EXPECT_TRUE(writer.Begin(XiBrProcessingScript::kFlagVariableId, XiResKind::Name));
-    EXPECT_TRUE(writer.AddValue(XiValue::InitFromText("flag")));
+    EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(flagName)));
   }
   EXPECT_TRUE(writer.Begin(XiBrProcessingScript::kActionsId, XiResKind::Composite));
   EXPECT_TRUE(writer.Begin(XiResActionDoImp::kId, XiResKind::Expression));
@@ -119,6 +120,16 @@ XiResource Definition(int32_t elementId, const char* assigned, bool withFlag, co
   XiResource reader(new XiResourceImp(writer.GetRoot(), errors));
   EXPECT_TRUE(reader->Next());
   return reader;
+}
+
+TEST_F(XiBrProcessingTest, AFlagVariableOfTheKindVariablesNameIsRefusedAndTheKindStays) {
+  const XiResource reader = Definition(XiBrComplexProcessingImp::kId, "kind", true, readErrors_, "kind");
+  const XiHandle<XiBrComplexProcessingImp> rule(new XiBrComplexProcessingImp(*reader, *table));
+  ASSERT_TRUE(rule->Prepare());
+  const XiDbRow before = Row(1, 2, 3);
+  const XiDbRow after = Row(4, 5, 6);
+  EXPECT_TRUE(rule->CheckUpdate(*table, *before, *after));
+  EXPECT_EQ(Value("seen"), 1); // the kind variable, which the refused flag does not reach
 }
 
 TEST_F(XiBrProcessingTest, ThePostChangeKindVariableIsZeroOneAndTwo) {
