@@ -80,7 +80,8 @@ public:
   static constexpr int32_t kConnectionResetMessage = 3246;
   static constexpr int32_t kUnwritableFolderMessage = 3206;
   static constexpr int32_t kDefaultPort = 22222;
-  //! The exit code of a run whose link to the server was lost.
+  //! The exit code of a run whose link to the server was lost: not 0, so that whoever started
+  //! the client does not take the lost run for one that ended as asked.
   static constexpr int kLinkLostExitCode = 3;
   //! The exit code of a run whose start did not reach its application: no
   //! link, a link lost during the start, or a refusal by the server.
@@ -143,8 +144,6 @@ public:
   static DemoProcessHooks& ProcessHooks();
   //! Asks the application to end (the server's quit command).
   virtual void RequestQuit();
-  //! The refresh notification of every open window (the server's refresh command).
-  virtual void RefreshAllWindows() {}
 
   //! What the program ends with once its event loop ended normally:
   //! kUnwritableFolderExitCode when the working folder could not be written,

@@ -25,7 +25,9 @@
 #include "database/model/XiDbRange.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
+#include "framework/app/XiWindow.h"
 #include "host/native/XinApp.h"
+#include "xi/ctl/XiEditCommands.h"
 
 namespace {
 
@@ -67,6 +69,8 @@ XiDbRow ReadRow(XiDbTableImp& table, const XiResNode& composite) {
 void DemoApplication::RunServerCommands() {
   for (XiResource message = TakeQueuedPush(); message.IsSet(); message = TakeQueuedPush())
     ServeServerMessage(message);
+  // What the commands changed is drawn once the queue is served.
+  xi_flush_pending();
 }
 
 void DemoApplication::ServeServerMessage(const XiResource& message) {
@@ -78,7 +82,7 @@ void DemoApplication::ServeServerMessage(const XiResource& message) {
     case kRowDeletedId:
     case kRowUpdatedId: RunRowCommand(command); break;
     case kTableChangedId: RunTableCommand(command); break;
-    case kRefreshId: RefreshAllWindows(); break;
+    case kRefreshId: XiWindowImp::RefreshAllWindows(); break;
     case kQuitId:
       quitRequested = 1;
       ShowNote("%s", TextOf(command).GetText());

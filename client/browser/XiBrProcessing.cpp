@@ -62,15 +62,15 @@ void XiBrProcessingScript::Bind(XiDbTableImp& table, bool rule) {
   context = XiBrContext(new XiBrContextImp());
   if (const XiBrContext outer = ApplicationContext())
     context->SetParent(XiResVariableContext(outer.Get()));
+  // A name declared already keeps its variable: the script sees that one, and
+  // the value set into the refused variable reaches nobody.
   if (!kindVariableName.IsEmpty()) {
     kindVariable = MakeVariable(kindVariableName, XiTypeCode::ShortInt);
-    if (!context->AddVariable(kindVariable))
-      kindVariable = context->FindVariable(kindVariableName); // the script sees the variable declared first
+    (void)context->AddVariable(kindVariable);
   }
   if (rule && !flagVariableName.IsEmpty()) {
     flagVariable = MakeVariable(flagVariableName, XiTypeCode::Boolean);
-    if (!context->AddVariable(flagVariable))
-      flagVariable = context->FindVariable(flagVariableName);
+    (void)context->AddVariable(flagVariable);
   }
   const auto makeGroup = [&](const XiString& name) {
     const XiDbRowGroup group(new XiDbRowGroupImp(XiDbAccessRow(new XiDbAccessRowImp(name, &table))));

@@ -38,7 +38,8 @@ struct KRSocketStreamImp::Source {
   bool ReadNullString() { return true; }
   bool ReadInlineCall(XiExpr& expression) { return stream.ReadInlineCall(expression); }
   bool AcceptCompact(int32_t, const XiString&) { return true; }
-  bool UnknownTag() { return stream.Fail("an expression of an unknown kind"); }
+  //! A token of a tag outside 0 to 16 has no fields: it gives no expression.
+  bool UnknownTag() { return true; }
   bool Fail(const char* what) { return stream.Fail(what); }
 };
 
@@ -64,11 +65,16 @@ bool KRSocketStreamImp::ReadElement(XiResNode& node) {
   int32_t kind = 0;
   if (!ReadInt(kind))
     return false;
-  // Without its kind the payload's length is unknown, and so is everything after it.
-  if (!xirecord::IsKnownKind(kind))
+  // A negative kind is no kind at all: what follows it cannot be read.
+  if (kind < 0)
     return Fail("an element of an unknown kind");
   if (!CountItem())
     return false;
+  // An element of a kind above 10 carries no value: its node holds the id and the kind alone.
+  if (!xirecord::IsKnownKind(kind)) {
+    node = MakeRecordNode(id, static_cast<XiResKind>(kind));
+    return true;
+  }
   Source source{*this};
   return ReadRecordValue(source, id, static_cast<XiResKind>(kind), node);
 }

@@ -57,13 +57,11 @@ public:
     return 1;
   }
   void RequestQuit() override { ++quits; }
-  void RefreshAllWindows() override { ++refreshes; }
 
   std::vector<std::string> notes;
   std::vector<std::string> errors;
   std::vector<std::string> fileQuestions;
   int quits = 0;
-  int refreshes = 0;
 };
 
 //! The process hooks recorded instead of run: the programs started and the exits.

@@ -10,6 +10,8 @@
 #include "client/link/KRClientSocket.h"
 #include "client/link/tests/LinkTestSupport.h"
 #include "database/model/tests/DbTestSupport.h"
+#include "framework/app/XiInterface.h"
+#include "framework/app/XiWindow.h"
 #include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
@@ -37,6 +39,17 @@ using krappserver::CompositeRecord;
 using krappserver::LongRecord;
 using krappserver::Record;
 using krappserver::TextRecord;
+
+//! An open window of the chain that counts the refresh notifications it hears.
+class RefreshCountingWindow : public XiWindowImp {
+public:
+  RefreshCountingWindow() : XiWindowImp(XiHandle<XiInterfaceImp>(new XiInterfaceImp(1))) { Open(); }
+  ~RefreshCountingWindow() override = default;
+  RefreshCountingWindow(const RefreshCountingWindow&) = delete;
+  RefreshCountingWindow& operator=(const RefreshCountingWindow&) = delete;
+  void OnRefresh() override { ++refreshes; }
+  int refreshes = 0;
+};
 
 //! The link form a test runs over.
 enum class Link { Qt, SocketThread };
@@ -263,6 +276,7 @@ TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
   const OrdersDatabase orders(*application.GetContext());
   Link(application);
   ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  const XiHandle<RefreshCountingWindow> window(new RefreshCountingWindow());
   const Record orderNames[] = {TextRecord(4005, "orders", 2), TextRecord(4511, "Items", 2)};
   server.Push({
       CompositeRecord(4570, {orderNames[0], orderNames[1]}),
@@ -278,7 +292,11 @@ TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
       CompositeRecord(4538, {orderNames[0], orderNames[1]}),
       CompositeRecord(4573),
   });
-  ASSERT_TRUE(WaitFor([&] { return application.refreshes > 0; }));
+  // The refresh command reaches the open windows themselves.
+  const bool refreshed = WaitFor([&] { return window->refreshes > 0; });
+  window->OnDestroy();
+  ASSERT_TRUE(refreshed);
+  EXPECT_EQ(window->refreshes, 1);
   EXPECT_EQ(orders.recorder->lines, (std::vector<std::string>{"refresh", "insert 7,seven", "update 7, -> 8,eight", "delete 7,seven"}));
 }
 

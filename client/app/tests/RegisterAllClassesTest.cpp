@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,43 @@ TEST_F(RegisterAllClassesTest, AButtonKindIsNoFieldOfAForm) {
   EXPECT_FALSE(MakeByType(List::Fields, 3115, *reader, XiHandle<XiImp>(), XiHandle<XiImp>()));
 }
 
+// Every id of the client's control lists: the main list (45 ids), the members of a button
+// container, the fields of a form and the columns of a list.
+struct ControlListCase {
+  const char* name;
+  XiResFactoryList list;
+  std::vector<int32_t> ids;
+};
+
+class RegisterControlListsTest : public RegisterAllClassesTest,
+                                 public ::testing::WithParamInterface<ControlListCase> {};
+
+TEST_P(RegisterControlListsTest, HoldsEveryIdOfTheList) {
+  std::vector<int32_t> missing;
+  for (const int32_t id : GetParam().ids) {
+    const bool found = GetParam().list == List::Columns ? HasListColumnMaker(id) : HasResFactory(GetParam().list, id);
+    if (!found)
+      missing.push_back(id);
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+const ControlListCase kControlLists[] = {
+    {"Main",
+     List::Main,
+     {1604, 1629, 1630, 1631, 1767, 1770, 1838, 1884, 1885, 1896, 1898, 3000, 3021, 3035, 3106,
+      3108, 3114, 3115, 3116, 3117, 3121, 3122, 3124, 3168, 3183, 3197, 3217, 3218, 3282, 3307,
+      3308, 3345, 3346, 3422, 3467, 3511, 3620, 3621, 3696, 3857, 3865, 3878, 3940, 3943, 3987}},
+    {"Buttons", List::Buttons, {3115, 3116, 3124}},
+    {"Fields", List::Fields, {3021, 3122, 3183, 3282}},
+    {"Columns", List::Columns, {3123, 3424}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, RegisterControlListsTest, ::testing::ValuesIn(kControlLists),
+                         [](const ::testing::TestParamInfo<ControlListCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // Print page objects -------------------------------------------------------------------------
 
 struct PrintKindCase {
@@ -308,6 +346,14 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
     EXPECT_NE(FindValidateMaker(kind), nullptr) << kind;
 }
 
+TEST(RegisterAllClassesLayersTest, EveryImportAndIntegrityIdIsRegistered) {
+  RegisterClientClasses();
+  for (const int32_t kind : {2026, 2097, 2099, 2102, 2104, 2105, 2164, 2167, 2168})
+    EXPECT_TRUE(HasImportMaker(kind)) << kind;
+  for (const int32_t kind : {2113, 2114, 2121, 2127, 2128, 3931})
+    EXPECT_NE(FindIntegrityMaker(kind), nullptr) << kind;
+}
+
 // The script layer's actions of the client's table: the flow, the project and resource
 // actions, the built-in functions (1071 and 1072 both the logarithm), value assignment and the
 // error log; 1030 makes every group of actions.
@@ -324,6 +370,45 @@ TEST(RegisterAllClassesLayersTest, EveryScriptActionOfTheTableIsRegistered) {
       missing.push_back(id);
   }
   EXPECT_TRUE(missing.empty()) << "first missing: " << missing.front();
+}
+
+// Every action id the client answers to, in id order: the script layer's, the browser's, the
+// report designer's and the database layer's (354 ids).
+const int32_t kClientActionIds[] = {
+    1002, 1018, 1019, 1020, 1021, 1022, 1026, 1030, 1033, 1035, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1062, 1063,
+    1067, 1071, 1072, 1086, 1087, 1090, 1091, 1102, 1682, 1755, 1814, 1815, 1816, 1817, 1818, 1819, 1820, 1821, 1822,
+    1828, 1837, 1839, 1840, 1841, 1842, 1843, 1844, 1859, 1860, 1861, 1866, 1877, 1878, 1879, 1904, 1906, 1917, 2502,
+    2512, 2513, 2514, 2515, 2516, 2522, 2525, 2993, 2996, 2998, 2999, 3013, 3014, 3030, 3039, 3049, 3060, 3084, 3085,
+    3087, 3091, 3092, 3095, 3101, 3103, 3112, 3113, 3125, 3126, 3127, 3128, 3129, 3130, 3131, 3132, 3133, 3134, 3135,
+    3144, 3145, 3146, 3147, 3157, 3158, 3159, 3161, 3165, 3167, 3174, 3175, 3176, 3177, 3181, 3182, 3184, 3185, 3186,
+    3187, 3188, 3191, 3192, 3193, 3194, 3195, 3204, 3205, 3210, 3214, 3215, 3220, 3221, 3257, 3261, 3266, 3272, 3275,
+    3276, 3277, 3279, 3283, 3284, 3293, 3298, 3299, 3300, 3306, 3311, 3319, 3322, 3324, 3332, 3333, 3334, 3337, 3347,
+    3348, 3353, 3354, 3355, 3361, 3362, 3368, 3370, 3372, 3373, 3374, 3379, 3381, 3383, 3389, 3395, 3399, 3400, 3401,
+    3406, 3418, 3428, 3429, 3430, 3446, 3448, 3449, 3450, 3451, 3459, 3462, 3465, 3466, 3472, 3477, 3478, 3479, 3480,
+    3481, 3485, 3486, 3487, 3504, 3505, 3506, 3507, 3508, 3509, 3510, 3568, 3571, 3583, 3586, 3587, 3590, 3592, 3593,
+    3595, 3596, 3600, 3601, 3605, 3622, 3623, 3626, 3633, 3634, 3635, 3636, 3642, 3646, 3647, 3648, 3649, 3650, 3651,
+    3661, 3662, 3663, 3665, 3669, 3671, 3672, 3673, 3675, 3678, 3679, 3680, 3681, 3682, 3683, 3684, 3695, 3697, 3711,
+    3717, 3719, 3722, 3723, 3726, 3733, 3734, 3736, 3740, 3741, 3742, 3743, 3744, 3749, 3750, 3751, 3752, 3758, 3766,
+    3767, 3768, 3769, 3771, 3776, 3794, 3803, 3804, 3805, 3806, 3807, 3808, 3809, 3812, 3813, 3815, 3816, 3817, 3818,
+    3819, 3820, 3821, 3822, 3823, 3824, 3825, 3826, 3833, 3834, 3835, 3837, 3838, 3843, 3844, 3845, 3846, 3847, 3850,
+    3853, 3859, 3867, 3868, 3869, 3871, 3884, 3889, 3890, 3892, 3894, 3901, 3904, 3905, 3906, 3920, 3934, 3939, 3946,
+    3947, 3950, 3951, 3954, 3960, 3962, 3964, 3967, 3968, 3969, 3971, 3976, 3978, 3979, 3980, 3986, 3987, 3988, 3989,
+    3990, 3991, 3992, 3995, 3996, 3997, 3998, 4000, 4001, 4006, 4007, 4008};
+
+// The test recorder's checkpoint and recording actions: the recorder is a layer above the
+// client, and the program registers them itself before this registration runs.
+const std::vector<int32_t> kRecorderActionIds = {3817, 3818, 3819, 3820, 3821, 3822, 3823,
+                                                 3824, 3825, 3826, 3833, 3843, 3844, 3845};
+
+TEST(RegisterAllClassesLayersTest, EveryActionIdOfTheClientIsRegistered) {
+  static_assert(std::size(kClientActionIds) == 354);
+  RegisterClientClasses();
+  std::vector<int32_t> missing;
+  for (const int32_t id : kClientActionIds) {
+    if (!HasAction(id))
+      missing.push_back(id);
+  }
+  EXPECT_EQ(missing, kRecorderActionIds);
 }
 
 TEST(RegisterAllClassesLayersTest, ASecondRegistrationAddsNoRecords) {

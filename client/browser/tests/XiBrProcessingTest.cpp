@@ -92,6 +92,81 @@ TEST_F(XiBrProcessingTest, TheKindVariableTellsInsertFromUpdateAndDeleteIsOff) {
   EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
 }
 
+//! A definition element reacting to every change, with the kind variable
+//! "kind", the flag variable "flag" when asked for, and the actions
+//! seen = (the variable named), runs += 1; the reader stands on the element.
+XiResource Definition(int32_t elementId, const char* assigned, bool withFlag, const XiError& errors,
+                      const char* flagName = "flag") {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(elementId, XiResKind::Composite));
+  for (int32_t id : {XiBrProcessingScript::kOnInsertId, XiBrProcessingScript::kOnUpdateId,
+                     XiBrProcessingScript::kOnDeleteId}) {
+    EXPECT_TRUE(writer.Begin(id, XiResKind::Bool));
+    EXPECT_TRUE(writer.AddValue(XiValue::InitFromBool(1)));
+  }
+  EXPECT_TRUE(writer.Begin(XiBrProcessingScript::kKindVariableId, XiResKind::Name));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromText("kind")));
+  if (withFlag) {
+    EXPECT_TRUE(writer.Begin(XiBrProcessingScript::kFlagVariableId, XiResKind::Name));
+    EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(flagName)));
+  }
+  EXPECT_TRUE(writer.Begin(XiBrProcessingScript::kActionsId, XiResKind::Composite));
+  EXPECT_TRUE(writer.Begin(XiResActionDoImp::kId, XiResKind::Expression));
+  EXPECT_TRUE(writer.SetExpression(Binary(XiExprOperator::Assign, Id("seen"), Id(assigned))));
+  EXPECT_TRUE(writer.Begin(XiResActionDoImp::kId, XiResKind::Expression));
+  EXPECT_TRUE(writer.SetExpression(actiontest::Increment("runs")));
+  (void)writer.End(XiBrProcessingScript::kActionsId);
+  (void)writer.End(elementId);
+  XiResource reader(new XiResourceImp(writer.GetRoot(), errors));
+  EXPECT_TRUE(reader->Next());
+  return reader;
+}
+
+TEST_F(XiBrProcessingTest, AFlagVariableOfTheKindVariablesNameIsRefusedAndTheKindStays) {
+  const XiResource reader = Definition(XiBrComplexProcessingImp::kId, "kind", true, readErrors_, "kind");
+  const XiHandle<XiBrComplexProcessingImp> rule(new XiBrComplexProcessingImp(*reader, *table));
+  ASSERT_TRUE(rule->Prepare());
+  const XiDbRow before = Row(1, 2, 3);
+  const XiDbRow after = Row(4, 5, 6);
+  EXPECT_TRUE(rule->CheckUpdate(*table, *before, *after));
+  EXPECT_EQ(Value("seen"), 1); // the kind variable, which the refused flag does not reach
+}
+
+TEST_F(XiBrProcessingTest, ThePostChangeKindVariableIsZeroOneAndTwo) {
+  const XiResource reader = Definition(XiDbTableImp::kPostProcessingId, "kind", false, readErrors_);
+  const XiDbPostChangeProcessing processing =
+      XiBrPostChangeProcessingImp::Make(*reader, *table, application.GetContext().Get());
+  ASSERT_TRUE(processing);
+  ASSERT_TRUE(processing->Prepare());
+  const XiDbRow before = Row(1, 2, 3);
+  const XiDbRow after = Row(4, 5, 6);
+  EXPECT_TRUE(processing->AfterInsert(*after));
+  EXPECT_EQ(Value("seen"), 0);
+  EXPECT_TRUE(processing->AfterUpdate(*before, *after));
+  EXPECT_EQ(Value("seen"), 1);
+  EXPECT_TRUE(processing->AfterDelete(*before));
+  EXPECT_EQ(Value("seen"), 2);
+  EXPECT_EQ(Value("runs"), 2); // -1 + three runs
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
+TEST_F(XiBrProcessingTest, TheRulesFlagVariableAlwaysReadsFalseAndItsDeleteKindIsTwo) {
+  const XiResource flagged = Definition(XiBrComplexProcessingImp::kId, "flag", true, readErrors_);
+  const XiHandle<XiBrComplexProcessingImp> rule(new XiBrComplexProcessingImp(*flagged, *table));
+  ASSERT_TRUE(rule->Prepare());
+  const XiDbRow before = Row(1, 2, 3);
+  const XiDbRow after = Row(4, 5, 6);
+  EXPECT_TRUE(rule->CheckUpdate(*table, *before, *after)); // kind 1, flag false
+  EXPECT_EQ(Value("seen"), 0);
+  const XiResource kinds = Definition(XiBrComplexProcessingImp::kId, "kind", true, readErrors_);
+  const XiHandle<XiBrComplexProcessingImp> deleting(new XiBrComplexProcessingImp(*kinds, *table));
+  ASSERT_TRUE(deleting->Prepare());
+  EXPECT_TRUE(deleting->CheckDelete(*table, *before));
+  EXPECT_EQ(Value("seen"), 2);
+  EXPECT_EQ(Value("runs"), 1);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
 struct GroupCase {
   const char* name;
   int32_t price, quantity, status;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace corvelencryptedsockettest {
@@ -148,6 +149,41 @@ TEST_F(CorvelEncryptedSocketTest, ARoundTripServesAPushAndReturnsAReplyThatCameD
   EXPECT_EQ(socket.served[0]->GetRequestId(), 701);
   EXPECT_EQ(PeerReads().requestId, next);
   EXPECT_EQ(PeerReads().answeredId, 701);
+}
+
+TEST_F(CorvelEncryptedSocketTest, AReplyAfterTheServiceIsReturnedAndAnUnknownAnsweredIdIsServedAsARequest) {
+  // The first message answers no waiter: it is a request of the server's. The
+  // reply comes after its service, and the continuing loop returns it.
+  const int32_t next = CorvelEncryptedSocket::GetRequestCounter() + 1;
+  PeerWrites(Frame(901, 9999, U32(4712) + Bytes({4}) + Str("") + kArchiveEnd) +
+             Frame(902, next, U32(1) + Bytes({4}) + Str("reply") + kArchiveEnd));
+  const XiNetworkResource reply = socket.RoundTrip(Message(1, "ask"));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->GetRequestId(), 902);
+  EXPECT_EQ(reply->GetAnsweredId(), next);
+  ASSERT_EQ(socket.served.size(), 1u);
+  EXPECT_EQ(socket.served[0]->GetRequestId(), 901);
+}
+
+TEST_F(CorvelEncryptedSocketTest, APayloadInPiecesReportsProgressAfterEachPartialPiece) {
+  std::vector<std::pair<int64_t, int64_t>> progress;
+  socket.SetProgressHandler([&](int64_t received, int64_t expected) { progress.emplace_back(received, expected); });
+  const QByteArray payload = U32(3) + Bytes({4}) + Str("pieces of a payload") + kArchiveEnd;
+  const QByteArray frame = Frame(950, 0, payload);
+  const int64_t length = payload.size();
+  PeerWrites(frame.left(CorvelFrameHeader::kSize + 3));
+  ASSERT_TRUE(socket.ReceiveStep()); // the header: no progress
+  EXPECT_TRUE(progress.empty());
+  ASSERT_TRUE(socket.ReceiveStep()); // three bytes of the payload
+  PeerWrites(frame.mid(CorvelFrameHeader::kSize + 3, 4));
+  ASSERT_TRUE(socket.ReceiveStep()); // four more
+  PeerWrites(frame.mid(CorvelFrameHeader::kSize + 7));
+  ASSERT_TRUE(socket.ReceiveStep()); // the rest completes the message: no progress
+  const std::vector<std::pair<int64_t, int64_t>> expected = {{0, length}, {3, length}};
+  EXPECT_EQ(progress, expected);
+  const XiNetworkResource message = socket.TakeMessage();
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->GetRequestId(), 950);
 }
 
 TEST_F(CorvelEncryptedSocketTest, AZeroLengthPayloadCompletesAtOnceAndIsDropped) {

@@ -492,7 +492,7 @@ const BadFrameCase kBadFrameCases[] = {
     {"CompressedClaimingAGigabyte", ClaimingCompressed(1u << 30) + Good(), false, true, "compressed payload is invalid"},
     {"CompressedNotExpanding", HeaderOnly(8, 2, KRFrameHeader::kCompressed) + Bytes({0, 0, 1, 0, 1, 2, 3, 4}) + Good(),
      false, true, "compressed payload is invalid"},
-    {"UnknownKind", ServerFrame(2, Int(1) + Int(12) + kEnd) + Good(), false, true, "unknown kind"},
+    {"NegativeKind", ServerFrame(2, Int(1) + Int(-3) + kEnd) + Good(), false, true, "unknown kind"},
     {"TextCountBeyondThePayload", ServerFrame(2, Int(1) + Int(4) + Int(0x7FFFFFF0) + kEnd) + Good(), false, true,
      "text count"},
     {"TruncatedFrame", HeaderOnly(100, 2, 0) + QByteArray(10, 'a'), true, false, "closed inside a frame"},

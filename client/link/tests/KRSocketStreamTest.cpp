@@ -155,6 +155,24 @@ TEST_F(KRSocketStreamTest, TokensWithoutFieldsAndCallsRead) {
   EXPECT_FALSE(sink->HasError());
 }
 
+TEST_F(KRSocketStreamTest, KindsAboveTenAndUnknownTagsCarryNothing) {
+  // Kind 11 and kind 200 have no payload; tag 17 and tag 99 give no expression; the message reads on.
+  const QByteArray stream = Int(1) + Int(11) + Int(2) + Int(200) + Int(3) + Int(9) + Int(17) + Int(4) + Int(9) +
+                            Int(99) + Int(5) + Int(4) + Text("after") + kEnd;
+  const KRNetworkResource message = Read(stream);
+  ASSERT_TRUE(message);
+  const XiResNode& root = message->GetRoot();
+  ASSERT_EQ(root->ChildCount(), 5);
+  EXPECT_EQ(root->ChildAt(0)->GetDefinition()->GetId(), 1);
+  EXPECT_EQ(static_cast<int32_t>(root->ChildAt(0)->GetDefinition()->GetKind()), 11);
+  EXPECT_FALSE(root->ChildAt(0)->GetValue());
+  EXPECT_EQ(static_cast<int32_t>(root->ChildAt(1)->GetDefinition()->GetKind()), 200);
+  EXPECT_FALSE(root->ChildAt(2)->GetExpression());
+  EXPECT_FALSE(root->ChildAt(3)->GetExpression());
+  EXPECT_EQ(root->ChildAt(4)->GetValue().AsString(), XiString("after"));
+  EXPECT_FALSE(sink->HasError());
+}
+
 //! A payload that is bad input, and what must be said about it.
 struct BadCase {
   const char* name;
@@ -189,9 +207,7 @@ const BadCase kBadCases[] = {
     {"HugeTextCount", Int(1) + Int(4) + Int(-2) + kEnd, "text count"},
     {"BinaryCountBeyondTheBytes", Int(1) + Int(10) + Int(64) + Bytes({1, 2}) + kEnd, "binary count"},
     {"NegativeBinaryCount", Int(1) + Int(10) + Int(-1) + kEnd, "binary count"},
-    {"KindEleven", Int(1) + Int(11) + kEnd, "unknown kind"},
     {"NegativeKind", Int(1) + Int(-3) + kEnd, "unknown kind"},
-    {"TagSeventeen", Int(1) + Int(9) + Int(17) + kEnd, "expression of an unknown kind"},
     {"OperatorOutsideTheTable", Int(1) + Int(9) + Int(8) + Int(46) + Int(13) + Int(13) + kEnd, "unknown operator"},
     {"NegativeArgumentCount", Int(1) + Int(9) + Int(10) + Text("f") + Int(-1) + kEnd, "argument count"},
     {"ArgumentCountBeyondTheBytes", Int(1) + Int(9) + Int(10) + Text("f") + Int(100000) + kEnd, "argument count"},

@@ -75,6 +75,24 @@ TEST_F(XiFsServerFileTest, ReadsBlockByBlockWithReadAhead) {
   EXPECT_EQ(server.OpenFileCount(), 0);
 }
 
+TEST_F(XiFsServerFileTest, DestroyingAnOpenFileClosesItOnTheServerAndAClosedOneSendsNothing) {
+  Link();
+  Put("data.bin", 10);
+  {
+    const XiFsFile file = Server("server://data.bin");
+    ASSERT_TRUE(file->Open(kFsRead));
+    EXPECT_EQ(server.OpenFileCount(), 1);
+  }
+  EXPECT_EQ(server.CountRequests(kClose), 1);
+  EXPECT_EQ(server.OpenFileCount(), 0);
+  {
+    const XiFsFile file = Server("server://data.bin");
+    ASSERT_TRUE(file->Open(kFsRead));
+    EXPECT_TRUE(file->Close());
+  }
+  EXPECT_EQ(server.CountRequests(kClose), 2);
+}
+
 TEST_F(XiFsServerFileTest, ReadCharGivesEveryByteAndMinusOneOnlyAtTheEnd) {
   Link();
   Put("bytes.bin", 256);
