@@ -145,6 +145,7 @@ XiResActionStatus XiBrActionBaseIterateImp::Execute(XiExprContextImp& context, c
   startFailed_ = 0;
   if (!First()) {
     Finish(false);
+    // A run whose transaction could not begin did nothing: true would report a failure as success.
     StoreBooleanResult(result, startFailed_ == 0);
     return XiResActionStatus::Normal;
   }

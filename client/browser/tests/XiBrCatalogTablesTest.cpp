@@ -8,6 +8,8 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "core/XiValueType.h"
+#include "database/model/XiDbField.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
@@ -352,6 +354,24 @@ TEST_F(XiBrCatalogTablesTest, OnlyTheResourcesColumnAllowsNulls) {
     const bool resources = table->GetName() == XiString("Resources");
     for (int32_t field = 0; field < table->GetFieldCount(); ++field)
       EXPECT_EQ(table->FieldAt(field)->GetAllowNull(), resources) << table->GetName().GetText();
+  }
+}
+
+TEST_F(XiBrCatalogTablesTest, TheSevenTablesInOrderEachWithOneKeyPrimaryOverThreeTypesOnly) {
+  const std::vector<std::string> names = {"DatabaseSchemas", "DatabaseTables",  "DatabaseFields",     "DatabasePrimaryKeys",
+                                          "DatabaseIndexes", "DatabaseForeignKeys", "Resources"};
+  EXPECT_TRUE(system->IsHidden());
+  ASSERT_EQ(system->GetTableCount(), static_cast<int32_t>(names.size()));
+  for (int32_t index = 0; index < system->GetTableCount(); ++index) {
+    const XiDbTable table = system->TableAt(index);
+    EXPECT_EQ(std::string(table->GetName().GetText()), names[static_cast<size_t>(index)]);
+    ASSERT_EQ(table->GetKeyCount(), 1) << names[static_cast<size_t>(index)];
+    EXPECT_EQ(std::string(table->KeyAt(0)->GetName().GetText()), "Primary");
+    for (int32_t field = 0; field < table->GetFieldCount(); ++field) {
+      const XiTypeCode code = table->FieldAt(field)->GetType()->GetTypeCode();
+      EXPECT_TRUE(code == XiTypeCode::VarString || code == XiTypeCode::ShortInt || code == XiTypeCode::Boolean)
+          << names[static_cast<size_t>(index)] << " column " << field;
+    }
   }
 }
 

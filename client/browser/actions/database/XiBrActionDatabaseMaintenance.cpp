@@ -81,6 +81,7 @@ XiBrActionFileDatabaseImp::XiBrActionFileDatabaseImp(XiResNodeReader& reader) : 
 
 XiBrActionFileDatabaseImp::XiBrActionFileDatabaseImp(const XiBrActionFileDatabaseImp& other)
     : XiResActionImp(), path_(other.path_), database_(other.database_), origin_(other.origin_) {
+  // A copy without the Boolean result type would answer nothing where the original answers.
   SetResultType(BooleanResultType());
 }
 

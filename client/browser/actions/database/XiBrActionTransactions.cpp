@@ -14,7 +14,8 @@ XI_DEFINE_IDENTITY(XiBrActionDatabaseExecuteImp)
 namespace {
 
 //! The database of an action that names none: with 3038 the construction scope's own context
-//! database, else the application's.
+//! database, else the application's. The empty name is how a script means "this context's
+//! database"; no declared database is named empty, so a lookup of it by name would find nothing.
 XiDbDatabase FallbackDatabase(XiExprContextImp* scope, bool contextLookup) {
   if (contextLookup)
     return XiBrContextImp::GetContextDatabase(scope);

@@ -121,6 +121,21 @@ TEST_F(XiBrActionChangeSignalsTest, InitialValueGoesIntoTheRowAndItsSavedRow) {
   EXPECT_TRUE(ReadErrors().empty());
 }
 
+TEST_F(XiBrActionChangeSignalsTest, AFocusThatRefusesToLeaveKeepsTheInitialValueOut) {
+  const XiString before = ColumnValue("Name").AsString();
+  focus_->letsGo = false;
+  RunAction(Assign("Customer.Name", "Zed"));
+  EXPECT_EQ(focus_->checks, 1);
+  EXPECT_STREQ(ColumnValue("Name").AsString().GetText(), before.GetText());
+  EXPECT_TRUE(ReadErrors().empty());
+}
+
+TEST_F(XiBrActionChangeSignalsTest, WithoutTheEnableChildTheChecksGoOn) {
+  audit_->SetEnabled(false);
+  RunAction(MakeBound(defs_.Composite(Enable::kId, {defs_.Name(Enable::kCheckId, "AUDIT")})));
+  EXPECT_TRUE(audit_->IsEnabled());
+}
+
 struct BadFieldCase {
   const char* field;
   std::vector<std::string> reports; //!< at Bind (when the path finds no field), then at Execute

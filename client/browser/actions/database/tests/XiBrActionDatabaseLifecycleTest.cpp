@@ -103,6 +103,21 @@ TEST_F(XiBrActionDatabaseLifecycleTest, DeletingADatabaseThatIsNotOpenRemovesNot
   EXPECT_TRUE(StoredFilesExist()) << "a closed database names no files";
 }
 
+TEST_F(XiBrActionDatabaseLifecycleTest, ADeleteWhoseCloseTheUserCancelsRemovesNothing) {
+  OpenShop({"Ann"});
+  ASSERT_TRUE(Run(NamedAction(XiBrActionCloseDatabaseImp::kId)));
+  ASSERT_TRUE(StoredFilesExist());
+  ASSERT_TRUE(Run(OpenAction({ExprNode(Open::kExclusiveId, Bool(true))})));
+  ASSERT_TRUE(database_->IsWorkOnCopy());
+  database_->SetSchemaChanged(true); // the close asks whether to save
+  shop_.application.Answer({1});     // Cancel
+  EXPECT_FALSE(Run(NamedAction(XiBrActionDeleteDatabaseImp::kId)));
+  ASSERT_EQ(shop_.application.questions.size(), 1u);
+  EXPECT_TRUE(database_->IsOpen()) << "the close was refused";
+  EXPECT_TRUE(StoredFilesExist()) << "and nothing was removed";
+  database_->SetSchemaChanged(false);
+}
+
 TEST_F(XiBrActionDatabaseLifecycleTest, TheVersionStoredAtALocationIsReadWithoutOpening) {
   OpenShop({});
   ASSERT_TRUE(Run(NamedAction(XiBrActionCloseDatabaseImp::kId)));

@@ -79,6 +79,23 @@ TEST_F(XiBrActionLookupRecordTest, NothingFoundKeepsTheRecordAndAnswersAsTheFlag
   EXPECT_EQ(ShownId(), bob);
 }
 
+TEST_F(XiBrActionLookupRecordTest, TheNotFoundMessageIsShownOncePerRunAndNotWhenTheFocusRefuses) {
+  SetColumn("Name", XiValue::InitFromText("Zed"));
+  const XiResAction lookup = MakeBound(defs_.Composite(
+      Lookup::kId, {defs_.Name(Lookup::kRowId, "Customer"), defs_.Name(Lookup::kKeyFieldId, "Name"),
+                    ExprNode(Lookup::kNotFoundMessageId, Text("No such customer"))}));
+  EXPECT_FALSE(Run(lookup));
+  ASSERT_EQ(ActionErrors().size(), 1u);
+  EXPECT_EQ(ActionErrors()[0], (actiontest::Report{1, "No such customer"}));
+  EXPECT_FALSE(Run(lookup));
+  EXPECT_EQ(ActionErrors().size(), 2u) << "once per run";
+  focus_->letsGo = false;
+  SetColumn("Name", XiValue::InitFromText("Ann"));
+  EXPECT_FALSE(Run(lookup)) << "nothing is searched while the focus refuses";
+  EXPECT_EQ(ActionErrors().size(), 2u) << "and nothing is said";
+  EXPECT_STREQ(ColumnValue("Name").AsString().GetText(), "Ann");
+}
+
 } // namespace
 
 } // namespace XiBrActionLookupRecordTest

@@ -76,6 +76,25 @@ TEST_F(XiBrActionNavigationTest, AnUnknownRowIsReportedOnceAndNeverMoves) {
   EXPECT_FALSE(static_cast<const XiBrActionFirstImp&>(*first).GetView());
 }
 
+TEST_F(XiBrActionNavigationTest, AFocusThatRefusesItsInputStopsEveryMove) {
+  OpenShop({"Ann", "Bob", "Cid"});
+  ASSERT_TRUE(Run(Move(XiBrActionFirstImp::kId)));
+  focus_->letsGo = false;
+  for (const int32_t id : {XiBrActionFirstImp::kId, XiBrActionLastImp::kId, XiBrActionNextImp::kId,
+                           XiBrActionPrevImp::kId}) {
+    EXPECT_FALSE(Run(Move(id))) << id;
+    EXPECT_EQ(Shown(), "Ann") << id << ": nothing moved";
+  }
+  EXPECT_EQ(focus_->checks, 5);
+}
+
+TEST_F(XiBrActionNavigationTest, WithoutAResultValueTheRowStillMoves) {
+  OpenShop({"Ann", "Bob"});
+  const XiResAction last = Move(XiBrActionLastImp::kId);
+  EXPECT_EQ(last->Execute(window_->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(Shown(), "Bob");
+}
+
 TEST_F(XiBrActionNavigationTest, ACopyIsUnboundButSharesTheView) {
   OpenShop({"Ann", "Bob"});
   const XiResAction next = Move(XiBrActionNextImp::kId);

@@ -3,9 +3,11 @@
 // with its send flag, never when it drops them or is aborted, and an abort
 // takes the writes back; DatabaseExecute hands the text a variable holds at
 // run time to the database.
+#include "client/browser/actions/database/XiBrActionDatabaseRegistry.h"
 #include "client/browser/actions/database/XiBrActionRecords.h"
 #include "client/browser/actions/database/XiBrActionTransactions.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
+#include "database/model/XiDbUnresolved.h"
 
 namespace XiBrActionTransactionsTest {
 
@@ -111,6 +113,19 @@ TEST_F(XiBrActionTransactionsTest, WithoutANameTheContextDatabaseIsTaken) {
   const XiResAction named = Transaction(End::kId, {defs_.Name(brdbaction::kDatabaseNameId, "Nowhere")});
   EXPECT_EQ(ReadErrors().size(), 1u) << "an unknown name is reported";
   EXPECT_EQ(static_cast<const End&>(*named).GetDatabase(), database_.Get()) << "and the fallback taken";
+}
+
+TEST_F(XiBrActionTransactionsTest, BeginFollowsADatabaseResolvedAfterItWasMade) {
+  DefineRemote();
+  ASSERT_TRUE(Remote()->IsKindOf(XiDbUnresolvedDatabaseImp::StaticClassId()));
+  const XiResAction begin = Transaction(Begin::kId, {defs_.Name(brdbaction::kDatabaseNameId, "Remote")});
+  ASSERT_EQ(static_cast<const Begin&>(*begin).GetDatabase(), Remote().Get());
+  using Resolve = XiBrActionDatabaseResolveImp;
+  ASSERT_TRUE(Run(MakeBound(defs_.Composite(Resolve::kId, {defs_.Name(Resolve::kDatabaseId, "Remote"),
+                                                           ExprNode(Resolve::kKindId, Text("Kestravane"))}))));
+  ASSERT_FALSE(Remote()->IsKindOf(XiDbUnresolvedDatabaseImp::StaticClassId()));
+  (void)Run(begin);
+  EXPECT_EQ(static_cast<const Begin&>(*begin).GetDatabase(), Remote().Get()) << "looked up again when it runs";
 }
 
 TEST_F(XiBrActionTransactionsTest, DatabaseExecuteRunsTheTextTheVariableHoldsWhenItRuns) {
