@@ -11,6 +11,7 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "xi/XiFont.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinFonts.h"
 #include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,35 @@ TEST_F(XiApplicationTest, ADesignSizeThatFitsKeepsTheFont) {
   XiFont::GetDefault(&after);
   EXPECT_EQ(after->GetSize(), 9);
   EXPECT_EQ(host_.Application().GetFontScale(), 1.0);
+}
+
+TEST_F(XiApplicationTest, TheWidthCheckPassesAtExactlyTheAvailableWidth) {
+  // Usable width: the screen's client rectangle less the main window's frame.
+  XinRect screen{}, client{}, outer{};
+  XinWindowRectGet(XinScreenWindowGet(), &screen);
+  XinWindowRectGet(XinMainWindowGet(), &client);
+  XinWindowOuterRectGet(XinMainWindowGet(), &outer);
+  const int32_t available =
+      (screen.right - screen.left) - ((client.left - outer.left) + (outer.right - client.right));
+  XiFont font;
+  XiFont::GetDefault(&font);
+  XinWindowFontMap(XinMainWindowGet(), font->GetNativeFont());
+  int32_t leading = 0, ascent = 0, descent = 0, width = 0;
+  xi_font_measure(font, &leading, &ascent, &descent, &width);
+  ASSERT_GT(width, 0);
+  // The largest design width whose average width * design / 8 is still at most the usable width.
+  const int32_t fitting = (available * 8 + 7) / width;
+  const int32_t design = fitting * width / 8 <= available ? fitting : fitting - 1;
+  host_.Application().SetDesignWidth(design);
+  host_.Application().FitFontToDesignSize();
+  XiFont after;
+  XiFont::GetDefault(&after);
+  EXPECT_EQ(after->GetSize(), 9) << "average width * design width / 8 at most the usable width fits";
+  host_.Application().SetDesignWidth(design + 8);
+  host_.Application().FitFontToDesignSize();
+  XiFont::GetDefault(&after);
+  EXPECT_EQ(after->GetSize(), 8) << "one point smaller is the next candidate";
+  EXPECT_DOUBLE_EQ(host_.Application().GetFontScale(), 8.0 / 9.0);
 }
 
 TEST_F(XiApplicationTest, TheQuitCommandClosesEveryWindowFirst) {
