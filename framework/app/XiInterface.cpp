@@ -282,6 +282,7 @@ bool XiInterfaceImp::MoveFocus(const XiControl& target, int32_t argument) {
   if (!focus || !focus->WantsNativeEvents()) {
     moved = target->SetXiFocus(argument) != 0;
   } else {
+    // The leave record carries the object that receives the focus, the argument's target.
     XiFocusLeaveEvent leave{focus, target->GetXiObject()};
     if (focus->OnFocusLeave(leave)) {
       moved = target->SetXiFocus(argument) != 0;
