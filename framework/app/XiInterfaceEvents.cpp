@@ -445,6 +445,7 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
     return;
   }
   case 39: {
+    // The list manager's notice carries no flag, so the record's third word is always true.
     XiListEvent notice{event.object.list.row, event.object.list.column, 1};
     Refuse(event, window.OnListEvent39(ControlOf(object), notice));
     return;

@@ -11,6 +11,7 @@
 #include "host/native/XinGeometry.h"
 #include "xi/XiEvent.h"
 #include "xi/XiQuery.h"
+#include "xi/lm/LmCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -256,5 +257,77 @@ TEST_F(XiInterfaceEventsTest, AMenuCommandOfTheInterfaceRunsItsUndo) {
   EXPECT_EQ(command.refused, 0);
   EXPECT_EQ(itf_->GetCurrentChange(), -1);
 }
+
+} // namespace
+
+namespace {
+
+//! Answers every cell request with a text, a size, an alignment and a tooltip of its own.
+class CellAnsweringImp : public XiTestNativeImp {
+public:
+  CellAnsweringImp() : XiTestNativeImp(30) {}
+  void OnCellRequest(const XiControl&, XiCellRequest& request) override {
+    offered = request.maximumLength;
+    request.text = XiString(text);
+    if (newLength >= 0)
+      request.maximumLength = newLength;
+    request.alignment = alignment;
+    request.toolTip = XiString(toolTip);
+  }
+  const char* text = "abcdefgh";
+  int16_t newLength = -1;
+  int32_t alignment = 0;
+  const char* toolTip = "";
+  int16_t offered = 0;
+};
+
+struct CellCase {
+  int16_t newLength;          // -1 keeps the offered size
+  int32_t alignment;
+  const char* toolTip;
+  const char* delivered;      // the text the list manager reads
+  int32_t size;               // the buffer size it reads back
+  int16_t button, side, full; // the alignment flags
+};
+
+const CellCase kCells[] = {
+    {-1, 0, "", "abcd", 5, 0, 0, 0},       // the offered 5 bytes hold 4 characters and the zero
+    {20, 1, "tip", "abcdefgh", 9, 1, 0, 0}, // a changed size: a block of exactly length + 1
+    {-1, 2, "", "abcd", 5, 1, 1, 0},
+    {-1, 3, "", "abcd", 5, 1, 0, 1},
+    {-1, 4, "", "abcd", 5, 0, 0, 0},       // other alignments set nothing
+};
+
+class XiCellAnswerTest : public XiInterfaceEventsTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(XiCellAnswerTest, TheAnswerOfACellRequestGoesBackIntoTheListsRecord) {
+  const CellCase& c = GetParam();
+  auto* cell = new CellAnsweringImp();
+  cell->newLength = c.newLength;
+  cell->alignment = c.alignment;
+  cell->toolTip = c.toolTip;
+  itf_->AddChild(XiControl(cell));
+  ASSERT_NE(cell->GetXiObject(), nullptr);
+  char buffer[5] = {'z', 'z', 'z', 'z', 'z'};
+  LM_CALLBACK_RECORD callback{};
+  callback.v.cell.text = buffer;
+  callback.v.cell.buffer_size = 5;
+  XI_EVENT event = xi_event_make(XIE_CELL_REQUEST, cell->GetXiObject());
+  event.object.list.callback = &callback;
+  Send(event);
+  EXPECT_EQ(cell->offered, 4) << "the maximum length is the buffer's size less one";
+  ASSERT_NE(callback.v.cell.text, nullptr);
+  EXPECT_STREQ(callback.v.cell.text, c.delivered);
+  EXPECT_EQ(callback.v.cell.buffer_size, c.size);
+  EXPECT_EQ(callback.v.cell.button, c.button);
+  EXPECT_EQ(callback.v.cell.button_side, c.side);
+  EXPECT_EQ(callback.v.cell.full_button, c.full);
+  if (c.toolTip[0])
+    EXPECT_STREQ(callback.v.cell.tooltip, c.toolTip);
+  else
+    EXPECT_EQ(callback.v.cell.tooltip, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, XiCellAnswerTest, ::testing::ValuesIn(kCells));
 
 } // namespace
