@@ -6,6 +6,7 @@
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiControlIter.h"
+#include "framework/control/XiEventRecords.h"
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "xi/XiObject.h"
@@ -214,6 +215,53 @@ TEST_F(XiControlTest, APercentRequestWithoutOwnerAnswersHalfWay) {
   request.percent = 7;
   list->OnListPercent(list, request);
   EXPECT_EQ(request.percent, 50);
+}
+
+TEST_F(XiControlTest, EventsWithoutOwnerGetTheBaseAnswers) {
+  const XiControl control(new XiTestButtonImp(1));
+  XiFocusLeaveEvent leave{control, nullptr};
+  XiCharEvent character{};
+  XiRowSelectEvent select;
+  XiColumnEvent column{};
+  XiListEvent notice{};
+  XiControlEvent native;
+  XiFortyFiveEvent search;
+  XiDragEvent drag;
+  XiShortcutEvent shortcut{};
+  XiMouseEvent mouse;
+  XiTimerEvent timer{};
+  XinEvent event{};
+  struct Answer {
+    const char* operation;
+    bool answer;
+    bool expected;
+  };
+  const Answer answers[] = {
+      {"OnFocusLeave", control->OnFocusLeave(leave), true},
+      {"OnFocusEnter", control->OnFocusEnter(control), true},
+      {"OnChar", control->OnChar(control, character), true},
+      {"OnRowSelect", control->OnRowSelect(control, select), true},
+      {"OnColumnEvent", control->OnColumnEvent(control, column), true},
+      {"OnListEvent39", control->OnListEvent39(control, notice), true},
+      {"OnColumnDelete", control->OnColumnDelete(control, notice), true},
+      {"OnNativeControl", control->OnNativeControl(native), true},
+      {"OnXi45", control->OnXi45(search), true},
+      {"OnDragOver", control->OnDragOver(drag), false},
+      {"OnDrop", control->OnDrop(drag), false},
+      {"OnNotify", control->OnNotify(7), false},
+      {"OnShortcut", control->OnShortcut(shortcut), false},
+      {"OnMouseUp", control->OnMouseUp(mouse), false},
+      {"OnMouseDown", control->OnMouseDown(mouse), false},
+      {"OnMouseDouble", control->OnMouseDouble(mouse), false},
+      {"OnMouseMove", control->OnMouseMove(mouse), false},
+      {"OnMouseWheel", control->OnMouseWheel(mouse), false},
+      {"OnNativeWindowEvent", control->OnNativeWindowEvent(event), false},
+      {"OnHelp", control->OnHelp(), false},
+      {"OnTimer", control->OnTimer(timer), false},
+  };
+  for (const Answer& answer : answers)
+    EXPECT_EQ(answer.answer, answer.expected) << answer.operation;
+  EXPECT_FALSE(control->MakeHook(XiControlImp::StaticClassId())) << "the base makes no hook";
 }
 
 TEST_F(XiControlTest, AChildAddedToACreatedParentIsCreatedAtOnce) {
