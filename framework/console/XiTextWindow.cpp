@@ -339,6 +339,7 @@ XinWindow* TextWindowCreate(const char* title, const XinFont* font, int32_t capa
     XinFontCopy(&record->font, font);
   else
     record->font = XinFontCreate();
+  // A console lives in the main frame, so without a main window none is made: no stand-in window to measure on.
   if (XinWindow* main = XinMainWindowGet())
     XinWindowFontMap(main, record->font);
   Metrics(record->font, record->leading, record->ascent, record->descent);

@@ -127,6 +127,31 @@ TEST_F(XiTextWindowTest, ThumbPositionsArePercentagesRoundedDownToWholeLines) {
   EXPECT_EQ(record.hOffset, 0);
 }
 
+TEST_F(XiTextWindowTest, PagesStepByTenCharactersAcrossAndByTheVisibleHeightDown) {
+  XinWindow* window = Make(-1);
+  XiTextWindowRecord& record = *TextWindowRecordGet(window);
+  for (int i = 0; i < 100; ++i)
+    TextWindowAddLine(window, "line", nullptr);
+  TextWindowRelease(window);
+  EXPECT_EQ(record.averageWidth,
+            XinFontTextWidthGet(record.font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52) / 52);
+  EXPECT_EQ(record.textWidth, 120 * record.averageWidth);
+  XinEvent pageRight = Scroll(XinEventHScroll, 4);
+  TextWindowEvent(window, &pageRight);
+  EXPECT_EQ(record.hOffset, 10 * record.averageWidth);
+  const int32_t range = record.textWidth - record.visibleWidth;
+  ASSERT_GT(range, 0);
+  XinEvent thumb = Scroll(XinEventHScroll, 5, 50);
+  TextWindowEvent(window, &thumb);
+  EXPECT_EQ(record.hOffset, range * 50 / 100) << "across, the thumb is not rounded to whole characters";
+  XinEvent pageDown = Scroll(XinEventVScroll, 4);
+  TextWindowEvent(window, &pageDown);
+  EXPECT_EQ(record.vOffset, record.visibleHeight) << "the client height less the horizontal bar";
+  XinEvent pageUp = Scroll(XinEventVScroll, 3);
+  TextWindowEvent(window, &pageUp);
+  EXPECT_EQ(record.vOffset, 0);
+}
+
 TEST_F(XiTextWindowTest, AKeptConsoleOnlyHidesUntilForced) {
   const int32_t before = TextWindowCount();
   XinWindow* window = Make(-1, 1);
