@@ -405,6 +405,7 @@ void PlaceColumns(XiPrintEngine& engine, const XiPrintLayout& layout) {
   bool firstOnPage = true;
   for (Column& column : engine.columns) {
     column.width = int32_t(int64_t(column.width_eighths) * engine.char_width / 8);
+    // A column wider than the list item stays on a page of its own rather than leaving one empty.
     if (!firstOnPage && x + column.width > rect.right - spacing) {
       ++page;
       x = rect.left + 1;
