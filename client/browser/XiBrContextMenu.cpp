@@ -50,7 +50,9 @@ std::unique_ptr<XiMenuItemImp> RowMenu(const XiDbAccessRowImp& row, int32_t& nex
   return menu;
 }
 
-//! Arrays and objects are no single value an expression can name.
+//! Arrays and objects are no single value an expression can name. An
+//! open-typed variable holds one value of whatever type it was given, so its
+//! name goes in like any other; so does a variable not given a value yet.
 bool IsPlain(const XiValue& value) {
   if (!value)
     return true;
