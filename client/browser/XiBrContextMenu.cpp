@@ -21,6 +21,8 @@ std::unique_ptr<XiMenuItemImp> MakeItem(const XiString& text, const XiString& se
 
 //! Appends the entries from the first on; past limit - 1 of them the rest go
 //! into a continuation sub-menu of the name, inserted as the menu's first entry.
+//! A continuation is made only when entries are left for it (a full level
+//! gets no empty sub-menu), so it takes its number after all the entries.
 void AppendLevel(XiMenuItemImp& menu, const Entries& entries, size_t first, const char* more, int32_t& next,
                  int32_t limit) {
   const size_t room = limit > 1 ? static_cast<size_t>(limit - 1) : 1;
