@@ -21,6 +21,8 @@ std::unique_ptr<XiMenuItemImp> MakeItem(const XiString& text, const XiString& se
 
 //! Appends the entries from the first on; past limit - 1 of them the rest go
 //! into a continuation sub-menu of the name, inserted as the menu's first entry.
+//! A continuation is made only when entries are left for it (a full level
+//! gets no empty sub-menu), so it takes its number after all the entries.
 void AppendLevel(XiMenuItemImp& menu, const Entries& entries, size_t first, const char* more, int32_t& next,
                  int32_t limit) {
   const size_t room = limit > 1 ? static_cast<size_t>(limit - 1) : 1;
@@ -50,7 +52,9 @@ std::unique_ptr<XiMenuItemImp> RowMenu(const XiDbAccessRowImp& row, int32_t& nex
   return menu;
 }
 
-//! Arrays and objects are no single value an expression can name.
+//! Arrays and objects are no single value an expression can name. An
+//! open-typed variable holds one value of whatever type it was given, so its
+//! name goes in like any other; so does a variable not given a value yet.
 bool IsPlain(const XiValue& value) {
   if (!value)
     return true;

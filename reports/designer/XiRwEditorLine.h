@@ -4,6 +4,13 @@
 // the designer window does with them (making a line current, the insertion
 // menu, refreshing its lines, the query-open line's checked setters) is the
 // designer's, through these operations.
+//
+// The report designer is the Qt window (qtreports/KRRW): it shows the lines
+// as a tree with row editors, answers the line group's notifications as its
+// XiRwReportDesignerView, chooses a query's style from a fixed list (so no
+// style can be mistyped), inserts names from its fields dock and the editors'
+// "&Fields" menus, and handles its commands in its own slots. No framework
+// window of editor lines is built, so these operations do nothing by default.
 #pragma once
 
 #include "core/XiHandle.h"

@@ -22,6 +22,8 @@ constexpr int16_t kFieldWidth = 20;
 
 XiRwFocusButtonImp::XiRwFocusButtonImp(int32_t id, XiRwEditorLineImp* owner)
     : XiCheckBoxImp(id, XiString(), XiRect()), owner_(owner) {
+  // The push-button look is all the focus button changes: no other flag of the
+  // check box's definition is known to matter to it, so they keep their defaults.
   SetButtonLook(true);
 }
 

@@ -246,6 +246,7 @@ void XiBrDirListImp::RefillList() {
   ReadDirectory();
   if (GetView())
     GetView()->Refresh();
+  // A list not created yet shows no rows to scroll back: it is not asked (which would only warn).
   if (IsCreated())
     Scroll(kRestart);
   XiBrFileSystemListImp::RefillList();
