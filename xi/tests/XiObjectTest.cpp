@@ -299,6 +299,26 @@ TEST_F(XiDefaultButtonTest, SettingTheMarkMovesItFromAnyButtonOfTheInterface) {
   EXPECT_EQ(Mark(4), 1);
 }
 
+TEST_F(XiDefaultButtonTest, MarkingTheButtonThatHasTheMarkRepaintsNothing) {
+  xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+  ASSERT_NE(BuildButtons(), nullptr);
+  auto paints = [] {
+    int32_t count = 0;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      count += recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventUpdate ? 1 : 0;
+    return count;
+  };
+  XinWindowHostGet(xi_get_window(itf_), nullptr)->repaint();
+  XiTestHost::Pump();
+  XiTestHost::Recorded().clear();
+  EXPECT_EQ(xi_set_default_button(xi_get_obj(itf_, 1), 1), 1);
+  XiTestHost::Pump();
+  EXPECT_EQ(paints(), 0);
+  EXPECT_EQ(xi_set_default_button(xi_get_obj(itf_, 2), 1), 1);
+  XiTestHost::Pump();
+  EXPECT_EQ(paints(), 1);
+}
+
 TEST_F(XiDefaultButtonTest, OnlyButtonsTakeTheMarkAndAListStopsTheClearingWalk) {
   ASSERT_NE(BuildButtons(), nullptr);
   EXPECT_EQ(xi_set_default_button(xi_get_obj(itf_, 5), 1), 0);
