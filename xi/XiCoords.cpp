@@ -411,6 +411,8 @@ void xi_itf_scroll_setup(XI_OBJ* itf, int32_t fixed_v, int32_t fixed_h, int16_t 
   XinPoint extent{content.bottom - data->fixed_v, content.right - data->fixed_h};
   xi_pixel_to_fu(itf, &extent, 1);
   xi_fu_point_round(&extent);
+  // Set up before the children exist, the interface's rectangle is still empty: keep the extent the
+  // definition's rectangle and the children already gave.
   data->extent_v = std::max(data->extent_v, extent.v);
   data->extent_h = std::max(data->extent_h, extent.h);
   PlaceBars(itf);

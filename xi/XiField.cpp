@@ -120,6 +120,8 @@ void ButtonLayout(const ButtonSettings& settings, XI_OBJ* itf, XinRect* field_re
 ButtonSettings SettingsOf(const XI_FIELD_DEF* in) {
   ButtonSettings settings{};
   settings.has_button = in->button;
+  // The definition's own meanings decide: a left button is an inside one that button_side sends to the
+  // left end, and the entry box then always moves aside for it.
   settings.left =
       in->button && in->button_inside && (in->button_side == 2 || (in->button_side == 0 && !xi_get_pref(54)));
   settings.mode = in->button_side;

@@ -17,13 +17,8 @@ std::vector<XiFontImp*>& FontList() {
   return *fonts;
 }
 
-struct DefaultFont {
-  XiFont handle;
-  bool set_by_application = false;
-};
-
-DefaultFont& Default() {
-  static DefaultFont font;
+XiFont& Default() {
+  static XiFont font;
   return font;
 }
 
@@ -83,7 +78,7 @@ XiFontImp::~XiFontImp() {
 XinFont* XiFontImp::GetNativeFont() const {
   if (native_)
     return native_;
-  const XiFont& fallback = Default().handle;
+  const XiFont& fallback = Default();
   return fallback && fallback.GetImp() != this ? fallback->native_ : nullptr;
 }
 
@@ -129,7 +124,7 @@ void XiFont::Get(XiFont* out, int32_t family, int32_t size, uint8_t bold, uint8_
 
 void XiFont::GetDefault(XiFont* out) {
   if (out)
-    *out = Default().handle;
+    *out = Default();
 }
 
 int32_t XiFont::LiveCount() {
@@ -137,12 +132,11 @@ int32_t XiFont::LiveCount() {
 }
 
 void xi_font_default_set(const XiFont& font) {
-  Default().handle = font;
-  Default().set_by_application = true;
+  Default() = font;
 }
 
 void xi_font_default_clear() {
-  Default().handle.Clear();
+  Default().Clear();
 }
 
 bool xi_fonts_equal(const XiFont& a, const XiFont& b) {

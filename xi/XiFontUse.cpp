@@ -108,8 +108,9 @@ void xi_init() {
   XiFont font;
   XiFont::GetDefault(&font);
   if (!font) {
+    // An empty default stands for "not set by the application": one it set and cleared again is
+    // replaced as well, so that the layer never measures without a font.
     XiFont::Get(&font, 3, 9, 0, 0, 0);
-    // The layer's own choice, not the application's: a later set still counts as the first.
     xi_font_default_set(font);
   }
   int32_t leading = 0, ascent = 0, descent = 0, width = 0;
@@ -193,10 +194,6 @@ void xi_set_obj_font(XI_OBJ* object, const XiFont& font) {
       *object->v.column->font = font;
     if (object->parent && object->parent->type == XIT_LIST && object->parent->v.list->lm)
       lm_set_font(object->parent->v.list->lm, 2, xi_child_index(object), 0, font);
-    break;
-  case XIT_LIST:
-    if (object->v.list->font)
-      *object->v.list->font = font;
     break;
   case XIT_ITF: {
     XI_ITF_DATA* data = object->v.itf;

@@ -435,6 +435,21 @@ TEST_F(XiListTest, ARebuiltListDefinitionMakesTheSameListAgain) {
 
 namespace {
 
+TEST_F(XiListTest, AFontSetOnTheListItselfChangesNothing) {
+  ASSERT_NE(itf_, nullptr);
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  XiFont before;
+  xi_get_obj_font(list, &before);
+  const int32_t pitch = Lm()->row_pitch;
+  XiFont big;
+  XiFont::Get(&big, 3, 20, 0, 0, 0);
+  xi_set_obj_font(list, big); // only buttons, fields, texts, cells, columns and interfaces take one
+  XiFont after;
+  xi_get_obj_font(list, &after);
+  EXPECT_EQ(after.GetImp(), before.GetImp());
+  EXPECT_EQ(Lm()->row_pitch, pitch);
+}
+
 TEST_F(XiListTest, ALargerInterfaceFontGivesTheListTallerRows) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();

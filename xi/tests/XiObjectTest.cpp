@@ -10,6 +10,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
+#include "xi/XiText.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
@@ -287,6 +288,18 @@ protected:
     return Build();
   }
   int16_t Mark(int32_t cid) { return xi_get_obj(itf_, cid)->v.btn->is_default; }
+  //! Paints the window whole and forgets the events so far.
+  void PaintAndForget() {
+    XinWindowHostGet(xi_get_window(itf_), nullptr)->repaint();
+    XiTestHost::Pump();
+    XiTestHost::Recorded().clear();
+  }
+  static int32_t Paints() {
+    int32_t count = 0;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      count += recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventUpdate ? 1 : 0;
+    return count;
+  }
 };
 
 TEST_F(XiDefaultButtonTest, SettingTheMarkMovesItFromAnyButtonOfTheInterface) {
@@ -297,6 +310,31 @@ TEST_F(XiDefaultButtonTest, SettingTheMarkMovesItFromAnyButtonOfTheInterface) {
   EXPECT_EQ(Mark(4), 1);
   EXPECT_EQ(xi_set_default_button(xi_get_obj(itf_, 4), 1), 1);
   EXPECT_EQ(Mark(4), 1);
+}
+
+TEST_F(XiDefaultButtonTest, MarkingTheButtonThatHasTheMarkRepaintsNothing) {
+  xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+  ASSERT_NE(BuildButtons(), nullptr);
+  PaintAndForget();
+  EXPECT_EQ(xi_set_default_button(xi_get_obj(itf_, 1), 1), 1);
+  XiTestHost::Pump();
+  EXPECT_EQ(Paints(), 0);
+  EXPECT_EQ(xi_set_default_button(xi_get_obj(itf_, 2), 1), 1);
+  XiTestHost::Pump();
+  EXPECT_EQ(Paints(), 1);
+}
+
+TEST_F(XiDefaultButtonTest, ACaptionSetToTheTextItHasRepaintsNothing) {
+  xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+  ASSERT_NE(BuildButtons(), nullptr);
+  PaintAndForget();
+  xi_set_text(xi_get_obj(itf_, 2), "two");
+  XiTestHost::Pump();
+  EXPECT_EQ(Paints(), 0);
+  xi_set_text(xi_get_obj(itf_, 2), "Two");
+  XiTestHost::Pump();
+  EXPECT_EQ(Paints(), 1);
+  EXPECT_STREQ(xi_get_text(xi_get_obj(itf_, 2), nullptr, 0), "Two");
 }
 
 TEST_F(XiDefaultButtonTest, OnlyButtonsTakeTheMarkAndAListStopsTheClearingWalk) {

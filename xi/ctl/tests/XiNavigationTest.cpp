@@ -35,7 +35,7 @@ int16_t Record(int32_t code, int32_t, int32_t) {
 // Cids of the test interface. Tab order: OK -> Cancel -> radio container -> its radio buttons in
 // turn -> Name -> City -> OK.
 constexpr int32_t kOk = 1, kCancel = 2, kRadios = 10, kRadio1 = 11, kRadio2 = 12, kRadio3 = 13, kForm = 20,
-                  kName = 21, kCity = 22;
+                  kName = 21, kCity = 22, kLabel = 30;
 
 //! An interface with a default and a cancel button, a radio container and a form of two fields,
 //! all drawn by the layer; keys and clicks arrive through the host window as typed.
@@ -66,6 +66,10 @@ protected:
     XI_OBJ_DEF* form = xi_add_form_def(def, kForm, kOk);
     xi_add_field_def(form, kName, 16, 1, 20, XI_ATR_FOCUSABLE, kCity, 20, 0, 0, 0, 0, 0);
     xi_add_field_def(form, kCity, 28, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
+    XinRect label{250, 8, 270, 100};
+    XI_OBJ_DEF* text = xi_add_text_def(def, kLabel, nullptr, XI_ATR_ENABLED | XI_ATR_VISIBLE, "Cancel label");
+    static_cast<XI_TEXT_DEF*>(text->v)->pixel_rect = label;
+    cancel_def->label_def = text; // the button, created first, hands its object to the text
     itf_ = XiTestHost::CreateFrom(def);
     ASSERT_NE(itf_, nullptr);
     input_ = XinInputWidget(xi_get_window(itf_));
@@ -217,6 +221,14 @@ TEST_F(XiNavigationTest, WithEnterAsTabEnterMovesOnceLikeTabWithReason4) {
 TEST_F(XiNavigationTest, AltWithTheAccessCharacterPressesTheButtonWithoutRegardToCase) {
   Key(Qt::Key_C, Qt::AltModifier);
   EXPECT_EQ(Pressed(), kCancel);
+}
+
+TEST_F(XiNavigationTest, AClickOnAStaticTextThatLabelsAButtonPressesItAndFocusesIt) {
+  XiTestHost::Recorded().clear();
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, QPoint(50, 260));
+  XiTestHost::Pump();
+  EXPECT_EQ(Pressed(), kCancel);
+  EXPECT_EQ(FocusCid(), kCancel);
 }
 
 TEST_F(XiNavigationTest, SpacePressesTheFocusedButton) {

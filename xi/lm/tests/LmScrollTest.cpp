@@ -190,6 +190,36 @@ TEST_F(LmScrollTest, ARepositionedFocusRowIsEditedAtItsNewPlace) {
   EXPECT_LE(editor->rect.bottom, lm->rows_area_top + row->top + row->height);
 }
 
+// The focus row moved while scrolled out of view still names its record at its new place.
+TEST_F(LmScrollTest, ARepositionedUnshownFocusRowKeepsTheFocusOnItsRecord) {
+  Build();
+  LM_RECORD* lm = Lm();
+  XI_OBJ* cell = xi_list_cell_next(List()->v.list);
+  cell->v.cell = XI_CELL_PART{1, 1, 0};
+  ASSERT_TRUE(xi_focus_set(cell, 0));
+  LM_SCROLL_ARG arg{};
+  arg.lm = lm;
+  arg.nbr_lines = 3;
+  lm_scroll(&arg);
+  XiTestHost::Pump();
+  const int32_t row = lm_get_row_index(lm, 2);
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, lm->recwin->first);
+  ASSERT_EQ(FocusRecord(), 2);
+  // Record 2 now sorts after record 6.
+  lmtest::Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type != 35 || event->object.list.callback->v.compare.sought_record != 2)
+      return;
+    LmCompareData& compare = event->object.list.callback->v.compare;
+    compare.answer = compare.held_record <= 6 ? 1 : 0;
+  };
+  const int32_t at = lm_reposition_row(lm, row);
+  lmtest::Source::Get().extra = nullptr;
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(lm_get_rec(lm, at), 2);
+  EXPECT_EQ(FocusRecord(), 2);
+}
+
 //! A row deleted while the focus is in the list: where the focus starts, which row goes, whether the
 //! application refuses to let the focus leave the cell, and what follows.
 struct RowDeleteCase {

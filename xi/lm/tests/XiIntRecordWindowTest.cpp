@@ -157,6 +157,31 @@ TEST_F(XiIntRecordWindowTest, PageDownStartsAtTheLastWholeRow) {
   ExpectTidy();
 }
 
+TEST_F(XiIntRecordWindowTest, PageDownWhenOnlyOneRowFitsMovesByOneRow) {
+  lm_->rows_area_height = 17;
+  Window().First();
+  ASSERT_EQ(Records(), (std::vector<int32_t>{1}));
+  ASSERT_TRUE(Window().PageDown());
+  EXPECT_EQ(Records(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(Window().last_full, Window().last);
+  ExpectTidy();
+}
+
+TEST_F(XiIntRecordWindowTest, DeletingARowThatIsNotShownOnlyMovesTheIndexes) {
+  Window().First();
+  lm_->rows->RowAt(0)->Lock(); // record 1 stays held after it scrolls away
+  Window().Scroll(2);
+  ASSERT_EQ(Window().first, 1);
+  const std::vector<int32_t> shown = Records();
+  const int32_t lastFull = Window().last_full;
+  EXPECT_FALSE(Window().DeleteRow(0));
+  EXPECT_EQ(Records(), shown);
+  EXPECT_EQ(Window().first, 0);
+  EXPECT_EQ(Window().last, 5);
+  EXPECT_EQ(Window().last_full, lastFull - 1);
+  EXPECT_EQ(lm_get_nbr_rows(lm_), 6);
+}
+
 TEST_F(XiIntRecordWindowTest, PageUpAtTheStartScrollsByNothing) {
   Window().First();
   Calls();
