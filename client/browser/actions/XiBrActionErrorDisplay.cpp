@@ -2,7 +2,6 @@
 
 #include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/actions/XiBrActionCommon.h"
-#include "framework/app/XiApplication.h"
 
 XI_DEFINE_IDENTITY(XiBrActionErrorDisplayImp)
 XI_DEFINE_IDENTITY(XiBrActionErrorsDisplayAlwaysImp)
@@ -13,10 +12,11 @@ XiResAction XiBrActionErrorDisplayImp::Make(XiResNodeReader& reader, const XiRes
 }
 
 XiResActionStatus XiBrActionErrorDisplayImp::Execute(XiExprContextImp&, const XiValue&) {
+  // Through the script error sink, as any failure an action reports: the sink shows it and
+  // passes it on to the error log.
   const XiError last = GetLastScriptError();
-  XiApplication* application = XiApplication::Instance();
-  if (last && last->HasError() && application)
-    application->ShowNote("%s", last->GetMessage().GetText());
+  if (last && last->HasError())
+    (void)last->ReportTo(GetActionErrorSink()); // the error stays; the script goes on whatever the sink answers
   return XiResActionStatus::Normal;
 }
 

@@ -184,6 +184,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(button, "Right", 1516, XiResKind::Short);
     value(button, "Text", 1065, XiResKind::Expression);
     holding(button, "Actions", 3294);
+    const XiResCompositeProperty detailButton = composite(window, "DetailButton", 3197);
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, std::pair{"Top", 1513}, std::pair{"Left", 1514},
+                                   std::pair{"Bottom", 1515}, std::pair{"Right", 1516}})
+      value(detailButton, name, id, XiResKind::Short);
+    value(detailButton, "DetailWindow", 3196, XiResKind::Name);
     const XiResCompositeProperty field = composite(window, "Field", 3122);
     value(field, "Id", 1050, XiResKind::Short);
     value(field, "Top", 1513, XiResKind::Short);

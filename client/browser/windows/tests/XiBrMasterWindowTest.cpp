@@ -7,6 +7,7 @@
 // by name, and a detail whose master went finds it gone.
 #include "client/browser/actions/windows/XiBrActionWindow.h"
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
+#include "framework/controls/XiButton.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,24 @@ TEST_F(XiBrMasterWindowTest, ADetailsCloseScriptRunsInItsOwnContext) {
   EXPECT_EQ(Number("Count"), 1);
   EXPECT_EQ(master->GetDetailCount(), 0) << "a closed detail leaves its master";
   EXPECT_TRUE(detail.IsDetached());
+}
+
+TEST_F(XiBrMasterWindowTest, TheMastersDetailButtonFollowsItsDetailClosedAndOpenedAgain) {
+  const XiBrMasterWindow master = OpenMaster(
+      "Window { DetailButton { Id( 6 ) Top( 1 ) Left( 1 ) Bottom( 3 ) Right( 10 ) DetailWindow( Items ) } }");
+  const XiControl control = master->GetInterface()->FindControl(6);
+  ASSERT_TRUE(control && control->IsKindOf(XiButtonImp::StaticClassId()));
+  XiButtonImp& button = static_cast<XiButtonImp&>(*control);
+  EXPECT_FALSE(button.IsChecked());
+  EXPECT_TRUE(RunIn(*master, "Detail { Name( Items ) }"));
+  ASSERT_EQ(master->GetDetailCount(), 1);
+  EXPECT_TRUE(button.IsChecked()) << "the open detail checks it";
+  const XiWindow detail = master->DetailAt(0);
+  ASSERT_TRUE(detail->Close(false));
+  browsertest::Pump();
+  EXPECT_FALSE(button.IsChecked()) << "the closed detail unchecks it";
+  EXPECT_TRUE(RunIn(*master, "Detail { Name( Items ) }"));
+  EXPECT_TRUE(button.IsChecked()) << "opened again, it is checked again";
 }
 
 TEST_F(XiBrMasterWindowTest, CloseDetailClosesTheDetailOfTheName) {

@@ -128,18 +128,25 @@ TEST_F(XiBrActionRecordsTest, AnUpdateReplacesTheRecordTheSavedRowNamesEvenUnder
 }
 
 TEST_F(XiBrActionRecordsTest, AnInsertUnderATakenKeyIsRefusedAndItsErrorLeftForTheScript) {
+  const XiResAction display(new XiBrActionErrorDisplayImp());
+  (void)display->Execute(window_->GetContext(), XiValue());
+  EXPECT_TRUE(ActionErrors().empty()) << "no failure yet: nothing to show";
   SetRow(1, 10);
   ASSERT_TRUE(Write(XiBrActionDatabaseInsertImp::kId));
   SetRow(1, 99);
   EXPECT_FALSE(Write(XiBrActionDatabaseInsertImp::kId));
   EXPECT_EQ(StoredCredit(1), 10);
-  EXPECT_TRUE(GetLastScriptError()->HasError()) << "the refusal is kept for the script";
+  const XiError last = GetLastScriptError();
+  EXPECT_TRUE(last->HasError()) << "the refusal is kept for the script";
   EXPECT_FALSE(table_->GetErrorRef()->HasError()) << "the next write starts clean";
   EXPECT_TRUE(application_.shown.empty()) << "nothing is shown unless the script asks";
-  const XiResAction display(new XiBrActionErrorDisplayImp());
+  EXPECT_TRUE(ActionErrors().empty());
   (void)display->Execute(window_->GetContext(), XiValue());
-  ASSERT_EQ(application_.shown.size(), 1u);
-  EXPECT_EQ(application_.shown[0].rfind("note:", 0), 0u) << application_.shown[0];
+  // Shown through the script error sink, code and message, as any failure the sink reports.
+  ASSERT_EQ(ActionErrors().size(), 1u);
+  EXPECT_EQ(ActionErrors()[0].code, last->GetCode());
+  EXPECT_EQ(ActionErrors()[0].message, std::string(last->GetMessage().GetText()));
+  EXPECT_TRUE(last->HasError()) << "showing it does not clear it";
 }
 
 TEST_F(XiBrActionRecordsTest, ErrorsDisplayAlwaysShowsEveryLaterRefusalAtOnce) {

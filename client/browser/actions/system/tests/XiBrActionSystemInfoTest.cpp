@@ -259,7 +259,7 @@ struct ChmCase {
 const ChmCase kChmCases[] = {
     {"Contents", "", "/start.htm", false},
     {"KeywordIgnoringCase", "Keyword( \"Database\" )", "/tables.htm", true},
-    // A context number has no map to a topic in a compiled book: the contents open.
+    // This book maps no context number: a context number opens the contents.
     {"ContextNumber", "Context( 42 )", "/start.htm", false},
 };
 

@@ -117,6 +117,7 @@ TEST_F(XiBrActionControlTextTest, ChangeFormatReachesTheWindowsControls) {
 TEST_F(XiBrActionControlTextTest, SetIconActsOnlyOnAControlItFinds) {
   const XiBrWindow window = OpenWindow("Orders", kControls);
   EXPECT_EQ(RunIn(window, "SetIcon { Control( 9 ) Icon( 3 ) }"), XiResActionStatus::Normal);
+  EXPECT_EQ(ControlOf(window, 9)->GetXiObject()->v.btn->icon_rid, 3) << "the created button takes the number";
   EXPECT_EQ(RunIn(window, "SetIcon { Control( 44 ) Icon( 3 ) }"), XiResActionStatus::Normal);
   EXPECT_EQ(ActionMessages(), (std::vector<std::string>{"3002 44"}));
 }
