@@ -400,11 +400,20 @@ void XiDbCDM2QueryBuilder::AddItems(const XiExpr& condition, XiDbOptExpr& items,
     return;
   }
   XiDbOptExpr made = MakeItems(condition);
-  if (!made && inPlace)
+  if (!made) {
+    // A conjunct without items is evaluated as it stands, so its nodes are
+    // typed again: preparing it put literals where other operands were (a
+    // name looked up at run time, untyped until then, is now a value of its
+    // own type). Items need no such step: their nodes are made anew, each
+    // typed as it is made.
+    (void)condition->Check(XiExprErrorSink());
+    if (!inPlace) {
+      AddResidual(condition);
+      return;
+    }
     made = WholeItem(condition);
-  if (!made)
-    AddResidual(condition);
-  else if (!items)
+  }
+  if (!items)
     items = made;
   else
     items = Node(new XiDbOptComparisonOpImp(Code(XiExprOperator::And)), items, made);
@@ -417,11 +426,6 @@ XiDbOptExpr XiDbCDM2QueryBuilder::Select(const XiDbOptExpr& tree, const XiExpr& 
 }
 
 XiDbOptExpr XiDbCDM2QueryBuilder::WholeItem(const XiExpr& condition) {
-  // The condition is evaluated as it stands, so its nodes are typed again:
-  // preparing it put literals where other operands were (a member typed only
-  // at run time is now a value of its own type). Items need no such step:
-  // their nodes are made anew, each typed as it is made.
-  (void)condition->Check(XiExprErrorSink());
   std::vector<int32_t> rows;
   for (int32_t row = 0; row < rowGroup_->AccessRowCount(); ++row) {
     if (ReadsRow(condition, row))

@@ -18,6 +18,7 @@
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprUnary.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -563,6 +564,22 @@ const UnexpressedCase kUnexpressedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CDM2UnexpressedRowCondition, ::testing::ValuesIn(kUnexpressedCases),
                          [](const ::testing::TestParamInfo<UnexpressedCase>& info) { return std::string(info.param.name); });
+
+// Mended: the comparison over a name looked up at run time took no type
+// until the name's value was known; once the value stood in the name's
+// place the comparison still had none, answered nothing, and every detail
+// was excluded (the masters all stood with null details).
+TEST_F(CDM2JoinTest, ARowConditionKeptWholeIsTypedAgainOverTheValuesPutInIt) {
+  const XiResVariableContext outer(new XiResVariableContextImp());
+  ASSERT_TRUE(outer->AddVariable(XiResVariable(new XiResScriptVariableImp("Skipped", XiValue::InitFromLong(300))), false));
+  query->GetContext().SetParent(outer);
+  const XiExpr plusId = XiExprUnaryImp::Make(XiExprOperator::Plus, XiExprIdentifierImp::Make("Owned.Id"));
+  OwnedByCondition(0, plusId.MakeNotEqual(XiExprFactory::MakeConvertToVariable(Word("Skipped"))));
+  std::vector<std::string> walked = Walk(XiExpr());
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, (std::vector<std::string>{"1-100", "1-200", "2-null", "3-null", "4-null", "5-null", "6-500"}));
+  query->GetContext().SetParent(XiResVariableContext());
+}
 
 } // namespace
 } // namespace xidbcdm2tablerangejointest
