@@ -93,15 +93,12 @@ XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : r
       root_ = XiDbOptExpr();
     condition = XiExpr();
   }
+  // No residual can filter the groups' records above the groups: there a
+  // conjunct no items express is kept whole below them.
   if (root_ && condition)
-    root_ = Select(root_, condition, false);
-  if (root_ && grouped) {
-    // A residual cannot be applied above the groups: such a query is refused.
-    if (residual_)
-      root_ = XiDbOptExpr();
-    else
-      root_ = Node(new XiDbOptAggregateOpImp(arguments.GetGroupOrder(), arguments.GetAggregates(), rowGroup_), root_);
-  }
+    root_ = Select(root_, condition, grouped);
+  if (root_ && grouped)
+    root_ = Node(new XiDbOptAggregateOpImp(arguments.GetGroupOrder(), arguments.GetAggregates(), rowGroup_), root_);
   const XiDbSortOrder& order = arguments.GetSortOrder();
   if (!order || order->ColumnCount() == 0) {
     required_ = XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp());

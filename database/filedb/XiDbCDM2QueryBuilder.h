@@ -6,7 +6,8 @@
 //   condition   parts that read no table column are folded into literals
 //               and NOT is moved inward onto the comparisons; what the
 //               items cannot express stays as a residual filter over the
-//               plan's output, so no excluded record comes back
+//               plan's output (kept whole below the groups of a grouped
+//               query), so no excluded record comes back
 //   joins       every detail access row of a build-2 table of the main
 //               table's database joins its master: search rows on their
 //               field pairs, foreign-key rows on the equalities of their
@@ -71,8 +72,8 @@ private:
   XiExpr SplitJoinCondition(const XiExpr& condition);
   //! The items of the condition over the tree: a select node, or the tree
   //! itself with the condition kept as residual when no items express it.
-  //! Inside a join's condition (inPlace) a conjunct no items express is kept
-  //! whole in the select instead.
+  //! Inside a join's condition or below the groups (inPlace) a conjunct no
+  //! items express is kept whole in the select instead.
   XiDbOptExpr Select(const XiDbOptExpr& tree, const XiExpr& condition, bool inPlace);
   //! The items of each conjunct ANDed onto the items; a conjunct without
   //! items becomes residual, or in place one whole item.
