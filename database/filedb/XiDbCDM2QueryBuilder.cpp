@@ -12,6 +12,7 @@
 #include "database/pipes/XiDbJoinPipes.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -92,15 +93,12 @@ XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : r
       root_ = XiDbOptExpr();
     condition = XiExpr();
   }
+  // No residual can filter the groups' records above the groups: there a
+  // conjunct no items express is kept whole below them.
   if (root_ && condition)
-    root_ = Select(root_, condition);
-  if (root_ && grouped) {
-    // A residual cannot be applied above the groups: such a query is refused.
-    if (residual_)
-      root_ = XiDbOptExpr();
-    else
-      root_ = Node(new XiDbOptAggregateOpImp(arguments.GetGroupOrder(), arguments.GetAggregates(), rowGroup_), root_);
-  }
+    root_ = Select(root_, condition, grouped);
+  if (root_ && grouped)
+    root_ = Node(new XiDbOptAggregateOpImp(arguments.GetGroupOrder(), arguments.GetAggregates(), rowGroup_), root_);
   const XiDbSortOrder& order = arguments.GetSortOrder();
   if (!order || order->ColumnCount() == 0) {
     required_ = XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp());
@@ -346,12 +344,15 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   const XiExpr rightFilter = rightFilter_;
   leftColumns_.RemoveAll();
   rightColumns_.RemoveAll();
-  XiDbOptExpr left = leftFilter ? Select(tree, leftFilter) : tree;
+  // A part of the row's condition that no items express still applies
+  // where the rest of it does: over the whole plan, a part that reads the
+  // detail alone would drop the masters it leaves without details.
+  XiDbOptExpr left = leftFilter ? Select(tree, leftFilter, true) : tree;
   XiDbOptExpr right = BuildRowTree(detailRow);
   if (rightFilter)
-    right = Select(right, rightFilter);
+    right = Select(right, rightFilter, true);
   XiDbOptExpr joined(new XiDbOptExprImp(join, left, right));
-  return residual ? Select(joined, residual) : joined;
+  return residual ? Select(joined, residual, true) : joined;
 }
 
 XiExpr XiDbCDM2QueryBuilder::SplitJoinCondition(const XiExpr& condition) {
@@ -389,25 +390,46 @@ XiExpr XiDbCDM2QueryBuilder::SplitJoinCondition(const XiExpr& condition) {
 
 // Items -------------------------------------------------------------------------------------
 
-void XiDbCDM2QueryBuilder::AddItems(const XiExpr& condition, XiDbOptExpr& items) {
+void XiDbCDM2QueryBuilder::AddItems(const XiExpr& condition, XiDbOptExpr& items, bool inPlace) {
   if (Code(condition) == Code(XiExprOperator::And)) {
-    AddItems(condition->GetOperand(0), items);
-    AddItems(condition->GetOperand(1), items);
+    AddItems(condition->GetOperand(0), items, inPlace);
+    AddItems(condition->GetOperand(1), items, inPlace);
     return;
   }
-  const XiDbOptExpr made = MakeItems(condition);
-  if (!made)
-    AddResidual(condition);
-  else if (!items)
+  XiDbOptExpr made = MakeItems(condition);
+  if (!made) {
+    // A conjunct without items is evaluated as it stands, so its nodes are
+    // typed again: preparing it put literals where other operands were (a
+    // name looked up at run time, untyped until then, is now a value of its
+    // own type). Items need no such step: their nodes are made anew, each
+    // typed as it is made.
+    (void)condition->Check(XiExprErrorSink());
+    if (!inPlace) {
+      AddResidual(condition);
+      return;
+    }
+    made = WholeItem(condition);
+  }
+  if (!items)
     items = made;
   else
     items = Node(new XiDbOptComparisonOpImp(Code(XiExprOperator::And)), items, made);
 }
 
-XiDbOptExpr XiDbCDM2QueryBuilder::Select(const XiDbOptExpr& tree, const XiExpr& condition) {
+XiDbOptExpr XiDbCDM2QueryBuilder::Select(const XiDbOptExpr& tree, const XiExpr& condition, bool inPlace) {
   XiDbOptExpr items;
-  AddItems(condition, items);
+  AddItems(condition, items, inPlace);
   return items ? Node(new XiDbOptSelectOpImp(), tree, items) : tree;
+}
+
+XiDbOptExpr XiDbCDM2QueryBuilder::WholeItem(const XiExpr& condition) {
+  std::vector<int32_t> rows;
+  for (int32_t row = 0; row < rowGroup_->AccessRowCount(); ++row) {
+    if (ReadsRow(condition, row))
+      rows.push_back(row);
+  }
+  ownConditions_ = 1;
+  return Node(new XiDbOptExpressionOpImp(condition, std::move(rows)));
 }
 
 void XiDbCDM2QueryBuilder::AddResidual(const XiExpr& condition) { residual_ = And(residual_, condition); }
@@ -445,7 +467,7 @@ XiDbOptSearchSpace XiDbCDM2QueryBuilder::Search(bool dump, XiDbFileTableImp* kee
   // A traced open searches again, so that the trace shows the search.
   const XiDbCDM2PlanCache::Query query{&rowGroup_, &root_, &required_};
   XiDbFileDatabaseImp* database = keeper && !dump ? keeper->GetFileDatabase() : nullptr;
-  const bool keep = database && XiDbCDM2PlanCache::MayKeep(*keeper, query);
+  const bool keep = database && !ownConditions_ && XiDbCDM2PlanCache::MayKeep(*keeper, query);
   if (keep) {
     if (XiDbOptSearchSpace kept = database->GetPlanCache().Find(query, values))
       return kept;

@@ -6,11 +6,14 @@
 //   condition   parts that read no table column are folded into literals
 //               and NOT is moved inward onto the comparisons; what the
 //               items cannot express stays as a residual filter over the
-//               plan's output, so no excluded record comes back
+//               plan's output (kept whole below the groups of a grouped
+//               query), so no excluded record comes back
 //   joins       every detail access row of a build-2 table of the main
 //               table's database joins its master: search rows on their
 //               field pairs, foreign-key rows on the equalities of their
-//               join condition (the rest filters one side or the join)
+//               join condition (the rest filters one side or the join; a
+//               part no item expresses is kept whole where it applies, so
+//               a master whose details it excludes keeps its null details)
 //   outer       a detail whose columns the condition needs non-null joins
 //               inner; otherwise a master without details is kept
 //
@@ -69,10 +72,15 @@ private:
   XiExpr SplitJoinCondition(const XiExpr& condition);
   //! The items of the condition over the tree: a select node, or the tree
   //! itself with the condition kept as residual when no items express it.
-  XiDbOptExpr Select(const XiDbOptExpr& tree, const XiExpr& condition);
-  //! The items of each conjunct ANDed onto the items; a conjunct without items becomes residual.
-  void AddItems(const XiExpr& condition, XiDbOptExpr& items);
+  //! Inside a join's condition or below the groups (inPlace) a conjunct no
+  //! items express is kept whole in the select instead.
+  XiDbOptExpr Select(const XiDbOptExpr& tree, const XiExpr& condition, bool inPlace);
+  //! The items of each conjunct ANDed onto the items; a conjunct without
+  //! items becomes residual, or in place one whole item.
+  void AddItems(const XiExpr& condition, XiDbOptExpr& items, bool inPlace);
   XiDbOptExpr MakeItems(const XiExpr& condition);
+  //! The conjunct as one whole item over the rows it reads.
+  XiDbOptExpr WholeItem(const XiExpr& condition);
   void AddResidual(const XiExpr& condition);
   int32_t IndexOfRow(const XiDbAccessRowImp* row) const;
 
@@ -87,4 +95,7 @@ private:
   int32_t leftRow_ = -1;
   int32_t rightRow_ = -1;
   std::vector<uint8_t> mayBeNull_;
+  //! 1 once the tree holds a whole item: its condition belongs to this query
+  //! alone, so its search is neither kept nor served by a kept one.
+  uint8_t ownConditions_ = 0;
 };

@@ -1,14 +1,18 @@
 #include "database/optimizer/XiDbOptItemOps.h"
 
+#include "core/XiExprTextInfo.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPlanIndex.h"
 
+#include <algorithm>
+
 
 XI_DEFINE_IDENTITY(XiDbOptAttributeOpImp)
 XI_DEFINE_IDENTITY(XiDbOptValueOpImp)
 XI_DEFINE_IDENTITY(XiDbOptComparisonOpImp)
+XI_DEFINE_IDENTITY(XiDbOptExpressionOpImp)
 
 namespace {
 
@@ -222,4 +226,43 @@ bool XiDbOptComparisonOpImp::ApplyToPlanIndex(XiDbOptPlanIndexImp& planIndex, co
   if (leftValue && rightColumn)
     return planIndex.AddBound(MirrorComparison(opCode_), *rightColumn->GetPosition(), leftValue->GetValue());
   return false;
+}
+
+// Expression ---------------------------------------------------------------------------
+
+uint32_t XiDbOptExpressionOpImp::GetHash() const {
+  uint32_t hash = 283;
+  for (const int32_t row : rows_)
+    hash = XiDbOptHash(static_cast<uint32_t>(row), hash);
+  return hash;
+}
+
+XiDbOptOp XiDbOptExpressionOpImp::Clone() const { return XiDbOptOp(new XiDbOptExpressionOpImp(condition_, rows_)); }
+
+bool XiDbOptExpressionOpImp::Equals(const XiDbOptOpImp& other) const {
+  return static_cast<const XiDbOptExpressionOpImp&>(other).condition_.Get() == condition_.Get();
+}
+
+XiDbOptLogicalProp XiDbOptExpressionOpImp::DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const {
+  return ItemProps(kItemSelectivity);
+}
+
+XiExpr XiDbOptExpressionOpImp::MakeExpression(XiDbRowGroupImp& rowGroup, const XiDbOptGroupList& inputs) const {
+  return condition_;
+}
+
+void XiDbOptExpressionOpImp::Trace(int32_t level) const {
+  XiExprTextInfoImp textInfo(XiExprStyle::Sql, false);
+  const XiString text = condition_ ? condition_->GetText(textInfo) : XiString();
+  XiDbOptTracePrintf("%sExpression[%s]", XiDbOptIndent(level).GetText(), text.GetText());
+}
+
+bool XiDbOptExpressionOpImp::IsCoveredBy(const XiDbOptLogicalPropImp& props) const {
+  return std::all_of(rows_.begin(), rows_.end(), [&props](int32_t row) {
+    for (int32_t index = 0; index < props.RowCount(); ++index) {
+      if (props.RowAt(index) && props.RowAt(index)->GetRowIndex() == row)
+        return true;
+    }
+    return false;
+  });
 }

@@ -14,6 +14,8 @@
 #include "database/optimizer/XiDbOptOp.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 //! A column of the query's row group.
 class XiDbOptAttributeOpImp : public XiDbOptItemOpImp {
@@ -99,4 +101,34 @@ public:
 
 private:
   int32_t opCode_;
+};
+
+//! A condition no other item expresses, kept whole: the plan evaluates it as
+//! it stands over the rows it reads.
+class XiDbOptExpressionOpImp : public XiDbOptItemOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptExpressionOpImp, XiDbOptItemOpImp)
+public:
+  //! The rows are the row indexes the condition reads.
+  XiDbOptExpressionOpImp(const XiExpr& condition, std::vector<int32_t> rows)
+      : XiDbOptItemOpImp(0), condition_(condition), rows_(std::move(rows)) {}
+  ~XiDbOptExpressionOpImp() override = default;
+
+  uint32_t GetHash() const override;
+  XiDbOptOp Clone() const override;
+  //! The same condition object: two conditions are never taken for one.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! No cardinality, selectivity 0.5.
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! The condition itself.
+  XiExpr MakeExpression(XiDbRowGroupImp& rowGroup, const XiDbOptGroupList& inputs) const override;
+  //! "%sExpression[%s]" with the condition's text.
+  void Trace(int32_t level) const override;
+  //! Every row it reads is among the result's rows.
+  bool IsCoveredBy(const XiDbOptLogicalPropImp& props) const override;
+
+  const std::vector<int32_t>& GetRows() const { return rows_; }
+
+private:
+  XiExpr condition_;
+  std::vector<int32_t> rows_;
 };

@@ -38,6 +38,8 @@ void XiDbOptSelectPlacement::AddConjuncts(const XiDbOptExpr& predicate, std::vec
 void XiDbOptSelectPlacement::CollectRows(const XiDbOptExprImp& item, std::vector<int32_t>& rows) {
   if (const auto* attribute = OpAs<XiDbOptAttributeOpImp>(item))
     rows.push_back(attribute->GetPosition()->GetRowIndex());
+  if (const auto* expression = OpAs<XiDbOptExpressionOpImp>(item))
+    rows.insert(rows.end(), expression->GetRows().begin(), expression->GetRows().end());
   for (int32_t index = 0; index < item.InputCount(); ++index)
     CollectRows(*item.InputAt(index), rows);
 }

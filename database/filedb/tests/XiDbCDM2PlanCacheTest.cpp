@@ -282,6 +282,22 @@ TEST_F(CDM2PlanCacheTest, ReopenedAggregateSearchesOnceAndGivesTheGroupsOfAFresh
   EXPECT_EQ(searches, 0);
 }
 
+TEST_F(CDM2PlanCacheTest, AGroupedQueryWhoseConditionHasNoItemsGroupsTheRecordsItKeeps) {
+  // Mended: such a query was refused and gave no group. K written with a
+  // unary plus, which no item expresses, keeps the records of K == 2; each
+  // open searches anew.
+  for (const AggregateQuery& shape : kAggregateShapes) {
+    SCOPED_TRACE(shape.group);
+    const XiExpr condition = XiExprFactory::MakeUnary(XiExprOperator::Plus, Column(1))
+                                 .MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(shape.k)));
+    int64_t searches = 0;
+    for (int32_t open = 0; open < 2; ++open) {
+      EXPECT_EQ(Groups(condition, shape, searches, false), Summed(shape));
+      EXPECT_EQ(searches, 1);
+    }
+  }
+}
+
 TEST_F(CDM2PlanCacheTest, AKeptAggregateSumsTheColumnsOfAnotherGroupAndHoldsNone) {
   const AggregateQuery grouped{2, 2, {kSum, kCount, kMax}};
   int64_t searches = 0;

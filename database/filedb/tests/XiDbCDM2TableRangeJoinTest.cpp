@@ -17,6 +17,8 @@
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprUnary.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -94,14 +96,14 @@ public:
     AddRow("", master, key, {master, 0, ownColumn});
   }
   //! The records of table C whose column K names the master's Id, found by a
-  //! condition instead of a key.
-  void OwnedByCondition(int32_t master) {
+  //! condition instead of a key; the further condition, when given, limits them.
+  void OwnedByCondition(int32_t master, const XiExpr& further = XiExpr()) {
     const XiHandle<XiDbExpressionAccessRowImp> row(
         new XiDbExpressionAccessRowImp("Owned", tables[2].Get(), query->AccessRowAt(master)));
     ASSERT_TRUE(query->AddAccessRow(XiDbAccessRow(row.Get()), XiError()));
-    row->SetCondition(XiExprBinaryImp::Make(XiExprOperator::Equal, XiExprIdentifierImp::Make("Owned.K"),
-                                            XiExprIdentifierImp::Make("A.Id")),
-                      query->GetContext());
+    const XiExpr link = XiExprBinaryImp::Make(XiExprOperator::Equal, XiExprIdentifierImp::Make("Owned.K"),
+                                              XiExprIdentifierImp::Make("A.Id"));
+    row->SetCondition(further ? link.MakeAnd(further) : link, query->GetContext());
     ASSERT_TRUE(row->GetBoundCondition());
     links.resize(size_t(query->AccessRowCount()));
     links.back() = {master, 0, 1};
@@ -517,6 +519,67 @@ INSTANTIATE_TEST_SUITE_P(Details, CDM2RestrictedDetail, ::testing::ValuesIn(kRes
                            return std::string(info.param.name);
                          });
 
-} // namespace
 
-}  // namespace xidbcdm2tablerangejointest
+// A row's condition that no optimizer item expresses ----------------------------------------
+
+struct UnexpressedCase {
+  const char* name;
+  std::function<XiExpr(CDM2JoinTest&)> filter;
+  std::vector<std::string> expected;
+};
+
+//! Owned's Id other than 100 and 300, written with a unary plus, which no item expresses.
+XiExpr NeitherHundredNorThreeHundred() {
+  const auto plusId = [] { return XiExprUnaryImp::Make(XiExprOperator::Plus, XiExprIdentifierImp::Make("Owned.Id")); };
+  return plusId().MakeNotEqual(CDM2JoinTest::Number(100)).MakeAnd(plusId().MakeNotEqual(CDM2JoinTest::Number(300)));
+}
+
+class CDM2UnexpressedRowCondition : public CDM2JoinTest, public ::testing::WithParamInterface<UnexpressedCase> {};
+
+// Mended: the part of the row's condition without items filtered the whole
+// plan, so the master whose only detail it excludes (2: its 300) vanished
+// from the outer join instead of standing with a null detail. A 1 keeps 200
+// and loses 100; A 6 keeps 500; 3, 4 and 5 have no details.
+TEST_P(CDM2UnexpressedRowCondition, LimitsTheDetailsAndKeepsTheirMasters) {
+  OwnedByCondition(0, NeitherHundredNorThreeHundred());
+  const XiExpr filter = GetParam().filter(*this);
+  std::vector<std::string> walked = Walk(filter);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, GetParam().expected);
+  // Opened again, the range searches again: its condition is its own.
+  walked = Walk(filter);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, GetParam().expected);
+}
+
+const UnexpressedCase kUnexpressedCases[] = {
+    {"Outer", [](CDM2JoinTest&) { return XiExpr(); },
+     {"1-200", "2-null", "3-null", "4-null", "5-null", "6-500"}},
+    // A filter on the detail's name makes the join inner: 200 and 500 are q.
+    {"Inner", [](CDM2JoinTest& t) { return t.Column(1, 3).MakeEqual(t.Word("q")); }, {"1-200", "6-500"}},
+    // A null detail is smaller than 2: the join stays outer.
+    {"OuterBelowAName", [](CDM2JoinTest& t) { return t.Column(1, 3).MakeLess(t.Word("q")); },
+     {"2-null", "3-null", "4-null", "5-null"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CDM2UnexpressedRowCondition, ::testing::ValuesIn(kUnexpressedCases),
+                         [](const ::testing::TestParamInfo<UnexpressedCase>& info) { return std::string(info.param.name); });
+
+// Mended: the comparison over a name looked up at run time took no type
+// until the name's value was known; once the value stood in the name's
+// place the comparison still had none, answered nothing, and every detail
+// was excluded (the masters all stood with null details).
+TEST_F(CDM2JoinTest, ARowConditionKeptWholeIsTypedAgainOverTheValuesPutInIt) {
+  const XiResVariableContext outer(new XiResVariableContextImp());
+  ASSERT_TRUE(outer->AddVariable(XiResVariable(new XiResScriptVariableImp("Skipped", XiValue::InitFromLong(300))), false));
+  query->GetContext().SetParent(outer);
+  const XiExpr plusId = XiExprUnaryImp::Make(XiExprOperator::Plus, XiExprIdentifierImp::Make("Owned.Id"));
+  OwnedByCondition(0, plusId.MakeNotEqual(XiExprFactory::MakeConvertToVariable(Word("Skipped"))));
+  std::vector<std::string> walked = Walk(XiExpr());
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, (std::vector<std::string>{"1-100", "1-200", "2-null", "3-null", "4-null", "5-null", "6-500"}));
+  query->GetContext().SetParent(XiResVariableContext());
+}
+
+} // namespace
+} // namespace xidbcdm2tablerangejointest

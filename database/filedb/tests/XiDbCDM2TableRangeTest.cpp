@@ -6,6 +6,7 @@
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 #include "database/filedb/XiDbCDM2TableRange.h"
 #include "database/pipes/tests/PipeTestSupport.h"
+#include "script/XiResScriptVariable.h"
 #include "script/expr/XiExprUnary.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,18 @@ TEST_F(CDM2RangeTest, AConditionWithoutItemsStaysAResidualFilter) {
   EXPECT_TRUE(builder.GetResidual());
   const XiDbRange range = Range(Plus(Column(0, 1)).MakeEqual(Number(2)));
   EXPECT_EQ(Sorted(Walk(*range)), (std::vector<std::string>{"1", "2", "5"}));
+}
+
+TEST_F(CDM2RangeTest, AResidualFilterIsTypedAgainOverTheValuesPutInIt) {
+  // Mended: the comparison with a name looked up at run time had no type
+  // until the name's value stood in its place, and then answered nothing:
+  // the filter let no record through.
+  const XiResVariableContext outer(new XiResVariableContextImp());
+  ASSERT_TRUE(outer->AddVariable(XiResVariable(new XiResScriptVariableImp("Skipped", XiValue::InitFromLong(2))), false));
+  query->GetContext().SetParent(outer);
+  const XiDbRange range = Range(Plus(Column(0, 0)).MakeNotEqual(XiExprFactory::MakeConvertToVariable(Word("Skipped"))));
+  EXPECT_EQ(Sorted(Walk(*range)), (std::vector<std::string>{"1", "3", "4", "5", "6"}));
+  query->GetContext().SetParent(XiResVariableContext());
 }
 
 TEST_F(CDM2RangeTest, AnEqualityOnTheParentMakesTheJoinInner) {

@@ -150,6 +150,23 @@ TEST_F(ItemExpressions, TurnBackIntoAnExpressionOverTheRowGroup) {
   EXPECT_TRUE(expression->Evaluate(context)->Compare(*XiValue::InitFromBool(0), kNullsFirst) == 0);
 }
 
+TEST_F(ItemExpressions, AWholeConditionIsItsOwnItemOverTheRowsItReads) {
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(7));
+  ASSERT_TRUE(condition);
+  const XiDbOptExpressionOpImp whole(condition, {0, 2});
+  // 283 folded with each row: two wholes over the same rows share a bucket, never an identity.
+  EXPECT_EQ(whole.GetHash(), XiDbOptHash(2, XiDbOptHash(0, 283)));
+  EXPECT_TRUE(whole.Equals(XiDbOptExpressionOpImp(condition, {0, 2})));
+  EXPECT_FALSE(whole.Equals(XiDbOptExpressionOpImp(XiExpr::MakeLiteral(XiValue::InitFromLong(7)), {0, 2})));
+  EXPECT_TRUE(whole.IsCoveredBy(*Props(1.0, {{0, 1}, {2, 3}})));
+  EXPECT_FALSE(whole.IsCoveredBy(*Props(1.0, {{0, 1}, {1, 3}})));
+  EXPECT_TRUE(XiDbOptExpressionOpImp(condition, {}).IsCoveredBy(*Props(1.0, {{1, 1}})));
+  EXPECT_EQ(whole.MakeExpression(*group_, XiDbOptGroupList(10)).Get(), condition.Get());
+  TraceLines lines;
+  whole.Trace(1);
+  EXPECT_EQ(TraceLines::Lines().at(0), "  Expression[7]");
+}
+
 TEST_F(ItemExpressions, UnaryAndConditionalNodesTakeTheirOperands) {
   XiDbOptSearchSpaceImp space;
   XiDbOptGroup group;

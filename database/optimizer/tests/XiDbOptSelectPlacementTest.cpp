@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace xidboptselectplacementtest {
 
@@ -78,6 +80,18 @@ TEST_F(SelectPlacement, TheRowsAnOuterJoinMayLeaveNullKeepTheirConjunctsAbove) {
   // A join keeping its right rows takes nothing into its left input.
   const XiDbOptExpr mirrored = Select(Join(XiDbOptEqJoinOpImp::kKeepRight, Get(0), Get(1)), Equal(0, 0));
   EXPECT_EQ(Lines(XiDbOptSelectPlacement::Place(mirrored)), Lines(mirrored));
+}
+
+TEST_F(SelectPlacement, AWholeConditionGoesWhereTheRowsItReadsAre) {
+  // A condition kept whole reads no attribute item: its own rows decide.
+  const auto whole = [](std::vector<int32_t> rows) {
+    return Node(new XiDbOptExpressionOpImp(XiExpr::MakeLiteral(XiValue::InitFromLong(1)), std::move(rows)));
+  };
+  const XiDbOptExpr onRight = whole({1});
+  const XiDbOptExpr onLeft = whole({0});
+  const XiDbOptExpr tree = Select(Join(XiDbOptEqJoinOpImp::kKeepLeft, Get(0), Get(1)), And(onRight, onLeft));
+  EXPECT_EQ(Lines(XiDbOptSelectPlacement::Place(tree)),
+            Lines(Select(Join(XiDbOptEqJoinOpImp::kKeepLeft, Select(Get(0), onLeft), Get(1)), onRight)));
 }
 
 TEST_F(SelectPlacement, ATreeWithoutSelectionsStaysAsItIs) {
