@@ -11,11 +11,13 @@
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinPrint.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/CKRCorvel.h"
 #include "host/services/XinAutomationFactory.h"
 #include "host/services/XinChangeNotification.h"
+#include "host/services/XinFiles.h"
 #include "host/services/XinHelp.h"
 
 #include <QAbstractEventDispatcher>
@@ -125,6 +127,10 @@ CROVEDOApp::~CROVEDOApp() {
     XinWindowRecordDestroy(XinHost().screen_window);
   XinHost().screen_window = nullptr;
   FreeArguments();
+  // What the native layer holds for the application goes with it.
+  XinHelpFileSet(nullptr);
+  XinFileListFree();
+  XinPrintDriversClear();
   if (XinHostApplicationGet() == this)
     XinHostApplicationSet(nullptr);
   if (void (*restart)() = XinHost().restart_thread)

@@ -208,9 +208,8 @@ int16_t XinBitmapSave(XinBitmap* bitmap, const char* file, int32_t resolution) {
   QFile out(name);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return 0;
-  // The result says whether the file could be made, as the platform's does.
-  (void)out.write(bytes);
-  return 1;
+  // A file that could be made but not written whole (a full disk) holds no bitmap: not saved.
+  return out.write(bytes) == bytes.size() && out.flush() ? 1 : 0;
 }
 
 int16_t XinClipboardFormatAvailable(int32_t format) {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -84,6 +85,14 @@ void ScrollImageArea(QImage& image, const QRect& area, int32_t dx, int32_t dy) {
     for (int32_t row = target.height() - 1; row >= 0; --row)
       moveRow(row);
   }
+}
+
+//! Where the client area of a frame starts in its widget: a main frame's menu bar lies inside
+//! the widget but, as on other platforms, outside the client area.
+QPoint FrameClientOrigin(QWidget* reference) {
+  auto* frame = qobject_cast<QMainWindow*>(reference);
+  const QWidget* menu = frame ? frame->menuWidget() : nullptr;
+  return menu && menu->isVisible() && !menu->isWindow() ? QPoint(0, menu->y() + menu->height()) : QPoint();
 }
 
 XinRect ScreenRect() {
@@ -249,7 +258,7 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
   QRect outer = frame->frameGeometry();
   if (window->kind != XinNativeKind::Main && !frame->isWindow() && frame->parentWidget()) {
     QWidget* reference = Frame() ? static_cast<QWidget*>(Frame()) : frame->parentWidget();
-    outer.moveTopLeft(frame->parentWidget()->mapTo(reference, outer.topLeft()));
+    outer.moveTopLeft(frame->parentWidget()->mapTo(reference, outer.topLeft()) - FrameClientOrigin(reference));
   }
   *rect = Wrap(XinRectFromQt(outer));
   return rect;

@@ -312,5 +312,6 @@ void XinMdiRestoreAll() {
 }
 
 XinDispatch* XinActiveXDispatchGet(XinWindow*) {
+  // No ActiveX window is ever made on this platform (no control class registers), so none has an interface.
   return nullptr;
 }

@@ -77,17 +77,6 @@ const char* XinMachineIdGet() {
   return g_machineId;
 }
 
-int32_t XinProcessLaunch(const char* program, const char* arguments, int32_t) {
-  if (!program || !*program)
-    return 0;
-  const QStringList list = QProcess::splitCommand(QString::fromLocal8Bit(arguments ? arguments : ""));
-  qint64 id = 0;
-  if (!Start(QString::fromLocal8Bit(program), list, QString(), &id) || id <= 0)
-    return 0;
-  g_started.insert(int32_t(id));
-  return int32_t(id);
-}
-
 namespace {
 
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
@@ -135,19 +124,37 @@ QString SplitArgument(const QString& line, qsizetype& at) {
   return word;
 }
 
+//! Appends the arguments of the line from the position on.
+void SplitArguments(const QString& line, qsizetype at, QStringList& words) {
+  while (at < line.size()) {
+    if (IsBlank(line[at]))
+      ++at;
+    else
+      words.append(SplitArgument(line, at));
+  }
+}
+
 } // namespace
 
 QStringList XinCommandLineSplit(const QString& line) {
   QStringList words;
   if (line.trimmed().isEmpty())
     return words;
-  for (qsizetype at = SplitProgram(line, words); at < line.size();) {
-    if (IsBlank(line[at]))
-      ++at;
-    else
-      words.append(SplitArgument(line, at));
-  }
+  SplitArguments(line, SplitProgram(line, words), words);
   return words;
+}
+
+int32_t XinProcessLaunch(const char* program, const char* arguments, int32_t) {
+  if (!program || !*program)
+    return 0;
+  // The started program reads its arguments by the same rules as a whole command line's.
+  QStringList list;
+  SplitArguments(QString::fromLocal8Bit(arguments ? arguments : ""), 0, list);
+  qint64 id = 0;
+  if (!Start(QString::fromLocal8Bit(program), list, QString(), &id) || id <= 0)
+    return 0;
+  g_started.insert(int32_t(id));
+  return int32_t(id);
 }
 
 int32_t XinProcessLaunchCommandLine(const char* command_line, const char* directory, int32_t) {

@@ -4,7 +4,7 @@
 //
 // Programs start from their path and their arguments apart, so a path with
 // blanks names that one program; the arguments text is split like a command
-// line (blanks separate, double quotes group). Windows of other processes are
+// line by the rules of XinCommandLineSplit. Windows of other processes are
 // not reachable here: of the window actions only the close is carried out, as
 // a termination request to a process this one started.
 #pragma once

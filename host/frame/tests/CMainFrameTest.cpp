@@ -9,6 +9,8 @@
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/XinDialogs.h"
+#include "host/services/XinFiles.h"
+#include "host/services/XinHelp.h"
 #include "host/menus/XinMenuBar.h"
 #include "host/menus/XinMenus.h"
 #include "host/tests/XinTestHost.h"
@@ -137,6 +139,20 @@ TEST(CROVEDOAppTest, SecondInstanceBringsTheFirstForwardAndEnds) {
     QTest::qWait(10);
   EXPECT_FALSE(XinHost().main_frame->isMinimized());
   first.reset();
+}
+
+TEST(CROVEDOAppTest, GoingFreesTheHelpFileNameAndTheFileList) {
+  XinTestApplication();
+  XinHostReset();
+  auto application = std::make_unique<CROVEDOApp>();
+  XinHelpFileSet("guide.chm");
+  const XinFileListSpec spec{nullptr, 1, 0, 0};
+  const XinFileList* list = XinFileListGet(&spec);
+  ASSERT_GT(list->count, 0);
+  application.reset();
+  EXPECT_STREQ(XinHelpFileGet(), "");
+  EXPECT_EQ(list->count, 0);
+  EXPECT_EQ(list->names, nullptr);
 }
 
 TEST_F(CMainFrameTest, AutomationSwitchStartsWithoutWindows) {

@@ -101,6 +101,13 @@ TEST_F(XinBitmapsTest, SaveWritesBmpItselfAndOtherFormatsThroughTheImageClass) {
   EXPECT_FALSE(XinBitmapSave(nullptr, Local("x.bmp").constData(), 0));
 }
 
+TEST_F(XinBitmapsTest, ABmpThatCannotBeWrittenWholeIsNotSaved) {
+  // A device that takes no bytes: the file opens, but the bitmap never reaches it.
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("full.bmp")));
+  XinBitmap bitmap{image_, nullptr};
+  EXPECT_FALSE(XinBitmapSave(&bitmap, Local("full.bmp").constData(), 0));
+}
+
 TEST_F(XinBitmapsTest, PaletteComesFromTheColourTable) {
   QImage indexed(4, 4, QImage::Format_Indexed8);
   indexed.setColorTable({qRgb(1, 2, 3), qRgb(0xFF, 0x80, 0x00)});

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -354,6 +356,50 @@ TEST_F(XinDrawTest, TurnedTextRunsDownward) {
   EXPECT_EQ(Count(kBlack, QRect(101, 0, 99, 120)), 0);
   XinFontDestroy(font);
 }
+
+//! Where a text laid out in a rectangle lands: by the horizontal mode (3 left, 4 right,
+//! 5 centred, 6 word-wrapped) and the vertical mode (0 top, 1 centred, 2 bottom), which
+//! word-wrapped text ignores.
+struct XinTextRectCase {
+  int32_t horizontal;
+  int32_t vertical;
+  bool right;  //!< the ink ends near the rectangle's right edge
+  bool centre; //!< the ink is centred across
+  bool bottom; //!< the ink ends near the rectangle's bottom edge
+  bool middle; //!< the ink is centred down
+};
+
+class XinTextRectTest : public XinDrawTest, public ::testing::WithParamInterface<XinTextRectCase> {};
+
+TEST_P(XinTextRectTest, PlacesTheTextByItsModes) {
+  const XinTextRectCase& c = GetParam();
+  XinFont* font = XinFontCreate();
+  XinFontFamilySet(font, 3);
+  XinFontSizeSet(font, 12);
+  XinWindowFontMap(window_, font);
+  const XinRect box{10, 10, 110, 190};
+  XinWindowTextRectDraw(window_, font, &box, c.horizontal, c.vertical, "HH", -1);
+  QRect ink;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (At(x, y) == kBlack)
+        ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_TRUE(ink.left() >= 10 && ink.right() < 190 && ink.top() >= 10 && ink.bottom() < 110);
+  EXPECT_EQ(ink.left() < 20, !c.right && !c.centre) << ink.left();
+  EXPECT_EQ(ink.right() > 180, c.right) << ink.right();
+  EXPECT_EQ(std::abs(ink.center().x() - 100) <= 3, c.centre) << ink.center().x();
+  EXPECT_EQ(ink.top() < 20, !c.bottom && !c.middle) << ink.top();
+  EXPECT_EQ(ink.bottom() > 100, c.bottom) << ink.bottom();
+  EXPECT_EQ(std::abs(ink.center().y() - 60) <= 6, c.middle) << ink.center().y();
+  XinFontDestroy(font);
+}
+
+const XinTextRectCase kTextRectCases[] = {
+    {3, 0, false, false, false, false}, {4, 2, true, false, true, false}, {5, 1, false, true, false, true},
+    {3, 2, false, false, true, false},  {6, 2, false, false, false, false}, {6, 1, false, false, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, XinTextRectTest, ::testing::ValuesIn(kTextRectCases));
 
 TEST_F(XinDrawTest, SceneMatchesItsGoldenImage) {
   XinFont* font = XinFontCreate();

@@ -87,6 +87,52 @@ TEST_F(XinFocusTest, FocusMovingToAnotherWindowMovesTheHotKeys) {
   EXPECT_TRUE(lost);
 }
 
+TEST_F(XinFocusTest, HotKeyMarksRegisterAltWithTheirDigitOrLetter) {
+  const struct {
+    int mark;
+    int character;
+  } kMarks[] = {{0, '0'}, {9, '9'}, {10, 'A'}, {35, 'Z'}};
+  for (const auto& mark : kMarks)
+    window_->hot_keys[size_t(mark.mark)] = 1;
+  XinWindowActivate(window_, 0);
+  XinWindowActivate(window_, 1);
+  for (const auto& mark : kMarks) {
+    EXPECT_TRUE(XinHotKeyRegistered(window_->host, kXinHotKeyMarkBase + mark.mark)) << mark.mark;
+    EXPECT_EQ(XinHotKeyTarget(kXinModAlt, mark.character, nullptr), window_->host.data()) << mark.mark;
+  }
+  EXPECT_EQ(XinHotKeyTarget(kXinModAlt, 'B', nullptr), nullptr);
+  EXPECT_EQ(XinHotKeyTarget(kXinModControl, 'N', nullptr), window_->host.data());
+}
+
+TEST_F(XinFocusTest, OnlyTheHolderGivesUpItsHotKeysAndTheMainWindowHoldsThemOnTheMdiClient) {
+  XinRect other{30, 400, 130, 600};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &other);
+  XinWindow* second = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&second, &def));
+  XinWindowFocusSet(window_);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(XinHost().hot_key_holder, window_);
+  // A window that does not hold the keys losing the focus leaves the holder's keys alone.
+  XinWindowActivate(second, 0);
+  EXPECT_EQ(XinHost().hot_key_holder, window_);
+  EXPECT_TRUE(XinHotKeyRegistered(window_->host, kXinHotKeyAltDown));
+  // The holder gaining the focus again registers nothing twice.
+  XinWindowActivate(window_, 1);
+  EXPECT_TRUE(XinHotKeyUnregister(window_->host, kXinHotKeyAltDown));
+  EXPECT_FALSE(XinHotKeyUnregister(window_->host, kXinHotKeyAltDown));
+  XinWindowActivate(window_, 0);
+  EXPECT_EQ(XinHost().hot_key_holder, nullptr);
+  EXPECT_FALSE(XinHotKeyRegistered(window_->host, kXinHotKeyCtrlN));
+  XinWindow* main = XinMainWindowGet();
+  ASSERT_NE(main, nullptr);
+  XinWindowActivate(main, 1);
+  QWidget* mdiClient = XinHost().main_frame->MdiClient()->viewport();
+  EXPECT_TRUE(XinHotKeyRegistered(mdiClient, kXinHotKeyCtrlN));
+  EXPECT_FALSE(XinHotKeyRegistered(XinHost().main_frame, kXinHotKeyCtrlN));
+  XinWindowActivate(main, 0);
+  EXPECT_FALSE(XinHotKeyRegistered(mdiClient, kXinHotKeyCtrlN));
+}
+
 TEST_F(XinFocusTest, CaretIsClippedToItsClipRectangle) {
   const XinRect clip{0, 0, 50, 100};
   XinWindowCaretOn(window_, 10, 55, 12, 0, &clip);

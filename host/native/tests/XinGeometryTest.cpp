@@ -12,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -87,6 +88,24 @@ TEST_F(XinGeometryTest, RectSetThenRectGetGivesTheSameSize) {
   // The client area's top-left corner lands on the rectangle's, in the MDI area.
   const QPoint corner = window_->host->mapTo(XinHost().main_frame->MdiClient()->viewport(), QPoint(0, 0));
   EXPECT_EQ(corner, QPoint(40, 30));
+}
+
+TEST_F(XinGeometryTest, OuterRectOfADocumentIsInTheFramesClientAreaBelowItsMenuBar) {
+  CMainFrame* frame = XinHost().main_frame.data();
+  QMenuBar* bar = frame->menuBar();
+  bar->addMenu(QStringLiteral("File"));
+  frame->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_GT(bar->height(), 0);
+  XinRect outer{};
+  ASSERT_NE(XinWindowOuterRectGet(window_, &outer), nullptr);
+  // The menu bar is no part of a frame's client area: the client area starts below it.
+  const QWidget* document = XinHostFrameOf(window_);
+  const QPoint inFrame = document->parentWidget()->mapTo(frame, document->pos());
+  EXPECT_EQ(outer.top, inFrame.y() - (bar->y() + bar->height()));
+  EXPECT_EQ(outer.left, inFrame.x());
+  EXPECT_EQ(outer.bottom - outer.top, document->frameGeometry().height());
 }
 
 TEST_F(XinGeometryTest, PaintNeedsIsTrueOutsideAPaint) {

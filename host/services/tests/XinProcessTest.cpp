@@ -68,6 +68,14 @@ TEST_F(XinProcessTest, ProgramPathWithBlanksRunsThatProgramWithItsArguments) {
   EXPECT_EQ(Output(), QByteArray("one\ntwo three\n"));
 }
 
+TEST_F(XinProcessTest, ArgumentsSplitByTheSameRulesAsACommandLine) {
+  // Backslashes before a quote and doubled quotes inside quotes read as the started program's own
+  // start-up code reads them: a\"b is a"b, and "c""d" is c"d.
+  const int32_t id = XinProcessLaunch(program_.toLocal8Bit().constData(), "a\\\"b \"c\"\"d\" e\\f", 0);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(Output(), QByteArray("a\"b\nc\"d\ne\\f\n"));
+}
+
 TEST_F(XinProcessTest, EmptyArgumentsGiveTheProgramAlone) {
   EXPECT_GT(XinProcessLaunch(program_.toLocal8Bit().constData(), "", 2), 0);
   EXPECT_EQ(Output(), QByteArray("\n"));
