@@ -212,6 +212,7 @@ void XiDbMemoryTableImp::Refuse(int32_t code, int32_t message) { ReportError(cod
 
 bool XiDbMemoryTableImp::EmptyTable() {
   RemoveAllRows();
+  NotifyRefresh(); // views over the table drop the records they show
   return true;
 }
 

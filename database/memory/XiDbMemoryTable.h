@@ -83,6 +83,7 @@ public:
   bool CreateStorage() override { return true; }
   bool OpenStorage() override { return true; }
   bool CloseStorage() override { return true; }
+  //! Empties every list and tells the clients the table changed whole.
   bool EmptyTable() override;
   bool ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool flag) override;
   //! Numbers a sequential primary key (one above the highest stored, unless

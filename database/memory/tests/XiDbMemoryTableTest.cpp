@@ -221,6 +221,29 @@ TEST_F(XiDbMemoryTableTest, AnUpdateToAHeldKeyOfARecordNotStoredReportsTheMissin
   EXPECT_EQ(Records(), "1/10 3/30");
 }
 
+//! Counts the table-changed notices.
+class RefreshCounter : public XiDbClientImp {
+  XI_ROOT_IDENTITY(RefreshCounter)
+public:
+  void TableRefreshed(XiDbTableImp&, XiDbRowImp*) override { ++refreshed; }
+  int32_t refreshed = 0;
+};
+
+XI_DEFINE_IDENTITY(RefreshCounter)
+
+TEST_F(XiDbMemoryTableTest, EmptyingTellsTheClientsAndRemovingAllRowsDoesNot) {
+  EXPECT_TRUE(Insert(1, 10));
+  const XiHandle<RefreshCounter> client(new RefreshCounter());
+  table->AddClient(XiDbClient(client.Get()), XiDbRowImp::MakeForTable(*table), XiExpr(), kChangeRefresh);
+  table->RemoveAllRows();
+  EXPECT_EQ(client->refreshed, 0);
+  EXPECT_TRUE(Insert(2, 20));
+  EXPECT_TRUE(table->EmptyTable());
+  EXPECT_EQ(client->refreshed, 1);
+  EXPECT_EQ(table->GetRecordCount(), 0);
+  table->RemoveClient(client.Get());
+}
+
 // Tables of several indexes and text keys ---------------------------------------------------
 
 //! A table of a text key and a second, unique-in-its-list index on a number.
