@@ -75,7 +75,9 @@ void ReadDefinitionEntry(Set& set, XiResNodeReader& reader) {
         entry.name = reader.GetName();
         reader.SkipRest();
       } else {
-        // The other properties are read when the definition is built.
+        // The other properties are read when the definition is built; a simple
+        // one before the name is a valid property, so it is not reported as a
+        // misplaced composite.
         xidb::PassOver(reader);
       }
     }

@@ -81,7 +81,7 @@ void XiDbExportItemImp::WriteText(XiDbExportWriter& writer, const XiString& text
     WriteFitted(writer, text);
   } else if (IsQuoted()) {
     WriteReplaced(writer, text, format);
-  } else if (format == 1 && IsLineEnd() && text.GetLength() > 0 && text.GetText()[0] == kLineFeed) {
+  } else if (format == 1 && IsFixedText() && text.GetLength() > 0 && text.GetText()[0] == kLineFeed) {
     writer.Put("\r\n", 2);
   } else {
     writer.Put(text.GetText(), static_cast<size_t>(text.GetLength()));

@@ -82,8 +82,10 @@ public:
 
 protected:
   XiDbExportItemImp* ParentItem() const { return static_cast<XiDbExportItemImp*>(GetParent()); }
-  //! Only the line-feed item: in format 1 its text goes out as CR LF.
-  virtual bool IsLineEnd() const { return false; }
+  //! A text item (a fixed text, a name, a line end): in format 1 a text of
+  //! one that begins with a line feed goes out as CR LF alone. A value's text
+  //! is written whole: cutting it there would lose the rest of the value.
+  virtual bool IsFixedText() const { return false; }
 
 private:
   void WriteReplaced(XiDbExportWriter& writer, const XiString& text, int32_t format);

@@ -154,14 +154,14 @@ void XiDbExportExpressionImp::Write(XiDbExportWriter& writer, XiDbProgressBarImp
 
 // ---- texts
 
-XiDbExportTextImp::XiDbExportTextImp(XiDbExportGroupImp* parent, const XiString& text, bool lineEnd)
-    : XiDbExportItemImp(parent), text_(text), lineEnd_(lineEnd ? 1 : 0) {
+XiDbExportTextImp::XiDbExportTextImp(XiDbExportGroupImp* parent, const XiString& text)
+    : XiDbExportItemImp(parent), text_(text) {
   SetDelimited(false);
 }
 
 XiDbExportItem XiDbExportTextImp::ReadCommon(XiResNodeReader& reader, XiDbExportGroupImp* parent,
                                              const XiString& text) {
-  const XiHandle<XiDbExportTextImp> item(new XiDbExportTextImp(parent, text, false));
+  const XiHandle<XiDbExportTextImp> item(new XiDbExportTextImp(parent, text));
   (void)xidb::ReadComposite(reader, [&] { return item->ReadItemProperty(reader); });
   item->SetDelimited(false);
   return XiDbExportItem(item.Get());
@@ -169,7 +169,7 @@ XiDbExportItem XiDbExportTextImp::ReadCommon(XiResNodeReader& reader, XiDbExport
 
 XiDbExportItem XiDbExportTextImp::MakeText(XiResNodeReader& reader, XiDbExportGroupImp* parent,
                                            XiResVariableContextImp*) {
-  return XiDbExportItem(new XiDbExportTextImp(parent, reader.GetString(), false));
+  return XiDbExportItem(new XiDbExportTextImp(parent, reader.GetString()));
 }
 
 XiDbExportItem XiDbExportTextImp::MakeDatabaseName(XiResNodeReader& reader, XiDbExportGroupImp* parent,
@@ -181,7 +181,7 @@ XiDbExportItem XiDbExportTextImp::MakeDatabaseName(XiResNodeReader& reader, XiDb
 XiDbExportItem XiDbExportTextImp::MakeLineFeed(XiResNodeReader& reader, XiDbExportGroupImp* parent,
                                                XiResVariableContextImp*) {
   xidb::PassOver(reader);
-  return XiDbExportItem(new XiDbExportTextImp(parent, XiString("\n"), true));
+  return XiDbExportItem(new XiDbExportTextImp(parent, XiString("\n")));
 }
 
 XiDbExportItem XiDbExportTextImp::MakeViewName(XiResNodeReader& reader, XiDbExportGroupImp* parent,

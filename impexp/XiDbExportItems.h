@@ -63,8 +63,8 @@ public:
   static constexpr int32_t kLineFeedId = 2090;
   static constexpr int32_t kViewNameId = 2101;
 
-  //! Never delimited; a line end is the only text that format 1 writes as CR LF.
-  XiDbExportTextImp(XiDbExportGroupImp* parent, const XiString& text, bool lineEnd);
+  //! Never delimited.
+  XiDbExportTextImp(XiDbExportGroupImp* parent, const XiString& text);
   ~XiDbExportTextImp() override = default;
   static XiDbExportItem MakeText(XiResNodeReader& reader, XiDbExportGroupImp* parent, XiResVariableContextImp*);
   static XiDbExportItem MakeDatabaseName(XiResNodeReader& reader, XiDbExportGroupImp* parent,
@@ -78,14 +78,13 @@ public:
   void Write(XiDbExportWriter& writer, XiDbProgressBarImp* progress, int32_t* counter, int32_t format) override;
 
 protected:
-  bool IsLineEnd() const override { return lineEnd_ != 0; }
+  bool IsFixedText() const override { return true; }
 
 private:
   //! The common item properties of a composite element.
   static XiDbExportItem ReadCommon(XiResNodeReader& reader, XiDbExportGroupImp* parent, const XiString& text);
 
   XiString text_;
-  uint8_t lineEnd_;
 };
 
 class XiDbExportRecordCountImp : public XiDbExportItemImp {

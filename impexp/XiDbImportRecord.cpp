@@ -189,6 +189,8 @@ int32_t XiDbImportRecordImp::Fail(XiDbImportSource& source, XiDbProgressBarImp* 
 int32_t XiDbImportRecordImp::Parse(XiDbImportSource& source, XiDbProgressBarImp* progress) {
   StartRecord(source);
   int32_t status = XiDbImportGroupImp::Parse(source, progress);
+  // A stop is never turned into the end of the data (a cancel or a stopped
+  // run on the last line would otherwise be reported as a finished one).
   if (status == kStop)
     return kStop;
   if (status == kShort) {

@@ -9,19 +9,30 @@ bool XiDbCvtFieldImp::ExecuteStatements(XiDbDatabaseImp& database) const {
   return true;
 }
 
-void XiDbConversionImp::MapTableName(const XiString& oldName, const XiString& newName) {
-  oldToNew_[oldName.GetText()] = newName.GetText();
-  newToOld_[newName.GetText()] = oldName.GetText();
-}
+namespace {
+
+bool IsNamed(const XiDbTable& table, const XiString& name) { return table && table->GetName().Compare(name, 1) == 0; }
+
+} // namespace
 
 XiString XiDbConversionImp::MapOldTableName(const XiString& oldName) const {
-  const auto found = oldToNew_.find(oldName.GetText());
-  return found == oldToNew_.end() ? oldName : XiString(found->second.c_str());
+  for (const XiDbCvtTableImp& step : steps_) {
+    if (IsNamed(step.oldTable, oldName))
+      return step.newTable ? step.newTable->GetName() : XiString();
+  }
+  return oldName;
 }
 
 XiString XiDbConversionImp::MapNewTableName(const XiString& newName) const {
-  const auto found = newToOld_.find(newName.GetText());
-  return found == newToOld_.end() ? newName : XiString(found->second.c_str());
+  // From the back: a table recreated under its old name is dropped and then
+  // added, so its drop, not an earlier step, says the current one is new.
+  for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+    if (step->kind == XiDbCvtTableImp::kDrop && IsNamed(step->oldTable, newName))
+      return XiString();
+    if (IsNamed(step->newTable, newName))
+      return step->oldTable ? step->oldTable->GetName() : XiString();
+  }
+  return newName;
 }
 
 XiDbCvtTableImp* XiDbConversionImp::FindStep(const XiDbTableImp& table) {

@@ -1,7 +1,7 @@
 // What a schema conversion hands the file database: one step per table
 // (XiDbCvtTableImp) with its field conversions (XiDbCvtFieldImp), the
 // conversion itself (XiDbConversionImp: its steps in definition order and the
-// table names it maps between the old and the new definition), and the
+// table names it maps between the old and the new definition by its steps), and the
 // progress interface of long database operations.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include "database/model/XiDbTable.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 //! The progress of a long database operation, an import or an export; every
@@ -85,9 +84,13 @@ struct XiDbCvtTableImp {
 class XiDbConversionImp {
 public:
   void AddStep(XiDbCvtTableImp step) { steps_.push_back(std::move(step)); }
-  //! The new name of an old table: renamed ones by the map, all others their own.
-  void MapTableName(const XiString& oldName, const XiString& newName);
+  //! The current name of an old table (names compared without regard to
+  //! case): the first step of the old table gives its new table's name, or
+  //! nothing when it is dropped; a table without a step keeps its name.
   XiString MapOldTableName(const XiString& oldName) const;
+  //! The old name of a current table: the last step of it gives its old
+  //! table's name, or nothing when it is added (or recreated); a table
+  //! without a step keeps its name.
   XiString MapNewTableName(const XiString& newName) const;
   //! The first step that converts the table, or null.
   XiDbCvtTableImp* FindStep(const XiDbTableImp& table);
@@ -95,8 +98,6 @@ public:
 
 private:
   std::vector<XiDbCvtTableImp> steps_;
-  std::map<std::string, std::string> oldToNew_;
-  std::map<std::string, std::string> newToOld_;
 };
 
 //! One conversion definition: the database definition of a stored schema version.

@@ -200,7 +200,7 @@ XiDbRow XiDbMemoryTableImp::RecordAt(int32_t position) const {
 }
 
 XiDbMemoryRowEntry XiDbMemoryTableImp::KeyFor(int32_t position, XiDbRowImp& row) const {
-  return XiDbMemoryRowEntry{XiDbRow(&row), IndexAt(position), static_cast<uint8_t>(IsCaseSensitive() ? 1 : 0), -1};
+  return XiDbMemoryRowEntry{XiDbRow(&row), IndexAt(position), KeysCaseFlag(), -1};
 }
 
 XiDbMemoryRowEntry* XiDbMemoryTableImp::FindEntry(int32_t position, XiDbRowImp& row) const {
@@ -212,6 +212,7 @@ void XiDbMemoryTableImp::Refuse(int32_t code, int32_t message) { ReportError(cod
 
 bool XiDbMemoryTableImp::EmptyTable() {
   RemoveAllRows();
+  NotifyRefresh(); // views over the table drop the records they show
   return true;
 }
 
@@ -263,7 +264,7 @@ bool XiDbMemoryTableImp::DriverInsert(XiDbRowImp& row, bool keepGivenKey) {
   }
   for (int32_t position = 0; position < GetIndexCount(); ++position) {
     auto* entry = new XiDbMemoryRowEntry{XiDbRowImp::MakeCopyWithValues(row), IndexAt(position),
-                                         static_cast<uint8_t>(IsCaseSensitive() ? 1 : 0), -1};
+                                         KeysCaseFlag(), -1};
     (void)IndexListAt(position).Insert(entry, &XiDbMemoryRowEntry::Compare);
   }
   return true;
@@ -275,17 +276,20 @@ bool XiDbMemoryTableImp::DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   for (int32_t position = 0; position < GetIndexCount(); ++position) {
     const XiDbMemoryRowEntry oldKey = KeyFor(position, oldRow);
     const XiDbMemoryRowEntry newKey = KeyFor(position, newRow);
+    const bool keyUnchanged = XiDbMemoryRowEntry::Compare(&oldKey, &newKey) == 0;
+    // A changed key is checked for a duplicate before the old key is looked
+    // up, so that the last refusal reported is the missing record's.
+    if (!keyUnchanged && FindEntry(position, newRow)) {
+      Refuse(kCodeDuplicate, kMsgDuplicate);
+      failed = true;
+    }
     XiDbMemoryRowEntry* stored = FindEntry(position, oldRow);
     if (!stored) {
       Refuse(kCodeMissing, kMsgMissing);
       failed = true;
     }
-    if (XiDbMemoryRowEntry::Compare(&oldKey, &newKey) == 0) {
+    if (keyUnchanged)
       inPlace[static_cast<size_t>(position)] = stored;
-    } else if (FindEntry(position, newRow)) {
-      Refuse(kCodeDuplicate, kMsgDuplicate);
-      failed = true;
-    }
   }
   if (failed)
     return false;
@@ -298,7 +302,7 @@ bool XiDbMemoryTableImp::DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
     const XiDbMemoryRowEntry oldKey = KeyFor(position, oldRow);
     delete static_cast<XiDbMemoryRowEntry*>(list.Remove(&oldKey, &XiDbMemoryRowEntry::Compare));
     auto* entry = new XiDbMemoryRowEntry{XiDbRowImp::MakeCopyWithValues(newRow), IndexAt(position),
-                                         static_cast<uint8_t>(IsCaseSensitive() ? 1 : 0), -1};
+                                         KeysCaseFlag(), -1};
     (void)list.Insert(entry, &XiDbMemoryRowEntry::Compare);
   }
   return true;

@@ -83,6 +83,7 @@ public:
   bool CreateStorage() override { return true; }
   bool OpenStorage() override { return true; }
   bool CloseStorage() override { return true; }
+  //! Empties every list and tells the clients the table changed whole.
   bool EmptyTable() override;
   bool ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool flag) override;
   //! Numbers a sequential primary key (one above the highest stored, unless
@@ -94,7 +95,9 @@ public:
   bool DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) override;
   //! 209 / 2050 for a record not stored in every list.
   bool DriverDelete(XiDbRowImp& row) override;
-  bool IsCaseSensitive() const override { return !caseInsensitive_ && XiDbTableImp::IsCaseSensitive(); }
+  //! The table's own flag alone: the text order of the owning database
+  //! (an ODBC source's) has no say over lists kept in memory.
+  bool IsCaseSensitive() const override { return !caseInsensitive_; }
   bool IsWriteProtected() const override { return false; }
 
   //! Empties every list, without telling the clients.
@@ -110,7 +113,7 @@ protected:
   //! One element of a definition: the table's own, else the table base's.
   bool ReadDefinitionProperty(XiResNodeReader& reader, XiDbContextImp* context);
   //! A table read from a definition must have an index to keep its rows:
-  //! false, reported (207) through the reader, when it has none.
+  //! false, reported (207, message 2032) through the reader, when it has none.
   bool CheckDefinitionHasKey(XiResNodeReader& reader);
 
 private:
@@ -128,6 +131,9 @@ private:
   //! Numbers the primary key's first field of the row.
   void NumberKey(XiDbRowImp& row, bool keepGivenKey);
   void Refuse(int32_t code, int32_t message);
+  //! The case flag of new entries and search keys: the table's own keys
+  //! flag, which a text table's case-sensitive ranges do not override.
+  uint8_t KeysCaseFlag() const { return caseInsensitive_ ? 0 : 1; }
 
   std::vector<std::unique_ptr<XiSkipList>> lists_; //!< one per index, in the table's index order
   uint8_t caseInsensitive_ = 0; //!< the keys ignore case (element 2223)

@@ -419,6 +419,8 @@ void XiColumnImp::CalcSize(const XiHandle<XiWindowImp>& reference) {
   preferredWidth = std::max(preferredWidth, headingWidth);
   if (maxWidth != 0 && maxWidth < headingWidth)
     maxWidth = headingWidth;
+  // A multi-line column of a list that gives no lines per row (0) still shows
+  // one line, not a row of no text at all.
   const int32_t row =
       std::max(measure.LineHeight(font) * (multiLine ? std::max(linesPerRow, 1) : 1) + 4, minimumRow);
   preferredHeight = headingHeight + row + 2;

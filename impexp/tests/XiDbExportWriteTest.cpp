@@ -41,7 +41,7 @@ std::string Write(const std::vector<Piece>& pieces, int32_t format) {
     if (piece.kind == Kind::Field)
       item = XiDbExportItem(new XiDbExportItemImp(nullptr));
     else
-      item = XiDbExportItem(new XiDbExportTextImp(nullptr, XiString(piece.text), piece.kind == Kind::LineEnd));
+      item = XiDbExportItem(new XiDbExportTextImp(nullptr, XiString(piece.text)));
     if (piece.width > 0)
       item->SetWidth(piece.width);
     item->SetQuoted(piece.quoted);
@@ -79,6 +79,8 @@ const WriteCase kCases[] = {
     {"QuotedTextOfTheWidthIsReplaced", {{"a\"b", 3, true}}, 1, "\"a\"\"b\""},
     {"ATextItemTakesNoSeparator", {{"a"}, {"T", 0, false, false, Kind::Text}, {"b"}}, 0, "aTb"},
     {"ALineEndInFormat1IsOnlyCrLf", {{"\nrest", 0, false, false, Kind::LineEnd}}, 1, "\r\n"},
+    {"ATextItemStartingWithALineFeedIsOnlyCrLfInFormat1", {{"a"}, {"\nrest", 0, false, false, Kind::Text}}, 1, "a\r\n"},
+    {"ATextItemStartingWithALineFeedIsWholeInFormat0", {{"\nrest", 0, false, false, Kind::Text}}, 0, "\r\nrest"},
     {"AFieldStartingWithALineFeedKeepsItsText", {{"\nrest"}, {"b"}}, 1, "\nrest\tb"},
     {"TextModeWritesLineFeedsAsCrLf", {{"a\nb"}, {"c"}}, 0, "a\r\nb,c"},
     {"EmptyQuotedTextsKeepQuotesAndSeparator", {{"", 0, true}, {"b", 0, true}}, 0, "\"\",\"b\""},

@@ -211,6 +211,39 @@ TEST_F(XiDbMemoryTableTest, WritesOfRecordsNotStoredAreRefused) {
   EXPECT_EQ(Records(), "1/10");
 }
 
+TEST_F(XiDbMemoryTableTest, AnUpdateToAHeldKeyOfARecordNotStoredReportsTheMissingRecordLast) {
+  EXPECT_TRUE(Insert(1, 10));
+  EXPECT_TRUE(Insert(3, 30));
+  EXPECT_TRUE(database->BeginTransaction(false));
+  EXPECT_FALSE(table->UpdateRow(*Row(2, 20), *Row(3, 31)));
+  EXPECT_EQ(table->GetErrorRef()->GetCode(), XiDbMemoryTableImp::kCodeMissing);
+  EXPECT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(Records(), "1/10 3/30");
+}
+
+//! Counts the table-changed notices.
+class RefreshCounter : public XiDbClientImp {
+  XI_ROOT_IDENTITY(RefreshCounter)
+public:
+  void TableRefreshed(XiDbTableImp&, XiDbRowImp*) override { ++refreshed; }
+  int32_t refreshed = 0;
+};
+
+XI_DEFINE_IDENTITY(RefreshCounter)
+
+TEST_F(XiDbMemoryTableTest, EmptyingTellsTheClientsAndRemovingAllRowsDoesNot) {
+  EXPECT_TRUE(Insert(1, 10));
+  const XiHandle<RefreshCounter> client(new RefreshCounter());
+  table->AddClient(XiDbClient(client.Get()), XiDbRowImp::MakeForTable(*table), XiExpr(), kChangeRefresh);
+  table->RemoveAllRows();
+  EXPECT_EQ(client->refreshed, 0);
+  EXPECT_TRUE(Insert(2, 20));
+  EXPECT_TRUE(table->EmptyTable());
+  EXPECT_EQ(client->refreshed, 1);
+  EXPECT_EQ(table->GetRecordCount(), 0);
+  table->RemoveClient(client.Get());
+}
+
 // Tables of several indexes and text keys ---------------------------------------------------
 
 //! A table of a text key and a second, unique-in-its-list index on a number.
@@ -316,6 +349,29 @@ TEST_P(XiDbMemoryCaseTest, TextKeysIgnoreCaseWhenTheTableSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, XiDbMemoryCaseTest, ::testing::ValuesIn(kCaseCases));
+
+//! A database whose text order ignores case, as an ODBC source's does.
+class XiDbCaseBlindDatabase : public XiDbDatabaseImp {
+public:
+  XiDbCaseBlindDatabase() { SetTableOption(false); }
+};
+
+TEST(XiDbMemoryCaseOwnerTest, TheTablesOwnFlagAloneDecidesTheCaseOfItsKeys) {
+  MessageTexts texts;
+  const XiDbDatabase database(new XiDbCaseBlindDatabase());
+  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp("Names", database.Get()));
+  EXPECT_TRUE(table->AddField(Field("Name", XiTypeCode::VarString), true));
+  EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {"Name"})));
+  EXPECT_TRUE(table->IsCaseSensitive());
+  for (const char* name : {"abc", "ABC"}) {
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    row->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromString(XiString(name)));
+    EXPECT_TRUE(database->BeginTransaction(false));
+    EXPECT_TRUE(table->InsertRow(*row, true)) << name;
+    EXPECT_TRUE(database->CommitTransaction(true));
+  }
+  EXPECT_EQ(table->GetRecordCount(), 2);
+}
 
 //! Two texts and the sign of their case-blind order.
 struct FoldCase {

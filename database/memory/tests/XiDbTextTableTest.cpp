@@ -214,6 +214,31 @@ TEST_F(XiDbTextTableTest, ADefinitionOfTheKindNamesItsFileAndAddsItsRowsToTheFil
   EXPECT_EQ(ReadFile(), QByteArray("1,10\r\n2,20\r\n"));
 }
 
+TEST_F(XiDbTextTableTest, TheCaseFlagOfADefinitionMakesTheFilesKeysIgnoreCase) {
+  WriteFile("\"abc\",1\n\"ABC\",2\n\"abd\",3\n");
+  XiDbTextTableImp::RegisterKind();
+  Definitions defs;
+  XiErrorGroup sink = NewGroup();
+  const XiDbContext context(new XiDbContextImp());
+  const XiResource reader = defs.ReaderOn(
+      defs.Composite(XiDbTextTableImp::kKindId,
+                     {defs.Name(2011, "Names"), FieldElement(defs, "Name", 2009), FieldElement(defs, "Qty"),
+                      KeyElement(defs, {"Name"}), defs.Name(XiDbTextTableImp::kFileNameId, path.c_str()),
+                      defs.Bool(XiDbMemoryTableImp::kCaseInsensitiveId, true)}),
+      XiError(sink.Get()));
+  const XiDbTableMaker maker = FindTableKind(XiDbTextTableImp::kKindId);
+  ASSERT_NE(maker, nullptr);
+  const XiDbTable made = maker(*reader, database.Get(), context.Get());
+  ClearTableKinds();
+  ASSERT_TRUE(made);
+  // The ranges of a text table compare with case; its lists follow the flag.
+  EXPECT_TRUE(made->IsCaseSensitive());
+  auto& text = static_cast<XiDbTextTableImp&>(*made);
+  ASSERT_EQ(text.GetRecordCount(), 2);
+  EXPECT_EQ(Describe(*text.RecordAt(0)), "abc/1");
+  EXPECT_EQ(Describe(*text.RecordAt(1)), "abd/3");
+}
+
 } // namespace
 
 }  // namespace xidbtexttabletest
