@@ -249,10 +249,12 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
     TakeColumnDescription(*column);
   if (!column) {
     columnIndex_ = -1;
-    // The XI field takes its buffer when it is made: a value of no column gets room for a computed text.
-    if (!(explicitSettings_ & kExplicitTextSize))
+    // The XI field takes its buffer when it is made: a value of no column gets room for a computed text,
+    // which does not count as a size the resource gave.
+    if (!(explicitSettings_ & kExplicitTextSize)) {
       SetTextSize(kComputedTextSize);
-    explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitTextSize);
+      explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitTextSize);
+    }
     return;
   }
   columnIndex_ = column->GetIndex();

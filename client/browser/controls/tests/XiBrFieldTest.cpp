@@ -97,6 +97,12 @@ TEST_F(XiBrFieldTest, AComputedFieldIsReadOnlyAndWide) {
   EXPECT_EQ(Column("Credit").AsLong(), 100);
 }
 
+TEST_F(XiBrFieldTest, AComputedFieldKeepsTheTextSizeItsResourceGives) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit + 1 ) TextSize( 5 ) } }");
+  EXPECT_EQ(FieldOf(6).GetTextSize(), 5);
+  EXPECT_STREQ(FieldOf(6).GetText().GetText(), "101");
+}
+
 TEST_F(XiBrFieldTest, AFieldWithoutValueStoresNothing) {
   Open("Window { Field { Id( 6 ) } }");
   XiBrFieldImp& field = FieldOf(6);
