@@ -249,10 +249,12 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
     TakeColumnDescription(*column);
   if (!column) {
     columnIndex_ = -1;
-    // The XI field takes its buffer when it is made: a value of no column gets room for a computed text.
-    if (!(explicitSettings_ & kExplicitTextSize))
+    // The XI field takes its buffer when it is made: a value of no column gets room for a computed text,
+    // which does not count as a size the resource gave.
+    if (!(explicitSettings_ & kExplicitTextSize)) {
       SetTextSize(kComputedTextSize);
-    explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitTextSize);
+      explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitTextSize);
+    }
     return;
   }
   columnIndex_ = column->GetIndex();
@@ -377,8 +379,10 @@ void XiBrFieldImp::Bind(XiBrContextImp& context) {
   }
   changeActions_.BindIfSet(*changeScope);
   buttonActions_.BindIfSet(context);
-  for (int32_t slot = 0; slot < kColourSlots; ++slot)
-    BindColour(static_cast<ColourSlot>(slot), context);
+  // Text and background first (their failure is reported for domain colour rules), then the others.
+  for (const ColourSlot slot : {kText, kBack, kColour5, kColour6, kColour4, kColour8})
+    BindColour(slot, context);
+  // An expression that does not bind is dropped: evaluated, it would give a null, set as black or an empty text.
   for (XiResActionArgument* argument : {&nullBackArgument_, &readOnlyArgument_, &tooltipArgument_}) {
     if (argument->GetSourceExpression() && !argument->Bind(context))
       argument->SetExpression(XiExpr());

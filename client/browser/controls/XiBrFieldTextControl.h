@@ -14,7 +14,8 @@ public:
   ~XiBrFieldTextControlImp() override = default;
 
   void GetText(XiString& text) override;
-  //! 0 and 0 while the field has no selection to give (not made yet).
+  //! 0 and 0 while the field has no selection to give (not made yet), so that a validator never reads
+  //! positions that nobody set.
   void GetSelection(int32_t& start, int32_t& end) override;
   //! A field moves on by its own keys, never because its input is complete.
   bool IsAutoSkip() override { return false; }

@@ -49,11 +49,11 @@ XiHandle<XiHookImp> XiBrGroupImp::MakeHook(XiClassId hookClass) {
   return XiResGroupImp::MakeHook(hookClass);
 }
 
-bool XiBrGroupImp::OnFocusLeave(XiFocusLeaveEvent&) { return RunFocusActions(leaveActions_, true); }
+bool XiBrGroupImp::OnFocusLeave(XiFocusLeaveEvent& event) { return RunFocusActions(leaveActions_, &event); }
 
-bool XiBrGroupImp::OnFocusEnter(const XiControl&) { return RunFocusActions(enterActions_, false); }
+bool XiBrGroupImp::OnFocusEnter(const XiControl&) { return RunFocusActions(enterActions_, nullptr); }
 
-bool XiBrGroupImp::RunFocusActions(const XiResActionGroup& actions, bool leaving) {
+bool XiBrGroupImp::RunFocusActions(const XiResActionGroup& actions, const XiFocusLeaveEvent* leave) {
   XiBrInterfaceImp* itf = XiBrInterfaceOf(*this);
   if (!itf)
     return true;
@@ -63,8 +63,8 @@ bool XiBrGroupImp::RunFocusActions(const XiResActionGroup& actions, bool leaving
   XiBrContextImp& context = itf->GetContext();
   if (actions && !XiBrActionsLetGo(actions, context))
     return false;
-  // The framework's leave notice carries no number of its own: the binding is given 0.
-  return !leaving || !leaveBinding_ || leaveBinding_->Run(XiBrEventBinding::Event{XiHandle<XiImp>(this), 0}, context);
+  return !leave || !leaveBinding_ ||
+         leaveBinding_->Run(XiBrEventBinding::Event{XiHandle<XiImp>(this), leave->code}, context);
 }
 
 void XiBrGroupImp::Bind(XiBrContextImp& context) {

@@ -42,8 +42,9 @@ public:
   void CheckMembers();
 
 private:
-  //! The actions, then (leaving) the binding, in the interface's context; whether they let the move go.
-  bool RunFocusActions(const XiResActionGroup& actions, bool leaving);
+  //! The actions, then (given a leave notice) the binding with the notice's number, in the interface's
+  //! context; whether they let the move go.
+  bool RunFocusActions(const XiResActionGroup& actions, const XiFocusLeaveEvent* leave);
 
   XiResActionGroup enterActions_;
   XiResActionGroup leaveActions_;

@@ -135,6 +135,8 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(field, "BackColor", 1526, XiResKind::Expression);
       value(field, "NullBackColor", 3328, XiResKind::Expression);
       value(field, "TextColor", 1525, XiResKind::Expression);
+      value(field, "Colour4", 1529, XiResKind::Expression);
+      value(field, "Colour5", 1530, XiResKind::Expression);
       value(field, "Number", 1795, XiResKind::Short);
       const XiResCompositeProperty prompt = composite(field, "Prompt", 1562);
       prompt->SetMultiple(true); // a second one is the field's to refuse

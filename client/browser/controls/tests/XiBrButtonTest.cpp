@@ -80,6 +80,25 @@ TEST_F(XiBrButtonTest, APressWithoutActionsStillPassesThePressOn) {
   EXPECT_EQ(owner->pressedBy.size(), 1U);
 }
 
+TEST_F(XiBrButtonTest, APressTakesTheFocusOnlyForAShownButtonThatTakesInput) {
+  OpenWindow("Window { Button { Id( 5 ) } Button { Id( 6 ) } Button { Id( 7 ) } Button { Id( 8 ) } }");
+  const auto focus = [&] { return window->GetInterface()->GetFocusControl().Get(); };
+  XiBrButtonImp& other = ControlOf<XiBrButtonImp>(5);
+  ASSERT_TRUE(other.SetFocus(0));
+  ASSERT_EQ(focus(), &other);
+  XiBrButtonImp& disabled = ControlOf<XiBrButtonImp>(7);
+  disabled.SetEnabled(false);
+  disabled.OnButton(XiControl(&disabled));
+  EXPECT_EQ(focus(), &other);
+  XiBrButtonImp& hidden = ControlOf<XiBrButtonImp>(8);
+  hidden.SetShown(false);
+  hidden.OnButton(XiControl(&hidden));
+  EXPECT_EQ(focus(), &other);
+  XiBrButtonImp& button = ControlOf<XiBrButtonImp>(6);
+  button.OnButton(XiControl(&button));
+  EXPECT_EQ(focus(), &button);
+}
+
 TEST_F(XiBrButtonTest, ActionsThatRemoveTheButtonEndThePress) {
   OpenWindow("Window { Button { Id( 5 ) } }");
   XiBrButtonImp& button = ControlOf<XiBrButtonImp>(5);

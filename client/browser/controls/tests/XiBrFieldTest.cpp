@@ -97,6 +97,12 @@ TEST_F(XiBrFieldTest, AComputedFieldIsReadOnlyAndWide) {
   EXPECT_EQ(Column("Credit").AsLong(), 100);
 }
 
+TEST_F(XiBrFieldTest, AComputedFieldKeepsTheTextSizeItsResourceGives) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit + 1 ) TextSize( 5 ) } }");
+  EXPECT_EQ(FieldOf(6).GetTextSize(), 5);
+  EXPECT_STREQ(FieldOf(6).GetText().GetText(), "101");
+}
+
 TEST_F(XiBrFieldTest, AFieldWithoutValueStoresNothing) {
   Open("Window { Field { Id( 6 ) } }");
   XiBrFieldImp& field = FieldOf(6);
@@ -402,6 +408,42 @@ TEST_F(XiBrFieldTest, TheHooksReachTheFieldsThroughTheFormAndShowTheEdit) {
   formHook->Refresh(RowChanged());
   EXPECT_STREQ(field.GetText().GetText(), "Linus");
   EXPECT_FALSE(hook->WantsLeaveCheck());
+}
+
+//! A field of the Customers window made from its text, given the window's context and bound there, as the
+//! action that makes a control does, then added to the form of field 6.
+class XiBrFormAddTest : public XiBrFieldTest {
+protected:
+  XiBrFieldImp& AddField(const char* text) {
+    const XiResource reader = ParseText(controlstest::WindowDefinition(), text);
+    EXPECT_TRUE(reader->Next());
+    EXPECT_TRUE(reader->ExpectComposite() && reader->Next());
+    (void)XiBrFieldImp::Make(added_, *reader, XiHandle<XiImp>(), XiHandle<XiImp>(&Interface()));
+    EXPECT_TRUE(added_);
+    const XiBrHook hook = XiBrHookImp::Of(*added_);
+    hook->SetContext(Interface().GetContext());
+    hook->Bind(Interface().GetContext());
+    FieldOf(6).GetParent()->AddChild(added_);
+    return static_cast<XiBrFieldImp&>(*added_);
+  }
+  XiControl added_;
+};
+
+TEST_F(XiBrFormAddTest, AFieldAddedToARunningFormShowsItsValueAtOnce) {
+  Open(kCustomersWindow);
+  EXPECT_STREQ(AddField("Window { Field { Id( 8 ) Value( Customers.City ) } }").GetText().GetText(), "Paris");
+}
+
+TEST_F(XiBrFieldTest, TheColoursBindTextAndBackgroundFirstThenFiveSixFourEight) {
+  Open("Window { Field { Id( 6 ) Colour4( NoFour ) Colour5( NoFive ) TextColor( NoText ) } }");
+  std::vector<std::string> order;
+  for (const actiontest::Report& report : ReadErrors()) {
+    for (const char* name : {"NoText", "NoFive", "NoFour"}) {
+      if (report.message.find(name) != std::string::npos)
+        order.emplace_back(name);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"NoText", "NoFive", "NoFour"}));
 }
 
 TEST_F(XiBrFieldTest, ATableReferenceThatDoesNotResolveIsReported) {

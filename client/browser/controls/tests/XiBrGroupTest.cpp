@@ -58,8 +58,9 @@ protected:
   }
   void Open(const std::string& text) { (void)OpenWindow(text, "Paris", Definition()); }
   XiBrGroupImp& Group() const { return ControlOf<XiBrGroupImp>(9); }
-  bool Leave() const {
-    XiFocusLeaveEvent leave{XiControl(&Group()), nullptr};
+  //! The focus leaves the group for the XI layer's reason `code`.
+  bool Leave(int32_t code = 0) const {
+    XiFocusLeaveEvent leave{XiControl(&Group()), nullptr, code};
     return Group().OnFocusLeave(leave);
   }
   int32_t MissingMemberReports() const {
@@ -145,10 +146,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, XiBrGroupFocusTest, ::testing::ValuesIn(kFocusCa
 TEST_F(XiBrGroupTest, TheLeaveBindingsVariableTakesTheNoticesNumber) {
   Open("Window { Text { Id( 5 ) } Group { Id( 9 ) Member( 5 ) LeaveBinding { Variable( Choice )"
        " Actions { Do( Other = Choice + 1 ) } } } }");
-  SetVariable("Choice", "7");
-  EXPECT_TRUE(Leave());
-  EXPECT_EQ(Variable("Choice").AsLong(), 0);
-  EXPECT_EQ(Variable("Other").AsLong(), 1);
+  for (const int32_t code : {0, 12, 16}) {
+    SetVariable("Choice", "7");
+    EXPECT_TRUE(Leave(code));
+    EXPECT_EQ(Variable("Choice").AsLong(), code);
+    EXPECT_EQ(Variable("Other").AsLong(), code + 1);
+  }
 }
 
 TEST_F(XiBrGroupTest, ALeaveBindingWithoutActionsLetsGoAssignsNothingAndReportsAStrangeChild) {
