@@ -530,6 +530,13 @@ TEST_F(XiBrTreeViewportTest, ARefreshRepaintsForAChangedColourExpressionAndRunsN
   EXPECT_TRUE(Tree().NeedsFullRepaint()) << "the line colour depends on it";
 }
 
+TEST_F(XiBrTreeViewportTest, AColourNamingNothingKnownGivesNoColourAndTheTreeStillOpens) {
+  Open(FlatRows(2), "LineColor( NoSuchName ) ");
+  DrawAll();
+  EXPECT_EQ(Tree().GetLineColor().Value(), 0x80000000U) << "a name the window does not know: no colour";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"R0", "R1"}));
+}
+
 TEST_F(XiBrTreeViewportTest, ASecondOpenDoesNothingAndTheStatePhasesLeaveTheTreeAlone) {
   Open(FlatRows(3));
   DrawAll();

@@ -271,6 +271,7 @@ int32_t XiBrTreeDatabaseNodeV2Imp::ReadGroupCount(int32_t group) {
   if (XiBrTreeScriptNodeV2Imp* parent = GetParent())
     parent->MoveToRow(group);
   ReadFirst();
+  // An unknown count (-1) gives the group no rows rather than taking one off the groups before it.
   return std::max(view_->GetRowCount(), 0);
 }
 

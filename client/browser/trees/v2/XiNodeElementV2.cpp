@@ -206,6 +206,7 @@ bool XiNodeBitmapElementV2Imp::SetBitmap(const XiBitmap& bitmap) {
 
 // ---- the button
 
+// The caption draws in the node's button font (its own font when the button block names one) so that it is used.
 XiNodeButtonElementV2Imp::XiNodeButtonElementV2Imp(XiBrTreeDisplayNodeImp* owner, XiBrTreeScriptNodeV2Imp& node)
     : XiNodeElementV2Imp(owner), caption_(node.GetButtonText()), font_(node.GetButtonFont()) {}
 
