@@ -25,16 +25,15 @@ bool XiDbIntegrityConditionalImp::ReadDefinition(XiResNodeReader& reader, XiDbTa
                                                  XiExprContextImp* context) {
   if (!reader.ExpectComposite())
     return false;
-  bool whole = true;
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {
     case kConditionId: {
       XiResActionArgument argument;
       argument.ReadFrom(reader);
-      // A condition that does not bind is reported by the binding with its place.
+      // A condition that does not bind is reported by the binding with its
+      // place; the rule is kept without it and lets every change pass.
       const bool bound = argument.Bind(rowGroup_->GetContext()) && argument.GetExpression();
       condition_ = bound ? argument.GetExpression() : XiExpr();
-      whole = whole && bound;
       break;
     }
     case kThenId: ReadIntegrityRules(then_, reader, table, context); break;
@@ -43,7 +42,7 @@ bool XiDbIntegrityConditionalImp::ReadDefinition(XiResNodeReader& reader, XiDbTa
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
-  return whole;
+  return true;
 }
 
 void XiDbIntegrityConditionalImp::SetErrorObject(const XiError& error) {

@@ -22,7 +22,7 @@ public:
   XiDbIntegrityConditionalImp(XiDbTableImp& table, XiExprContextImp* context);
   ~XiDbIntegrityConditionalImp() override = default;
 
-  //! The maker registered under kId; empty when the condition does not bind (reported).
+  //! The maker registered under kId; a condition that does not bind is reported and left out.
   static XiDbIntegrityCheck Make(XiResNodeReader& reader, XiDbTableImp& table, XiExprContextImp* context);
 
   void SetErrorObject(const XiError& error) override;
@@ -42,6 +42,7 @@ public:
   const XiDbIntegrityCheck& GetElseRules() const { return else_; }
 
 private:
+  //! False only when the element is not a composite.
   bool ReadDefinition(XiResNodeReader& reader, XiDbTableImp& table, XiExprContextImp* context);
   //! The branch for the row; null when the rule lets the change pass.
   XiDbIntegrityCheckImp* Choose(const XiDbRowImp& row, bool& passes);

@@ -163,7 +163,9 @@ bool XiDbRunningTotalImp::ReadDefinition(XiResNodeReader& reader) {
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
-  return static_cast<bool>(foreignKey_);
+  // Without its foreign key the rule is kept, reported and without items: it
+  // still answers to its name, and touches no parent.
+  return true;
 }
 
 bool XiDbRunningTotalImp::Prepare() {

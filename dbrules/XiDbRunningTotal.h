@@ -71,7 +71,7 @@ public:
   XiDbRunningTotalImp(XiDbTableImp& table, XiExprContextImp* context);
   ~XiDbRunningTotalImp() override = default;
 
-  //! The maker registered under kId; empty (reported) without a foreign key.
+  //! The maker registered under kId; without a foreign key (reported) it has no items.
   static XiDbIntegrityCheck Make(XiResNodeReader& reader, XiDbTableImp& table, XiExprContextImp* context);
 
   //! Makes the parent row group and condition and resolves the items again.
@@ -85,7 +85,7 @@ public:
   const XiDbTotalItem& ItemAt(int32_t index) const { return *items_[static_cast<size_t>(index)]; }
 
 private:
-  //! Reads the composite; false, reported, when the rule is not whole.
+  //! Reads the composite; false only when the element is not a composite.
   bool ReadDefinition(XiResNodeReader& reader);
   //! Whether the child row has a parent; it is then the parent group's main row.
   bool FindParent(const XiDbRowImp& child);

@@ -164,26 +164,25 @@ void XiBrSchemasTableImp::AddDatabaseRows(XiDbDatabaseImp& database) {
   (void)InsertOwn(*row); // a second database of the name is reported by the table and left out
 }
 
-int32_t XiBrSchemasTableImp::FindRecord(const XiString& name) {
-  for (int32_t index = 0; index < GetRecordCount(); ++index) {
-    const XiValue value = RecordAt(index)->ColumnAt(0)->GetValue();
-    if (value && XiString(value->GetText()) == name)
-      return index;
-  }
-  return -1;
+XiDbRow XiBrSchemasTableImp::FindRecord(const XiString& name) {
+  if (GetIndexCount() == 0)
+    return XiDbRow();
+  // The first index is the one of the key "Primary", over DatabaseName.
+  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
+  SetText(*row, 0, name);
+  return ReadByKey(*IndexAt(0), *row, *row, false) ? row : XiDbRow();
 }
 
 bool XiBrSchemasTableImp::UpdateDatabase(const XiString& name) {
   // An unused table reads the current state when it fills; a database listed after the fill has no row.
-  const int32_t stored = IsFilled() ? FindRecord(name) : -1;
-  if (stored < 0)
+  const XiDbRow old = IsFilled() ? FindRecord(name) : XiDbRow();
+  if (!old)
     return true;
   XiBrApplication* application = XiBrApplication::Instance();
   const XiDbDatabase database = application ? application->GetContext()->FindDatabase(name) : XiDbDatabase();
   if (!database)
     return true;
   // Only the columns that change while the application runs follow the database.
-  const XiDbRow old = RecordAt(stored); // held: the update drops the table's reference
   const XiDbRow row = XiDbRowImp::MakeCopyWithValues(*old);
   SetText(*row, 2, database->GetLocation());
   SetFlag(*row, 5, database->IsOpen());

@@ -100,8 +100,8 @@ protected:
   void AddDatabaseRows(XiDbDatabaseImp& database) override;
 
 private:
-  //! The index of the stored row of the name (exact), or -1.
-  int32_t FindRecord(const XiString& name);
+  //! A copy of the stored row of the name, looked up through the key; empty when there is none.
+  XiDbRow FindRecord(const XiString& name);
   //! Tells the table's clients of the change to the database's row; true.
   bool Notify(int32_t kind, const XiDbRowImp* oldRow, const XiDbRowImp* newRow);
   //! Writes the database's eight columns into the row.

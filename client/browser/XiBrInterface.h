@@ -307,6 +307,9 @@ public:
   int32_t GetPendingSyncCount() const { return static_cast<int32_t>(pendingSyncs_.size()); }
 
   XiBrContextImp& GetContext() const { return *context_; }
+  //! The object on whose behalf the interface's own deletes run: its data client, which the
+  //! table then does not tell of them (empty before the interface watches any table).
+  const XiHandleBase& GetChangeOrigin() const { return client_; }
   //! The interface's evaluation context, in which its controls run their actions.
   XiExprContextImp* GetActionContext() override;
 

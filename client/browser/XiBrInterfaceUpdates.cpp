@@ -77,7 +77,9 @@ void XiBrInterfaceImp::WatchTables() {
     if (!table || std::find_if(watched_.begin(), watched_.end(),
                                [table](const XiDbTable& known) { return known.Get() == table; }) != watched_.end())
       continue;
-    table->AddClient(client_, XiDbRow(), XiExpr(), kFollowedChanges);
+    // A condition that always holds keeps every change the interface follows, and lets the
+    // table leave out the deletes made on the interface's own behalf (its change origin).
+    table->AddClient(client_, XiDbRow(), XiExpr::MakeLiteral(XiValue::InitFromBool(1)), kFollowedChanges);
     watched_.push_back(XiDbTable(table));
   }
 }

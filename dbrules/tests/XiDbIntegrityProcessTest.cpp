@@ -134,13 +134,23 @@ TEST_F(XiDbIntegrityProcessTest, ConditionalRuleWithoutConditionRunsNeitherBranc
   EXPECT_TRUE(Insert(*lines, {Long(10), Long(1), Long(50)}));
 }
 
-TEST_F(XiDbIntegrityProcessTest, ConditionalRuleWhoseConditionDoesNotBindIsNotKept) {
-  const XiResource reader = defs.ReaderOn(
-      defs.Composite(XiDbIntegrityConditionalImp::kId, {Expression(2102, Name("Lines.Nothing").MakeEqual(Num(1)))}),
-      XiError(sink.Get()));
-  ASSERT_TRUE(lines->ReadProperty(*reader, scope.Get()));
-  EXPECT_FALSE(lines->GetIntegrityCheck());
-  EXPECT_FALSE(Entries(sink).empty());
+TEST_F(XiDbIntegrityProcessTest, ConditionalRuleWhoseConditionDoesNotBindIsReportedKeptAndLetsEveryChangePass) {
+  // The then branch refuses every change: it must not run without a condition.
+  ASSERT_TRUE(ReadRule(*lines, defs.Composite(XiDbIntegrityConditionalImp::kId,
+                                              {defs.Name(2011, "Odd"), Expression(2102, Name("Lines.Nothing").MakeEqual(Num(1))),
+                                               defs.Composite(2123, {defs.Composite(XiDbIntegrityExpressionImp::kId,
+                                                                                    {Expression(2102, Num(0)),
+                                                                                     defs.Text(2115, "never")})})})));
+  const std::vector<std::string> entries = Entries(sink);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().rfind("101:", 0), 0u) << entries.front();
+  const XiDbIntegrityCheck rule = lines->FindIntegrityCheck("Odd");
+  ASSERT_TRUE(rule);
+  EXPECT_FALSE(static_cast<const XiDbIntegrityConditionalImp*>(rule.Get())->GetCondition());
+  AddOrders();
+  EXPECT_TRUE(Insert(*lines, {Long(10), Long(1), Long(50)}));
+  EXPECT_TRUE(Update(*lines, {Long(10), Long(1), Long(50)}, {Long(10), Long(1), Long(60)}));
+  EXPECT_TRUE(Delete(*lines, {Long(10), Long(1), Long(60)}));
 }
 
 // Master-detail processing --------------------------------------------------------------------

@@ -195,15 +195,14 @@ TEST_F(XiDbIntegrityRulesTest, SwitchingRulesOffByNameAndForTheTable) {
 
 struct BadRuleCase {
   const char* label;
-  int32_t kind;      //!< 0: the assignment of a target, 1: a condition, 2: a running total, 3: an unknown id
+  int32_t kind;      //!< 0: the assignment of a target, 1: a condition, 2: an unknown id
   const char* name;  //!< target field, identifier or foreign key
   const char* entry; //!< the report, "" for none
 };
 
 const BadRuleCase kBadRules[] = {
     {"AssignmentToNoField", 0, "Price", "101: 2028 Price Lines"},
-    {"TotalOverNoForeignKey", 2, "Customer", "101: 2029 Customer"},
-    {"UnknownKind", 3, "", "101: 618"},
+    {"UnknownKind", 2, "", "101: 618"},
 };
 
 class XiDbIntegrityBadRuleTest : public XiDbIntegrityRulesTest, public ::testing::WithParamInterface<BadRuleCase> {
@@ -212,9 +211,6 @@ protected:
     switch (bad.kind) {
     case 0: return defs.Composite(XiDbAssignImp::kId, {defs.Name(2026, bad.name), Expression(2102, Num(1))});
     case 1: return defs.Composite(XiDbIntegrityExpressionImp::kId, {Expression(2102, Name(bad.name).MakeLess(Num(1)))});
-    case 2:
-      return defs.Composite(XiDbRunningTotalImp::kId, {defs.Name(2042, bad.name),
-                                                       defs.Composite(2122, {defs.Name(2026, "Total")})});
     default: return defs.Composite(2999, {defs.Name(2011, "Odd")});
     }
   }
@@ -262,6 +258,24 @@ TEST_F(XiDbIntegrityRulesTest, ConditionBindsWhenTheTableIsPreparedSoItSeesNames
   AddOrders();
   EXPECT_TRUE(Insert(*lines, {Long(10), Long(1), Long(99)}));
   EXPECT_FALSE(Insert(*lines, {Long(11), Long(1), Long(100)}));
+}
+
+TEST_F(XiDbIntegrityRulesTest, TotalOverNoForeignKeyIsReportedKeptWithoutItemsAndTouchesNoOrder) {
+  ASSERT_TRUE(ReadRule(*lines, defs.Composite(XiDbRunningTotalImp::kId,
+                                              {defs.Name(2042, "Customer"),
+                                               defs.Composite(2122, {defs.Name(2026, "Total"), Expression(2102, Num(1))}),
+                                               defs.Name(2011, "Totals")})));
+  EXPECT_EQ(Entries(sink), (std::vector<std::string>{"101: 2029 Customer"}));
+  const XiDbIntegrityCheck rule = lines->FindIntegrityCheck("Totals");
+  ASSERT_TRUE(rule);
+  const auto* total = static_cast<const XiDbRunningTotalImp*>(rule.Get());
+  EXPECT_FALSE(total->GetForeignKey());
+  EXPECT_EQ(total->ItemCount(), 0);
+  AddOrders();
+  ASSERT_TRUE(Insert(*lines, {Long(10), Long(1), Long(60)}));
+  ASSERT_TRUE(Update(*lines, {Long(10), Long(1), Long(60)}, {Long(10), Long(2), Long(70)}));
+  ASSERT_TRUE(Delete(*lines, {Long(10), Long(2), Long(70)}));
+  EXPECT_EQ(Records(*orders), "1/0/0 2/0/0");
 }
 
 TEST_F(XiDbIntegrityRulesTest, TotalItemWithoutATargetIsDroppedAndTheOthersKept) {

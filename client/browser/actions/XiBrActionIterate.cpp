@@ -220,6 +220,8 @@ XiBrActionRecordsIterateImp::XiBrActionRecordsIterateImp(XiResNodeReader& reader
     while (reader.Next())
       ReadChild(reader, scope);
   }
+  // The view opens its range in one mode only and is not open yet: releasing the lock
+  // leaves no range to rebuild.
   if (showProgress_ && view_)
     view_->SetUpdateLock(false);
   lockedOutsideRuns_ = view_ && !showProgress_ ? 1 : 0;
@@ -256,6 +258,7 @@ void XiBrActionRecordsIterateImp::ReadChild(XiResNodeReader& reader, const XiRes
       return;
     }
     view_ = XiDbView(new XiDbViewImp(*table));
+    // A new view holds back no row update, so none is there to pass to its row group.
     view_->SetUpdateLock(true);
     return;
   }
@@ -272,7 +275,10 @@ void XiBrActionRecordsIterateImp::ReadChild(XiResNodeReader& reader, const XiRes
     reference_.ReadFromNode(reader);
     viewReference_ = 1;
     return;
-  case kIterationFlagId: iterationFlag_ = reader.GetBool() ? 1 : 0; return;
+  case kIterationFlagId:
+    // Kept with the action only: the view walks its records one way, with no mode for it to choose.
+    iterationFlag_ = reader.GetBool() ? 1 : 0;
+    return;
   default:
     if (!ReadBaseChild(reader, scope))
       (void)reader.ReportUnexpectedProperty();

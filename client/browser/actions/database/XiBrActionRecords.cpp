@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "client/browser/actions/database/XiBrDbActionSupport.h"
 #include "core/XiStringTableList.h"
@@ -33,6 +34,12 @@ bool HoldsWholeKey(const XiDbTableImp& table, const XiDbRowImp& row) {
       return false;
   }
   return true;
+}
+
+//! The running window's change origin: its own window is not told of the delete it asked for.
+XiHandleBase ChangeOrigin(XiExprContextImp& context) {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  return itf ? itf->GetChangeOrigin() : XiHandleBase();
 }
 
 } // namespace
@@ -110,7 +117,7 @@ void XiBrActionDatabaseImp::Run(XiExprContextImp& context, const XiValue& result
     switch (write) {
     case Write::Insert: written = table->InsertRow(*row, keepKey); break;
     case Write::Update: written = saved && table->UpdateRow(*saved, *row); break;
-    case Write::Delete: written = table->DeleteRow(*row, XiHandleBase()); break;
+    case Write::Delete: written = table->DeleteRow(*row, ChangeOrigin(context)); break;
     }
     if (written && write != Write::Delete && saved)
       saved->CopyValuesFrom(*row);

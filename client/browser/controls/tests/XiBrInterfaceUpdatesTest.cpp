@@ -1,9 +1,12 @@
 // The browser interface following changes that other updates make to the
 // records its rows show: an updated record merges into the row (the user's
 // edits stay, the saved row follows the record), another record changes
-// nothing, a deleted record closes the window with a note, and a reload reads
-// every shown record again (merging the ones it finds).
+// nothing, a deleted record closes the window with a note (unless the window
+// itself asked for the delete), and a reload reads every shown record again
+// (merging the ones it finds).
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+
+#include "client/browser/actions/database/XiBrActionRecords.h"
 
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbRange.h"
@@ -55,8 +58,8 @@ protected:
   std::string Saved(const char* column) const {
     return Row().GetSavedRow()->FindColumn(XiString(column))->GetValue().AsString().GetText();
   }
-  void Notify(int32_t kind, const XiDbRow& old, const XiDbRow& stored) const {
-    customers->NotifyClients(XiDbTableChange(kind, customers.Get(), old.Get(), stored.Get(), XiHandleBase()));
+  void Notify(int32_t kind, const XiDbRow& old, const XiDbRow& stored, const XiHandleBase& source = XiHandleBase()) const {
+    customers->NotifyClients(XiDbTableChange(kind, customers.Get(), old.Get(), stored.Get(), source));
   }
   const std::vector<std::string>& Notes() const { return application_->notes; }
 };
@@ -98,6 +101,41 @@ TEST_F(XiBrInterfaceUpdatesTest, ADeletedRecordClosesTheWindowWithANote) {
   ASSERT_EQ(Notes().size(), 1U);
   EXPECT_NE(Notes()[0].find("3012"), std::string::npos) << Notes()[0];
   EXPECT_TRUE(window->IsClosed());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, ADeleteOnTheWindowsOwnBehalfLeavesItOpenWithItsRecord) {
+  OpenOnAda();
+  ASSERT_TRUE(Interface().GetChangeOrigin());
+  Notify(4, Record(1, "Ada", "Paris"), XiDbRow(), Interface().GetChangeOrigin());
+  browsertest::Pump();
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(window->IsClosed());
+  EXPECT_EQ(Saved("Name"), "Ada");
+  // The same delete made for anyone else closes it.
+  const XiDbRow deleted = Record(1, "Ada", "Paris");
+  Notify(4, deleted, XiDbRow(), XiHandleBase(deleted.Get()));
+  browsertest::Pump();
+  ASSERT_EQ(Notes().size(), 1U);
+  EXPECT_TRUE(window->IsClosed());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, ADatabaseDeleteRunInTheWindowLeavesItOpen) {
+  OpenOnAda();
+  ASSERT_TRUE(static_cast<XiDbMemoryTableImp&>(*customers).DriverInsert(*Record(1, "Ada", "Paris"), true));
+  actiontest::ScriptBuilder script;
+  script.Name(XiBrActionDatabaseDeleteImp::kId, "Customers");
+  const XiResource reader(new XiResourceImp(script.Root(), XiError()));
+  ASSERT_TRUE(reader->Next());
+  const XiResAction remove = XiBrActionDatabaseDeleteImp::Make(*reader, XiResVariableContext(&Interface().GetContext()));
+  ASSERT_TRUE(remove);
+  remove->Bind(Interface().GetContext());
+  const XiValue result = XiValue::InitFromBool(0);
+  EXPECT_EQ(remove->Execute(Interface().GetContext(), result), XiResActionStatus::Normal);
+  browsertest::Pump();
+  EXPECT_TRUE(result.AsBool());
+  EXPECT_EQ(customers->GetRecordCount(), 0);
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(window->IsClosed());
 }
 
 TEST_F(XiBrInterfaceUpdatesTest, TheDeletionOfAnotherRecordLeavesTheWindowOpen) {
