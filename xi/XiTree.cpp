@@ -72,13 +72,15 @@ uintptr_t Address(const XiTreeHeader* header) {
 }
 
 void DumpWalk(const XiTreeHeader* header, int depth, XiTreeLineSink sink, void* context) {
-  char line[160];
-  const std::string indent(size_t(depth) * 3, ' ');
-  std::snprintf(line, sizeof line, "%snode %08lx: par=%08lx, sib=%08lx, psib=%08lx, ch=%08lx", indent.c_str(),
+  // The indent grows without bound with the depth: it goes in front of the fixed-size node text
+  // rather than into the same buffer, so a deep node's line is never cut.
+  char node[160];
+  std::snprintf(node, sizeof node, "node %08lx: par=%08lx, sib=%08lx, psib=%08lx, ch=%08lx",
                 static_cast<unsigned long>(Address(header)), static_cast<unsigned long>(Address(header->parent)),
                 static_cast<unsigned long>(Address(header->next)), static_cast<unsigned long>(Address(header->prev)),
                 static_cast<unsigned long>(Address(header->child)));
-  sink(line, context);
+  const std::string line = std::string(size_t(depth) * 3, ' ') + node;
+  sink(line.c_str(), context);
   const XiTreeHeader* first = header->child;
   if (!first)
     return;

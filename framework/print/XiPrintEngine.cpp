@@ -1362,8 +1362,9 @@ int16_t XiPrintEnginePreview(XiPrintEngine* engine, int32_t vpage, int32_t hpage
   if (!opening.created) {
     XinDialogError("Preview window create failure %d", int(open));
     engine->opening = nullptr;
-    if (close)
-      close(engine->job);
+    // The preview owns the engine from here on, as its window's end would: freeing it also runs
+    // the close callback, which lets the caller free the job.
+    XiPrintEngineDestroy(engine);
     return 0;
   }
   if (!opening.destroyed)

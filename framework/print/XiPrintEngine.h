@@ -119,7 +119,7 @@ bool XiPrintEnginePrint(XiPrintEngine* engine, XinPrintRecord* record);
 //! Opens the preview window on the vertical and horizontal page, or shows that
 //! page in the open one; false, and nothing laid out, when the page does not
 //! exist. The window is modal: the first call returns when the preview ends,
-//! which destroys the engine and calls `close` with the job.
+//! which destroys the engine and calls `close` with the job; so does a window that cannot be made.
 int16_t XiPrintEnginePreview(XiPrintEngine* engine, int32_t vpage, int32_t hpage, XiPrintCloseCallback close);
 //! The preview's tool bar commands.
 inline constexpr int32_t kXiPreviewPrev = 2;

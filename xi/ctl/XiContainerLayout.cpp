@@ -161,6 +161,7 @@ void xi_container_layout(XI_OBJ* container, const XinRect* rect) {
   int32_t longest = 0;
   XI_ITF_DATA* itf = xi_itf_data(container->itf);
   layout->min_width = 0;
+  // Buttons of text alone are at least one line high: from no height at all they would vanish.
   layout->min_height = int16_t(itf ? itf->fu_height : 0);
   for (int16_t i = 0; i < container->nbr_children; ++i) {
     XI_OBJ* button = container->children[i];

@@ -75,6 +75,8 @@ void SetColumn(LM_RECORD* lm, int32_t column, int32_t attrib, int16_t no_redraw)
         SetColumn(lm, other, lm->columns[other]->attrib & ~kLmSelected, no_redraw);
   LM_COLUMN_RECORD* record = lm->columns[column];
   const int32_t changed = (record->attrib ^ attrib) & 0x1811;
+  // Cells keep no copy of their column's text bits (0x0100, 0x0800): drawing reads them from the
+  // column, so a change reaches every cell without telling each one.
   record->attrib = attrib;
   if (XI_OBJ* list = lm->list_obj; list && list->type == XIT_LIST && column < list->nbr_children &&
                                   list->children[column]->type == XIT_COLUMN)

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace xifieldtest {
 
@@ -367,6 +368,32 @@ TEST_F(XiFieldTest, EscapeReachesTheApplicationOnlyFromASingleLineField) {
   EXPECT_EQ(Count(XIE_CHAR_FIELD), 1);
   QTest::keyClick(input_, Qt::Key_A);
   EXPECT_EQ(Count(XIE_CHAR_FIELD), 2);
+}
+
+TEST_F(XiFieldTest, BothDeleteKeysReachTheApplicationFromEitherKindOfField) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE, 100, 60);
+  Create();
+  for (const int32_t cid : {10, 11}) {
+    xi_set_text(Obj(cid), "abc");
+    Focus(cid);
+    const int32_t before = Count(XIE_CHAR_FIELD);
+    QTest::keyClick(input_, Qt::Key_Backspace);
+    QTest::keyClick(input_, Qt::Key_Delete);
+    EXPECT_EQ(Count(XIE_CHAR_FIELD) - before, 2) << cid;
+  }
+}
+
+TEST_F(XiFieldTest, FocusingAFocusedFieldOrUnfocusingAnUnfocusedOneIsTheInternalFocusError) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  Focus(10);
+  xi_field_editor_set_focus(Editor(10), 1);
+  xi_field_editor_set_focus(Editor(11), 0);
+  EXPECT_EQ(g_raised, (std::vector<int32_t>{30101, 30101}));
+  EXPECT_STREQ(XinErrorTextGet(30101), "Internal focus error");
+  g_raised.clear();
 }
 
 TEST_F(XiFieldTest, ARefusedCharacterIsNotTypedAndARewrittenOneIsTypedInstead) {

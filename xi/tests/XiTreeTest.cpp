@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -179,6 +180,24 @@ TEST_F(XiTreeTest, TheDumpIndentsThreeSpacesALevel) {
   EXPECT_EQ(*(at + 1), childLine);
 }
 
+TEST_F(XiTreeTest, ADeepNodesDumpLineKeepsItsWholeIndentAndText) {
+  constexpr int kDepth = 40; // 120 blanks of indent, far over one node's text
+  void* block = Top(8);
+  for (int level = 1; level < kDepth; ++level)
+    block = XiTreeAlloc(8, block);
+  std::vector<std::string> lines;
+  XiTreeDumpLines(
+      "deep", [](const char* line, void* out) { static_cast<std::vector<std::string>*>(out)->push_back(line); },
+      &lines);
+  const XiTreeHeader* h = Header(block);
+  auto address = [](const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); };
+  char node[128];
+  std::snprintf(node, sizeof node, "node %08lx: par=%08lx, sib=%08lx, psib=%08lx, ch=%08lx", address(h),
+                address(h->parent), address(h), address(h), 0ul);
+  const std::string expected = std::string(size_t(kDepth) * 3, ' ') + node;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+}
+
 //! Reports the text of the next modal dialog on the error output and closes it.
 void ReportNextDialog() {
   auto* timer = new QTimer;
@@ -228,14 +247,21 @@ TEST_F(XiTreeTest, AFailedAllocationRunsTheHandlerAndGivesNull) {
 
 int32_t g_raised = 0;
 
+int32_t g_raisedSeverity = -1;
+int32_t g_raisedLine = -1;
+
 TEST_F(XiTreeTest, TheDefaultHandlerRaisesOutOfMemory) {
-  XinErrorHandlerSet([](int32_t code, int32_t, int32_t) -> int16_t {
+  XinErrorHandlerSet([](int32_t code, int32_t severity, int32_t line) -> int16_t {
     g_raised = code;
+    g_raisedSeverity = severity;
+    g_raisedLine = line;
     return 0;
   });
   EXPECT_EQ(XiTreeAlloc(SIZE_MAX - 64, nullptr), nullptr);
   XinErrorHandlerSet(nullptr);
   EXPECT_EQ(g_raised, 20201);
+  EXPECT_EQ(g_raisedSeverity, 1); // fatal
+  EXPECT_EQ(g_raisedLine, 0);
   EXPECT_STREQ(XinErrorTextGet(20201), "Out of memory");
 }
 
