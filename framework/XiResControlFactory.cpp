@@ -16,6 +16,7 @@ const XiResMakeInfoImp* FindRecord(XiResFactoryList list, int32_t id) {
   const FactoryList& factories = Factories(list);
   for (int32_t index = 0; index < factories.Count(); ++index) {
     const XiHandle<XiResMakeInfoImp>& record = *factories.SlotAt(index);
+    // A record without a creator cannot build anything; it is passed over rather than called.
     if (record && record->GetId() == id && record->GetMaker())
       return record.Get();
   }

@@ -53,6 +53,7 @@ XiScrollBarImp::XiScrollBarImp(int32_t id, const XiRect& rect, bool horizontal)
 }
 
 XiScrollBarImp::~XiScrollBarImp() {
+  // A bar dropped without Remove still owns its native window: it must not outlive the control.
   if (native_)
     XinWindowDestroy(native_);
 }

@@ -108,6 +108,45 @@ TEST_F(XiControlsCreatedTest, AScrollBarGetsANativeWindowAndShowsItsRangeInItsCo
   EXPECT_STREQ(companion->GetText().GetText(), "0-30");
 }
 
+TEST_F(XiControlsCreatedTest, TypingIntoASliderFieldMovesItsBarAtOnceInsideTheRange) {
+  MakeWindow();
+  const XiHandle<XiScrollBarImp> bar(new XiScrollBarImp(32, XiRect(40, 8, 56, 200), true));
+  const XiHandle<XiFormImp> form(new XiFormImp(33));
+  const XiHandle<XiFieldImp> field(new XiFieldImp(34, XiPoint(XinPoint{8, 8}), 80, 20));
+  form->AddChild(XiControl(field.Get()));
+  itf_->AddChild(XiControl(form.Get()));
+  itf_->AddChild(XiControl(bar.Get()));
+  const XiHandle<XiSliderImp> slider(new XiSliderImp(35));
+  slider->SetValueField(field);
+  slider->SetScrollBar(bar);
+  ASSERT_TRUE(window_->Create());
+  ASSERT_NE(bar->GetNativeBar(), nullptr);
+
+  struct Typed {
+    const char* text;
+    int32_t position;
+  };
+  for (const Typed& typed : {Typed{"250", 100}, Typed{"50", 50}, Typed{"-3", 0}, Typed{"x", 0}, Typed{" 7z", 7}}) {
+    field->SetText(XiString(typed.text));
+    slider->OnChanged(XiControl(field.Get()));
+    EXPECT_EQ(bar->GetPosition(), typed.position) << typed.text;
+    EXPECT_STREQ(field->GetText().GetText(), typed.text) << "the typed text is not rewritten";
+  }
+
+  XiControlEvent line;
+  line.kind = 7;
+  line.scrollAction = 2;
+  bar->OnNativeControl(line);
+  EXPECT_EQ(bar->GetPosition(), 8);
+  line.scrollAction = 1;
+  bar->OnNativeControl(line);
+  bar->OnNativeControl(line);
+  EXPECT_EQ(bar->GetPosition(), 6);
+  line.scrollAction = 3;
+  bar->OnNativeControl(line);
+  EXPECT_EQ(bar->GetPosition(), 0) << "page up from 6 with page 10";
+}
+
 TEST_F(XiControlsCreatedTest, ASliderMovesItsScrollBarFromTheFieldAndShowsTheBarInTheField) {
   MakeWindow();
   const XiHandle<XiFormImp> form(new XiFormImp(40));

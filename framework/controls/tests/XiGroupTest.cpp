@@ -3,7 +3,9 @@
 #include "framework/controls/XiGroup.h"
 
 #include "framework/controls/XiBox.h"
+#include "framework/controls/XiField.h"
 #include "framework/controls/XiText.h"
+#include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,24 @@ TEST_F(XiGroupTest, ANewGroupHasNoMembersAndRecordsTheIdsAdded) {
   EXPECT_EQ(group->FindControl(50).Get(), group.Get());
   EXPECT_FALSE(group->FindControl(7));
   EXPECT_FALSE(group->GetChild(0)) << "without a parent no member is found";
+}
+
+TEST_F(XiGroupTest, AGroupFindsItsMembersThroughItsParentAnywhereBelowIt) {
+  const XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100));
+  const XiHandle<XiFormImp> form(new XiFormImp(20));
+  const XiControl member(new XiFieldImp(8, XiPoint(), 10, 10));
+  const XiHandle<XiGroupImp> group(new XiGroupImp(50));
+  form->AddChild(member);
+  itf->AddChild(XiControl(form.Get()));
+  itf->AddChild(XiControl(group.Get()));
+  group->AddMember(8);
+  group->AddMember(99);
+  ASSERT_EQ(group->GetParent().Get(), static_cast<XiControlImp*>(itf.Get()));
+  EXPECT_EQ(group->GetChild(0).Get(), member.Get()) << "a member in another part of the window";
+  EXPECT_FALSE(group->GetChild(1)) << "an id that is not in the window";
+  EXPECT_FALSE(group->GetChild(2)) << "past the member count";
+  EXPECT_FALSE(group->FindPart(8)) << "the members are not searched";
+  EXPECT_EQ(form->ChildCount(), 1) << "the group holds no member";
 }
 
 TEST_F(XiGroupTest, TheFirstLayerIsShownAndShowingAnotherHidesTheRest) {

@@ -55,7 +55,8 @@ constexpr Simple kSimple[] = {
     {"TabFlag", 1768, XiResKind::Bool},       {"Tip", 1765, XiResKind::String},
     {"StatusText", 1762, XiResKind::String},  {"FillHeight", 1690, XiResKind::Bool},
     {"Name", 1004, XiResKind::String},        {"Inset", 1677, XiResKind::Short},
-    {"VerticalBar", 1679, XiResKind::Short},
+    {"VerticalBar", 1679, XiResKind::Short},  {"ThinEdge", 1582, XiResKind::Bool},
+    {"ThickEdge", 1583, XiResKind::Bool},
 };
 
 // The properties of menu definitions.
@@ -82,7 +83,7 @@ constexpr Keyworded kMenuKeyworded[] = {{"DockSides", 1773}, {"StartSide", 1774}
 constexpr Keyworded kKeyworded[] = {{"Kind", 1573},   {"WindowOption", 1708}, {"DockSides", 1773},
                                     {"DockSide", 1774}, {"VAlign", 1888},     {"HAlign", 1889},
                                     {"Style", 1551},  {"Family", 1517},       {"Orientation", 1540},
-                                    {"Mode", 1064}};
+                                    {"Mode", 1064},   {"Framing", 1802}};
 
 constexpr Keyworded kWords[] = {
     {"Top", 1513},     {"Left", 1514},    {"Bottom", 1515},   {"Right", 1516},   {"Centre", 1743},
@@ -90,7 +91,8 @@ constexpr Keyworded kWords[] = {
     {"Popup", 1744},   {"Frameless", 1587}, {"Docking", 1804}, {"Modern", 1519},  {"Swiss", 1521},
     {"Script", 1522},  {"Fixed", 1536},   {"FromDefault", 1543}, {"Horizontal", 1541}, {"Vertical", 1542},
     {"Flat", 1810},    {"Raised", 1747},  {"Native", 1745},   {"Plain", 1746},   {"Bad", 1998},
-    {"Stretch", 1699}, {"Tile", 1700},    {"Modal", 1710},
+    {"Stretch", 1699}, {"Tile", 1700},    {"Modal", 1710},   {"Unframed", 1558}, {"FrameFirst", 1585},
+    {"FrameSecond", 1586},
 };
 
 // Composite properties: the window, the menu, every control kind and the nested definitions.
@@ -101,6 +103,7 @@ constexpr Keyworded kComposites[] = {
     {"ScrollBar", 1604},  {"Group", 3035},     {"Layers", 1898},   {"Font", 1557},     {"Picture", 1704},
     {"Label", 1562},      {"Icon", 1631},      {"Animation", 1767}, {"Tabs", 1770},     {"Tab", 1769},
     {"ActiveX", 3696},    {"Shortcuts", 3865}, {"Image", 3940},     {"Console", 3999},
+    {"Edges", 1594},
 };
 
 constexpr Keyworded kMenuComposites[] = {

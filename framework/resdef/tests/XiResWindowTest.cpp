@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,40 @@ TEST_F(ResWindowTest, DockedIsRefusedWhileFramedIsOn) {
   EXPECT_TRUE(Sink().reports.empty());
   EXPECT_EQ(Itf().GetOption(1803), 1);
   EXPECT_EQ(Itf().GetOption(1584), 0);
+}
+
+struct FramingCase {
+  const char* window;
+  int32_t option1585, option1586;
+  std::vector<int32_t> messages;
+};
+
+const FramingCase kFramings[] = {
+    {"Window { Kind( Document ) Framing( FrameFirst ) }", 1, 0, {}},
+    {"Window { Kind( Main ) Framing( FrameFirst ) Framing( FrameSecond ) }", 0, 1, {}},
+    {"Window { Kind( Document ) Framing( FrameSecond ) Framing( Unframed ) }", 0, 0, {}},
+    {"Window { Kind( Dialog ) Framing( FrameFirst ) }", 0, 0, {731}},
+    {"Window { Kind( Dialog ) Framing( FrameSecond ) }", 0, 1, {}},
+    {"Window { Kind( Document ) Framing( FrameSecond ) Framing( Bad ) }", 0, 1, {}},
+};
+
+class ResWindowFraming : public ResWindowTest, public ::testing::WithParamInterface<FramingCase> {};
+
+TEST_P(ResWindowFraming, TheFramingKeywordSetsBothOptionsAndRefusesTheFirstOnAnUnframedKind) {
+  Read(GetParam().window);
+  EXPECT_EQ(Itf().GetOption(1585), GetParam().option1585);
+  EXPECT_EQ(Itf().GetOption(1586), GetParam().option1586);
+  EXPECT_EQ(Sink().Messages(), GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, ResWindowFraming, ::testing::ValuesIn(kFramings));
+
+TEST_F(ResWindowTest, TheEdgeOptionsTurnTheirSwitchOnAndTakeOnlyTheirTwoChildren) {
+  Read("Window { Edges { ThinEdge( True ) ThickEdge( False ) Unknown( 1 ) } }");
+  EXPECT_EQ(Itf().GetOption(1594), 1);
+  EXPECT_EQ(Itf().GetOption(1582), 1);
+  EXPECT_EQ(Itf().GetOption(1583), 0);
+  EXPECT_EQ(Sink().Messages(), std::vector<int32_t>{618});
 }
 
 TEST_F(ResWindowTest, AnUnknownKeywordAndAnUnknownChildAreReportedAndReadingGoesOn) {
