@@ -354,6 +354,20 @@ TEST_F(ListClipboardTest, AnEmptySearchTextGoesBackToTheFirstRow) {
   EXPECT_TRUE(List().IsRowSelected(0));
 }
 
+TEST_F(ListClipboardTest, ASearchTextWithItsFlagSetIsKeptWithoutSearching) {
+  Fill();
+  Open(kColumns);
+  List().SortByColumn(Column(22), false);
+  List().SetSearchColumnId(22);
+  ASSERT_FALSE(List().OnSearchText(XiString("bl"), false));
+  ASSERT_EQ(CurrentName(), "Blaise");
+  EXPECT_FALSE(List().OnSearchText(XiString("ca"), true));
+  EXPECT_EQ(CurrentName(), "Blaise") << "no record is looked for";
+  EXPECT_STREQ(List().GetTypeAheadText().GetText(), "ca");
+  EXPECT_FALSE(List().OnSearchText(XiString("zz"), true)) << "not even one no record begins with";
+  EXPECT_STREQ(List().GetTypeAheadText().GetText(), "zz");
+}
+
 struct SearchAnswerCase {
   const char* name;
   bool typeAhead; //!< the list searches as the user types
