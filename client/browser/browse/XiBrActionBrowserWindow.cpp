@@ -98,6 +98,8 @@ bool XiBrActionBrowserWindowImp::ReadOwnProperty(XiResNodeReader& reader, const 
 void XiBrActionBrowserWindowImp::ReadSortOrder(XiResNodeReader& reader) {
   if (!reader.ExpectComposite())
     return;
+  // A stray child is reported where it stands and the sort columns after it still count: one mistyped
+  // entry does not silently drop the rest of the order.
   while (reader.Next()) {
     const int32_t id = reader.GetPropertyId();
     if (id == kAscendingId || id == kDescendingId)

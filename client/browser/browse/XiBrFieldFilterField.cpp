@@ -51,6 +51,7 @@ void XiBrFieldFilterImp::Open() {
   if (!view_)
     if (XiBrContextImp* context = XiBrContextOf(*this); context && viewName_.Bind(*context, true))
       view_ = viewName_.GetView();
+  // One client per field: the destructor removes only the one it holds, a second would outlive the field.
   if (!view_ || client_)
     return;
   ShowViewFilter();

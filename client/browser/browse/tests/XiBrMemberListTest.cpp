@@ -107,6 +107,23 @@ TEST_F(XiBrMemberListTest, ASequenceNamedAfterTheChosenListLeavesItUnsorted) {
   EXPECT_EQ(Names(*members_->GetChosenList()), (Rows{"Ann", "Cid"})) << "the key order";
 }
 
+TEST_F(XiBrMemberListTest, HidingTheMemberListHidesItsButtonsAndListsAndShowingBringsThemBack) {
+  OpenMembers("");
+  const auto shown = [&] {
+    std::string states;
+    for (int32_t id : {44, 45, 40, 42}) {
+      const XiControl part = window_->GetInterface()->FindControl(id);
+      states += part ? (part->IsShown() ? '1' : '0') : '-';
+    }
+    return states;
+  };
+  ASSERT_EQ(shown(), "1111");
+  members_->SetVisible(false);
+  EXPECT_EQ(shown(), "0000");
+  members_->SetVisible(true);
+  EXPECT_EQ(shown(), "1111");
+}
+
 TEST_F(XiBrMemberListTest, PositionsByIndexFollowTheChoices) {
   OpenMembers("");
   XiBrSourceListImp& source = *members_->GetSourceList();

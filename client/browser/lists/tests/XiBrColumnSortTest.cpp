@@ -100,6 +100,18 @@ TEST_F(ColumnSortTest, HeadingActionsThatAbortPutTheClickedColumnBack) {
   EXPECT_EQ(List().GetClickedColumn().Get(), List().FindColumnById(21).Get());
 }
 
+TEST_F(ColumnSortTest, AHeadingClickAnswersFalseForASortableColumnWithoutActionsAndNamesThePlainClickedColumn) {
+  Fill();
+  Open("Table( Shop.Customers ) ClickedColumn( Clicked ) "
+       "Column { Id( 21 ) Value( Customers.Name ) Sortable( TRUE ) } Column { Id( 22 ) Value( Customers.City ) }");
+  EXPECT_FALSE(Column(21).OnHeadingClick(true)) << "sortable, no heading actions";
+  EXPECT_EQ(List().GetClickedColumn().Get(), nullptr) << "the sortable column stops before naming itself";
+  EXPECT_TRUE(Column(22).OnHeadingClick(true)) << "not sortable, no heading actions";
+  EXPECT_EQ(List().GetClickedColumn().Get(), List().FindColumnById(22).Get());
+  EXPECT_TRUE(Column(22).OnHeadingClick(false));
+  EXPECT_EQ(List().GetClickedColumn().Get(), nullptr) << "a click record with its first flag clear names none";
+}
+
 TEST_F(ColumnSortTest, ASortOrderMatchesAColumnOnlyWhenItBeginsWithItsSortFieldsInOrder) {
   Open("Table( Shop.Customers ) Column { Id( 21 ) Value( Customers.Name ) Sortable( TRUE ) "
        "SortField( Customers.City ) SortField( Customers.Name ) DescendingIcon( 7 ) } "

@@ -269,6 +269,45 @@ TEST_F(ListClipboardTest, AnEmptyCellStoresNullOnlyWhereTheColumnSaysSo) {
   EXPECT_EQ(Records(), (Rows{"1/null/", "2/Blaise/Clermont", "3/Carl/Brunswick"}));
 }
 
+struct KeptColumnCase {
+  const char* name;
+  const char* nameColumn; //!< the Name column between the key and the City
+  bool disabled;          //!< the Name column is disabled before the paste
+};
+
+const KeptColumnCase kKeptColumns[] = {
+    {"ReadOnly", "Column { Id( 22 ) Value( Customers.Name ) ReadOnly( True ) }", false},
+    {"Disabled", "Column { Id( 22 ) Value( Customers.Name ) }", true},
+};
+
+class ListKeptColumnPasteTest : public ListClipboardTest, public ::testing::WithParamInterface<KeptColumnCase> {};
+
+TEST_P(ListKeptColumnPasteTest, KeepsTheKeyAndTheColumnAndTheNextColumnTakesTheNextText) {
+  Fill();
+  Open((std::string("Table( Shop.Customers ) Column { Id( 21 ) Value( Customers.Id ) } ") + GetParam().nameColumn +
+        " Column { Id( 23 ) Value( Customers.City ) }")
+           .c_str());
+  if (GetParam().disabled)
+    Column(22).SetEnabled(false);
+  SelectRows({0});
+  List().PasteText(XiString("9\tAnn\tAachen"));
+  EXPECT_EQ(Reported(), "");
+  EXPECT_EQ(Records(), (Rows{"1/Ada/Aachen", "2/Blaise/Clermont", "3/Carl/Brunswick"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ListKeptColumnPasteTest, ::testing::ValuesIn(kKeptColumns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListClipboardTest, OneLineOfTwoCellsRepeatsAcrossFourColumnsOfEveryRow) {
+  Fill();
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) } Column { Value( Customers.City ) } "
+       "Column { Value( Customers.Name ) } Column { Value( Customers.City ) }");
+  SelectRows({0, 1});
+  List().PasteText(XiString("N\tC"));
+  EXPECT_EQ(Reported(), "");
+  EXPECT_EQ(Records(), (Rows{"1/N/C", "2/N/C", "3/Carl/Brunswick"}));
+}
+
 TEST_F(ListClipboardTest, ATransactionOfTheCallerIsNotEndedByAPasteWhoseBeginFails) {
   Fill();
   Open(kColumns);
@@ -313,6 +352,20 @@ TEST_F(ListClipboardTest, AnEmptySearchTextGoesBackToTheFirstRow) {
   EXPECT_FALSE(List().OnSearchText(XiString(""), false));
   EXPECT_EQ(CurrentName(), "Ada");
   EXPECT_TRUE(List().IsRowSelected(0));
+}
+
+TEST_F(ListClipboardTest, ASearchTextWithItsFlagSetIsKeptWithoutSearching) {
+  Fill();
+  Open(kColumns);
+  List().SortByColumn(Column(22), false);
+  List().SetSearchColumnId(22);
+  ASSERT_FALSE(List().OnSearchText(XiString("bl"), false));
+  ASSERT_EQ(CurrentName(), "Blaise");
+  EXPECT_FALSE(List().OnSearchText(XiString("ca"), true));
+  EXPECT_EQ(CurrentName(), "Blaise") << "no record is looked for";
+  EXPECT_STREQ(List().GetTypeAheadText().GetText(), "ca");
+  EXPECT_FALSE(List().OnSearchText(XiString("zz"), true)) << "not even one no record begins with";
+  EXPECT_STREQ(List().GetTypeAheadText().GetText(), "zz");
 }
 
 struct SearchAnswerCase {
