@@ -144,6 +144,9 @@ XinPrintJob* XinPrintRecordCreate(XinPrintRecord* record) {
       printer->setOutputFileName(QDir::home().filePath(QStringLiteral("print.pdf")));
     XinModalDialog<QPrintDialog> dialog(printer, XinDialogOwnerGet());
     dialog->setOption(QAbstractPrintDialog::PrintToFile, record->to_file_allowed != 0);
+    // Every page is printed: the dialog offers no page range and no selection.
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
     // Chosen once the dialog shows: showing it chooses the printer again.
     if (QPrintDialog* shown = dialog.Get(); toFile && shown)
       QMetaObject::invokeMethod(shown, [shown] { SelectFileOutput(*shown); }, Qt::QueuedConnection);

@@ -134,6 +134,29 @@ TEST_F(XinPrintTest, PrintToFileOnEntryPreselectsFileOutput) {
   XinPrintRecordDestroy(job);
 }
 
+TEST_F(XinPrintTest, ThePrintDialogOffersNeitherAPageRangeNorASelection) {
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  static int shown;
+  static bool pageRange, selection;
+  shown = 0;
+  pageRange = selection = true;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      ++shown;
+      pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+      selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+      dialog->reject();
+    }
+  });
+  closer.start(20);
+  EXPECT_EQ(XinPrintRecordCreate(&record), nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(pageRange);
+  EXPECT_FALSE(selection);
+}
+
 TEST_F(XinPrintTest, APdfJobPrintsItsPagesOneBandEach) {
   const QByteArray file = Path("pages.pdf").toLocal8Bit();
   int32_t size = 0;
