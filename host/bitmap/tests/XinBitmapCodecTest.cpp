@@ -291,6 +291,27 @@ TEST(XinDibTest, ReadFileFillsTheColourCountAndRefusesShortFiles) {
 
 } // namespace
 
+TEST(XinDibTest, ReadFileGivesATrueColourFileNoTableComputesItsImageSizeAndRefusesCoreHeaders) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("true.bmp"));
+  const auto write = [&path](const QByteArray& bytes) {
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+  };
+  QByteArray file = BitmapFile(3, 2, 24, 0);
+  DibWrite32(file, 34, 0); // no image size: ((24 * 3 + 31) & ~31) / 8 * 2 = 24 bytes
+  ASSERT_TRUE(write(file));
+  const std::optional<QByteArray> packed = DibReadFile(path);
+  ASSERT_TRUE(packed.has_value());
+  EXPECT_EQ(DibRead32(*packed, 32), 0u);
+  EXPECT_EQ(DibRead32(*packed, 20), 24u);
+  EXPECT_EQ(packed->size(), 40 + 24);
+  DibWrite32(file, 14, kDibCoreHeaderSize);
+  ASSERT_TRUE(write(file));
+  EXPECT_FALSE(DibReadFile(path).has_value());
+}
+
 TEST(XinDibTest, AWholeDibHoldsEveryByteItsHeaderCounts) {
   QImage image(5, 3, QImage::Format_RGB32);
   image.fill(qRgb(0x10, 0x20, 0x30));
