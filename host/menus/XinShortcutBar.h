@@ -26,8 +26,7 @@
 #include <map>
 #include <vector>
 
-//! The private clipboard format of dragged shortcut entries, and its MIME type.
-inline constexpr char kXinListDropFormatName[] = "CXIN_CF_LISTDROPTARGET";
+//! The MIME type of dragged shortcut entries, the private clipboard format between bars.
 inline constexpr char kXinListDropMime[] = "application/x-kr-corvel-listdrop";
 
 //! The drag text of an entry of a list.
