@@ -250,7 +250,7 @@ int CXinTabControl::GetItemCount() const {
 }
 
 bool CXinTabControl::GetDisplayRect(QRect* rect) const {
-  if (width() <= 0)
+  if (width() <= 0 || height() <= 0)
     return false;
   QRect page = this->rect();
   const QSize bar = bar_->sizeHint();

@@ -314,8 +314,10 @@ bool XiListV2Imp::OnFocusLeave(XiFocusLeaveEvent&) {
 bool XiListV2Imp::OnFocusEnter(const XiControl&) {
   if (!rowViewport_)
     return true;
-  if (rowViewport_->MoveEditCell(*this, XiListViewportImp::kNext))
-    rowViewport_->BeginEdit(*this);
+  // At the last cell the move fails and the edit cell stays put; the editor still
+  // opens there (BeginEdit itself refuses a cell outside the cached rows).
+  (void)rowViewport_->MoveEditCell(*this, XiListViewportImp::kNext);
+  rowViewport_->BeginEdit(*this);
   UpdateScrollBars();
   return true;
 }
@@ -394,6 +396,7 @@ void XiListV2Imp::OnSize(XiSizeEvent& event) {
     r.bottom = event.height;
   if (followRight)
     r.right = event.width;
+  // The base SetBottom/SetRight only raise warning 18107 once the control is created.
   XiSelfDrawnImp::SetRect(r, true);
 }
 

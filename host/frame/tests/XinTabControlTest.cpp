@@ -56,6 +56,23 @@ TEST_F(XinTabControlTest, EmptyTextOrDataBelowOneIsRefused) {
   EXPECT_EQ(Set().ChangeAllowed(77), 1);
 }
 
+TEST_F(XinTabControlTest, AnEmptyClientAreaHasNoDisplayRect) {
+  struct Case {
+    int width;
+    int height;
+    bool answer;
+  };
+  CXinTabControl* control = Set().Find(5);
+  ASSERT_NE(control, nullptr);
+  for (const Case& c : {Case{240, 0, false}, Case{0, 140, false}, Case{240, 140, true}}) {
+    control->resize(c.width, c.height);
+    QRect page;
+    EXPECT_EQ(Set().GetDisplayRect(5, &page), c.answer) << c.width << " x " << c.height;
+  }
+  QRect page;
+  EXPECT_FALSE(Set().GetDisplayRect(77, &page));
+}
+
 TEST_F(XinTabControlTest, TwoControlsWithOneIdReachTheFirst) {
   XinTabRecord again = record_;
   again.rect = XinRect{160, 10, 190, 250};

@@ -186,6 +186,23 @@ TEST_F(XiListV2ControlTest, TabAfterTheLastRecordKeepsTheEditorOnTheLastCell) {
   EXPECT_STREQ(Editor()->GetText().GetText(), "R1C2");
 }
 
+TEST_F(XiListV2ControlTest, ReenteringAtTheLastCellOpensTheEditorThere) {
+  MakeList(XiRect(10, 10, 110, 210), 2, 16, {60, 60});
+  Create();
+  XiCharEvent tab = Key(XinKeyTab);
+  for (int32_t i = 0; i < 6; ++i)
+    EXPECT_FALSE(list_->OnChar(XiControl(), tab));
+  ASSERT_EQ(Rows().GetEditRow(), 1);
+  ASSERT_EQ(Rows().GetEditColumn(), 1);
+  LeaveFocus();
+  ASSERT_EQ(Editor(), nullptr);
+  EXPECT_TRUE(list_->OnFocusEnter(XiControl()));
+  ASSERT_NE(Editor(), nullptr) << "the focus coming back opens the editor without a Tab";
+  EXPECT_EQ(Rows().GetEditRow(), 1);
+  EXPECT_EQ(Rows().GetEditColumn(), 1);
+  EXPECT_STREQ(Editor()->GetText().GetText(), "R1C2");
+}
+
 TEST_F(XiListV2ControlTest, AHiddenColumnDoesNotShiftTheLaterColumnsData) {
   MakeList(XiRect(10, 10, 110, 210), 5, 16, {60});
   const XiCellSource hidden(new XiCellSourceImp(2));
