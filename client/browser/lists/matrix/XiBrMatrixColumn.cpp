@@ -358,8 +358,12 @@ void XiBrMatrixRowColumnImp::OnContextClick(XiPointEvent& event) {
     ++index;
   // The heading, and the room below the rows, are the browser column's.
   const int32_t row = matrix && !GetCellMenuName().IsEmpty() ? matrix->RowAtPoint(index, event.point) : -1;
-  if (row >= 0 && !matrix->FocusDataCellInRow(row))
-    return;
+  if (row >= 0) {
+    if (!matrix->FocusDataCellInRow(row))
+      return;
+    // The window shows what the focus move changed before the menu holds the user.
+    ListProcessPending();
+  }
   XiBrColumnImp::OnContextClick(event);
 }
 

@@ -774,6 +774,21 @@ TEST_F(XiBrMatrixRowMenuTest, WithoutAFocusableDataColumnTheClickIsReported) {
   EXPECT_NE(Reported().find("3121"), std::string::npos) << Reported();
 }
 
+TEST_F(XiBrMatrixRowMenuTest, ThePendingWorkIsDoneAfterTheFocusMovedAndBeforeTheCellMenu) {
+  const XiResProject project(new matrixtest::MenuCountingProject(XiError(new XiErrorImp())));
+  auto& menus = static_cast<matrixtest::MenuCountingProject&>(*project);
+  menus.refreshes = &application_->refreshes;
+  application_->UseProject(project);
+  Fill();
+  OpenMatrix(std::string(kMenuRows) + kColumns + kCells);
+  Enter(1, 2);
+  const int32_t before = application_->refreshes;
+  ClickRowHeading(0);
+  ASSERT_TRUE(FocusIsCell(0, 2));
+  ASSERT_EQ(menus.menusAsked, 1);
+  EXPECT_GT(menus.refreshesAtMenu, before);
+}
+
 } // namespace XiBrMatrixListTest
 
 namespace XiBrMatrixListTest {
