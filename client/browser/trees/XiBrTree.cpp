@@ -34,6 +34,7 @@ constexpr uint32_t kGrey = 0x808080u;
 
 //! The tree's hook: the window's phases reach the tree through it.
 class XiBrTreeHookImp : public XiBrKindHookImp<XiBrTreeImp> {
+  XI_CHAINED_IDENTITY(XiBrTreeHookImp, XiBrHookImp)
 public:
   using XiBrKindHookImp::XiBrKindHookImp;
   void Bind(XiBrContextImp& context) override { Owner().Bind(context); }
@@ -43,6 +44,7 @@ public:
   void RestoreState(XiResNodeReader& reader, int32_t) override { Owner().RestoreState(reader); }
   void WriteDescription(XiResElementWriter& writer) override { Owner().WriteDescription(writer); }
 };
+XI_DEFINE_IDENTITY(XiBrTreeHookImp)
 
 //! Passes over the rest of the open entry: the reader goes on after it.
 void SkipEntry(XiResNodeReader& reader) {

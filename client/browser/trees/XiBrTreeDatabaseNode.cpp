@@ -6,6 +6,7 @@
 #include "client/browser/trees/XiBrTreeClient.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
+#include "platform/XinHost.h"
 
 #include <algorithm>
 
@@ -425,6 +426,7 @@ int32_t XiBrTreeDatabaseNodeImp::MergeInto(XiBrTreeAbstractNodeImp& owner) {
   XiDbViewImp* view = ViewBelow(owner);
   if (!view || !row_)
     return 0;
+  XinBeginWaitCursor(); // reading a level can take a while
   owner.SetFilled(true);
   owner.BindDataContext(true);
   view->Refresh();

@@ -30,7 +30,8 @@ class XiBrTreeClientImp;
 class XiBrTreeDatabaseNodeImp : public XiBrTreeAbstractNodeImp {
   XI_CHAINED_IDENTITY(XiBrTreeDatabaseNodeImp, XiBrTreeAbstractNodeImp)
 public:
-  //! Rows deeper than this below the first recursive level are shown without children.
+  //! Rows deeper than this below the first recursive level are shown without children: a forced
+  //! read cascades through every level, so a deep chain must end before it exhausts the stack.
   static constexpr int32_t kMaxRecursionDepth = 64;
   static constexpr int32_t kView = 3152;
   static constexpr int32_t kRecursion = 3897;

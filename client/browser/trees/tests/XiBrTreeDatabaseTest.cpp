@@ -9,6 +9,8 @@
 #include "framework/control/XiDrawContext.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
+#include "client/browser/XiBrHook.h"
+#include "platform/XinHost.h"
 
 namespace XiBrTreeDatabaseTest {
 
@@ -967,6 +969,34 @@ TEST_F(XiBrTreeInputTest, ADragNearTheTopOrTheBottomScrollsTheTreeWhereThereIsMo
   EXPECT_LT(Tree().GetScrollPos(), down) << "the top band scrolls back up";
   Tree().OnDragLeave();
   XiBrDropInfoImp::ClearCurrentDrop();
+}
+
+//! Stands for the application object: records whether the wait cursor was shown.
+class WaitCursorApplication : public XinHostApplication {
+public:
+  bool IsWaitCursorShown() const override { return shown; }
+  void BeginWaitCursor() override { shown = true; }
+  bool shown = false;
+};
+
+TEST_F(XiBrTreeDatabaseTest, ReadingALevelShowsTheWaitCursor) {
+  AddParts();
+  Open(kPartsTree);
+  WaitCursorApplication application;
+  XinHostApplicationSet(&application);
+  Child(Root(), 0).SetExpanded(true);
+  XinHostApplicationSet(nullptr);
+  EXPECT_TRUE(application.shown) << "the expanded level was read under the wait cursor";
+  EXPECT_EQ(Texts(Child(Root(), 0)), "Piston,Valve");
+}
+
+TEST_F(XiBrTreeDatabaseTest, TheTreesHookHasItsOwnKind) {
+  Open(kPartsTree);
+  const XiHandle<XiHookImp> hook = Tree().MakeHook(XiBrHookImp::StaticClassId());
+  ASSERT_TRUE(hook);
+  EXPECT_FALSE(hook->ClassId().Equals(XiBrHookImp::StaticClassId())) << "an identity of its own";
+  EXPECT_TRUE(hook->IsKindOf(XiBrHookImp::StaticClassId()));
+  EXPECT_TRUE(hook->IsKindOf(hook->ClassId()));
 }
 
 } // namespace XiBrTreeDatabaseTest
