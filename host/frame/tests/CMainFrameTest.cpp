@@ -146,8 +146,8 @@ TEST(CROVEDOAppTest, GoingFreesTheHelpFileNameAndTheFileList) {
   XinHostReset();
   auto application = std::make_unique<CROVEDOApp>();
   XinHelpFileSet("guide.chm");
-  const XinFileListSpec spec{nullptr, 1, 0, 0};
-  const XinFileList* list = XinFileListGet(&spec);
+  const XinFileListSpec request{nullptr, 1, 0, 0};
+  const XinFileList* list = XinFileListGet(&request);
   ASSERT_GT(list->count, 0);
   application.reset();
   EXPECT_STREQ(XinHelpFileGet(), "");
