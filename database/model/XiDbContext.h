@@ -2,6 +2,11 @@
 // databases, in which definitions are read and table and domain names are
 // resolved. The browser context derives from it and answers the queries
 // with its own state; the base keeps a list of databases and two flags.
+// The base is not left empty because the database layer is driven without
+// a browser too (its tests, the import and export fuzz targets and the
+// benchmarks open databases straight into a context): those need the same
+// name resolution over the databases they added, and a first database made
+// on demand, that the browser offers.
 //
 // Contexts nest through their scopes' parents; the outermost database
 // context holds the first database and the deferral flag.
