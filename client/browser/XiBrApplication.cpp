@@ -162,6 +162,11 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   if (setup)
     runStartActions = setup->start_actions;
   context->AddSystemDatabase();
+  // No script-definition version is imposed: projectVersion names this
+  // browser, not a definition, and every project's definition carries its own
+  // (the bundled sample's says "1.0"), so imposing it would report 617 at
+  // every start for a project the browser reads just the same. The sink is the
+  // one the start reports into, collectedErrors unless a caller redirected it.
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
   if (mainProject)

@@ -245,6 +245,7 @@ bool XiBrApplication::ReadDefinitionsProperty(XiResource& reader) {
 void XiBrApplication::OpenTestSuite() {
   char folder[1024] = {0};
   (void)XinProgramFolderGet(folder);
+  // As the main project, the test suite keeps its own definition's version.
   testSuiteProject = OpenProject(XiString((std::string(folder) + kTestSuiteFile).c_str()), XiString(),
                                  expectedProjectVersion, collectedErrors);
   if (!testSuiteProject) {
