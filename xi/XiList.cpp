@@ -157,6 +157,8 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   data->initial_record = in->initial_record;
   data->follows_thumb = in->list_option_3;
   data->scrolls_horizontally = in->width || in->pixel_width;
+  // The list definition carries no maximum-rows or one-row word, so both stay 0 here: a list
+  // made from a definition fits as many rows as its height holds and resizes like any other.
   LM_SETUP setup{};
   setup.cid = list->cid;
   setup.list_obj = list;
