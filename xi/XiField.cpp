@@ -74,8 +74,7 @@ int32_t LineHeight(XI_OBJ* itf, const XiFont& font) {
 //! The layout shared by new and existing fields.
 struct ButtonSettings {
   int16_t has_button;
-  int16_t left;
-  int32_t mode;
+  int16_t left;             //!< the button stands at the left end and the entry box moves aside
   int32_t pixel_width;      //!< from the definition; below 1 computed
   int16_t gap;
 };
@@ -110,9 +109,7 @@ void ButtonLayout(const ButtonSettings& settings, XI_OBJ* itf, XinRect* field_re
   } else {
     button.left = field_rect->left;
     button.right = button.left + width;
-    const bool moves = settings.mode == 2 || (settings.mode == 0 && !xi_get_pref(XI_PREF_BUTTON_INSIDE));
-    if (moves)
-      field_rect->left = settings.gap ? button.right + settings.gap : field_rect->left + spacing;
+    field_rect->left = settings.gap ? button.right + settings.gap : field_rect->left + spacing;
   }
   *button_rect = button;
 }
@@ -120,11 +117,11 @@ void ButtonLayout(const ButtonSettings& settings, XI_OBJ* itf, XinRect* field_re
 ButtonSettings SettingsOf(const XI_FIELD_DEF* in) {
   ButtonSettings settings{};
   settings.has_button = in->button;
-  // The definition's own meanings decide: a left button is an inside one that button_side sends to the
-  // left end, and the entry box then always moves aside for it.
-  settings.left =
-      in->button && in->button_inside && (in->button_side == 2 || (in->button_side == 0 && !xi_get_pref(54)));
-  settings.mode = in->button_side;
+  // The definition's meanings decide, as they do for the field's rectangle query: a left button is an
+  // inside one that button_side sends to the left end, and the entry box always moves aside for it, so
+  // no button ever covers the text the user types.
+  settings.left = in->button && in->button_inside &&
+                  (in->button_side == 2 || (in->button_side == 0 && !xi_get_pref(XI_PREF_BUTTON_INSIDE)));
   settings.pixel_width = in->button_width;
   settings.gap = in->button_space;
   return settings;
@@ -134,7 +131,6 @@ ButtonSettings SettingsOf(const XI_FIELD_DATA* field) {
   ButtonSettings settings{};
   settings.has_button = field->has_button;
   settings.left = field->button_left;
-  settings.mode = field->button_mode;
   settings.pixel_width = field->button_width;
   settings.gap = field->button_gap;
   return settings;

@@ -50,7 +50,9 @@ int16_t Record(int32_t code, int32_t, int32_t) {
 //! An interface with a form of fields on a started host; the handler records.
 class XiFieldTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { NewInterface(); }
+  //! Default preferences and a new interface definition with one form, not yet created.
+  void NewInterface() {
     xi_pref_defaults_restore();
     g_raised.clear();
     XinErrorHandlerSet(Record);
@@ -497,6 +499,39 @@ TEST_F(XiFieldTest, AButtonBesideTheFieldOrAtItsLeftMovingTheEntryBoxAside) {
   EXPECT_EQ(inside->button_rect.left, 20);
   EXPECT_GE(inside->field_rect.left, inside->button_rect.right);
   EXPECT_GT(Engine(11)->rect.left, inside->field_rect.left);
+}
+
+TEST_F(XiFieldTest, AnInsideButtonGoesLeftOnlyWhereItsSideSendsItAndThenTheEntryBoxMovesAside) {
+  struct Case {
+    int16_t inside;
+    int32_t side;
+    int32_t preference; // preference 54
+    bool left;
+  };
+  const Case cases[] = {
+      {1, 0, 1, false}, {1, 0, 0, true}, {1, 1, 0, false}, {1, 2, 1, true}, {1, 3, 0, false}, {0, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "inside " << c.inside << " side " << c.side << " pref " << c.preference);
+    NewInterface();
+    xi_set_pref(XI_PREF_BUTTON_INSIDE, c.preference);
+    XI_FIELD_DEF* in = Field(10, 20, 40, 120, XI_ATR_FOCUSABLE);
+    in->button = 1;
+    in->button_inside = c.inside;
+    in->button_side = c.side;
+    Create();
+    const XI_FIELD_DATA* field = Obj(10)->v.field;
+    EXPECT_EQ(field->button_left, c.left ? 1 : 0);
+    if (c.left) {
+      EXPECT_EQ(field->button_rect.left, 40);
+      EXPECT_GE(field->field_rect.left, field->button_rect.right);
+    } else {
+      EXPECT_EQ(field->field_rect.left, 40);
+      EXPECT_GT(field->button_rect.left, 40);
+    }
+    XiTestHost::Close(itf_);
+    itf_ = nullptr;
+  }
 }
 
 TEST_F(XiFieldTest, AnEngineWithAScrollBarHasItsWindowOnlyWhileActive) {
