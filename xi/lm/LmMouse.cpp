@@ -267,6 +267,7 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
   }
   if (lm->list_obj)
     xi_mouse_take(lm->list_obj);
+  // No selecting mark is kept on the list while the row is selected: nothing in the layer reads one.
   if (lm->row_select_mode) {
     if (!FocusToList(lm, 3))
       return;
