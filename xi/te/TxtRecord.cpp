@@ -335,7 +335,8 @@ void txt_break_lines(XI_TEXT* text, int16_t incremental, int32_t first_line, int
     while (count > 1 && txt_width(text, bytes + offset, count) >= text->text_width)
       --count;
     count = std::max(count, 1);
-    // A word that ends exactly at the width stays on its line; else back to the last blank in the piece.
+    // A word that ends exactly at the width stays on its line (backing up to the blank before it would
+    // push a word that fits onto a line of its own); else back to the last blank in the piece.
     int32_t cut = count;
     if (offset + count >= length || !Blank(bytes[offset + count]))
       for (int32_t i = count - 1; i > 0; --i)

@@ -1,8 +1,11 @@
 #include "xi/te/TxtRecord.h"
 
+#include "xi/XiObject.h"
 #include "xi/te/tests/TxtTestSupport.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,41 @@ TEST_F(TxtRecordTest, IncrementalBreakingAfterEditsEqualsAFullBreak) {
     Key(' ');
     Key('w');
     ExpectFullBreak();
+  }
+}
+
+TEST_F(TxtRecordTest, ANewTextOfAnActiveSelectAllOwnerIsSelectedWholeWithTheCaretAtItsReadingEnd) {
+  struct Case {
+    int16_t right_justify;
+    int32_t attrib;
+    std::vector<int32_t> sel; // start, end, anchor
+  };
+  const Case cases[] = {
+      {0, 0x04, {0, 5, 5}}, // the caret at the start
+      {1, 0x04, {0, 5, 0}}, // the caret at the end
+      {0, 0, {}},           // no owner's select-all: nothing selected
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right_justify * 10 + c.attrib);
+    txt_destroy(text_);
+    Make(0, 200, 20, "old");
+    XI_FIELD_DATA data{};
+    data.attrib = c.attrib;
+    XI_OBJ owner{};
+    owner.type = XIT_FIELD;
+    owner.v.field = &data;
+    text_->owner = &owner;
+    text_->right_justify = c.right_justify;
+    txt_activate(text_);
+    txt_set_sel(text_, 1, 1);
+    txt_set_text(text_, "fresh");
+    EXPECT_EQ(std::string(text_->text), "fresh");
+    if (c.sel.empty())
+      EXPECT_EQ(text_->sel_start, text_->sel_end);
+    else
+      EXPECT_EQ(Sel(), c.sel);
+    txt_deactivate(text_, 0);
+    text_->owner = nullptr;
   }
 }
 
