@@ -70,8 +70,9 @@ int32_t VerticalTarget(XI_TEXT* text, int32_t from, int32_t line) {
   const int32_t own = txt_line_of(text, from);
   const int32_t x = txt_width(text, text->text + text->lines[own].start, from - text->lines[own].start);
   const int32_t start = text->lines[line].start;
-  const int32_t length = txt_line_length(text, line);
-  for (int32_t i = 0; i <= length; ++i)
+  // Past its last character a line that another follows ends: that offset is the next line's start.
+  const int32_t last = line + 1 < text->line_count ? txt_line_length(text, line) - 1 : txt_line_length(text, line);
+  for (int32_t i = 0; i <= last; ++i)
     if (txt_width(text, text->text + start, i) >= x)
       return start + i;
   return LineEndTarget(text, line);

@@ -221,6 +221,28 @@ TEST_F(TxtLinesTest, DownKeepsTheCaretsPlaceAcrossLines) {
   EXPECT_EQ(text_->sel_start, 7 + 2);
 }
 
+TEST_F(TxtLinesTest, UpAndDownLandInTheLineAboveOrBelowEvenPastItsText) {
+  // The caret stands after "ab ", as wide as the other line's "ab" with its line feed: no place of
+  // that line reaches it, so the caret takes the line's last character, its line feed.
+  struct Case {
+    const char* value;
+    int32_t from;
+    int32_t key;
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"ab\nab cd", 6, 301, 2},
+      {"ab cd\nab\nxyz", 3, 302, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    txt_set_text(text_, c.value);
+    txt_set_sel(text_, c.from, c.from);
+    EXPECT_EQ(Key(c.key), 1);
+    EXPECT_EQ(Sel(), (std::vector<int32_t>{c.to, c.to, c.to}));
+  }
+}
+
 TEST_F(TxtLinesTest, HomeAndEndStayInTheLine) {
   txt_set_sel(text_, 14, 14);
   Key(308);
