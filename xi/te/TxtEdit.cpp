@@ -163,6 +163,8 @@ void HScrollToCaret(XI_TEXT* text) {
   const int32_t excess = ShownWidth(text, caret, after) - hidden - text->text_width;
   if (excess <= 0)
     return;
+  // As on the left, the fewest characters whose width reaches the excess: stopping while the hidden
+  // width is still at or below it would leave the caret short of the area whenever no count matches.
   const int32_t from = text->scroll_offset;
   text->scroll_offset += txt_smallest_reaching(after - from, excess, [&](int32_t count) {
     return ShownWidth(text, length - from - count, from + count) - hidden;
