@@ -370,7 +370,9 @@ void xi_field_relayout(XI_OBJ* object, const XinRect* rect, int16_t from_definit
               : XinRect{field->pos_v, field->pos_h, field->pos_v + 8, field->pos_h + field->width_fu};
     xi_fu_to_pixel_rect(itf, &box);
   }
-  (void)from_definition; // both roads store the laid-out box below
+  // Both roads store the laid-out box: a field relaid after a font change would otherwise keep the old
+  // rectangle, which hit tests and rectangle queries read, while its editor shows the new one.
+  (void)from_definition;
   ButtonLayout(SettingsOf(field), itf, &box, font, &field->button_rect, box.right - box.left);
   field->field_rect = box;
   XI_FIELD_EDITOR* editor = xi_field_editor_of(object);
