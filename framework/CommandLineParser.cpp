@@ -45,7 +45,8 @@ void CommandLineParser::ParseShort(const char* argument) {
     } else if (index_ + 1 >= count_) {
       Fail();
       return;
-    } else if (option->target) {
+    } else {
+      // The next argument is the option's value even when nothing keeps it.
       ++index_;
       Take(*option, arguments_[index_]);
     }

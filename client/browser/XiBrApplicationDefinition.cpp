@@ -14,6 +14,7 @@
 #include "impexp/XiDbDefinitionSet.h"
 #include "impexp/XiDbImportRecord.h"
 #include "core/XiDateTime.h"
+#include "framework/app/XiApplication.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -152,6 +153,15 @@ void ApplyStartupSwitch(XiInterfaceImp& itf, int32_t index, bool on) {
   }
 }
 
+//! Hands the framework application the settings that its resource-defined
+//! fields and interfaces, and the host's start-up record, read from it.
+void HandToFramework(XiApplication& framework, const XiBrApplication::DefinitionSettings& settings) {
+  framework.SetGreyLabels(settings.resourceFieldSwitch != 0);
+  framework.SetNumberingStyle(settings.fieldEntryMode);
+  framework.SetSetupFlag(settings.startupHostSwitch != 0);
+  framework.SetOneFormPerField(settings.interfaceSwitch != 0);
+}
+
 //! The preferences of the interface layer: element id, preference, kind of the value.
 struct Preference {
   int32_t id;
@@ -212,6 +222,7 @@ bool XiBrApplication::ReadSwitch(XiResource& reader) {
   for (const ByteSwitch& entry : kByteSwitches) {
     if (entry.id == id) {
       settings_.*entry.field = reader->GetBool() ? 1 : 0;
+      HandToFramework(*this, settings_);
       return true;
     }
   }
@@ -407,6 +418,7 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
     const int32_t keyword = reader->GetKeyword();
     if (keyword == kEntryModeFirst || keyword == kEntryModeSecond)
       settings_.fieldEntryMode = keyword == kEntryModeFirst ? 0 : 1;
+    HandToFramework(*this, settings_);
     return true;
   }
   default: break;

@@ -110,4 +110,40 @@ TEST_F(CommandLineParserTest, ValueOptionAsLastArgumentIsAnError) {
   EXPECT_TRUE(port.IsEmpty());
 }
 
+struct NoTargetCase {
+  const char* name;
+  std::vector<const char*> arguments;
+};
+
+class CommandLineParserNoTargetTest : public ::testing::TestWithParam<NoTargetCase> {};
+
+// A value option whose table entry keeps nothing still takes its value: the
+// value is not left over as a plain argument.
+TEST_P(CommandLineParserNoTargetTest, ValueIsTakenAndNotCollected) {
+  const CommandLineOption table[] = {
+      {"level", 'l', CommandLineOption::kValue, nullptr, 'l'},
+      {nullptr, 0, CommandLineOption::kEnd, nullptr, 0},
+  };
+  std::vector<const char*> arguments = GetParam().arguments;
+  arguments.insert(arguments.begin(), "program");
+  arguments.push_back("project");
+  CommandLineParser parser(arguments.data(), table, static_cast<int32_t>(arguments.size()));
+  EXPECT_EQ(parser.Parse(), 'l');
+  EXPECT_EQ(parser.Parse(), 0);
+  XiString first("<none>");
+  parser.NextArgument(first);
+  EXPECT_STREQ(first.GetText(), "project");
+}
+
+const NoTargetCase kNoTargetCases[] = {
+    {"ShortOption", {"-l", "7"}},
+    {"LongOption", {"--level", "7"}},
+    {"LongOptionWithEquals", {"--level=7"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParserNoTargetTest, ::testing::ValuesIn(kNoTargetCases),
+                         [](const ::testing::TestParamInfo<NoTargetCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 } // namespace

@@ -8,6 +8,8 @@
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "core/XiDateTime.h"
+#include "framework/app/XiApplication.h"
+#include "host/contract/XinContract.h"
 #include "impexp/XiDbImportRecord.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
@@ -94,6 +96,9 @@ TEST_F(XiBrApplicationDefinitionTest, AnEmptyDefinitionKeepsEveryDefault) {
   EXPECT_EQ(settings.radixPrefix, 1);
   EXPECT_EQ(settings.resourceFieldSwitch, 1);
   EXPECT_EQ(settings.fieldEntryMode, 2);
+  EXPECT_TRUE(application.GetGreyLabels());
+  EXPECT_EQ(application.GetNumberingStyle(), 2);
+  EXPECT_FALSE(application.GetOneFormPerField());
   EXPECT_STREQ(settings.pdfPrinterName.GetText(), "Kestravane PDF Generator");
   EXPECT_EQ(application.GetPaintBackground(), 0);
   EXPECT_TRUE(sinkImp->lines.empty());
@@ -141,8 +146,13 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_EQ(settings.checkBoxStyle, 1747);
   EXPECT_EQ(XiBrCheckBoxImp::GetDefaultStyle(), 1747); // and the check boxes
   EXPECT_EQ(settings.resourceFieldSwitch, 0);
+  EXPECT_FALSE(application.GetGreyLabels()); // what the resource-defined fields read
   EXPECT_EQ(settings.startupHostSwitch, 1);
   EXPECT_EQ(settings.interfaceSwitch, 1);
+  EXPECT_TRUE(application.GetOneFormPerField()); // what the resource-defined interfaces read
+  static XinSystemSetup setup{}; // the application keeps pointing at its record
+  application.PrepareSystemSetup(&setup, XiString("Orders"), XiProjectSettings{}, false);
+  EXPECT_EQ(setup.hosted, 1); // the host's start-up record takes 3118
   EXPECT_TRUE(sinkImp->lines.empty()) << sinkImp->lines.front();
 }
 
@@ -168,8 +178,10 @@ int32_t ImportMode(const DefinitionApplication& application) {
   EXPECT_EQ(XiDbImportRecordImp::GetDefaultMode(), application.GetDefinitionSettings().importMode);
   return XiDbImportRecordImp::GetDefaultMode();
 }
+//! The framework's field numbering, which the definition's entry mode must have become.
 int32_t FieldEntryMode(const DefinitionApplication& application) {
-  return application.GetDefinitionSettings().fieldEntryMode;
+  EXPECT_EQ(application.GetNumberingStyle(), application.GetDefinitionSettings().fieldEntryMode);
+  return application.GetNumberingStyle();
 }
 int32_t FramePair(const DefinitionApplication& application) {
   // The switches of properties 1585 and 1586 of the start-up interface's definition.
