@@ -338,10 +338,18 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   // row's own condition and fixed values, which limit the records it shows.
   if (const XiExpr condition = detail.GetRestriction())
     residual = SplitJoinCondition(PushNotInward(PrepareCondition(condition->Clone())));
-  const int32_t kind = mayBeNull_[size_t(detailRow)] ? XiDbOptEqJoinOpImp::kKeepLeft : XiDbOptEqJoinOpImp::kInner;
-  XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, kind));
-  const XiExpr leftFilter = leftFilter_;
+  const bool keepsMaster = mayBeNull_[size_t(detailRow)] != 0;
+  const int32_t kind = keepsMaster ? XiDbOptEqJoinOpImp::kKeepLeft : XiDbOptEqJoinOpImp::kInner;
+  // A join that keeps its masters tests the parts that read the master on
+  // each master-detail pair: a master whose details all fail them comes once
+  // with a null detail, as one without details does. A select over the
+  // master, or over the joined pairs, would drop it.
+  const XiExpr pairCondition = keepsMaster ? PairCondition(And(leftFilter_, residual)) : XiExpr();
+  XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, kind, pairCondition));
+  const XiExpr leftFilter = keepsMaster ? XiExpr() : leftFilter_;
   const XiExpr rightFilter = rightFilter_;
+  if (keepsMaster)
+    residual = XiExpr();
   leftColumns_.RemoveAll();
   rightColumns_.RemoveAll();
   // A part of the row's condition that no items express still applies
@@ -353,6 +361,17 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
     right = Select(right, rightFilter, true);
   XiDbOptExpr joined(new XiDbOptExprImp(join, left, right));
   return residual ? Select(joined, residual, true) : joined;
+}
+
+XiExpr XiDbCDM2QueryBuilder::PairCondition(const XiExpr& condition) {
+  if (!condition)
+    return condition;
+  // Evaluated as it stands, so typed again over the literals that preparing
+  // it put in its operands' places (as a conjunct without items is).
+  (void)condition->Check(XiExprErrorSink());
+  // The condition belongs to this query alone: its search is neither kept nor served by a kept one.
+  ownConditions_ = 1;
+  return condition;
 }
 
 XiExpr XiDbCDM2QueryBuilder::SplitJoinCondition(const XiExpr& condition) {

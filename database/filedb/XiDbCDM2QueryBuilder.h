@@ -15,7 +15,10 @@
 //               part no item expresses is kept whole where it applies, so
 //               a master whose details it excludes keeps its null details)
 //   outer       a detail whose columns the condition needs non-null joins
-//               inner; otherwise a master without details is kept
+//               inner; otherwise a master without details is kept, and the
+//               parts of the join condition that read the master are the
+//               join's test of each pair, so a master none of whose details
+//               pass them is kept as well
 //
 // The builder lives for one open of a range.
 #pragma once
@@ -70,6 +73,8 @@ private:
   XiDbOptExpr BuildRowTree(int32_t row);
   XiDbOptExpr JoinDetail(const XiDbOptExpr& tree, int32_t masterRow, int32_t detailRow);
   XiExpr SplitJoinCondition(const XiExpr& condition);
+  //! The condition readied as a join's test of its pairs; empty when there is none.
+  XiExpr PairCondition(const XiExpr& condition);
   //! The items of the condition over the tree: a select node, or the tree
   //! itself with the condition kept as residual when no items express it.
   //! Inside a join's condition or below the groups (inPlace) a conjunct no

@@ -53,6 +53,9 @@ bool XiDbOptRuleExchangeImp::Condition(const XiDbOptExprImp& binding, const XiDb
   constexpr int32_t kInner = XiDbOptEqJoinOpImp::kInner;
   if (x.top.GetJoinKind() != kInner || x.left.GetJoinKind() != kInner || x.right.GetJoinKind() != kInner)
     return false;
+  // A join's condition on its pairs reads the inputs below it, which the exchange regroups.
+  if (x.top.GetCondition() || x.left.GetCondition() || x.right.GetCondition())
+    return false;
   const XiDbOptPositionList& lefts = x.top.GetLeftColumns();
   const XiDbOptPositionList& rights = x.top.GetRightColumns();
   bool seen13 = false;
@@ -121,7 +124,8 @@ bool XiDbOptRuleAggThruEqjoinImp::Condition(const XiDbOptExprImp& binding, const
   const auto& aggregate = static_cast<const XiDbOptAggregateOpImp&>(*binding.GetOp());
   const XiDbOptExprImp& joinNode = *In(binding, 0);
   const XiDbOptEqJoinOpImp& join = JoinOf(joinNode);
-  if (join.GetJoinKind() != XiDbOptEqJoinOpImp::kInner)
+  // Groups made below a join's condition on its pairs would total the records it drops.
+  if (join.GetJoinKind() != XiDbOptEqJoinOpImp::kInner || join.GetCondition())
     return false;
   const XiDbOptLogicalProp a = xidbopt::LeafProps(*In(joinNode, 0));
   const XiDbOptLogicalProp b = xidbopt::LeafProps(*In(joinNode, 1));

@@ -132,20 +132,21 @@ void XiDbOptGetOpImp::Trace(int32_t level) const {
 // EqJoin -------------------------------------------------------------------------------
 
 XiDbOptEqJoinOpImp::XiDbOptEqJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                                       int32_t joinKind)
-    : XiDbOptLogicalOpImp(2), joinKind_(joinKind) {
+                                       int32_t joinKind, const XiExpr& condition)
+    : XiDbOptLogicalOpImp(2), joinKind_(joinKind), condition_(condition) {
   xidbopt::AppendAll(leftColumns_, leftColumns);
   xidbopt::AppendAll(rightColumns_, rightColumns);
 }
 
 XiDbOptEqJoinOpImp::XiDbOptEqJoinOpImp(const XiDbOptEqJoinOpImp& other)
-    : XiDbOptEqJoinOpImp(other.leftColumns_, other.rightColumns_, other.joinKind_) {}
+    : XiDbOptEqJoinOpImp(other.leftColumns_, other.rightColumns_, other.joinKind_, other.condition_) {}
 
 XiDbOptOp XiDbOptEqJoinOpImp::Clone() const { return XiDbOptOp(new XiDbOptEqJoinOpImp(*this)); }
 
 bool XiDbOptEqJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptEqJoinOpImp&>(other);
-  return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
+  return join.joinKind_ == joinKind_ && join.condition_.Get() == condition_.Get() &&
+         xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
          xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
 }
 
@@ -209,7 +210,8 @@ void XiDbOptEqJoinOpImp::Trace(int32_t level) const {
     pairs += XiString().Format("(%d,%d)=(%d,%d) ", left.GetRowIndex(), left.GetColumnIndex(), right.GetRowIndex(),
                                right.GetColumnIndex());
   }
-  XiDbOptTracePrintf("%sEqJoin[%s]", XiDbOptIndent(level).GetText(), pairs.GetText());
+  XiDbOptTracePrintf("%sEqJoin[%s%s]", XiDbOptIndent(level).GetText(), pairs.GetText(),
+                     XiDbOptConditionText(condition_).GetText());
 }
 
 // Select -------------------------------------------------------------------------------

@@ -80,28 +80,35 @@ public:
   static constexpr int32_t kInner = 2;
 
   XiDbOptEqJoinOpImp() : XiDbOptLogicalOpImp(2) {}
-  //! Copies both lists; element i of each forms one equality.
+  //! Copies both lists; element i of each forms one equality. A condition,
+  //! when given, is a further test of each pair that meets the equalities,
+  //! evaluated over the pair's values in the row group: only a pair for
+  //! which it holds is a match, so a row that a join keeps without a
+  //! partner comes once, with a null other side, when it holds for none.
   XiDbOptEqJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                     int32_t joinKind);
+                     int32_t joinKind, const XiExpr& condition = XiExpr());
   XiDbOptEqJoinOpImp(const XiDbOptEqJoinOpImp& other);
   ~XiDbOptEqJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 97; }
   XiDbOptOp Clone() const override;
-  //! The same kind and both lists equal, length included.
+  //! The same kind, both lists equal, length included, and the same condition object.
   bool Equals(const XiDbOptOpImp& other) const override;
   XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
   //! L x R x predicate + own x row copy, input 1 costed per row of input 0.
   XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
-  //! "%sEqJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
+  //! "%sEqJoin[%s]" with "(%d,%d)=(%d,%d) " per equality, then the condition's text after " ON ".
   void Trace(int32_t level) const override;
 
   int32_t GetJoinKind() const { return joinKind_; }
   const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
   const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+  //! The further test of the pairs; empty when the equalities alone decide.
+  const XiExpr& GetCondition() const { return condition_; }
 
 private:
   int32_t joinKind_ = kInner;
+  XiExpr condition_;
   XiDbOptPositionList leftColumns_{10};
   XiDbOptPositionList rightColumns_{10};
 };

@@ -408,8 +408,10 @@ bool XiDbOptSearchSpaceImp::RelationKeyOf(const XiDbOptOpImp& op, std::span<XiDb
     parts.AddInput(*inputs[0]);
     parts.AddPredicate(*inputs[1]);
   } else if (op.IsKindOf(XiDbOptEqJoinOpImp::StaticClassId()) &&
-             static_cast<const XiDbOptEqJoinOpImp&>(op).GetJoinKind() == XiDbOptEqJoinOpImp::kInner) {
-    // An outer join is not taken apart: which rows it keeps depends on its sides.
+             static_cast<const XiDbOptEqJoinOpImp&>(op).GetJoinKind() == XiDbOptEqJoinOpImp::kInner &&
+             !static_cast<const XiDbOptEqJoinOpImp&>(op).GetCondition()) {
+    // An outer join is not taken apart: which rows it keeps depends on its
+    // sides. Nor is a join with a condition on its pairs, which its parts do not tell.
     parts.AddInput(*inputs[0]);
     parts.AddInput(*inputs[1]);
     parts.AddEqualities(static_cast<const XiDbOptEqJoinOpImp&>(op));

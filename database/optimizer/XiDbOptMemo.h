@@ -314,7 +314,7 @@ private:
   //! other operator.
   static bool FilterKeyOf(const XiDbOptOpImp& op, std::span<XiDbOptGroupImp* const> inputs,
                           std::vector<int32_t>& key);
-  //! Sets the key to the relation key of an inner join or a select over the
+  //! Sets the key to the relation key of an inner join without a condition on its pairs or a select over the
   //! input groups: the count and the sorted ids of the groups below their
   //! inner joins and selects, the count and the sorted ids of the conjuncts
   //! (with repeats), then the equalities, each as its two positions (row,

@@ -1,5 +1,6 @@
 #include "database/optimizer/XiDbOptOp.h"
 
+#include "core/XiExprTextInfo.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,6 +39,13 @@ XiString XiDbOptIndent(int32_t level) {
   for (int32_t step = 0; step < level; ++step)
     text += "  ";
   return text;
+}
+
+XiString XiDbOptConditionText(const XiExpr& condition) {
+  if (!condition)
+    return XiString();
+  XiExprTextInfoImp textInfo(XiExprStyle::Sql, false);
+  return XiString(" ON ") + condition->GetText(textInfo).GetText();
 }
 
 void XiDbOptSetTraceWriter(XiDbOptTraceWriter writer) { g_traceWriter = writer; }

@@ -43,6 +43,9 @@ using XiDbPipe = XiHandle<XiDbPipeImp>;
 uint32_t XiDbOptHash(uint32_t value, uint32_t seed);
 //! Two blanks per level; nothing for 0 or less.
 XiString XiDbOptIndent(int32_t level);
+//! A join's condition on its pairs in trace lines: " ON " and the condition's
+//! text in SQL style; nothing without a condition.
+XiString XiDbOptConditionText(const XiExpr& condition);
 
 //! The writer of optimizer trace lines (the text without a line end).
 using XiDbOptTraceWriter = void (*)(const char* line);

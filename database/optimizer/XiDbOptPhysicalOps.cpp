@@ -311,15 +311,17 @@ void XiDbOptHashDuplicatesOpImp::Trace(int32_t level) const {
 // EqualityJoin -------------------------------------------------------------------------
 
 XiDbOptEqualityJoinOpImp::XiDbOptEqualityJoinOpImp(const XiDbOptPositionList& leftColumns,
-                                                   const XiDbOptPositionList& rightColumns, int32_t joinKind)
-    : XiDbOptPhysicalOpImp(2), joinKind_(joinKind) {
+                                                   const XiDbOptPositionList& rightColumns, int32_t joinKind,
+                                                   const XiExpr& condition)
+    : XiDbOptPhysicalOpImp(2), joinKind_(joinKind), condition_(condition) {
   xidbopt::AppendAll(leftColumns_, leftColumns);
   xidbopt::AppendAll(rightColumns_, rightColumns);
 }
 
 bool XiDbOptEqualityJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptEqualityJoinOpImp&>(other);
-  return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
+  return join.joinKind_ == joinKind_ && join.condition_.Get() == condition_.Get() &&
+         xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
          xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
 }
 
@@ -332,15 +334,19 @@ XiDbPipe XiDbOptEqualityJoinOpImp::CreateJoinPipe(XiDbRowGroupImp& rowGroup, con
     return XiDbPipe();
   const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
   const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
-  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight)
-    return XiDbPipe(new JoinPipe(right, left, rightOrder, leftOrder, true));
-  return XiDbPipe(new JoinPipe(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft));
+  JoinPipe* join = joinKind_ == XiDbOptEqJoinOpImp::kKeepRight
+                       ? new JoinPipe(right, left, rightOrder, leftOrder, true)
+                       : new JoinPipe(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft);
+  const XiDbPipe pipe(join);
+  if (condition_)
+    join->SetPairCondition(XiDbRecordCondition(condition_, XiDbRowGroup(&rowGroup)));
+  return pipe;
 }
 
 // LoopsJoin ----------------------------------------------------------------------------
 
 XiDbOptOp XiDbOptLoopsJoinOpImp::Clone() const {
-  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_, groups_ != 0));
+  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_, groups_ != 0, condition_));
 }
 
 XiDbOptCost XiDbOptLoopsJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
@@ -398,14 +404,14 @@ XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDb
 }
 
 void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {
-  XiDbOptTracePrintf("%sLoopsJoin[%s]", XiDbOptIndent(level).GetText(),
-                     JoinPairsText(leftColumns_, rightColumns_).GetText());
+  XiDbOptTracePrintf("%sLoopsJoin[%s%s]", XiDbOptIndent(level).GetText(),
+                     JoinPairsText(leftColumns_, rightColumns_).GetText(), XiDbOptConditionText(condition_).GetText());
 }
 
 // MergeJoin ----------------------------------------------------------------------------
 
 XiDbOptOp XiDbOptMergeJoinOpImp::Clone() const {
-  return XiDbOptOp(new XiDbOptMergeJoinOpImp(leftColumns_, rightColumns_, joinKind_));
+  return XiDbOptOp(new XiDbOptMergeJoinOpImp(leftColumns_, rightColumns_, joinKind_, condition_));
 }
 
 XiDbOptCost XiDbOptMergeJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
@@ -447,30 +453,32 @@ XiDbPipe XiDbOptMergeJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDb
 }
 
 void XiDbOptMergeJoinOpImp::Trace(int32_t level) const {
-  XiDbOptTracePrintf("%sMergeJoin[%s]", XiDbOptIndent(level).GetText(),
-                     JoinPairsText(leftColumns_, rightColumns_).GetText());
+  XiDbOptTracePrintf("%sMergeJoin[%s%s]", XiDbOptIndent(level).GetText(),
+                     JoinPairsText(leftColumns_, rightColumns_).GetText(), XiDbOptConditionText(condition_).GetText());
 }
 
 // LoopsIndexJoin -----------------------------------------------------------------------
 
 XiDbOptLoopsIndexJoinOpImp::XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex,
                                                        const XiDbIndex& index, const XiDbOptPositionList& leftColumns,
-                                                       const XiDbOptPositionList& rightColumns, bool outerJoin)
-    : XiDbOptPhysicalOpImp(1), outerJoin_(outerJoin ? 1 : 0), table_(table), index_(index), rowIndex_(rowIndex) {
+                                                       const XiDbOptPositionList& rightColumns, bool outerJoin,
+                                                       const XiExpr& condition)
+    : XiDbOptPhysicalOpImp(1), outerJoin_(outerJoin ? 1 : 0), table_(table), index_(index), rowIndex_(rowIndex),
+      condition_(condition) {
   xidbopt::AppendAll(leftColumns_, leftColumns);
   xidbopt::AppendAll(rightColumns_, rightColumns);
 }
 
 XiDbOptOp XiDbOptLoopsIndexJoinOpImp::Clone() const {
   return XiDbOptOp(new XiDbOptLoopsIndexJoinOpImp(table_, rowIndex_, index_, leftColumns_, rightColumns_,
-                                                  outerJoin_ != 0));
+                                                  outerJoin_ != 0, condition_));
 }
 
 bool XiDbOptLoopsIndexJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptLoopsIndexJoinOpImp&>(other);
   return xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
          xidbopt::PositionsEqual(rightColumns_, join.rightColumns_) && join.table_.Equals(table_) &&
-         join.index_.Equals(index_);
+         join.index_.Equals(index_) && join.condition_.Get() == condition_.Get();
 }
 
 XiDbOptCost XiDbOptLoopsIndexJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
@@ -499,15 +507,18 @@ XiDbPipe XiDbOptLoopsIndexJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const
   const XiDbPipe outer = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
   if (!table || !index_ || !outer)
     return XiDbPipe();
-  return XiDbPipe(new XiDbCDMLoopsIndexJoinPipeImp(outer, table, rowIndex_, index_,
-                                                   xidbopt::AscendingOrder(leftColumns_),
-                                                   xidbopt::AscendingOrder(rightColumns_), outerJoin_ != 0));
+  auto* join = new XiDbCDMLoopsIndexJoinPipeImp(outer, table, rowIndex_, index_, xidbopt::AscendingOrder(leftColumns_),
+                                                xidbopt::AscendingOrder(rightColumns_), outerJoin_ != 0);
+  const XiDbPipe pipe(join);
+  if (condition_)
+    join->SetPairCondition(XiDbRecordCondition(condition_, XiDbRowGroup(&rowGroup)));
+  return pipe;
 }
 
 void XiDbOptLoopsIndexJoinOpImp::Trace(int32_t level) const {
-  XiDbOptTracePrintf("%sLoopsIndexJoin[%s,%s,%d]", XiDbOptIndent(level).GetText(),
+  XiDbOptTracePrintf("%sLoopsIndexJoin[%s,%s,%d%s]", XiDbOptIndent(level).GetText(),
                      JoinPairsText(leftColumns_, rightColumns_).GetText(),
-                     table_ ? table_->GetName().GetText() : "", rowIndex_);
+                     table_ ? table_->GetName().GetText() : "", rowIndex_, XiDbOptConditionText(condition_).GetText());
 }
 
 // MemoryAggregate ----------------------------------------------------------------------

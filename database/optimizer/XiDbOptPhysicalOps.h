@@ -201,20 +201,23 @@ public:
 //! equalities (element i of each column list forms one) of one join kind.
 class XiDbOptEqualityJoinOpImp : public XiDbOptPhysicalOpImp {
 public:
-  //! The same kind and both lists equal; `other` is of this operator's class.
+  //! The same kind, both lists equal and the same condition object; `other` is of this operator's class.
   bool Equals(const XiDbOptOpImp& other) const override;
 
   int32_t GetJoinKind() const { return joinKind_; }
   const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
   const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+  //! The logical join's further test of the pairs; empty when the equalities alone decide.
+  const XiExpr& GetCondition() const { return condition_; }
 
 protected:
   XiDbOptEqualityJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
   //! Copies both lists.
   XiDbOptEqualityJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                           int32_t joinKind);
+                           int32_t joinKind, const XiExpr& condition);
   //! A `JoinPipe` over both inputs' pipes; for kind 1 the right input is the
-  //! outer one. Empty when either input has no pipe.
+  //! outer one. The pipe tests each pair with the condition over the row
+  //! group. Empty when either input has no pipe.
   template <class JoinPipe>
   XiDbPipe CreateJoinPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                           const XiDbOptGroupList& inputs) const;
@@ -222,6 +225,7 @@ protected:
   int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
   XiDbOptPositionList leftColumns_{10};
   XiDbOptPositionList rightColumns_{10};
+  XiExpr condition_;
 };
 
 class XiDbOptLoopsJoinOpImp : public XiDbOptEqualityJoinOpImp {
@@ -233,8 +237,8 @@ public:
   //! join: its records hold the group columns at their places in the group
   //! order, and the join delivers them alone, in no order.
   XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                        int32_t joinKind, bool groups = false)
-      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind), groups_(groups ? 1 : 0) {}
+                        int32_t joinKind, bool groups = false, const XiExpr& condition = XiExpr())
+      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind, condition), groups_(groups ? 1 : 0) {}
   ~XiDbOptLoopsJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 157; }
@@ -248,7 +252,7 @@ public:
   //! A loops-join pipe; for kind 1 the right input is the outer one.
   XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                       const XiDbOptGroupList& inputs) const override;
-  //! "%sLoopsJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
+  //! "%sLoopsJoin[%s]" with "(%d,%d)=(%d,%d) " per equality, then the condition's text after " ON ".
   void Trace(int32_t level) const override;
 
 private:
@@ -261,8 +265,8 @@ public:
   XiDbOptMergeJoinOpImp() = default;
   //! Copies both lists; element i of each forms one equality.
   XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                        int32_t joinKind)
-      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind) {}
+                        int32_t joinKind, const XiExpr& condition = XiExpr())
+      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind, condition) {}
   ~XiDbOptMergeJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 179; }
@@ -280,7 +284,7 @@ public:
   //! A merge-join pipe; for kind 1 the right input is the outer one.
   XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                       const XiDbOptGroupList& inputs) const override;
-  //! "%sMergeJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
+  //! "%sMergeJoin[%s]" with "(%d,%d)=(%d,%d) " per equality, then the condition's text after " ON ".
   void Trace(int32_t level) const override;
 };
 
@@ -288,15 +292,16 @@ class XiDbOptLoopsIndexJoinOpImp : public XiDbOptPhysicalOpImp {
   XI_CHAINED_IDENTITY(XiDbOptLoopsIndexJoinOpImp, XiDbOptPhysicalOpImp)
 public:
   XiDbOptLoopsIndexJoinOpImp() : XiDbOptPhysicalOpImp(1) {}
-  //! Copies both lists; the table and the index are shared.
+  //! Copies both lists; the table and the index are shared. The condition
+  //! is the logical join's further test of each pair.
   XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbIndex& index,
                              const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                             bool outerJoin);
+                             bool outerJoin, const XiExpr& condition = XiExpr());
   ~XiDbOptLoopsIndexJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return XiDbOptHash(static_cast<uint32_t>(rowIndex_), 167); }
   XiDbOptOp Clone() const override;
-  //! Both lists equal, the same table object and the same index object.
+  //! Both lists equal, the same table object, index object and condition object.
   bool Equals(const XiDbOptOpImp& other) const override;
   //! own x (row read + row copy) + outer x index probe + (P + T) x row I/O,
   //! T the inner table's records (at most own), P its index pages (at most outer).
@@ -307,7 +312,8 @@ public:
   //! An index-join pipe probing the inner table; empty for a table of another kind.
   XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                       const XiDbOptGroupList& inputs) const override;
-  //! "%sLoopsIndexJoin[%s,%s,%d]": the join list, the inner table's name, the row index.
+  //! "%sLoopsIndexJoin[%s,%s,%d]": the join list, the inner table's name, the row index, then the
+  //! condition's text after " ON ".
   void Trace(int32_t level) const override;
 
   bool IsOuterJoin() const { return outerJoin_ != 0; }
@@ -316,6 +322,7 @@ public:
   int32_t GetRowIndex() const { return rowIndex_; }
   const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
   const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+  const XiExpr& GetCondition() const { return condition_; }
 
 private:
   uint8_t outerJoin_ = 0; //!< every outer row is part of the result
@@ -324,6 +331,7 @@ private:
   int32_t rowIndex_ = 0;  //!< the inner table's place in the row group
   XiDbOptPositionList leftColumns_{10};
   XiDbOptPositionList rightColumns_{10};
+  XiExpr condition_; //!< the further test of each pair
 };
 
 class XiDbOptMemoryAggregateOpImp : public XiDbOptPhysicalOpImp {

@@ -57,6 +57,10 @@ bool KindsAllow(int32_t firstKind, int32_t secondKind, bool allReachMiddle) {
 //! in the last input, right to left the low one does.
 bool MayAssociate(const XiDbOptEqJoinOpImp& top, const XiDbOptEqJoinOpImp& low, const XiDbOptLogicalProp& middle,
                   const XiDbOptPositionList& sideColumns, bool topBringsLast) {
+  // A join's condition on its pairs may read any input below it: regrouped,
+  // it would test pairs of other inputs.
+  if (top.GetCondition() || low.GetCondition())
+    return false;
   int32_t reaching = 0;
   for (int32_t index = 0; index < sideColumns.Count(); ++index)
     reaching += Has(middle, **sideColumns.SlotAt(index)) ? 1 : 0;
@@ -88,8 +92,8 @@ struct AssociatedEqualities {
 
 //! A join node of the substitute.
 XiDbOptExpr NewJoin(const XiDbOptPositionList& left, const XiDbOptPositionList& right, int32_t kind,
-                    const XiDbOptExpr& a, const XiDbOptExpr& b) {
-  return PatternNode(new XiDbOptEqJoinOpImp(left, right, kind), a, b);
+                    const XiDbOptExpr& a, const XiDbOptExpr& b, const XiExpr& condition = XiExpr()) {
+  return PatternNode(new XiDbOptEqJoinOpImp(left, right, kind, condition), a, b);
 }
 
 } // namespace
@@ -161,7 +165,8 @@ XiDbOptExpr XiDbOptRuleEqToLoopsIndexImp::NextSubstitute(const XiDbOptExprImp& b
       break;
   }
   return PatternNode(new XiDbOptLoopsIndexJoinOpImp(get.GetTable(), get.GetRowIndex(), best, join.GetLeftColumns(),
-                                                    join.GetRightColumns(), join.GetJoinKind() == kKeepLeft),
+                                                    join.GetRightColumns(), join.GetJoinKind() == kKeepLeft,
+                                                    join.GetCondition()),
                      In(binding, 0));
 }
 
@@ -193,7 +198,8 @@ bool XiDbOptRuleEqToMergeImp::Condition(const XiDbOptExprImp& binding, const XiD
 XiDbOptExpr XiDbOptRuleEqToMergeImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
                                                     int32_t&) const {
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
-  return PatternNode(new XiDbOptMergeJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind()),
+  return PatternNode(new XiDbOptMergeJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind(),
+                                               join.GetCondition()),
                      In(binding, 0), In(binding, 1));
 }
 
@@ -214,7 +220,7 @@ XiDbOptExpr XiDbOptRuleEqToLoopsImp::NextSubstitute(const XiDbOptExprImp& bindin
                                                     int32_t&) const {
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
   return PatternNode(new XiDbOptLoopsJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind(),
-                                               xidbopt::IsAggregateLeaf(*In(binding, 1))),
+                                               xidbopt::IsAggregateLeaf(*In(binding, 1)), join.GetCondition()),
                      In(binding, 0), In(binding, 1));
 }
 
@@ -229,7 +235,9 @@ XiDbOptExpr XiDbOptRuleEqjoinCommuteImp::NextSubstitute(const XiDbOptExprImp& bi
   const int32_t kind = join.GetJoinKind() == kKeepLeft ? kKeepRight
                        : join.GetJoinKind() == kKeepRight ? kKeepLeft
                                                           : kInner;
-  return NewJoin(join.GetRightColumns(), join.GetLeftColumns(), kind, In(binding, 1), In(binding, 0));
+  // The condition tests a pair by its values, whichever side each comes from.
+  return NewJoin(join.GetRightColumns(), join.GetLeftColumns(), kind, In(binding, 1), In(binding, 0),
+                 join.GetCondition());
 }
 
 // EqjoinLtoR ---------------------------------------------------------------------------

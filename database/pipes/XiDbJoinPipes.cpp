@@ -31,25 +31,27 @@ XiDbRecord& NullPair(XiDbPipeImp& first, XiDbPipeImp& second, XiDbRecord& record
   return record = Merge(firstNull, secondNull);
 }
 
-//! The plan line of a join of two inputs on the key pairs of their orders,
-//! then the inputs' plans one level deeper.
-void WritePairPlan(const char* kind, int32_t level, uint8_t outer, XiDbPipeImp& first,
-                   const XiDbSortOrderImp& firstOrder, XiDbPipeImp& second, const XiDbSortOrderImp& secondOrder) {
-  XiDbOptTracePrintf("%s%s[%s %s]", xipipe::Indent(level).c_str(), kind, OuterText(outer),
-                     xipipe::KeyPairText(firstOrder, secondOrder).c_str());
+//! The plan line of a join of two inputs on the key pairs of their orders
+//! and its condition, then the inputs' plans one level deeper.
+void WritePairPlan(const char* kind, int32_t level, uint8_t outer, const XiDbRecordCondition& condition,
+                   XiDbPipeImp& first, const XiDbSortOrderImp& firstOrder, XiDbPipeImp& second,
+                   const XiDbSortOrderImp& secondOrder) {
+  XiDbOptTracePrintf("%s%s[%s %s%s]", xipipe::Indent(level).c_str(), kind, OuterText(outer),
+                     xipipe::KeyPairText(firstOrder, secondOrder).c_str(),
+                     XiDbOptConditionText(condition.GetPredicate()).GetText());
   first.WritePlan(level + 1);
   second.WritePlan(level + 1);
 }
 
 } // namespace
 
-// Filter -------------------------------------------------------------------------------------
+// Conditions and the filter ---------------------------------------------------------------------
 
-bool XiDbFilterPipeImp::Holds(XiDbRecordImp& record) {
-  if (rowGroup_)
-    record.CopyToRowGroup(*rowGroup_);
+bool XiDbRecordCondition::Holds(XiDbRecordImp& record) const {
   if (!predicate_)
     return true;
+  if (rowGroup_)
+    record.CopyToRowGroup(*rowGroup_);
   const XiResVariableContext scope(new XiResVariableContextImp());
   const XiValue result = predicate_->Evaluate(*scope);
   return result && result.AsBool();
@@ -57,20 +59,21 @@ bool XiDbFilterPipeImp::Holds(XiDbRecordImp& record) {
 
 XiDbRecord& XiDbFilterPipeImp::First(XiDbRecord& record) {
   input_->First(record);
-  if (!record || Holds(*record))
+  if (!record || condition_.Holds(*record))
     return record;
   return Next(record);
 }
 
 XiDbRecord& XiDbFilterPipeImp::Next(XiDbRecord& record) {
-  for (input_->Next(record); record && !Holds(*record); input_->Next(record)) {
+  for (input_->Next(record); record && !condition_.Holds(*record); input_->Next(record)) {
   }
   return record;
 }
 
 void XiDbFilterPipeImp::WritePlan(int32_t level) {
   XiExprTextInfoImp textInfo(XiExprStyle::Sql, false);
-  const std::string text = predicate_ ? predicate_->GetText(textInfo).GetText() : "";
+  const XiExpr& predicate = condition_.GetPredicate();
+  const std::string text = predicate ? predicate->GetText(textInfo).GetText() : "";
   XiDbOptTracePrintf("%sFilter[%s]", xipipe::Indent(level).c_str(), text.c_str());
   input_->WritePlan(level + 1);
 }
@@ -121,10 +124,24 @@ bool XiDbMergeJoinPipeImp::FillRun() {
   return true;
 }
 
+bool XiDbMergeJoinPipeImp::NextMatchInRun(XiDbRecord& record) {
+  while (paired_ < run_.size()) {
+    XiDbRecord pair = Merge(current_, run_[paired_++]);
+    if (!condition_.Holds(*pair))
+      continue;
+    matched_ = 1;
+    advance_ = paired_ == run_.size() ? 1 : 0;
+    record = pair;
+    return true;
+  }
+  return false;
+}
+
 XiDbRecord& XiDbMergeJoinPipeImp::First(XiDbRecord& record) {
   run_.clear();
   paired_ = 0;
   advance_ = 0;
+  matched_ = 0;
   rightNext_ = XiDbRecord();
   left_->First(current_);
   if (!current_)
@@ -139,6 +156,7 @@ XiDbRecord& XiDbMergeJoinPipeImp::Next(XiDbRecord& record) {
       left_->Next(current_);
       advance_ = 0;
       paired_ = 0;
+      matched_ = 0;
     }
     if (!current_)
       return record = XiDbRecord();
@@ -146,9 +164,16 @@ XiDbRecord& XiDbMergeJoinPipeImp::Next(XiDbRecord& record) {
     // that key reads the next run from the right input.
     const int32_t c = run_.empty() ? 1 : Compare(*current_, run_.front());
     if (c == 0 || (c > 0 && FillRun())) {
-      record = Merge(current_, run_[paired_++]);
-      advance_ = paired_ == run_.size() ? 1 : 0;
-      return record;
+      if (NextMatchInRun(record))
+        return record;
+      // The run is done with for this left record. One that matched none of
+      // it is delivered alone as any without partner is; later left records
+      // of the same key meet the same run.
+      advance_ = 1;
+      if (matched_ || !outer_)
+        continue;
+      XiDbRecord null;
+      return record = Merge(current_, right_->MakeNullRecord(null));
     }
     if (outer_) {
       advance_ = 1;
@@ -165,7 +190,7 @@ XiDbRecord& XiDbMergeJoinPipeImp::Next(XiDbRecord& record) {
 XiDbRecord& XiDbMergeJoinPipeImp::MakeNullRecord(XiDbRecord& record) { return NullPair(*left_, *right_, record); }
 
 void XiDbMergeJoinPipeImp::WritePlan(int32_t level) {
-  WritePairPlan("MergeJoin", level, outer_, *left_, *leftOrder_, *right_, *rightOrder_);
+  WritePairPlan("MergeJoin", level, outer_, condition_, *left_, *leftOrder_, *right_, *rightOrder_);
 }
 
 // Loops join ----------------------------------------------------------------------------------
@@ -194,8 +219,10 @@ XiDbRecord XiDbLoopsJoinPipeImp::Pair(const XiDbRecord& inner) const {
   return innerOnly_ ? inner : Merge(current_, inner);
 }
 
-bool XiDbLoopsJoinPipeImp::Matches(XiDbRecordImp& inner) const {
-  return xipipe::CompareKeys(*current_, *outerOrder_, inner, *innerOrder_) == 0;
+bool XiDbLoopsJoinPipeImp::Matches(const XiDbRecord& inner) const {
+  if (xipipe::CompareKeys(*current_, *outerOrder_, *inner, *innerOrder_) != 0)
+    return false;
+  return !condition_.GetPredicate() || condition_.Holds(*Merge(current_, inner));
 }
 
 XiDbRecord& XiDbLoopsJoinPipeImp::First(XiDbRecord& record) {
@@ -205,7 +232,7 @@ XiDbRecord& XiDbLoopsJoinPipeImp::First(XiDbRecord& record) {
   XiDbRecord inner;
   innerInput_->First(inner);
   if (inner)
-    return Matches(*inner) ? (record = Pair(inner)) : Advance(true, record);
+    return Matches(inner) ? (record = Pair(inner)) : Advance(true, record);
   if (!outer_)
     return record = XiDbRecord();
   XiDbRecord null;
@@ -230,7 +257,7 @@ XiDbRecord& XiDbLoopsJoinPipeImp::Advance(bool fresh, XiDbRecord& record) {
     if (!current_)
       return record = XiDbRecord();
     for (; inner; innerInput_->Next(inner)) {
-      if (Matches(*inner))
+      if (Matches(inner))
         return record = Pair(inner);
     }
     if (outer_ && fresh) {
@@ -251,8 +278,8 @@ XiDbRecord& XiDbLoopsJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
 }
 
 void XiDbLoopsJoinPipeImp::WritePlan(int32_t level) {
-  WritePairPlan(innerOnly_ ? "LoopsJoinGroups" : "LoopsJoin", level, outer_, *outerInput_, *outerOrder_,
-                *innerInput_, *innerOrder_);
+  WritePairPlan(innerOnly_ ? "LoopsJoinGroups" : "LoopsJoin", level, outer_, condition_, *outerInput_,
+                *outerOrder_, *innerInput_, *innerOrder_);
 }
 
 // Loops index join ----------------------------------------------------------------------------
@@ -418,7 +445,9 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
     const int32_t at = op == cdm::SearchOp::Equal ? i : result_->count - 1 - i;
     XiDbRecord inner(new XiDbCDMRecordImp(xipipe::StoredFieldsOf(fields_, innerTable_, innerPosition_, wanted_),
                                           xipipe::RecordNumberAt(*result_, at)));
-    if (whole || xipipe::CompareKeys(outerRecord, *outerOrder_, *inner, *innerOrder_) == 0)
+    if (!whole && xipipe::CompareKeys(outerRecord, *outerOrder_, *inner, *innerOrder_) != 0)
+      continue;
+    if (!condition_.GetPredicate() || condition_.Holds(*Merge(current_, inner)))
       matches_.push_back(inner);
   }
   remaining_ = static_cast<int32_t>(matches_.size());
@@ -474,9 +503,10 @@ XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
 }
 
 void XiDbCDMLoopsIndexJoinPipeImp::WritePlan(int32_t level) {
-  XiDbOptTracePrintf("%sLoopsIndexJoin[%s %s RIGHT:%s,%d,%s]", xipipe::Indent(level).c_str(), OuterText(outer_),
+  XiDbOptTracePrintf("%sLoopsIndexJoin[%s %s RIGHT:%s,%d,%s%s]", xipipe::Indent(level).c_str(), OuterText(outer_),
                      xipipe::KeyPairText(*outerOrder_, *innerOrder_).c_str(),
                      innerTable_ ? innerTable_->GetName().GetText() : "", innerPosition_,
-                     innerIndex_ ? innerIndex_->GetName().GetText() : "");
+                     innerIndex_ ? innerIndex_->GetName().GetText() : "",
+                     XiDbOptConditionText(condition_.GetPredicate()).GetText());
   outerInput_->WritePlan(level + 1);
 }

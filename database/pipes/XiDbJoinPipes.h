@@ -7,10 +7,12 @@
 //                     of the inner table
 //
 // A joined result is a merge record of the outer (left) record and the inner
-// (right) one. With outer set, an outer record without a partner is delivered
-// once, with a null record for the inner side. Join columns are two key
-// orders of equal length, the i-th columns compared with each other by value,
-// nulls first (two nulls are equal).
+// (right) one. A join may carry a condition on its pairs: a pair whose join
+// columns agree is a match only when the condition holds for it. With outer
+// set, an outer record without a match is delivered once, with a null record
+// for the inner side. Join columns are two key orders of equal length, the
+// i-th columns compared with each other by value, nulls first (two nulls are
+// equal).
 #pragma once
 
 #include "core/XiExpr.h"
@@ -25,12 +27,30 @@ namespace cdm {
 class Store;
 }
 
+//! A condition on records: the record's values are copied into the rows of
+//! the row group, to whose columns the predicate is bound, and the predicate
+//! is evaluated there. Without a predicate every record passes.
+class XiDbRecordCondition {
+public:
+  XiDbRecordCondition() = default;
+  XiDbRecordCondition(const XiExpr& predicate, const XiDbRowGroup& rowGroup)
+      : predicate_(predicate), rowGroup_(rowGroup) {}
+
+  //! Whether the predicate gives true for the record (null is not true).
+  bool Holds(XiDbRecordImp& record) const;
+  const XiExpr& GetPredicate() const { return predicate_; }
+
+private:
+  XiExpr predicate_;
+  XiDbRowGroup rowGroup_;
+};
+
 class XiDbFilterPipeImp : public XiDbPipeImp {
   XI_ROOT_IDENTITY(XiDbFilterPipeImp)
 public:
   //! The predicate is bound to the columns of the row group.
   XiDbFilterPipeImp(const XiDbPipe& input, const XiExpr& predicate, const XiDbRowGroup& rowGroup)
-      : input_(input), predicate_(predicate), rowGroup_(rowGroup) {}
+      : input_(input), condition_(predicate, rowGroup) {}
   ~XiDbFilterPipeImp() override = default;
 
   int32_t GetRecordCount() override { return -1; }
@@ -42,12 +62,8 @@ public:
   void WritePlan(int32_t level) override;
 
 private:
-  //! Copies the record into the row group and evaluates the predicate there.
-  bool Holds(XiDbRecordImp& record);
-
   XiDbPipe input_;
-  XiExpr predicate_;
-  XiDbRowGroup rowGroup_;
+  XiDbRecordCondition condition_;
 };
 
 class XiDbMergeJoinPipeImp : public XiDbPipeImp {
@@ -68,19 +84,26 @@ public:
   XiDbRecord& Next(XiDbRecord& record) override;
   XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
+  //! The further test of each pair of equal keys; none: every such pair matches.
+  void SetPairCondition(const XiDbRecordCondition& condition) { condition_ = condition; }
 
 private:
   //! The left record against a right one; -1 against an empty handle.
   int32_t Compare(XiDbRecordImp& left, const XiDbRecord& right) const;
   //! Reads the right records of the left record's key into the run; false when there are none.
   bool FillRun();
+  //! The current left record with the next run record it matches, into record; false when no
+  //! run record is left for it.
+  bool NextMatchInRun(XiDbRecord& record);
 
   XiDbPipe left_;
   XiDbPipe right_;
   XiDbSortOrder leftOrder_;
   XiDbSortOrder rightOrder_;
   uint8_t outer_;
+  XiDbRecordCondition condition_;
   uint8_t advance_ = 0;          //!< the current left record is done with
+  uint8_t matched_ = 0;          //!< the current left record has been delivered with a match
   XiDbRecord current_;           //!< the current left record
   XiDbRecord rightNext_;        //!< the first right record not yet in a run
   std::vector<XiDbRecord> run_;  //!< right records of one key
@@ -105,11 +128,14 @@ public:
   XiDbRecord& Next(XiDbRecord& record) override;
   XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
+  //! The further test of each pair of equal keys; none: every such pair matches.
+  void SetPairCondition(const XiDbRecordCondition& condition) { condition_ = condition; }
 
 private:
   //! Moves on to the next pair; fresh tells that the current outer record has no partner yet.
   XiDbRecord& Advance(bool fresh, XiDbRecord& record);
-  bool Matches(XiDbRecordImp& inner) const;
+  //! The keys agree and the condition holds for the current outer record with the inner one.
+  bool Matches(const XiDbRecord& inner) const;
   //! The record of the current outer record with the inner one.
   XiDbRecord Pair(const XiDbRecord& inner) const;
 
@@ -119,6 +145,7 @@ private:
   XiDbSortOrder innerOrder_;
   uint8_t outer_;
   uint8_t innerOnly_;
+  XiDbRecordCondition condition_;
   XiDbRecord current_; //!< the current outer record
 };
 
@@ -141,6 +168,8 @@ public:
   XiDbRecord& Next(XiDbRecord& record) override;
   XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
+  //! The further test of each hit with the outer record; none: every hit of the key matches.
+  void SetPairCondition(const XiDbRecordCondition& condition) { condition_ = condition; }
 
 private:
   //! A leading index field that the probe fills with an outer join value.
@@ -157,7 +186,8 @@ private:
   void PlanKey();
   //! Searches the index with the outer record's join values on the leading
   //! index fields that are join columns, then keeps the hits that also agree
-  //! in the other join columns. True when some hit is kept. An outer record
+  //! in the other join columns and for which the condition holds with the
+  //! current outer record. True when some hit is kept. An outer record
   //! whose key is the last probe's, over a store unchanged since, takes that
   //! probe's hits without a search.
   bool Probe(XiDbRecordImp& outerRecord);
@@ -176,6 +206,7 @@ private:
   XiDbSortOrder outerOrder_;
   XiDbSortOrder innerOrder_;
   uint8_t outer_;
+  XiDbRecordCondition condition_;
   XiDbRecord current_;
   XiTypedArray<XiDbArrayPosition> wanted_{10};
   XiDbStoredFields fields_; //!< the inner records' wanted fields, worked out at First

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace xidbcdm2tablerangejointest {
@@ -564,6 +565,78 @@ const UnexpressedCase kUnexpressedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CDM2UnexpressedRowCondition, ::testing::ValuesIn(kUnexpressedCases),
                          [](const ::testing::TestParamInfo<UnexpressedCase>& info) { return std::string(info.param.name); });
+
+// A row condition reading the master under an outer join.
+struct MasterReadingCase {
+  const char* name;
+  std::function<XiExpr()> condition;
+  std::vector<std::string> expected;
+};
+
+class CDM2MasterReadingRowCondition : public CDM2JoinTest, public ::testing::WithParamInterface<MasterReadingCase> {};
+
+TEST_P(CDM2MasterReadingRowCondition, FailingDetailsLeaveTheirMasterOnceWithNullDetails) {
+  OwnedByCondition(0, GetParam().condition());
+  std::vector<std::string> walked = Walk(XiExpr());
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, GetParam().expected);
+}
+
+XiExpr Id(const char* name) { return XiExprIdentifierImp::Make(name); }
+
+const MasterReadingCase kMasterReadingCases[] = {
+    {"MasterOnly", [] { return Id("A.U").MakeNotEqual(CDM2JoinTest::Number(2)); },
+     {"1-100", "1-200", "2-null", "3-null", "4-null", "5-null", "6-500"}},
+    {"BothRowsNotEqual", [] { return Id("Owned.U").MakeNotEqual(Id("A.U")); },
+     {"1-null", "2-300", "3-null", "4-null", "5-null", "6-500"}},
+    {"BothRowsGreater", [] { return Id("Owned.U").MakeGreater(Id("A.U")); },
+     {"1-null", "2-300", "3-null", "4-null", "5-null", "6-null"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CDM2MasterReadingRowCondition, ::testing::ValuesIn(kMasterReadingCases),
+                         [](const ::testing::TestParamInfo<MasterReadingCase>& info) { return std::string(info.param.name); });
+
+//! Whether the plan's first line is a join of the kind, outer, with a condition on its pairs.
+bool OuterJoinWithCondition(const std::vector<std::string>& plan, const char* kind) {
+  return !plan.empty() && plan.front().rfind(std::string(kind) + "[OUTER ", 0) == 0 &&
+         plan.front().find(" ON ") != std::string::npos;
+}
+
+std::vector<std::string> SortedWalk(CDM2JoinTest& t, const XiExpr& filter) {
+  std::vector<std::string> walked = t.Walk(filter);
+  std::sort(walked.begin(), walked.end());
+  return walked;
+}
+
+// A part that reads the detail alone (every name differs from "none") keeps
+// the detail out of reach of a probe: the detail's records come sorted on
+// their join column and meet their masters in a merge join.
+TEST_P(CDM2MasterReadingRowCondition, AMergeJoinTestsEachPairOfAKey) {
+  OwnedByCondition(0, GetParam().condition().MakeAnd(Id("Owned.Name").MakeNotEqual(Word("none"))));
+  const std::vector<std::string> plan = PlanOf(XiExpr());
+  EXPECT_TRUE(OuterJoinWithCondition(plan, "MergeJoin")) << ::testing::PrintToString(plan);
+  EXPECT_EQ(SortedWalk(*this, XiExpr()), GetParam().expected);
+}
+
+class CDM2LedIndexMasterReadingRowCondition : public CDM2LedIndexJoinTest,
+                                              public ::testing::WithParamInterface<MasterReadingCase> {};
+
+// A few masters probe their details through C's index led by K: each hit is
+// tested with its master. The masters are those of Id 1 and 2.
+TEST_P(CDM2LedIndexMasterReadingRowCondition, EachProbedDetailIsTestedWithItsMaster) {
+  OwnedByCondition(0, GetParam().condition());
+  const XiExpr few = Column(0, 0).MakeLessOrEqual(Number(2));
+  const std::vector<std::string> plan = PlanOf(few);
+  ASSERT_TRUE(OuterJoinWithCondition(plan, "LoopsIndexJoin")) << ::testing::PrintToString(plan);
+  EXPECT_NE(plan.front().find("RIGHT:C,1,ByKName"), std::string::npos) << ::testing::PrintToString(plan);
+  std::vector<std::string> expected;
+  std::copy_if(GetParam().expected.begin(), GetParam().expected.end(), std::back_inserter(expected),
+               [](const std::string& record) { return std::stoi(record) <= 2; });
+  EXPECT_EQ(SortedWalk(*this, few), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CDM2LedIndexMasterReadingRowCondition, ::testing::ValuesIn(kMasterReadingCases),
+                         [](const ::testing::TestParamInfo<MasterReadingCase>& info) { return std::string(info.param.name); });
 
 // Mended: the comparison over a name looked up at run time took no type
 // until the name's value was known; once the value stood in the name's

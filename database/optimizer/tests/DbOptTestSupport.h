@@ -185,12 +185,13 @@ protected:
   }
   XiDbOptExpr Join(const XiDbOptExpr& left, const XiDbOptExpr& right,
                    std::vector<std::pair<int32_t, int32_t>> leftColumns,
-                   std::vector<std::pair<int32_t, int32_t>> rightColumns, int32_t kind = XiDbOptEqJoinOpImp::kInner) {
+                   std::vector<std::pair<int32_t, int32_t>> rightColumns, int32_t kind = XiDbOptEqJoinOpImp::kInner,
+                   const XiExpr& condition = XiExpr()) {
     XiDbOptPositionList l(10);
     XiDbOptPositionList r(10);
     AppendPositions(l, std::move(leftColumns));
     AppendPositions(r, std::move(rightColumns));
-    return Node(new XiDbOptEqJoinOpImp(l, r, kind), left, right);
+    return Node(new XiDbOptEqJoinOpImp(l, r, kind, condition), left, right);
   }
   XiDbOptExpr Select(const XiDbOptExpr& relation, const XiDbOptExpr& predicate) {
     return Node(new XiDbOptSelectOpImp(), relation, predicate);

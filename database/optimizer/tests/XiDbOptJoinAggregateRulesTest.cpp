@@ -79,6 +79,32 @@ TEST_F(JoinAggregateRules, ExchangePutsEachColumnOfAnE2E3PairOnItsOwnSide) {
   EXPECT_EQ(lines[0], "EqJoin[(0,1)=(1,0) (2,0)=(3,0) (2,2)=(1,0) ]");
 }
 
+// A join's condition on its pairs reads the inputs below it: the exchange
+// would regroup them. Without the condition the exchange applies.
+TEST_F(JoinAggregateRules, JoinsWithAConditionOnTheirPairsAreNotExchanged) {
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(1));
+  const auto exchangeable = [&](const XiExpr& low) {
+    const XiDbOptExpr j1 = Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}, XiDbOptEqJoinOpImp::kInner, low);
+    const XiDbOptExpr j2 = Join(Get(2), Get(3), {{2, 0}}, {{3, 0}});
+    return Holds(Rule(10), Expr(Join(j1, j2, {{0, 0}, {1, 1}}, {{2, 1}, {3, 1}})));
+  };
+  EXPECT_TRUE(exchangeable(XiExpr()));
+  EXPECT_FALSE(exchangeable(condition));
+}
+
+// Groups made below a join's condition on its pairs would total the records
+// it drops. Without the condition the aggregate moves below the join.
+TEST_F(JoinAggregateRules, NoGroupsAreMadeBelowAConditionOnThePairs) {
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(1));
+  const auto groupedBelow = [&](const XiExpr& join) {
+    const XiDbOptExpr joined = Join(Get(1), Get(0), {{1, 0}}, {{0, 1}}, XiDbOptEqJoinOpImp::kInner, join);
+    return Holds(Rule(13),
+                 Expr(Node(new XiDbOptAggregateOpImp(GroupOn({{0, 1}}), Sums({{0, 2}}), group_), joined)));
+  };
+  EXPECT_FALSE(groupedBelow(condition));
+  EXPECT_TRUE(groupedBelow(XiExpr()));
+}
+
 TEST_F(JoinAggregateRules, AnAggregateOfTheRightInputMovesBelowTheJoin) {
   const XiDbOptMultiExpr grouped = Grouped(GroupOn({{0, 1}}), Sums({{0, 2}}));
   ASSERT_TRUE(Holds(Rule(13), grouped));

@@ -308,6 +308,30 @@ TEST_F(LogicalOperators, HashesAndEquality) {
   EXPECT_EQ(static_cast<const XiDbOptEqJoinOpImp&>(*clone).GetJoinKind(), 0);
 }
 
+// A join that tests its pairs with a condition is another join than one that
+// does not or that tests them with another condition; its copy tests them
+// with the same one, and its trace line names it.
+TEST_F(LogicalOperators, AConditionOnThePairsBelongsToTheJoin) {
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}});
+  AppendPositions(right, {{1, 0}});
+  const XiExpr total = group_->GetColumn(*Pos(0, 2)).MakeVariableExpression();
+  const XiExpr above = total.MakeGreater(XiExpr::MakeLiteral(XiValue::InitFromLong(5)));
+  const XiExpr below = total.MakeLess(XiExpr::MakeLiteral(XiValue::InitFromLong(5)));
+  const XiDbOptEqJoinOpImp join(left, right, 0, above);
+  EXPECT_TRUE(join.Equals(XiDbOptEqJoinOpImp(left, right, 0, above)));
+  EXPECT_FALSE(join.Equals(XiDbOptEqJoinOpImp(left, right, 0)));
+  EXPECT_FALSE(join.Equals(XiDbOptEqJoinOpImp(left, right, 0, below)));
+  EXPECT_FALSE(XiDbOptEqJoinOpImp(left, right, 0).Equals(join));
+  const XiDbOptOp clone = join.Clone();
+  EXPECT_TRUE(clone->Equals(join));
+  EXPECT_EQ(static_cast<const XiDbOptEqJoinOpImp&>(*clone).GetCondition().Get(), above.Get());
+  TraceLines lines;
+  join.Trace(0);
+  EXPECT_EQ(TraceLines::Lines(), (std::vector<std::string>{"EqJoin[(0,1)=(1,0)  ON Orders.Total > 5]"}));
+}
+
 } // namespace
 
 }  // namespace xidboptlogicalopstest

@@ -236,6 +236,23 @@ TEST_F(Memo, InnerJoinsAndSelectsOfTheSameInputsAreOneGroupInEveryNesting) {
   }
 }
 
+// A join that tests its pairs with a condition drops pairs that the join of
+// the same inputs and equalities keeps: its rows are another group's.
+TEST_F(Memo, AnInnerJoinWithAConditionOnItsPairsIsAGroupOfItsOwn) {
+  const XiDbOptGroup plain = CopyIn(KindJoin(Get(0), Get(1), {0, 1}, {1, 0}));
+  XiDbOptPositionList leftList(10);
+  XiDbOptPositionList rightList(10);
+  AppendPositions(leftList, {{0, 1}});
+  AppendPositions(rightList, {{1, 0}});
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(1));
+  XiDbOptGroup tested;
+  EXPECT_TRUE(space_.CopyIn(*Node(new XiDbOptEqJoinOpImp(leftList, rightList, XiDbOptEqJoinOpImp::kInner, condition),
+                                  Get(0), Get(1)),
+                            tested));
+  EXPECT_FALSE(tested.Equals(plain));
+  EXPECT_EQ(plain->LogicalExprCount(), 1);
+}
+
 TEST_F(Memo, StackedSelectsOverOneInputAreOneGroupInEveryOrder) {
   const auto a = [] { return Compare(XiExprOperator::Equal, Attribute(0, 0), Long(1)); };
   const auto b = [] { return Compare(XiExprOperator::Greater, Attribute(0, 1), Long(2)); };

@@ -132,6 +132,41 @@ TEST_F(ScanJoinRules, CommutingSwapsTheSidesAndTheKeptRows) {
   EXPECT_EQ(Rule(9).GetMask(), 0x700u);
 }
 
+// A join may test its pairs with a condition (any expression: the rules
+// compare it by identity). It stays with its join when the sides swap and in
+// every way of carrying the join out.
+TEST_F(ScanJoinRules, AConditionOnThePairsStaysWithItsJoin) {
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(1));
+  const XiDbOptMultiExpr outer = Expr(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}, kKeepLeft, condition));
+  XiDbOptExpr keep;
+  const auto& commuted = Substituted<XiDbOptEqJoinOpImp>(Rule(7), outer, keep);
+  EXPECT_EQ(commuted.GetJoinKind(), kKeepRight);
+  EXPECT_EQ(commuted.GetCondition().Get(), condition.Get());
+  EXPECT_EQ(Substituted<XiDbOptLoopsIndexJoinOpImp>(Rule(3), outer, keep).GetCondition().Get(), condition.Get());
+  EXPECT_EQ(Substituted<XiDbOptMergeJoinOpImp>(Rule(4), outer, keep).GetCondition().Get(), condition.Get());
+  EXPECT_EQ(Substituted<XiDbOptLoopsJoinOpImp>(Rule(5), outer, keep).GetCondition().Get(), condition.Get());
+}
+
+// The condition may read every input below its join: regrouped, it would
+// test pairs of other inputs, so neither regrouping applies to the joins
+// that regroup without one (OuterOverInnerReachingTheMiddle left to right,
+// InnerOverOuterReachingTheMiddle right to left, below).
+TEST_F(ScanJoinRules, JoinsWithAConditionOnTheirPairsAreNotRegrouped) {
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(1));
+  const auto leftToRight = [&](const XiExpr& top) {
+    return Holds(Rule(8), Expr(Join(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Get(3), {{1, 1}}, {{3, 1}}, kKeepLeft,
+                                    top)));
+  };
+  const auto rightToLeft = [&](const XiExpr& low) {
+    return Holds(Rule(9), Expr(Join(Get(3), Join(Get(1), Get(0), {{1, 0}}, {{0, 1}}, kKeepLeft, low), {{3, 1}},
+                                    {{1, 1}}, kInner)));
+  };
+  EXPECT_TRUE(leftToRight(XiExpr()));
+  EXPECT_FALSE(leftToRight(condition));
+  EXPECT_TRUE(rightToLeft(XiExpr()));
+  EXPECT_FALSE(rightToLeft(condition));
+}
+
 // Reassociation: (T0 join T1 on T0.x = T1.x) join T2 on T1.y = T2.y and back,
 // with T0 = Orders (x: Customer), T1 = Customers (x: Id, y: Name), T2 = Parts (y: Price).
 // Left to right regroups (A low B) top C into A low (B top C); right to left,

@@ -78,6 +78,16 @@ TEST_F(SelectRules, ASelectOnTheLeftInputMovesBelowTheJoin) {
                                                                  "    Leaf[2]", "  Leaf[1]"}));
 }
 
+TEST_F(SelectRules, AJoinKeepsItsConditionOnThePairsWhenASelectMovesBelowIt) {
+  const XiExpr condition = XiExpr::MakeLiteral(XiValue::InitFromLong(1));
+  const XiDbOptMultiExpr select =
+      Expr(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}, XiDbOptEqJoinOpImp::kKeepLeft, condition), Equal(0, 2, 5)));
+  const XiDbOptExpr substitute = Substitute(Rule(18), select);
+  const auto& join = static_cast<const XiDbOptEqJoinOpImp&>(*substitute->GetOp());
+  EXPECT_EQ(join.GetJoinKind(), XiDbOptEqJoinOpImp::kKeepLeft);
+  EXPECT_EQ(join.GetCondition().Get(), condition.Get());
+}
+
 struct PushCase {
   const char* name;
   int32_t joinKind;

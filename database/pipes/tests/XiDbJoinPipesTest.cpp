@@ -174,6 +174,71 @@ TEST_F(JoinPipes, MergeRecordOfAnOuterJoinAnswersNullForTheInnerSide) {
   EXPECT_EQ(ValueAt(*null, 1, 2), "null");
 }
 
+// A condition on the pairs: R's Id above L's. Of the pairs of equal keys
+// only 1a-1y passes; a left record whose partners all fail it is delivered
+// once with a null right side by an outer join and not at all by an inner one.
+enum class JoinWay { Merge, Loops, LoopsIndex };
+
+struct PairConditionCase {
+  const char* name;
+  JoinWay way;
+  const char* outer; //!< the outer join's records
+  const char* plan;  //!< the outer join's plan line
+};
+
+class JoinPairCondition : public JoinPipes, public ::testing::WithParamInterface<PairConditionCase> {
+protected:
+  XiDbPipe Join(bool outer) {
+    const XiExpr leftId = group->AccessRowAt(0)->GetRow()->GetColumn(0).MakeVariableExpression();
+    const XiExpr rightId = group->AccessRowAt(1)->GetRow()->GetColumn(0).MakeVariableExpression();
+    const XiDbRecordCondition condition(rightId.MakeGreater(leftId), group);
+    switch (GetParam().way) {
+    case JoinWay::Merge: {
+      XiDbPipe pipe = Merge(Scan(left, 0, "ByKName"), Scan(right, 1, "ByKName"), outer);
+      static_cast<XiDbMergeJoinPipeImp&>(*pipe).SetPairCondition(condition);
+      return pipe;
+    }
+    case JoinWay::Loops: {
+      XiDbPipe pipe = Loops(Scan(left, 0, "Primary"), Scan(right, 1, "ByKName"), outer);
+      static_cast<XiDbLoopsJoinPipeImp&>(*pipe).SetPairCondition(condition);
+      return pipe;
+    }
+    case JoinWay::LoopsIndex: {
+      XiDbPipe pipe = Probe("ByKName", outer);
+      static_cast<XiDbCDMLoopsIndexJoinPipeImp&>(*pipe).SetPairCondition(condition);
+      return pipe;
+    }
+    }
+    return XiDbPipe();
+  }
+};
+
+TEST_P(JoinPairCondition, APairIsAMatchOnlyWhereTheConditionHolds) {
+  XiDbPipe inner = Join(false);
+  EXPECT_EQ(Names(*inner), "1a-1y");
+  XiDbPipe outer = Join(true);
+  EXPECT_EQ(Names(*outer), GetParam().outer);
+  // Read again from the start: the same records.
+  EXPECT_EQ(Names(*outer), GetParam().outer);
+  const std::vector<std::string> lines = Plan(*outer);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), GetParam().plan);
+}
+
+const PairConditionCase kPairConditionCases[] = {
+    {"Merge", JoinWay::Merge, "na-null 1a-1y 1b-null 2a-null 3a-null",
+     "MergeJoin[OUTER (0,1)=(1,1)  ON R.Id > L.Id]"},
+    {"Loops", JoinWay::Loops, "1a-1y 1b-null 2a-null 3a-null na-null",
+     "LoopsJoin[OUTER (0,1)=(1,1)  ON R.Id > L.Id]"},
+    {"LoopsIndex", JoinWay::LoopsIndex, "1a-1y 1b-null 2a-null 3a-null na-null",
+     "LoopsIndexJoin[OUTER (0,1)=(1,1)  RIGHT:R,1,ByKName ON R.Id > L.Id]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Joins, JoinPairCondition, ::testing::ValuesIn(kPairConditionCases),
+                         [](const ::testing::TestParamInfo<PairConditionCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(JoinPipes, PlanLinesOfTheJoins) {
   XiDbPipe loops = Loops(XiDbPipe(new XiDbMemorySortPipeImp(Scan(left, 0, "ByK"), Key(0))), Scan(right, 1, "Primary"),
                          true);
