@@ -25,6 +25,7 @@
 #include "framework/print/XiResPrint.h"
 #include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinSystem.h"
 #include "host/services/CAboutDlg.h"
 #include "host/services/XinDialogs.h"
 #include "host/services/XinFiles.h"
@@ -89,6 +90,7 @@ XiBrApplication::XiBrApplication()
       collectedErrors(new XiErrorGroupImp(0)), currentErrorSink(collectedErrors) {
   theApplication = this;
   XiBrServerLink::SetCurrent(this);
+  backgroundColour = XinColorSystemGet(0);
   // Script functions take rows and views as parameters, and every call runs in a browser context.
   XiBrArgumentImp::Install();
   // The failures script actions leave behind are kept until a script shows them.

@@ -504,9 +504,9 @@ protected:
   XiString firstWindowName;
   XiString menuBarName;
   XiString windowCloseQuestion;
-  uint8_t paintBackground = 0;
+  uint8_t paintBackground = 1;
   XiBitmap backgroundBitmap;
-  int32_t backgroundColour = 0xFFFFFF; //!< packed colour value
+  int32_t backgroundColour = 0; //!< packed colour value; the native layer's system colour 0 from construction
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;

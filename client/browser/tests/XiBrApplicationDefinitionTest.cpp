@@ -13,6 +13,7 @@
 #include "impexp/XiDbImportRecord.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/native/XinSystem.h"
 #include "host/services/XinRegional.h"
 #include "xi/XiPrefs.h"
 
@@ -100,7 +101,9 @@ TEST_F(XiBrApplicationDefinitionTest, AnEmptyDefinitionKeepsEveryDefault) {
   EXPECT_EQ(application.GetNumberingStyle(), 2);
   EXPECT_FALSE(application.GetOneFormPerField());
   EXPECT_STREQ(settings.pdfPrinterName.GetText(), "Kestravane PDF Generator");
-  EXPECT_EQ(application.GetPaintBackground(), 0);
+  // The main window's background is painted, in the native layer's system colour 0.
+  EXPECT_EQ(application.GetPaintBackground(), 1);
+  EXPECT_EQ(application.GetBackgroundColour(), XinColorSystemGet(0));
   EXPECT_TRUE(sinkImp->lines.empty());
 }
 
@@ -271,7 +274,7 @@ struct SetupCase {
 const SetupCase kSetupCases[] = {
     {"TabbedWindows", BoolOf, 3076, 1, [](const XinSystemSetup& s) -> int32_t { return s.workbook_mode; }, 0, 1},
     {"LegacyFrame", BoolOf, 3077, 1, [](const XinSystemSetup& s) -> int32_t { return s.custom_caption; }, 0, 1},
-    {"PaintedBackground", BoolOf, 3420, 1, [](const XinSystemSetup& s) -> int32_t { return s.paint_background; }, 0, 1},
+    {"UnpaintedBackground", BoolOf, 3420, 0, [](const XinSystemSetup& s) -> int32_t { return s.paint_background; }, 1, 0},
     {"StatusBar", BoolOf, 3598, 1, [](const XinSystemSetup& s) -> int32_t { return s.status_bar; }, 0, 1},
     {"NoMinimizeBox", BoolOf, 3069, 0, [](const XinSystemSetup& s) -> int32_t { return s.has_minimize_box; }, 1, 0},
     {"NoSystemMenu", BoolOf, 3066, 0, [](const XinSystemSetup& s) -> int32_t { return s.has_system_menu; }, 1, 0},
