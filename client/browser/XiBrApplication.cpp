@@ -356,7 +356,7 @@ XiResProject XiBrApplication::FindProjectForName(const XiString& name) const {
   const XiString prefix = name.Mid(0, static_cast<int32_t>(dot - name.GetText()) - 1);
   for (int32_t index = 0; index < openProjects.Count(); ++index) {
     const XiResProject& project = *openProjects.SlotAt(index);
-    if (project && project->GetFileName() == prefix)
+    if (project && project->GetQualifierName() == prefix)
       return project;
   }
   return mainProject;

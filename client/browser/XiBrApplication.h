@@ -322,7 +322,7 @@ public:
   bool FlushCollectedErrors();
 
   //! The main project for an empty name or a name without "."; otherwise the
-  //! open project whose name is the text before the first ".", else the main project.
+  //! open project whose name (its qualifier) is the text before the first ".", else the main project.
   XiResProject FindProjectForName(const XiString& name) const;
 
   const XiBrContext& GetContext() const { return context; }

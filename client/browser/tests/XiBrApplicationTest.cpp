@@ -420,4 +420,38 @@ TEST_F(XiBrApplicationBitmapTest, TheStartInstallsTheNativeLayersHookUntilTheApp
   EXPECT_EQ(Text(XiBrApplication::FindBitmapResourceHook(QStringLiteral("logo"))), "none");
 }
 
+// Projects by the qualifier of a resource name ----------------------------------------------
+
+//! The application with its open projects given by the test.
+class ProjectsApplication : public BitmapApplication {
+public:
+  void AddOpenProject(const XiResProject& project) { openProjects.Append(project); }
+};
+
+using XiBrApplicationProjectTest = XiBrApplicationBitmapTest;
+
+TEST_F(XiBrApplicationProjectTest, TheTextBeforeTheDotNamesTheOpenProjectElseItIsTheMainOne) {
+  ProjectsApplication application;
+  const XiResProject main = Project("main.krb", "logo", {'m'});
+  const XiResProject suite = Project("suite.krb", "logo", {'s'});
+  suite->SetQualifierName(XiString("KRTestSuite"));
+  application.SetProjects(main, suite, XiResProject());
+  application.AddOpenProject(main);
+  application.AddOpenProject(suite);
+  const struct {
+    const char* name;
+    const XiResProjectImp* expected;
+  } cases[] = {
+      {"KRTestSuite.Window", suite.Get()},
+      {"KRTestSuite.Menus.Bar", suite.Get()}, // only the text before the first dot counts
+      {"krtestsuite.Window", main.Get()},     // the names compare case-sensitively
+      {"suite.Window", main.Get()},           // the file's name is not the project's name
+      {"Other.Window", main.Get()},
+      {"Window", main.Get()},
+      {"", main.Get()},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(application.FindProjectForName(XiString(test.name)).Get(), test.expected) << test.name;
+}
+
 } // namespace

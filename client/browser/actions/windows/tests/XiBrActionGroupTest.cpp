@@ -536,6 +536,7 @@ TEST_F(XiBrActionExecuteResourceTest, AQualifiedNameReadsFromTheOpenProjectOfIts
   project_->elements["Leave"] = StatusBlock(4);
   auto* stock = new ActionsProject(XiError(application_.GetCollectedErrors().Get()), "memory/Stock");
   stock->elements["Leave"] = StatusBlock(2);
+  stock->SetQualifierName(XiString("Stock")); // the name the qualifier matches, as the test suite's is given
   application_.OpenProject(XiResProject(stock));
   EXPECT_EQ(Execute("Stock.Leave")->Execute(*root_, XiValue()), XiResActionStatus::Continue);
   EXPECT_EQ(Execute("Other.Leave")->Execute(*root_, XiValue()), XiResActionStatus::Return); // the main project
