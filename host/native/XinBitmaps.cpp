@@ -204,6 +204,7 @@ int16_t XinBitmapSave(XinBitmap* bitmap, const char* file, int32_t resolution) {
   const QString name = NameOf(file);
   if (!name.toUpper().contains(QLatin1String(".BMP")))
     return bitmap->image.save(name) ? 1 : 0;
+  // Written uncompressed, so that every image reader opens it; the loader still reads the coded form.
   const QByteArray bytes = BitmapFile(DibOf(bitmap), resolution);
   QFile out(name);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
