@@ -91,6 +91,20 @@ TEST_F(XiBrNetworkTableTest, ARecordThatIsGoneIsReportedAndItsClientsHearOfIt) {
   EXPECT_EQ(recorder->lines[0].rfind("delete 9", 0), 0u);
 }
 
+TEST_F(XiBrNetworkTableTest, AReadThatIsNotToReportStillTellsTheClientsTheRecordIsGone) {
+  Link();
+  OpenDatabase();
+  const XiHandle<ChangeRecorder> recorder = Watch();
+  XiDbRow key = Row(9, "", 0);
+  XiDbRow result = XiDbRowImp::MakeForTable(*table);
+  EXPECT_FALSE(table->ReadByKey(*table->IndexAt(0), *key, *result, false));
+  EXPECT_EQ(table->GetErrorRef()->GetCode(), 0);
+  ASSERT_EQ(recorder->lines.size(), 1u);
+  EXPECT_EQ(recorder->lines[0].rfind("delete 9", 0), 0u);
+  EXPECT_EQ(table->GetRecordCount(), -1); // an open table does not know its count either
+  EXPECT_EQ(table->GetErrorRef()->GetCode(), 0);
+}
+
 TEST_F(XiBrNetworkTableTest, AnUpdateOfAMissingRecordFailsWithTheServersText) {
   Link();
   OpenDatabase();
