@@ -146,6 +146,8 @@ public:
   ~XiDbCDM2TableImp() override = default;
 
   bool HasQueryEngine() const override { return true; }
+  //! The query builder joins a search row's records by its field pairs.
+  bool CanSearch() const override { return true; }
   //! A range whose records the optimizer's plan delivers.
   XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
 

@@ -50,6 +50,13 @@ TEST_F(XiDbCDM2TableTest, OpeningAnUnknownTableCreatesAndRegistersIt) {
   EXPECT_EQ(orders.GetRecordBuffer(), nullptr);
 }
 
+TEST_F(XiDbCDM2TableTest, BuildTwoTakesSearchRowsBuildOneDoesNot) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  EXPECT_TRUE(TableOf(*database, "Orders").CanSearch());
+  const XiDbCDMTableImp first(nullptr);
+  EXPECT_FALSE(first.CanSearch());
+}
+
 TEST_F(XiDbCDM2TableTest, ClosedDatabaseGivesMinusOneAnd2122) {
   XiHandle<XiDbCDM2DatabaseImp> database = Make();
   XiDbCDM2TableImp& orders = TableOf(*database, "Orders");
