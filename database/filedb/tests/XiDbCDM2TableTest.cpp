@@ -262,6 +262,19 @@ TEST_F(XiDbCDM2TableTest, CountIsKeptByInsertsAndDeletesOnceKnown) {
   EXPECT_EQ(Names(*database), std::vector<std::string>{});
 }
 
+TEST_F(XiDbCDM2TableTest, ARefreshForgetsTheKeptCount) {
+  // A refresh says the records may have changed by other means: the next count counts.
+  XiHandle<XiDbCDM2DatabaseImp> database = Opened();
+  XiDbCDM2TableImp& customers = TableOf(*database, "Customer");
+  ASSERT_TRUE(AddCustomers(*database, {"Ann", "Bob"}));
+  EXPECT_EQ(customers.GetRecordCount(), 2);
+  EXPECT_EQ(customers.GetCachedCount(), 2);
+  customers.NotifyRefresh();
+  EXPECT_EQ(customers.GetCachedCount(), -1);
+  EXPECT_EQ(customers.GetRecordCount(), 2);
+  EXPECT_EQ(customers.GetCachedCount(), 2);
+}
+
 TEST_F(XiDbCDM2TableTest, StoredDefinitionCheckReportsEveryDifference) {
   ASSERT_TRUE(Opened()->Close(false));
   {
