@@ -76,7 +76,7 @@ XiDbAccessRowImp::XiDbAccessRowImp(const XiString& name, const XiDbRowImp& row)
 
 XiDbAccessRowImp::XiDbAccessRowImp(const XiDbAccessRowImp& other)
     : XiImp(other), name_(other.name_), table_(other.table_), definitionFlag_(other.definitionFlag_),
-      label_(other.label_), condition_(other.condition_) {
+      clearOnVanish_(other.clearOnVanish_), label_(other.label_), condition_(other.condition_) {
   NotePending();
   if (other.row_) {
     row_ = XiDbRowImp::MakeCopyWithValues(*other.row_);

@@ -194,7 +194,9 @@ private:
   XiDbRow savedRow_;
   XiDbRow tableRow_; //!< the full row while a selection replaces row_
   uint8_t definitionFlag_ = 1;
-  uint8_t clearOnVanish_ = 0; //!< property 2194 of a row element
+  //! Property 2194 of a row element; copied with the row. Off by default: a
+  //! window whose record vanished closes (message 3012) unless its row asks to be cleared.
+  uint8_t clearOnVanish_ = 0;
   XiString label_;
   XiExpr condition_;
   XiTypedArray<XiDbAccessRow> dependents_{10};

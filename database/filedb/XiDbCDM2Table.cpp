@@ -320,6 +320,12 @@ bool XiDbFileTableImp::EmptyTable() {
   return true;
 }
 
+void XiDbFileTableImp::NotifyClients(const XiDbTableChange& change) {
+  XiDbTableImp::NotifyClients(change);
+  if (change.GetKind() == kChangeRefresh)
+    cachedCount_ = -1;
+}
+
 void XiDbFileTableImp::UndoChange(const XiDbTableChange& change) {
   XiDbTableImp::UndoChange(change);
   bool undone = true;

@@ -40,6 +40,9 @@ public:
   bool ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool flag) override;
   bool ReadByKeyPrefix(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, int32_t count) override;
   void UndoChange(const XiDbTableChange& change) override;
+  //! Tells the clients; a refresh (kind 8) says the records may have changed
+  //! by other means, so the kept count is counted again when next asked.
+  void NotifyClients(const XiDbTableChange& change) override;
   bool DriverInsert(XiDbRowImp& row, bool keepGivenKey) override;
   bool DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) override;
   bool DriverDelete(XiDbRowImp& row) override;
@@ -146,6 +149,8 @@ public:
   ~XiDbCDM2TableImp() override = default;
 
   bool HasQueryEngine() const override { return true; }
+  //! The query builder joins a search row's records by its field pairs.
+  bool CanSearch() const override { return true; }
   //! A range whose records the optimizer's plan delivers.
   XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
 

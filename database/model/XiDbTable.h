@@ -84,7 +84,9 @@ public:
   virtual bool IsOpen() { return true; }
   //! Whether texts order with case (the database's option 2188; true without a database).
   virtual bool IsCaseSensitive() const { return !database_ || GetTableOption(); }
-  //! Whether nulls sort before every value whatever the direction.
+  //! Whether nulls sort before every value whatever the direction. False for
+  //! ODBC tables too: their engines sort nulls lowest, so a descending order
+  //! puts them last, as the record cache then does (XiDbODBCTableRange compares alike).
   virtual bool NullsSortFirst() const { return false; }
   virtual bool GetTableOption() const;
   virtual bool GetServerOption() const;

@@ -102,6 +102,8 @@ void XiApplication::PrepareSystemSetup(XinSystemSetup* setup, const XiString& ti
   setup->window_menu = settings.firstFlag;
   setup->workbook_mode = settings.secondFlag;
   setup->single_instance = flag ? 1 : 0;
+  // The record's fourth flag is the application's set-up flag: nothing reads
+  // the host's hosted mark once the client has started.
   setup->hosted = setupFlag_;
   setup->event_handler = &XiApplication::TaskWindowEvent;
   (void)settings.menu; // the host builds the main menu bar from the project itself

@@ -98,7 +98,6 @@ public:
   //! Moves the right and bottom edges of every child window, then every MDI
   //! child, that follows the client size by dx and dy.
   void StretchWindows(int32_t dx, int32_t dy);
-  int32_t logoff_pending = 0;
   char status_message[255] = {};
   XinWCore* active_core = nullptr;
   QPointer<QWidget> mouse_timer_host;

@@ -367,6 +367,7 @@ bool XinTabControlSet::AddTabControl(const XinTabRecord* definition) {
   if (!owner_ || !definition)
     return false;
   auto* control = new CXinTabControl(owner_, *definition);
+  // Arial at weight 400, 11-pixel characters: Liberation Sans is its metric twin on this platform.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(11);
   control->setFont(font);

@@ -148,6 +148,10 @@ int XinWCore::Attach(XinWindow* window, int32_t style, int32_t caption, int32_t 
 }
 
 int XinWCore::SendCreate() {
+  if (!window_)
+    return 0;
+  if (!window_->event_function)
+    return 1; // nobody to tell: the creation has not failed
   XinEvent event = MakeEvent(XinEventCreate);
   return Deliver(event);
 }

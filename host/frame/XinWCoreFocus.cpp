@@ -202,6 +202,7 @@ int XinWCore::OnKillFocus(QWidget* new_focus) {
       XinEvent event = MakeEvent(XinEventFocusLost);
       Deliver(event);
     } else {
+      // Posted, not sent: the window does not go inside the focus change Qt is delivering.
       XinMessagePost(host_, XinMessage::DestroyRequest);
     }
     return 1;
@@ -331,14 +332,15 @@ int XinWCore::OnClose() {
 
 int XinWCore::OnQueryEndSession() {
   CMainFrame* frame = Frame();
+  // The window agrees by clearing the mark (XinAppQuitAllow); a mark still set refuses.
   if (frame)
-    frame->logoff_pending = 1;
+    frame->quit_query_pending = 1;
   XinEvent ask = MakeEvent(XinEventQuery);
   ask.query.ask = 1;
   Deliver(ask);
   if (!window_ || (window_->busy == 0 && !window_->active))
     return 1;
-  if (frame && frame->logoff_pending)
+  if (frame && frame->quit_query_pending)
     return 0;
   XinEvent tell = MakeEvent(XinEventQuery);
   Deliver(tell);

@@ -16,6 +16,8 @@
 
 namespace {
 
+//! Milliseconds between frame steps. The timer's identifier is the one Qt hands
+//! out (a fixed number such as 997 cannot be chosen); only this window reads it.
 constexpr int kFrameInterval = 70;
 
 struct ErrorText {

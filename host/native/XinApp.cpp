@@ -98,6 +98,7 @@ const char* XinErrorTextGet(int32_t code) {
 
 int16_t XinErrorReport(int32_t code, int32_t severity, int32_t) {
   const char* text = XinErrorTextGet(code);
+  // Without widgets nobody can be shown or asked: severity 1 ends, as its box would, the rest go on.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return severity == 1 ? 1 : 0;
   if (severity == 1) {

@@ -112,6 +112,18 @@ TEST_F(XiDbAccessRowTest, ACopyTakesTheCurrentValuesAsSavedAndEitherValuesOrArgu
   EXPECT_EQ(bound->FixedValueAt(0).Get(), row->FixedValueAt(0).Get());
 }
 
+TEST_F(XiDbAccessRowTest, ACopyKeepsTheDefinitionsSettings) {
+  const XiDbAccessRow row = Row(orders.Get(), "Ord");
+  EXPECT_FALSE(row->GetClearOnVanish());
+  row->SetClearOnVanish(true);
+  row->SetLabel("Order");
+  const XiDbAccessRow copy(new XiDbAccessRowImp(*row));
+  EXPECT_TRUE(copy->GetClearOnVanish());
+  EXPECT_STREQ(copy->GetLabel().GetText(), "Order");
+  row->SetClearOnVanish(false);
+  EXPECT_FALSE(XiDbAccessRow(new XiDbAccessRowImp(*row))->GetClearOnVanish());
+}
+
 TEST_F(XiDbAccessRowTest, ColumnsAreSelectedOnlyWhereTheDatabaseSelectsThem) {
   const XiDbAccessRow plain = Row(orders.Get());
   plain->AddSelectedField(orders->FindField("B"));

@@ -50,6 +50,13 @@ TEST_F(XiDbCDM2TableTest, OpeningAnUnknownTableCreatesAndRegistersIt) {
   EXPECT_EQ(orders.GetRecordBuffer(), nullptr);
 }
 
+TEST_F(XiDbCDM2TableTest, BuildTwoTakesSearchRowsBuildOneDoesNot) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  EXPECT_TRUE(TableOf(*database, "Orders").CanSearch());
+  const XiDbCDMTableImp first(nullptr);
+  EXPECT_FALSE(first.CanSearch());
+}
+
 TEST_F(XiDbCDM2TableTest, ClosedDatabaseGivesMinusOneAnd2122) {
   XiHandle<XiDbCDM2DatabaseImp> database = Make();
   XiDbCDM2TableImp& orders = TableOf(*database, "Orders");
@@ -253,6 +260,19 @@ TEST_F(XiDbCDM2TableTest, CountIsKeptByInsertsAndDeletesOnceKnown) {
   EXPECT_EQ(customers.GetCachedCount(), -1);
   EXPECT_EQ(customers.GetRecordCount(), 0);
   EXPECT_EQ(Names(*database), std::vector<std::string>{});
+}
+
+TEST_F(XiDbCDM2TableTest, ARefreshForgetsTheKeptCount) {
+  // A refresh says the records may have changed by other means: the next count counts.
+  XiHandle<XiDbCDM2DatabaseImp> database = Opened();
+  XiDbCDM2TableImp& customers = TableOf(*database, "Customer");
+  ASSERT_TRUE(AddCustomers(*database, {"Ann", "Bob"}));
+  EXPECT_EQ(customers.GetRecordCount(), 2);
+  EXPECT_EQ(customers.GetCachedCount(), 2);
+  customers.NotifyRefresh();
+  EXPECT_EQ(customers.GetCachedCount(), -1);
+  EXPECT_EQ(customers.GetRecordCount(), 2);
+  EXPECT_EQ(customers.GetCachedCount(), 2);
 }
 
 TEST_F(XiDbCDM2TableTest, StoredDefinitionCheckReportsEveryDifference) {

@@ -189,19 +189,21 @@ TEST_F(XinHostWindowsTest, CloseWhileAnEventRunsIsNotDelivered) {
   EXPECT_EQ(XinRecordedOf(document_)[0].type, XinEventClose);
 }
 
-TEST_F(XinHostWindowsTest, UnansweredLogOffQueryIsRefused) {
+TEST_F(XinHostWindowsTest, LogOffQueryGoesOnOnlyWhenTheWindowAllowsTheQuit) {
   XinRecorded().clear();
   EXPECT_EQ(document_->core->OnQueryEndSession(), 0);
   document_->event_function = [](XinWindow* window, XinEvent* event) {
     XinRecordEvent(window, event);
     if (event->type == XinEventQuery && event->query.ask)
-      XinHost().main_frame->logoff_pending = 0;
+      XinAppQuitAllow();
   };
   XinRecorded().clear();
   EXPECT_EQ(document_->core->OnQueryEndSession(), 1);
   const std::vector<XinEvent> events = XinRecordedOf(document_);
   ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].query.ask, 1);
   EXPECT_EQ(events[1].query.ask, 0);
+  EXPECT_EQ(XinHost().main_frame->quit_query_pending, 0);
 }
 
 TEST_F(XinHostWindowsTest, SystemCloseIsSuppressedWithoutACloseBoxAndContextHelpStartsHelpMode) {

@@ -91,6 +91,18 @@ TEST_P(XinWCoreKeyTest, GivesTheNativeEvents) {
 INSTANTIATE_TEST_SUITE_P(Keys, XinWCoreKeyTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XinWCoreTest, TheCreationEventSucceedsWithOrWithoutAnEventFunction) {
+  EXPECT_EQ(window_->core->SendCreate(), 1);
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventCreate);
+  // A window without an event function has nobody to tell: nothing failed.
+  const XinEventHandler handler = window_->event_function;
+  window_->event_function = nullptr;
+  EXPECT_EQ(window_->core->SendCreate(), 1);
+  window_->event_function = handler;
+}
+
 TEST_F(XinWCoreTest, CtrlF4ClosesTheDocumentWindow) {
   QTest::keyPress(surface_, Qt::Key_F4, Qt::ControlModifier);
   QCoreApplication::sendPostedEvents(surface_);
