@@ -107,6 +107,7 @@ CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
   static const QTabBar::Shape kShapes[] = {QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::RoundedWest,
                                            QTabBar::RoundedEast};
   bar_->setShape(kShapes[definition.side >= 0 && definition.side <= 3 ? definition.side : 0]);
+  // QTabBar lays its tabs out in one row (scroll buttons when they do not fit): no row layout takes multi_line.
   bar_->setExpanding(false);
   bar_->setDrawBase(false);
   bar_->setMouseTracking(true); // the tab under the mouse is drawn hot
@@ -138,7 +139,8 @@ bool CXinTabControl::AllowChangeTo(int index) {
   return parentCore->OnTabNotify(control_id_, true) == 0 && change_allowed;
 }
 
-bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QImage* picture) {
+bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QImage* picture,
+                               const XinTabRecord::Entry* record) {
   if (text.isEmpty())
     return false;
   if (picture && !AddImage(*picture))
@@ -150,6 +152,8 @@ bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QIm
   bar_->setTabData(index, parameter);
   if (size_t(index) >= definition_.entries.size())
     definition_.entries.resize(size_t(index) + 1);
+  if (record)
+    definition_.entries[size_t(index)] = *record;
   bar_->setTabEnabled(index, true);
   if (previous_selection < 0)
     previous_selection = bar_->currentIndex();
@@ -174,7 +178,18 @@ void CXinTabControl::DeleteAllTabs() {
   while (bar_->count())
     bar_->removeTab(0);
   tab_images_.clear();
+  definition_.entries.clear();
   previous_selection = -1;
+}
+
+void CXinTabControl::SetTabEnabled(int32_t parameter, bool enabled) {
+  const int index = FindByParameter(parameter);
+  if (index < 0)
+    return;
+  bar_->setTabEnabled(index, enabled);
+  if (size_t(index) < definition_.entries.size())
+    definition_.entries[size_t(index)].enabled = enabled ? 1 : 0;
+  update();
 }
 
 bool CXinTabControl::AddImage(const QImage& picture) {
@@ -391,11 +406,12 @@ void XinTabControlSet::RemoveTabControl(int32_t id) {
   delete control;
 }
 
-bool XinTabControlSet::InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture) {
+bool XinTabControlSet::InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture,
+                                 const XinTabRecord::Entry* record) {
   CXinTabControl* control = Find(id);
   if (!control || text.isEmpty() || !data || *data < 1)
     return false;
-  return control->InsertTab(text, *data, picture);
+  return control->InsertTab(text, *data, picture, record);
 }
 
 void XinTabControlSet::DeleteTab(int32_t id, int32_t data) {
