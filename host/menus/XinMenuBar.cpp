@@ -585,6 +585,9 @@ void XinWindowMenuSet(XinWindow* window, const XinMenu* menu, int16_t flag) {
   XinMenuOwner owned;
   state.platform = BuildPlatform(state.record, nullptr, state.accelerators, flag, nullptr, &owned);
   state.owned = std::move(owned); // the previous own bar goes, and its entries leave the frame's bar
+  // A docked document's view keys its own menu's accelerators (the frame's bar follows document windows).
+  if (window->kind == XinNativeKind::DockView && window->core)
+    window->core->RebuildAccelerators(state.accelerators.Get());
   FollowActivation();
   RefreshFrameBar();
 }

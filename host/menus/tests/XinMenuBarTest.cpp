@@ -21,6 +21,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -193,6 +194,22 @@ TEST_F(XinMenuBarTest, ADockedWindowsItemsAreCheckedEnabledAndRenamed) {
   XinWindowMenuItemTextSet(docked, kOpen, "&Open...");
   EXPECT_STREQ(XinWindowMenuItemGet(docked, kOpen)->text, "&Open...");
   EXPECT_EQ(ActionOf(platform, kOpen)->text(), QStringLiteral("&Open..."));
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(XinMenuBarTest, ADockedWindowsMenuGivesItsViewTheAccelerators) {
+  XinWindow* docked = XinTestHost::CreateDocked(4);
+  ASSERT_NE(docked, nullptr);
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(docked, menu, 0);
+  XinMenuFree(menu);
+  // Ctrl+O of Open (virtual key 'O', control and virtual flags); Save is disabled, so not in the table.
+  const std::vector<XinAcceleratorEntry>& table = docked->core->Accelerators();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].command, kOpen);
+  EXPECT_EQ(table[0].key, 'O');
+  EXPECT_EQ(table[0].flags, 8 | 1);
   XinWindowDestroy(docked);
   QCoreApplication::sendPostedEvents();
 }
