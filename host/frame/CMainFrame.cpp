@@ -421,6 +421,10 @@ QMenu* CMainFrame::createPopupMenu() {
 }
 
 void CMainFrame::RouteCommand(int32_t id) {
+  // Every routed command toggles its toolbar button, whether a button, a menu item or a key chose it.
+  if (id >= 0 && id <= 55000)
+    if (CXinFrameToolbars* toolbars = XinFrameToolbars(this))
+      toolbars->SetButtonChecked(id, 2);
   // Commands of the frame's own menu: help, the active document window, and the edit commands.
   QMdiSubWindow* active = mdi_client_ ? mdi_client_->activeSubWindow() : nullptr;
   switch (id) {

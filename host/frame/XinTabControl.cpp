@@ -382,6 +382,7 @@ bool XinTabControlSet::AddTabControl(const XinTabRecord* definition) {
   if (!owner_ || !definition)
     return false;
   auto* control = new CXinTabControl(owner_, *definition);
+  // Arial's metric twin on Linux; a height of -11 is an 11-pixel character height, weight 400 the normal one.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(11);
   control->setFont(font);
