@@ -410,6 +410,10 @@ void CMainFrame::SetActiveCore(XinWCore* core) {
     toolbars->SetToolbarWindow(core);
 }
 
+void CMainFrame::RestoreDefaultMenu() {
+  XinMenuBarFollowActive();
+}
+
 QMenu* CMainFrame::createPopupMenu() {
   CXinFrameToolbars* toolbars = XinFrameToolbars(this);
   auto* menu = new QMenu(this);

@@ -84,7 +84,8 @@ public:
   //! Whether the status bar exists and is shown.
   int32_t status_bar_shown = 0;
   void SetActiveCore(XinWCore* core);
-  void RestoreDefaultMenu() {}
+  //! Shows the menu of the window active now (the main window's once no document window is).
+  void RestoreDefaultMenu();
   void ResetMenuHandle() {}
 
   int32_t quit_query_pending = 0;

@@ -251,12 +251,16 @@ bool HasOwnMenu(XinWindow* window) {
   return state && (XinMenuLive(state->platform) || state->record);
 }
 
-// The window whose menu the main frame's bar shows now: the active document
-// window with a menu of its own, else the main window.
+// The window whose menu the main frame's bar shows now: the active docked
+// document window with a menu of its own, else the active document window
+// with one, else the main window.
 XinWindow* BarWindow() {
   CMainFrame* frame = XinHost().main_frame;
   if (!frame)
     return nullptr;
+  if (XinWindow* docked = XinHost().active_docked_window;
+      docked && XinWindowRecordAlive(docked) && docked->kind == XinNativeKind::DockView && HasOwnMenu(docked))
+    return docked;
   if (QWidget* host = frame->ActiveMDIChildHost())
     if (XinWindow* child = XinWindowRecordOf(host); HasOwnMenu(child))
       return child;
@@ -585,7 +589,7 @@ void XinWindowMenuSet(XinWindow* window, const XinMenu* menu, int16_t flag) {
   XinMenuOwner owned;
   state.platform = BuildPlatform(state.record, nullptr, state.accelerators, flag, nullptr, &owned);
   state.owned = std::move(owned); // the previous own bar goes, and its entries leave the frame's bar
-  // A docked document's view keys its own menu's accelerators (the frame's bar follows document windows).
+  // A docked document's view keys its menu's accelerators also while the frame's bar shows another menu.
   if (window->kind == XinNativeKind::DockView && window->core)
     window->core->RebuildAccelerators(state.accelerators.Get());
   FollowActivation();
@@ -631,6 +635,10 @@ void XinActiveMenuItemEnable(int32_t command, int16_t enabled) {
 
 void XinActiveMenuItemCheck(int32_t command, int16_t checked) {
   SetChecked(ActiveMenuWindow(), command, checked);
+}
+
+void XinMenuBarFollowActive() {
+  RefreshFrameBar();
 }
 
 QMenu* XinMenuTrackedGet() {

@@ -3,6 +3,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinWCore.h"
+#include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
@@ -212,6 +213,34 @@ TEST_F(XinMenuBarTest, ADockedWindowsMenuGivesItsViewTheAccelerators) {
   EXPECT_EQ(table[0].flags, 8 | 1);
   XinWindowDestroy(docked);
   QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(XinMenuBarTest, TheFrameShowsADockedDocumentsMenuWhileItsViewIsActive) {
+  XinMenu* main = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), main, 0);
+  XinMenuFree(main);
+  QMenu* mainBar = XinWindowPlatformMenuGet(XinMainWindowGet());
+  XinWindow* docked = XinTestHost::CreateDocked(4);
+  ASSERT_NE(docked, nullptr);
+  XinWindowActivate(docked, 0);
+  XinMenu* own = XinMenuCreate(nullptr);
+  XinMenuItem* edit = XinMenuItemCreate("&Edit", nullptr);
+  edit->enabled = 1;
+  XinMenuItemInsert(own, 0, edit);
+  XinMenuItemFree(edit);
+  XinWindowMenuSet(docked, own, 0);
+  XinMenuFree(own);
+  EXPECT_EQ(XinMenuShownBy(Bar()), mainBar);
+  XinWindowActivate(docked, 1);
+  EXPECT_EQ(XinMenuShownBy(Bar()), XinWindowPlatformMenuGet(docked));
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&Edit"));
+  XinWindowActivate(docked, 0);
+  EXPECT_EQ(XinMenuShownBy(Bar()), mainBar);
+  XinWindowActivate(docked, 1);
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinMenuShownBy(Bar()), mainBar) << "the main window's menu once the docked document is gone";
 }
 
 TEST_F(XinMenuBarTest, LocateGivesTheSubmenuAndPosition) {
