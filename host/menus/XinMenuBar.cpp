@@ -240,6 +240,20 @@ bool HasMenuKind(const XinWindow* window) {
          window->kind == XinNativeKind::DockView;
 }
 
+// The windows whose command handling hears a pop-up's choice: the main window,
+// document, pop-up, docking and child windows (controls only return it).
+bool HearsPopupCommands(const XinWindow* window) {
+  switch (window->kind) {
+  case XinNativeKind::Main:
+  case XinNativeKind::MdiChild:
+  case XinNativeKind::Popup:
+  case XinNativeKind::DockBar:
+  case XinNativeKind::Child:
+  case XinNativeKind::DockView: return true;
+  default: return false;
+  }
+}
+
 XinWCore* CoreOf(XinWindow* window) {
   if (window->kind == XinNativeKind::Main && XinHost().main_frame)
     return XinHost().main_frame->Core();
@@ -668,7 +682,7 @@ int32_t XinWindowPopupMenu(XinWindow* window, const XinMenu* menu, XinPoint poin
     command = popup && chosen ? chosen->data().toInt() : 0;
     delete popup.data();
   }
-  if (command == 0 || !XinWindowRecordAlive(window))
+  if (command == 0 || !XinWindowRecordAlive(window) || !HearsPopupCommands(window))
     return command;
   if (XinWCore* core = CoreOf(window))
     (void)core->OnCommand(command); // the command is answered whether the window handled it or not

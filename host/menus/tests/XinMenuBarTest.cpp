@@ -354,6 +354,32 @@ TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
   XinMenuFree(menu);
 }
 
+TEST_F(XinMenuBarTest, APopupOnAWindowWithoutCommandsReturnsTheChoiceAndDeliversNothing) {
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinRect place{10, 10, 40, 90};
+  XinWindowDef buttonDef = XinTestHost::Definition(6, 0, &place);
+  buttonDef.kind = XinDefPushButton;
+  buttonDef.id = 7;
+  buttonDef.parent = document;
+  XinWindow* button = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&button, &buttonDef));
+  ASSERT_EQ(button->kind, XinNativeKind::PushButton);
+  XinMenu* menu = PopupOf({{"&One", 11}, {"&Two", 12}});
+  ChooseInNextPopup(0);
+  XinRecorded().clear();
+  EXPECT_EQ(XinWindowPopupMenu(button, menu, XinPoint{100, 100}), 11);
+  XinMenuFree(menu);
+  EXPECT_TRUE(MenuCommands(button).empty());
+  EXPECT_TRUE(MenuCommands(document).empty());
+  for (const XinRecordedEvent& recorded : XinRecorded())
+    EXPECT_NE(recorded.event.type, XinEventMenuCommand) << "a button window's pop-up delivers no command";
+  XinWindowDestroy(document);
+  QCoreApplication::sendPostedEvents();
+}
+
 //! A document window's event function that lets its window close when asked.
 void DestroyOnClose(XinWindow* window, XinEvent* event) {
   if (event->type == XinEventClose)
