@@ -137,6 +137,7 @@ void RemakeItems(const XinMenuItem* items, int32_t count, QMenu* popup) {
     action->setSeparator(item.separator != 0);
     action->setData(item.separator ? QVariant() : QVariant(item.command));
     action->setText(item.separator ? QString() : QString::fromLatin1(item.text ? item.text : ""));
+    action->setStatusTip(item.separator ? QString() : QString::fromLatin1(item.text2 ? item.text2 : ""));
     action->setEnabled(item.enabled != 0);
     action->setCheckable(item.checkable != 0);
     action->setChecked(item.checkable && item.checked);
@@ -623,8 +624,14 @@ void XinWindowMenuItemTextSet(XinWindow* window, int32_t command, const char* te
 
 void XinWindowMenuItemText2Set(XinWindow* window, int32_t command, const char* text) {
   XinMenuItem* item = XinWindowMenuItemGet(window, command);
-  if (item && !item->separator && qstrcmp(item->text2, text) != 0)
-    XinMenuItemText2Set(item, text);
+  if (!item || item->separator || qstrcmp(item->text2, text) == 0)
+    return;
+  XinMenuItemText2Set(item, text);
+  // The second text is the item's status prompt.
+  QMenu* submenu = nullptr;
+  int32_t position = 0;
+  if (XinWindowMenuItemFind(window, command, nullptr, &submenu, &position) && position < submenu->actions().size())
+    submenu->actions().at(position)->setStatusTip(QString::fromLatin1(text ? text : ""));
 }
 
 void XinMenuItemCheck(XinWindow* window, int32_t command, int16_t checked) {

@@ -317,6 +317,9 @@ TEST_F(XinMenuBarTest, TextSetChangesTheItemAndItsEntry) {
   XinWindowMenuItemTextSet(XinMainWindowGet(), kOpen, "&Open...");
   EXPECT_STREQ(XinWindowMenuItemGet(XinMainWindowGet(), kOpen)->text, "&Open...");
   EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->text(), QStringLiteral("&Open..."));
+  XinWindowMenuItemText2Set(XinMainWindowGet(), kOpen, "Opens a file");
+  EXPECT_STREQ(XinWindowMenuItemGet(XinMainWindowGet(), kOpen)->text2, "Opens a file");
+  EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->statusTip(), QStringLiteral("Opens a file"));
 }
 
 //! A pop-up menu of enabled items of the texts and commands.
