@@ -265,7 +265,7 @@ int CXinTabControl::GetItemCount() const {
 }
 
 bool CXinTabControl::GetDisplayRect(QRect* rect) const {
-  if (width() <= 0 || height() <= 0)
+  if (width() <= 0)
     return false;
   QRect page = this->rect();
   const QSize bar = bar_->sizeHint();

@@ -56,7 +56,7 @@ TEST_F(XinTabControlTest, EmptyTextOrDataBelowOneIsRefused) {
   EXPECT_EQ(Set().ChangeAllowed(77), 1);
 }
 
-TEST_F(XinTabControlTest, AnEmptyClientAreaHasNoDisplayRect) {
+TEST_F(XinTabControlTest, AClientAreaWithoutWidthHasNoDisplayRect) {
   struct Case {
     int width;
     int height;
@@ -64,7 +64,7 @@ TEST_F(XinTabControlTest, AnEmptyClientAreaHasNoDisplayRect) {
   };
   CXinTabControl* control = Set().Find(5);
   ASSERT_NE(control, nullptr);
-  for (const Case& c : {Case{240, 0, false}, Case{0, 140, false}, Case{240, 140, true}}) {
+  for (const Case& c : {Case{240, 0, true}, Case{0, 140, false}, Case{0, 0, false}, Case{240, 140, true}}) {
     control->resize(c.width, c.height);
     QRect page;
     EXPECT_EQ(Set().GetDisplayRect(5, &page), c.answer) << c.width << " x " << c.height;
