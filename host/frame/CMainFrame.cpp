@@ -115,6 +115,18 @@ CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool CXinMDIClient::event(QEvent* event) {
+  // A tab control of the main window lies on the MDI area and asks it to paint the page area:
+  // the main window's core hears it in the client's (the viewport's) pixels.
+  if (XinPrivateEvent::Is(event, XinMessage::DeferredUpdate) && core_ && core_->Window()) {
+    auto* deferred = static_cast<XinPrivateEvent*>(event);
+    if (!deferred->rect.isNull())
+      deferred->rect.translate(-viewport()->pos());
+    return XinHostEventForward(core_, &dc_, viewport(), event);
+  }
+  return QMdiArea::event(event);
+}
+
 bool CXinMDIClient::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Resize && XinHost().main_frame)
     XinHost().main_frame->ClientSizeCheck();

@@ -30,6 +30,7 @@ public:
   void SetCore(XinWCore* core) { core_ = core; }
 
 protected:
+  bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
 private:

@@ -129,10 +129,16 @@ CXinTabControl::~CXinTabControl() {
   core_->OnDestroy();
 }
 
-bool CXinTabControl::AllowChangeTo(int index) {
+XinWCore* CXinTabControl::ParentCore() const {
   XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr;
-  if (!parentCore && core_->parent == XinHost().mdi_client)
+  // The main window's tab controls lie on the MDI area, which carries no core of its own.
+  if (!parentCore && core_->parent && core_->parent == XinHost().mdi_client)
     parentCore = XinMainCore();
+  return parentCore;
+}
+
+bool CXinTabControl::AllowChangeTo(int index) {
+  XinWCore* parentCore = ParentCore();
   if (!parentCore)
     return change_allowed != 0;
   // The core answers 1 when the change is refused.
@@ -225,7 +231,7 @@ bool CXinTabControl::SelectTab(int32_t parameter) {
 }
 
 void CXinTabControl::ReportSelected() {
-  if (XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr)
+  if (XinWCore* parentCore = ParentCore())
     parentCore->OnTabNotify(control_id_, false);
 }
 

@@ -99,6 +99,8 @@ protected:
 private:
   friend class XinTabBar;
   void LayOut();
+  //! The core of the window the control lies on (the main window's for the MDI area), or null.
+  XinWCore* ParentCore() const;
   bool AllowChangeTo(int index);
   //! Tells the parent's core that the current tab was selected.
   void ReportSelected();

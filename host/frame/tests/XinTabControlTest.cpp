@@ -160,6 +160,43 @@ TEST(XinTabControlMainTest, ControlOfTheMainWindowIsMadeInTheMdiClient) {
   EXPECT_EQ(set.Find(3)->parentWidget(), XinHost().main_frame->MdiClient());
 }
 
+TEST(XinTabControlMainTest, TheMainWindowHearsItsTabControlsSelection) {
+  XinTestHost host;
+  XinTabRecord record;
+  record.id = 3;
+  record.rect = XinRect{0, 0, 40, 200};
+  XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
+  ASSERT_TRUE(set.AddTabControl(&record));
+  for (int32_t data : {4, 5}) {
+    int32_t value = data;
+    ASSERT_TRUE(set.InsertTab(3, QStringLiteral("Tab %1").arg(data), &value, nullptr));
+  }
+  XinRecorded().clear();
+  ASSERT_TRUE(set.SelectAndReport(3, 5));
+  std::vector<int32_t> selected;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet()))
+    if (event.type == XinEventControl && event.control.control_kind == 13 && event.control.position == 0)
+      selected.push_back(event.control.action);
+  EXPECT_EQ(selected, std::vector<int32_t>{5});
+  // Its page area is the main window's to paint, as a deferred update in the MDI client's pixels.
+  CXinTabControl* control = set.Find(3);
+  XinHost().main_frame->show();
+  control->repaint();
+  QCoreApplication::sendPostedEvents(XinHost().main_frame->MdiClient());
+  std::vector<XinEvent> deferred;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet()))
+    if (event.type == XinEventDeferredUpdate && event.update.id == 3)
+      deferred.push_back(event);
+  ASSERT_EQ(deferred.size(), 1u);
+  QRect page;
+  ASSERT_TRUE(control->GetDisplayRect(&page));
+  CXinMDIClient* mdi = XinHost().main_frame->MdiClient();
+  const QPoint at = control->mapTo(mdi, page.topLeft()) - mdi->viewport()->pos();
+  EXPECT_EQ(deferred[0].update.top, at.y());
+  EXPECT_EQ(deferred[0].update.left, at.x());
+  EXPECT_EQ(control->page_paint_pending, 0);
+}
+
 //! A tab control painted with the themed look or by the style.
 class XinTabControlLookTest : public XinTabControlTest, public ::testing::WithParamInterface<bool> {
 protected:
