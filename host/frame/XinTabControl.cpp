@@ -31,11 +31,12 @@ protected:
     if (index >= 0 && index < int(control_->definition_.entries.size()) &&
         control_->definition_.entries[size_t(index)].enabled == 0)
       control_->change_allowed = 0;
-    if (control_->definition_.pass_clicks && event->button() != Qt::MiddleButton && control_->parentWidget()) {
-      const QPoint at = mapTo(control_->parentWidget(), event->position().toPoint());
+    if (QWidget* surface = control_->ParentSurface();
+        surface && control_->definition_.pass_clicks && event->button() != Qt::MiddleButton) {
+      const QPoint at = surface->mapFromGlobal(event->globalPosition().toPoint());
       QMouseEvent forwarded(event->type(), at, event->globalPosition(), event->button(), event->buttons(),
                             event->modifiers());
-      QCoreApplication::sendEvent(control_->parentWidget(), &forwarded);
+      QCoreApplication::sendEvent(surface, &forwarded);
     }
     if (event->button() == Qt::LeftButton && index >= 0 && index != currentIndex() && !control_->AllowChangeTo(index))
       return;
@@ -75,7 +76,7 @@ protected:
 
 private:
   void KeyForward(QKeyEvent* event) {
-    QWidget* parent = control_->parentWidget();
+    QWidget* parent = control_->ParentSurface();
     if (!parent)
       return;
     parent->setFocus(Qt::OtherFocusReason);
@@ -135,6 +136,13 @@ XinWCore* CXinTabControl::ParentCore() const {
   if (!parentCore && core_->parent && core_->parent == XinHost().mdi_client)
     parentCore = XinMainCore();
   return parentCore;
+}
+
+QWidget* CXinTabControl::ParentSurface() const {
+  QWidget* parent = parentWidget();
+  if (CMainFrame* frame = XinHost().main_frame.data(); parent && frame && parent == frame->MdiClient())
+    return frame->MdiClient()->viewport();
+  return parent;
 }
 
 bool CXinTabControl::AllowChangeTo(int index) {

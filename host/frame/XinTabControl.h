@@ -101,6 +101,9 @@ private:
   void LayOut();
   //! The core of the window the control lies on (the main window's for the MDI area), or null.
   XinWCore* ParentCore() const;
+  //! The widget that hears the parent window's keys and clicks (the MDI area's viewport for the
+  //! main window), or null.
+  QWidget* ParentSurface() const;
   bool AllowChangeTo(int index);
   //! Tells the parent's core that the current tab was selected.
   void ReportSelected();

@@ -197,6 +197,35 @@ TEST(XinTabControlMainTest, TheMainWindowHearsItsTabControlsSelection) {
   EXPECT_EQ(control->page_paint_pending, 0);
 }
 
+TEST(XinTabControlMainTest, KeysAndPassedClicksOfTheMainWindowsTabsReachTheMainWindow) {
+  XinTestHost host;
+  XinTabRecord record;
+  record.id = 3;
+  record.rect = XinRect{0, 0, 40, 200};
+  record.pass_clicks = 1;
+  XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
+  ASSERT_TRUE(set.AddTabControl(&record));
+  int32_t data = 4;
+  ASSERT_TRUE(set.InsertTab(3, QStringLiteral("Tab"), &data, nullptr));
+  XinHost().main_frame->show();
+  QCoreApplication::processEvents();
+  CXinTabControl* control = set.Find(3);
+  XinRecorded().clear();
+  QTabBar* bar = control->Bar();
+  bar->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(bar, Qt::Key_A);
+  EXPECT_EQ(QApplication::focusWidget(), XinHost().main_frame->MdiClient()); // the main window's focus
+  QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  bool character = false, down = false;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet())) {
+    character = character || (event.type == XinEventChar && event.key.key == 'a');
+    down = down || event.type == XinEventMouseDown;
+  }
+  EXPECT_TRUE(character) << "the key reaches the main window";
+  EXPECT_TRUE(down) << "the passed click reaches the main window";
+}
+
 //! A tab control painted with the themed look or by the style.
 class XinTabControlLookTest : public XinTabControlTest, public ::testing::WithParamInterface<bool> {
 protected:
