@@ -158,13 +158,13 @@ std::optional<QImage> XinBitmapCache::LoadBitmapFromMemory(const QString& name, 
   return image;
 }
 
-QImage XinIconImageFromFile(const QByteArray& file) {
+QImage XinIconImageFromFile(const QByteArray& file, uint16_t most_images) {
   // Directory: reserved 0, type 1, count; then 16-byte entries: width, height,
   // colours, reserved, planes, bits, bytes of the image, offset of the image.
   if (file.size() < 6 || DibRead16(file, 0) != 0 || DibRead16(file, 2) != 1)
     return QImage();
   const uint16_t count = DibRead16(file, 4);
-  if (count == 0 || count > 6 || file.size() < 6 + 16 * qsizetype(count))
+  if (count == 0 || count > most_images || file.size() < 6 + 16 * qsizetype(count))
     return QImage();
   int chosen = 0;
   for (int index = 0; index < count; ++index)
@@ -200,7 +200,7 @@ std::optional<QIcon> XinBitmapCache::LoadIconFromMemory(const QString& name) con
   const std::optional<QByteArray> bytes = g_hook(name);
   if (!bytes)
     return std::nullopt;
-  const QImage image = XinIconImageFromFile(*bytes);
+  const QImage image = XinIconImageFromFile(*bytes, kXinMemoryIconImages);
   if (image.isNull())
     return std::nullopt;
   return QIcon(QPixmap::fromImage(image));
@@ -248,7 +248,7 @@ XinCachedImage* XinBitmapCache::Load(const QString& name, int32_t kind, uint32_t
       QFile file(path);
       if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return nullptr;
-      const QImage image = XinIconImageFromFile(file.readAll());
+      const QImage image = XinIconImageFromFile(file.readAll(), UINT16_MAX);
       if (image.isNull())
         return nullptr;
       made.icon = QIcon(QPixmap::fromImage(image));

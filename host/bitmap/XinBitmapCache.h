@@ -71,8 +71,10 @@ private:
   QString search_list_;
 };
 
+//! Most images of an icon handed over in memory; an icon file on disk may hold any number.
+inline constexpr uint16_t kXinMemoryIconImages = 6;
 //! The image of an icon file's bytes: the first 16 x 16 image, else the first; null for
-//! a malformed file or one of more than 6 images.
-QImage XinIconImageFromFile(const QByteArray& file);
+//! a malformed file or one of more than `most_images` images.
+QImage XinIconImageFromFile(const QByteArray& file, uint16_t most_images);
 //! The process's bitmap cache (made on first use).
 XinBitmapCache& XinBitmapCacheGet();

@@ -167,9 +167,11 @@ QImage XinBitmapLoadFromMemory(const QByteArray& file, uint32_t load_flags, QRgb
     return image;
   }
   const std::optional<XinDibHeader> header = DibHeaderRead(file, kDibFileHeaderSize);
-  if (!header || header->size != kDibInfoHeaderSize)
-    return QImage(); // core headers are refused; larger headers are no bitmap of this program
-  if (header->compression != kDibCompressionNone && header->compression != kDibCompressionProgram) {
+  if (!header || header->size == kDibCoreHeaderSize)
+    return QImage(); // core headers are refused
+  // The larger headers (108 and 124 bytes, with masks and colour spaces) are the image readers' to read.
+  if (header->size != kDibInfoHeaderSize ||
+      (header->compression != kDibCompressionNone && header->compression != kDibCompressionProgram)) {
     QImage image;
     image.loadFromData(file, "BMP");
     return image;

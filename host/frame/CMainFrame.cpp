@@ -115,6 +115,18 @@ CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool CXinMDIClient::event(QEvent* event) {
+  // A tab control of the main window lies on the MDI area and asks it to paint the page area:
+  // the main window's core hears it in the client's (the viewport's) pixels.
+  if (XinPrivateEvent::Is(event, XinMessage::DeferredUpdate) && core_ && core_->Window()) {
+    auto* deferred = static_cast<XinPrivateEvent*>(event);
+    if (!deferred->rect.isNull())
+      deferred->rect.translate(-viewport()->pos());
+    return XinHostEventForward(core_, &dc_, viewport(), event);
+  }
+  return QMdiArea::event(event);
+}
+
 bool CXinMDIClient::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Resize && XinHost().main_frame)
     XinHost().main_frame->ClientSizeCheck();
@@ -410,6 +422,10 @@ void CMainFrame::SetActiveCore(XinWCore* core) {
     toolbars->SetToolbarWindow(core);
 }
 
+void CMainFrame::RestoreDefaultMenu() {
+  XinMenuBarFollowActive();
+}
+
 QMenu* CMainFrame::createPopupMenu() {
   CXinFrameToolbars* toolbars = XinFrameToolbars(this);
   auto* menu = new QMenu(this);
@@ -421,6 +437,10 @@ QMenu* CMainFrame::createPopupMenu() {
 }
 
 void CMainFrame::RouteCommand(int32_t id) {
+  // Every routed command toggles its toolbar button, whether a button, a menu item or a key chose it.
+  if (id >= 0 && id <= 55000)
+    if (CXinFrameToolbars* toolbars = XinFrameToolbars(this))
+      toolbars->SetButtonChecked(id, 2);
   // Commands of the frame's own menu: help, the active document window, and the edit commands.
   QMdiSubWindow* active = mdi_client_ ? mdi_client_->activeSubWindow() : nullptr;
   switch (id) {

@@ -30,6 +30,7 @@ public:
   void SetCore(XinWCore* core) { core_ = core; }
 
 protected:
+  bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
 private:
@@ -84,7 +85,8 @@ public:
   //! Whether the status bar exists and is shown.
   int32_t status_bar_shown = 0;
   void SetActiveCore(XinWCore* core);
-  void RestoreDefaultMenu() {}
+  //! Shows the menu of the window active now (the main window's once no document window is).
+  void RestoreDefaultMenu();
   void ResetMenuHandle() {}
 
   int32_t quit_query_pending = 0;

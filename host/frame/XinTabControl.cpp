@@ -31,11 +31,12 @@ protected:
     if (index >= 0 && index < int(control_->definition_.entries.size()) &&
         control_->definition_.entries[size_t(index)].enabled == 0)
       control_->change_allowed = 0;
-    if (control_->definition_.pass_clicks && event->button() != Qt::MiddleButton && control_->parentWidget()) {
-      const QPoint at = mapTo(control_->parentWidget(), event->position().toPoint());
+    if (QWidget* surface = control_->ParentSurface();
+        surface && control_->definition_.pass_clicks && event->button() != Qt::MiddleButton) {
+      const QPoint at = surface->mapFromGlobal(event->globalPosition().toPoint());
       QMouseEvent forwarded(event->type(), at, event->globalPosition(), event->button(), event->buttons(),
                             event->modifiers());
-      QCoreApplication::sendEvent(control_->parentWidget(), &forwarded);
+      QCoreApplication::sendEvent(surface, &forwarded);
     }
     if (event->button() == Qt::LeftButton && index >= 0 && index != currentIndex() && !control_->AllowChangeTo(index))
       return;
@@ -75,7 +76,7 @@ protected:
 
 private:
   void KeyForward(QKeyEvent* event) {
-    QWidget* parent = control_->parentWidget();
+    QWidget* parent = control_->ParentSurface();
     if (!parent)
       return;
     parent->setFocus(Qt::OtherFocusReason);
@@ -107,6 +108,7 @@ CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
   static const QTabBar::Shape kShapes[] = {QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::RoundedWest,
                                            QTabBar::RoundedEast};
   bar_->setShape(kShapes[definition.side >= 0 && definition.side <= 3 ? definition.side : 0]);
+  // QTabBar lays its tabs out in one row (scroll buttons when they do not fit): no row layout takes multi_line.
   bar_->setExpanding(false);
   bar_->setDrawBase(false);
   bar_->setMouseTracking(true); // the tab under the mouse is drawn hot
@@ -128,17 +130,31 @@ CXinTabControl::~CXinTabControl() {
   core_->OnDestroy();
 }
 
-bool CXinTabControl::AllowChangeTo(int index) {
+XinWCore* CXinTabControl::ParentCore() const {
   XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr;
-  if (!parentCore && core_->parent == XinHost().mdi_client)
+  // The main window's tab controls lie on the MDI area, which carries no core of its own.
+  if (!parentCore && core_->parent && core_->parent == XinHost().mdi_client)
     parentCore = XinMainCore();
+  return parentCore;
+}
+
+QWidget* CXinTabControl::ParentSurface() const {
+  QWidget* parent = parentWidget();
+  if (CMainFrame* frame = XinHost().main_frame.data(); parent && frame && parent == frame->MdiClient())
+    return frame->MdiClient()->viewport();
+  return parent;
+}
+
+bool CXinTabControl::AllowChangeTo(int index) {
+  XinWCore* parentCore = ParentCore();
   if (!parentCore)
     return change_allowed != 0;
   // The core answers 1 when the change is refused.
   return parentCore->OnTabNotify(control_id_, true) == 0 && change_allowed;
 }
 
-bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QImage* picture) {
+bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QImage* picture,
+                               const XinTabRecord::Entry* record) {
   if (text.isEmpty())
     return false;
   if (picture && !AddImage(*picture))
@@ -150,6 +166,8 @@ bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QIm
   bar_->setTabData(index, parameter);
   if (size_t(index) >= definition_.entries.size())
     definition_.entries.resize(size_t(index) + 1);
+  if (record)
+    definition_.entries[size_t(index)] = *record;
   bar_->setTabEnabled(index, true);
   if (previous_selection < 0)
     previous_selection = bar_->currentIndex();
@@ -174,7 +192,18 @@ void CXinTabControl::DeleteAllTabs() {
   while (bar_->count())
     bar_->removeTab(0);
   tab_images_.clear();
+  definition_.entries.clear();
   previous_selection = -1;
+}
+
+void CXinTabControl::SetTabEnabled(int32_t parameter, bool enabled) {
+  const int index = FindByParameter(parameter);
+  if (index < 0)
+    return;
+  bar_->setTabEnabled(index, enabled);
+  if (size_t(index) < definition_.entries.size())
+    definition_.entries[size_t(index)].enabled = enabled ? 1 : 0;
+  update();
 }
 
 bool CXinTabControl::AddImage(const QImage& picture) {
@@ -210,7 +239,7 @@ bool CXinTabControl::SelectTab(int32_t parameter) {
 }
 
 void CXinTabControl::ReportSelected() {
-  if (XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr)
+  if (XinWCore* parentCore = ParentCore())
     parentCore->OnTabNotify(control_id_, false);
 }
 
@@ -250,7 +279,7 @@ int CXinTabControl::GetItemCount() const {
 }
 
 bool CXinTabControl::GetDisplayRect(QRect* rect) const {
-  if (width() <= 0 || height() <= 0)
+  if (width() <= 0)
     return false;
   QRect page = this->rect();
   const QSize bar = bar_->sizeHint();
@@ -392,11 +421,12 @@ void XinTabControlSet::RemoveTabControl(int32_t id) {
   delete control;
 }
 
-bool XinTabControlSet::InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture) {
+bool XinTabControlSet::InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture,
+                                 const XinTabRecord::Entry* record) {
   CXinTabControl* control = Find(id);
   if (!control || text.isEmpty() || !data || *data < 1)
     return false;
-  return control->InsertTab(text, *data, picture);
+  return control->InsertTab(text, *data, picture, record);
 }
 
 void XinTabControlSet::DeleteTab(int32_t id, int32_t data) {
@@ -418,7 +448,11 @@ void XinTabControlSet::ClearPending(int32_t id) {
 
 bool XinTabControlSet::GetDisplayRect(int32_t id, QRect* rect) {
   CXinTabControl* control = Find(id);
-  return control && control->GetDisplayRect(rect);
+  // The control itself answers for any width; asked by id, an empty client
+  // area (no width or no height) has no page area to give.
+  if (!control || control->width() <= 0 || control->height() <= 0)
+    return false;
+  return control->GetDisplayRect(rect);
 }
 
 void XinTabControlSet::Show(int32_t id, bool visible) {

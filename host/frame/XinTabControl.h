@@ -38,6 +38,7 @@ struct XinTabRecord {
   int16_t multi_line = 0;
   XinRect rect{};
   int16_t pass_clicks = 0; //!< clicks go to the parent first (and a document window activates before a change)
+  //! The records of the shown tabs, by position: a tab reads the record at its index.
   std::vector<Entry> entries;
 };
 
@@ -46,9 +47,16 @@ public:
   CXinTabControl(QWidget* parent, const XinTabRecord& definition);
   ~CXinTabControl() override;
 
-  bool InsertTab(const QString& text, int32_t parameter, const QImage* picture);
+  //! Appends a tab; its record is the given one, else the definition's record at its
+  //! position (an enabled record without texts when the definition has none there).
+  bool InsertTab(const QString& text, int32_t parameter, const QImage* picture,
+                 const XinTabRecord::Entry* record = nullptr);
+  //! Deletes the tab and its record (the records after it keep to their tabs).
   void DeleteTab(int32_t parameter);
+  //! Deletes every tab and every record.
   void DeleteAllTabs();
+  //! Enables or disables the tab and sets its record's enabled word.
+  void SetTabEnabled(int32_t parameter, bool enabled);
   bool SelectTab(int32_t parameter);
   //! As SelectTab, but a tab that is current already is reported as selected all the same
   //! (the bar itself reports only a change).
@@ -91,6 +99,11 @@ protected:
 private:
   friend class XinTabBar;
   void LayOut();
+  //! The core of the window the control lies on (the main window's for the MDI area), or null.
+  XinWCore* ParentCore() const;
+  //! The widget that hears the parent window's keys and clicks (the MDI area's viewport for the
+  //! main window), or null.
+  QWidget* ParentSurface() const;
   bool AllowChangeTo(int index);
   //! Tells the parent's core that the current tab was selected.
   void ReportSelected();
@@ -115,7 +128,8 @@ public:
   QWidget* Owner() const { return owner_; }
   bool AddTabControl(const XinTabRecord* definition);
   void RemoveTabControl(int32_t id);
-  bool InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture);
+  bool InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture,
+                 const XinTabRecord::Entry* record = nullptr);
   void DeleteTab(int32_t id, int32_t data);
   void DeleteAllTabs(int32_t id);
   void ClearPending(int32_t id);

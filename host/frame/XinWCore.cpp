@@ -553,6 +553,8 @@ int XinWCore::OnPaint(XIDC* dc, const QRect& rect) {
   const XinRect painted = XinRectFromQt(rect);
   dc->SetBaseClip(painted);
   dc->Acquire();
+  // The caret is a child widget over the surface: drawing into the surface never covers it, so
+  // it stays shown through the update.
   XinEvent event = MakeEvent(XinEventUpdate);
   event.update.id = -1;
   event.update.top = painted.top;

@@ -571,11 +571,8 @@ void CXinFrameToolbars::Rebuild(CXinToolBar& toolbar) {
     action->setCheckable(button.kind == kXinButtonRadio || button.kind == kXinButtonCheck);
     const int32_t command = button.command;
     QObject::connect(action, &QAction::triggered, this, [this, command] {
-      // Routing toggles the button's own state first, as the frame's command update would.
-      if (command <= 55000)
-        SetButtonChecked(command, 2);
       if (frame_)
-        frame_->RouteCommand(command);
+        frame_->RouteCommand(command); // routing toggles the button first
     });
   }
   Sync(toolbar);

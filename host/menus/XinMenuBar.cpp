@@ -137,6 +137,7 @@ void RemakeItems(const XinMenuItem* items, int32_t count, QMenu* popup) {
     action->setSeparator(item.separator != 0);
     action->setData(item.separator ? QVariant() : QVariant(item.command));
     action->setText(item.separator ? QString() : QString::fromLatin1(item.text ? item.text : ""));
+    action->setStatusTip(item.separator ? QString() : QString::fromLatin1(item.text2 ? item.text2 : ""));
     action->setEnabled(item.enabled != 0);
     action->setCheckable(item.checkable != 0);
     action->setChecked(item.checkable && item.checked);
@@ -240,6 +241,20 @@ bool HasMenuKind(const XinWindow* window) {
          window->kind == XinNativeKind::DockView;
 }
 
+// The windows whose command handling hears a pop-up's choice: the main window,
+// document, pop-up, docking and child windows (controls only return it).
+bool HearsPopupCommands(const XinWindow* window) {
+  switch (window->kind) {
+  case XinNativeKind::Main:
+  case XinNativeKind::MdiChild:
+  case XinNativeKind::Popup:
+  case XinNativeKind::DockBar:
+  case XinNativeKind::Child:
+  case XinNativeKind::DockView: return true;
+  default: return false;
+  }
+}
+
 XinWCore* CoreOf(XinWindow* window) {
   if (window->kind == XinNativeKind::Main && XinHost().main_frame)
     return XinHost().main_frame->Core();
@@ -251,12 +266,16 @@ bool HasOwnMenu(XinWindow* window) {
   return state && (XinMenuLive(state->platform) || state->record);
 }
 
-// The window whose menu the main frame's bar shows now: the active document
-// window with a menu of its own, else the main window.
+// The window whose menu the main frame's bar shows now: the active docked
+// document window with a menu of its own, else the active document window
+// with one, else the main window.
 XinWindow* BarWindow() {
   CMainFrame* frame = XinHost().main_frame;
   if (!frame)
     return nullptr;
+  if (XinWindow* docked = XinHost().active_docked_window;
+      docked && XinWindowRecordAlive(docked) && docked->kind == XinNativeKind::DockView && HasOwnMenu(docked))
+    return docked;
   if (QWidget* host = frame->ActiveMDIChildHost())
     if (XinWindow* child = XinWindowRecordOf(host); HasOwnMenu(child))
       return child;
@@ -585,6 +604,9 @@ void XinWindowMenuSet(XinWindow* window, const XinMenu* menu, int16_t flag) {
   XinMenuOwner owned;
   state.platform = BuildPlatform(state.record, nullptr, state.accelerators, flag, nullptr, &owned);
   state.owned = std::move(owned); // the previous own bar goes, and its entries leave the frame's bar
+  // A docked document's view keys its menu's accelerators also while the frame's bar shows another menu.
+  if (window->kind == XinNativeKind::DockView && window->core)
+    window->core->RebuildAccelerators(state.accelerators.Get());
   FollowActivation();
   RefreshFrameBar();
 }
@@ -602,8 +624,14 @@ void XinWindowMenuItemTextSet(XinWindow* window, int32_t command, const char* te
 
 void XinWindowMenuItemText2Set(XinWindow* window, int32_t command, const char* text) {
   XinMenuItem* item = XinWindowMenuItemGet(window, command);
-  if (item && !item->separator && qstrcmp(item->text2, text) != 0)
-    XinMenuItemText2Set(item, text);
+  if (!item || item->separator || qstrcmp(item->text2, text) == 0)
+    return;
+  XinMenuItemText2Set(item, text);
+  // The second text is the item's status prompt.
+  QMenu* submenu = nullptr;
+  int32_t position = 0;
+  if (XinWindowMenuItemFind(window, command, nullptr, &submenu, &position) && position < submenu->actions().size())
+    submenu->actions().at(position)->setStatusTip(QString::fromLatin1(text ? text : ""));
 }
 
 void XinMenuItemCheck(XinWindow* window, int32_t command, int16_t checked) {
@@ -628,6 +656,10 @@ void XinActiveMenuItemEnable(int32_t command, int16_t enabled) {
 
 void XinActiveMenuItemCheck(int32_t command, int16_t checked) {
   SetChecked(ActiveMenuWindow(), command, checked);
+}
+
+void XinMenuBarFollowActive() {
+  RefreshFrameBar();
 }
 
 QMenu* XinMenuTrackedGet() {
@@ -657,7 +689,7 @@ int32_t XinWindowPopupMenu(XinWindow* window, const XinMenu* menu, XinPoint poin
     command = popup && chosen ? chosen->data().toInt() : 0;
     delete popup.data();
   }
-  if (command == 0 || !XinWindowRecordAlive(window))
+  if (command == 0 || !XinWindowRecordAlive(window) || !HearsPopupCommands(window))
     return command;
   if (XinWCore* core = CoreOf(window))
     (void)core->OnCommand(command); // the command is answered whether the window handled it or not

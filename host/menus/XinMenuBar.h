@@ -103,3 +103,7 @@ QMenu* XinMenuTrackedGet();
 //! the item's enabled (or checked) state and its platform entry.
 void XinActiveMenuItemEnable(int32_t command, int16_t enabled);
 void XinActiveMenuItemCheck(int32_t command, int16_t checked);
+//! Shows on the main frame's bar the menu of the window that is active now: the docked
+//! document window with a menu of its own, else the active document window with one,
+//! else the main window.
+void XinMenuBarFollowActive();

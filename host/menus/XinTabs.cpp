@@ -50,15 +50,18 @@ void Replace(char*& slot, const char* text) {
   slot = copy;
 }
 
-// Inserts the record's tabs at the end and makes the first selected one current.
+// Inserts the record's tabs at the end, each with its tooltip, status-bar
+// text and enabled word, and makes the first selected one current.
 bool AddTabs(XinTabControlSet& set, const XinTabControl& control) {
   for (int32_t index = 0; index < control.tab_count; ++index) {
     const XinTab& tab = *control.tabs[index];
     if (!tab.text || !*tab.text)
-      continue;
+      continue; // the control's records follow the shown tabs
     int32_t data = tab.id;
     const QImage* picture = tab.bitmap ? &tab.bitmap->image : nullptr;
-    if (!set.InsertTab(control.id, QString::fromLocal8Bit(tab.text), &data, picture))
+    const XinTabRecord::Entry record{QString::fromLocal8Bit(tab.text2), QString::fromLocal8Bit(tab.text3),
+                                     tab.enabled};
+    if (!set.InsertTab(control.id, QString::fromLocal8Bit(tab.text), &data, picture, &record))
       return false;
   }
   // The first selected tab among the shown ones: one left out for its empty text cannot be current.
@@ -153,13 +156,6 @@ int16_t XinTabControlCreate(XinWindow* window, XinTabControl* control) {
   // The style word names the side of the tab row (0 top, 1 bottom, 2 left, 3 right), the flag multi-line rows.
   definition.side = control->style >= 0 && control->style <= 3 ? control->style : 0;
   definition.multi_line = control->flag;
-  for (int32_t index = 0; index < control->tab_count; ++index) {
-    const XinTab& tab = *control->tabs[index];
-    if (!tab.text || !*tab.text)
-      continue; // entries follow the shown tabs
-    definition.entries.push_back(XinTabRecord::Entry{QString::fromLocal8Bit(tab.text2),
-                                                     QString::fromLocal8Bit(tab.text3), tab.enabled});
-  }
   if (!set->AddTabControl(&definition))
     return 0;
   return AddTabs(*set, *control) ? 1 : 0;
@@ -238,12 +234,8 @@ void XinTabControlTabEnable(XinWindow* window, XinTabControl* control, int32_t t
   for (int32_t index = 0; index < control->tab_count; ++index)
     if (control->tabs[index]->id == tab_id)
       control->tabs[index]->enabled = enabled ? 1 : 0;
-  CXinTabControl* platform = ControlOf(window, control);
-  if (!platform)
-    return;
-  const int at = platform->FindByParameter(tab_id);
-  if (at >= 0)
-    platform->Bar()->setTabEnabled(at, enabled != 0);
+  if (CXinTabControl* platform = ControlOf(window, control))
+    platform->SetTabEnabled(tab_id, enabled != 0);
 }
 
 int32_t XinTabControlSelectedGet(XinWindow* window, XinTabControl* control) {

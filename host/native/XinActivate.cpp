@@ -4,6 +4,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/XinMenuBar.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
@@ -99,6 +100,7 @@ bool XinDockedFocusSet(XinWindow* window) {
     document->core->OnKillFocus(nullptr);
   }
   host.active_docked_window = window;
+  XinMenuBarFollowActive();
   return true;
 }
 
@@ -129,6 +131,7 @@ void XinWindowActivate(XinWindow* window, int16_t active) {
     } else if (window->kind == XinNativeKind::DockBar || window->kind == XinNativeKind::Child ||
                window->kind == XinNativeKind::DockView) {
       host.active_docked_window = window;
+      XinMenuBarFollowActive(); // a docked document's menu shows while it is active
       XinMessagePost(target, XinMessage::DockActivated, 1);
     }
   } else {
@@ -144,6 +147,7 @@ void XinWindowActivate(XinWindow* window, int16_t active) {
                window->kind == XinNativeKind::DockView) {
       if (host.active_docked_window == window)
         host.active_docked_window = nullptr;
+      XinMenuBarFollowActive();
       XinMessagePost(target, XinMessage::DockActivated, 0);
     }
     XIDC* dc = nullptr;

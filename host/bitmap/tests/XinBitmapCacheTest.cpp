@@ -134,11 +134,47 @@ TEST_F(XinBitmapCacheTest, BuiltInBitmapsNeedNoFile) {
   EXPECT_NE(cache_.Load(QStringLiteral("combo.bmp"), kXinCacheBitmap, 0, false), nullptr);
 }
 
+// An icon file of `count` 16 x 16 24-bit images, each filled with its own grey.
+QByteArray IconFile(uint16_t count) {
+  QByteArray file(qsizetype(6 + 16 * count), '\0');
+  DibWrite16(file, 2, 1);
+  DibWrite16(file, 4, count);
+  const uint32_t rowBytes = DibRowBytes(16, 1, 24);
+  for (uint16_t index = 0; index < count; ++index) {
+    QByteArray data(qsizetype(40 + rowBytes * 16 + 4 * 16), char(0x20 + index));
+    data.replace(0, 40, QByteArray(40, '\0'));
+    DibWrite32(data, 0, 40);
+    DibWrite32(data, 4, 16);
+    DibWrite32(data, 8, 32);
+    DibWrite16(data, 12, 1);
+    DibWrite16(data, 14, 24);
+    const qsizetype entry = 6 + 16 * index;
+    file[entry] = 16, file[entry + 1] = 16;
+    DibWrite32(file, entry + 8, uint32_t(data.size()));
+    DibWrite32(file, entry + 12, uint32_t(file.size()));
+    file += data;
+  }
+  return file;
+}
+
+TEST_F(XinBitmapCacheTest, AnIconFileOnDiskMayHoldMoreImagesThanOneInMemory) {
+  const QByteArray seven = IconFile(7);
+  Write(dir_.filePath(QStringLiteral("current/seven.ico")), seven);
+  XinCachedImage* icon = cache_.Load(QStringLiteral("seven.ico"), kXinCacheIcon, 0, false);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->from_memory, 0);
+  EXPECT_EQ(QColor(icon->icon.pixmap(16, 16).toImage().pixel(0, 0)), QColor(0x20, 0x20, 0x20));
+  XinBitmapCache::SetFileHook([](const QString& name) -> std::optional<QByteArray> {
+    return name == QLatin1String("hooked.ico") ? std::optional<QByteArray>(IconFile(7)) : std::nullopt;
+  });
+  EXPECT_EQ(cache_.Load(QStringLiteral("hooked.ico"), kXinCacheIcon, 0, false), nullptr);
+}
+
 TEST(XinIconTest, IconFileWithSevenImagesIsRefused) {
   QByteArray file(6 + 16 * 7, '\0');
   DibWrite16(file, 2, 1);
   DibWrite16(file, 4, 7);
-  EXPECT_TRUE(XinIconImageFromFile(file).isNull());
+  EXPECT_TRUE(XinIconImageFromFile(file, kXinMemoryIconImages).isNull());
 }
 
 TEST(XinIconTest, SixteenBySixteenImageIsChosen) {
@@ -163,7 +199,7 @@ TEST(XinIconTest, SixteenBySixteenImageIsChosen) {
   file[22] = 16, file[23] = 16;
   DibWrite32(file, 22 + 8, uint32_t(small.size()));
   file += big + small;
-  const QImage image = XinIconImageFromFile(file);
+  const QImage image = XinIconImageFromFile(file, kXinMemoryIconImages);
   ASSERT_EQ(image.size(), QSize(16, 16));
   EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(0x60, 0x60, 0x60));
 }

@@ -221,6 +221,20 @@ TEST_P(XinBitmapHostileTest, LoadingFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Hostile, XinBitmapHostileTest, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(XinBitmapCodecTest, FilesWithTheLargerHeadersLoad) {
+  for (const uint32_t headerSize : {108u, 124u}) {
+    const QByteArray plain = BitmapFile(2, 2, 24, 0);
+    QByteArray file = plain.left(54) + QByteArray(qsizetype(headerSize - kDibInfoHeaderSize), '\0') + plain.mid(54);
+    DibWrite32(file, 2, uint32_t(file.size()));
+    DibWrite32(file, 10, kDibFileHeaderSize + headerSize);
+    DibWrite32(file, 14, headerSize);
+    const QImage image = XinBitmapLoadFromMemory(file, 0, 0);
+    ASSERT_FALSE(image.isNull()) << headerSize;
+    EXPECT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x111111u) << headerSize;
+  }
+}
+
 TEST(XinBitmapCodecTest, CoreHeaderFileConvertsToAnInformationHeader) {
   // A 2 x 1 8-bit image with a two-entry 3-byte table.
   QByteArray core(14 + 12 + 2 * 3 + 4, '\0');

@@ -56,7 +56,7 @@ TEST_F(XinTabControlTest, EmptyTextOrDataBelowOneIsRefused) {
   EXPECT_EQ(Set().ChangeAllowed(77), 1);
 }
 
-TEST_F(XinTabControlTest, AnEmptyClientAreaHasNoDisplayRect) {
+TEST_F(XinTabControlTest, AnEmptyClientAreaHasNoDisplayRectByIdButTheControlAnswersForAnyWidth) {
   struct Case {
     int width;
     int height;
@@ -64,10 +64,11 @@ TEST_F(XinTabControlTest, AnEmptyClientAreaHasNoDisplayRect) {
   };
   CXinTabControl* control = Set().Find(5);
   ASSERT_NE(control, nullptr);
-  for (const Case& c : {Case{240, 0, false}, Case{0, 140, false}, Case{240, 140, true}}) {
+  for (const Case& c : {Case{240, 0, true}, Case{0, 140, false}, Case{0, 0, false}, Case{240, 140, true}}) {
     control->resize(c.width, c.height);
     QRect page;
-    EXPECT_EQ(Set().GetDisplayRect(5, &page), c.answer) << c.width << " x " << c.height;
+    EXPECT_EQ(control->GetDisplayRect(&page), c.answer) << c.width << " x " << c.height;
+    EXPECT_EQ(Set().GetDisplayRect(5, &page), c.answer && c.height > 0) << c.width << " x " << c.height;
   }
   QRect page;
   EXPECT_FALSE(Set().GetDisplayRect(77, &page));
@@ -158,6 +159,72 @@ TEST(XinTabControlMainTest, ControlOfTheMainWindowIsMadeInTheMdiClient) {
   XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
   ASSERT_TRUE(set.AddTabControl(&record));
   EXPECT_EQ(set.Find(3)->parentWidget(), XinHost().main_frame->MdiClient());
+}
+
+TEST(XinTabControlMainTest, TheMainWindowHearsItsTabControlsSelection) {
+  XinTestHost host;
+  XinTabRecord record;
+  record.id = 3;
+  record.rect = XinRect{0, 0, 40, 200};
+  XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
+  ASSERT_TRUE(set.AddTabControl(&record));
+  for (int32_t data : {4, 5}) {
+    int32_t value = data;
+    ASSERT_TRUE(set.InsertTab(3, QStringLiteral("Tab %1").arg(data), &value, nullptr));
+  }
+  XinRecorded().clear();
+  ASSERT_TRUE(set.SelectAndReport(3, 5));
+  std::vector<int32_t> selected;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet()))
+    if (event.type == XinEventControl && event.control.control_kind == 13 && event.control.position == 0)
+      selected.push_back(event.control.action);
+  EXPECT_EQ(selected, std::vector<int32_t>{5});
+  // Its page area is the main window's to paint, as a deferred update in the MDI client's pixels.
+  CXinTabControl* control = set.Find(3);
+  XinHost().main_frame->show();
+  control->repaint();
+  QCoreApplication::sendPostedEvents(XinHost().main_frame->MdiClient());
+  std::vector<XinEvent> deferred;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet()))
+    if (event.type == XinEventDeferredUpdate && event.update.id == 3)
+      deferred.push_back(event);
+  ASSERT_EQ(deferred.size(), 1u);
+  QRect page;
+  ASSERT_TRUE(control->GetDisplayRect(&page));
+  CXinMDIClient* mdi = XinHost().main_frame->MdiClient();
+  const QPoint at = control->mapTo(mdi, page.topLeft()) - mdi->viewport()->pos();
+  EXPECT_EQ(deferred[0].update.top, at.y());
+  EXPECT_EQ(deferred[0].update.left, at.x());
+  EXPECT_EQ(control->page_paint_pending, 0);
+}
+
+TEST(XinTabControlMainTest, KeysAndPassedClicksOfTheMainWindowsTabsReachTheMainWindow) {
+  XinTestHost host;
+  XinTabRecord record;
+  record.id = 3;
+  record.rect = XinRect{0, 0, 40, 200};
+  record.pass_clicks = 1;
+  XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
+  ASSERT_TRUE(set.AddTabControl(&record));
+  int32_t data = 4;
+  ASSERT_TRUE(set.InsertTab(3, QStringLiteral("Tab"), &data, nullptr));
+  XinHost().main_frame->show();
+  QCoreApplication::processEvents();
+  CXinTabControl* control = set.Find(3);
+  XinRecorded().clear();
+  QTabBar* bar = control->Bar();
+  bar->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(bar, Qt::Key_A);
+  EXPECT_EQ(QApplication::focusWidget(), XinHost().main_frame->MdiClient()); // the main window's focus
+  QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  bool character = false, down = false;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet())) {
+    character = character || (event.type == XinEventChar && event.key.key == 'a');
+    down = down || event.type == XinEventMouseDown;
+  }
+  EXPECT_TRUE(character) << "the key reaches the main window";
+  EXPECT_TRUE(down) << "the passed click reaches the main window";
 }
 
 //! A tab control painted with the themed look or by the style.

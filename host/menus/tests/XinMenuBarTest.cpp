@@ -3,6 +3,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinWCore.h"
+#include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
@@ -21,6 +22,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,50 @@ TEST_F(XinMenuBarTest, ADockedWindowsItemsAreCheckedEnabledAndRenamed) {
   QCoreApplication::sendPostedEvents();
 }
 
+TEST_F(XinMenuBarTest, ADockedWindowsMenuGivesItsViewTheAccelerators) {
+  XinWindow* docked = XinTestHost::CreateDocked(4);
+  ASSERT_NE(docked, nullptr);
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(docked, menu, 0);
+  XinMenuFree(menu);
+  // Ctrl+O of Open (virtual key 'O', control and virtual flags); Save is disabled, so not in the table.
+  const std::vector<XinAcceleratorEntry>& table = docked->core->Accelerators();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].command, kOpen);
+  EXPECT_EQ(table[0].key, 'O');
+  EXPECT_EQ(table[0].flags, 8 | 1);
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(XinMenuBarTest, TheFrameShowsADockedDocumentsMenuWhileItsViewIsActive) {
+  XinMenu* main = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), main, 0);
+  XinMenuFree(main);
+  QMenu* mainBar = XinWindowPlatformMenuGet(XinMainWindowGet());
+  XinWindow* docked = XinTestHost::CreateDocked(4);
+  ASSERT_NE(docked, nullptr);
+  XinWindowActivate(docked, 0);
+  XinMenu* own = XinMenuCreate(nullptr);
+  XinMenuItem* edit = XinMenuItemCreate("&Edit", nullptr);
+  edit->enabled = 1;
+  XinMenuItemInsert(own, 0, edit);
+  XinMenuItemFree(edit);
+  XinWindowMenuSet(docked, own, 0);
+  XinMenuFree(own);
+  EXPECT_EQ(XinMenuShownBy(Bar()), mainBar);
+  XinWindowActivate(docked, 1);
+  EXPECT_EQ(XinMenuShownBy(Bar()), XinWindowPlatformMenuGet(docked));
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&Edit"));
+  XinWindowActivate(docked, 0);
+  EXPECT_EQ(XinMenuShownBy(Bar()), mainBar);
+  XinWindowActivate(docked, 1);
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(XinMenuShownBy(Bar()), mainBar) << "the main window's menu once the docked document is gone";
+}
+
 TEST_F(XinMenuBarTest, LocateGivesTheSubmenuAndPosition) {
   XinMenu* menu = SampleMenu(nullptr);
   XinWindowMenuSet(XinMainWindowGet(), menu, 0);
@@ -271,6 +317,9 @@ TEST_F(XinMenuBarTest, TextSetChangesTheItemAndItsEntry) {
   XinWindowMenuItemTextSet(XinMainWindowGet(), kOpen, "&Open...");
   EXPECT_STREQ(XinWindowMenuItemGet(XinMainWindowGet(), kOpen)->text, "&Open...");
   EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->text(), QStringLiteral("&Open..."));
+  XinWindowMenuItemText2Set(XinMainWindowGet(), kOpen, "Opens a file");
+  EXPECT_STREQ(XinWindowMenuItemGet(XinMainWindowGet(), kOpen)->text2, "Opens a file");
+  EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->statusTip(), QStringLiteral("Opens a file"));
 }
 
 //! A pop-up menu of enabled items of the texts and commands.
@@ -306,6 +355,32 @@ TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
   QTimer::singleShot(0, [] { XinMenuTrackedGet()->close(); });
   EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 0);
   XinMenuFree(menu);
+}
+
+TEST_F(XinMenuBarTest, APopupOnAWindowWithoutCommandsReturnsTheChoiceAndDeliversNothing) {
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinRect place{10, 10, 40, 90};
+  XinWindowDef buttonDef = XinTestHost::Definition(6, 0, &place);
+  buttonDef.kind = XinDefPushButton;
+  buttonDef.id = 7;
+  buttonDef.parent = document;
+  XinWindow* button = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&button, &buttonDef));
+  ASSERT_EQ(button->kind, XinNativeKind::PushButton);
+  XinMenu* menu = PopupOf({{"&One", 11}, {"&Two", 12}});
+  ChooseInNextPopup(0);
+  XinRecorded().clear();
+  EXPECT_EQ(XinWindowPopupMenu(button, menu, XinPoint{100, 100}), 11);
+  XinMenuFree(menu);
+  EXPECT_TRUE(MenuCommands(button).empty());
+  EXPECT_TRUE(MenuCommands(document).empty());
+  for (const XinRecordedEvent& recorded : XinRecorded())
+    EXPECT_NE(recorded.event.type, XinEventMenuCommand) << "a button window's pop-up delivers no command";
+  XinWindowDestroy(document);
+  QCoreApplication::sendPostedEvents();
 }
 
 //! A document window's event function that lets its window close when asked.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class XinTabsTest : public ::testing::Test {
@@ -110,6 +112,53 @@ TEST_F(XinTabsTest, TabsAreRemovedAddedAgainMovedAndDestroyed) {
   EXPECT_TRUE(Platform()->isHidden());
   XinTabControlDestroy(window_, control_);
   EXPECT_EQ(Platform(), nullptr);
+}
+
+TEST_F(XinTabsTest, RefilledTabsReadTheirOwnRecords) {
+  XinTab* one = Tab(1, "One", 1);
+  XinTabText2Set(one, "first tip");
+  Tab(2, "Two", 0);
+  ASSERT_EQ(XinTabControlCreate(window_, control_), 1);
+  XinTabControlTabsRemove(window_, control_);
+  EXPECT_TRUE(Platform()->Definition().entries.empty());
+  XinTab* seven = Tab(7, "Seven", 1);
+  XinTabText2Set(seven, "seventh tip");
+  XinTabText3Set(seven, "seventh status");
+  seven->enabled = 0;
+  Tab(8, "", 1); // not shown, so no record either
+  Tab(9, "Nine", 0);
+  ASSERT_EQ(XinTabControlTabsAdd(window_, control_), 1);
+  const std::vector<XinTabRecord::Entry>& records = Platform()->Definition().entries;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].tip, QStringLiteral("seventh tip"));
+  EXPECT_EQ(records[0].status_text, QStringLiteral("seventh status"));
+  EXPECT_EQ(Platform()->IsTabEnabled(7), 0);
+  EXPECT_EQ(Platform()->IsTabEnabled(9), 1);
+  EXPECT_TRUE(records[1].tip.isEmpty());
+}
+
+TEST_F(XinTabsTest, DeletingATabKeepsTheOthersRecordsWithThem) {
+  Tab(1, "One", 1);
+  Tab(2, "Two", 0);
+  Tab(3, "Three", 0)->enabled = 0;
+  ASSERT_EQ(XinTabControlCreate(window_, control_), 1);
+  window_->core->TabControls().DeleteTab(5, 2);
+  EXPECT_EQ(Platform()->Definition().entries.size(), 2u);
+  EXPECT_EQ(Platform()->IsTabEnabled(1), 1);
+  EXPECT_EQ(Platform()->IsTabEnabled(3), 0);
+}
+
+TEST_F(XinTabsTest, EnablingATabSetsItsRecordAndTheDescriptions) {
+  Tab(1, "One", 1);
+  Tab(2, "Two", 0);
+  ASSERT_EQ(XinTabControlCreate(window_, control_), 1);
+  XinTabControlTabEnable(window_, control_, 2, 0);
+  EXPECT_EQ(control_->tabs[1]->enabled, 0);
+  EXPECT_EQ(Platform()->IsTabEnabled(2), 0);
+  EXPECT_FALSE(Platform()->Bar()->isTabEnabled(1));
+  XinTabControlTabEnable(window_, control_, 2, 1);
+  EXPECT_EQ(Platform()->IsTabEnabled(2), 1);
+  EXPECT_EQ(Platform()->IsTabEnabled(99), 0);
 }
 
 } // namespace

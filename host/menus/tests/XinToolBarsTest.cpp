@@ -139,6 +139,21 @@ TEST_F(XinToolBarsTest, PressedButtonRoutesItsCommandAndTogglesACheckButton) {
   EXPECT_EQ(toolbar->buttons[0].checked, 0);
 }
 
+TEST_F(XinToolBarsTest, AMenuCommandTogglesTheCheckButtonOfItsCommand) {
+  XinToolBar* toolbar = Make("Standard");
+  Add(toolbar, 20, kXinButtonCheck);
+  Add(toolbar, 21, kXinButtonPlain);
+  XinRecorded().clear();
+  XinHost().main_frame->RouteCommand(20); // as a menu item or an accelerator routes it
+  EXPECT_EQ(MenuCommands(), std::vector<int32_t>{20});
+  EXPECT_EQ(toolbar->buttons[0].checked, 1);
+  EXPECT_TRUE(Bar("Standard")->actions()[0]->isChecked());
+  XinHost().main_frame->RouteCommand(20);
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+  XinHost().main_frame->RouteCommand(21);
+  EXPECT_EQ(toolbar->buttons[1].checked, 0) << "a plain button has no checked state";
+}
+
 //! A main window whose command 20 deletes the toolbar "Standard".
 void DeleteStandardOnCommand(XinWindow* window, XinEvent* event) {
   XinRecordEvent(window, event);
