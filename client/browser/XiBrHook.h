@@ -65,7 +65,10 @@ public:
   virtual XiValue GetValue() { return XiValue(); }
   //! Whether the control holds an edit that its leave check must see; false here.
   virtual bool WantsLeaveCheck() { return false; }
-  //! The first child's answer; empty here without one.
+  //! The first child's answer; empty here without one. The base walks the children rather than
+  //! answering empty, so that a list inside a group, a form or a tab page is found by its view's name
+  //! as one placed directly in the window is: the interface asks its own hook, and the walk reaches every
+  //! run-time control of the tree in child order.
   virtual XiDbView FindRow(const XiString& name);
   //! A value a child chose, for the control to store; nothing here.
   virtual void StoreValue(const XiValue&) {}

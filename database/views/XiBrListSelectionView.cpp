@@ -16,6 +16,10 @@ XiBrListSelectionViewImp::XiBrListSelectionViewImp(const XiDbView& source, const
     rowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*listRows));
     rowGroup_->AppendToAccessRowNames(suffix);
   }
+  // The walks go through the list's view, which hears the tables' changes itself: this view registers
+  // no client of its own with them.
+  SetAutoRegisterClient(false);
+  client_.Clear();
   if (selection_) {
     keyRow_ = XiDbRowImp::MakeForTable(*selection_);
     foundRow_ = XiDbRowImp::MakeForTable(*selection_);

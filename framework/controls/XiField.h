@@ -58,6 +58,7 @@ public:
   void SetTextOption1(bool on);
   void SetTextOption2(bool on);
   void SetTextOption3(bool on);
+  //! The fourth text option: the text is of variable length (a field bound to a VarString column).
   void SetTextOption4(bool on);
   void SetFieldOption(int32_t option);
   void SetMnemonic(char character);

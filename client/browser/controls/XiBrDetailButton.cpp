@@ -94,7 +94,8 @@ void XiBrDetailButtonImp::OnButton(const XiControl&) {
     return;
   }
   const XiWindow window = FindDetailWindow();
-  // A window that refuses to close stays open: its button shows that again.
+  // A window that refuses to close stays open: its button shows that again, and its bound value says
+  // so too, since scripts read that value to learn whether the window is open.
   if (window && !window->Close(false))
     SetCheckedAndStore(true);
 }

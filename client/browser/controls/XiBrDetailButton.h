@@ -4,9 +4,9 @@
 // button is then checked again, so that it goes on telling the truth); it
 // shows and hides the window together with itself. While the window is open
 // the button is checked: the opening and closing of a window check and
-// uncheck every detail button that names it. Window names are compared
-// without regard to letter case, in the lookup as in the matching. A detail
-// button takes no default style.
+// uncheck every detail button that names it in the same letter case, while
+// the button's own lookup of its window ignores letter case. A detail button
+// takes no default style.
 #pragma once
 
 #include "client/browser/controls/XiBrCheckBox.h"

@@ -271,6 +271,9 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
     if (!(explicitSettings_ & kExplicitWidth) && formUnits > 0)
       SetFieldWidth(formUnits);
   }
+  // A text of variable length: the field's editor is told so (its fourth text option).
+  if (value && value->GetTypeCode() == XiTypeCode::VarString)
+    SetTextOption4(true);
   if (column->GetInfo())
     nullable_ = column->GetInfo()->GetAllowNull() ? 1 : 0;
   if (domain) {

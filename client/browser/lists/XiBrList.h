@@ -106,7 +106,7 @@ public:
   //! Runs the activate actions, then passes the event on to the parent.
   void OnButton(const XiControl& control) override;
   //! Redraws the row; while a cell's text is being typed, every other cell of the row, so the typing stays.
-  void RefreshRow(XiRowImp& row);
+  virtual void RefreshRow(XiRowImp& row);
   //! Set when a cell's text is changed, cleared when a cell is entered.
   void SetCellTextModified(bool modified) { cellTextModified_ = modified ? 1 : 0; }
   bool IsCellTextModified() const { return cellTextModified_ != 0; }
@@ -423,10 +423,10 @@ public:
 
   // ---- row entry
   //! The row becomes current and the enter-row actions run; true.
-  bool OnRowEnter(int32_t row);
+  virtual bool OnRowEnter(int32_t row);
   //! The leave-row and (for a changed row) changed-row actions run, then the row is stored; false keeps
   //! the focus in the row.
-  bool OnRowLeave(int32_t row);
+  virtual bool OnRowLeave(int32_t row);
   //! The focus goes to the first usable column's cell of the row (a row without one is entered); false
   //! when the move is refused.
   bool FocusRow(int32_t row);

@@ -700,7 +700,10 @@ void XiBrListImp::FollowRefill() {
     RefreshRowControls();
     return;
   }
-  // It is gone: the first row becomes current, and the controls that showed it show that one.
+  // It is gone: the first row becomes current, and the controls that showed it show that one. This holds
+  // whether or not the list makes its first row current on a restart: the window's controls then show a
+  // record the list holds rather than the values of one that no longer exists, and a list that was read
+  // again for a new search offers its first hit as the current row at once.
   if (XiBrListRow* first = RecordAtRow(0)) {
     SetCurrentRecord(first);
     return;

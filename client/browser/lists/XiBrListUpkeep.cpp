@@ -94,11 +94,15 @@ void XiBrListImp::UpdateChangedRow(const XiDbRowImp& oldRow, const XiDbRowImp& n
   record->SetMainRowValues(newRow);
   XiDbTableImp* main = GetMainTable().Get();
   const XiDbRow current = currentRowGroup_ ? currentRowGroup_->GetMainRow() : XiDbRow();
-  // The current row shows the change of its record (as stored: its saved values follow).
+  // The current row shows the change of its record, moved or not. Its saved values follow: they are
+  // what is stored now, so the other party's values do not count as an edit of the user's to store
+  // again when the row is left (the user's own edits are put back over them by the caller's merge).
   if (current && (record == currentRecord_ || (main && ListSameRecord(*main, *current, oldRow)))) {
     currentRowGroup_->SetMainRowValues(newRow);
     currentRowGroup_->SaveOriginalValues();
   }
+  // The row is redrawn also when it is the current record's: its cells show the values just taken,
+  // and a cell being typed into keeps its typing (RedrawLoadedRow).
   if (inPlace) {
     RedrawLoadedRow(index);
     return;
@@ -148,6 +152,10 @@ void XiBrListImp::RemoveVisibleRecord(int32_t index) {
   const XiDbRow main = record->position ? record->position->GetMainRow() : XiDbRow();
   const bool preselected = main && HasPreselectionKeys() && IsKeyPreselected(*main);
   XiBrListRow* const current = currentRecord_ != record ? currentRecord_ : nullptr;
+  // Every row after the one deleted stands one place higher, whether or not the list has preselection
+  // keys and whether or not the row was the preselected one: left unshifted, the rows of a list with
+  // preselection keys would show numbers one too high. For the preselected row the shift gives the
+  // numbers a renumbering from the view would.
   ShiftRowNumbers(index, -1);
   (void)lm_delete_row(lm, index);
   // The focus leaves the list while the row goes and comes back to the record it was on, which makes

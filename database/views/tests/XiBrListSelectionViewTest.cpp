@@ -54,6 +54,17 @@ TEST_F(ListSelectionViewTest, AWalkYieldsTheSelectedRowsInTheListViewsOrder) {
   EXPECT_EQ(selection->GetName().GetText(), std::string("ItemsPicked"));
 }
 
+TEST_F(ListSelectionViewTest, ItRegistersNoClientWithTheTables) {
+  const int32_t clients = items->GetClientCount();
+  const XiDbView selection = Selection();
+  selection->RegisterClient();
+  EXPECT_FALSE(selection->IsClientRegistered());
+  EXPECT_FALSE(selection->GetClient());
+  EXPECT_EQ(items->GetClientCount(), clients) << "the list view's client is the only one";
+  picked->Put({3, 0});
+  EXPECT_EQ(Walk(*selection, true), (std::vector<int32_t>{3}));
+}
+
 TEST_F(ListSelectionViewTest, TheRowsAreTheSelectionsOwnUnderTheSuffixedNames) {
   const XiDbRowGroup listRows = list->GetRowGroup();
   ASSERT_TRUE(listRows);

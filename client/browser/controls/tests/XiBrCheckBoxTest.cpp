@@ -1,7 +1,8 @@
 // The run-time check box and detail button in a window: the bound value
 // shown (truth and falsehood without given values, both tests with them, the
 // unchecked one last), the state the resource gives stored at opening, the
-// user's toggle storing the state's value then running the actions, the
+// user's toggle storing the state's value then running the actions (passed
+// to no owner, moving no focus), the
 // merge of a record another update stored, input enabled only while the data
 // (the field's database, or the button container) allow it, the default
 // style, the state written; the detail button opening, closing and showing
@@ -10,6 +11,7 @@
 #include "client/browser/controls/tests/BoundControlsSupport.h"
 
 #include "database/model/XiDbRow.h"
+#include "framework/controls/XiButton.h"
 #include "xi/XiObject.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,28 @@ TEST_F(XiBrCheckBoxTest, TogglingStoresOneAndZeroWithoutGivenValuesThenRunsTheAc
   EXPECT_EQ(Variable("Choice").AsLong(), 1);
   EXPECT_EQ(Variable("Done").AsLong(), 11);
   EXPECT_FALSE(itf.GetEventControl()); // a check box does not set it
+}
+
+//! The owner a control passes a press on to: it records the press.
+class ToggleOwner : public XiButtonContainerImp {
+public:
+  ToggleOwner() : XiButtonContainerImp(0, XiRect(), 0) {}
+  void OnButton(const XiControl& control) override { pressedBy.push_back(control.Get()); }
+  std::vector<const XiControlImp*> pressedBy;
+};
+
+TEST_F(XiBrCheckBoxTest, AToggleIsNotPassedOnAndLeavesTheFocusWhereItWas) {
+  runtimetest::RecordingInterface& itf = Open("Window { CheckBox { Id( 5 ) Value( Choice ) } CheckBox { Id( 6 ) } }");
+  XiBrCheckBoxImp& other = Box(6);
+  ASSERT_TRUE(other.SetFocus(0));
+  ASSERT_EQ(itf.GetFocusControl().Get(), &other);
+  const XiHandle<ToggleOwner> owner(new ToggleOwner());
+  XiBrCheckBoxImp& box = Box(5);
+  box.SetOwner(XiControl(owner.Get()));
+  Toggle(box);
+  EXPECT_TRUE(box.IsChecked());
+  EXPECT_TRUE(owner->pressedBy.empty()) << "the toggle is not passed to the owner";
+  EXPECT_EQ(itf.GetFocusControl().Get(), &other) << "the toggle moves no focus";
 }
 
 TEST_F(XiBrCheckBoxTest, TogglingStoresTheGivenValues) {

@@ -7,6 +7,8 @@
 #include "client/browser/tests/ApplicationSettingSupport.h"
 
 #include "host/native/XinApp.h"
+#include "xi/XiFieldEditor.h"
+#include "xi/XiObject.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,19 @@ TEST_F(XiBrFieldTest, TheColumnDecidesWhetherTheFieldTakesNull) {
        " Field { Id( 7 ) Value( Customers.Credit ) } }");
   EXPECT_TRUE(FieldOf(6).IsNullable());
   EXPECT_FALSE(FieldOf(7).IsNullable());
+}
+
+TEST_F(XiBrFieldTest, AVarStringColumnGivesTheFieldsEditorItsVariableLengthOption) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) }"
+       " Field { Id( 7 ) Value( Customers.Credit ) } }");
+  // The fourth text option (index 3) of the field's editor is the variable-length flag.
+  const auto option = [this](int32_t id) {
+    XI_OBJ* object = FieldOf(id).GetXiObject();
+    const auto* editor = object ? static_cast<const XI_FIELD_EDITOR*>(object->v.field->editor) : nullptr;
+    return editor ? xi_field_editor_option(editor, 3) : int16_t(-1);
+  };
+  EXPECT_EQ(option(6), 1) << "Name is a VarString";
+  EXPECT_EQ(option(7), 0) << "Credit is a LongInt";
 }
 
 // Storing typed text: what the field holds, what is typed, the leave code,

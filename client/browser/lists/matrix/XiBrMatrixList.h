@@ -193,6 +193,14 @@ public:
   //! Whether the cell at the row and data column is the one being edited.
   bool IsEditedCell(int32_t row, const XiBrMatrixColumnImp& column) const;
 
+  // ---- rows: the row view's records are never edited, each cell stores its own record
+  //! True; the row's record is not made current and no row actions run.
+  bool OnRowEnter(int32_t) override { return true; }
+  //! True; there is no row record to store.
+  bool OnRowLeave(int32_t) override { return true; }
+  //! Nothing: the cells are asked for again as their records change (OnCellsRecordChanged).
+  void RefreshRow(XiRowImp&) override {}
+
   // ---- editing (XiBrMatrixCells.cpp)
   //! The cells key row's record becomes the edited record (its values as read saved), the window's
   //! controls hear of it, the cell-current actions run.

@@ -89,6 +89,7 @@ TEST_F(ListRefreshFocusTest, AFocusedListWhoseCurrentRecordWentStartsAgainAtTheT
   ASSERT_NE(FocusOn(20, 1), "Name01|Town");
   LeaveOut(20);
   EXPECT_EQ(FirstShown(), "Name01|Town") << "the place of the focused record is gone";
+  EXPECT_EQ(CurrentName(), "Name01") << "the first row stands for the record gone, without FirstRowCurrent too";
 }
 
 TEST_F(ListRefreshFocusTest, WithoutTheFocusTheRecordShownFirstKeepsThePlace) {

@@ -480,6 +480,19 @@ TEST_F(XiBrMatrixListTest, LeavingAnUnchangedCellStoresNothingAndRunsTheStoredAc
   EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/10"}));
 }
 
+TEST_F(XiBrMatrixListTest, EnteringAndLeavingARowLeavesTheRowRecordAlone) {
+  Fill();
+  OpenMatrix(std::string(kRows) + kColumns + kCells);
+  XiBrListRow* const before = Matrix().GetCurrentRecord();
+  for (const int32_t row : {0, 1}) {
+    EXPECT_TRUE(Matrix().OnRowEnter(row));
+    EXPECT_EQ(Matrix().GetCurrentRecord(), before) << "row " << row << " is not made current";
+    EXPECT_TRUE(Matrix().OnRowLeave(row));
+  }
+  EXPECT_EQ(Sales(), (Rows{"1/1/2025/99", "1/1/2026/10"})) << Reported();
+  EXPECT_EQ(Shown(), (Rows{"Ada|10|", "Blaise||"}));
+}
+
 TEST_F(XiBrMatrixListTest, AnUpdateOfASaleRemovedMeanwhileInsertsItAgain) {
   Fill();
   OpenMatrix(std::string(kRows) + kColumns + kCells);
