@@ -219,7 +219,10 @@ void DemoApplication::StartQtLink() {
     qtSocket->close();
     return;
   }
-  mainProject = XiResProject(new KRSocketProjectImp(qtSocket, collectedErrors, projectVersion.ToQString(),
+  // As in the browser's own start, no script-definition version is imposed:
+  // the fetched definition carries its own, and imposing the browser's would
+  // report 617 for a project it reads just the same.
+  mainProject = XiResProject(new KRSocketProjectImp(qtSocket, collectedErrors, QString(),
                                                     expectedProjectVersion.ToQString(),
                                                     XiResVariableContext(context.Get()),
                                                     applicationName_.ToQString(), refresh_, QString(), false));
@@ -306,7 +309,7 @@ void DemoApplication::StartSocketThreadLink() {
     StopSocketThread();
     return;
   }
-  mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, projectVersion,
+  mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, XiString(),
                                                     expectedProjectVersion, XiResVariableContext(context.Get()),
                                                     applicationName_, refresh_, QString(), false));
   if (DropLostFetch())
