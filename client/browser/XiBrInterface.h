@@ -44,6 +44,8 @@ public:
   virtual ~XiBrDetailButton() = default;
   virtual const XiString& GetDetailWindowName() const = 0;
   virtual void SetDetailWindowOpen(bool open) = 0;
+  //! The interface the button registered with is going: the button must not reach it any more.
+  virtual void ForgetInterface() = 0;
 };
 
 class XiBrInterfaceImp : public XiResInterfaceImp {
