@@ -79,7 +79,8 @@ XiResActionStatus XiBrActionSetMenuBarImp::Execute(XiExprContextImp&, const XiVa
   const XiBrErrorScope scope(application);
   const XiResProject project = application->FindProjectForName(name_);
   static constexpr int32_t kKinds[] = {kMenuBarKind, kSecondMenuBarKind};
-  // A missing resource, or one of another kind, is reported by the project into the errors collected.
+  // A missing resource, or one of another kind, is reported by the project into the application's sink it
+  // was opened with, which shows it (or the flush does); the script's own sink would keep it unseen.
   const XiResource resource =
       project ? project->GetResourceOfTypes(name_, kKinds, XiString("MenuBar"), true) : XiResource();
   if (!resource) {
