@@ -298,7 +298,9 @@ bool XiBrWindowImp::ReadProperty(XiResNodeReader& reader) {
   }
 }
 
-void XiBrWindowImp::PlaceAtOpenersFocus() { PlaceAtOpenersControl(parent_ ? parent_->GetFocusControl() : XiControl()); }
+void XiBrWindowImp::PlaceAtOpenersFocus() {
+  PlaceAtOpenersControl(parent_ ? parent_->GetFocusControl() : XiControl());
+}
 
 void XiBrWindowImp::PlaceAtOpenersControl(const XiControl& control) {
   XinWindow* native = parent_ ? parent_->GetNativeWindow() : nullptr;
