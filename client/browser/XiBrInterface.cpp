@@ -80,6 +80,9 @@ XiBrInterfaceImp::XiBrInterfaceImp() : context_(new XiBrContextImp()) {
 }
 
 XiBrInterfaceImp::~XiBrInterfaceImp() {
+  // The controls go after the interface's own members: a button must not unregister from it then.
+  for (XiBrDetailButton* button : detailButtons_)
+    button->ForgetInterface();
   UnwatchTables();
   context_->UnwatchRows(this);
   if (attached_)

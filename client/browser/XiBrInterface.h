@@ -44,6 +44,8 @@ public:
   virtual ~XiBrDetailButton() = default;
   virtual const XiString& GetDetailWindowName() const = 0;
   virtual void SetDetailWindowOpen(bool open) = 0;
+  //! The interface the button registered with is going: the button must not reach it any more.
+  virtual void ForgetInterface() = 0;
 };
 
 class XiBrInterfaceImp : public XiResInterfaceImp {
@@ -188,6 +190,8 @@ public:
   //! The control whose event actions are running (empty clears it).
   void SetEventControl(const XiControl& control) { eventControl_ = control; }
   const XiControl& GetEventControl() const { return eventControl_; }
+  //! The control whose event actions are running, else the one that holds the focus; empty when none.
+  XiControl GetCurrentControl() { return eventControl_ ? eventControl_ : GetFocusControl(); }
   //! A control's context menu: the "PopupMenu" resource of the name, read in the context and
   //! bound (errors on the way are reported and show nothing), with the test suite's pop-up menu
   //! appended while a test of a window option 1 or 3 is recorded, opened for the caller's id,

@@ -299,12 +299,15 @@ bool XiBrWindowImp::ReadProperty(XiResNodeReader& reader) {
 }
 
 void XiBrWindowImp::PlaceAtOpenersFocus() {
-  const XiControl focus = parent_ ? parent_->GetFocusControl() : XiControl();
+  PlaceAtOpenersControl(parent_ ? parent_->GetFocusControl() : XiControl());
+}
+
+void XiBrWindowImp::PlaceAtOpenersControl(const XiControl& control) {
   XinWindow* native = parent_ ? parent_->GetNativeWindow() : nullptr;
   XinWindow* frame = native ? XinWindowFrameGet(native) : nullptr;
-  if (!focus || !frame)
+  if (!control || !frame)
     return;
-  const XiRect rect = focus->GetRect();
+  const XiRect rect = control->GetRect();
   // The window opens as a pop-up owned by the frame, and a pop-up is placed in screen coordinates:
   // the frame's own coordinates (those of its window area) would leave out where that area and the
   // frame stand on the screen.

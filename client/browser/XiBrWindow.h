@@ -143,8 +143,10 @@ public:
   //! Without the no-menu-bar switch or menus of its own: a clone of the application's menu bar.
   void EnsureMenuSet();
   void SetNoMenuBar(bool on) { noMenuBar_ = on ? 1 : 0; }
-  //! A drop-down (3209, or one built in code): placed at the opener's focus control, in the opener's frame.
+  //! A drop-down (3209): placed at the opener's focus control, in the opener's frame.
   void PlaceAtOpenersFocus();
+  //! A drop-down built in code: placed at the opener's control, in the opener's frame; nothing without one.
+  void PlaceAtOpenersControl(const XiControl& control);
   //! The popup menu that serves the next menu command (once); its actions are the window's too.
   void SetPopupMenu(const XiBrMenu& menu);
   //! The popup menu that serves the next menu command; empty once it served one.

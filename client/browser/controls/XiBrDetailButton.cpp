@@ -51,6 +51,8 @@ void XiBrWatchDetailWindow(const XiWindow& window) {
 
 XiBrDetailButtonImp::~XiBrDetailButtonImp() {
   std::erase(detailButtons, this);
+  if (interface_)
+    interface_->UnregisterDetailButton(*this);
 }
 
 void XiBrDetailButtonImp::Register(int32_t controlTypeId) {
@@ -63,8 +65,11 @@ XiControl& XiBrDetailButtonImp::Make(XiControl& result, XiResNodeReader& reader,
   // Held first: the handles taken while reading must not destroy the button.
   const XiHandle<XiBrDetailButtonImp, XiControl> button(new XiBrDetailButtonImp());
   if (reader.ExpectComposite()) {
-    if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId())) {
       XiBrAddDetailButton(*button);
+      button->interface_ = static_cast<XiBrInterfaceImp*>(itf.Get());
+      button->interface_->RegisterDetailButton(*button);
+    }
     const XiResVariableContext scope = XiBrInterfaceImp::ReadingScopeFor(itf);
     while (reader.Next()) {
       if (!button->ReadProperty(reader, itf, scope))

@@ -9,12 +9,13 @@
 // takes no default style.
 #pragma once
 
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "framework/app/XiWindow.h"
 
 #include <cstdint>
 
-class XiBrDetailButtonImp : public XiBrCheckBoxImp {
+class XiBrDetailButtonImp : public XiBrCheckBoxImp, public XiBrDetailButton {
   XI_CHAINED_IDENTITY(XiBrDetailButtonImp, XiBrCheckBoxImp)
 public:
   static constexpr int32_t kTypeId = 3197;
@@ -30,7 +31,10 @@ public:
                          const XiHandle<XiImp>& itf);
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf, const XiResVariableContext& scope);
 
-  const XiString& GetDetailWindowName() const { return windowName_; }
+  const XiString& GetDetailWindowName() const override { return windowName_; }
+  //! The master window's interface marks its detail open or closed: the button takes and stores the state.
+  void SetDetailWindowOpen(bool open) override { SetCheckedAndStore(open); }
+  void ForgetInterface() override { interface_ = nullptr; }
 
   void OnButton(const XiControl& control) override;
   void SetVisible(bool visible) override;
@@ -39,6 +43,7 @@ private:
   XiWindow FindDetailWindow() const;
 
   XiString windowName_;
+  XiBrInterfaceImp* interface_ = nullptr; //!< the interface the button is registered with; not counted
 };
 
 //! Enters a button read for a browser interface among the detail buttons that windows check.

@@ -6,6 +6,7 @@
 #include "client/browser/trees/XiBrTreeClient.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbSortOrder.h"
 #include "platform/XinHost.h"
 
 #include <algorithm>
@@ -35,6 +36,14 @@ XiBrTreeDatabaseNodeImp* DatabaseNodeOf(const XiHierNode& node) {
   return node && node->IsKindOf(XiBrTreeDatabaseNodeImp::StaticClassId())
              ? static_cast<XiBrTreeDatabaseNodeImp*>(node.Get())
              : nullptr;
+}
+
+//! A sort order of its own over the same columns: a change of the one order does not reorder the other view.
+XiDbSortOrder OwnCopyOf(const XiDbSortOrder& order) {
+  const XiDbSortOrder copy(new XiDbSortOrderImp());
+  for (int32_t index = 0; order && index < order->ColumnCount(); ++index)
+    copy->AddColumn(order->ColumnAt(index));
+  return copy;
 }
 
 } // namespace
@@ -197,7 +206,7 @@ void XiBrTreeDatabaseNodeImp::BindData() {
         recursionCondition_.GetExpression())
       recursionView_->SetFilter(recursionCondition_.GetExpression());
     if (view_->HasSortOrder())
-      recursionView_->SetSortOrder(view_->GetSortOrder());
+      recursionView_->SetSortOrder(OwnCopyOf(view_->GetSortOrder()));
   }
   RegisterClients();
   XiBrTreeAbstractNodeImp::BindData();
@@ -486,10 +495,11 @@ int32_t XiBrTreeDatabaseNodeImp::MergeInto(XiBrTreeAbstractNodeImp& owner) {
     }
     previous = node;
   }
+  // A row new to a merged level is read whole below it, collapsed or not: the level it joins was read.
   for (XiBrTreeDatabaseNodeImp* child : fresh) {
     if (recursiveOwner)
       CutRecursionCycle(*child);
-    child->Populate(false);
+    child->Populate(true);
     child->BuildElements();
   }
   AddInstance(owner);

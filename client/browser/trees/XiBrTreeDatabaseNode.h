@@ -56,6 +56,8 @@ public:
   XiExprContextImp* GetEvaluationContext() override;
   bool GetSelectedViewName(XiString& result) override;
   const XiDbView& GetView() const override { return view_; }
+  //! The view over the same rows that yields a recursive row's children; empty unless recursive.
+  const XiDbView& GetRecursionView() const { return recursionView_; }
   void BindData() override;
   void BindDataContext(bool force) override;
   void PublishRow(bool force) override;

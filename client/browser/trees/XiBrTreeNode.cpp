@@ -164,6 +164,8 @@ XiBrTreeAbstractNodeImp::XiBrTreeAbstractNodeImp(const XiBrTreeAbstractNodeImp& 
   font_ = definition.font_;
   popupMenu_ = definition.popupMenu_;
   dropInfo_ = definition.dropInfo_;
+  // The copy starts without a drop marker (markerSide_ -1): copies are made of definitions, which are
+  // never drawn, so a definition never holds a marker to hand on.
   bitmap_ = definition.bitmap_;
   for (auto [target, source] : {std::pair{&text_, &definition.text_}, {&textColor_, &definition.textColor_},
                                 {&backColor_, &definition.backColor_}, {&expanded_, &definition.expanded_},

@@ -180,7 +180,7 @@ void XiBrActionDropDownListImp::Bind(XiExprContextImp& context) {
 
 void XiBrActionDropDownListImp::BoxLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf,
                                                 const XiControl& list) {
-  XiControl anchor = opener.GetFocusControl();
+  XiControl anchor = opener.GetCurrentControl();
   if (anchor && anchor->IsKindOf(XiCellImp::StaticClassId()))
     anchor = anchor->GetParent();
   if (!anchor || !anchor->IsInBox())
@@ -262,7 +262,7 @@ XiResActionStatus XiBrActionDropDownListImp::Execute(XiExprContextImp& context, 
     (void)application->FlushCollectedErrors();
     return XiResActionStatus::Normal;
   }
-  window->PlaceAtOpenersFocus();
+  window->PlaceAtOpenersControl(current->GetCurrentControl());
   (void)window->OpenWindow();
   return XiResActionStatus::Normal;
 }

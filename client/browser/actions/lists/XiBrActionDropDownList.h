@@ -86,7 +86,7 @@ private:
   void ReadKeyValues(XiResNodeReader& reader);
   void ReadSearchColumn(XiResNodeReader& reader);
   void SetSource(const XiDbView& view, XiResNodeReader& reader);
-  //! The list inside a box of its own in the window when the opener's focus control (a cell: its list) lies in one.
+  //! The list inside a box of its own in the window when the opener's current control (a cell: its list) lies in one.
   static void BoxLikeAnchor(XiBrInterfaceImp& opener, XiBrInterfaceImp& itf, const XiControl& list);
   //! The new window's list: the columns' copies, the settings, the data source and the pick actions.
   void SetUpList(XiBrListImp& list) const;

@@ -51,6 +51,8 @@ XiString Message(int32_t id, const char* first, const char* second = "") {
   return GetString(text, id, first, second);
 }
 
+//! Every report goes to the application, the binding's too: nothing reads a window context's own sink
+//! once its scripts are bound, so a report left there would never be shown.
 void Report(int32_t code, const XiString& text) {
   if (XiBrApplication* application = XiBrApplication::Instance())
     (void)application->ReportError(code, text);

@@ -79,7 +79,8 @@ XiResActionStatus XiBrActionSetMenuBarImp::Execute(XiExprContextImp&, const XiVa
   const XiBrErrorScope scope(application);
   const XiResProject project = application->FindProjectForName(name_);
   static constexpr int32_t kKinds[] = {kMenuBarKind, kSecondMenuBarKind};
-  // A missing resource, or one of another kind, is reported by the project into the errors collected.
+  // A missing resource, or one of another kind, is reported by the project into the application's sink it
+  // was opened with, which shows it (or the flush does); the script's own sink would keep it unseen.
   const XiResource resource =
       project ? project->GetResourceOfTypes(name_, kKinds, XiString("MenuBar"), true) : XiResource();
   if (!resource) {
@@ -90,13 +91,16 @@ XiResActionStatus XiBrActionSetMenuBarImp::Execute(XiExprContextImp&, const XiVa
   const XiResVariableContext applicationScope(application->GetContext().Get());
   const XiBrMenu menu(new XiBrMenuImp(name_, *resource, applicationScope, XiBrMenuImp::kWindowFirstId));
   // The test suite's menu, the application's global one, stays on every menu bar.
-  if (application->IsTestMode() && application->GetTestSuiteMenuBar())
+  const bool withGlobalMenu = application->IsTestMode() && application->GetTestSuiteMenuBar();
+  if (withGlobalMenu)
     menu->MergeFrom(*application->GetTestSuiteMenuBar());
   menu->Bind(applicationScope);
   application->SetMenuBar(menu);
-  // The recorder's commands on the new bar show what the recorder's state allows, as on a window's bar.
-  const XiWindow mainWindow = XiWindowImp::ForNative(XinMainWindowGet());
-  application->GetTestController()->UpdateMenu(mainWindow.Get(), *menu);
+  // The recorder's commands come with the global menu: they then show what the recorder's state allows.
+  if (withGlobalMenu) {
+    const XiWindow mainWindow = XiWindowImp::ForNative(XinMainWindowGet());
+    application->GetTestController()->UpdateMenu(mainWindow.Get(), *menu);
+  }
   StoreBooleanResult(result, true);
   (void)application->FlushCollectedErrors();
   return XiResActionStatus::Normal;

@@ -192,10 +192,14 @@ void XiBrActionProgressBarUseImp::Bind(XiExprContextImp& context) {
   }
 }
 
-int32_t XiBrActionProgressBarUseImp::FindId(XiExprContextImp& context) {
+int32_t XiBrActionProgressBarUseImp::FindId(XiExprContextImp& context, bool answering) {
   if (!barId_.GetExpression())
     return 0;
   const XiValue value = barId_.Evaluate(context, false);
+  // A number expression that gives no value at all ends a command quietly; a question still says why
+  // it answers false.
+  if (!value && !answering)
+    return 0;
   const int32_t id = value && !value->IsNull() ? value.AsLong() : 0;
   if (id != 0 && ProgressBarRegistry::Find(id))
     return id;
@@ -222,7 +226,7 @@ void XiBrActionProgressBarPositionSetImp::Bind(XiExprContextImp& context) {
 }
 
 XiResActionStatus XiBrActionProgressBarPositionSetImp::Execute(XiExprContextImp& context, const XiValue&) {
-  if (const int32_t id = FindId(context))
+  if (const int32_t id = FindId(context, false))
     ProgressBarRegistry::Find(id)->SetPosition(NumberOf(position_, context));
   return XiResActionStatus::Normal;
 }
@@ -247,7 +251,7 @@ void XiBrActionProgressBarSetImp::Bind(XiExprContextImp& context) {
 }
 
 XiResActionStatus XiBrActionProgressBarSetImp::Execute(XiExprContextImp& context, const XiValue&) {
-  const int32_t id = FindId(context);
+  const int32_t id = FindId(context, false);
   if (!id)
     return XiResActionStatus::Normal;
   XiBrProgressBarImp* bar = ProgressBarRegistry::Find(id);
@@ -270,7 +274,7 @@ XiResAction XiBrActionProgressBarCancelledImp::Make(XiResNodeReader& reader, con
 }
 
 XiResActionStatus XiBrActionProgressBarCancelledImp::Execute(XiExprContextImp& context, const XiValue& result) {
-  const int32_t id = FindId(context);
+  const int32_t id = FindId(context, true);
   StoreBooleanResult(result, id != 0 && ProgressBarRegistry::Find(id)->IsCancelled());
   return XiResActionStatus::Normal;
 }
@@ -282,7 +286,7 @@ XiResAction XiBrActionProgressBarCloseImp::Make(XiResNodeReader& reader, const X
 }
 
 XiResActionStatus XiBrActionProgressBarCloseImp::Execute(XiExprContextImp& context, const XiValue&) {
-  if (const int32_t id = FindId(context))
+  if (const int32_t id = FindId(context, false))
     (void)ProgressBarRegistry::Close(id);
   return XiResActionStatus::Normal;
 }

@@ -119,9 +119,10 @@ protected:
   XiBrActionProgressBarUseImp(const XiBrActionProgressBarUseImp& other);
   //! Reads the element's own value as the number.
   void ReadOwnValue(XiResNodeReader& reader);
-  //! The number when it names an open window; 0 without a number (silently) or
-  //! for one that names no open window (3117 with the origin, code 106).
-  int32_t FindId(XiExprContextImp& context);
+  //! The number when it names an open window; 0 without a number expression or, unless the
+  //! caller wants an answer (answering), when the expression gives no value (both silently);
+  //! else 0 for a null or one that names no open window (3117 with the origin, code 106).
+  int32_t FindId(XiExprContextImp& context, bool answering);
 
   XiResErrorReference origin_;
   XiResActionArgument barId_;

@@ -242,6 +242,7 @@ public:
   explicit DetailButton(const char* name) : name_(name) {}
   const XiString& GetDetailWindowName() const override { return name_; }
   void SetDetailWindowOpen(bool open) override { state = open ? 1 : 0; }
+  void ForgetInterface() override {}
   int state = -1;
 
 private:

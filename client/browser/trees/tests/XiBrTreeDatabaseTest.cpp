@@ -89,6 +89,43 @@ TEST_F(XiBrTreeDatabaseTest, ACollapsedOwnerCountsItsRowsAndReadsThemWhenExpande
   EXPECT_EQ(TextOf(*Find("Engine/Piston/Ring")), "Ring") << "a path search reads the levels it passes";
 }
 
+TEST_F(XiBrTreeDatabaseTest, TheRecursionSortsByAnOrderOfItsOwnOverTheViewsColumns) {
+  AddParts();
+  Open(kPartsTree);
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  const auto& definition = Root().GetDatabaseSubNode();
+  ASSERT_TRUE(definition);
+  const XiDbSortOrder& order = definition->GetView()->GetSortOrder();
+  const XiDbView& recursion = definition->GetRecursionView();
+  ASSERT_TRUE(order && recursion && recursion->HasSortOrder());
+  const XiDbSortOrder& own = recursion->GetSortOrder();
+  ASSERT_TRUE(own);
+  EXPECT_NE(own.Get(), order.Get());
+  const int32_t columns = order->ColumnCount();
+  ASSERT_GT(columns, 0);
+  ASSERT_EQ(own->ColumnCount(), columns);
+  for (int32_t index = 0; index < columns; ++index)
+    EXPECT_EQ(own->ColumnAt(index).Get(), order->ColumnAt(index).Get()) << "the view's columns, in order";
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(5, 0, true)));
+  ASSERT_EQ(order->ColumnCount(), columns + 1);
+  EXPECT_EQ(own->ColumnCount(), columns) << "a column added to the view's order does not reach the recursion's";
+}
+
+TEST_F(XiBrTreeDatabaseTest, ANewRowOfAMergedLevelIsReadWholeBelowItThoughCollapsed) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Piston,Valve") << ReadReports();
+  XiBrTreeAbstractNodeImp& piston = Child(engine, 0);
+  EXPECT_FALSE(piston.IsExpanded());
+  EXPECT_TRUE(piston.IsFilled());
+  EXPECT_EQ(Texts(piston), "Ring");
+  EXPECT_TRUE(Child(piston, 0).IsFilled()) << "and so on down";
+  EXPECT_TRUE(Child(engine, 1).IsFilled());
+  EXPECT_EQ(Texts(Child(engine, 1)), "");
+}
+
 TEST_F(XiBrTreeDatabaseTest, ARowRepeatingAnAncestorIsShownOnceMoreDisabledAndWithoutChildren) {
   Insert(6, 7, "Loop A");
   Insert(7, 6, "Loop B");
@@ -317,10 +354,11 @@ TEST_F(XiBrTreeDatabaseTest, RemovedNodesLeaveTheirDefinitionsAndTheTreeGoesClea
   const XiBrTreeDatabaseNodeImp& definition = *Root().GetDatabaseSubNode();
   const int32_t before = definition.InstanceCount();
   const XiHierNode piston = engine.Children().front();
+  ASSERT_EQ(Texts(static_cast<XiBrTreeAbstractNodeImp&>(*piston)), "Ring") << "a new row of a read level is read below";
   ASSERT_TRUE(engine.RemoveChild(piston));
   EXPECT_LT(definition.InstanceCount(), before) << "the removed row is no instance any more";
   Insert(12, 2, "Gasket"); // its level is gone: nothing follows it
-  EXPECT_TRUE(piston->Children().empty());
+  EXPECT_EQ(Texts(static_cast<XiBrTreeAbstractNodeImp&>(*piston)), "Ring");
 }
 
 TEST_F(XiBrTreeDatabaseTest, AMissingViewLeavesTheNodeEmptyAndAMisplacedRecursionIsReported) {

@@ -195,6 +195,19 @@ TEST_F(XiBrTreeDatabaseV2Test, EachParentRowHasItsGroupOfRowsNumberedThroughTheR
   EXPECT_EQ(below.FindRowPosition(1, below.GetCurrentRows()), 0) << "Piston, the first part of Engine";
 }
 
+TEST_F(XiBrTreeDatabaseV2Test, TheWindowKnowsEachRecordsNodesViewByItsName) {
+  AddParts();
+  OpenTree(kTwoLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel") << ReadReports();
+  auto* context = static_cast<XiBrContextImp*>(V2().GetEvaluationContext());
+  ASSERT_NE(context, nullptr);
+  XiBrTreeDatabaseNodeV2Imp& top = Records(V2().Root());
+  XiBrTreeDatabaseNodeV2Imp& below = Records(top);
+  EXPECT_EQ(context->FindRowByName(XiString("P")).Get(), top.GetView());
+  EXPECT_EQ(context->FindRowByName(XiString("c")).Get(), below.GetView()) << "found without regard to case";
+  EXPECT_TRUE(context->FindRowGroupByName(XiString("C"))) << "the rows are named in the window as before";
+}
+
 TEST_F(XiBrTreeDatabaseV2Test, ARecursiveNodeRepeatsItselfBelowItsRows) {
   AddParts();
   OpenTree(kRecursive);

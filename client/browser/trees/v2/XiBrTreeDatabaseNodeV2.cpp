@@ -79,8 +79,11 @@ XiBrTreeDatabaseNodeV2Imp::XiBrTreeDatabaseNodeV2Imp(XiResNodeReader& reader, co
   declaredRows_ = RowsCopyV2(group.Get());
   if (declaredRows_->AccessRowCount() > 0)
     declaredRows_->AccessRowAt(0)->SetDefinitionFlag(true);
+  // The window names the node's rows and knows its view by name; the rows' entry holds no view, as the
+  // node binds the view itself below the row of its parent, not in the window's scope.
   if (XiBrContextImp* declared = DeclaringContextV2(context)) {
     declared->DeclareVariable(declaredRows_, XiDbView(), nullptr, GetErrorOrigin(), XiResAction());
+    declared->AddViewEntry(view_);
   }
 }
 

@@ -152,6 +152,24 @@ TEST_F(XiBrMasterWindowTest, TheMastersDetailButtonFollowsItsDetailClosedAndOpen
   EXPECT_TRUE(button.IsChecked()) << "opened again, it is checked again";
 }
 
+TEST_F(XiBrMasterWindowTest, TheMasterMarksItsOwnDetailButtonsAsItAddsAndRemovesADetail) {
+  const XiBrMasterWindow master = OpenMaster(
+      "Window { DetailButton { Id( 6 ) Top( 1 ) Left( 1 ) Bottom( 3 ) Right( 10 ) DetailWindow( Items ) } }");
+  const XiControl control = master->GetInterface()->FindControl(6);
+  ASSERT_TRUE(control && control->IsKindOf(XiButtonImp::StaticClassId()));
+  XiButtonImp& button = static_cast<XiButtonImp&>(*control);
+  EXPECT_EQ(master->BrInterface().GetDetailButtonCount(), 1) << "the button is one of its interface's";
+  ASSERT_TRUE(RunIn(*master, "Detail { Name( Items ) }"));
+  ASSERT_EQ(master->GetDetailCount(), 1);
+  const XiWindow detail = master->DetailAt(0);
+  ASSERT_TRUE(button.IsChecked());
+  // The window stays open: only the master's own marks reach the button.
+  master->RemoveDetail(detail.Get());
+  EXPECT_FALSE(button.IsChecked()) << "a detail that leaves its master is marked closed there";
+  master->AddDetail(detail);
+  EXPECT_TRUE(button.IsChecked()) << "and marked open when it is added again";
+}
+
 TEST_F(XiBrMasterWindowTest, CloseDetailClosesTheDetailOfTheName) {
   const XiBrMasterWindow master = OpenMaster("Window { DetailWindow { Name( Items ) } DetailWindow { Name( Notes ) } }");
   (void)RunIn(*master, "CloseDetail( items )");

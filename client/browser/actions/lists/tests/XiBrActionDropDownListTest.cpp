@@ -232,6 +232,35 @@ TEST_F(XiBrActionDropDownListTest, AFocusControlInABoxPutsTheListInABoxOfItsOwn)
   EXPECT_EQ(box->GetChild(0).Get(), &boxed);
 }
 
+TEST_F(XiBrActionDropDownListTest, TheControlWhoseEventRunsTheActionAnchorsTheListBeforeTheFocus) {
+  InsertCustomers(4);
+  Open("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) }",
+       "Field { Id( 30 ) Top( 320 ) Left( 8 ) Width( 160 ) } Field { Id( 31 ) Top( 340 ) Left( 200 ) Width( 90 ) }");
+  const XiInterface opener = window_->GetInterface();
+  const XiControl focus = opener->FindControl(30);
+  const XiControl pressed = opener->FindControl(31);
+  ASSERT_TRUE(focus && pressed);
+  (void)opener->MoveFocus(focus, 0);
+  browsertest::Pump();
+  pressed->SetInBox(true); // only the control of the event stands in a box
+  auto& browser = static_cast<XiBrInterfaceImp&>(*opener);
+  const XiResAction action = Make(std::string("DropDownList { Table( Shop.Customers ) ") + kColumns + " }");
+  Run(action, Context());
+  browser.SetEventControl(pressed);
+  Run(action, Context());
+  browser.SetEventControl(XiControl());
+  const std::vector<XiBrWindow> opened = DropDowns();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(ListOf(opened[0]).IsInBox()) << "without an event: the focus control anchors";
+  EXPECT_TRUE(ListOf(opened[1]).IsInBox()) << "the control of the event anchors";
+  const XiRect atFocus = opened[0]->GetInterface()->GetRequestedRect();
+  const XiRect atPressed = opened[1]->GetInterface()->GetRequestedRect();
+  const XiRect focusRect = focus->GetRect();
+  const XiRect pressedRect = pressed->GetRect();
+  EXPECT_EQ(atPressed.left - atFocus.left, pressedRect.left - focusRect.left) << "placed at the control of the event";
+  EXPECT_EQ(atPressed.top - atFocus.top, pressedRect.top - focusRect.top);
+}
+
 TEST_F(XiBrActionDropDownListTest, TheWindowKeepsTheOpenersToolBars) {
   OpenCustomers();
   window_->GetInterface()->AppendText(XiString("Edit"));

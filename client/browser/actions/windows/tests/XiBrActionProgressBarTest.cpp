@@ -8,9 +8,12 @@
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
 #include "host/menus/XinToolBars.h"
+#include "script/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,53 @@ TEST_P(XiBrActionProgressBarStaleTest, AnInventedNumberIsReportedNeverFollowed) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, XiBrActionProgressBarStaleTest, ::testing::ValuesIn(kStaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! The action with a number expression that gives no value at all.
+template <class Action>
+class WithoutAValue : public Action {
+public:
+  WithoutAValue() { this->barId_.SetExpression(actiontest::Failing()); }
+};
+
+//! An action whose number gives no value, and whether it says so (3117).
+struct NoValueCase {
+  const char* name;
+  XiResAction (*make)();
+  bool reported;
+};
+
+void PrintTo(const NoValueCase& entry, std::ostream* out) { *out << entry.name; }
+
+template <class Action>
+XiResAction MakeWithoutAValue() {
+  return XiResAction(new WithoutAValue<Action>());
+}
+
+const NoValueCase kNoValueCases[] = {
+    {"PositionSet", &MakeWithoutAValue<XiBrActionProgressBarPositionSetImp>, false},
+    {"Set", &MakeWithoutAValue<XiBrActionProgressBarSetImp>, false},
+    {"Cancelled", &MakeWithoutAValue<XiBrActionProgressBarCancelledImp>, true},
+    {"Close", &MakeWithoutAValue<XiBrActionProgressBarCloseImp>, false},
+};
+
+class XiBrActionProgressBarNoValueTest : public XiBrActionProgressBarTest,
+                                         public ::testing::WithParamInterface<NoValueCase> {};
+
+TEST_P(XiBrActionProgressBarNoValueTest, ANumberThatGivesNoValueIsReportedOnlyByTheQuestion) {
+  const int32_t open = Open("ProgressBarOpen { Title( \"Import\" ) }");
+  const XiResAction action = GetParam().make();
+  const XiValue answer = XiValue::InitFromBool(1);
+  EXPECT_EQ(action->Execute(*application_->GetContext(), answer), XiResActionStatus::Normal);
+  const std::vector<std::string> messages = ActionMessages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "3117"), GetParam().reported ? 1 : 0);
+  if (GetParam().reported) {
+    EXPECT_FALSE(answer.AsBool());
+  }
+  ASSERT_NE(ProgressBarRegistry::Find(open), nullptr) << "the open window is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, XiBrActionProgressBarNoValueTest, ::testing::ValuesIn(kNoValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrActionProgressBarTest, ANumberOfAnotherTypeIsReportedAtBinding) {

@@ -83,11 +83,49 @@ TEST_F(XiBrActionSetMenuBarTest, TheNamedBarReplacesTheApplicationsAndRunsItsOwn
   EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(XiBrActionSetMenuBarTest, TheRecordersCommandsOnTheNewBarFollowTheRecordersState) {
-  constexpr const char* kRecorderBar = "Item {\n Text( \"&Stop\" )\n Group( 32183 )\n}\n"
-                                       "Item {\n Text( \"&Record\" )\n Group( 32184 )\n}\n"
-                                       "Item {\n Text( \"&Pause\" )\n Group( 32186 )\n}\n"
-                                       "Item {\n Text( \"Res&ume\" )\n Group( 32187 )\n}\n";
+//! The recorder's four commands, in the order stop, record, pause, resume.
+constexpr const char* kRecorderBar = "Item {\n Text( \"&Stop\" )\n Group( 32183 )\n}\n"
+                                     "Item {\n Text( \"&Record\" )\n Group( 32184 )\n}\n"
+                                     "Item {\n Text( \"&Pause\" )\n Group( 32186 )\n}\n"
+                                     "Item {\n Text( \"Res&ume\" )\n Group( 32187 )\n}\n";
+
+//! Whether the main window's first four items are enabled, as "1010".
+std::string FirstFourEnabled() {
+  const XinMenu* shown = XinWindowMenuRecordGet(XinMainWindowGet());
+  if (!shown || shown->count < 4)
+    return "(no bar)";
+  std::string states;
+  for (int32_t index = 0; index < 4; ++index)
+    states += XinWindowMenuItemGet(XinMainWindowGet(), shown->items[index].command)->enabled ? "1" : "0";
+  return states;
+}
+
+TEST_F(XiBrActionSetMenuBarTest, WithTheGlobalMenuTheRecordersCommandsOnTheNewBarFollowTheRecordersState) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n",
+        {{"Main", "MenuBar", kMainBar},
+         {"Recorder", "MenuBar", kRecorderBar},
+         {"Suite", "MenuBar", "Item {\n Text( \"&Test\" )\n}\n"}});
+  DeclareGlobal("count", 0);
+  ASSERT_TRUE(application->Begin()) << Errors();
+  browsertest::Pump();
+  application->testMode = 1;
+  application->testSuiteProject = application->GetMainProject();
+  application->testSuiteMenuBarName = XiString("Suite");
+  ASSERT_TRUE(application->BuildMenus()) << Errors();
+  ASSERT_TRUE(application->GetTestSuiteMenuBar());
+  application->GetTestController()->SetState(XiBrTestControllerImp::kRecording);
+
+  EXPECT_TRUE(Run("SetMenuBar( Recorder )"));
+  const XinMenu* shown = XinWindowMenuRecordGet(XinMainWindowGet());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->count, 5) << "the global menu's item follows the bar's";
+  EXPECT_STREQ(shown->items[4].text, "&Test");
+  EXPECT_EQ(FirstFourEnabled(), "1010") << "while recording: stop and pause on, record and resume off";
+  application->GetTestController()->SetState(XiBrTestControllerImp::kIdle);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(XiBrActionSetMenuBarTest, WithoutAGlobalMenuTheNewBarKeepsItsOwnStates) {
   Start("Title( \"Menus\" )\nMenuBar( Main )\n", {{"Main", "MenuBar", kMainBar}, {"Recorder", "MenuBar", kRecorderBar}});
   DeclareGlobal("count", 0);
   ASSERT_TRUE(application->Begin()) << Errors();
@@ -95,15 +133,7 @@ TEST_F(XiBrActionSetMenuBarTest, TheRecordersCommandsOnTheNewBarFollowTheRecorde
   application->GetTestController()->SetState(XiBrTestControllerImp::kRecording);
 
   EXPECT_TRUE(Run("SetMenuBar( Recorder )"));
-  const XinMenu* shown = XinWindowMenuRecordGet(XinMainWindowGet());
-  ASSERT_NE(shown, nullptr);
-  ASSERT_EQ(shown->count, 4);
-  const XinMenuItem* items = shown->items;
-  // While recording: stop and pause on, record and resume off.
-  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[0].command)->enabled, 1) << "stop";
-  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[1].command)->enabled, 0) << "record";
-  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[2].command)->enabled, 1) << "pause";
-  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), items[3].command)->enabled, 0) << "resume";
+  EXPECT_EQ(FirstFourEnabled(), "1111");
   application->GetTestController()->SetState(XiBrTestControllerImp::kIdle);
   EXPECT_EQ(Errors(), "");
 }
