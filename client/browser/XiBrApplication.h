@@ -376,6 +376,9 @@ public:
     XiString timeFormat;
   };
   const DefinitionSettings& GetDefinitionSettings() const { return settings_; }
+  //! Whether data-entry fields limit typing to their text size unless their own definition says
+  //! otherwise: the definition's second field switch (3094, the property fields read for themselves).
+  bool GetTypingLimit() const { return settings_.fieldOption2 != 0; }
   uint8_t GetPaintBackground() const { return paintBackground; }
   uint8_t GetFrameOption() const { return frameOption; }
   const XiResActionGroup& GetStartActions() const { return startActions; }

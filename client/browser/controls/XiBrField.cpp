@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDomain.h"
 #include "host/native/XinSystem.h"
@@ -74,7 +75,7 @@ XiDbColumn ResolveAlongChain(XiBrContextImp& context, const XiString& path) {
 
 } // namespace
 
-XiBrFieldImp::XiBrFieldImp() = default;
+XiBrFieldImp::XiBrFieldImp() : limitTyping_(XiBrTypingLimit() ? 1 : 0) {}
 
 void XiBrFieldImp::Register(int32_t controlTypeId) {
   RegisterResFieldFactory(controlTypeId, &Make);

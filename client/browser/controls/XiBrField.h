@@ -59,6 +59,7 @@ public:
   static constexpr int32_t kMsgTakeStored = 3011;
   //! The answer of the question box's first button.
   static constexpr int16_t kFirstButton = 0;
+  //! Typing is limited as the application's setting says until the definition sets it (3094).
   XiBrFieldImp();
   ~XiBrFieldImp() override = default;
 

@@ -205,7 +205,7 @@ void XiBrFieldImp::RefreshValue() {
   if (!value && valueArgument_.GetExpression())
     value = valueArgument_.Evaluate(*context_, false);
   ShowValidated(value, true);
-  // The text engine shows every new text from its start: the scroll position needs no reset here.
+  // The XI field gives its text engine no owner flag, so the scroll position is not set back here.
   UpdateColors();
   ApplyReadOnlyAndTooltip(false);
   modified_ = 0;

@@ -37,6 +37,11 @@ int32_t XiBrNullKey() {
   return application ? application->GetDefinitionSettings().fieldKeyCode : kF5;
 }
 
+bool XiBrTypingLimit() {
+  const XiBrApplication* application = XiBrApplication::Instance();
+  return application && application->GetTypingLimit();
+}
+
 const XiWindowImp* XiBrLastOpenedWindow() {
   const XiWindowImp* last = XiFramework().firstWindow.Get();
   while (last && last->GetNextWindow())

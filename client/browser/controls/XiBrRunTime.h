@@ -43,6 +43,9 @@ bool XiBrIsPrintableKey(int32_t code);
 //! The key that sets a nullable field or cell to null: the application definition's setting, F5
 //! without an application.
 int32_t XiBrNullKey();
+//! Whether a field limits typing when its definition does not say: the application definition's
+//! setting, off without an application.
+bool XiBrTypingLimit();
 //! Runs the press of a control's button (in the native window `own`) for a typed key. When the press
 //! opened another window, the key is typed there (a space only pressed the button) and the answer is
 //! true: the control takes the key no further.

@@ -422,6 +422,7 @@ bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
   saving_ = 1;
   markingRange_ = 1; // the list refills once, after every store of the click
   XinBeginWaitCursor();
+  // The click's stores form one batch: one transaction, committed with its log handed to the clients.
   const bool begun = database && database->BeginTransaction(false);
   if (click.range && selectionAnchor_) {
     if (view_->ComparePositions(selectionAnchor_, position) < 0)

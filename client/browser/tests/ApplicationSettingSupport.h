@@ -25,6 +25,17 @@ inline void ReadShortSetting(XiBrApplication& application, int32_t id, int16_t v
   EXPECT_TRUE(application.ReadApplicationProperty(reader));
 }
 
+//! The application reads one Boolean element of its definition (3094: fields limit typing).
+inline void ReadBoolSetting(XiBrApplication& application, int32_t id, bool value) {
+  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
+  ASSERT_TRUE(writer.Begin(id, XiResKind::Bool));
+  ASSERT_TRUE(writer.AddValue(XiValue::InitFromBool(value ? 1 : 0)));
+  const XiHandle<XiErrorImp> sink(new XiErrorImp());
+  XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(sink.Get())));
+  ASSERT_TRUE(reader->Next());
+  EXPECT_TRUE(application.ReadApplicationProperty(reader));
+}
+
 //! The null key the application definition sets (3331) against F5, the key without a setting:
 //! with the setting at 12, that key nulls the field and F5 is an ordinary key.
 struct NullKeyCase {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using controlstest::ControlsTest;
@@ -323,6 +325,37 @@ TEST_F(XiBrFieldTest, AFullFieldThatLimitsTypingRefusesALetterButNotACursorKey) 
   cursor.code = 304;
   EXPECT_TRUE(field.OnChar(XiControl(&field), cursor));
 }
+
+//! The application definition's typing limit (3094) against the field's own: the field's wins.
+struct TypingLimitCase {
+  const char* name;
+  bool applicationLimits;
+  const char* fieldSetting;
+  bool letterRefused;
+};
+
+constexpr TypingLimitCase kTypingLimitCases[] = {
+    {"TheApplicationsLimitHoldsForAFieldThatSetsNone", true, "", true},
+    {"AFieldThatSetsNoLimitTypesOnPastItsSize", true, " LimitTyping( False )", false},
+    {"WithoutTheApplicationsLimitAFieldTypesOn", false, "", false},
+    {"AFieldsOwnLimitHoldsWithoutTheApplicationsLimit", false, " LimitTyping( True )", true},
+};
+
+class XiBrFieldTypingLimitTest : public XiBrFieldTest, public ::testing::WithParamInterface<TypingLimitCase> {};
+
+TEST_P(XiBrFieldTypingLimitTest, AFullFieldRefusesALetterWhenTypingIsLimited) {
+  browsertest::ReadBoolSetting(*application_, 3094, GetParam().applicationLimits);
+  Open(std::string("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) TextSize( 3 )") +
+       GetParam().fieldSetting + " } }");
+  XiBrFieldImp& field = FieldOf(6);
+  field.SetSelection(3, 3);
+  XiCharEvent letter;
+  letter.code = 'x';
+  EXPECT_EQ(field.OnChar(XiControl(&field), letter), !GetParam().letterRefused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldTypingLimitTest, ::testing::ValuesIn(kTypingLimitCases),
+                         [](const ::testing::TestParamInfo<TypingLimitCase>& info) { return info.param.name; });
 
 TEST_F(XiBrFieldTest, TypingIntoAFieldWhoseKeysPressTheButtonRunsItsActions) {
   Open("Window { Field { Id( 6 ) DropDown { Actions { Status( 0 ) } KeysPressButton( True ) } } }");
