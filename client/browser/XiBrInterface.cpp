@@ -120,8 +120,11 @@ bool XiBrInterfaceImp::CheckPendingInput() {
   // While a field's own change actions run, its input is being taken already.
   if (!GetFocusCheck())
     return true;
+  // While the focus moves, the control it leaves is taking its input already.
   const XiControl focus = GetFocusControl();
-  XiBrPendingInput* input = focus ? dynamic_cast<XiBrPendingInput*>(focus.Get()) : nullptr;
+  if (!focus || IsFocusChanging())
+    return true;
+  XiBrPendingInput* input = dynamic_cast<XiBrPendingInput*>(focus.Get());
   return !input || input->AcceptPendingInput();
 }
 

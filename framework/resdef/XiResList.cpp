@@ -122,7 +122,7 @@ bool XiResColumnImp::ApplyFlag(int32_t property, XiResNodeReader& reader) {
   switch (property) {
   case 1545: SetAttribute(0x4, reader.GetBool()); return true;
   case 1546: SetAttribute(0x8, reader.GetBool()); return true;
-  case 1547: SetEnabled(reader.GetBool()); return true;
+  case 1547: SetAttribute(0x10, reader.GetBool()); return true; // right-aligned cells, as for fields
   case 1549: SetAttribute(0x800, reader.GetBool()); return true;
   case 1568: SetAttribute(0x80, reader.GetBool()); return true;
   case 1616: SetAttribute(0x1000, reader.GetBool()); return true;

@@ -398,8 +398,7 @@ XI_BITMAP* XiResBitmapImp::Update(XiExprContextImp& context) {
   return GetXiBitmap();
 }
 
-bool XiResBitmapImp::DependsOn(XiExprContextImp& context) {
-  if (!storedName_.IsEmpty() || !argument_.GetExpression())
-    return false;
-  return argument_.Evaluate(context, false).AsBool();
+bool XiResBitmapImp::DependsOn(const XiVariableList& changes, XiExprContextImp& context,
+                               XiResVariableContextImp* scope) const {
+  return storedName_.IsEmpty() && argument_.DependsOn(changes, context, scope) != 0;
 }

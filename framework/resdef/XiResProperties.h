@@ -34,6 +34,9 @@
 
 #include <cstdint>
 
+class XiResVariableContextImp;
+class XiVariableList;
+
 //! Messages of the resource-defined controls and windows (code 101).
 namespace xi_res_messages {
 inline constexpr int32_t kBadId = 673;
@@ -104,8 +107,9 @@ public:
   //! Evaluates a new name when none is stored and loads the bitmap of it
   //! (the name is emptied again so that the next call evaluates anew).
   XI_BITMAP* Update(XiExprContextImp& context);
-  //! With no stored name, the expression as a condition in the context.
-  bool DependsOn(XiExprContextImp& context);
+  //! Whether a change of the listed variables gives the bitmap another name: never with a
+  //! stored name (a constant, or a name expression that did not bind).
+  bool DependsOn(const XiVariableList& changes, XiExprContextImp& context, XiResVariableContextImp* scope) const;
   const XiExpr& GetExpression() const { return argument_.GetExpression(); }
 
 private:

@@ -76,10 +76,8 @@ void XiBrRectangleImp::OnValueChanged(const XiVariableList& changes) {
   XiBrContextImp* context = XiBrContextOf(*this);
   if (!context)
     return;
-  XiResBitmapImp* named = NamedByExpression();
-  // A constant name expression depends on nothing: a fixed name never reloads.
-  const bool bitmapChanged = named && named->GetExpression() &&
-                             named->GetExpression()->DependsOn(changes, *context, context) != 0;
+  const XiResBitmapImp* named = NamedByExpression();
+  const bool bitmapChanged = named && named->DependsOn(changes, *context, context);
   if (bitmapChanged || XiBrColorsDependOn(colors_, changes, *context))
     ShowValues();
 }

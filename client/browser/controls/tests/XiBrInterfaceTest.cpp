@@ -9,6 +9,7 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
 #include "dbrules/XiDbValidateDefPicture.h"
+#include "xi/XiInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,23 @@ TEST_F(XiBrInterfaceTest, TheFocusFieldsTypedTextIsTakenBeforeAScriptGoesOn) {
   Interface().SetFocusCheck(false);
   EXPECT_TRUE(Interface().CheckFocusLeave());
   Interface().SetFocusCheck(true);
+}
+
+TEST_F(XiBrInterfaceTest, WhileTheFocusMovesTheFieldItLeavesIsNotAskedAgain) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 7 ) Value( Customers.Credit ) } }");
+  XiBrFieldImp& credit = FieldOf(7);
+  ASSERT_TRUE(credit.SetFocus(0));
+  browsertest::Pump();
+  ASSERT_EQ(Interface().GetFocusControl().Get(), &credit);
+  credit.SetText(XiString("lots"));
+  credit.OnChanged(XiControl(&credit));
+  XI_ITF_DATA* data = xi_itf_data(Interface().GetXiObject());
+  ASSERT_NE(data, nullptr);
+  data->focus_busy = 1;
+  EXPECT_TRUE(Interface().CheckFocusLeave());
+  EXPECT_TRUE(credit.IsModified()) << "the typed text is left to the move";
+  data->focus_busy = 0;
+  EXPECT_FALSE(Interface().CheckFocusLeave());
 }
 
 TEST_F(XiBrInterfaceTest, AFormHoldsNoForm) {

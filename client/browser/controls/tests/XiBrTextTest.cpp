@@ -4,7 +4,9 @@
 // once, a rectangle's every time, a colour set from outside replacing its
 // expression), in the order of the parts; the bitmap named by an expression;
 // a failed bind; the state written.
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/controls/tests/BoundControlsSupport.h"
+#include "framework/resdef/XiResProperties.h"
 
 #include "xi/XiObject.h"
 
@@ -118,6 +120,25 @@ TEST_F(XiBrTextTest, ARectanglesBitmapNameFollowsItsExpression) {
   SetVariable("Caption", "Two");
   WindowHook()->Refresh(Changed("Caption"));
   EXPECT_EQ(State()[4], "value Two.bmp");
+}
+
+TEST_F(XiBrTextTest, ANamedBitmapDependsOnTheVariablesOfItsNameUnlessTheNameIsFixed) {
+  Open("Window { Rectangle { Id( 6 ) Bitmap { Named( Caption + \".bmp\" ) } }"
+       " Rectangle { Id( 7 ) Bitmap { Named( \"logo.bmp\" ) } }"
+       " Rectangle { Id( 8 ) Bitmap { Named( NoSuchName ) } } }");
+  XiBrContextImp* context = XiBrContextOf(Rectangle(6));
+  ASSERT_NE(context, nullptr);
+  const struct {
+    int32_t id;
+    bool depends;
+  } cases[] = {{6, true}, {7, false}, {8, false}};
+  for (const auto& c : cases) {
+    const XiBitmap& bitmap = Rectangle(c.id).GetNamedBitmap();
+    ASSERT_TRUE(bitmap && bitmap->IsKindOf(XiResBitmapImp::StaticClassId())) << c.id;
+    const auto& named = static_cast<const XiResBitmapImp&>(*bitmap);
+    EXPECT_EQ(named.DependsOn(Changed("Caption"), *context, context), c.depends) << c.id;
+    EXPECT_FALSE(named.DependsOn(Changed("Other"), *context, context)) << c.id;
+  }
 }
 
 TEST_F(XiBrTextTest, AConstantBitmapNameIsFixed) {
