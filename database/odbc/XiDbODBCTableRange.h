@@ -33,6 +33,8 @@ public:
   //! Not forward only, and the driver scrolls (SQLFetchScroll): the views
   //! that read the cursor then position it themselves.
   bool IsScrollable() override;
+  // PositionsUnavailable keeps the base's false: a view over a cursor that
+  // cannot scroll caches its records, so their positions are known.
   bool HasFailed() override { return failed_ != 0; }
   //! The records of the statement, cached once known; -1 when forward only
   //! or failed, and with the quick flag when the driver does not tell it.

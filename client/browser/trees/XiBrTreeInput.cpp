@@ -216,6 +216,8 @@ bool XiBrTreeImp::ShowPopupAt(const XiPoint& point, XiBrTreeAbstractNodeImp* pre
     pressed->PublishRow(true);
   XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode());
   if (focus) {
+    // No deferred work to run first: a published row refreshes the interface at once, and the
+    // menu applies its rules as it opens.
     focus->PublishRow(true);
     if (focus->ShowPopupMenuAt(point))
       return true;
