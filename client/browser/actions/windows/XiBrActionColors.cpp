@@ -93,6 +93,7 @@ XiResActionStatus XiBrActionSetMenuBarImp::Execute(XiExprContextImp&, const XiVa
   if (application->IsTestMode() && application->GetTestSuiteMenuBar())
     menu->MergeFrom(*application->GetTestSuiteMenuBar());
   menu->Bind(applicationScope);
+  // Setting the new bar on the main window replaces the native menus built for the old one.
   application->SetMenuBar(menu);
   // The recorder's commands on the new bar show what the recorder's state allows, as on a window's bar.
   const XiWindow mainWindow = XiWindowImp::ForNative(XinMainWindowGet());
