@@ -95,6 +95,7 @@ XiResActionStatus XiBrActionSetMenuBarImp::Execute(XiExprContextImp&, const XiVa
   if (withGlobalMenu)
     menu->MergeFrom(*application->GetTestSuiteMenuBar());
   menu->Bind(applicationScope);
+  // Setting the new bar on the main window replaces the native menus built for the old one.
   application->SetMenuBar(menu);
   // The recorder's commands come with the global menu: they then show what the recorder's state allows.
   if (withGlobalMenu) {
