@@ -6,6 +6,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
 #include "core/XiStringTableList.h"
+#include "database/views/XiDbViewList.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResTextParser.h"
 
@@ -36,6 +37,13 @@ XiString TextOf(XiResActionArgument& argument, XiExprContextImp& context) {
   return value ? value.AsString() : XiString();
 }
 
+//! The view of the name among the views that the action which opened the context's window was given.
+XiDbView OpeningFilterView(XiExprContextImp& context, const XiString& name) {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  const XiDbViewListImp* views = itf ? itf->GetOpeningActionFilter() : nullptr;
+  return views ? views->FindByName(name) : XiDbView();
+}
+
 } // namespace
 
 // ---- the view name
@@ -51,6 +59,8 @@ bool XiBrViewNameArgument::Bind(XiExprContextImp& context, bool report) {
   for (XiBrContext scope = XiBrContextImp::FromContext(&context); scope && !view_;
        scope = XiBrContextImp::FromContext(scope->GetParent()))
     view_ = scope->FindRowByName(name_);
+  if (!view_)
+    view_ = OpeningFilterView(context, name_);
   if (!view_ && report && errorRef_) {
     XiString text;
     (void)errorRef_->Report(kScriptReadErrorCode, GetString(text, kMsgNoView, name_.GetText()));

@@ -28,7 +28,8 @@ public:
   static constexpr int32_t kMsgNoView = 2029; //!< %s the name
 
   void ReadFromNode(XiResNodeReader& reader);
-  //! The view of the name in the context chain; 2029 reported when none has it and report is set.
+  //! The view of the name in the context chain, else among the views given to the action that opened
+  //! the window; 2029 reported when none has it and report is set.
   bool Bind(XiExprContextImp& context, bool report);
   const XiString& GetName() const { return name_; }
   const XiDbView& GetView() const { return view_; }

@@ -1,8 +1,10 @@
 // The argument holders of the browser actions: a value naming a control by
 // id, a list control taken by id, by default or from the opener, and the
-// views of a filter, with their reports and their unbound copies.
+// views of a filter and a view named alone, with their reports and their
+// unbound copies.
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/browse/XiBrFieldFilter.h"
 #include "client/browser/lists/XiBrActionArgument.h"
 #include "client/browser/actions/tests/BrowserActionSupport.h"
 #include "database/views/XiDbView.h"
@@ -256,6 +258,54 @@ TEST_F(XiBrFilterArgumentTest, OutsideAWindowTheEnclosingContextsAreSearched) {
   filter.Bind(*inner);
   EXPECT_EQ(filter.GetViewCount(), 1);
   EXPECT_TRUE(ReadErrors().empty());
+}
+
+class XiBrViewNameArgumentTest : public XiBrActionArgumentTest {
+protected:
+  //! A view-name argument naming the view.
+  XiBrViewNameArgument Named(const char* name) {
+    ScriptBuilder script;
+    script.Name(1, name);
+    reader_ = XiResource(new XiResourceImp(script.Root(), readErrors_));
+    EXPECT_TRUE(reader_->Next());
+    XiBrViewNameArgument argument;
+    argument.ReadFromNode(*reader_);
+    return argument;
+  }
+  //! The window was opened by an action given these views.
+  void OpenedWith(std::initializer_list<XiDbView> views) {
+    window_->openerFilter = XiDbViewList(new XiDbViewListImp());
+    for (const XiDbView& view : views)
+      window_->openerFilter->Add(view);
+  }
+};
+
+TEST_F(XiBrViewNameArgumentTest, TheCurrentRowsComeFirstThenTheOpenersViews) {
+  const XiDbView current = NamedView("Orders");
+  const XiDbView givenOrders = NamedView("Orders");
+  const XiDbView givenStock = NamedView("Stock");
+  window_->GetContext().AddViewEntry(current);
+  OpenedWith({givenOrders, givenStock});
+  struct Case {
+    const char* name;
+    const XiDbView* expected;
+  };
+  for (const Case& test : {Case{"orders", &current}, Case{"STOCK", &givenStock}}) {
+    XiBrViewNameArgument argument = Named(test.name);
+    EXPECT_TRUE(argument.Bind(window_->GetContext(), true)) << test.name;
+    EXPECT_EQ(argument.GetView().Get(), test.expected->Get()) << test.name;
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(XiBrViewNameArgumentTest, ANameNeitherHasIsReportedOnlyWhenAsked) {
+  OpenedWith({NamedView("Stock")});
+  XiBrViewNameArgument argument = Named("Missing");
+  EXPECT_FALSE(argument.Bind(window_->GetContext(), false));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_FALSE(argument.Bind(window_->GetContext(), true));
+  EXPECT_FALSE(argument.GetView());
+  EXPECT_EQ(Reports(), std::vector<std::string>{"101 2029 Missing"});
 }
 
 } // namespace
