@@ -344,8 +344,9 @@ bool XiBrApplication::FlushCollectedErrors() {
     return true;
   if (beginning_)
     WriteErrorLines(*collectedErrors);
-  const bool result = currentErrorSink->ReportTo(normalErrorSink);
-  currentErrorSink->Clear();
+  // The group itself, also after the scope closed: the current sink is then the normal one.
+  const bool result = collectedErrors->ReportTo(normalErrorSink);
+  collectedErrors->Clear();
   return result;
 }
 

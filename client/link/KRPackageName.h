@@ -50,6 +50,7 @@ XiString KRPackageFileText(KRPackageFileResult result, const XiString& name, con
 
 //! The files of one fetch that were not written: each is logged once when it
 //! is added, and the fetch ends with their lines.
+//! A file that cannot be created does not stop the fetch: the package's other files still arrive.
 class KRPackageProblems {
 public:
   //! The log takes each line as it is added.

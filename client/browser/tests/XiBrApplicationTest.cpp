@@ -76,6 +76,19 @@ TEST_F(XiBrApplicationTest, OnlyTheOutermostScopeSwitchesTheSink) {
   EXPECT_EQ(sink->lines.back(), "104: shown again");
 }
 
+TEST_F(XiBrApplicationTest, AFlushAfterTheScopeClosedShowsWhatWasCollectedOnceAndEmptiesTheGroup) {
+  (void)application.ReportError(101, XiString("shown at once"));
+  application.EnterErrorScope();
+  (void)application.ReportError(102, XiString("collected"));
+  application.LeaveErrorScope();
+  EXPECT_EQ(sink->lines, std::vector<std::string>{"101: shown at once"});
+  EXPECT_TRUE(application.FlushCollectedErrors());
+  EXPECT_EQ(sink->lines, (std::vector<std::string>{"101: shown at once", "102: collected"}));
+  EXPECT_EQ(application.GetCollectedErrors()->EntryCount(), 0);
+  EXPECT_TRUE(application.FlushCollectedErrors());
+  EXPECT_EQ(sink->lines.size(), 2u);
+}
+
 TEST_F(XiBrApplicationTest, AFlushWithNothingCollectedAnswersTrueAndShowsNothing) {
   application.EnterErrorScope();
   EXPECT_TRUE(application.FlushCollectedErrors());
