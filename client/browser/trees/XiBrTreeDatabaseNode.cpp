@@ -398,6 +398,8 @@ bool XiBrTreeDatabaseNodeImp::RefreshLevel(XiBrTreeAbstractNodeImp& owner, const
     owner.SetFilled(true);
     return false;
   }
+  // The level's rows come from the view (the recursion view gives only the rows below a recursive row),
+  // so the view answers whether the changes concern the level.
   if (!force && changes.Count() > 0 && !Concerns(*view, changes))
     return false;
   if (HoldsCachedRows(*view) && (owner.IsFilled() || owner.IsExpanded()))
