@@ -80,6 +80,8 @@ void XiBrApplication::RunMenuCommand(int32_t command) {
 void XiBrApplication::SetMenuBar(const XiBrMenu& menu) {
   if (!menu)
     return;
+  // The old set's native menus need no separate teardown: a window builds its native bar from a copy of
+  // the set's items and owns it, and putting the new set on frees the old bar at once.
   menuBar = menu;
   const XiWindow window = XiWindowImp::ForNative(XinMainWindowGet());
   if (window)

@@ -6,6 +6,7 @@
 #include "client/browser/trees/XiBrTreeClient.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
+#include "database/access/XiDbRecordCache.h"
 #include "database/model/XiDbSortOrder.h"
 #include "platform/XinHost.h"
 
@@ -375,29 +376,60 @@ void XiBrTreeDatabaseNodeImp::FillRecursive(XiBrTreeAbstractNodeImp& owner) {
     CutRecursionCycle(*child);
 }
 
+namespace {
+
+//! Whether the view keeps rows it has read in its record cache. Such a view gives a level whole at
+//! little cost, so its levels are read again whole instead of merged row by row.
+bool HoldsCachedRows(const XiDbViewImp& view) {
+  const XiDbRecordCache* cache = view.GetCache();
+  return cache && cache->SettledCount() > 0;
+}
+
+} // namespace
+
+bool XiBrTreeDatabaseNodeImp::Concerns(XiDbViewImp& view, const XiVariableList& changes) {
+  XiExprContextImp* context = GetEvaluationContext();
+  return context && changes.IsReferencedBy(view.GetCondition(), *context);
+}
+
 bool XiBrTreeDatabaseNodeImp::RefreshLevel(XiBrTreeAbstractNodeImp& owner, const XiVariableList& changes, bool force) {
-  XiDbViewImp* view = ViewBelow(owner);
+  XiDbViewImp* view = view_.Get();
   if (!view) {
     owner.SetFilled(true);
     return false;
   }
-  if (!force && changes.Count() > 0) {
-    XiExprContextImp* context = GetEvaluationContext();
-    if (!context || !changes.IsReferencedBy(view->GetCondition(), *context))
-      return false;
-  }
+  // The level's rows come from the view (the recursion view gives only the rows below a recursive row),
+  // so the view answers whether the changes concern the level.
+  if (!force && changes.Count() > 0 && !Concerns(*view, changes))
+    return false;
+  if (HoldsCachedRows(*view) && (owner.IsFilled() || owner.IsExpanded()))
+    return ReadLevelAgain(owner);
   if (!force && !owner.IsExpanded() && !owner.IsFilled()) {
     const bool had = owner.MayHaveRows();
-    if (IsRecursiveRow(owner))
-      CountRecursiveRows(owner);
-    else
-      CountRows(owner);
+    CountRows(owner);
     return had != owner.MayHaveRows();
   }
   const int32_t merged = MergeInto(owner);
   if (merged >= 0)
     return merged > 0;
-  // The view cannot order its rows: the level is read again whole.
+  return ReadLevelAgain(owner); // the view cannot order its rows
+}
+
+bool XiBrTreeDatabaseNodeImp::RefreshRecursiveRow(XiBrTreeAbstractNodeImp& row, const XiVariableList& changes,
+                                                  bool force) {
+  if (!recursionView_) {
+    row.SetFilled(true);
+    return false;
+  }
+  // The rows below come from the recursion view, whose condition may name what the row's own view does not.
+  if (!force && changes.Count() > 0 && (!view_ || !Concerns(*view_, changes)) && !Concerns(*recursionView_, changes))
+    return false;
+  return ReadLevelAgain(row);
+}
+
+bool XiBrTreeDatabaseNodeImp::ReadLevelAgain(XiBrTreeAbstractNodeImp& owner) {
+  XinBeginWaitCursor(); // a level read whole can take a while
+  // Only the rows go: the fixed nodes of the owner are not made again by reading.
   const std::vector<XiHierNode> children = owner.Children();
   for (size_t index = children.size(); index-- > 0;)
     if (RowOf(owner, children[index]))
@@ -408,6 +440,17 @@ bool XiBrTreeDatabaseNodeImp::RefreshLevel(XiBrTreeAbstractNodeImp& owner, const
     if (RowOf(owner, child))
       static_cast<XiBrTreeAbstractNodeImp&>(*child).BuildElements();
   owner.SetFilled(true);
+  return true;
+}
+
+bool XiBrTreeDatabaseNodeImp::RefillWhenCached() {
+  if (!view_ || !HoldsCachedRows(*view_))
+    return false;
+  const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
+  for (XiBrTreeAbstractNodeImp* instance : instances)
+    if (std::find(instances_.begin(), instances_.end(), instance) != instances_.end())
+      (void)instance->FillChildren(XiVariableList(), false);
+  RedrawTree();
   return true;
 }
 
@@ -431,8 +474,7 @@ void XiBrTreeDatabaseNodeImp::CutRecursionCycle(XiBrTreeDatabaseNodeImp& node) {
 }
 
 int32_t XiBrTreeDatabaseNodeImp::MergeInto(XiBrTreeAbstractNodeImp& owner) {
-  const bool recursiveOwner = IsRecursiveRow(owner);
-  XiDbViewImp* view = ViewBelow(owner);
+  XiDbViewImp* view = view_.Get();
   if (!view || !row_)
     return 0;
   XinBeginWaitCursor(); // reading a level can take a while
@@ -473,7 +515,7 @@ int32_t XiBrTreeDatabaseNodeImp::MergeInto(XiBrTreeAbstractNodeImp& owner) {
       level.emplace_back(old[next++], false);
       continue;
     }
-    const XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> child = NewRow(!recursiveOwner, *cursor);
+    const XiHandle<XiBrTreeDatabaseNodeImp, XiHierNode> child = NewRow(true, *cursor);
     level.emplace_back(XiHierNode(child.Get()), true);
     fresh.push_back(child.Get());
   }
@@ -497,8 +539,6 @@ int32_t XiBrTreeDatabaseNodeImp::MergeInto(XiBrTreeAbstractNodeImp& owner) {
   }
   // A row new to a merged level is read whole below it, collapsed or not: the level it joins was read.
   for (XiBrTreeDatabaseNodeImp* child : fresh) {
-    if (recursiveOwner)
-      CutRecursionCycle(*child);
     child->Populate(true);
     child->BuildElements();
   }
@@ -617,6 +657,8 @@ void XiBrTreeDatabaseNodeImp::RedrawTree() {
 }
 
 void XiBrTreeDatabaseNodeImp::OnRowInserted(XiDbTableImp&, XiDbRowImp& row) {
+  if (RefillWhenCached())
+    return;
   const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
   for (XiBrTreeAbstractNodeImp* instance : instances) {
     if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
@@ -629,6 +671,8 @@ void XiBrTreeDatabaseNodeImp::OnRowInserted(XiDbTableImp&, XiDbRowImp& row) {
 }
 
 void XiBrTreeDatabaseNodeImp::OnRowDeleted(XiDbTableImp&, XiDbRowImp& row) {
+  if (RefillWhenCached())
+    return;
   const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
   for (XiBrTreeAbstractNodeImp* instance : instances) {
     if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
@@ -640,6 +684,8 @@ void XiBrTreeDatabaseNodeImp::OnRowDeleted(XiDbTableImp&, XiDbRowImp& row) {
 }
 
 void XiBrTreeDatabaseNodeImp::OnRowChanged(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
+  if (RefillWhenCached())
+    return;
   const XiDbRowGroup before = GroupFor(oldRow);
   const XiDbRowGroup after = GroupFor(newRow);
   if (!view_ || !before || !after)
@@ -747,6 +793,8 @@ void XiBrTreeDatabaseNodeImp::ResyncChildren(XiBrTreeAbstractNodeImp& instance) 
 }
 
 void XiBrTreeDatabaseNodeImp::OnViewChanged(XiDbTableImp&) {
+  if (RefillWhenCached())
+    return;
   const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
   for (XiBrTreeAbstractNodeImp* instance : instances) {
     if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())

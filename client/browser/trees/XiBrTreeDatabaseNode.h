@@ -17,7 +17,9 @@
 // exists; the rows are read when it is expanded. Afterwards the changes of
 // the view's main table (inserted, changed, deleted rows) and the view's
 // re-reads update the displayed levels in place: unchanged children keep
-// their expansion and their own children.
+// their expansion and their own children. Two kinds of level are read again
+// whole instead: those of a view that keeps its rows in its record cache, and
+// the levels below a recursive row, which are read to every depth.
 #pragma once
 
 #include "client/browser/trees/XiBrTree.h"
@@ -77,13 +79,16 @@ public:
   void FillFromDefinition(XiBrTreeAbstractNodeImp& owner);
   //! One child per row of the recursion view below a recursive row.
   void FillRecursive(XiBrTreeAbstractNodeImp& owner);
-  //! Merges the view's current rows (the recursion view's for a recursive owner) into the owner's
-  //! children in view order: children of rows that are gone are removed, rows without a child get
+  //! Merges the view's current rows into the owner's children in view order: children of rows that are gone are removed, rows without a child get
   //! one. 1 when the level changed, 0 when not, -1 when the view cannot order its rows.
   int32_t MergeInto(XiBrTreeAbstractNodeImp& owner);
   //! The owner's level after a change set or an expansion: untouched when the changes do not concern
-  //! its view, recounted when it was never read and is collapsed, else merged; true when it changed.
+  //! its view, read again whole when the view holds cached rows and the level was read or is open,
+  //! recounted when it was never read and is collapsed, else merged; true when it changed.
   bool RefreshLevel(XiBrTreeAbstractNodeImp& owner, const XiVariableList& changes, bool force);
+  //! The same for a recursive row: unless the changes do not concern it, its rows are read again
+  //! whole, to every depth; true when it changed.
+  bool RefreshRecursiveRow(XiBrTreeAbstractNodeImp& row, const XiVariableList& changes, bool force);
 
   // ---- instances: the displayed nodes whose children the definition fills
   void AddInstance(XiBrTreeAbstractNodeImp& node);
@@ -127,6 +132,12 @@ private:
   void UpdateRowChild(XiBrTreeAbstractNodeImp& instance, const XiDbRowImp& row);
   //! Relays the tree out and repaints it after the instances changed.
   void RedrawTree();
+  //! Whether the changes name what the view's condition reads, in the definition's context.
+  bool Concerns(XiDbViewImp& view, const XiVariableList& changes);
+  //! Removes the owner's rows and reads them again whole (forced), their elements built; true.
+  bool ReadLevelAgain(XiBrTreeAbstractNodeImp& owner);
+  //! When the view holds cached rows every instance's level is read again and the tree redrawn; true then.
+  bool RefillWhenCached();
   void RegisterClients();
   void RemoveClients();
 

@@ -559,7 +559,7 @@ bool XiBrTreeAbstractNodeImp::FillChildren(const XiVariableList& changes, bool f
   if (databaseNode_) {
     changed = databaseNode_->RefreshLevel(*this, changes, force);
   } else if (XiBrTreeDatabaseNodeImp* recursion = RecursiveDefinition()) {
-    changed = recursion->RefreshLevel(*this, changes, force);
+    changed = recursion->RefreshRecursiveRow(*this, changes, force);
   } else {
     changed = !filled_;
     filled_ = true;

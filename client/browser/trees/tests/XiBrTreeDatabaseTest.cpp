@@ -10,7 +10,11 @@
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
 #include "client/browser/XiBrHook.h"
+#include "database/memory/XiDbMemoryTable.h"
 #include "platform/XinHost.h"
+
+#include <algorithm>
+#include <tuple>
 
 namespace XiBrTreeDatabaseTest {
 
@@ -1035,6 +1039,132 @@ TEST_F(XiBrTreeDatabaseTest, TheTreesHookHasItsOwnKind) {
   EXPECT_FALSE(hook->ClassId().Equals(XiBrHookImp::StaticClassId())) << "an identity of its own";
   EXPECT_TRUE(hook->IsKindOf(XiBrHookImp::StaticClassId()));
   EXPECT_TRUE(hook->IsKindOf(hook->ClassId()));
+}
+
+//! Bins (Id, the key; Parent; Name): a table kept in memory, whose views keep the rows they read in
+//! their record cache; and its rows' changes, told to its clients as the Parts' are.
+class XiBrTreeCachedRowsTest : public XiBrTreeDatabaseTest {
+protected:
+  void SetUp() override {
+    XiBrTreeDatabaseTest::SetUp();
+    bins_ = filedbtest::MakeTable<XiDbMemoryTableImp>(
+        *shop_, "Bins", {{"Id", XiTypeCode::LongInt}, {"Parent", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+    for (const auto& [id, parent, name] : {std::tuple{1, 0, "Crate"}, {2, 0, "Box"}, {3, 1, "Tray"}})
+      InsertBin(id, parent, name);
+  }
+  void TearDown() override {
+    if (window_)
+      (void)window_->Close(true);
+    window_.Clear();
+    bins_.Clear();
+    XiBrTreeDatabaseTest::TearDown();
+  }
+  XiDbRow BinRow(int32_t id, int32_t parent, const char* name) {
+    return dbtest::Row(*bins_, {dbtest::Long(id), dbtest::Long(parent), dbtest::Text(name)});
+  }
+  void InsertBin(int32_t id, int32_t parent, const char* name) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    ASSERT_TRUE(bins_->InsertRow(*BinRow(id, parent, name), false)) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+  void ChangeBin(int32_t id, int32_t parent, const char* name) {
+    const XiDbRow old = XiDbRowImp::MakeForTable(*bins_);
+    ASSERT_TRUE(bins_->ReadByKey(*bins_->IndexAt(0), *BinRow(id, 0, ""), *old, false)) << "no bin " << id;
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    if (name)
+      ASSERT_TRUE(bins_->UpdateRow(*old, *BinRow(id, parent, name))) << dbtest::ErrorLine(shop_->GetErrorRef());
+    else
+      ASSERT_TRUE(bins_->DeleteRow(*old, XiHandleBase())) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+  //! Whether none of the nodes is a child of the owner any more.
+  static bool NoneStays(const XiBrTreeAbstractNodeImp& owner, const std::vector<XiHierNode>& nodes) {
+    return std::none_of(nodes.begin(), nodes.end(), [&](const XiHierNode& node) {
+      return node->ParentPointer() == &owner;
+    });
+  }
+
+  XiHandle<XiDbMemoryTableImp> bins_;
+};
+
+TEST_F(XiBrTreeCachedRowsTest, EveryChangeOfAViewHoldingCachedRowsReadsItsLevelAgainWhole) {
+  Open("Records { View { Name( B ) Table( Shop.Bins ) SortOrder { Field( Name ) } } Text( B.Name ) }");
+  ASSERT_EQ(Texts(Root()), "Box,Crate,Tray") << ReadReports();
+  const XiDbView& view = Root().GetDatabaseSubNode()->GetView();
+  ASSERT_TRUE(view && view->GetCache() && view->GetCache()->SettledCount() > 0) << "the view holds cached rows";
+  struct Change {
+    const char* what;
+    int32_t id, parent;
+    const char* name; // null: the row is deleted
+    const char* shown;
+  };
+  for (const Change& change : {Change{"insert", 4, 0, "Drum", "Box,Crate,Drum,Tray"},
+                               Change{"change in place", 2, 0, "Bag", "Bag,Crate,Drum,Tray"},
+                               Change{"change that moves", 4, 0, "Apron", "Apron,Bag,Crate,Tray"},
+                               Change{"delete", 1, 0, nullptr, "Apron,Bag,Tray"}}) {
+    const std::vector<XiHierNode> before = Root().Children();
+    if (std::string(change.what) == "insert")
+      InsertBin(change.id, change.parent, change.name);
+    else
+      ChangeBin(change.id, change.parent, change.name);
+    EXPECT_EQ(Texts(Root()), change.shown) << change.what;
+    EXPECT_TRUE(NoneStays(Root(), before)) << change.what << ": every node of the level is made again";
+  }
+  // A refresh of a level that was read reads it again whole too; the rows are the view's, in its order.
+  const std::vector<XiHierNode> before = Root().Children();
+  EXPECT_TRUE(Root().FillChildren(XiVariableList(), false)) << "a level read again has changed";
+  EXPECT_EQ(Texts(Root()), "Apron,Bag,Tray");
+  EXPECT_TRUE(NoneStays(Root(), before));
+}
+
+TEST_F(XiBrTreeCachedRowsTest, AnOpenNestedLevelIsReadAgainWholeAndOneNeverReadOnlyRecounts) {
+  AddParts();
+  // The parts (whose view positions by itself) hold the bins that name them as their parent.
+  Open("Records { View { Name( P ) Table( Shop.Parts ) Condition( P.Parent == 0 ) SortOrder { Field( Name ) } } "
+       "Text( P.Name ) Records { View { Name( C ) Table( Shop.Bins ) Condition( C.Parent == P.Id ) "
+       "SortOrder { Field( Name ) } } Text( C.Name ) } }");
+  ASSERT_EQ(Texts(Root()), "Engine,Wheel") << ReadReports();
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  XiBrTreeAbstractNodeImp& wheel = Child(Root(), 1);
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Tray");
+  ASSERT_FALSE(Box(wheel));
+  const std::vector<XiHierNode> before = engine.Children();
+  InsertBin(6, 1, "Foam");
+  EXPECT_EQ(Texts(engine), "Foam,Tray");
+  EXPECT_TRUE(NoneStays(engine, before)) << "the open level is read again whole";
+  EXPECT_EQ(&Child(Root(), 0), &engine) << "the level above stays";
+  InsertBin(7, 5, "Lid");
+  EXPECT_TRUE(Box(wheel)) << "Wheel counts its new row";
+  EXPECT_FALSE(wheel.IsFilled()) << "and reads none";
+  EXPECT_TRUE(wheel.Children().empty());
+}
+
+TEST_F(XiBrTreeDatabaseTest, ALevelBelowARecursiveRowIsReadAgainWholeUnlessTheChangesConcernNeitherView) {
+  AddParts();
+  Open(kPartsTree);
+  XiBrTreeAbstractNodeImp& engine = Child(Root(), 0);
+  engine.SetExpanded(true);
+  ASSERT_EQ(Texts(engine), "Piston,Valve") << ReadReports();
+  std::vector<XiHierNode> before = engine.Children();
+  // A change of a variable neither view's condition reads leaves the level as it is.
+  XiVariableList unrelated;
+  unrelated.Append(XiVariable(application_->GetContext()->FindVariable(XiString("Count")).Get()));
+  ASSERT_EQ(unrelated.Count(), 1);
+  EXPECT_FALSE(engine.FillChildren(unrelated, false));
+  ASSERT_EQ(engine.Children().size(), before.size());
+  for (size_t index = 0; index < before.size(); ++index)
+    EXPECT_EQ(engine.Children()[index].Get(), before[index].Get()) << "the same nodes";
+  // Without a list the rows below are removed and read again to every depth, collapsed or not.
+  EXPECT_TRUE(engine.FillChildren(XiVariableList(), false));
+  EXPECT_EQ(Texts(engine), "Piston,Valve");
+  for (const XiHierNode& node : before)
+    EXPECT_NE(node->ParentPointer(), &engine) << "every row below was made again";
+  XiBrTreeAbstractNodeImp& piston = Child(engine, 0);
+  EXPECT_FALSE(piston.IsExpanded());
+  EXPECT_TRUE(piston.IsFilled()) << "read whole below";
+  EXPECT_EQ(Texts(piston), "Ring");
+  EXPECT_TRUE(Child(piston, 0).IsFilled());
 }
 
 } // namespace XiBrTreeDatabaseTest
