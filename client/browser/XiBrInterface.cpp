@@ -15,6 +15,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbValidateDef.h"
+#include "framework/lists/XiColumn.h"
 #include "framework/print/XiResPrint.h"
 #include "xi/XiInterface.h"
 
@@ -121,8 +122,14 @@ bool XiBrInterfaceImp::CheckPendingInput() {
   if (!GetFocusCheck())
     return true;
   const XiControl focus = GetFocusControl();
-  XiBrPendingInput* input = focus ? dynamic_cast<XiBrPendingInput*>(focus.Get()) : nullptr;
-  return !input || input->AcceptPendingInput();
+  if (!focus)
+    return true;
+  if (auto* input = dynamic_cast<XiBrPendingInput*>(focus.Get()))
+    return input->AcceptPendingInput();
+  // A list cell's typing is checked and stored by the interface layer's leave events; the focus stays.
+  if (focus->IsKindOf(XiCellImp::StaticClassId()))
+    return CheckFocus();
+  return true;
 }
 
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }
