@@ -15,6 +15,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbValidateDef.h"
+#include "framework/lists/XiColumn.h"
 #include "framework/print/XiResPrint.h"
 #include "xi/XiInterface.h"
 
@@ -124,8 +125,12 @@ bool XiBrInterfaceImp::CheckPendingInput() {
   const XiControl focus = GetFocusControl();
   if (!focus || IsFocusChanging())
     return true;
-  XiBrPendingInput* input = dynamic_cast<XiBrPendingInput*>(focus.Get());
-  return !input || input->AcceptPendingInput();
+  if (auto* input = dynamic_cast<XiBrPendingInput*>(focus.Get()))
+    return input->AcceptPendingInput();
+  // A list cell's typing is checked and stored by the interface layer's leave events; the focus stays.
+  if (focus->IsKindOf(XiCellImp::StaticClassId()))
+    return CheckFocus();
+  return true;
 }
 
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }

@@ -72,7 +72,8 @@ public:
 
   // ---- what the browser context asks of its owner
   //! Whether the focused control's pending input is acceptable: a focused field takes what was
-  //! typed into its value first. True without asking while the focus is moving.
+  //! typed into its value first, a focused list cell into its row (its leave checks run).
+  //! True without asking while the focus is moving.
   virtual bool CheckPendingInput();
   //! Runs the interface's change action when its context has modified rows.
   virtual void RunPendingChangeAction() {}

@@ -8,6 +8,7 @@
 // when both changed the same column; a move by Tab or a click into a cell
 // whose entry is refused sets nothing up there, and the cell that keeps the
 // focus edits and stores as before.
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrCell.h"
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
@@ -134,6 +135,21 @@ TEST_F(XiBrCellTest, AHalfFilledTemplateKeepsTheFocusInTheCellAndStoresNothing) 
   Type("3");
   EXPECT_TRUE(List().FocusCell(1, kNameColumn));
   EXPECT_EQ(Stored(), (listtest::Rows{"1/xy23/London", "2/Blaise/Clermont"}));
+}
+
+TEST_F(XiBrCellTest, TheInterfacesInputCheckBeforeAnActionTakesTheCellsTypingIntoTheRowOrRefusesIt) {
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("xy2");
+  XiBrInterfaceImp& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  EXPECT_FALSE(itf.CheckFocusLeave()) << "a half-filled template refuses";
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(CurrentValue("Name"), "Ada");
+  EXPECT_EQ(Text(0), "xy-2 ") << "the typing stays for the user to finish";
+  Type("3");
+  EXPECT_TRUE(itf.CheckFocusLeave());
+  EXPECT_TRUE(FocusIsCell(0)) << "the focus stays in the cell";
+  EXPECT_EQ(CurrentValue("Name"), "xy23") << "the row holds the typing before the action reads it";
 }
 
 TEST_F(XiBrCellTest, ATextSetIntoTheCellStaysAndIsStoredOnlyWhenTyped) {
