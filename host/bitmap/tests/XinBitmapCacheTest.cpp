@@ -2,6 +2,7 @@
 
 #include "host/bitmap/XinBitmapCodec.h"
 #include "host/bitmap/XinDib.h"
+#include "host/tests/XinTestHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,7 @@ QByteArray IconFile(uint16_t count) {
 }
 
 TEST_F(XinBitmapCacheTest, AnIconFileOnDiskMayHoldMoreImagesThanOneInMemory) {
+  XinTestApplication(); // the icon's pixmap needs the application
   const QByteArray seven = IconFile(7);
   Write(dir_.filePath(QStringLiteral("current/seven.ico")), seven);
   XinCachedImage* icon = cache_.Load(QStringLiteral("seven.ico"), kXinCacheIcon, 0, false);
