@@ -292,6 +292,10 @@ TEST_F(XiImageTest, AChoiceOfTheMenuRunsItsCommandOnceThoughTheWindowIsGivenItTo
   XinWindowMenuSet(window->GetNativeWindow(), bar, 0);
   XinMenuFree(bar);
   image->SetPicture(Picture(8, 6));
+  // The focus control that takes native events is handed the window's commands.
+  ASSERT_TRUE(image->SetFocus(0));
+  XiFrameworkTestHost::Pump();
+  ASSERT_EQ(itf_->GetFocusControl().Get(), image.Get());
   const int32_t before = image->changes;
   XiMouseEvent press;
   press.point = XiPoint(XinPoint{20, 20});
