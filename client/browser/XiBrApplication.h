@@ -379,6 +379,12 @@ public:
   //! Whether data-entry fields limit typing to their text size unless their own definition says
   //! otherwise: the definition's second field switch (3094, the property fields read for themselves).
   bool GetTypingLimit() const { return settings_.fieldOption2 != 0; }
+  //! Whether a data-entry field sounds the beep when it refuses what was typed: the definition's
+  //! field switch (3885, on unless the definition turns it off).
+  bool GetFieldBeepsOnError() const { return settings_.fieldOption != 0; }
+  //! Whether a list cell sounds the beep when it refuses what was typed: the definition's cell
+  //! switch (3458, off unless the definition turns it on).
+  bool GetCellBeepsOnError() const { return settings_.cellOption != 0; }
   uint8_t GetPaintBackground() const { return paintBackground; }
   uint8_t GetFrameOption() const { return frameOption; }
   const XiResActionGroup& GetStartActions() const { return startActions; }

@@ -192,7 +192,8 @@ private:
   void BindColour(ColourSlot slot, XiBrContextImp& context);
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
-  bool Beep();
+  //! Refuses what was typed: false, with the beep when the application asks for it.
+  bool RefuseEntry();
   //! The validator's key filter on the typed key (which it may change); false swallows the key.
   bool FilterKey(XiCharEvent& event);
   //! Enter (13 or 10) while the interface moves on with Enter: a full field lets it through.

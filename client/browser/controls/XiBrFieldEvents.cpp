@@ -4,6 +4,7 @@
 // typing limit), the drop-down button and typed changes.
 #include "client/browser/controls/XiBrField.h"
 
+#include "client/browser/XiBrBeep.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiResElementWriter.h"
@@ -110,8 +111,11 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
   if (limitTyping_ && (!validator_ || !validator_->LimitsTyping()) && textSize_ > 0 &&
       GetText().GetLength() >= textSize_ && !PassesFullField(event.code) && !PassesEnter(event.code)) {
     int32_t start = 0, end = 0;
-    if (!(GetSelection(start, end) && start < end))
-      return Beep();
+    // A full field beeps whatever the application says: its setting governs only a refused text.
+    if (!(GetSelection(start, end) && start < end)) {
+      XiBrBeep();
+      return false;
+    }
   }
   return true;
 }

@@ -5,16 +5,17 @@
 #include "client/browser/controls/XiBrField.h"
 
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrBeep.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrFieldTextControl.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/controls/XiBrTypedText.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbColumn.h"
 #include "core/XiStringTableList.h"
 #include "core/XiDateTime.h"
 #include "framework/app/XiApplication.h"
-#include "host/native/XinApp.h"
 #include "host/services/XinDialogs.h"
 
 #include <QString>
@@ -310,8 +311,9 @@ bool XiBrFieldImp::AsksToTakeStored(const XiValueImp& edited, const XiValueImp& 
   return application->Ask(take.GetText(), keep.GetText(), nullptr, "%s", question.GetText()) == kFirstButton;
 }
 
-bool XiBrFieldImp::Beep() {
-  XinBeep();
+bool XiBrFieldImp::RefuseEntry() {
+  if (XiBrFieldBeepsOnError())
+    XiBrBeep();
   return false;
 }
 
@@ -320,10 +322,10 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
   if (!target)
     return true;
   if (validator_ && !validator_->ValidateText())
-    return Beep();
+    return RefuseEntry();
   const XiString text = GetText();
   if (required_ && text.IsEmpty() && !setNull)
-    return IsNavigationLeave(leaveCode) || Beep();
+    return IsNavigationLeave(leaveCode) || RefuseEntry();
   const XiValue old = XiValue::InitCopy(*target);
   if (setNull) {
     target->SetNull(true);
@@ -344,7 +346,7 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
     if (!StoreTypedText(text, target)) {
       // A text the value's type cannot take: the value is taken back and counts as not assigned.
       TakeBack(target, old);
-      return Beep();
+      return RefuseEntry();
     }
     if (emptyIsNull_ && nullable_ && text.IsEmpty())
       target->SetNull(true);
@@ -353,7 +355,7 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
     const bool missing = nullable_ ? target->IsNull() : target.AsString().IsEmpty();
     if (missing) {
       target->CopyFrom(*old);
-      return IsNavigationLeave(leaveCode) || Beep();
+      return IsNavigationLeave(leaveCode) || RefuseEntry();
     }
   }
   if (!changeActions_ || !modified_)

@@ -42,6 +42,16 @@ bool XiBrTypingLimit() {
   return application && application->GetTypingLimit();
 }
 
+bool XiBrFieldBeepsOnError() {
+  const XiBrApplication* application = XiBrApplication::Instance();
+  return !application || application->GetFieldBeepsOnError();
+}
+
+bool XiBrCellBeepsOnError() {
+  const XiBrApplication* application = XiBrApplication::Instance();
+  return application && application->GetCellBeepsOnError();
+}
+
 const XiWindowImp* XiBrLastOpenedWindow() {
   const XiWindowImp* last = XiFramework().firstWindow.Get();
   while (last && last->GetNextWindow())

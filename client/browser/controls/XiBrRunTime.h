@@ -46,6 +46,12 @@ int32_t XiBrNullKey();
 //! Whether a field limits typing when its definition does not say: the application definition's
 //! setting, off without an application.
 bool XiBrTypingLimit();
+//! Whether a data-entry field beeps when it refuses what was typed: the application definition's
+//! setting, on without an application.
+bool XiBrFieldBeepsOnError();
+//! Whether a list cell beeps when it refuses what was typed: the application definition's setting,
+//! off without an application.
+bool XiBrCellBeepsOnError();
 //! Runs the press of a control's button (in the native window `own`) for a typed key. When the press
 //! opened another window, the key is typed there (a space only pressed the button) and the answer is
 //! true: the control takes the key no further.

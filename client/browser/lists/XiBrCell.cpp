@@ -1,5 +1,6 @@
 #include "client/browser/lists/XiBrCell.h"
 
+#include "client/browser/XiBrBeep.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrRunTime.h"
@@ -8,7 +9,6 @@
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "database/model/XiDbDomain.h"
-#include "host/native/XinApp.h"
 #include "script/XiResScriptVariable.h"
 #include "xi/XiText.h"
 
@@ -43,8 +43,10 @@ XiDbValidateDef EditingValidation(const XiBrAbstractColumnImp& column, const XiD
   return XiDbValidateDef();
 }
 
+//! Refuses what was typed: false, with the beep when the application asks for it.
 bool Refuse() {
-  XinBeep();
+  if (XiBrCellBeepsOnError())
+    XiBrBeep();
   return false;
 }
 

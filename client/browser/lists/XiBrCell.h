@@ -55,7 +55,8 @@ private:
   XiBrListImp* List() const;
   //! The list's record of the cell's row; null when the list holds none.
   XiBrListRow* Record() const;
-  //! The text of an edit that passed its checks read into the value; false (with a beep) when refused.
+  //! The text of an edit that passed its checks read into the value; false when refused (with the
+  //! beep when the application asks for it).
   bool ReadText(XiBrAbstractColumnImp& column, const XiDbColumn& field, XiValue& value);
 };
 

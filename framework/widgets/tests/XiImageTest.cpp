@@ -7,6 +7,8 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/bitmap/XinDib.h"
 #include "host/frame/XIDC.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/menus/XinMenus.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
 
@@ -18,10 +20,13 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace xiimagetest {
 
@@ -55,18 +60,57 @@ XiBlob Picture(int width, int height) {
   return XiBlob(new XiBlobImp(int32_t(dib.size()), dib.constData()));
 }
 
+//! The next pop-up menu shown chooses its item of the index.
+void ChooseInNextPopup(int index) {
+  QTimer::singleShot(0, [index] {
+    QMenu* tracked = XinMenuTrackedGet();
+    ASSERT_NE(tracked, nullptr);
+    tracked->setActiveAction(tracked->actions().at(index));
+    QTest::keyClick(tracked, Qt::Key_Return);
+  });
+}
+
+//! An image that counts the changes of its picture.
+class CountingImageImp : public XiImageImp {
+public:
+  CountingImageImp() : XiImageImp(40, XiRect(0, 0, 10, 10)) {}
+  void PictureChanged() override {
+    ++changes;
+    XiImageImp::PictureChanged();
+  }
+  int32_t changes = 0;
+};
+
+//! A window that keeps the menu commands that reach it.
+class CommandWindowImp : public XiTestWindowImp {
+public:
+  using XiTestWindowImp::XiTestWindowImp;
+  bool OnMenuCommand(XiMenuEvent& event) override {
+    commands.push_back(event.tag);
+    return XiTestWindowImp::OnMenuCommand(event);
+  }
+  std::vector<int32_t> commands;
+};
+
 class XiImageTest : public ::testing::Test {
 protected:
   XiHandle<XiImageImp> MakeImage(bool stretch = false) {
-    itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100, 300, 400));
-    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
     XiHandle<XiImageImp> image(new XiImageImp(40, XiRect(0, 0, 10, 10)));
-    image->SetPixelRect(XiRect(10, 10, 60, 110)); // 100 x 50
     image->SetStretch(stretch);
+    (void)Place<XiTestWindowImp>(image);
+    return image;
+  }
+  //! Places the image at 10,10 (100 x 50) in a new window of the kind and creates the window.
+  template <class Window>
+  Window* Place(const XiHandle<XiImageImp>& image) {
+    itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100, 300, 400));
+    auto* window = new Window(XiHandle<XiInterfaceImp>(itf_.Get()));
+    window_ = XiHandle<XiTestWindowImp>(window);
+    image->SetPixelRect(XiRect(10, 10, 60, 110));
     itf_->AddChild(XiControl(image.Get()));
     EXPECT_TRUE(window_->Create());
     XiFrameworkTestHost::Pump();
-    return image;
+    return window;
   }
   void TearDown() override {
     if (window_ && window_->IsCreated() && !window_->IsClosed())
@@ -238,6 +282,32 @@ TEST_F(XiImageTest, ARightReleaseOutsideAfterAPressInsideShowsNoMenuButEndsTrack
   XiMouseEvent outside;
   outside.point = XiPoint(XinPoint{200, 300});
   EXPECT_FALSE(image->OnMouseDown(outside));
+}
+
+TEST_F(XiImageTest, AChoiceOfTheMenuRunsItsCommandOnceThoughTheWindowIsGivenItToo) {
+  const XiHandle<CountingImageImp> image(new CountingImageImp);
+  CommandWindowImp* window = Place<CommandWindowImp>(XiHandle<XiImageImp>(image.Get()));
+  // A window with a menu of its own: the pop-up delivers the choice to it, not to the main window.
+  XinMenu* bar = XinMenuCreate(nullptr);
+  XinWindowMenuSet(window->GetNativeWindow(), bar, 0);
+  XinMenuFree(bar);
+  image->SetPicture(Picture(8, 6));
+  // The focus control that takes native events is handed the window's commands.
+  ASSERT_TRUE(image->SetFocus(0));
+  XiFrameworkTestHost::Pump();
+  ASSERT_EQ(itf_->GetFocusControl().Get(), image.Get());
+  const int32_t before = image->changes;
+  XiMouseEvent press;
+  press.point = XiPoint(XinPoint{20, 20});
+  press.button = 1;
+  ASSERT_TRUE(image->OnMouseDown(press));
+  ChooseInNextPopup(2); // "Clear"
+  EXPECT_TRUE(image->OnMouseUp(press));
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(image->GetBitmap(), nullptr);
+  EXPECT_EQ(image->changes - before, 1) << "a clear run twice changes the picture twice";
+  EXPECT_EQ(window->commands, std::vector<int32_t>{XiImageImp::kClearCommand})
+      << "the pop-up also hands the window the choice";
 }
 
 TEST_F(XiImageTest, KeepAspectFitsThePreferredSizeAndAZeroSizeKeepsTheRectangle) {

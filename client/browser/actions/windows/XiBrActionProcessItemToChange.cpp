@@ -1,5 +1,6 @@
 #include "client/browser/actions/windows/XiBrActionProcessItemToChange.h"
 
+#include "client/browser/XiBrBeep.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
@@ -11,7 +12,6 @@
 #include "framework/app/XiWindow.h"
 #include "framework/controls/XiField.h"
 #include "framework/lists/XiList.h"
-#include "host/native/XinApp.h"
 #include "xi/ctl/XiFocus.h"
 
 #include <algorithm>
@@ -22,15 +22,6 @@
 XI_DEFINE_IDENTITY(XiBrActionProcessItemToChangeImp)
 
 namespace {
-
-XiBrActionProcessItemToChangeImp::BeepFunction g_beep = nullptr;
-
-void Beep() {
-  if (g_beep)
-    g_beep();
-  else
-    XinBeep();
-}
 
 //! Past the blanks (spaces only: a tab is an ordinary character).
 const char* SkipBlanks(const char* text) {
@@ -98,8 +89,6 @@ XiBrActionProcessItemToChangeImp::XiBrActionProcessItemToChangeImp(const XiBrAct
     : XiResActionImp(other), commandField_(other.commandField_), choiceControl_(other.choiceControl_),
       closeAllowed_(other.closeAllowed_) {}
 
-void XiBrActionProcessItemToChangeImp::SetBeep(BeepFunction beep) { g_beep = beep; }
-
 XiResAction XiBrActionProcessItemToChangeImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
   const XiHandle<XiBrActionProcessItemToChangeImp> action(new XiBrActionProcessItemToChangeImp());
   if (!reader.IsComposite() || !reader.ExpectComposite())
@@ -129,13 +118,13 @@ XiResActionStatus XiBrActionProcessItemToChangeImp::Execute(XiExprContextImp& co
   const XiString text = field ? field->GetText() : XiString();
   const char* start = SkipBlanks(text.GetText());
   if (!field || !*start) {
-    Beep();
+    XiBrBeep();
     return XiResActionStatus::Normal;
   }
   if (*start == '-')
     return Close(*field, itf, start + 1, result);
   if (!itf) {
-    Beep();
+    XiBrBeep();
     return XiResActionStatus::Normal;
   }
   const XiControl focus = itf->GetFocusControl();
@@ -144,7 +133,7 @@ XiResActionStatus XiBrActionProcessItemToChangeImp::Execute(XiExprContextImp& co
     if (choice)
       Choose(*choice, itf, focus, start + 1, result);
     else
-      Beep();
+      XiBrBeep();
   } else {
     FocusRange(itf, focus, start, result);
   }
@@ -158,7 +147,7 @@ XiResActionStatus XiBrActionProcessItemToChangeImp::Close(XiControlImp& commandF
       static_cast<XiBrFieldImp&>(commandField).GetExitReason() == kFieldOwnLeave)
     return XiResActionStatus::Normal;
   if (!closeAllowed_ || Trailing(rest)) {
-    Beep();
+    XiBrBeep();
     return XiResActionStatus::Normal;
   }
   if (itf) {
@@ -176,17 +165,17 @@ void XiBrActionProcessItemToChangeImp::Choose(XiControlImp& choice, const XiHand
                                               const XiControl& focus, const char* rest, const XiValue& result) {
   const bool tabs = choice.IsKindOf(XiBrFolderTabsImp::StaticClassId());
   if (!tabs && !choice.IsKindOf(XiBrButtonContainerImp::StaticClassId())) {
-    Beep();
+    XiBrBeep();
     return;
   }
   const char* position = SkipBlanks(rest);
   if (!*position) {
-    Beep();
+    XiBrBeep();
     return;
   }
   const int32_t number = ReadNumber(position);
   if (Trailing(position)) {
-    Beep();
+    XiBrBeep();
     return;
   }
   bool chosen = false;
@@ -205,13 +194,13 @@ void XiBrActionProcessItemToChangeImp::FocusRange(const XiHandle<XiInterfaceImp>
   text = SkipBlanks(text);
   if (*text) {
     if (*text != '-') {
-      Beep();
+      XiBrBeep();
       return;
     }
     text = SkipBlanks(text + 1);
     high = ReadNumber(text);
     if (Trailing(text)) {
-      Beep();
+      XiBrBeep();
       return;
     }
   }
@@ -220,7 +209,7 @@ void XiBrActionProcessItemToChangeImp::FocusRange(const XiHandle<XiInterfaceImp>
   const XiControl first = FindByItemNumber(*itf, low);
   const XiControl last = low == high ? first : FindByItemNumber(*itf, high);
   if (!first || !last) {
-    Beep();
+    XiBrBeep();
     return;
   }
   if (!focus)

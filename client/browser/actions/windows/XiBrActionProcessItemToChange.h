@@ -33,8 +33,6 @@ public:
   //! The leave code under which a field's typed minus is its own business, not a close request.
   static constexpr int32_t kFieldOwnLeave = 7;
 
-  using BeepFunction = void (*)();
-
   XiBrActionProcessItemToChangeImp();
   //! The arguments copied unbound, the flag with them.
   XiBrActionProcessItemToChangeImp(const XiBrActionProcessItemToChangeImp& other);
@@ -44,9 +42,6 @@ public:
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionProcessItemToChangeImp(*this)); }
   bool IsCloseAllowed() const { return closeAllowed_ != 0; }
-
-  //! Replaces the system's beep (null: the system's again).
-  static void SetBeep(BeepFunction beep);
 
 private:
   XiResActionStatus Close(XiControlImp& commandField, const XiHandle<XiInterfaceImp>& itf, const char* rest,

@@ -5,6 +5,7 @@
 // from the column, and the field's hook.
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 #include "client/browser/tests/ApplicationSettingSupport.h"
+#include "client/browser/tests/BeepCountSupport.h"
 
 #include "host/native/XinApp.h"
 #include "xi/XiFieldEditor.h"
@@ -356,6 +357,59 @@ TEST_P(XiBrFieldTypingLimitTest, AFullFieldRefusesALetterWhenTypingIsLimited) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldTypingLimitTest, ::testing::ValuesIn(kTypingLimitCases),
                          [](const ::testing::TestParamInfo<TypingLimitCase>& info) { return info.param.name; });
+
+// The application definition's field switch (3885) decides whether a field beeps when it refuses
+// what was typed; without a setting it does.
+constexpr int32_t kNoSetting = -1;
+
+struct RefusalBeepCase {
+  const char* name;
+  const char* fieldProperties;
+  const char* column;
+  const char* typed;
+  int32_t setting; //!< the switch the definition gives, or kNoSetting
+  int32_t beeps;
+};
+
+const RefusalBeepCase kRefusalBeepCases[] = {
+    {"AnEmptyRequiredTextBeepsWithoutASetting", "Required( True )", "Name", "", kNoSetting, 1},
+    {"AnEmptyRequiredTextBeepsWhenTheSwitchIsOn", "Required( True )", "Name", "", 1, 1},
+    {"AnEmptyRequiredTextIsSilentWhenTheSwitchIsOff", "Required( True )", "Name", "", 0, 0},
+    {"AnUnconvertibleTextBeepsWithoutASetting", "", "Credit", "lots", kNoSetting, 1},
+    {"AnUnconvertibleTextIsSilentWhenTheSwitchIsOff", "", "Credit", "lots", 0, 0},
+    {"AnUnconvertibleTextBeepsWhenTheSwitchIsOn", "", "Credit", "lots", 1, 1},
+};
+
+class XiBrFieldRefusalBeepTest : public XiBrFieldTest, public ::testing::WithParamInterface<RefusalBeepCase> {};
+
+TEST_P(XiBrFieldRefusalBeepTest, ARefusedTextBeepsAsTheApplicationSays) {
+  const RefusalBeepCase& refusal = GetParam();
+  if (refusal.setting != kNoSetting)
+    browsertest::ReadBoolSetting(*application_, 3885, refusal.setting != 0);
+  Open(std::string("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.") + refusal.column +
+       " ) " + refusal.fieldProperties + " } }");
+  XiBrFieldImp& field = FieldOf(6);
+  const browsertest::BeepCounter beeps;
+  Type(field, refusal.typed);
+  EXPECT_FALSE(field.StoreText(false, 0));
+  EXPECT_EQ(beeps.Count(), refusal.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldRefusalBeepTest, ::testing::ValuesIn(kRefusalBeepCases),
+                         [](const ::testing::TestParamInfo<RefusalBeepCase>& info) { return info.param.name; });
+
+TEST_F(XiBrFieldTest, AFullFieldBeepsAtALetterWhateverTheRefusalSwitchSays) {
+  browsertest::ReadBoolSetting(*application_, 3885, false);
+  Open("Window { TableReference( Shop.Customers )"
+       " Field { Id( 6 ) Value( Customers.Name ) TextSize( 3 ) LimitTyping( True ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  field.SetSelection(3, 3);
+  const browsertest::BeepCounter beeps;
+  XiCharEvent letter;
+  letter.code = 'x';
+  EXPECT_FALSE(field.OnChar(XiControl(&field), letter));
+  EXPECT_EQ(beeps.Count(), 1);
+}
 
 TEST_F(XiBrFieldTest, TypingIntoAFieldWhoseKeysPressTheButtonRunsItsActions) {
   Open("Window { Field { Id( 6 ) DropDown { Actions { Status( 0 ) } KeysPressButton( True ) } } }");

@@ -6,6 +6,8 @@
 // validation; the domain's colour rules colour the field, the first rule
 // that holds deciding, and a rule that does not bind is reported (3298).
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "client/browser/tests/ApplicationSettingSupport.h"
+#include "client/browser/tests/BeepCountSupport.h"
 #include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "dbrules/XiDbValidateKinds.h"
@@ -115,6 +117,24 @@ TEST_F(XiBrFieldValidationTest, AHalfFilledTemplateKeepsTheFocusAndTheValue) {
   EXPECT_EQ(Column("Name").AsString(), "");
   EXPECT_TRUE(field.IsModified());
 }
+
+// A text the template refuses beeps at the leave only while the application definition's field
+// switch (3885) is on.
+class XiBrFieldValidationBeepTest : public XiBrFieldValidationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XiBrFieldValidationBeepTest, AHalfFilledTemplateBeepsAtTheLeaveAsTheApplicationSays) {
+  browsertest::ReadBoolSetting(*application_, 3885, GetParam());
+  XiBrFieldImp& field = OpenField("Value( Customers.Name ) Template( \"AA-99\" )", "");
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  Type("xy2");
+  const browsertest::BeepCounter beeps;
+  EXPECT_FALSE(Leave(field));
+  EXPECT_EQ(beeps.Count(), GetParam() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, XiBrFieldValidationBeepTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 TEST_F(XiBrFieldValidationTest, AFieldThatLimitsTypingTellsItsTemplateToLimitTyping) {
   XiBrFieldImp& field = OpenField("Value( Customers.Name ) Template( \"AA-99\" ) LimitTyping( True )", "ab12");

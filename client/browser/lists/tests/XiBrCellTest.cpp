@@ -13,6 +13,7 @@
 #include "client/browser/lists/XiBrCellText.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 #include "client/browser/tests/ApplicationSettingSupport.h"
+#include "client/browser/tests/BeepCountSupport.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "database/model/XiDbDomain.h"
 #include "host/native/XinApp.h"
@@ -151,6 +152,40 @@ TEST_F(XiBrCellTest, TheInterfacesInputCheckBeforeAnActionTakesTheCellsTypingInt
   EXPECT_TRUE(FocusIsCell(0)) << "the focus stays in the cell";
   EXPECT_EQ(CurrentValue("Name"), "xy23") << "the row holds the typing before the action reads it";
 }
+
+// The application definition's cell switch (3458) decides whether a cell beeps when it refuses
+// what was typed; without a setting it does not.
+constexpr int32_t kNoSetting = -1;
+
+struct CellBeepCase {
+  const char* name;
+  int32_t setting; //!< the switch the definition gives, or kNoSetting
+  int32_t beeps;
+};
+
+const CellBeepCase kCellBeepCases[] = {
+    {"SilentWithoutASetting", kNoSetting, 0},
+    {"SilentWhenTheSwitchIsOff", 0, 0},
+    {"BeepsWhenTheSwitchIsOn", 1, 1},
+};
+
+class XiBrCellBeepTest : public XiBrCellTest, public ::testing::WithParamInterface<CellBeepCase> {};
+
+TEST_P(XiBrCellBeepTest, AHalfFilledTemplateRefusedAtTheLeaveBeepsAsTheApplicationSays) {
+  if (GetParam().setting != kNoSetting)
+    browsertest::ReadBoolSetting(*application_, 3458, GetParam().setting != 0);
+  OpenNames("Template( \"AA-99\" )");
+  Enter(0);
+  Type("xy2");
+  const browsertest::BeepCounter beeps;
+  EXPECT_FALSE(List().FocusCell(1, kNameColumn));
+  browsertest::Pump();
+  EXPECT_TRUE(FocusIsCell(0));
+  EXPECT_EQ(beeps.Count(), GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrCellBeepTest, ::testing::ValuesIn(kCellBeepCases),
+                         [](const ::testing::TestParamInfo<CellBeepCase>& info) { return info.param.name; });
 
 TEST_F(XiBrCellTest, ATextSetIntoTheCellStaysAndIsStoredOnlyWhenTyped) {
   OpenNames("");

@@ -5,6 +5,7 @@
 // with QTest, the command field's change actions run the statement while the
 // focus leaves it, so the move under way is redirected and the close waits.
 #include "client/browser/actions/windows/XiBrActionProcessItemToChange.h"
+#include "client/browser/XiBrBeep.h"
 
 #include "client/browser/actions/tests/ControlActionSupport.h"
 #include "client/browser/controls/XiBrFolderTabs.h"
@@ -127,10 +128,10 @@ protected:
   void SetUp() override {
     ControlActionTest::SetUp();
     beeps = 0;
-    XiBrActionProcessItemToChangeImp::SetBeep([] { ++beeps; });
+    XiBrSetBeep([] { ++beeps; });
   }
   void TearDown() override {
-    XiBrActionProcessItemToChangeImp::SetBeep(nullptr);
+    XiBrSetBeep(nullptr);
     ControlActionTest::TearDown();
   }
 
