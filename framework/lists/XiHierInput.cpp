@@ -306,6 +306,12 @@ bool XiHierControlImp::OnChar(const XiControl&, XiCharEvent& event) {
     if (!event.control)
       return true;
     return KeyInsert(unselected);
+  case XinKeyTab:
+    // Ctrl+I arrives as its control character, the Tab character: with Ctrl it is the insert
+    // key; without Ctrl it is a Tab.
+    if (!event.control)
+      return true;
+    return KeyInsert(unselected);
   case XinKeyInsert:
     return KeyInsert(unselected);
   default:

@@ -228,6 +228,8 @@ bool XiResFolderTabsImp::ReadProperty(XiResNodeReader& reader, const XiHandle<Xi
   case kTab: ReadTab(reader, itf); return true;
   case kHorizontalBox:
   case kVerticalBox: {
+    // The box joins the pages' layered boxes as one more layer instead of replacing them: replaced,
+    // the tabs' pages would be placed by no control, or would all show side by side in a plain box.
     const XiHandle<XiBoxImp> pages = MakeBox(reader, itf);
     if (pages) {
       pages->SetInBox(true);

@@ -85,7 +85,7 @@ bool Key(XinWCore* core, QKeyEvent* event) {
   // With Alt the typed character is a system character, left to the platform.
   const int character = XinCharacterOf(*event);
   if (character >= 0 && !(event->modifiers() & Qt::AltModifier) && core->Window())
-    core->OnChar(character);
+    core->OnChar(character, vk);
   return true;
 }
 

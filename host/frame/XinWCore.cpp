@@ -413,7 +413,7 @@ int XinWCore::OnKeyDown(int vk) {
   return KeyCodeEvent(vk, XinEventKey);
 }
 
-int XinWCore::OnChar(int character) {
+int XinWCore::OnChar(int character, int virtual_key) {
   if (!window_)
     return 1;
   if (character == 25) {
@@ -421,7 +421,10 @@ int XinWCore::OnChar(int character) {
     event.command.command = 32031;
     return Deliver(event);
   }
-  if (character == 9)
+  // The Tab key's key-down gave its code already. Ctrl+I types the same character but gives no
+  // key-down code (Ctrl with a letter arrives as its character), so it goes on: dropped, Ctrl+I
+  // would never reach the controls that answer to it (the trees' insert key).
+  if (character == 9 && virtual_key == XinVk::Tab)
     return 1;
   XinEvent event = MakeEvent(XinEventChar);
   event.key.key = int16_t(character);

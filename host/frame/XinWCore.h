@@ -67,7 +67,8 @@ public:
   int OnScroll(int bar, int code, int position, XinWindow* control);
   int OnTabNotify(int32_t id, bool changing);
   int OnKeyDown(int virtual_key);
-  int OnChar(int character);
+  //! A typed character; virtual_key is the key that typed it (0 for one a command makes).
+  int OnChar(int character, int virtual_key);
   int OnKeyUp(int virtual_key);
   int OnHotKey(int virtual_key);
   //! Sets the host's cursor for the client area; 1 when it did.

@@ -133,7 +133,7 @@ bool XinWCore::PreTranslate(QKeyEvent* event) {
   if (character < 0 || (event->modifiers() & Qt::AltModifier))
     return DispatchToWidget(target, event);
   if (window_)
-    OnChar(character);
+    OnChar(character, vk);
   return true;
 }
 
@@ -368,7 +368,7 @@ int XinWCore::OnCommand(int32_t id) {
       toolbars->SetButtonChecked(id, 2);
   if (id == kXinSaveCommand && (kind == int32_t(XinNativeKind::MdiChild) || kind == int32_t(XinNativeKind::DockView))) {
     RefreshModifiers(QGuiApplication::keyboardModifiers());
-    return OnChar(115);
+    return OnChar(115, 0);
   }
   if (const int32_t edit = XinEditCommandOf(id))
     return OnMenuCommand(edit);

@@ -175,7 +175,10 @@ void XiBrTreeAbstractNodeImp::DoubleClick(XiHierControlImp& control, XiMouseEven
 // ---- keys
 
 bool XiBrTreeImp::OnChar(const XiControl& target, XiCharEvent& event) {
-  if (event.code == XinKeyTab || event.code == XinKeyBackTab || !GetCurrentNode())
+  // Tab and Shift+Tab belong to the focus navigation; Ctrl with the Tab code is Ctrl+I's
+  // control character, the tree's insert key.
+  const bool tab = event.code == XinKeyTab && !event.control;
+  if (tab || event.code == XinKeyBackTab || !GetCurrentNode())
     return true;
   XiBrTreeAbstractNodeImp* focus = TreeNodeOf(GetCurrentNode());
   if (focus && !focus->OnKey(event.code))

@@ -409,6 +409,7 @@ const KeyCase kKeys[] = {
     {"InsertOnASelectedNode", XinKeyInsert, false, false, 2, false, true, 2, -1, 1u << 2},
     {"UnknownCode", 999, false, false, 2, false, true, 2, -1, 1u << 2},
     {"Tab", XinKeyTab, false, false, 2, false, true, 2, -1, 1u << 2},
+    {"CtrlWithTheTabCodeOnASelectedNode", XinKeyTab, false, true, 2, false, true, 2, -1, 1u << 2},
 };
 
 class XiHierKeyTest : public XiHierInputTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -463,6 +464,22 @@ TEST_F(XiHierInputTest, InsertOnAnUnselectedCurrentNodeAsksTheHookAndCtrlIDoesTh
   EXPECT_FALSE(Key('i', false, true));
   EXPECT_EQ(input_->insertAsked.Get(), nodes_[2].Get());
   EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[2].Get());
+}
+
+TEST_F(XiHierInputTest, CtrlIAsItsControlCharacterAsksTheInsertHookAndTabDoesNot) {
+  Build();
+  tree_->SetExplicitSelection(true);
+  Click(2);
+  ASSERT_EQ(SelectedMask(), 0u);
+  input_->insertAnswer = XiHandle<XiImp>(new XiHierNodeImp(nullptr, false));
+  EXPECT_TRUE(Key(XinKeyTab)) << "a Tab goes back to the focus navigation";
+  EXPECT_FALSE(input_->insertAsked);
+  EXPECT_FALSE(Key(XinKeyTab, false, true)) << "Ctrl+I types the Tab character with Ctrl";
+  EXPECT_EQ(input_->insertAsked.Get(), nodes_[2].Get());
+  EXPECT_FALSE(input_->insertFromMouse);
+  const XiRect& line = nodes_[2]->GetLineRect();
+  EXPECT_EQ(input_->insertPoint.h, line.left + 50);
+  EXPECT_EQ(input_->insertPoint.v, (line.top + line.bottom) / 2);
 }
 
 TEST_F(XiHierInputTest, ARightPressAsksTheHookAndTheReleaseReportsTheRightClick) {

@@ -4,9 +4,11 @@
 #include "framework/resdef/XiResWidgets.h"
 
 #include "framework/XiResControlRegistration.h"
+#include "framework/controls/XiGroup.h"
 #include "framework/resdef/XiResWindow.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "framework/widgets/XiFolderTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,20 @@ TEST_F(ResWidgetsTest, FolderTabsMakeTheirTabsWithPages) {
   EXPECT_EQ(folder.TabAt(0)->GetId(), 61);
   EXPECT_STREQ(folder.TabAt(0)->GetTipText().GetText(), "First");
   EXPECT_FALSE(folder.TabAt(1)->IsEnabled());
+}
+
+TEST_F(ResWidgetsTest, ABoxOfTheFolderTabsBecomesALayerBesideTheTabsPages) {
+  Read("Window { Tabs { Id( 6 ) Tab { Id( 61 ) Column { Button { Id( 62 ) } } } Column { Button { Id( 64 ) } } } }");
+  const XiControl tabs = window_->ResInterface().GetChild(window_->ResInterface().ChildCount() - 1);
+  ASSERT_TRUE(tabs->IsKindOf(XiResFolderTabsImp::StaticClassId()));
+  const auto& folder = static_cast<const XiResFolderTabsImp&>(*tabs);
+  const XiHandle<XiLayeredBoxesImp>& pages = folder.GetPages();
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(pages->LayerCount(), 2);
+  EXPECT_EQ(pages->LayerAt(0).Get(), folder.TabAt(0)->GetPage().Get()) << "the tab's page stays under the tabs";
+  EXPECT_TRUE(pages->LayerAt(1)->IsInBox());
+  EXPECT_TRUE(pages->LayerAt(0)->IsShown());
+  EXPECT_FALSE(pages->LayerAt(1)->IsShown()) << "one layer shows at a time";
 }
 
 TEST_F(ResWidgetsTest, AShortcutBarTakesOnlyItsOwnAndThePlaceProperties) {

@@ -34,6 +34,9 @@ const KeyCase kKeyCases[] = {
     {"TabIsKeyCode9", Qt::Key_Tab, Qt::NoModifier, {{XinEventChar, 9}}},
     {"LetterGivesKeyAndCharacter", Qt::Key_A, Qt::NoModifier, {{XinEventKey, 0x41}, {XinEventChar, 'a'}}},
     {"CtrlLetterGivesItsControlCharacter", Qt::Key_A, Qt::ControlModifier, {{XinEventChar, 1}}},
+    // Ctrl+I's control character is the Tab character; no key-down gave it, so it is not dropped.
+    {"CtrlIGivesTheTabCharacter", Qt::Key_I, Qt::ControlModifier, {{XinEventChar, 9}}},
+    {"ShiftTabGivesNoTabCharacter", Qt::Key_Backtab, Qt::ShiftModifier, {{XinEventChar, 315}}},
     {"CtrlZeroIsAKey", Qt::Key_0, Qt::ControlModifier, {{XinEventKey, 0x30}}},
     {"F1IsKeyCode331AndAHelpRequest", Qt::Key_F1, Qt::NoModifier, {{XinEventChar, 331}, {XinEventHelp, 0}}},
     {"CtrlLeftIsWordLeft", Qt::Key_Left, Qt::ControlModifier, {{XinEventChar, 313}}},
@@ -90,6 +93,19 @@ TEST_P(XinWCoreKeyTest, GivesTheNativeEvents) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, XinWCoreKeyTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XinWCoreTest, CtrlIArrivesWithTheControlFlag) {
+  QTest::keyPress(surface_, Qt::Key_I, Qt::ControlModifier);
+  std::vector<XinEvent> characters;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    if (event.type == XinEventChar)
+      characters.push_back(event);
+  ASSERT_EQ(characters.size(), 1u);
+  EXPECT_EQ(characters[0].key.key, 9);
+  EXPECT_EQ(characters[0].key.control, 1);
+  EXPECT_EQ(characters[0].key.shift, 0);
+  EXPECT_EQ(characters[0].key.alt, 0);
+}
 
 TEST_F(XinWCoreTest, TheCreationEventSucceedsWithOrWithoutAnEventFunction) {
   EXPECT_EQ(window_->core->SendCreate(), 1);

@@ -75,4 +75,19 @@ TEST_F(XiBrTreeTest, TabKeysAndKeysWithoutACurrentNodeAreLeftAlone) {
   browsertest::StopHost(host);
 }
 
+TEST_F(XiBrTreeTest, CtrlIAsItsControlCharacterReachesTheHierarchyControl) {
+  std::unique_ptr<CROVEDOApp> host = browsertest::StartHost(); // the tree measures with the host's fonts
+  ASSERT_TRUE(host);
+  const XiHierNode first = Node();
+  ASSERT_TRUE(tree->GetRoot()->AddChild(first));
+  tree->SelectNode(first, true);
+  tree->SetAnchorNode(first);
+  XiCharEvent controlI;
+  controlI.code = XinKeyTab; // Ctrl+I types the Tab character
+  controlI.control = 1;
+  EXPECT_TRUE(tree->OnChar(XiControl(tree.Get()), controlI)) << "the insert key on a selected node is not used";
+  EXPECT_FALSE(tree->GetAnchorNode()) << "the hierarchy control looked at the key";
+  browsertest::StopHost(host);
+}
+
 } // namespace XiBrTreeTest
