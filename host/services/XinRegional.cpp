@@ -140,6 +140,7 @@ const char* XinShortDateFormatGet() {
   return buffer;
 }
 
+// The platform keeps no per-user regional settings: the Qt locale gives the symbol ("$" without one).
 const char* XinCurrencySymbolGet() {
   if (g_currencyLoaded)
     return g_currency;

@@ -30,6 +30,7 @@ int32_t XinStringCompare(const char* a, const char* b) {
   return Compare(Text(a, kWhole), Text(b, kWhole), false);
 }
 
+// This platform keeps no per-user regional settings for ordering texts: case-folded texts follow the Qt locale.
 int32_t XinStringCompareNoCase(const char* a, const char* b) {
   return Compare(Text(a, kWhole), Text(b, kWhole), true);
 }
