@@ -75,8 +75,8 @@ XiDbAccessRowImp::XiDbAccessRowImp(const XiString& name, const XiDbRowImp& row)
 }
 
 XiDbAccessRowImp::XiDbAccessRowImp(const XiDbAccessRowImp& other)
-    : XiImp(other), name_(other.name_), table_(other.table_), definitionFlag_(other.definitionFlag_),
-      clearOnVanish_(other.clearOnVanish_), label_(other.label_), condition_(other.condition_) {
+    : XiImp(other), name_(other.name_), table_(other.table_), clearOnVanish_(other.clearOnVanish_),
+      label_(other.label_), condition_(other.condition_) {
   NotePending();
   if (other.row_) {
     row_ = XiDbRowImp::MakeCopyWithValues(*other.row_);

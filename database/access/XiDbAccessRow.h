@@ -147,8 +147,6 @@ public:
   const XiDbRow& GetRow() const { return row_; }
   const XiDbRow& GetSavedRow() const { return savedRow_; }
   const XiDbRow& GetTableRow() const { return tableRow_; }
-  bool GetDefinitionFlag() const { return definitionFlag_ != 0; }
-  void SetDefinitionFlag(bool flag) { definitionFlag_ = flag ? 1 : 0; }
   //! Whether the row clears itself instead of failing when its record vanished.
   bool GetClearOnVanish() const { return clearOnVanish_ != 0; }
   void SetClearOnVanish(bool flag) { clearOnVanish_ = flag ? 1 : 0; }
@@ -193,7 +191,6 @@ private:
   XiDbRow row_;
   XiDbRow savedRow_;
   XiDbRow tableRow_; //!< the full row while a selection replaces row_
-  uint8_t definitionFlag_ = 1;
   //! Property 2194 of a row element; copied with the row. Off by default: a
   //! window whose record vanished closes (message 3012) unless its row asks to be cleared.
   uint8_t clearOnVanish_ = 0;

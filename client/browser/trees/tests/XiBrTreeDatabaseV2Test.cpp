@@ -208,6 +208,21 @@ TEST_F(XiBrTreeDatabaseV2Test, TheWindowKnowsEachRecordsNodesViewByItsName) {
   EXPECT_TRUE(context->FindRowGroupByName(XiString("C"))) << "the rows are named in the window as before";
 }
 
+// The rows a records node names in the window follow the tree: a record of
+// theirs that vanishes clears them, it does not close the window.
+TEST_F(XiBrTreeDatabaseV2Test, TheRowsARecordsNodeNamesClearWhenTheirRecordVanishes) {
+  AddParts();
+  OpenTree(kTwoLevels);
+  ASSERT_EQ(Rows(), "Engine,Piston,Valve,Wheel") << ReadReports();
+  auto* context = static_cast<XiBrContextImp*>(V2().GetEvaluationContext());
+  ASSERT_NE(context, nullptr);
+  for (const char* name : {"P", "C"}) {
+    const XiDbRowGroup rows = context->FindRowGroupByName(XiString(name));
+    ASSERT_TRUE(rows && rows->AccessRowCount() > 0) << name;
+    EXPECT_TRUE(rows->AccessRowAt(0)->GetClearOnVanish()) << name;
+  }
+}
+
 TEST_F(XiBrTreeDatabaseV2Test, ARecursiveNodeRepeatsItselfBelowItsRows) {
   AddParts();
   OpenTree(kRecursive);

@@ -77,8 +77,10 @@ XiBrTreeDatabaseNodeV2Imp::XiBrTreeDatabaseNodeV2Imp(XiResNodeReader& reader, co
   definedSortOrder_ = view_->GetSortOrder();
   definitionRows_ = RowsCopyV2(group.Get());
   declaredRows_ = RowsCopyV2(group.Get());
+  // The rows follow the tree's current row, not a record the window shows:
+  // when that record vanishes they are cleared rather than closing the window.
   if (declaredRows_->AccessRowCount() > 0)
-    declaredRows_->AccessRowAt(0)->SetDefinitionFlag(true);
+    declaredRows_->AccessRowAt(0)->SetClearOnVanish(true);
   // The window names the node's rows and knows its view by name; the rows' entry holds no view, as the
   // node binds the view itself below the row of its parent, not in the window's scope.
   if (XiBrContextImp* declared = DeclaringContextV2(context)) {
