@@ -74,7 +74,7 @@ public:
   bool CloseDriver() override;
 
   //! Checks every file table's stored definition; true when none failed.
-  bool CheckDefinitions(const XiError& sink);
+  bool CheckDefinitions(const XiError& sink) override;
   //! The file set's version, read without opening the database, into the stored version.
   bool ReadStoredVersion(const XiString& path);
   bool IsDatabaseOfSchema(const std::string& base);

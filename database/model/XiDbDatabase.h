@@ -125,7 +125,10 @@ public:
   virtual bool IdentifiesRowsByKey() const { return false; }
   virtual bool CheckFiles() { return true; }
   virtual bool Compress() { return true; }
-  virtual bool CompareSchema(void* argument) { return true; }
+  //! Compares each table's stored schema with its definition, every
+  //! difference reported to the sink; true when none differs. Only the file
+  //! database stores schemas of its own: the others have nothing to differ.
+  virtual bool CheckDefinitions(const XiError& sink) { return true; }
   //! Without promote: whether a level is open. With promote, the open
   //! logical levels first become driver levels.
   virtual bool IsInTransaction(bool promote);

@@ -194,9 +194,8 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
       drop(false);
       return false;
     }
-    auto* storedFile = dynamic_cast<XiDbFileDatabaseImp*>(stored.Get());
     const XiErrorGroup group(new XiErrorGroupImp(0));
-    if (storedFile && !storedFile->CheckDefinitions(group)) {
+    if (!stored->CheckDefinitions(group)) {
       (void)normalErrorSink->Report(kCodeTablesFailed,
                                     GetStringDefault(text, kMsgTablesFailed,
                                                      "The tables of database %s (version %s, conversion %s, %s) "

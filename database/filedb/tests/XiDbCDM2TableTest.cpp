@@ -299,6 +299,11 @@ TEST_F(XiDbCDM2TableTest, StoredDefinitionCheckReportsEveryDifference) {
   EXPECT_FALSE(changed->CheckDefinitions(XiError(sink.Get())));
   EXPECT_EQ(dbtest::Entries(sink), (std::vector<std::string>{"204: 2199 Customer Id", "204: 2199 Customer Name",
                                                              "204: 2200 Customer", "204: 2198 Orders"}));
+  // A caller holding any database reaches the same check.
+  XiDbDatabaseImp& database = *changed;
+  const XiErrorGroup again = dbtest::NewGroup();
+  EXPECT_FALSE(database.CheckDefinitions(XiError(again.Get())));
+  EXPECT_EQ(dbtest::Entries(again), dbtest::Entries(sink));
 }
 
 TEST_F(XiDbCDM2TableTest, TableOfMoreThan256FieldsIsReportedOnce) {

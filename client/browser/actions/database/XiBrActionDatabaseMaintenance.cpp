@@ -188,7 +188,7 @@ XiResActionStatus XiBrActionDatabaseSchemaCompareImp::Execute(XiExprContextImp& 
     const XiDbDatabase database = DatabaseNamed(database_, context, origin_);
     if (database && AcceptFileDatabase(*database, origin_)) {
       const XiError last = GetLastScriptError();
-      same = static_cast<XiDbFileDatabaseImp&>(*database).CheckDefinitions(last ? last : XiError(new XiErrorImp()));
+      same = database->CheckDefinitions(last ? last : XiError(new XiErrorImp()));
     }
   }
   StoreBooleanResult(result, same);
