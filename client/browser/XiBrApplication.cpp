@@ -307,7 +307,6 @@ void ShutdownBrowserGlobals() {
   ClearClassMakers();
   ClearStringTables();
   SetGlobalDatabaseScope(XiDbDatabase());
-  XiBrRunEndHooks(XiBrEndStage::kGlobalTables);
   ReleaseImportExportDefinitions();
   ClearDefinitionSets();
   ClearImportMakers();
