@@ -307,6 +307,7 @@ void ShutdownBrowserGlobals() {
   ClearClassMakers();
   ClearStringTables();
   SetGlobalDatabaseScope(XiDbDatabase());
+  XiBrRunEndHooks(XiBrEndStage::kGlobalTables);
   ReleaseImportExportDefinitions();
   ClearDefinitionSets();
   ClearImportMakers();

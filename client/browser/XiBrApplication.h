@@ -549,5 +549,5 @@ protected:
 //! makers and the lists' column makers, the integrity makers and the maker of
 //! the tables' post-change processing, the table and database kinds, the print
 //! and view makers, the class makers, the message catalogue, the global
-//! database scope and the file-name schemes.
+//! database scope, the lists' selection tables and the file-name schemes.
 void ShutdownBrowserGlobals();

@@ -7,7 +7,7 @@
 namespace {
 
 std::vector<XiBrEndHook>& HooksOf(XiBrEndStage stage) {
-  static std::array<std::vector<XiBrEndHook>, static_cast<size_t>(XiBrEndStage::kFirstGlobal) + 1> hooks;
+  static std::array<std::vector<XiBrEndHook>, static_cast<size_t>(XiBrEndStage::kGlobalTables) + 1> hooks;
   return hooks[static_cast<size_t>(stage)];
 }
 

@@ -18,6 +18,8 @@ enum class XiBrEndStage : uint8_t {
   //! First of what ShutdownBrowserGlobals releases (the resource being edited, which holds its
   //! file and the project).
   kFirstGlobal,
+  //! In ShutdownBrowserGlobals, after the global database scope went (the lists' selection tables).
+  kGlobalTables,
 };
 
 using XiBrEndHook = void (*)();

@@ -423,8 +423,11 @@ TEST(RegisterAllClassesEndTest, TheEndOfTheRunEmptiesWhatTheRegistrationFilled) 
   XiFsServerFileImp::RegisterScheme();
   RegisterListColumnMaker(3123, [](XiControl& result, XiResNodeReader&, const XiHandle<XiImp>&,
                                    const XiHandle<XiImp>&) -> XiControl& { return result; });
+  const XiDbTable selection(new XiDbMemoryTableImp(XiString("Selection"), nullptr));
+  AddSelectionTable(selection);
   ShutdownBrowserGlobals();
   EXPECT_FALSE(HasListColumnMaker(3123));
+  EXPECT_EQ(SelectionTableCount(), 0);
   EXPECT_EQ(ActionMakerCount(), 0);
   EXPECT_FALSE(HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton));
   EXPECT_FALSE(HasResFactory(XiResFactoryList::Buttons, xi_res_kinds::kButton));

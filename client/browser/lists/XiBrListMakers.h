@@ -1,9 +1,11 @@
 // What the browser lists keep for the whole run: the registry of column kinds
-// through which a list builds its columns from their definitions, filled while
-// the application runs and emptied at its very end (ShutdownBrowserGlobals).
-// Main thread only.
+// through which a list builds its columns from their definitions, and the
+// selection tables, the memory tables in which lists keep their selected rows.
+// Both are filled while the application runs and emptied at its very end
+// (ShutdownBrowserGlobals). Main thread only.
 #pragma once
 
+#include "database/model/XiDbTable.h"
 #include "framework/XiResControlFactory.h"
 
 #include <cstdint>
@@ -16,3 +18,9 @@ XiControl MakeListColumn(int32_t columnTypeId, XiResNodeReader& reader, const Xi
 bool HasListColumnMaker(int32_t columnTypeId);
 //! Empties the registry of column kinds.
 void ClearListColumnMakers();
+
+//! Keeps a list's selection table until the end of the run.
+void AddSelectionTable(const XiDbTable& table);
+int32_t SelectionTableCount();
+//! Drops every selection table and its handle.
+void ReleaseSelectionTables();

@@ -1,9 +1,10 @@
 // What the browser lists keep for the run: column kinds in a list of their
-// own (a column id makes no control of a window, a control id no column),
-// emptied at the end of the run (ShutdownBrowserGlobals, tested with the
-// client's registration).
+// own (a column id makes no control of a window, a control id no column) and
+// the selection tables, both emptied at the end of the run (ShutdownBrowserGlobals,
+// tested with the client's registration).
 #include "client/browser/lists/XiBrListMakers.h"
 
+#include "database/memory/XiDbMemoryTable.h"
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,13 @@ class XiBrListMakersTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ClearListColumnMakers();
+    ReleaseSelectionTables();
     columnsMade = 0;
   }
-  void TearDown() override { ClearListColumnMakers(); }
+  void TearDown() override {
+    ClearListColumnMakers();
+    ReleaseSelectionTables();
+  }
 };
 
 TEST_F(XiBrListMakersTest, AColumnKindMakesColumnsOnlyThroughTheListsRegistry) {
@@ -51,10 +56,18 @@ TEST_F(XiBrListMakersTest, AColumnKindMakesColumnsOnlyThroughTheListsRegistry) {
   EXPECT_EQ(columnsMade, 1) << "neither the window's list nor another id reaches the column kind";
 }
 
-TEST_F(XiBrListMakersTest, ClearingEmptiesTheColumnKinds) {
+TEST_F(XiBrListMakersTest, ClearingEmptiesTheColumnKindsAndReleasingDropsTheSelectionTables) {
   RegisterListColumnMaker(kColumnId, &MakeTestColumn);
+  const XiDbTable table(new XiDbMemoryTableImp(XiString("Selection"), nullptr));
+  AddSelectionTable(table);
+  AddSelectionTable(XiDbTable());
+  EXPECT_EQ(SelectionTableCount(), 1) << "an empty handle is no table";
+  EXPECT_EQ(table->ReferenceCount(), 2);
   ClearListColumnMakers();
+  ReleaseSelectionTables();
   EXPECT_FALSE(HasListColumnMaker(kColumnId));
+  EXPECT_EQ(SelectionTableCount(), 0);
+  EXPECT_EQ(table->ReferenceCount(), 1) << "the registry's handle went";
 }
 
 } // namespace
