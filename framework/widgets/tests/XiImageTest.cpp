@@ -47,6 +47,14 @@ void OnNextDialog(std::function<void(QFileDialog*)> action) {
   timer->start();
 }
 
+//! Chooses the path in the dialog: a shown dialog's focused name field keeps its text through
+//! selectFile, so the focus leaves it first.
+void ChooseFile(QFileDialog* dialog, const QString& path) {
+  if (QWidget* focus = dialog->focusWidget())
+    focus->clearFocus();
+  dialog->selectFile(path);
+}
+
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
 
 //! A picture of the size, red in its top-left quarter and blue elsewhere, as a DIB blob.
@@ -235,7 +243,7 @@ TEST_F(XiImageTest, SaveAsWritesTheFileAndLoadFileReadsItBackKeepingTheCurrentFo
   QString title;
   OnNextDialog([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    dialog->selectFile(path);
+    ChooseFile(dialog, path);
     static_cast<QDialog*>(dialog)->accept();
   });
   image->RunCommand(XiImageImp::kSaveCommand);
@@ -246,7 +254,7 @@ TEST_F(XiImageTest, SaveAsWritesTheFileAndLoadFileReadsItBackKeepingTheCurrentFo
   ASSERT_EQ(image->GetBitmap(), nullptr);
   OnNextDialog([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    dialog->selectFile(path);
+    ChooseFile(dialog, path);
     static_cast<QDialog*>(dialog)->accept();
   });
   image->RunCommand(XiImageImp::kLoadCommand);
