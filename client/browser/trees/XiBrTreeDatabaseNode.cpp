@@ -446,10 +446,7 @@ bool XiBrTreeDatabaseNodeImp::ReadLevelAgain(XiBrTreeAbstractNodeImp& owner) {
 bool XiBrTreeDatabaseNodeImp::RefillWhenCached() {
   if (!view_ || !HoldsCachedRows(*view_))
     return false;
-  const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
-  for (XiBrTreeAbstractNodeImp* instance : instances)
-    if (std::find(instances_.begin(), instances_.end(), instance) != instances_.end())
-      (void)instance->FillChildren(XiVariableList(), false);
+  ForEachInstance([](XiBrTreeAbstractNodeImp& instance) { (void)instance.FillChildren(XiVariableList(), false); });
   RedrawTree();
   return true;
 }
@@ -659,27 +656,21 @@ void XiBrTreeDatabaseNodeImp::RedrawTree() {
 void XiBrTreeDatabaseNodeImp::OnRowInserted(XiDbTableImp&, XiDbRowImp& row) {
   if (RefillWhenCached())
     return;
-  const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
-  for (XiBrTreeAbstractNodeImp* instance : instances) {
-    if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
-      continue; // dropped by an earlier instance's change
-    instance->BindDataContext(true);
-    if (RowBelongs(IsRecursiveRow(*instance), row))
-      InsertRowChild(*instance, row);
-  }
+  ForEachInstance([&](XiBrTreeAbstractNodeImp& instance) {
+    instance.BindDataContext(true);
+    if (RowBelongs(IsRecursiveRow(instance), row))
+      InsertRowChild(instance, row);
+  });
   RedrawTree();
 }
 
 void XiBrTreeDatabaseNodeImp::OnRowDeleted(XiDbTableImp&, XiDbRowImp& row) {
   if (RefillWhenCached())
     return;
-  const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
-  for (XiBrTreeAbstractNodeImp* instance : instances) {
-    if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
-      continue;
-    instance->BindDataContext(true);
-    RemoveRowChild(*instance, row);
-  }
+  ForEachInstance([&](XiBrTreeAbstractNodeImp& instance) {
+    instance.BindDataContext(true);
+    RemoveRowChild(instance, row);
+  });
   RedrawTree();
 }
 
@@ -701,16 +692,13 @@ void XiBrTreeDatabaseNodeImp::OnRowChanged(XiDbTableImp& table, XiDbRowImp& oldR
     OnRowInserted(table, newRow);
     return;
   }
-  const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
-  for (XiBrTreeAbstractNodeImp* instance : instances) {
-    if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
-      continue;
-    instance->BindDataContext(true);
-    if (RowBelongs(IsRecursiveRow(*instance), newRow))
-      UpdateRowChild(*instance, newRow);
+  ForEachInstance([&](XiBrTreeAbstractNodeImp& instance) {
+    instance.BindDataContext(true);
+    if (RowBelongs(IsRecursiveRow(instance), newRow))
+      UpdateRowChild(instance, newRow);
     else
-      RemoveRowChild(*instance, oldRow);
-  }
+      RemoveRowChild(instance, oldRow);
+  });
   RedrawTree();
 }
 
@@ -795,11 +783,6 @@ void XiBrTreeDatabaseNodeImp::ResyncChildren(XiBrTreeAbstractNodeImp& instance) 
 void XiBrTreeDatabaseNodeImp::OnViewChanged(XiDbTableImp&) {
   if (RefillWhenCached())
     return;
-  const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
-  for (XiBrTreeAbstractNodeImp* instance : instances) {
-    if (std::find(instances_.begin(), instances_.end(), instance) == instances_.end())
-      continue;
-    ResyncChildren(*instance);
-  }
+  ForEachInstance([&](XiBrTreeAbstractNodeImp& instance) { ResyncChildren(instance); });
   RedrawTree();
 }

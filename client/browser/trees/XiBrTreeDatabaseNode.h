@@ -24,6 +24,7 @@
 
 #include "client/browser/trees/XiBrTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -138,6 +139,15 @@ private:
   bool ReadLevelAgain(XiBrTreeAbstractNodeImp& owner);
   //! When the view holds cached rows every instance's level is read again and the tree redrawn; true then.
   bool RefillWhenCached();
+  //! Runs the action on every instance of this node, over a copy of the list: an instance an
+  //! earlier action dropped is passed over.
+  template <class Action>
+  void ForEachInstance(Action action) {
+    const std::vector<XiBrTreeAbstractNodeImp*> instances = instances_;
+    for (XiBrTreeAbstractNodeImp* instance : instances)
+      if (std::find(instances_.begin(), instances_.end(), instance) != instances_.end())
+        action(*instance);
+  }
   void RegisterClients();
   void RemoveClients();
 

@@ -151,23 +151,29 @@ TEST_F(XinTabControlTest, PageAreaIsPaintedByTheParentThroughADeferredUpdate) {
   EXPECT_EQ(control->page_paint_pending, 0);
 }
 
-TEST(XinTabControlMainTest, ControlOfTheMainWindowIsMadeInTheMdiClient) {
-  XinTestHost host;
+//! The main window's tab controls with a control of id 3 added, passing its clicks when asked;
+//! null when the control could not be made.
+XinTabControlSet* MainSetWithControl3(bool passClicks = false) {
   XinTabRecord record;
   record.id = 3;
   record.rect = XinRect{0, 0, 40, 200};
+  record.pass_clicks = passClicks ? 1 : 0;
   XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
-  ASSERT_TRUE(set.AddTabControl(&record));
-  EXPECT_EQ(set.Find(3)->parentWidget(), XinHost().main_frame->MdiClient());
+  return set.AddTabControl(&record) ? &set : nullptr;
+}
+
+TEST(XinTabControlMainTest, ControlOfTheMainWindowIsMadeInTheMdiClient) {
+  XinTestHost host;
+  XinTabControlSet* set = MainSetWithControl3();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->Find(3)->parentWidget(), XinHost().main_frame->MdiClient());
 }
 
 TEST(XinTabControlMainTest, TheMainWindowHearsItsTabControlsSelection) {
   XinTestHost host;
-  XinTabRecord record;
-  record.id = 3;
-  record.rect = XinRect{0, 0, 40, 200};
-  XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
-  ASSERT_TRUE(set.AddTabControl(&record));
+  XinTabControlSet* added = MainSetWithControl3();
+  ASSERT_NE(added, nullptr);
+  XinTabControlSet& set = *added;
   for (int32_t data : {4, 5}) {
     int32_t value = data;
     ASSERT_TRUE(set.InsertTab(3, QStringLiteral("Tab %1").arg(data), &value, nullptr));
@@ -200,12 +206,9 @@ TEST(XinTabControlMainTest, TheMainWindowHearsItsTabControlsSelection) {
 
 TEST(XinTabControlMainTest, KeysAndPassedClicksOfTheMainWindowsTabsReachTheMainWindow) {
   XinTestHost host;
-  XinTabRecord record;
-  record.id = 3;
-  record.rect = XinRect{0, 0, 40, 200};
-  record.pass_clicks = 1;
-  XinTabControlSet& set = XinHost().main_frame->Core()->TabControls();
-  ASSERT_TRUE(set.AddTabControl(&record));
+  XinTabControlSet* added = MainSetWithControl3(true);
+  ASSERT_NE(added, nullptr);
+  XinTabControlSet& set = *added;
   int32_t data = 4;
   ASSERT_TRUE(set.InsertTab(3, QStringLiteral("Tab"), &data, nullptr));
   XinHost().main_frame->show();
