@@ -8,6 +8,7 @@
 
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
+#include "host/tests/XinFileDialogChoice.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -204,7 +205,7 @@ TEST_F(CheckpointTest, ADatabaseCheckpointOfAnUnknownDatabaseOrAFailedCopyStores
     const QString chosen = QString::fromStdString(Path("ghost.dat"));
     OnModal(IsFileDialog, [chosen](QWidget* dialog) {
       auto* files = qobject_cast<QFileDialog*>(dialog);
-      files->selectFile(chosen);
+      XinChooseInFileDialog(files, chosen);
       static_cast<QDialog*>(files)->accept(); // the file dialog's own accept, through the public one
     });
   });
@@ -232,7 +233,7 @@ TEST_F(CheckpointTest, AClosedDatabaseIsChosenThroughTheFileDialog) {
     const QString chosen = QString::fromStdString(Path("shop.dat"));
     OnModal(IsFileDialog, [chosen](QWidget* dialog) {
       auto* files = qobject_cast<QFileDialog*>(dialog);
-      files->selectFile(chosen);
+      XinChooseInFileDialog(files, chosen);
       static_cast<QDialog*>(files)->accept(); // the file dialog's own accept, through the public one
     });
   });

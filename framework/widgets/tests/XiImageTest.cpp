@@ -11,6 +11,7 @@
 #include "host/menus/XinMenus.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
+#include "host/tests/XinFileDialogChoice.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,14 +46,6 @@ void OnNextDialog(std::function<void(QFileDialog*)> action) {
     action(dialog);
   });
   timer->start();
-}
-
-//! Chooses the path in the dialog: a shown dialog's focused name field keeps its text through
-//! selectFile, so the focus leaves it first.
-void ChooseFile(QFileDialog* dialog, const QString& path) {
-  if (QWidget* focus = dialog->focusWidget())
-    focus->clearFocus();
-  dialog->selectFile(path);
 }
 
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
@@ -243,7 +236,7 @@ TEST_F(XiImageTest, SaveAsWritesTheFileAndLoadFileReadsItBackKeepingTheCurrentFo
   QString title;
   OnNextDialog([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    ChooseFile(dialog, path);
+    XinChooseInFileDialog(dialog, path);
     static_cast<QDialog*>(dialog)->accept();
   });
   image->RunCommand(XiImageImp::kSaveCommand);
@@ -254,7 +247,7 @@ TEST_F(XiImageTest, SaveAsWritesTheFileAndLoadFileReadsItBackKeepingTheCurrentFo
   ASSERT_EQ(image->GetBitmap(), nullptr);
   OnNextDialog([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
-    ChooseFile(dialog, path);
+    XinChooseInFileDialog(dialog, path);
     static_cast<QDialog*>(dialog)->accept();
   });
   image->RunCommand(XiImageImp::kLoadCommand);

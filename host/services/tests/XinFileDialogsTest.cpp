@@ -1,6 +1,7 @@
 #include "host/services/XinFileDialogs.h"
 
 #include "host/native/XinApp.h"
+#include "host/tests/XinFileDialogChoice.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ TEST_F(XinFileDialogsTest, ExtensionAloneOffersItsFilterAndTheChosenPathFillsThe
     filters = dialog->nameFilters();
     title = dialog->windowTitle();
     mode = dialog->fileMode();
-    dialog->selectFile(folder_.filePath(QStringLiteral("a.txt")));
+    XinChooseInFileDialog(dialog, folder_.filePath(QStringLiteral("a.txt")));
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_EQ(XinDialogFile("Open a text", &spec_, 0), kXinDialogChosen);
@@ -140,7 +141,7 @@ TEST_F(XinFileDialogsTest, PathLongerThanTheRecordIsACancelAndChangesNothing) {
   const XinFileSpec before = spec_;
   OnNextDialog([&](QFileDialog* dialog) {
     dialog->setDirectory(deep);
-    dialog->selectFile(deep + QStringLiteral("/new.txt"));
+    XinChooseInFileDialog(dialog, deep + QStringLiteral("/new.txt"));
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_EQ(XinDialogFile(nullptr, &spec_, 1), kXinDialogCancelled);
@@ -151,12 +152,12 @@ TEST_F(XinFileDialogsTest, FolderIsChosenAtOrBelowTheStartingFolder) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("sub")));
   bool refusedOutside = false;
   OnNextDialog([&](QFileDialog* dialog) {
-    dialog->selectFile(QDir::rootPath());
+    XinChooseInFileDialog(dialog, QDir::rootPath());
     dialog->setDirectory(QDir::rootPath());
     static_cast<QDialog*>(dialog)->accept();
     refusedOutside = dialog->isVisible();
     dialog->setDirectory(folder_.filePath(QStringLiteral("sub")));
-    dialog->selectFile(folder_.filePath(QStringLiteral("sub")));
+    XinChooseInFileDialog(dialog, folder_.filePath(QStringLiteral("sub")));
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_EQ(XinDialogFolder("Pick", &spec_), kXinDialogChosen);

@@ -7,6 +7,7 @@
 
 #include "client/browser/actions/tests/FileActionSupport.h"
 #include "client/browser/actions/tests/ModalBoxSupport.h"
+#include "host/tests/XinFileDialogChoice.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -43,7 +44,7 @@ TEST_F(XiBrActionFileDialogsTest, AnOpenDialogStartsOnThePathAndHandsBackTheChoi
     proposed = dialog->selectedFiles();
     mode = dialog->acceptMode();
     (void)QDir::setCurrent(Path("sub")); // where the user went does not stay
-    dialog->selectFile(Path("sub/b.txt"));
+    XinChooseInFileDialog(dialog, Path("sub/b.txt"));
     static_cast<QDialog*>(dialog)->accept();
   });
   const std::string before = QDir::currentPath().toStdString();
@@ -87,7 +88,7 @@ TEST_F(XiBrActionFileDialogsTest, ABareNameStartsInTheCurrentFolderUnlessAFolder
   OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     second = dialog->directory().absolutePath();
     kept = dialog->testOption(QFileDialog::DontConfirmOverwrite);
-    dialog->selectFile(Path("other/new.txt"));
+    XinChooseInFileDialog(dialog, Path("other/new.txt"));
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_TRUE(RunForFlag("GetFileName { Path( Line ) Folder( \"" + PathOf("other") + "\" ) NoOverwritePrompt( true ) }"));
@@ -129,7 +130,7 @@ TEST_F(XiBrActionFileDialogsTest, AFolderIsChosenBelowTheRoot) {
   QString shown;
   OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
     shown = dialog->directory().absolutePath();
-    dialog->selectFile(Path("root/inner"));
+    XinChooseInFileDialog(dialog, Path("root/inner"));
     static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_TRUE(RunForFlag("DialogFolderName { Folder( Line ) Title( \"Where\" ) Root( \"" + PathOf("root") + "\" ) }"));
