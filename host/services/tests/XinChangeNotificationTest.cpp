@@ -128,19 +128,29 @@ TEST_F(XinChangeNotificationTest, SpellingsOfOneFolderShareItsHandleAndRemovalKe
 }
 
 TEST_F(XinChangeNotificationTest, AChangeReadWithAQueuedAdditionAndRemovalReachesTheSpellingThatStays) {
-  Calls first, second;
-  HoldTheWait();
-  XinChangeNotificationImp* withSeparator = Watch(folder_.path() + QLatin1Char('\\'), 0, 1, first);
-  ASSERT_TRUE(Folders(1));
-  // The thread has taken the first spelling alone; the second, the first's removal and the change
-  // all wait for its next wake-up, where the change is read before the queued registrations are taken.
-  Watch(folder_.path(), 0, 1, second);
-  Unwatch(withSeparator);
-  Touch(QStringLiteral("a.txt"));
-  ReleaseTheWait();
-  EXPECT_TRUE(WaitFor([&] { return second.count > 0; }));
-  EXPECT_EQ(first.count, 0);
-  EXPECT_TRUE(Folders(1));
+  // Two callers (the second spelling queued before the first's removal) and one caller watching
+  // anew (the removal queued first, as a file's watch is restarted).
+  for (const bool removedFirst : {false, true}) {
+    SCOPED_TRACE(removedFirst ? "removed, then added" : "added, then removed");
+    Calls first, second;
+    HoldTheWait();
+    XinChangeNotificationImp* withSeparator = Watch(folder_.path() + QLatin1Char('\\'), 0, 1, first);
+    ASSERT_TRUE(Folders(1));
+    // The thread has taken the first spelling alone; the second, the first's removal and the change
+    // all wait for its next wake-up, where the change is read before the queued registrations are taken.
+    if (removedFirst)
+      Unwatch(withSeparator);
+    XinChangeNotificationImp* stays = Watch(folder_.path(), 0, 1, second);
+    if (!removedFirst)
+      Unwatch(withSeparator);
+    Touch(QStringLiteral("a%1.txt").arg(int(removedFirst)));
+    ReleaseTheWait();
+    EXPECT_TRUE(WaitFor([&] { return second.count > 0; }));
+    EXPECT_EQ(first.count, 0);
+    EXPECT_TRUE(Folders(1));
+    Unwatch(stays);
+    ASSERT_TRUE(WaitFor([] { return !XinChangeNotificationRunning(); }));
+  }
 }
 
 TEST_F(XinChangeNotificationTest, OtherFilterOrDepthIsAnotherFolder) {
