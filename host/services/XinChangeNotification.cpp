@@ -102,6 +102,7 @@ std::recursive_mutex g_lock;
 std::condition_variable_any g_ended;
 XinChangeNotificationThread* g_thread = nullptr;
 std::atomic<int32_t> g_folderCount{0};
+std::atomic<XinChangeWaitHook> g_waitHook{nullptr};
 
 bool Contains(const std::vector<Registration>& list, const XinChangeNotificationImp* registration) {
   return std::any_of(list.begin(), list.end(), [&](const Registration& r) { return r.Get() == registration; });
@@ -202,8 +203,12 @@ private:
       running = 0;
   }
 
+  //! The queued additions go first, as everywhere else: a removal taken alone would drop a folder
+  //! that a registration queued before it shares, close its handle with the change unread, and
+  //! the addition would then watch the folder anew after the change.
   void Report(const Folder& folder) {
     std::lock_guard guard(g_lock);
+    ApplyAdditions();
     ApplyRemovals();
     if (std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.Get() == folder.Get(); }) ==
         folders_.end())
@@ -225,6 +230,8 @@ private:
     std::vector<Folder> order(folders_.begin(), folders_.end());
     for (const Folder& folder : order)
       waits.push_back(pollfd{folder->handle, POLLIN, 0});
+    if (XinChangeWaitHook hook = g_waitHook.load())
+      hook();
     if (::poll(waits.data(), nfds_t(waits.size()), -1) < 0) {
       if (errno != EINTR)
         ThreadFailure("Wait failed, error %ld\n", long(errno));
@@ -433,4 +440,13 @@ bool XinChangeNotificationRunning() {
 
 int32_t XinChangeNotificationFolderCount() {
   return g_folderCount.load();
+}
+
+bool XinChangeNotificationPending() {
+  std::lock_guard guard(g_lock);
+  return g_thread && (!g_thread->additions.empty() || !g_thread->removals.empty());
+}
+
+void XinChangeNotificationSetWaitHook(XinChangeWaitHook hook) {
+  g_waitHook = hook;
 }

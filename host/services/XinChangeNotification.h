@@ -91,5 +91,12 @@ void XinChangeNotificationStop();
 bool XinChangeNotificationRunning();
 //! The folders the thread watches now.
 int32_t XinChangeNotificationFolderCount();
+//! Whether queued additions or removals wait for the thread: once none does, every folder
+//! registered before is watched and every removed one let go.
+bool XinChangeNotificationPending();
+//! Called on the change-notification thread, outside the lock, just before each wait:
+//! tests use it to hold the thread while the main thread queues changes and makes them.
+using XinChangeWaitHook = void (*)();
+void XinChangeNotificationSetWaitHook(XinChangeWaitHook hook);
 //! The caller's filter bits in the notify-filter form.
 int32_t XinChangeFilterMap(int32_t caller_bits);

@@ -20,13 +20,16 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     Write("first");
+    // A watch an earlier test let go may still wait for the thread: the count is read once it has gone.
+    ASSERT_TRUE(apptest::WaitFor([] { return !XinChangeNotificationPending(); }));
     before = XinChangeNotificationFolderCount();
   }
   //! The application's watch goes on the notification thread after the application: the next
   //! test counts folders only once it has gone.
   void TearDown() override {
     owned.reset();
-    EXPECT_TRUE(apptest::WaitFor([this] { return XinChangeNotificationFolderCount() <= before; }));
+    EXPECT_TRUE(apptest::WaitFor(
+        [this] { return !XinChangeNotificationPending() && XinChangeNotificationFolderCount() <= before; }));
   }
   void Write(const QByteArray& bytes) {
     QFile file(folder.filePath("app.krp"));
@@ -37,7 +40,8 @@ protected:
   //! Watches the file and waits until the notification thread watches its folder.
   void Watch(const char* name) {
     application.AddWatchedFile(Folder(), XiString(name));
-    ASSERT_TRUE(apptest::WaitFor([this] { return XinChangeNotificationFolderCount() > before; }));
+    ASSERT_TRUE(apptest::WaitFor(
+        [this] { return !XinChangeNotificationPending() && XinChangeNotificationFolderCount() > before; }));
   }
 
   QTemporaryDir folder;

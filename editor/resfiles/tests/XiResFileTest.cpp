@@ -33,6 +33,11 @@ bool WaitFor(Condition condition, int milliseconds) {
   return true;
 }
 
+//! The change-notification thread has taken every queued watch and watches a folder.
+bool Watched() {
+  return !XinChangeNotificationPending() && XinChangeNotificationFolderCount() > 0;
+}
+
 TEST_F(XiResFileTest, OneFileObjectPerAbsolutePathAndDistinctCaseStaysDistinct) {
   Write("a.res", "Title( \"a\" )\n");
   Write("A.res", "Title( \"A\" )\n");
@@ -148,9 +153,9 @@ TEST_F(XiResFileTest, AnOutsideChangeIsSeenByTheWatchAndKeptFromBeingOverwritten
   const std::string path = Write("main.res", "Width( 1 )\n");
   const OpenedResource opened = Open(path);
   ASSERT_TRUE(opened.buffer->InsertText(XiString("Height( 2 )\n"), 0, true));
-  // The notification thread takes the folder up on its own time.
-  ASSERT_TRUE(WaitFor([] { return XinChangeNotificationFolderCount() > 0; }, 5000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The notification thread takes the folder up on its own time: once nothing waits for it, the
+  // file's watch is armed (a count above none can be an earlier test's watch still queued for removal).
+  ASSERT_TRUE(WaitFor(Watched, 5000));
   Write("main.res", "Width( 77 )\nTitle( \"outside\" )\n");
   EXPECT_TRUE(WaitFor([&] { return opened.file->HasExternalChange(); }, 5000));
   // Reload chosen: the outside text is taken and the edit dropped.
@@ -172,8 +177,7 @@ TEST_F(XiResFileTest, AnOutsideChangeIsSeenByTheWatchAndKeptFromBeingOverwritten
 TEST_F(XiResFileTest, AWatchWhoseFileDisappearedIsDroppedAndASaveWritesTheFileAgain) {
   const std::string path = Write("main.res", "Width( 1 )\n");
   const OpenedResource opened = Open(path);
-  ASSERT_TRUE(WaitFor([] { return XinChangeNotificationFolderCount() > 0; }, 5000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitFor(Watched, 5000));
   std::filesystem::remove(path);
   EXPECT_TRUE(WaitFor([&] { return !opened.file->IsWatched(); }, 5000));
   EXPECT_TRUE(opened.file->Save(sink, false));

@@ -33,6 +33,13 @@ void Count(XinChangeNotificationImp*, intptr_t data) {
   ++calls->count;
 }
 
+//! While set, the notification thread stops just before its next wait.
+std::atomic<bool> g_held{false};
+
+void WaitWhileHeld() {
+  g_held.wait(true);
+}
+
 template <class Condition>
 bool WaitFor(Condition condition, int milliseconds = 5000) {
   QDeadlineTimer deadline(milliseconds);
@@ -54,6 +61,8 @@ protected:
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("sub")));
   }
   void TearDown() override {
+    ReleaseTheWait();
+    XinChangeNotificationSetWaitHook(nullptr);
     for (XinChangeNotificationImp* registration : registrations_)
       XinChangeNotificationRemove(registration);
     XinChangeNotificationStop();
@@ -75,9 +84,21 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
     file.write("x");
   }
-  //! The folder count the thread reaches once it has taken the queued changes.
+  //! The folder count the thread reaches once it has taken the queued changes. The count alone
+  //! can be reached with a registration still queued (the first one taken alone, say), whose
+  //! folder then is not yet watched.
   static bool Folders(int32_t count) {
-    return WaitFor([&] { return XinChangeNotificationFolderCount() == count; });
+    return WaitFor([&] { return !XinChangeNotificationPending() && XinChangeNotificationFolderCount() == count; });
+  }
+  //! The thread stops before its next wait until ReleaseTheWait: what the main thread queues and
+  //! changes meanwhile reaches it in one wake-up.
+  static void HoldTheWait() {
+    g_held = true;
+    XinChangeNotificationSetWaitHook(&WaitWhileHeld);
+  }
+  static void ReleaseTheWait() {
+    g_held = false;
+    g_held.notify_all();
   }
 
   QTemporaryDir folder_;
@@ -104,6 +125,32 @@ TEST_F(XinChangeNotificationTest, SpellingsOfOneFolderShareItsHandleAndRemovalKe
   QThread::msleep(200);
   EXPECT_EQ(first.count, 0);
   EXPECT_EQ(XinChangeNotificationFolderCount(), 1);
+}
+
+TEST_F(XinChangeNotificationTest, AChangeReadWithAQueuedAdditionAndRemovalReachesTheSpellingThatStays) {
+  // Two callers (the second spelling queued before the first's removal) and one caller watching
+  // anew (the removal queued first, as a file's watch is restarted).
+  for (const bool removedFirst : {false, true}) {
+    SCOPED_TRACE(removedFirst ? "removed, then added" : "added, then removed");
+    Calls first, second;
+    HoldTheWait();
+    XinChangeNotificationImp* withSeparator = Watch(folder_.path() + QLatin1Char('\\'), 0, 1, first);
+    ASSERT_TRUE(Folders(1));
+    // The thread has taken the first spelling alone; the second, the first's removal and the change
+    // all wait for its next wake-up, where the change is read before the queued registrations are taken.
+    if (removedFirst)
+      Unwatch(withSeparator);
+    XinChangeNotificationImp* stays = Watch(folder_.path(), 0, 1, second);
+    if (!removedFirst)
+      Unwatch(withSeparator);
+    Touch(QStringLiteral("a%1.txt").arg(int(removedFirst)));
+    ReleaseTheWait();
+    EXPECT_TRUE(WaitFor([&] { return second.count > 0; }));
+    EXPECT_EQ(first.count, 0);
+    EXPECT_TRUE(Folders(1));
+    Unwatch(stays);
+    ASSERT_TRUE(WaitFor([] { return !XinChangeNotificationRunning(); }));
+  }
 }
 
 TEST_F(XinChangeNotificationTest, OtherFilterOrDepthIsAnotherFolder) {

@@ -243,9 +243,11 @@ TEST_F(XiBrDirListFixture, AFolderMadeOnDiskForcesTheRefreshOfTheNextPass) {
   auto& list = ListOf<XiBrDirListImp>(20);
   ASSERT_TRUE(list.IsWatching());
   (void)list.GetContext()->TakeRefreshPending();
-  // The watch is armed on the change-notification thread: a folder made before it watches is seen at the next one.
-  for (int32_t round = 0; round < 50 && XinChangeNotificationFolderCount() == 0; ++round)
+  // The watch is armed on the change-notification thread: a folder made before it watches would
+  // not be seen. A count above none can be an earlier test's watch still queued for removal.
+  for (int32_t round = 0; round < 250 && XinChangeNotificationPending(); ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(XinChangeNotificationPending());
   MakeFolder("arrived");
   ASSERT_TRUE(AwaitForced(list));
   EXPECT_EQ(Names(list.GetTable()), Sorted({".", ".."})) << "nothing is read on the watch's thread";

@@ -102,11 +102,16 @@ protected:
       names.push_back(target->GetMainRow()->ColumnAt(0)->GetValue()->ToString().GetText());
     return names;
   }
-  //! Waits at most five seconds until the change-notification thread watches that many folders.
+  //! Waits at most five seconds until the change-notification thread has taken every queued
+  //! watch and watches that many folders (the count alone can be met while this test's watch
+  //! still waits beside an earlier test's removal).
   static bool AwaitWatches(int32_t count) {
-    for (int32_t round = 0; round < 250 && XinChangeNotificationFolderCount() != count; ++round)
+    const auto settled = [count] {
+      return !XinChangeNotificationPending() && XinChangeNotificationFolderCount() == count;
+    };
+    for (int32_t round = 0; round < 250 && !settled(); ++round)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return XinChangeNotificationFolderCount() == count;
+    return settled();
   }
   //! Waits at most five seconds for the watch to report a change.
   static bool AwaitChange(const XiBrFileListViewImp& view) {
