@@ -562,23 +562,28 @@ inline XiResActionStatus XiResActionGroupImp::RunAskingPlan(const XiValue& resul
   return XiResActionStatus::Normal;
 }
 
+inline bool XiResActionGroupImp::TryLoneReturnForNumber(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                        NumberResult& out) {
+  // A Return that stored nothing leaves the holder as it is made.
+  bool hasValue = true;
+  if (!RunAsLoneReturn(group, context, [&out, &hasValue](XiResActionReturnImp& step, auto& scope) {
+        return step.RunCompiledNumber(scope, out.number, hasValue);
+      }))
+    return false;
+  out.isNumber = hasValue;
+  if (!hasValue)
+    (void)out.Holder();
+  return true;
+}
+
 XiResActionStatus XiResActionGroupImp::ExecuteGroupForNumber(XiResActionGroupImp& group, XiExprContextImp& context,
                                                            NumberResult& out) {
   if (out.made)
     return ExecuteGroup(group, context, out.Holder());
   if (group.ownClass_ < 0)
     group.ownClass_ = group.IsOwnClass() ? 1 : 0;
-  // A group of one Return, as RunLoneReturn runs it; a Return that stored
-  // nothing leaves the holder as it is made.
-  bool hasValue = true;
-  if (RunAsLoneReturn(group, context, [&out, &hasValue](XiResActionReturnImp& step, auto& scope) {
-        return step.RunCompiledNumber(scope, out.number, hasValue);
-      })) {
-    out.isNumber = hasValue;
-    if (!hasValue)
-      (void)out.Holder();
+  if (TryLoneReturnForNumber(group, context, out))
     return XiResActionStatus::Return;
-  }
   if (group.ownClass_ == 0 || !group.RunsDirect(context))
     return ExecuteGroup(group, context, out.Holder());
   // As ExecuteDirect, with the plan answering into out.
@@ -617,7 +622,10 @@ inline bool XiResActionGroupImp::RunNumberStep(const FlatStep& step, NumberResul
     // Held for the call: the group that runs may change the statement's list.
     const XiResAction held(statement);
     const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
-    status = branch ? ExecuteGroupForNumber(*branch, *scope_, out) : XiResActionStatus::Normal;
+    // A branch of one Return answers here, as ExecuteGroupForNumber would first try.
+    status = !branch                                           ? XiResActionStatus::Normal
+             : !out.made && TryLoneReturnForNumber(*branch, *scope_, out) ? XiResActionStatus::Return
+                                                                          : ExecuteGroupForNumber(*branch, *scope_, out);
     return true;
   }
   case StepKind::Call: {
@@ -644,7 +652,7 @@ inline bool XiResActionGroupImp::RunNumberStep(const FlatStep& step, NumberResul
   }
 }
 
-XiResActionStatus XiResActionGroupImp::RunPlanForNumber(NumberResult& out) {
+inline XiResActionStatus XiResActionGroupImp::RunPlanForNumber(NumberResult& out) {
   // RunPlan, step for step, until a step makes the holder: the rest runs as RunPlan runs it.
   const auto count = static_cast<size_t>(actions_.Count());
   MakePlan();

@@ -298,11 +298,16 @@ private:
   //! compiled, a plain group and a compiled statement of calls answer without
   //! the holder; every other step, and every step once the holder is made,
   //! runs as RunPlan runs it into the holder.
-  XiResActionStatus RunPlanForNumber(NumberResult& out);
+  [[gnu::always_inline]] inline XiResActionStatus RunPlanForNumber(NumberResult& out);
   //! The Return, If, Call or Group step of RunPlanForNumber; false, nothing run,
   //! when the step must run as RunStep runs it.
   [[gnu::always_inline]] inline bool RunNumberStep(const FlatStep& step, NumberResult& out,
                                                    XiResActionStatus& status);
+  //! The number of a group of one Return, as RunLoneReturn runs it (a Return
+  //! that stored nothing makes the holder); false, nothing run, when the group
+  //! would not run so.
+  [[gnu::always_inline]] static inline bool TryLoneReturnForNumber(XiResActionGroupImp& group,
+                                                                   XiExprContextImp& context, NumberResult& out);
   //! RunLoneReturn, inlined into the If's step.
   [[gnu::always_inline]] static inline bool TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
                                                           const XiValue& result);

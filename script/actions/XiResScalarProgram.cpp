@@ -129,6 +129,7 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   chain_ = IsChain();
   twoLeaves_ = chain_ && steps_.size() == 3;
   givesFlag_ = steps_.back().kind == Kind::Comparison;
+  givesNumber_ = steps_.back().kind == Kind::Arithmetic || IsLeaf(steps_.back());
   callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
   leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   twoCalls_ = steps_.size() == 3 && steps_[0].kind == Kind::Call && steps_[1].kind == Kind::Call &&
@@ -154,6 +155,7 @@ void XiResScalarProgram::Forget() {
   chain_ = false;
   twoLeaves_ = false;
   givesFlag_ = false;
+  givesNumber_ = false;
   quietRun_ = &RunNothing;
   callStore_ = false;
   leaf_ = false;

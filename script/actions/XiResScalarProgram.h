@@ -74,9 +74,7 @@ public:
   //! True when the root is a comparison, whose answer is the flag a condition tests.
   bool GivesFlag() const { return givesFlag_; }
   //! True when the root is a LongInt value that assigns nothing (a Return's value).
-  bool GivesNumber() const {
-    return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || IsLeaf(steps_.back()));
-  }
+  bool GivesNumber() const { return givesNumber_; }
   //! A value of the plain LongInt type holding the number (not null): the
   //! slot's own value when nothing else holds it or its type, else a fresh one
   //! kept in the slot.
@@ -261,6 +259,7 @@ private:
   bool chain_ = false;              //!< no calls, and the steps form a chain (IsChain)
   bool twoLeaves_ = false;          //!< the chain is two leaves and the root
   bool givesFlag_ = false;          //!< the root is a comparison
+  bool givesNumber_ = false;        //!< the root is arithmetic or a leaf (GivesNumber), found once compiled
   QuietRun quietRun_ = &RunNothing; //!< Run without calls: by the shape, nothing for a program with calls
   bool callStore_ = false;          //!< "v = F(a)": the target's leaf, the call, the Set step
   bool leaf_ = false;               //!< a single leaf (an actual that names a variable)

@@ -122,8 +122,9 @@ public:
   //! Evaluate for a caller that takes a LongInt result as a number: true with
   //! the number when the action answered one (ExecuteForNumber); false with
   //! value, what Evaluate answers, otherwise.
-  bool EvaluateNumber(XiExprContextImp& context, int32_t& number, XiValue& value) {
-    Bind(context);
+  [[gnu::always_inline]] bool EvaluateNumber(XiExprContextImp& context, int32_t& number, XiValue& value) {
+    if (needsBind_ != 0) // Bind does nothing once the action is bound
+      Bind(context);
     const XiValueType* type = action_ ? &action_->GetResultType() : nullptr;
     const XiResActionImp::NumberRun run = type && *type && (*type)->GetTypeCode() == XiTypeCode::LongInt
                                               ? action_->ExecuteForNumber(context, result_, number, value)
