@@ -53,6 +53,18 @@ void XiDbOptBinder::Restart() {
   state_ = State::Start;
 }
 
+void XiDbOptBinder::ClearInputs() {
+  for (int32_t index = 0; index < inputCount_; ++index)
+    inputs_[index].reset();
+  inputCount_ = 0;
+}
+
+const XiDbOptMultiExprImp* XiDbOptBinder::InputExprAt(int32_t index) const {
+  if (index < 0 || index >= inputCount_ || inputs_[index]->leaf_)
+    return nullptr;
+  return inputs_[index]->current_.Get();
+}
+
 XiDbOptMultiExpr XiDbOptBinder::ExprAt(int32_t position) const {
   return position < group_->LogicalExprCount() ? group_->LogicalExprAt(position) : XiDbOptMultiExpr();
 }
@@ -64,11 +76,10 @@ bool XiDbOptBinder::StartCurrent() {
     state_ = State::Finished;
     return false;
   }
-  inputs_.reserve(size_t(patternOp.GetArity()));
-  for (int32_t index = 0; index < patternOp.GetArity(); ++index)
-    inputs_.push_back(std::make_unique<XiDbOptBinder>(current_->GetInputGroup(index), pattern_->InputAt(index)));
-  for (const std::unique_ptr<XiDbOptBinder>& input : inputs_) {
-    if (!input->Advance()) {
+  for (int32_t index = 0; index < patternOp.GetArity() && index < XiDbOptExprImp::kMaxInputs; ++index)
+    inputs_[inputCount_++] = std::make_unique<XiDbOptBinder>(current_->GetInputGroup(index), pattern_->InputAt(index));
+  for (int32_t index = 0; index < inputCount_; ++index) {
+    if (!inputs_[index]->Advance()) {
       ClearInputs();
       state_ = State::Finished;
       return false;
@@ -79,11 +90,11 @@ bool XiDbOptBinder::StartCurrent() {
 }
 
 bool XiDbOptBinder::NextInputs() {
-  for (int32_t index = static_cast<int32_t>(inputs_.size()) - 1; index >= 0; --index) {
-    if (!inputs_[size_t(index)]->Advance())
+  for (int32_t index = inputCount_ - 1; index >= 0; --index) {
+    if (!inputs_[index]->Advance())
       continue;
     // Every input after the one that turned starts over from its first binding.
-    for (size_t later = size_t(index) + 1; later < inputs_.size(); ++later) {
+    for (int32_t later = index + 1; later < inputCount_; ++later) {
       inputs_[later]->Restart();
       (void)inputs_[later]->Advance(); // it bound before, over the same group
     }
@@ -105,7 +116,7 @@ XiDbOptExpr XiDbOptBinder::ExtractExpr() const {
   // The memo's own operator: operators never change once made, the rules
   // only read a binding, and copying a substitute in clones what it keeps.
   XiDbOptExpr inputs[XiDbOptExprImp::kMaxInputs];
-  for (size_t index = 0; index < inputs_.size() && index < size_t(XiDbOptExprImp::kMaxInputs); ++index)
+  for (int32_t index = 0; index < inputCount_; ++index)
     inputs[index] = inputs_[index]->ExtractExpr();
   return XiDbOptExpr(new XiDbOptExprImp(current_->GetOp(), inputs[0], inputs[1], inputs[2]));
 }

@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class XiDbOptBinder : public XiDbOptPooled {
 public:
@@ -37,8 +36,12 @@ public:
   bool Advance();
   //! The current binding as a new tree.
   XiDbOptExpr ExtractExpr() const;
+  //! The memo expression the current binding matched at the pattern's
+  //! input; null where the pattern's input is a leaf. A rule reads it to
+  //! refuse a binding before its tree is made.
+  const XiDbOptMultiExprImp* InputExprAt(int32_t index) const;
   //! Destroys every input binder.
-  void ClearInputs() { inputs_.clear(); }
+  void ClearInputs();
 
 private:
   enum class State : int32_t { Start = 0, Valid = 1, Finished = 2 };
@@ -64,5 +67,8 @@ private:
   //! only ever appended, so the place finds the next one without a search.
   int32_t position_ = 0;
   State state_ = State::Start;
-  std::vector<std::unique_ptr<XiDbOptBinder>> inputs_; //!< one per input of the current expression
+  //! One per input of the current expression, in the binder itself: a
+  //! search starts binders by the thousand.
+  std::unique_ptr<XiDbOptBinder> inputs_[XiDbOptExprImp::kMaxInputs];
+  int32_t inputCount_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "database/optimizer/XiDbOptJoinAggregateRules.h"
 
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 
 XI_DEFINE_IDENTITY(XiDbOptRuleExchangeImp)
@@ -38,6 +39,42 @@ struct Exchange {
   XiDbOptLogicalProp p1, p2, p3, p4;
 };
 
+//! The exchange's test: three inner joins without conditions on their pairs,
+//! and the top join links E1 with E3 and E2 with E4 (p1 to p4 their properties).
+bool MayExchange(const XiDbOptEqJoinOpImp& top, const XiDbOptEqJoinOpImp& left, const XiDbOptEqJoinOpImp& right,
+                 const XiDbOptLogicalProp& p1, const XiDbOptLogicalProp& p2, const XiDbOptLogicalProp& p3,
+                 const XiDbOptLogicalProp& p4) {
+  constexpr int32_t kInner = XiDbOptEqJoinOpImp::kInner;
+  if (top.GetJoinKind() != kInner || left.GetJoinKind() != kInner || right.GetJoinKind() != kInner)
+    return false;
+  // A join's condition on its pairs reads the inputs below it, which the exchange regroups.
+  if (top.GetCondition() || left.GetCondition() || right.GetCondition())
+    return false;
+  const XiDbOptPositionList& lefts = top.GetLeftColumns();
+  const XiDbOptPositionList& rights = top.GetRightColumns();
+  bool seen13 = false;
+  bool seen24 = false;
+  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
+    const XiDbArrayPositionImp& l = **lefts.SlotAt(index);
+    const XiDbArrayPositionImp& r = **rights.SlotAt(index);
+    if (Has(p1, l) && Has(p3, r)) {
+      if (seen24)
+        return true;
+      seen13 = true;
+    }
+    if (Has(p2, l) && Has(p4, r)) {
+      if (seen13)
+        return true;
+      seen24 = true;
+    }
+  }
+  return false;
+}
+
+const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptMultiExprImp& expression) {
+  return static_cast<const XiDbOptEqJoinOpImp&>(*expression.GetOp());
+}
+
 } // namespace
 
 // Exchange -----------------------------------------------------------------------------
@@ -50,31 +87,17 @@ XiDbOptRuleExchangeImp::XiDbOptRuleExchangeImp()
 bool XiDbOptRuleExchangeImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
                                        const XiDbOptContextImp&) const {
   const Exchange x(binding);
-  constexpr int32_t kInner = XiDbOptEqJoinOpImp::kInner;
-  if (x.top.GetJoinKind() != kInner || x.left.GetJoinKind() != kInner || x.right.GetJoinKind() != kInner)
-    return false;
-  // A join's condition on its pairs reads the inputs below it, which the exchange regroups.
-  if (x.top.GetCondition() || x.left.GetCondition() || x.right.GetCondition())
-    return false;
-  const XiDbOptPositionList& lefts = x.top.GetLeftColumns();
-  const XiDbOptPositionList& rights = x.top.GetRightColumns();
-  bool seen13 = false;
-  bool seen24 = false;
-  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
-    const XiDbArrayPositionImp& l = **lefts.SlotAt(index);
-    const XiDbArrayPositionImp& r = **rights.SlotAt(index);
-    if (Has(x.p1, l) && Has(x.p3, r)) {
-      if (seen24)
-        return true;
-      seen13 = true;
-    }
-    if (Has(x.p2, l) && Has(x.p4, r)) {
-      if (seen13)
-        return true;
-      seen24 = true;
-    }
-  }
-  return false;
+  return MayExchange(x.top, x.left, x.right, x.p1, x.p2, x.p3, x.p4);
+}
+
+bool XiDbOptRuleExchangeImp::MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const {
+  const XiDbOptMultiExprImp* left = binder.InputExprAt(0);
+  const XiDbOptMultiExprImp* right = binder.InputExprAt(1);
+  if (!left || !right)
+    return true;
+  return MayExchange(JoinOf(expression), JoinOf(*left), JoinOf(*right), left->InputAt(0)->GetLogicalProps(),
+                     left->InputAt(1)->GetLogicalProps(), right->InputAt(0)->GetLogicalProps(),
+                     right->InputAt(1)->GetLogicalProps());
 }
 
 XiDbOptExpr XiDbOptRuleExchangeImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,

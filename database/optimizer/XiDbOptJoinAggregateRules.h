@@ -26,6 +26,8 @@ public:
   //! Three inner joins, and the top join links E1 with E3 and E2 with E4.
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;
+  //! The same test on the matched joins of the memo.
+  bool MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const override;
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
                              int32_t& state) const override;
 };

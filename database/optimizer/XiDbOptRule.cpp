@@ -80,6 +80,8 @@ bool XiDbOptRuleImp::Condition(const XiDbOptExprImp&, const XiDbOptMultiExprImp&
   return true;
 }
 
+bool XiDbOptRuleImp::MayRewrite(const XiDbOptMultiExprImp&, const XiDbOptBinder&) const { return true; }
+
 bool XiDbOptRuleImp::MatchesTop(const XiDbOptOpImp& op) const {
   return topIsLeaf_ || pattern_->GetOp()->ClassId() == op.ClassId();
 }

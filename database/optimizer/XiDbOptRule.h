@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <vector>
 
+class XiDbOptBinder;
 class XiDbOptMultiExprImp;
 class XiDbRowGroupImp;
 using XiDbOptMultiExpr = XiHandle<XiDbOptMultiExprImp>;
@@ -46,6 +47,11 @@ public:
   //! Whether the binding may be rewritten; base: true.
   virtual bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                          const XiDbOptContextImp& context) const;
+  //! Whether the binder's current match may be rewritten, asked of the
+  //! memo's expressions before the binding's tree is made: a rule whose
+  //! condition reads only operators and group properties refuses most of
+  //! its matches here. Base: true (Condition decides on the tree).
+  virtual bool MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const;
   //! One substitute of the binding. A rule with several leaves `state`
   //! other than 0 while more follow; the caller starts it at 0.
   virtual XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,

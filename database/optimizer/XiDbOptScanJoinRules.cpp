@@ -1,5 +1,6 @@
 #include "database/optimizer/XiDbOptScanJoinRules.h"
 
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPhysicalOps.h"
@@ -28,6 +29,10 @@ XiDbOptExpr Join(const XiDbOptExpr& a, const XiDbOptExpr& b) { return PatternNod
 
 const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptExprImp& node) {
   return static_cast<const XiDbOptEqJoinOpImp&>(*node.GetOp());
+}
+
+const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptMultiExprImp& expression) {
+  return static_cast<const XiDbOptEqJoinOpImp&>(*expression.GetOp());
 }
 
 bool Has(const XiDbOptLogicalProp& props, const XiDbArrayPositionImp& position) {
@@ -256,6 +261,14 @@ bool XiDbOptRuleEqjoinLtoRImp::Condition(const XiDbOptExprImp& binding, const Xi
   return MayAssociate(top, low, middle, top.GetLeftColumns(), true);
 }
 
+bool XiDbOptRuleEqjoinLtoRImp::MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const {
+  const XiDbOptMultiExprImp* low = binder.InputExprAt(0);
+  if (!low)
+    return true;
+  const XiDbOptEqJoinOpImp& top = JoinOf(expression);
+  return MayAssociate(top, JoinOf(*low), low->InputAt(1)->GetLogicalProps(), top.GetLeftColumns(), true);
+}
+
 XiDbOptExpr XiDbOptRuleEqjoinLtoRImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
                                                      int32_t&) const {
   const XiDbOptEqJoinOpImp& top = JoinOf(binding);
@@ -280,6 +293,14 @@ bool XiDbOptRuleEqjoinRtoLImp::Condition(const XiDbOptExprImp& binding, const Xi
   const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 1));
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 1), 0));
   return MayAssociate(top, low, middle, top.GetRightColumns(), false);
+}
+
+bool XiDbOptRuleEqjoinRtoLImp::MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const {
+  const XiDbOptMultiExprImp* low = binder.InputExprAt(1);
+  if (!low)
+    return true;
+  const XiDbOptEqJoinOpImp& top = JoinOf(expression);
+  return MayAssociate(top, JoinOf(*low), low->InputAt(0)->GetLogicalProps(), top.GetRightColumns(), false);
 }
 
 XiDbOptExpr XiDbOptRuleEqjoinRtoLImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,

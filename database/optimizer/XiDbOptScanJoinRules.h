@@ -93,6 +93,8 @@ public:
   //! Some top equality has its left column in L1, and the kinds allow it.
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;
+  //! The same test on the matched joins of the memo.
+  bool MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const override;
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
                              int32_t& state) const override;
 };
@@ -104,6 +106,8 @@ public:
   //! Some top equality has its right column in L1, and the kinds allow it.
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;
+  //! The same test on the matched joins of the memo.
+  bool MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const override;
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
                              int32_t& state) const override;
 };

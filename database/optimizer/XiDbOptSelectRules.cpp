@@ -1,5 +1,6 @@
 #include "database/optimizer/XiDbOptSelectRules.h"
 
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
@@ -89,14 +90,30 @@ XiDbOptRuleSelectThruEqjoinImp::XiDbOptRuleSelectThruEqjoinImp()
     : XiDbOptRuleImp(18, 3, Select(PatternNode(new XiDbOptEqJoinOpImp(), Leaf(0), Leaf(1)), Leaf(2)),
                      PatternNode(new XiDbOptEqJoinOpImp(), Select(Leaf(0), Leaf(2)), Leaf(1))) {}
 
+namespace {
+
+//! Whether a select may move below the join onto its left input.
+bool MayPushLeft(const XiDbOptOpImp& join, const XiDbOptLogicalProp& left, const XiDbOptMultiExpr& predicate) {
+  if (static_cast<const XiDbOptEqJoinOpImp&>(join).GetJoinKind() == XiDbOptEqJoinOpImp::kKeepRight)
+    return false;
+  return left && predicate && predicate->IsCoveredBy(*left);
+}
+
+} // namespace
+
 bool XiDbOptRuleSelectThruEqjoinImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
                                                const XiDbOptContextImp&) const {
   const XiDbOptExprImp& join = *In(binding, 0);
-  if (static_cast<const XiDbOptEqJoinOpImp&>(*join.GetOp()).GetJoinKind() == XiDbOptEqJoinOpImp::kKeepRight)
-    return false;
-  const XiDbOptLogicalProp left = xidbopt::LeafProps(*In(join, 0));
-  const XiDbOptMultiExpr predicate = xidbopt::LeafFirstExpr(*In(binding, 1));
-  return left && predicate && predicate->IsCoveredBy(*left);
+  return MayPushLeft(*join.GetOp(), xidbopt::LeafProps(*In(join, 0)), xidbopt::LeafFirstExpr(*In(binding, 1)));
+}
+
+bool XiDbOptRuleSelectThruEqjoinImp::MayRewrite(const XiDbOptMultiExprImp& expression,
+                                                const XiDbOptBinder& binder) const {
+  const XiDbOptMultiExprImp* join = binder.InputExprAt(0);
+  if (!join || expression.InputCount() < 2)
+    return true;
+  return MayPushLeft(*join->GetOp(), join->InputAt(0)->GetLogicalProps(),
+                     expression.InputAt(1)->GetFirstLogicalExpr());
 }
 
 XiDbOptExpr XiDbOptRuleSelectThruEqjoinImp::NextSubstitute(const XiDbOptExprImp& binding,

@@ -54,6 +54,8 @@ public:
   //! column of the predicate belongs to the left input.
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;
+  //! The same test on the matched join of the memo.
+  bool MayRewrite(const XiDbOptMultiExprImp& expression, const XiDbOptBinder& binder) const override;
   //! The join keeps its column lists and its kind.
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
                              int32_t& state) const override;

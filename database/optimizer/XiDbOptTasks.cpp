@@ -165,6 +165,8 @@ void XiDbOptTaskApplyRuleImp::Perform() {
     return;
   XiDbOptBinder binder(expression_, rule_->GetPattern());
   while (binder.Advance()) {
+    if (!rule_->MayRewrite(*expression_, binder))
+      continue;
     const XiDbOptExpr before = binder.ExtractExpr();
     if (!rule_->Condition(*before, *expression_, *context_))
       continue;

@@ -212,6 +212,20 @@ protected:
     XiDbOptBinder binder(expression, rule.GetPattern());
     return binder.Advance() ? binder.ExtractExpr() : XiDbOptExpr();
   }
+  //! Whether the rule binds the expression and its first binding may be
+  //! rewritten: the test on the memo's expressions (MayRewrite) and the
+  //! condition on the tree both hold. The test before the tree must never
+  //! refuse what the condition allows (a refused binding is a plan lost).
+  static bool BindsAndHolds(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
+    XiDbOptBinder binder(expression, rule.GetPattern());
+    if (!binder.Advance())
+      return false;
+    const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
+    const bool early = rule.MayRewrite(*expression, binder);
+    const bool held = rule.Condition(*binder.ExtractExpr(), *expression, context);
+    EXPECT_TRUE(early || !held) << "refused before its tree was made, allowed on the tree";
+    return early && held;
+  }
   //! The rule's substitute of the first binding, as trace lines; empty
   //! when it does not bind or its condition fails.
   static std::vector<std::string> Rewrite(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {

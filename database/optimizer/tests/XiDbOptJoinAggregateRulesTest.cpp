@@ -42,11 +42,7 @@ protected:
     const XiDbOptExpr join = Join(Get(1), Get(0), std::move(left), {{0, 1}}, kind);
     return Expr(Node(new XiDbOptAggregateOpImp(order, aggregates, group_), join));
   }
-  bool Holds(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
-    const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
-    const XiDbOptExpr binding = Bind(rule, expression);
-    return binding && rule.Condition(*binding, *expression, context);
-  }
+  bool Holds(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) { return BindsAndHolds(rule, expression); }
 };
 
 TEST_F(JoinAggregateRules, ExchangeNeedsAnE1E3AndAnE2E4PairInEitherOrder) {
@@ -60,6 +56,20 @@ TEST_F(JoinAggregateRules, ExchangeNeedsAnE1E3AndAnE2E4PairInEitherOrder) {
 TEST_F(JoinAggregateRules, JoinsThatKeepUnmatchedRowsAreNeverExchanged) {
   EXPECT_FALSE(Holds(Rule(10), Exchangeable({{0, 0}, {1, 1}}, {{2, 1}, {3, 1}}, XiDbOptEqJoinOpImp::kKeepLeft)));
   EXPECT_FALSE(Holds(Rule(10), Exchangeable({{0, 0}, {1, 1}}, {{2, 1}, {3, 1}}, XiDbOptEqJoinOpImp::kKeepRight)));
+}
+
+TEST_F(JoinAggregateRules, AnExchangeIsRefusedBeforeItsTreeIsMadeWhereItCannotApply) {
+  const std::pair<XiDbOptMultiExpr, bool> cases[] = {
+      {Exchangeable({{0, 0}, {1, 1}}, {{2, 1}, {3, 1}}), true},
+      {Exchangeable({{0, 0}}, {{2, 1}}), false},
+      {Exchangeable({{0, 0}, {1, 1}}, {{3, 1}, {2, 1}}), false},
+      {Exchangeable({{0, 0}, {1, 1}}, {{2, 1}, {3, 1}}, XiDbOptEqJoinOpImp::kKeepLeft), false},
+  };
+  for (const auto& [expression, applies] : cases) {
+    XiDbOptBinder binder(expression, Rule(10).GetPattern());
+    ASSERT_TRUE(binder.Advance());
+    EXPECT_EQ(Rule(10).MayRewrite(*expression, binder), applies);
+  }
 }
 
 TEST_F(JoinAggregateRules, ExchangeRedistributesThePairsInnerJoinsFirst) {

@@ -21,11 +21,7 @@ constexpr int32_t kKeepRight = XiDbOptEqJoinOpImp::kKeepRight;
 class ScanJoinRules : public SearchFixture {
 protected:
   XiDbOptMultiExpr Expr(const XiDbOptExpr& tree) { return Root(tree)->GetFirstLogicalExpr(); }
-  bool Holds(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
-    const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
-    const XiDbOptExpr binding = Bind(rule, expression);
-    return binding && rule.Condition(*binding, *expression, context);
-  }
+  bool Holds(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) { return BindsAndHolds(rule, expression); }
   int32_t Promise(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
     const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
     return rule.GetPromise(*expression->GetOp(), context);
@@ -209,6 +205,10 @@ TEST_P(Associations, LeftToRightAppliesWhereTheResultStaysTheSame) {
       Expr(Join(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}, c.lowKind), Get(3), c.topLeft, c.topRight, c.topKind));
   EXPECT_EQ(Holds(Rule(8), join), c.leftToRight);
   EXPECT_EQ(Promise(Rule(8), join), 2);
+  // The same answer before the binding's tree is made, from the memo's joins.
+  XiDbOptBinder binder(join, Rule(8).GetPattern());
+  ASSERT_TRUE(binder.Advance());
+  EXPECT_EQ(Rule(8).MayRewrite(*join, binder), c.leftToRight);
 }
 
 TEST_P(Associations, RightToLeftAppliesWhereTheResultStaysTheSame) {
@@ -218,6 +218,9 @@ TEST_P(Associations, RightToLeftAppliesWhereTheResultStaysTheSame) {
       Expr(Join(Get(3), Join(Get(1), Get(0), {{1, 0}}, {{0, 1}}, c.lowKind), c.topRight, c.topLeft, c.topKind));
   EXPECT_EQ(Holds(Rule(9), join), c.rightToLeft);
   EXPECT_EQ(Promise(Rule(9), join), 1);
+  XiDbOptBinder binder(join, Rule(9).GetPattern());
+  ASSERT_TRUE(binder.Advance());
+  EXPECT_EQ(Rule(9).MayRewrite(*join, binder), c.rightToLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Associations, ::testing::ValuesIn(kAssociations),

@@ -108,10 +108,11 @@ TEST_P(SelectThruJoin, PushesOnlyWhatTheLeftInputCarries) {
                                     Compare(XiExprOperator::Equal, Long(1), Long(1)), Equal(1, 1, 5)};
   const XiDbOptMultiExpr select =
       Expr(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}, c.joinKind), predicates[c.predicate]));
-  const XiDbOptExpr binding = Bind(Rule(18), select);
-  ASSERT_TRUE(binding);
-  const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
-  EXPECT_EQ(Rule(18).Condition(*binding, *select, context), c.pushed);
+  EXPECT_EQ(BindsAndHolds(Rule(18), select), c.pushed);
+  // The same answer before the binding's tree is made, from the memo's join.
+  XiDbOptBinder binder(select, Rule(18).GetPattern());
+  ASSERT_TRUE(binder.Advance());
+  EXPECT_EQ(Rule(18).MayRewrite(*select, binder), c.pushed);
   if (!c.pushed)
     return;
   const XiDbOptExpr substitute = Substitute(Rule(18), select);
