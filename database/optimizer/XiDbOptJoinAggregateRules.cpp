@@ -1,28 +1,22 @@
 #include "database/optimizer/XiDbOptJoinAggregateRules.h"
 
 #include "database/optimizer/XiDbOptBinder.h"
+#include "database/optimizer/XiDbOptJoinRuleSupport.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 
 XI_DEFINE_IDENTITY(XiDbOptRuleExchangeImp)
 XI_DEFINE_IDENTITY(XiDbOptRuleAggThruEqjoinImp)
 
+using xidbopt::Has;
 using xidbopt::In;
+using xidbopt::Join;
+using xidbopt::JoinOf;
 using xidbopt::PatternLeaf;
 using xidbopt::PatternNode;
 
 namespace {
 
 constexpr uint32_t kJoinOrderRules = (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10);
-
-XiDbOptExpr Join(const XiDbOptExpr& a, const XiDbOptExpr& b) { return PatternNode(new XiDbOptEqJoinOpImp(), a, b); }
-
-const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptExprImp& node) {
-  return static_cast<const XiDbOptEqJoinOpImp&>(*node.GetOp());
-}
-
-bool Has(const XiDbOptLogicalProp& props, const XiDbArrayPositionImp& position) {
-  return props && props->HasPosition(position);
-}
 
 //! The four bound leaves and the three joins of an exchange binding.
 struct Exchange {
@@ -69,10 +63,6 @@ bool MayExchange(const XiDbOptEqJoinOpImp& top, const XiDbOptEqJoinOpImp& left, 
     }
   }
   return false;
-}
-
-const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptMultiExprImp& expression) {
-  return static_cast<const XiDbOptEqJoinOpImp&>(*expression.GetOp());
 }
 
 } // namespace

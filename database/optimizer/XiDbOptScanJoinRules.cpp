@@ -1,6 +1,7 @@
 #include "database/optimizer/XiDbOptScanJoinRules.h"
 
 #include "database/optimizer/XiDbOptBinder.h"
+#include "database/optimizer/XiDbOptJoinRuleSupport.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPhysicalOps.h"
@@ -13,7 +14,10 @@ XI_DEFINE_IDENTITY(XiDbOptRuleEqjoinCommuteImp)
 XI_DEFINE_IDENTITY(XiDbOptRuleEqjoinLtoRImp)
 XI_DEFINE_IDENTITY(XiDbOptRuleEqjoinRtoLImp)
 
+using xidbopt::Has;
 using xidbopt::In;
+using xidbopt::Join;
+using xidbopt::JoinOf;
 using xidbopt::PatternLeaf;
 using xidbopt::PatternNode;
 
@@ -24,20 +28,6 @@ constexpr uint32_t kAssociateMask = (1u << 8) | (1u << 9) | (1u << 10);
 constexpr int32_t kInner = XiDbOptEqJoinOpImp::kInner;
 constexpr int32_t kKeepLeft = XiDbOptEqJoinOpImp::kKeepLeft;
 constexpr int32_t kKeepRight = XiDbOptEqJoinOpImp::kKeepRight;
-
-XiDbOptExpr Join(const XiDbOptExpr& a, const XiDbOptExpr& b) { return PatternNode(new XiDbOptEqJoinOpImp(), a, b); }
-
-const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptExprImp& node) {
-  return static_cast<const XiDbOptEqJoinOpImp&>(*node.GetOp());
-}
-
-const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptMultiExprImp& expression) {
-  return static_cast<const XiDbOptEqJoinOpImp&>(*expression.GetOp());
-}
-
-bool Has(const XiDbOptLogicalProp& props, const XiDbArrayPositionImp& position) {
-  return props && props->HasPosition(position);
-}
 
 //! Whether regrouping A j1 (B j2 C) and (A j1 B) j2 C into each other keeps
 //! the rows, given the kind of j1 (the join of A with the rest) and of j2 (the
