@@ -249,8 +249,12 @@ void Journal::KeepImage(int which, int64_t offset, const uint8_t* bytes, int64_t
     Append(which, chunk, bytes + at, std::min<int64_t>(kChunk, flushed - offset - at));
     MarkKept(which, chunk);
   }
-  // Written now, the records would make the next write of any block wait for
-  // a sync; they go with the next sync some write needs.
+  // Written at once, the records would make the next write of any block wait
+  // for a sync; they go with the next sync some write needs, or when a
+  // megabyte has gathered: a transaction that changes thousands of nodes then
+  // reuses one buffer, warm in the caches, rather than touching fresh memory
+  // for every image. A failed write leaves them pending for the next one.
+  if (pending_.size() >= kPendingBytes) (void)WritePending();
 }
 
 bool Journal::Keep(int which, int64_t offset, int64_t size) {

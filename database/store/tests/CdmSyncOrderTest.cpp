@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -306,9 +307,60 @@ TEST_P(CdmCommitWritesTest, TheSpaceEntriesOfSpreadPagesGoOutAChunkAtAWrite) {
   ExpectOnlyTheDeletedGone(rows);
 }
 
+class CdmJournalGatherTest : public CdmSyncCountTest {};
+
+// Deleting every twentieth record changes every index leaf and data page: far
+// more images of flushed nodes than one megabyte of journal records holds.
+// They go to the journal as each megabyte gathers, written but not synced and
+// nothing of the other files overwritten; a stop then (the files copied as a
+// killed run leaves them) comes back to the last commit with every record, and
+// the commit itself still syncs each file once.
+TEST_P(CdmJournalGatherTest, RecordsPastAMegabyteGoToTheJournalAsTheyGatherAndAStopThenLosesNothing) {
+  const int32_t rows = GetParam();
+  MakeStore(rows);
+  step_ = 20;
+  order = Order();
+  SetFileHook(Record);
+  for (int32_t key = 0; key < rows; key += step_)
+    ASSERT_EQ(cdm_current_store()->Tables().DeleteRecord(1, records_[static_cast<size_t>(key)], nullptr), kStoreDone)
+        << key;
+  Order gathered = order;
+  QTemporaryDir stopped;
+  ASSERT_TRUE(stopped.isValid());
+  const std::string copy = stopped.path().toStdString() + "/s";
+  for (const char* extension : {".idx", ".dat", ".inf", ".def", ".jnl"}) {
+    const QString from = QString::fromStdString(Base() + extension);
+    if (!QFile::exists(from)) continue;
+    ASSERT_TRUE(QFile::copy(from, QString::fromStdString(copy + extension))) << extension;
+  }
+  ASSERT_EQ(cdm_flush(), 1);
+  SetFileHook(nullptr);
+  EXPECT_GT(gathered.written[".jnl"], static_cast<int64_t>(Journal::kPendingBytes));
+  // A megabyte at a write: no write holds much more than one.
+  EXPECT_GE(gathered.writes[".jnl"] * static_cast<int64_t>(Journal::kPendingBytes + 2 * Journal::kChunk),
+            gathered.written[".jnl"])
+      << gathered.writes[".jnl"] << " writes";
+  EXPECT_EQ(gathered.syncs, 0);
+  for (const char* extension : {".idx", ".dat", ".inf", ".def"}) EXPECT_EQ(gathered.writes[extension], 0) << extension;
+  EXPECT_LE(order.syncs, 6);
+  EXPECT_EQ(order.commits, 1);
+  EXPECT_TRUE(order.faults.empty()) << order.faults.size() << " faults, the first: " << order.faults.front();
+  ExpectOnlyTheDeletedGone(rows);
+  // The stopped copy: the journal puts back what it kept, and every record reads.
+  ASSERT_EQ(cdm_open_store(0, copy.c_str()), 1);
+  CdmVec* fields[2] = {cdm_vec_new(1, 16), cdm_vec_new(1, 16)};
+  for (int32_t key = 0; key < rows; ++key)
+    EXPECT_EQ(cdm_current_store()->Tables().ReadRecord(1, records_[static_cast<size_t>(key)], fields), kStoreDone)
+        << key;
+  for (CdmVec* field : fields) cdm_vec_free(field);
+  EXPECT_EQ(InsertKeys(rows, 100).size(), 100u);
+  EXPECT_EQ(cdm_close_store(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, CdmSyncCountTest, testing::Values(5000, 20000, 60000));
 INSTANTIATE_TEST_SUITE_P(Rows, CdmSmallCacheSyncCountTest, testing::Values(20000, 60000));
 INSTANTIATE_TEST_SUITE_P(Rows, CdmCommitWritesTest, testing::Values(20000, 60000));
+INSTANTIATE_TEST_SUITE_P(Rows, CdmJournalGatherTest, testing::Values(60000));
 
 } // namespace
 
