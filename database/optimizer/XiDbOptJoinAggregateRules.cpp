@@ -169,6 +169,7 @@ XiDbOptExpr XiDbOptRuleAggThruEqjoinImp::NextSubstitute(const XiDbOptExprImp& bi
   const XiDbOptExprImp& joinNode = *In(binding, 0);
   const XiDbOptEqJoinOpImp& join = JoinOf(joinNode);
   const XiDbOptExpr below(new XiDbOptExprImp(binding.GetOp()->Clone(), In(joinNode, 1)));
-  return PatternNode(new XiDbOptEqJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), XiDbOptEqJoinOpImp::kInner),
+  return PatternNode(new XiDbOptEqJoinOpImp(join.GetSharedLeftColumns(), join.GetSharedRightColumns(),
+                                            XiDbOptEqJoinOpImp::kInner),
                      In(joinNode, 0), below);
 }

@@ -133,21 +133,16 @@ void XiDbOptGetOpImp::Trace(int32_t level) const {
 
 XiDbOptEqJoinOpImp::XiDbOptEqJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
                                        int32_t joinKind, const XiExpr& condition)
-    : XiDbOptLogicalOpImp(2), joinKind_(joinKind), condition_(condition) {
-  xidbopt::AppendAll(leftColumns_, leftColumns);
-  xidbopt::AppendAll(rightColumns_, rightColumns);
-}
-
-XiDbOptEqJoinOpImp::XiDbOptEqJoinOpImp(const XiDbOptEqJoinOpImp& other)
-    : XiDbOptEqJoinOpImp(other.leftColumns_, other.rightColumns_, other.joinKind_, other.condition_) {}
+    : XiDbOptEqJoinOpImp(xidbopt::SharePositions(leftColumns), xidbopt::SharePositions(rightColumns), joinKind,
+                         condition) {}
 
 XiDbOptOp XiDbOptEqJoinOpImp::Clone() const { return XiDbOptOp(new XiDbOptEqJoinOpImp(*this)); }
 
 bool XiDbOptEqJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptEqJoinOpImp&>(other);
   return join.joinKind_ == joinKind_ && join.condition_.Get() == condition_.Get() &&
-         xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
-         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
+         xidbopt::PositionsEqual(GetLeftColumns(), join.GetLeftColumns()) &&
+         xidbopt::PositionsEqual(GetRightColumns(), join.GetRightColumns());
 }
 
 XiDbOptLogicalProp XiDbOptEqJoinOpImp::DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const {
@@ -157,7 +152,7 @@ XiDbOptLogicalProp XiDbOptEqJoinOpImp::DeriveLogicalProps(const XiDbOptLogicalPr
   const XiDbOptLogicalPropImp& right = **inputs.SlotAt(1);
   const double l = left.GetCardinality();
   const double r = right.GetCardinality();
-  const int32_t n = leftColumns_.Count();
+  const int32_t n = GetLeftColumns().Count();
   double cardinality = kOptUnknown;
   bool leftDecides = false;
   if (n == 0) {
@@ -165,7 +160,7 @@ XiDbOptLogicalProp XiDbOptEqJoinOpImp::DeriveLogicalProps(const XiDbOptLogicalPr
   } else {
     // A foreign key of the left input onto the right one's key keeps every left row once.
     for (int32_t index = 0; index < left.ForeignKeyCount(); ++index) {
-      if (left.GetForeignKeyAt(index)->IsCoveredBy(leftColumns_, rightColumns_)) {
+      if (left.GetForeignKeyAt(index)->IsCoveredBy(GetLeftColumns(), GetRightColumns())) {
         cardinality = l;
         leftDecides = true;
         break;
@@ -204,9 +199,11 @@ XiDbOptCost XiDbOptEqJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own, cons
 
 void XiDbOptEqJoinOpImp::Trace(int32_t level) const {
   XiString pairs;
-  for (int32_t index = 0; index < leftColumns_.Count() && index < rightColumns_.Count(); ++index) {
-    const XiDbArrayPositionImp& left = **leftColumns_.SlotAt(index);
-    const XiDbArrayPositionImp& right = **rightColumns_.SlotAt(index);
+  const XiDbOptPositionList& lefts = GetLeftColumns();
+  const XiDbOptPositionList& rights = GetRightColumns();
+  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
+    const XiDbArrayPositionImp& left = **lefts.SlotAt(index);
+    const XiDbArrayPositionImp& right = **rights.SlotAt(index);
     pairs += XiString().Format("(%d,%d)=(%d,%d) ", left.GetRowIndex(), left.GetColumnIndex(), right.GetRowIndex(),
                                right.GetColumnIndex());
   }

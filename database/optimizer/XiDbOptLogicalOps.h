@@ -87,7 +87,14 @@ public:
   //! partner comes once, with a null other side, when it holds for none.
   XiDbOptEqJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
                      int32_t joinKind, const XiExpr& condition = XiExpr());
-  XiDbOptEqJoinOpImp(const XiDbOptEqJoinOpImp& other);
+  //! The same over lists held already: shared, not copied.
+  XiDbOptEqJoinOpImp(const XiDbOptPositions& leftColumns, const XiDbOptPositions& rightColumns, int32_t joinKind,
+                     const XiExpr& condition = XiExpr())
+      : XiDbOptLogicalOpImp(2), joinKind_(joinKind), condition_(condition), leftColumns_(leftColumns),
+        rightColumns_(rightColumns) {}
+  //! Shares the other's lists.
+  XiDbOptEqJoinOpImp(const XiDbOptEqJoinOpImp& other)
+      : XiDbOptEqJoinOpImp(other.leftColumns_, other.rightColumns_, other.joinKind_, other.condition_) {}
   ~XiDbOptEqJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 97; }
@@ -101,16 +108,19 @@ public:
   void Trace(int32_t level) const override;
 
   int32_t GetJoinKind() const { return joinKind_; }
-  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
-  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return xidbopt::PositionsOf(leftColumns_); }
+  const XiDbOptPositionList& GetRightColumns() const { return xidbopt::PositionsOf(rightColumns_); }
+  //! The lists themselves, for an operator made from this one to share.
+  const XiDbOptPositions& GetSharedLeftColumns() const { return leftColumns_; }
+  const XiDbOptPositions& GetSharedRightColumns() const { return rightColumns_; }
   //! The further test of the pairs; empty when the equalities alone decide.
   const XiExpr& GetCondition() const { return condition_; }
 
 private:
   int32_t joinKind_ = kInner;
   XiExpr condition_;
-  XiDbOptPositionList leftColumns_{10};
-  XiDbOptPositionList rightColumns_{10};
+  XiDbOptPositions leftColumns_; //!< empty: no equality
+  XiDbOptPositions rightColumns_;
 };
 
 class XiDbOptSelectOpImp : public XiDbOptLogicalOpImp {

@@ -310,19 +310,11 @@ void XiDbOptHashDuplicatesOpImp::Trace(int32_t level) const {
 
 // EqualityJoin -------------------------------------------------------------------------
 
-XiDbOptEqualityJoinOpImp::XiDbOptEqualityJoinOpImp(const XiDbOptPositionList& leftColumns,
-                                                   const XiDbOptPositionList& rightColumns, int32_t joinKind,
-                                                   const XiExpr& condition)
-    : XiDbOptPhysicalOpImp(2), joinKind_(joinKind), condition_(condition) {
-  xidbopt::AppendAll(leftColumns_, leftColumns);
-  xidbopt::AppendAll(rightColumns_, rightColumns);
-}
-
 bool XiDbOptEqualityJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptEqualityJoinOpImp&>(other);
   return join.joinKind_ == joinKind_ && join.condition_.Get() == condition_.Get() &&
-         xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
-         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
+         xidbopt::PositionsEqual(GetLeftColumns(), join.GetLeftColumns()) &&
+         xidbopt::PositionsEqual(GetRightColumns(), join.GetRightColumns());
 }
 
 template <class JoinPipe>
@@ -332,8 +324,8 @@ XiDbPipe XiDbOptEqualityJoinOpImp::CreateJoinPipe(XiDbRowGroupImp& rowGroup, con
   const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
   if (!left || !right)
     return XiDbPipe();
-  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
-  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
+  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(GetLeftColumns());
+  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(GetRightColumns());
   JoinPipe* join = joinKind_ == XiDbOptEqJoinOpImp::kKeepRight
                        ? new JoinPipe(right, left, rightOrder, leftOrder, true)
                        : new JoinPipe(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft);
@@ -387,10 +379,10 @@ XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDb
   // The aggregate's records hold group column i at (0, i): the join looks
   // its right columns up there.
   XiDbSortOrder innerOrder(new XiDbSortOrderImp());
-  for (int32_t index = 0; index < rightColumns_.Count(); ++index) {
+  for (int32_t index = 0; index < GetRightColumns().Count(); ++index) {
     int32_t place = -1;
     for (int32_t column = 0; groupOrder && column < groupOrder->ColumnCount() && place < 0; ++column)
-      if (groupOrder->ColumnAt(column)->GetPosition()->SamePlace(**rightColumns_.SlotAt(index)))
+      if (groupOrder->ColumnAt(column)->GetPosition()->SamePlace(**GetRightColumns().SlotAt(index)))
         place = column;
     if (place < 0)
       return XiDbPipe();
@@ -400,12 +392,14 @@ XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDb
   const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
   if (!left || !right)
     return XiDbPipe();
-  return XiDbPipe(new XiDbLoopsJoinPipeImp(left, right, xidbopt::AscendingOrder(leftColumns_), innerOrder, false, true));
+  return XiDbPipe(
+      new XiDbLoopsJoinPipeImp(left, right, xidbopt::AscendingOrder(GetLeftColumns()), innerOrder, false, true));
 }
 
 void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {
   XiDbOptTracePrintf("%sLoopsJoin[%s%s]", XiDbOptIndent(level).GetText(),
-                     JoinPairsText(leftColumns_, rightColumns_).GetText(), XiDbOptConditionText(condition_).GetText());
+                     JoinPairsText(GetLeftColumns(), GetRightColumns()).GetText(),
+                     XiDbOptConditionText(condition_).GetText());
 }
 
 // MergeJoin ----------------------------------------------------------------------------
@@ -422,8 +416,8 @@ XiDbOptCost XiDbOptMergeJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
 
 XiDbOptPhysicalProp XiDbOptMergeJoinOpImp::GetDeliveredOrder() const {
   XiDbOptPositionList both(10);
-  xidbopt::AppendAll(both, leftColumns_);
-  xidbopt::AppendAll(both, rightColumns_);
+  xidbopt::AppendAll(both, GetLeftColumns());
+  xidbopt::AppendAll(both, GetRightColumns());
   return SortedOn(both);
 }
 
@@ -436,15 +430,17 @@ XiDbOptPhysicalProp XiDbOptMergeJoinOpImp::GetInputRequirement(const XiDbOptPhys
   if (required->GetKind() != XiDbOptPhysicalPropImp::kAnyOrder) {
     const XiDbOptKeyProp& order = required->GetOrder();
     const bool ascending = order && IsAscending(*order);
-    const bool onLeft = ascending && joinKind_ != XiDbOptEqJoinOpImp::kKeepRight && order->MatchesPositions(leftColumns_);
-    const bool onRight = ascending && joinKind_ != XiDbOptEqJoinOpImp::kKeepLeft && order->MatchesPositions(rightColumns_);
+    const bool onLeft =
+        ascending && joinKind_ != XiDbOptEqJoinOpImp::kKeepRight && order->MatchesPositions(GetLeftColumns());
+    const bool onRight =
+        ascending && joinKind_ != XiDbOptEqJoinOpImp::kKeepLeft && order->MatchesPositions(GetRightColumns());
     if (!onLeft && !onRight) {
       possible = false;
       return XiDbOptPhysicalProp();
     }
   }
   possible = true;
-  return SortedOn(input == 0 ? leftColumns_ : rightColumns_);
+  return SortedOn(input == 0 ? GetLeftColumns() : GetRightColumns());
 }
 
 XiDbPipe XiDbOptMergeJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
@@ -454,20 +450,18 @@ XiDbPipe XiDbOptMergeJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDb
 
 void XiDbOptMergeJoinOpImp::Trace(int32_t level) const {
   XiDbOptTracePrintf("%sMergeJoin[%s%s]", XiDbOptIndent(level).GetText(),
-                     JoinPairsText(leftColumns_, rightColumns_).GetText(), XiDbOptConditionText(condition_).GetText());
+                     JoinPairsText(GetLeftColumns(), GetRightColumns()).GetText(),
+                     XiDbOptConditionText(condition_).GetText());
 }
 
 // LoopsIndexJoin -----------------------------------------------------------------------
 
 XiDbOptLoopsIndexJoinOpImp::XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex,
-                                                       const XiDbIndex& index, const XiDbOptPositionList& leftColumns,
-                                                       const XiDbOptPositionList& rightColumns, bool outerJoin,
+                                                       const XiDbIndex& index, const XiDbOptPositions& leftColumns,
+                                                       const XiDbOptPositions& rightColumns, bool outerJoin,
                                                        const XiExpr& condition)
     : XiDbOptPhysicalOpImp(1), outerJoin_(outerJoin ? 1 : 0), table_(table), index_(index), rowIndex_(rowIndex),
-      condition_(condition) {
-  xidbopt::AppendAll(leftColumns_, leftColumns);
-  xidbopt::AppendAll(rightColumns_, rightColumns);
-}
+      leftColumns_(leftColumns), rightColumns_(rightColumns), condition_(condition) {}
 
 XiDbOptOp XiDbOptLoopsIndexJoinOpImp::Clone() const {
   return XiDbOptOp(new XiDbOptLoopsIndexJoinOpImp(table_, rowIndex_, index_, leftColumns_, rightColumns_,
@@ -476,8 +470,8 @@ XiDbOptOp XiDbOptLoopsIndexJoinOpImp::Clone() const {
 
 bool XiDbOptLoopsIndexJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptLoopsIndexJoinOpImp&>(other);
-  return xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
-         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_) && join.table_.Equals(table_) &&
+  return xidbopt::PositionsEqual(GetLeftColumns(), join.GetLeftColumns()) &&
+         xidbopt::PositionsEqual(GetRightColumns(), join.GetRightColumns()) && join.table_.Equals(table_) &&
          join.index_.Equals(index_) && join.condition_.Get() == condition_.Get();
 }
 
@@ -507,8 +501,9 @@ XiDbPipe XiDbOptLoopsIndexJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const
   const XiDbPipe outer = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
   if (!table || !index_ || !outer)
     return XiDbPipe();
-  auto* join = new XiDbCDMLoopsIndexJoinPipeImp(outer, table, rowIndex_, index_, xidbopt::AscendingOrder(leftColumns_),
-                                                xidbopt::AscendingOrder(rightColumns_), outerJoin_ != 0);
+  auto* join = new XiDbCDMLoopsIndexJoinPipeImp(outer, table, rowIndex_, index_,
+                                                xidbopt::AscendingOrder(GetLeftColumns()),
+                                                xidbopt::AscendingOrder(GetRightColumns()), outerJoin_ != 0);
   const XiDbPipe pipe(join);
   if (condition_)
     join->SetPairCondition(XiDbRecordCondition(condition_, XiDbRowGroup(&rowGroup)));
@@ -517,7 +512,7 @@ XiDbPipe XiDbOptLoopsIndexJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const
 
 void XiDbOptLoopsIndexJoinOpImp::Trace(int32_t level) const {
   XiDbOptTracePrintf("%sLoopsIndexJoin[%s,%s,%d%s]", XiDbOptIndent(level).GetText(),
-                     JoinPairsText(leftColumns_, rightColumns_).GetText(),
+                     JoinPairsText(GetLeftColumns(), GetRightColumns()).GetText(),
                      table_ ? table_->GetName().GetText() : "", rowIndex_, XiDbOptConditionText(condition_).GetText());
 }
 

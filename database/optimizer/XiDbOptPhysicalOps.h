@@ -205,16 +205,18 @@ public:
   bool Equals(const XiDbOptOpImp& other) const override;
 
   int32_t GetJoinKind() const { return joinKind_; }
-  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
-  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return xidbopt::PositionsOf(leftColumns_); }
+  const XiDbOptPositionList& GetRightColumns() const { return xidbopt::PositionsOf(rightColumns_); }
   //! The logical join's further test of the pairs; empty when the equalities alone decide.
   const XiExpr& GetCondition() const { return condition_; }
 
 protected:
   XiDbOptEqualityJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
-  //! Copies both lists.
-  XiDbOptEqualityJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                           int32_t joinKind, const XiExpr& condition);
+  //! Shares both lists.
+  XiDbOptEqualityJoinOpImp(const XiDbOptPositions& leftColumns, const XiDbOptPositions& rightColumns,
+                           int32_t joinKind, const XiExpr& condition)
+      : XiDbOptPhysicalOpImp(2), joinKind_(joinKind), leftColumns_(leftColumns), rightColumns_(rightColumns),
+        condition_(condition) {}
   //! A `JoinPipe` over both inputs' pipes; for kind 1 the right input is the
   //! outer one. The pipe tests each pair with the condition over the row
   //! group. Empty when either input has no pipe.
@@ -223,8 +225,8 @@ protected:
                           const XiDbOptGroupList& inputs) const;
 
   int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
-  XiDbOptPositionList leftColumns_{10};
-  XiDbOptPositionList rightColumns_{10};
+  XiDbOptPositions leftColumns_; //!< empty: no equality
+  XiDbOptPositions rightColumns_;
   XiExpr condition_;
 };
 
@@ -238,6 +240,11 @@ public:
   //! order, and the join delivers them alone, in no order.
   XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
                         int32_t joinKind, bool groups = false, const XiExpr& condition = XiExpr())
+      : XiDbOptLoopsJoinOpImp(xidbopt::SharePositions(leftColumns), xidbopt::SharePositions(rightColumns), joinKind,
+                              groups, condition) {}
+  //! The same over lists held already: shared, not copied.
+  XiDbOptLoopsJoinOpImp(const XiDbOptPositions& leftColumns, const XiDbOptPositions& rightColumns, int32_t joinKind,
+                        bool groups = false, const XiExpr& condition = XiExpr())
       : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind, condition), groups_(groups ? 1 : 0) {}
   ~XiDbOptLoopsJoinOpImp() override = default;
 
@@ -266,6 +273,11 @@ public:
   //! Copies both lists; element i of each forms one equality.
   XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
                         int32_t joinKind, const XiExpr& condition = XiExpr())
+      : XiDbOptMergeJoinOpImp(xidbopt::SharePositions(leftColumns), xidbopt::SharePositions(rightColumns), joinKind,
+                              condition) {}
+  //! The same over lists held already: shared, not copied.
+  XiDbOptMergeJoinOpImp(const XiDbOptPositions& leftColumns, const XiDbOptPositions& rightColumns, int32_t joinKind,
+                        const XiExpr& condition = XiExpr())
       : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind, condition) {}
   ~XiDbOptMergeJoinOpImp() override = default;
 
@@ -296,6 +308,12 @@ public:
   //! is the logical join's further test of each pair.
   XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbIndex& index,
                              const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
+                             bool outerJoin, const XiExpr& condition = XiExpr())
+      : XiDbOptLoopsIndexJoinOpImp(table, rowIndex, index, xidbopt::SharePositions(leftColumns),
+                                   xidbopt::SharePositions(rightColumns), outerJoin, condition) {}
+  //! The same over lists held already: shared, not copied.
+  XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbIndex& index,
+                             const XiDbOptPositions& leftColumns, const XiDbOptPositions& rightColumns,
                              bool outerJoin, const XiExpr& condition = XiExpr());
   ~XiDbOptLoopsIndexJoinOpImp() override = default;
 
@@ -320,8 +338,8 @@ public:
   const XiDbTable& GetTable() const { return table_; }
   const XiDbIndex& GetIndex() const { return index_; }
   int32_t GetRowIndex() const { return rowIndex_; }
-  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
-  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return xidbopt::PositionsOf(leftColumns_); }
+  const XiDbOptPositionList& GetRightColumns() const { return xidbopt::PositionsOf(rightColumns_); }
   const XiExpr& GetCondition() const { return condition_; }
 
 private:
@@ -329,8 +347,8 @@ private:
   XiDbTable table_;       //!< the inner table
   XiDbIndex index_;       //!< the inner table's index that is probed
   int32_t rowIndex_ = 0;  //!< the inner table's place in the row group
-  XiDbOptPositionList leftColumns_{10};
-  XiDbOptPositionList rightColumns_{10};
+  XiDbOptPositions leftColumns_; //!< empty: no equality
+  XiDbOptPositions rightColumns_;
   XiExpr condition_; //!< the further test of each pair
 };
 

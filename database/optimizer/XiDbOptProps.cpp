@@ -5,6 +5,7 @@
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
 
+XI_DEFINE_IDENTITY(XiDbOptPositionsImp)
 XI_DEFINE_IDENTITY(XiDbOptKeyAttrImp)
 XI_DEFINE_IDENTITY(XiDbOptKeyPropImp)
 XI_DEFINE_IDENTITY(XiDbOptForeignKeyPropImp)
@@ -46,12 +47,23 @@ bool xidbopt::ListHasPosition(const XiDbOptPositionList& list, const XiDbArrayPo
 }
 
 bool xidbopt::PositionsEqual(const XiDbOptPositionList& a, const XiDbOptPositionList& b) {
+  if (&a == &b)
+    return true; // one shared list
   if (a.Count() != b.Count())
     return false;
   for (int32_t index = 0; index < a.Count(); ++index)
     if (!SamePosition(**a.SlotAt(index), **b.SlotAt(index)))
       return false;
   return true;
+}
+
+XiDbOptPositions xidbopt::SharePositions(const XiDbOptPositionList& positions) {
+  return positions.Count() == 0 ? XiDbOptPositions() : XiDbOptPositions(new XiDbOptPositionsImp(positions));
+}
+
+const XiDbOptPositionList& xidbopt::NoPositions() {
+  static const XiDbOptPositionList none(1);
+  return none;
 }
 
 XiDbOptKeyPropImp::XiDbOptKeyPropImp(const XiDbIndexImp& index, int32_t rowIndex) {

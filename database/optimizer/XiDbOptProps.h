@@ -63,6 +63,37 @@ bool PositionsEqual(const XiDbOptPositionList& a, const XiDbOptPositionList& b);
 
 } // namespace xidbopt
 
+//! A position list that join operators share. An operator never changes its
+//! lists once made, so its clone, and a rule's substitute made from a bound
+//! join's lists, hold the same list instead of a copy: a search clones join
+//! operators by the thousand, and each copy took two blocks off the heap.
+class XiDbOptPositionsImp : public XiImp, public XiDbOptPooled {
+  XI_ROOT_IDENTITY(XiDbOptPositionsImp)
+public:
+  explicit XiDbOptPositionsImp(const XiDbOptPositionList& positions) { xidbopt::AppendAll(list_, positions); }
+  ~XiDbOptPositionsImp() override = default;
+
+  const XiDbOptPositionList& GetList() const { return list_; }
+
+private:
+  XiDbOptPositionList list_{10};
+};
+
+using XiDbOptPositions = XiHandle<XiDbOptPositionsImp>;
+
+namespace xidbopt {
+
+//! A shared copy of the list; an empty handle for an empty list.
+XiDbOptPositions SharePositions(const XiDbOptPositionList& positions);
+//! An empty list, never changed.
+const XiDbOptPositionList& NoPositions();
+//! The shared list; an empty list for an empty handle.
+inline const XiDbOptPositionList& PositionsOf(const XiDbOptPositions& positions) {
+  return positions ? positions->GetList() : NoPositions();
+}
+
+} // namespace xidbopt
+
 //! One column of an order or key.
 class XiDbOptKeyAttrImp : public XiImp, public XiDbOptPooled {
   XI_ROOT_IDENTITY(XiDbOptKeyAttrImp)

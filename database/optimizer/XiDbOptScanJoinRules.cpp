@@ -159,9 +159,9 @@ XiDbOptExpr XiDbOptRuleEqToLoopsIndexImp::NextSubstitute(const XiDbOptExprImp& b
     if (count == join.GetRightColumns().Count())
       break;
   }
-  return PatternNode(new XiDbOptLoopsIndexJoinOpImp(get.GetTable(), get.GetRowIndex(), best, join.GetLeftColumns(),
-                                                    join.GetRightColumns(), join.GetJoinKind() == kKeepLeft,
-                                                    join.GetCondition()),
+  return PatternNode(new XiDbOptLoopsIndexJoinOpImp(get.GetTable(), get.GetRowIndex(), best,
+                                                    join.GetSharedLeftColumns(), join.GetSharedRightColumns(),
+                                                    join.GetJoinKind() == kKeepLeft, join.GetCondition()),
                      In(binding, 0));
 }
 
@@ -193,8 +193,8 @@ bool XiDbOptRuleEqToMergeImp::Condition(const XiDbOptExprImp& binding, const XiD
 XiDbOptExpr XiDbOptRuleEqToMergeImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
                                                     int32_t&) const {
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
-  return PatternNode(new XiDbOptMergeJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind(),
-                                               join.GetCondition()),
+  return PatternNode(new XiDbOptMergeJoinOpImp(join.GetSharedLeftColumns(), join.GetSharedRightColumns(),
+                                               join.GetJoinKind(), join.GetCondition()),
                      In(binding, 0), In(binding, 1));
 }
 
@@ -214,8 +214,9 @@ bool XiDbOptRuleEqToLoopsImp::Condition(const XiDbOptExprImp& binding, const XiD
 XiDbOptExpr XiDbOptRuleEqToLoopsImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
                                                     int32_t&) const {
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
-  return PatternNode(new XiDbOptLoopsJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind(),
-                                               xidbopt::IsAggregateLeaf(*In(binding, 1)), join.GetCondition()),
+  return PatternNode(new XiDbOptLoopsJoinOpImp(join.GetSharedLeftColumns(), join.GetSharedRightColumns(),
+                                               join.GetJoinKind(), xidbopt::IsAggregateLeaf(*In(binding, 1)),
+                                               join.GetCondition()),
                      In(binding, 0), In(binding, 1));
 }
 
@@ -231,8 +232,9 @@ XiDbOptExpr XiDbOptRuleEqjoinCommuteImp::NextSubstitute(const XiDbOptExprImp& bi
                        : join.GetJoinKind() == kKeepRight ? kKeepLeft
                                                           : kInner;
   // The condition tests a pair by its values, whichever side each comes from.
-  return NewJoin(join.GetRightColumns(), join.GetLeftColumns(), kind, In(binding, 1), In(binding, 0),
-                 join.GetCondition());
+  return PatternNode(new XiDbOptEqJoinOpImp(join.GetSharedRightColumns(), join.GetSharedLeftColumns(), kind,
+                                            join.GetCondition()),
+                     In(binding, 1), In(binding, 0));
 }
 
 // EqjoinLtoR ---------------------------------------------------------------------------

@@ -121,6 +121,7 @@ XiDbOptExpr XiDbOptRuleSelectThruEqjoinImp::NextSubstitute(const XiDbOptExprImp&
   const XiDbOptExprImp& join = *In(binding, 0);
   const auto& op = static_cast<const XiDbOptEqJoinOpImp&>(*join.GetOp());
   return PatternNode(
-      new XiDbOptEqJoinOpImp(op.GetLeftColumns(), op.GetRightColumns(), op.GetJoinKind(), op.GetCondition()),
+      new XiDbOptEqJoinOpImp(op.GetSharedLeftColumns(), op.GetSharedRightColumns(), op.GetJoinKind(),
+                             op.GetCondition()),
       Select(In(join, 0), In(binding, 1)), In(join, 1));
 }

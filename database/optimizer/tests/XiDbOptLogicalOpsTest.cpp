@@ -308,6 +308,29 @@ TEST_F(LogicalOperators, HashesAndEquality) {
   EXPECT_EQ(static_cast<const XiDbOptEqJoinOpImp&>(*clone).GetJoinKind(), 0);
 }
 
+// A rule's substitute holds the lists of the join it was made from, and the
+// memo's clone holds them again: the equalities stay whole after the joins
+// they came from are gone.
+TEST_F(LogicalOperators, AJoinOverAnothersListsKeepsThemAfterTheOtherGoes) {
+  XiDbOptOp made;
+  {
+    const XiDbOptEqJoinOpImp original = Join({{0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, 0);
+    // The commuted join: the other's lists, sides swapped.
+    made = XiDbOptOp(new XiDbOptEqJoinOpImp(original.GetSharedRightColumns(), original.GetSharedLeftColumns(), 1));
+  }
+  const XiDbOptOp clone = made->Clone();
+  made = XiDbOptOp();
+  const auto& join = static_cast<const XiDbOptEqJoinOpImp&>(*clone);
+  EXPECT_TRUE(join.Equals(Join({{1, 0}, {1, 1}}, {{0, 1}, {0, 2}}, 1)));
+  EXPECT_FALSE(join.Equals(Join({{0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, 1)));
+  EXPECT_EQ(join.GetJoinKind(), 1);
+  EXPECT_EQ(Join({}, {}).GetLeftColumns().Count(), 0);
+  EXPECT_EQ(Join({}, {}).GetRightColumns().Count(), 0);
+  TraceLines lines;
+  join.Trace(0);
+  EXPECT_EQ(TraceLines::Lines(), (std::vector<std::string>{"EqJoin[(1,0)=(0,1) (1,1)=(0,2) ]"}));
+}
+
 // A join that tests its pairs with a condition is another join than one that
 // does not or that tests them with another condition; its copy tests them
 // with the same one, and its trace line names it.
