@@ -522,6 +522,25 @@ int32_t XiDbPreparedEntryValues::Compare(size_t a, size_t b, const XiDbSortOrder
   });
 }
 
+int32_t XiDbPreparedEntryValues::CompareWithFirstEqual(size_t a, size_t b, const XiDbSortOrderImp& order) const {
+  const size_t columns = static_cast<size_t>(order.ColumnCount());
+  if (a + columns > values_.size() || b + columns > values_.size())
+    return 0;
+  MakeTexts();
+  return CompareColumnsInOrder(order, [&](int32_t index, const XiDbArrayPositionImp&, int32_t* tie) {
+    if (index > 0)
+      return CompareColumn(a + static_cast<size_t>(index), b + static_cast<size_t>(index), tie);
+    // Two texts equal without regard to case leave only their letter case; other values compare
+    // as they are, which costs no collator.
+    const int32_t left = textOf_[a];
+    const int32_t right = textOf_[b];
+    if (left < 0 || right < 0)
+      return CompareColumn(a, b, tie);
+    *tie = Sign(texts_[static_cast<size_t>(left)].compare(texts_[static_cast<size_t>(right)]));
+    return 0;
+  });
+}
+
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {
   if (!entry.second || !entry.first)
     return 0;

@@ -240,14 +240,14 @@ private:
 
   //! Whether the entries of two neighbouring items compare equal in every sort column.
   bool Equal(uint32_t a, uint32_t b) const {
-    return Key(a) == Key(b) && prepared_->Compare(a * columns_, b * columns_, order_) == 0;
+    return Key(a) == Key(b) && prepared_->CompareWithFirstEqual(a * columns_, b * columns_, order_) == 0;
   }
 
   //! The order of two entries of the same class whose keys are equal. With one column their
-  //! keys end in their texts' own code units, so their texts are equal too; with more the whole
-  //! comparison decides, letter case after the later columns.
+  //! keys end in their texts' own code units, so their texts are equal too; with more the later
+  //! columns decide, then letter case (equal keys spare the first texts' comparison).
   int32_t CompareEqualKeys(uint32_t a, uint32_t b) const {
-    return columns_ > 1 ? prepared_->Compare(a * columns_, b * columns_, order_) : 0;
+    return columns_ > 1 ? prepared_->CompareWithFirstEqual(a * columns_, b * columns_, order_) : 0;
   }
 
   //! With one sort column letter case decides last, as the comparison has it: a zero byte, below

@@ -401,6 +401,8 @@ std::vector<TextSortCase> TextSortCases() {
       {"AccentsThenNumber", accents, false, true},
       {"Nulls", nulls},
       {"NullsDescending", nulls, true},
+      {"NullsThenNumber", nulls, false, true},
+      {"NullsDescendingThenNumber", nulls, true, true},
       {"LongBeginnings", LongBeginnings()},
       {"LongBeginningsDescending", LongBeginnings(), true},
       {"LongBeginningsThenNumber", LongBeginnings(), false, true},
@@ -409,6 +411,7 @@ std::vector<TextSortCase> TextSortCases() {
       {"ManyEqualKeys", ManyEqualKeys()},
       {"ManyEqualKeysDescending", ManyEqualKeys(), true},
       {"ManyEqualKeysThenNumber", ManyEqualKeys(), false, true},
+      {"ManyEqualKeysDescendingThenNumber", ManyEqualKeys(), true, true},
   };
 }
 
