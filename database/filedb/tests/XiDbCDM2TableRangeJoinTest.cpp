@@ -337,6 +337,22 @@ TEST_F(CDM2JoinTest, AFewMastersProbeTheirParentThroughItsPrimaryIndex) {
                                       "  IndexedFilter[A,0,Primary,( 1-1 ) IncludeStart IncludeEnd]"}));
 }
 
+// A chain of kept parents, A keeps B keeps C: C is joined above A's join with B, not inside
+// it, so a few masters probe each parent's primary index in turn rather than B being joined
+// with C whole first.
+TEST_F(CDM2JoinTest, AFewMastersProbeAChainOfKeptParentsOneAfterAnother) {
+  WithRegion(*this);
+  const XiExpr condition = Column(0, 0).MakeLessOrEqual(Number(2));
+  EXPECT_EQ(PlanOf(condition),
+            (std::vector<std::string>{"LoopsIndexJoin[OUTER (1,1)=(2,0)  RIGHT:C,2,Primary]",
+                                      "  LoopsIndexJoin[OUTER (0,1)=(1,0)  RIGHT:B,1,Primary]",
+                                      "    IndexedFilter[A,0,Primary,( -2 ) IncludeEnd]"}));
+  std::vector<std::string> walked = Walk(condition);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, Naive(condition));
+  EXPECT_EQ(walked, (std::vector<std::string>{"1-10-100", "2-10-100"}));
+}
+
 //! The records of B from Id first to last with their region (C), "Id-region-name", a change made
 //! after the record the text after names.
 std::vector<std::string> WalkRegionsChanging(CDM2JoinTest& t, int32_t first, int32_t last, const std::string& after,
