@@ -403,6 +403,18 @@ TEST_F(CDM2JoinTest, AProbeOfTheLastKeyAgainSeesTheParentAsItIsNow) {
             (std::vector<std::string>{"50-700-new", "60-700-renamed"}));
 }
 
+TEST_F(CDM2JoinTest, AKeyProbedAgainAfterOthersSeesTheParentAsItIsNow) {
+  // B 50 and 60 name the same missing region with B 55's key probed between them: the region
+  // that came after 50 was delivered is found for 60.
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(tables[1]->InsertRow(*Row(*tables[1], {Long(55), Long(300), Long(5), Text("v")}), false));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  XiDbCDM2TableImp& regions = *tables[2];
+  const XiDbRow region = Row(regions, {Long(700), Long(1), Long(1), Text("new")});
+  EXPECT_EQ(WalkRegionsChanging(*this, 50, 60, "50-", [&] { return regions.InsertRow(*region, false); }),
+            (std::vector<std::string>{"50-null-null", "55-300-p", "60-700-new"}));
+}
+
 // Kept searches ------------------------------------------------------------------------------
 
 //! A join opened again with other constants is searched once and walks its
