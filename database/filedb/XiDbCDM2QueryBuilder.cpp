@@ -296,7 +296,7 @@ void XiDbCDM2QueryBuilder::MarkInnerRows(const XiExpr& condition) {
 
 // The join tree -----------------------------------------------------------------------------
 
-XiDbOptExpr XiDbCDM2QueryBuilder::BuildRowTree(int32_t row) {
+XiDbOptExpr XiDbCDM2QueryBuilder::BuildRowTree(int32_t row, std::vector<int32_t>* apart) {
   const XiDbAccessRow& accessRow = rowGroup_->AccessRowAt(row);
   XiDbOptExpr tree = Node(new XiDbOptGetOpImp(XiDbTable(accessRow->GetTable()), row, rowGroup_));
   const XiDbDatabaseImp* database = rowGroup_->GetMainTable() ? rowGroup_->GetMainTable()->GetDatabase() : nullptr;
@@ -306,6 +306,10 @@ XiDbOptExpr XiDbCDM2QueryBuilder::BuildRowTree(int32_t row) {
     if (candidate->GetMaster().Get() != accessRow.Get() || !table || table->GetDatabase() != database ||
         !table->IsKindOf(XiDbCDM2TableImp::StaticClassId()))
       continue;
+    if (apart && mayBeNull_[size_t(detail)] && !candidate->IsSearchRow()) {
+      apart->push_back(detail);
+      continue;
+    }
     tree = JoinDetail(tree, row, detail);
   }
   return tree;
@@ -356,10 +360,18 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   // where the rest of it does: over the whole plan, a part that reads the
   // detail alone would drop the masters it leaves without details.
   XiDbOptExpr left = leftFilter ? Select(tree, leftFilter, true) : tree;
-  XiDbOptExpr right = BuildRowTree(detailRow);
+  // The details of a kept detail that keep it in turn are joined above this join, not inside
+  // its right input: (A keeps B) keeps C gives what A keeps (B keeps C) gives, since C's key
+  // equality finds nothing for a missing B, and each join's right input stays one table, which
+  // a probe of its index can read for the few masters there are rather than the whole of B
+  // joined with C first.
+  std::vector<int32_t> apart;
+  XiDbOptExpr right = BuildRowTree(detailRow, keepsMaster ? &apart : nullptr);
   if (rightFilter)
     right = Select(right, rightFilter, true);
   XiDbOptExpr joined(new XiDbOptExprImp(join, left, right));
+  for (const int32_t kept : apart)
+    joined = JoinDetail(joined, detailRow, kept);
   return residual ? Select(joined, residual, true) : joined;
 }
 

@@ -70,7 +70,9 @@ private:
   XiExpr PrepareCondition(const XiExpr& expression);
   void MarkInnerRows(const XiExpr& condition);
   void MarkColumn(const XiExpr& column);
-  XiDbOptExpr BuildRowTree(int32_t row);
+  //! The row's table joined with its details' trees. With apart given, the details whose join
+  //! keeps their master (outer joins, search rows aside) are not joined but listed there.
+  XiDbOptExpr BuildRowTree(int32_t row, std::vector<int32_t>* apart = nullptr);
   XiDbOptExpr JoinDetail(const XiDbOptExpr& tree, int32_t masterRow, int32_t detailRow);
   XiExpr SplitJoinCondition(const XiExpr& condition);
   //! The condition readied as a join's test of its pairs; empty when there is none.

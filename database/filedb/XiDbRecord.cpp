@@ -522,6 +522,37 @@ int32_t XiDbPreparedEntryValues::Compare(size_t a, size_t b, const XiDbSortOrder
   });
 }
 
+int32_t XiDbPreparedEntryValues::CompareWithFirstEqual(size_t a, size_t b, const XiDbSortOrderImp& order) const {
+  const size_t columns = static_cast<size_t>(order.ColumnCount());
+  if (columns == 0 || a + columns > values_.size() || b + columns > values_.size())
+    return 0;
+  MakeTexts();
+  const int32_t left = textOf_[a];
+  const int32_t right = textOf_[b];
+  // Other first values compare as they are, which costs no collator.
+  if (left < 0 || right < 0)
+    return Compare(a, b, order);
+  // The later columns decide; of ties, the first texts' letter case comes before the later
+  // columns' ones, so it is compared only where every later column is equal.
+  int32_t laterTie = 0;
+  for (size_t index = 1; index < columns; ++index) {
+    int32_t columnTie = 0;
+    int32_t result = CompareColumn(a + index, b + index, &columnTie);
+    if (order.ColumnAt(static_cast<int32_t>(index))->IsDescending()) {
+      result = -result;
+      columnTie = -columnTie;
+    }
+    if (result != 0)
+      return result;
+    if (laterTie == 0)
+      laterTie = columnTie;
+  }
+  int32_t firstTie = Sign(texts_[static_cast<size_t>(left)].compare(texts_[static_cast<size_t>(right)]));
+  if (order.ColumnAt(0)->IsDescending())
+    firstTie = -firstTie;
+  return firstTie != 0 ? firstTie : laterTie;
+}
+
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {
   if (!entry.second || !entry.first)
     return 0;

@@ -222,6 +222,9 @@ public:
   explicit XiDbPreparedEntryValues(const std::vector<XiValue>& values) : values_(values) {}
   //! The entries whose values start at a and b, in the order's columns.
   int32_t Compare(size_t a, size_t b, const XiDbSortOrderImp& order) const;
+  //! Compare for entries whose first values, where both are texts, are known to compare equal without
+  //! regard to case (equal sort keys): of those texts only the letter case is compared.
+  int32_t CompareWithFirstEqual(size_t a, size_t b, const XiDbSortOrderImp& order) const;
   const XiValue& ValueAt(size_t index) const { return values_[index]; }
   //! The text of the value at the index, or null where that value is no text (or a null one).
   const QString* TextAt(size_t index) const {

@@ -8,6 +8,8 @@
 #include "database/store/CdmStore.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 XI_DEFINE_IDENTITY(XiDbFilterPipeImp)
 XI_DEFINE_IDENTITY(XiDbMergeJoinPipeImp)
@@ -394,10 +396,90 @@ bool XiDbCDMLoopsIndexJoinPipeImp::EncodeKey(XiDbRecordImp& outerRecord) {
   return true;
 }
 
-bool XiDbCDMLoopsIndexJoinPipeImp::SameAsLastSearch(cdm::Store* store) const {
-  // The key first: outer records of other keys, the common case, are told apart without the store.
-  return store && searchedStore_ == store && searchedKey_ == probeKey_ &&
-         searchedData_ == store->Tables().DataChanges() && searchedIndex_ == store->Index().Changes();
+bool XiDbCDMLoopsIndexJoinPipeImp::Search() {
+  const cdm::SearchOp op = keyFields_.empty() ? cdm::SearchOp::GreaterEqual : cdm::SearchOp::Equal;
+  result_->count = 0;
+  // A field left empty would match no stored key.
+  CdmVec* const* buffer = innerTable_->GetRecordBuffer();
+  for (const int32_t position : indexFields_)
+    buffer[position]->count = 0;
+  size_t at = 0;
+  for (const KeyField& field : keyFields_) {
+    int32_t size = 0;
+    std::memcpy(&size, probeKey_.data() + at, sizeof(size));
+    at += sizeof(size);
+    if (!cdm_vec_append(buffer[field.position], size, probeKey_.data() + at))
+      return false;
+    at += static_cast<size_t>(size);
+  }
+  if (!xipipe::Search(*innerTable_, op, key_, result_, static_cast<int32_t>(keyFields_.size())))
+    result_->count = 0;
+  return true;
+}
+
+void XiDbCDMLoopsIndexJoinPipeImp::ForgetSearches() {
+  kept_.clear();
+  keptKeys_.clear();
+  keptHits_.clear();
+  keptCount_ = 0;
+}
+
+XiDbCDMLoopsIndexJoinPipeImp::KeptSearch& XiDbCDMLoopsIndexJoinPipeImp::KeptSlot(uint64_t hash) {
+  const size_t mask = kept_.size() - 1;
+  for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+    KeptSearch& slot = kept_[at];
+    if (slot.keyLength == 0 || (slot.hash == hash && slot.keyLength == probeKey_.size() &&
+                                std::memcmp(keptKeys_.data() + slot.keyAt, probeKey_.data(), probeKey_.size()) == 0))
+      return slot;
+  }
+}
+
+void XiDbCDMLoopsIndexJoinPipeImp::Keep(KeptSearch& slot, uint64_t hash) {
+  slot = KeptSearch{hash, static_cast<uint32_t>(keptKeys_.size()), static_cast<uint32_t>(probeKey_.size()),
+                    static_cast<uint32_t>(keptHits_.size()), static_cast<uint32_t>(result_->count)};
+  keptKeys_.insert(keptKeys_.end(), probeKey_.begin(), probeKey_.end());
+  for (int32_t i = 0; i < result_->count; ++i)
+    keptHits_.push_back(xipipe::RecordNumberAt(*result_, i));
+  if (++keptCount_ * 2 <= kept_.size())
+    return;
+  std::vector<KeptSearch> slots(kept_.size() * 2, KeptSearch{0, 0, 0, 0, 0});
+  std::swap(slots, kept_);
+  const size_t mask = kept_.size() - 1;
+  for (const KeptSearch& old : slots) {
+    if (old.keyLength == 0)
+      continue;
+    size_t at = static_cast<size_t>(old.hash) & mask;
+    while (kept_[at].keyLength != 0)
+      at = (at + 1) & mask;
+    kept_[at] = old;
+  }
+}
+
+bool XiDbCDMLoopsIndexJoinPipeImp::FindHits(cdm::Store* store) {
+  if (!store || probeKey_.empty())
+    return Search();
+  if (searchedStore_ != store || searchedData_ != store->Tables().DataChanges() ||
+      searchedIndex_ != store->Index().Changes()) {
+    ForgetSearches();
+    searchedStore_ = store;
+    searchedData_ = store->Tables().DataChanges();
+    searchedIndex_ = store->Index().Changes();
+  }
+  if (kept_.empty())
+    kept_.assign(64, KeptSearch{0, 0, 0, 0, 0});
+  const std::string_view key(reinterpret_cast<const char*>(probeKey_.data()), probeKey_.size());
+  const uint64_t hash = std::hash<std::string_view>()(key);
+  KeptSearch& slot = KeptSlot(hash);
+  if (slot.keyLength != 0) {
+    result_->count = 0;
+    return slot.hitCount == 0 ||
+           cdm_vec_append(result_, static_cast<int32_t>(slot.hitCount), keptHits_.data() + slot.hitsAt) != 0;
+  }
+  if (!Search())
+    return false;
+  if (keptCount_ < kKeptKeys)
+    Keep(slot, hash);
+  return true;
 }
 
 bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
@@ -410,36 +492,11 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
     return false;
   const bool whole = keyFields_.size() == static_cast<size_t>(innerOrder_->ColumnCount());
   const cdm::SearchOp op = keyFields_.empty() ? cdm::SearchOp::GreaterEqual : cdm::SearchOp::Equal;
-  cdm::Store* store = cdm::cdm_current_store();
   // Only a key of every join column decides the hits alone; other join columns are compared on
-  // each outer record.
-  if (!whole || keyFields_.empty() || !SameAsLastSearch(store)) {
-    searchedStore_ = nullptr;
-    result_->count = 0;
-    // A field left empty would match no stored key.
-    CdmVec* const* buffer = innerTable_->GetRecordBuffer();
-    for (const int32_t position : indexFields_)
-      buffer[position]->count = 0;
-    size_t at = 0;
-    for (const KeyField& field : keyFields_) {
-      int32_t size = 0;
-      std::memcpy(&size, probeKey_.data() + at, sizeof(size));
-      at += sizeof(size);
-      if (!cdm_vec_append(buffer[field.position], size, probeKey_.data() + at))
-        return false;
-      at += static_cast<size_t>(size);
-    }
-    if (!xipipe::Search(*innerTable_, op, key_, result_, static_cast<int32_t>(keyFields_.size())))
-      result_->count = 0;
-    if (store) {
-      searchedStore_ = store;
-      searchedData_ = store->Tables().DataChanges();
-      searchedIndex_ = store->Index().Changes();
-      searchedKey_ = probeKey_;
-    }
-    if (result_->count == 0)
-      return false;
-  }
+  // each outer record, and their hits are searched each time.
+  const bool found = whole && !keyFields_.empty() ? FindHits(cdm::cdm_current_store()) : Search();
+  if (!found || result_->count == 0)
+    return false;
   for (int32_t i = 0; i < result_->count; ++i) {
     // A search of all records lists them backwards; keep the index order.
     const int32_t at = op == cdm::SearchOp::Equal ? i : result_->count - 1 - i;
@@ -472,6 +529,7 @@ XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::First(XiDbRecord& record) {
     key_ = -1;
   PlanKey();
   searchedStore_ = nullptr;
+  ForgetSearches();
   outerInput_->First(current_);
   if (!current_)
     return record = XiDbRecord();

@@ -188,13 +188,31 @@ private:
   //! index fields that are join columns, then keeps the hits that also agree
   //! in the other join columns and for which the condition holds with the
   //! current outer record. True when some hit is kept. An outer record
-  //! whose key is the last probe's, over a store unchanged since, takes that
-  //! probe's hits without a search.
+  //! whose key an earlier probe searched, over a store unchanged since,
+  //! takes that search's hits without a search.
   bool Probe(XiDbRecordImp& outerRecord);
   //! The stored bytes of the outer record's join values, each after its length, into key_.
   bool EncodeKey(XiDbRecordImp& outerRecord);
-  //! Whether the last search was of key_ over the store as it is.
-  bool SameAsLastSearch(cdm::Store* store) const;
+  //! A searched key in keptKeys_ and its hits in keptHits_; length 0: a free slot.
+  struct KeptSearch {
+    uint64_t hash;
+    uint32_t keyAt;
+    uint32_t keyLength;
+    uint32_t hitsAt;
+    uint32_t hitCount;
+  };
+  //! Drops every kept search.
+  void ForgetSearches();
+  //! The kept search of probeKey_ (whose hash is given), or the free slot where it would go.
+  KeptSearch& KeptSlot(uint64_t hash);
+  //! Keeps result_ as the hits of probeKey_ in the free slot; the table grows to half full at most.
+  void Keep(KeptSearch& slot, uint64_t hash);
+  //! The hits of probeKey_ into result_: those kept from an earlier search of it over the store as it
+  //! is, else a search's, kept for the next probes of that key. False when the search fails.
+  bool FindHits(cdm::Store* store);
+  //! Searches the inner index for probeKey_ (every record without key fields) into result_. False
+  //! when the search fails.
+  bool Search();
   //! The inner key column on the field position, -1 when the field is no join column.
   int32_t JoinColumnOf(int32_t fieldPosition) const;
   XiDbRecord& DeliverMatch(XiDbRecord& record);
@@ -216,8 +234,16 @@ private:
   std::vector<KeyField> keyFields_;    //!< the leading index fields that are join columns
   std::vector<int32_t> indexFields_;   //!< the stored positions of every index field
   std::vector<uint8_t> probeKey_;      //!< the key of this probe: per key field a length, then its bytes
-  std::vector<uint8_t> searchedKey_;   //!< the key the last search looked up
-  //! The store and its change numbers (data, index) the last search ran over; no store: none ran.
+  //! The record numbers each searched key found, while the store stays as it was then: the outer
+  //! records of a key seldom come together (an outer input ordered otherwise), so every key's hits
+  //! are kept, not the last key's alone, up to kKeptKeys keys. An open-addressed table over two
+  //! pools, so that keeping a key costs no allocation of its own.
+  std::vector<KeptSearch> kept_;
+  std::vector<uint8_t> keptKeys_;
+  std::vector<int32_t> keptHits_;
+  size_t keptCount_ = 0;
+  static constexpr size_t kKeptKeys = 4096;
+  //! The store and its change numbers (data, index) the kept searches ran over; no store: none ran.
   const cdm::Store* searchedStore_ = nullptr;
   uint64_t searchedData_ = 0;
   uint64_t searchedIndex_ = 0;

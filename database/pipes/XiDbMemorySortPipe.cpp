@@ -240,14 +240,14 @@ private:
 
   //! Whether the entries of two neighbouring items compare equal in every sort column.
   bool Equal(uint32_t a, uint32_t b) const {
-    return Key(a) == Key(b) && prepared_->Compare(a * columns_, b * columns_, order_) == 0;
+    return Key(a) == Key(b) && prepared_->CompareWithFirstEqual(a * columns_, b * columns_, order_) == 0;
   }
 
   //! The order of two entries of the same class whose keys are equal. With one column their
-  //! keys end in their texts' own code units, so their texts are equal too; with more the whole
-  //! comparison decides, letter case after the later columns.
+  //! keys end in their texts' own code units, so their texts are equal too; with more the later
+  //! columns decide, then letter case (equal keys spare the first texts' comparison).
   int32_t CompareEqualKeys(uint32_t a, uint32_t b) const {
-    return columns_ > 1 ? prepared_->Compare(a * columns_, b * columns_, order_) : 0;
+    return columns_ > 1 ? prepared_->CompareWithFirstEqual(a * columns_, b * columns_, order_) : 0;
   }
 
   //! With one sort column letter case decides last, as the comparison has it: a zero byte, below
@@ -420,11 +420,14 @@ void XiDbMemorySortPipeImp::SortPlainKeys(const std::vector<uint8_t>& descending
       key = (static_cast<uint64_t>(number) << 32) | place;
     }
     xipipe::SortOnHighWords(keys);
+    if (!ranks_.empty())
+      SortOnRanks(keys, column, descending[column] != 0);
   }
   const auto equal = [&](uint32_t a, uint32_t b) {
-    return std::equal(numbers_.begin() + static_cast<ptrdiff_t>(a * columns),
-                      numbers_.begin() + static_cast<ptrdiff_t>((a + 1) * columns),
-                      numbers_.begin() + static_cast<ptrdiff_t>(b * columns));
+    const auto from = [columns](uint32_t place) { return static_cast<ptrdiff_t>(place * columns); };
+    return std::equal(numbers_.begin() + from(a), numbers_.begin() + from(a + 1), numbers_.begin() + from(b)) &&
+           (ranks_.empty() ||
+            std::equal(ranks_.begin() + from(a), ranks_.begin() + from(a + 1), ranks_.begin() + from(b)));
   };
   std::vector<SortedRecord> ordered;
   ordered.reserve(keys.size());
@@ -442,6 +445,19 @@ void XiDbMemorySortPipeImp::SortPlainKeys(const std::vector<uint8_t>& descending
   sorted_ = std::move(ordered);
 }
 
+void XiDbMemorySortPipeImp::SortOnRanks(std::vector<uint64_t>& keys, size_t column, bool descending) const {
+  // A second stable pass over the column, on its ranks: the numbers' order
+  // stays among the numbers, the values without one come before them (after
+  // them descending), and those of one rank keep the order they stand in.
+  const auto columns = static_cast<size_t>(order_->ColumnCount());
+  for (uint64_t& key : keys) {
+    const auto place = static_cast<uint32_t>(key);
+    const uint32_t rank = ranks_[place * columns + column];
+    key = (static_cast<uint64_t>(descending ? kNumberValue - rank : rank) << 32) | place;
+  }
+  xipipe::SortOnHighWords(keys);
+}
+
 void XiDbMemorySortPipeImp::Gather(const std::vector<uint32_t>& places, const std::vector<uint8_t>& equal) {
   std::vector<SortedRecord> ordered;
   ordered.reserve(places.size());
@@ -457,13 +473,22 @@ void XiDbMemorySortPipeImp::Gather(const std::vector<uint32_t>& places, const st
 }
 
 bool XiDbMemorySortPipeImp::TakePlainNumbers() {
+  bool allNumbers = true;
   for (const XiValue& value : values_) {
-    if (!value || !value->HoldsPlain(XiTypeCode::LongInt))
+    if (value && !value->IsNull() && !value->HoldsPlain(XiTypeCode::LongInt))
       return false;
+    allNumbers = allNumbers && value && !value->IsNull();
   }
   numbers_.reserve(values_.size());
-  for (const XiValue& value : values_)
-    numbers_.push_back(value.AsLong());
+  if (!allNumbers)
+    ranks_.reserve(values_.size());
+  for (const XiValue& value : values_) {
+    const uint8_t rank = !value ? kNoValue : (value->IsNull() ? kNullValue : kNumberValue);
+    // A value without a number sorts by its rank alone: its number is the same for all.
+    numbers_.push_back(rank == kNumberValue ? value.AsLong() : 0);
+    if (!allNumbers)
+      ranks_.push_back(rank);
+  }
   return true;
 }
 

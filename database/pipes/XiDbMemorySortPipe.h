@@ -91,11 +91,14 @@ public:
 
 private:
   void Load();
-  //! Whether every sort value is a LongInt that is not null: those compare as
-  //! their numbers do, so the sort orders plain numbers (numbers_) instead.
+  //! Whether every sort value is a plain LongInt, a null or no value at all: those compare as their
+  //! numbers do, a null before every number and no value before a null, so the sort orders plain
+  //! numbers (numbers_) and, where some value has no number, their ranks (ranks_) instead.
   bool TakePlainNumbers();
   //! Sorts the records on columns of plain numbers by one compact word each, a column at a time.
   void SortPlainKeys(const std::vector<uint8_t>& descending);
+  //! Sorts the keys (number above input place) stably on the ranks of the column's values.
+  void SortOnRanks(std::vector<uint64_t>& keys, size_t column, bool descending) const;
   //! Keeps the records in the order of the places, dropping for a distinct sort each one equal to the one before.
   void Gather(const std::vector<uint32_t>& places, const std::vector<uint8_t>& equal);
 
@@ -112,7 +115,11 @@ private:
   //! one vector for the whole input rather than one per record.
   std::vector<SortedRecord> sorted_;
   std::vector<XiValue> values_;
-  std::vector<int32_t> numbers_; //!< values_ as numbers, when TakePlainNumbers found them all plain
+  //! values_ as numbers (0 for a value without one), when TakePlainNumbers found them plain.
+  std::vector<int32_t> numbers_;
+  enum : uint8_t { kNoValue = 0, kNullValue = 1, kNumberValue = 2 };
+  //! The rank of each value of values_, where some value has no number; else empty.
+  std::vector<uint8_t> ranks_;
   //! The traversal's record in sorted_; past every record until the first First.
   size_t position_ = static_cast<size_t>(-1);
 };

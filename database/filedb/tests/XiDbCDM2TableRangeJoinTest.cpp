@@ -337,6 +337,22 @@ TEST_F(CDM2JoinTest, AFewMastersProbeTheirParentThroughItsPrimaryIndex) {
                                       "  IndexedFilter[A,0,Primary,( 1-1 ) IncludeStart IncludeEnd]"}));
 }
 
+// A chain of kept parents, A keeps B keeps C: C is joined above A's join with B, not inside
+// it, so a few masters probe each parent's primary index in turn rather than B being joined
+// with C whole first.
+TEST_F(CDM2JoinTest, AFewMastersProbeAChainOfKeptParentsOneAfterAnother) {
+  WithRegion(*this);
+  const XiExpr condition = Column(0, 0).MakeLessOrEqual(Number(2));
+  EXPECT_EQ(PlanOf(condition),
+            (std::vector<std::string>{"LoopsIndexJoin[OUTER (1,1)=(2,0)  RIGHT:C,2,Primary]",
+                                      "  LoopsIndexJoin[OUTER (0,1)=(1,0)  RIGHT:B,1,Primary]",
+                                      "    IndexedFilter[A,0,Primary,( -2 ) IncludeEnd]"}));
+  std::vector<std::string> walked = Walk(condition);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, Naive(condition));
+  EXPECT_EQ(walked, (std::vector<std::string>{"1-10-100", "2-10-100"}));
+}
+
 //! The records of B from Id first to last with their region (C), "Id-region-name", a change made
 //! after the record the text after names.
 std::vector<std::string> WalkRegionsChanging(CDM2JoinTest& t, int32_t first, int32_t last, const std::string& after,
@@ -385,6 +401,18 @@ TEST_F(CDM2JoinTest, AProbeOfTheLastKeyAgainSeesTheParentAsItIsNow) {
   EXPECT_EQ(WalkRegionsChanging(*this, 50, 60, "50-",
                                 [&] { return regions.UpdateRow(*region("new"), *region("renamed")); }),
             (std::vector<std::string>{"50-700-new", "60-700-renamed"}));
+}
+
+TEST_F(CDM2JoinTest, AKeyProbedAgainAfterOthersSeesTheParentAsItIsNow) {
+  // B 50 and 60 name the same missing region with B 55's key probed between them: the region
+  // that came after 50 was delivered is found for 60.
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(tables[1]->InsertRow(*Row(*tables[1], {Long(55), Long(300), Long(5), Text("v")}), false));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  XiDbCDM2TableImp& regions = *tables[2];
+  const XiDbRow region = Row(regions, {Long(700), Long(1), Long(1), Text("new")});
+  EXPECT_EQ(WalkRegionsChanging(*this, 50, 60, "50-", [&] { return regions.InsertRow(*region, false); }),
+            (std::vector<std::string>{"50-null-null", "55-300-p", "60-700-new"}));
 }
 
 // Kept searches ------------------------------------------------------------------------------

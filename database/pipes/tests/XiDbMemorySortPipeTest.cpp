@@ -158,6 +158,54 @@ TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
   EXPECT_EQ(Read(*sort, {{1, 0}}), text);
 }
 
+// Numbers with nulls among them, many records: nulls come before every number (after them
+// descending), equal values keep their input order, a later column orders equal values and
+// a distinct sort keeps the first record of each value, the nulls' one among them.
+TEST_F(MemoryPipes, NumbersWithNullsSortAsEveryValueDoes) {
+  const int32_t kValues[] = {INT32_MIN + 1, -1, 0, 1, INT32_MAX}; // INT32_MIN is the stored null
+  std::vector<Item> items;
+  std::vector<std::pair<std::optional<int32_t>, int32_t>> reference; // (K, Id) in input (Id) order
+  for (int32_t id = 1; id <= 500; ++id) {
+    const std::optional<int32_t> k = id % 7 == 3 ? std::nullopt : std::optional<int32_t>(kValues[(id * 7919) % 5]);
+    items.push_back({id, k, "n"});
+    reference.emplace_back(k, id);
+  }
+  ASSERT_TRUE(Insert(*right, items));
+  // A null before every number, as the comparison of values has it.
+  const auto before = [](const std::optional<int32_t>& a, const std::optional<int32_t>& b) { return a < b; };
+  const auto sorted = [&](std::vector<std::pair<int32_t, bool>> columns, bool distinct) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    for (const auto& [column, descending] : columns)
+      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, column, descending)));
+    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
+    return Read(*sort, {{1, 0}});
+  };
+  const auto text = [](const std::vector<std::pair<std::optional<int32_t>, int32_t>>& order, bool distinct) {
+    std::string ids;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (distinct && i > 0 && order[i].first == order[i - 1].first)
+        continue;
+      ids += (ids.empty() ? "" : " ") + std::to_string(order[i].second);
+    }
+    return ids;
+  };
+  for (const bool descending : {false, true}) {
+    std::vector<std::pair<std::optional<int32_t>, int32_t>> order = reference;
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      return descending ? before(b.first, a.first) : before(a.first, b.first);
+    });
+    for (const bool distinct : {false, true})
+      EXPECT_EQ(sorted({{1, descending}}, distinct), text(order, distinct)) << descending << distinct;
+  }
+  // The number ascending, then the Id descending within each value, nulls first.
+  std::vector<std::pair<std::optional<int32_t>, int32_t>> order = reference;
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    return before(a.first, b.first) || (a.first == b.first && a.second > b.second);
+  });
+  EXPECT_EQ(sorted({{1, false}, {0, true}}, false), text(order, false));
+  EXPECT_EQ(sorted({{1, false}, {0, true}}, true), text(order, false));
+}
+
 TEST_F(MemoryPipes, SortReadsItsInputOnce) {
   XiDbPipe sort = Sort({{0, false}});
   EXPECT_EQ(Read(*sort, {{0, 0}}), "1 2 3 4 5 6");
@@ -353,6 +401,8 @@ std::vector<TextSortCase> TextSortCases() {
       {"AccentsThenNumber", accents, false, true},
       {"Nulls", nulls},
       {"NullsDescending", nulls, true},
+      {"NullsThenNumber", nulls, false, true},
+      {"NullsDescendingThenNumber", nulls, true, true},
       {"LongBeginnings", LongBeginnings()},
       {"LongBeginningsDescending", LongBeginnings(), true},
       {"LongBeginningsThenNumber", LongBeginnings(), false, true},
@@ -361,6 +411,7 @@ std::vector<TextSortCase> TextSortCases() {
       {"ManyEqualKeys", ManyEqualKeys()},
       {"ManyEqualKeysDescending", ManyEqualKeys(), true},
       {"ManyEqualKeysThenNumber", ManyEqualKeys(), false, true},
+      {"ManyEqualKeysDescendingThenNumber", ManyEqualKeys(), true, true},
   };
 }
 
