@@ -1,6 +1,7 @@
 #include "database/filedb/XiDbCDM2QueryBuilder.h"
 
 #include "database/access/XiDbAccessRow.h"
+#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbSearchAccessRow.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
@@ -71,6 +72,15 @@ XiExpr PushNotInward(const XiExpr& condition) {
   const XiExpr left = PushNotInward(operand->GetOperand(0).MakeNot());
   const XiExpr right = PushNotInward(operand->GetOperand(1).MakeNot());
   return inner == Code(XiExprOperator::And) ? left.MakeOr(right) : left.MakeAnd(right);
+}
+
+//! Whether the row shows the parent its master's foreign key names. The parent is found by
+//! its key, and no stored record leaves a key value empty, so a missing master's null values
+//! find no parent. The join pipes take two nulls as equal: a row found by other columns
+//! (children by their foreign key, a condition's columns) can meet a missing master's nulls.
+bool FindsItsParentByKey(const XiDbAccessRowImp& row) {
+  return row.IsKindOf(XiDbForeignKeyAccessRowImp::StaticClassId()) &&
+         !static_cast<const XiDbForeignKeyAccessRowImp&>(row).IsChildDirection();
 }
 
 } // namespace
@@ -306,7 +316,7 @@ XiDbOptExpr XiDbCDM2QueryBuilder::BuildRowTree(int32_t row, std::vector<int32_t>
     if (candidate->GetMaster().Get() != accessRow.Get() || !table || table->GetDatabase() != database ||
         !table->IsKindOf(XiDbCDM2TableImp::StaticClassId()))
       continue;
-    if (apart && mayBeNull_[size_t(detail)] && !candidate->IsSearchRow()) {
+    if (apart && mayBeNull_[size_t(detail)] && FindsItsParentByKey(*candidate)) {
       apart->push_back(detail);
       continue;
     }
@@ -360,11 +370,11 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   // where the rest of it does: over the whole plan, a part that reads the
   // detail alone would drop the masters it leaves without details.
   XiDbOptExpr left = leftFilter ? Select(tree, leftFilter, true) : tree;
-  // The details of a kept detail that keep it in turn are joined above this join, not inside
+  // The parents of a kept detail that keep it in turn are joined above this join, not inside
   // its right input: (A keeps B) keeps C gives what A keeps (B keeps C) gives, since C's key
-  // equality finds nothing for a missing B, and each join's right input stays one table, which
-  // a probe of its index can read for the few masters there are rather than the whole of B
-  // joined with C first.
+  // equality finds nothing for a missing B (FindsItsParentByKey), and each join's right input
+  // stays one table, which a probe of its index can read for the few masters there are rather
+  // than the whole of B joined with C first.
   std::vector<int32_t> apart;
   XiDbOptExpr right = BuildRowTree(detailRow, keepsMaster ? &apart : nullptr);
   if (rightFilter)

@@ -71,7 +71,7 @@ private:
   void MarkInnerRows(const XiExpr& condition);
   void MarkColumn(const XiExpr& column);
   //! The row's table joined with its details' trees. With apart given, the details whose join
-  //! keeps their master (outer joins, search rows aside) are not joined but listed there.
+  //! keeps their master and that find their parent by its key are not joined but listed there.
   XiDbOptExpr BuildRowTree(int32_t row, std::vector<int32_t>* apart = nullptr);
   XiDbOptExpr JoinDetail(const XiDbOptExpr& tree, int32_t masterRow, int32_t detailRow);
   XiExpr SplitJoinCondition(const XiExpr& condition);

@@ -255,6 +255,13 @@ void WithBuyerAndUsers(CDM2JoinTest& t) {
   t.Children(0, t.user, 2);
 }
 void WithOwnedByCondition(CDM2JoinTest& t) { t.OwnedByCondition(0); }
+//! A's owned records of C, and the records of B whose region each of them is: a chain of
+//! children, where a record of A that owns nothing leaves both below it null, even beside
+//! a record of B that names no region.
+void WithOwnedAndTheirRegions(CDM2JoinTest& t) {
+  t.Children(0, t.owner, 1);
+  t.Children(1, t.region, 1);
+}
 XiExpr Nothing(CDM2JoinTest&) { return XiExpr(); }
 
 const JoinQuery kJoinQueries[] = {
@@ -285,6 +292,9 @@ const JoinQuery kJoinQueries[] = {
        return t.Column(0, 0).MakeLess(t.Number(6)).MakeAnd(t.Column(1, 0).MakeEqual(t.Number(10)).MakeOr(
            t.Column(2, 3).MakeEqual(t.Word("r"))));
      }},
+    {"ChildrenChainOuter", WithOwnedAndTheirRegions, Nothing},
+    {"ChildrenChainInnerAtTheEnd", WithOwnedAndTheirRegions,
+     [](CDM2JoinTest& t) { return t.Column(2, 3).MakeNotEqual(t.Word("z")); }},
     {"StarOuter", WithBuyerAndUsers, Nothing},
     {"StarInnerChildren", WithBuyerAndUsers, [](CDM2JoinTest& t) { return t.Column(2, 3).MakeEqual(t.Word("p")); }},
     {"StarInnerBoth", WithBuyerAndUsers,
