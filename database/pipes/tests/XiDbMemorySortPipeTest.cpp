@@ -26,6 +26,18 @@ namespace {
 
 using namespace pipetest;
 
+//! The Ids of (key, Id) pairs in their order, " " between them; distinct keeps the first of each key.
+template <class Key>
+std::string IdsInOrder(const std::vector<std::pair<Key, int32_t>>& order, bool distinct) {
+  std::string ids;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (distinct && i > 0 && order[i].first == order[i - 1].first)
+      continue;
+    ids += (ids.empty() ? "" : " ") + std::to_string(order[i].second);
+  }
+  return ids;
+}
+
 class MemoryPipes : public PipeFixture {
 protected:
   MemoryPipes() {
@@ -133,13 +145,7 @@ TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
       return descending ? a.first > b.first : a.first < b.first;
     });
-    std::string text;
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (distinct && i > 0 && order[i].first == order[i - 1].first)
-        continue;
-      text += (text.empty() ? "" : " ") + std::to_string(order[i].second);
-    }
-    return text;
+    return IdsInOrder(order, distinct);
   };
   for (const bool descending : {false, true}) {
     for (const bool distinct : {false, true})
@@ -180,30 +186,21 @@ TEST_F(MemoryPipes, NumbersWithNullsSortAsEveryValueDoes) {
     XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
     return Read(*sort, {{1, 0}});
   };
-  const auto text = [](const std::vector<std::pair<std::optional<int32_t>, int32_t>>& order, bool distinct) {
-    std::string ids;
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (distinct && i > 0 && order[i].first == order[i - 1].first)
-        continue;
-      ids += (ids.empty() ? "" : " ") + std::to_string(order[i].second);
-    }
-    return ids;
-  };
   for (const bool descending : {false, true}) {
     std::vector<std::pair<std::optional<int32_t>, int32_t>> order = reference;
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
       return descending ? before(b.first, a.first) : before(a.first, b.first);
     });
     for (const bool distinct : {false, true})
-      EXPECT_EQ(sorted({{1, descending}}, distinct), text(order, distinct)) << descending << distinct;
+      EXPECT_EQ(sorted({{1, descending}}, distinct), IdsInOrder(order, distinct)) << descending << distinct;
   }
   // The number ascending, then the Id descending within each value, nulls first.
   std::vector<std::pair<std::optional<int32_t>, int32_t>> order = reference;
   std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
     return before(a.first, b.first) || (a.first == b.first && a.second > b.second);
   });
-  EXPECT_EQ(sorted({{1, false}, {0, true}}, false), text(order, false));
-  EXPECT_EQ(sorted({{1, false}, {0, true}}, true), text(order, false));
+  EXPECT_EQ(sorted({{1, false}, {0, true}}, false), IdsInOrder(order, false));
+  EXPECT_EQ(sorted({{1, false}, {0, true}}, true), IdsInOrder(order, false));
 }
 
 TEST_F(MemoryPipes, SortReadsItsInputOnce) {
