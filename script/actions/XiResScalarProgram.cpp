@@ -382,17 +382,16 @@ XiVariableImp* XiResScalarProgram::Relook(const Step& step) {
     return access.current;
   access.object = object;
   access.classMember = classMember;
+  // The member's own value is read and stored in place while the lookup
+  // stands: the member giving itself another value object raises the count.
+  if (access.plainValue)
+    member->WatchShape();
   step.variable->WatchShape();
   value->WatchShape();
   classMember->WatchShape();
   declared->WatchShape();
   access.shape = shapeChanges;
   return access.current;
-}
-
-inline const XiValueImp* XiResScalarProgram::PlainMemberValue(const Step& step) {
-  const XiVariableImp* member = StandingMember(step);
-  return member && step.access->plainMember ? member->GetOwnValue().Get() : nullptr;
 }
 
 bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_t& number) {
@@ -444,8 +443,10 @@ inline bool XiResScalarProgram::ReadPlainLeafOf(const Step& step, int32_t& numbe
   } else if (step.kind == Kind::Literal) {
     imp = step.literal.Get();
   } else if (Members) {
-    imp = PlainMemberValue(step);
-    type = step.access->valueType.Get();
+    const MemberAccess& access = *step.access;
+    read = access.shape == shapeChanges ? access.plainValue.Get() : nullptr;
+    imp = read;
+    type = access.valueType.Get();
   }
   return imp && imp->ReadPlainLongOf(type, number);
 }
@@ -458,7 +459,12 @@ inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number)
 [[gnu::always_inline]] inline bool XiResScalarProgram::StorePlainMember(const Step& root, int32_t number) {
   // The member was found by the read of its leaf in this run; its own value
   // found of the value class itself needs no second look at its class.
-  const MemberAccess& access = *root.access;
+  MemberAccess& access = *root.access;
+  // While the lookup stands its kept value is the member's own, as the read found it.
+  if (access.shape == shapeChanges && access.plainValue) {
+    access.current = access.member.Get();
+    return access.plainValue->StorePlainLong(number);
+  }
   if (!access.plainMember || !access.current || access.current != access.member.Get())
     return false;
   XiValueImp* value = access.current->GetOwnValue().Get();
@@ -576,10 +582,14 @@ bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& an
   // A compound assignment's target is its first leaf, a built-in variable
   // whose own value the plain read just found to be a plain LongInt of its
   // type: the store goes into that very value, as StorePlainNumber would find
-  // it, without looking it up again. A member leaf stores through its lookup.
-  if (!Swapped && !Members && firstValue) {
-    if (!(xiscript::IsPlainValueObject(*firstValue) && firstValue->StorePlainLong(result)))
-      program.StoreBySetValue(steps[2], result);
+  // it, without looking it up again. A member leaf whose lookup stands was
+  // read from its kept value, the member's own: the store goes there too.
+  if (!Swapped && firstValue) {
+    if (xiscript::IsPlainValueObject(*firstValue) && firstValue->StorePlainLong(result))
+      return true;
+    if (steps[2].access)
+      steps[2].access->current = steps[2].access->member.Get();
+    program.StoreBySetValue(steps[2], result);
     return true;
   }
   if (!StorePlainNumber(steps[2], result))

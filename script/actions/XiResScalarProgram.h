@@ -102,6 +102,9 @@ private:
 
   //! What a member leaf (o.i) found of the member, kept while it stands.
   struct MemberAccess {
+    // The fields the plain read and store take first, together.
+    uint64_t shape = 0;                 //!< shapeChanges at the lookup; 0 while it does not stand
+    XiValue plainValue;                 //!< the member's own value, of the value class itself, when found; held
     XiString name;                //!< the member's name
     XiValueType declared;         //!< the member's type as the classes declared it at the check; held
     XiValueType valueType;        //!< the type record the member's value had when compiled; held
@@ -112,9 +115,7 @@ private:
     XiValueObject object;               //!< the object the lookup read the member of; held
     XiResVariable member;               //!< the member the lookup found
     bool plainMember = false;           //!< the member keeps the base value operations
-    XiValue plainValue;                 //!< the member's own value, of the value class itself, when found; held
     XiVariable classMember;             //!< the class's member whose value's type is the declared type
-    uint64_t shape = 0;                 //!< shapeChanges at the lookup; 0 while it does not stand
     //! The member this run's read found, for the root's store after it.
     XiVariableImp* current = nullptr;
   };
@@ -182,7 +183,8 @@ private:
   //! ReadPlainLeaf; without Members, a member leaf is not taken (for programs that have none).
   template <bool Members>
   [[gnu::always_inline]] static inline bool ReadPlainLeafOf(const Step& step, int32_t& number);
-  //! ReadPlainLeafOf that also gives a built-in variable's own value it read (else read stays as it was).
+  //! ReadPlainLeafOf that also gives a built-in variable's own value, or a
+  //! standing member lookup's kept value, it read (else read stays as it was).
   template <bool Members>
   [[gnu::always_inline]] static inline bool ReadPlainLeafOf(const Step& step, int32_t& number, XiValueImp*& read);
   //! Store into a built-in variable's own plain LongInt value; false, nothing
@@ -213,8 +215,6 @@ private:
   //! The lookup again, as the nodes make it; null, nothing kept, where the
   //! nodes would report, type anew or find a member of another type.
   [[gnu::noinline]] static XiVariableImp* Relook(const Step& step);
-  //! The member's own value for a plain read, or null.
-  [[gnu::always_inline]] static inline const XiValueImp* PlainMemberValue(const Step& step);
   int32_t AddCall(const XiExpr& node);
   //! True while every call still has the result type record it was compiled with.
   [[gnu::always_inline]] inline bool CallsUnchanged() const;

@@ -342,6 +342,16 @@ const WatchedChange kWatchedChanges[] = {
        test.DeclaredI()->GetOwnValue()->SetTypeHandle(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
      },
      false, 41, 7},
+    // The member's own value is read and stored in place: another value
+    // object (of the very type record) is the one read and stored from then on.
+    {"TheMemberGivenAnotherValueObject",
+     [](ScalarMemberWatchTest& test) {
+       const XiResVariable member = test.pair().FindMember("i");
+       const XiValue other = XiValue::InitOfType(member->GetOwnValue()->GetType());
+       ASSERT_TRUE(other->StorePlainLong(20));
+       member->SetValueHandle(other);
+     },
+     true, 21, 7},
     {"TheObjectLosingItsLastHolder", [](ScalarMemberWatchTest& test) { test.pair().AdjustHolders(false); }, false, 41,
      7},
 };
