@@ -358,6 +358,10 @@ private:
   std::vector<PathStep> hint_;       //!< the cursor the last search or insertion left
   uint64_t hintChanges_ = 0;         //!< Changes() when it left it
   uint64_t hintShape_ = 0;           //!< shape_ when it left it
+  //! Whether a search is likely to find its place from the hint, and tries it: after an insertion,
+  //! until a search misses the insertion's cursor, or while searches keep to one leaf.
+  bool insertHintLikely_ = false;
+  bool seekHintLikely_ = false;
   //! Drawn with Changes() at every change but an entry put into or taken out of
   //! a leaf in place: while it stays, every path through the nodes above the
   //! leaves still leads where it led.

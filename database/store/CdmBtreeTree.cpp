@@ -62,7 +62,11 @@ void BtreeFile::KeepHint() {
 int BtreeFile::Find(uint8_t* entry, int components) {
   if (!IsOpen()) return -1;
   if (IsEndMarker(entry)) return ToEnd() ? 1 : -1;
-  if (const int hinted = FindAtInsertHint(entry, components); hinted >= 0) return hinted;
+  if (insertHintLikely_) {
+    if (const int hinted = FindAtInsertHint(entry, components); hinted >= 0) return hinted;
+    // Searches that do not follow the insertion's order would miss it as well, until the next insertion.
+    insertHintLikely_ = false;
+  }
   uint32_t record = 0;
   const int result = Seek(entry, components, false, &record);
   if (result == kSeekFailed) return -1;
@@ -120,7 +124,9 @@ int BtreeFile::SeekAtHint(const uint8_t* entry, int components, bool pastEqual, 
 }
 
 int BtreeFile::Seek(const uint8_t* entry, int components, bool pastEqual, uint32_t* record) {
-  if (const int hinted = SeekAtHint(entry, components, pastEqual, record); hinted != kNoHint) return hinted;
+  if (seekHintLikely_) {
+    if (const int hinted = SeekAtHint(entry, components, pastEqual, record); hinted != kNoHint) return hinted;
+  }
   uint32_t offset = Root();
   int result = 1;
   for (int level = LevelCount() - 1; level >= 0; --level) {
@@ -136,6 +142,9 @@ int BtreeFile::Seek(const uint8_t* entry, int components, bool pastEqual, uint32
     path_[static_cast<size_t>(level)] = {offset, position};
     offset = GetU32(Entries(node) + position);
   }
+  // Searches scattered over the tree seldom come to one leaf twice running: the hint is tried again
+  // once a descent lands in the leaf of the one before.
+  seekHintLikely_ = !hint_.empty() && hint_[0].block == path_[0].block;
   KeepHint();
   *record = offset;
   return result;
@@ -200,6 +209,8 @@ int BtreeFile::Insert(const uint8_t* entry) {
   // The cursor goes back onto the entry it stood on before the insertion.
   if (!Advance(0)) return -1;
   KeepHint();
+  insertHintLikely_ = true;
+  seekHintLikely_ = true;
   return 0;
 }
 

@@ -802,6 +802,87 @@ TEST_F(CdmBtreeFileTest, SearchesInTheLeafOfTheLastOneCompareOnlyThereAndStaleCu
   EXPECT_EQ(Keys(), keys);
 }
 
+TEST_F(CdmBtreeFileTest, SearchesScatteredOverTheLeavesDescendFromTheRootAloneAndRunsInOneLeafSearchOnlyThere) {
+  // Entries of 210 bytes, at most 19 to a node: a tree of several levels and about 200 leaves.
+  padding_ = 200;
+  CreateAndOpen();
+  std::multimap<int32_t, int32_t> model;
+  for (int32_t key = 0; key < 40000; key += 10) {
+    ASSERT_EQ(Insert(key, key + 1), 0);
+    model.emplace(key, key + 1);
+  }
+  ASSERT_GE(tree.LevelCount(), 3);
+  const auto find = [this, &model](int32_t key) {
+    std::vector<uint8_t> entry = MakeEntry(key, -1);
+    comparisons = 0;
+    const int found = tree.Find(entry.data());
+    const auto first = model.lower_bound(key);
+    const bool present = first != model.end() && first->first == key;
+    if (found != (present ? 0 : 1)) return testing::AssertionFailure() << "find " << key << " answered " << found;
+    if (present && GetI32(entry.data()) != first->second) return testing::AssertionFailure() << "record of " << key;
+    return testing::AssertionSuccess();
+  };
+  // What a descent from the root compares for each probe: the first search of a reopened tree has no cursor to try.
+  std::mt19937 random(31);
+  std::vector<int32_t> probes;
+  std::map<int32_t, int> fromRoot;
+  for (int i = 0; i < 60; ++i) {
+    const auto key = static_cast<int32_t>(random() % 40000);
+    probes.push_back(key);
+    ASSERT_EQ(tree.Flush(), 0);
+    ASSERT_EQ(tree.Close(), 0);
+    Open();
+    ASSERT_TRUE(find(key));
+    fromRoot[key] = comparisons;
+  }
+  // Once two searches running came to different leaves, the next one compares only on its descent.
+  uint32_t before = 0;
+  uint32_t last = 1;
+  int checked = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const int32_t key : probes) {
+      ASSERT_TRUE(find(key)) << "round " << round;
+      if (before != last) {
+        EXPECT_EQ(comparisons, fromRoot[key]) << "key " << key;
+        ++checked;
+      }
+      before = last;
+      last = tree.Path()[0].block;
+    }
+  }
+  EXPECT_GE(checked, 100);
+  // Searches in key order keep to a leaf: from the third running in one leaf on, they search only there,
+  // in 5 halvings after the 2 compares that tell the key lies in it.
+  constexpr int kLeafSearch = 7;
+  int inLeaf = 0;
+  int leafOnly = 0;
+  for (int32_t key = 20003; key < 21000; key += 10) {
+    ASSERT_TRUE(find(key));
+    const uint32_t leaf = tree.Path()[0].block;
+    inLeaf = leaf == last ? inLeaf + 1 : 1;
+    last = leaf;
+    if (inLeaf >= 3) {
+      EXPECT_LE(comparisons, kLeafSearch) << "key " << key;
+      ++leafOnly;
+    }
+  }
+  EXPECT_GE(leafOnly, 50);
+  // Insertions in key order after scattered searches still land in order, equal keys the later first.
+  for (const int32_t key : probes) ASSERT_TRUE(find(key));
+  int32_t record = 50000;
+  for (int32_t key = 30005; key < 31000; key += 5) {
+    ASSERT_EQ(Insert(key, record), 0);
+    model.emplace_hint(model.lower_bound(key), key, record);
+    ++record;
+    ASSERT_TRUE(find(key + 7)) << "key " << key;
+    ASSERT_TRUE(find(key)) << "key " << key;
+  }
+  std::vector<int32_t> keys;
+  for (const auto& [key, value] : model) keys.push_back(key);
+  EXPECT_EQ(Keys(), keys);
+  EXPECT_EQ(RecordsOf(30010), (std::vector<int32_t>{50001, 30011}));
+}
+
 TEST_F(CdmBtreeFileTest, ACacheOfThreeNodesReadsEveryNodeIntoItsVictimsPlace) {
   // Nodes of varied entry sizes, read again and again into slots that held
   // other nodes: no entry start of a former occupant may survive the read.
