@@ -55,6 +55,15 @@ protected:
     return XiDbPipe(new XiDbMemorySortPipeImp(Scan(left, 0, "Primary"), Order(columns), distinct));
   }
 
+  //! The Ids of the right table's records sorted on its columns, in the order the sort gives them.
+  std::string SortedRight(const std::vector<std::pair<int32_t, bool>>& columns, bool distinct) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    for (const auto& [column, descending] : columns)
+      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, column, descending)));
+    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
+    return Read(*sort, {{1, 0}});
+  }
+
   XiExpr Column(int32_t column) { return group->GetMainRow()->GetColumn(column).MakeVariableExpression(); }
   void Add(int32_t kind, const char* name, int32_t column = 0) {
     const XiExpr argument = kind == XiDbAggregateImp::kCount ? XiExpr() : Column(column);
@@ -107,18 +116,11 @@ TEST_F(MemoryPipes, DistinctSortKeepsTheFirstOfEqualRecords) {
 // descending columns, equal keys in input order and distinct must come out as they do otherwise.
 TEST_F(MemoryPipes, NumbersWithoutNullsSortAsEveryValueDoes) {
   ASSERT_TRUE(Insert(*right, {{1, 5, "p"}, {2, -7, "q"}, {3, 5, "r"}, {4, 0, "s"}, {5, -7, "t"}, {6, 2147483647, "u"}}));
-  const auto sorted = [&](std::vector<std::pair<int32_t, bool>> columns, bool distinct) {
-    XiDbSortOrder order(new XiDbSortOrderImp());
-    for (const auto& [column, descending] : columns)
-      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, column, descending)));
-    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
-    return Read(*sort, {{1, 0}});
-  };
-  EXPECT_EQ(sorted({{1, false}}, false), "2 5 4 1 3 6");
-  EXPECT_EQ(sorted({{1, true}}, false), "6 1 3 4 2 5");
-  EXPECT_EQ(sorted({{1, false}, {0, true}}, false), "5 2 4 3 1 6");
-  EXPECT_EQ(sorted({{1, true}, {0, false}}, true), "6 1 3 4 2 5");
-  EXPECT_EQ(sorted({{1, false}}, true), "2 4 1 6");
+  EXPECT_EQ(SortedRight({{1, false}}, false), "2 5 4 1 3 6");
+  EXPECT_EQ(SortedRight({{1, true}}, false), "6 1 3 4 2 5");
+  EXPECT_EQ(SortedRight({{1, false}, {0, true}}, false), "5 2 4 3 1 6");
+  EXPECT_EQ(SortedRight({{1, true}, {0, false}}, true), "6 1 3 4 2 5");
+  EXPECT_EQ(SortedRight({{1, false}}, true), "2 4 1 6");
 }
 
 // Many records on few numbers, near both ends of the range: a sort on one column
@@ -134,12 +136,6 @@ TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
     reference.emplace_back(k, id);
   }
   ASSERT_TRUE(Insert(*right, items));
-  const auto sorted = [&](bool descending, bool distinct) {
-    XiDbSortOrder order(new XiDbSortOrderImp());
-    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, descending)));
-    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
-    return Read(*sort, {{1, 0}});
-  };
   const auto expected = [&](bool descending, bool distinct) {
     std::vector<std::pair<int32_t, int32_t>> order = reference;
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
@@ -149,19 +145,12 @@ TEST_F(MemoryPipes, ManyEqualNumbersKeepTheirInputOrderAtBothExtremes) {
   };
   for (const bool descending : {false, true}) {
     for (const bool distinct : {false, true})
-      EXPECT_EQ(sorted(descending, distinct), expected(descending, distinct)) << descending << distinct;
+      EXPECT_EQ(SortedRight({{1, descending}}, distinct), expected(descending, distinct)) << descending << distinct;
   }
   // Two columns: the number descending, then the Id descending within each number.
-  XiDbSortOrder twoColumns(new XiDbSortOrderImp());
-  twoColumns->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, true)));
-  twoColumns->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 0, true)));
-  XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), twoColumns, false));
   std::vector<std::pair<int32_t, int32_t>> order = reference;
   std::sort(order.begin(), order.end(), std::greater<>());
-  std::string text;
-  for (const auto& [k, id] : order)
-    text += (text.empty() ? "" : " ") + std::to_string(id);
-  EXPECT_EQ(Read(*sort, {{1, 0}}), text);
+  EXPECT_EQ(SortedRight({{1, true}, {0, true}}, false), IdsInOrder(order, false));
 }
 
 // Numbers with nulls among them, many records: nulls come before every number (after them
@@ -179,28 +168,21 @@ TEST_F(MemoryPipes, NumbersWithNullsSortAsEveryValueDoes) {
   ASSERT_TRUE(Insert(*right, items));
   // A null before every number, as the comparison of values has it.
   const auto before = [](const std::optional<int32_t>& a, const std::optional<int32_t>& b) { return a < b; };
-  const auto sorted = [&](std::vector<std::pair<int32_t, bool>> columns, bool distinct) {
-    XiDbSortOrder order(new XiDbSortOrderImp());
-    for (const auto& [column, descending] : columns)
-      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, column, descending)));
-    XiDbPipe sort(new XiDbMemorySortPipeImp(Scan(right, 1, "Primary"), order, distinct));
-    return Read(*sort, {{1, 0}});
-  };
   for (const bool descending : {false, true}) {
     std::vector<std::pair<std::optional<int32_t>, int32_t>> order = reference;
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
       return descending ? before(b.first, a.first) : before(a.first, b.first);
     });
     for (const bool distinct : {false, true})
-      EXPECT_EQ(sorted({{1, descending}}, distinct), IdsInOrder(order, distinct)) << descending << distinct;
+      EXPECT_EQ(SortedRight({{1, descending}}, distinct), IdsInOrder(order, distinct)) << descending << distinct;
   }
   // The number ascending, then the Id descending within each value, nulls first.
   std::vector<std::pair<std::optional<int32_t>, int32_t>> order = reference;
   std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
     return before(a.first, b.first) || (a.first == b.first && a.second > b.second);
   });
-  EXPECT_EQ(sorted({{1, false}, {0, true}}, false), IdsInOrder(order, false));
-  EXPECT_EQ(sorted({{1, false}, {0, true}}, true), IdsInOrder(order, false));
+  EXPECT_EQ(SortedRight({{1, false}, {0, true}}, false), IdsInOrder(order, false));
+  EXPECT_EQ(SortedRight({{1, false}, {0, true}}, true), IdsInOrder(order, false));
 }
 
 TEST_F(MemoryPipes, SortReadsItsInputOnce) {
