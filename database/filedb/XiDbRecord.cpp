@@ -413,15 +413,13 @@ const XiDbRecordEntry& XiDbRecordEntry::Empty() {
 
 namespace {
 
-//! The comparison of CompareEntries, column by column of the order: compareColumn(index, position, &tie)
-//! compares the two entries' values of one column (without regard to case) and leaves their letter-case
-//! order in tie.
+//! The columns of the order from first on, one by one: compareColumn(index, position, &tie) compares the
+//! two entries' values of one column (without regard to case) and leaves their letter-case order in tie.
+//! The first column that differs decides; where none does, 0, with the first letter-case tie in tie.
 template <typename CompareColumn>
-int32_t CompareColumnsInOrder(const XiDbSortOrderImp& order, CompareColumn compareColumn) {
-  // Store keys tell "abc" from "ABC", so entries do too, but only after every
-  // column of the order has compared equal without regard to case.
-  int32_t tie = 0;
-  for (int32_t index = 0; index < order.ColumnCount(); ++index) {
+int32_t CompareColumnsFrom(const XiDbSortOrderImp& order, int32_t first, CompareColumn compareColumn, int32_t* tie) {
+  *tie = 0;
+  for (int32_t index = first; index < order.ColumnCount(); ++index) {
     const XiDbOrderColumn& column = order.ColumnAt(index);
     int32_t columnTie = 0;
     int32_t result = compareColumn(index, *column->GetPosition(), &columnTie);
@@ -431,10 +429,20 @@ int32_t CompareColumnsInOrder(const XiDbSortOrderImp& order, CompareColumn compa
     }
     if (result != 0)
       return result;
-    if (tie == 0)
-      tie = columnTie;
+    if (*tie == 0)
+      *tie = columnTie;
   }
-  return tie;
+  return 0;
+}
+
+//! The comparison of CompareEntries, every column of the order in turn.
+template <typename CompareColumn>
+int32_t CompareColumnsInOrder(const XiDbSortOrderImp& order, CompareColumn compareColumn) {
+  // Store keys tell "abc" from "ABC", so entries do too, but only after every
+  // column of the order has compared equal without regard to case.
+  int32_t tie = 0;
+  const int32_t result = CompareColumnsFrom(order, 0, compareColumn, &tie);
+  return result != 0 ? result : tie;
 }
 
 //! CompareColumnsInOrder over the values valueA(index, position) and valueB(index, position) give.
@@ -535,18 +543,14 @@ int32_t XiDbPreparedEntryValues::CompareWithFirstEqual(size_t a, size_t b, const
   // The later columns decide; of ties, the first texts' letter case comes before the later
   // columns' ones, so it is compared only where every later column is equal.
   int32_t laterTie = 0;
-  for (size_t index = 1; index < columns; ++index) {
-    int32_t columnTie = 0;
-    int32_t result = CompareColumn(a + index, b + index, &columnTie);
-    if (order.ColumnAt(static_cast<int32_t>(index))->IsDescending()) {
-      result = -result;
-      columnTie = -columnTie;
-    }
-    if (result != 0)
-      return result;
-    if (laterTie == 0)
-      laterTie = columnTie;
-  }
+  const int32_t later = CompareColumnsFrom(
+      order, 1,
+      [&](int32_t index, const XiDbArrayPositionImp&, int32_t* tie) {
+        return CompareColumn(a + static_cast<size_t>(index), b + static_cast<size_t>(index), tie);
+      },
+      &laterTie);
+  if (later != 0)
+    return later;
   int32_t firstTie = Sign(texts_[static_cast<size_t>(left)].compare(texts_[static_cast<size_t>(right)]));
   if (order.ColumnAt(0)->IsDescending())
     firstTie = -firstTie;
