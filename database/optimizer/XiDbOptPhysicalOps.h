@@ -270,7 +270,7 @@ class XiDbOptMergeJoinOpImp : public XiDbOptEqualityJoinOpImp {
   XI_CHAINED_IDENTITY(XiDbOptMergeJoinOpImp, XiDbOptPhysicalOpImp)
 public:
   XiDbOptMergeJoinOpImp() = default;
-  //! Copies both lists; element i of each forms one equality.
+  //! Copies both lists once, into lists its clones share; element i of each forms one equality.
   XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
                         int32_t joinKind, const XiExpr& condition = XiExpr())
       : XiDbOptMergeJoinOpImp(xidbopt::SharePositions(leftColumns), xidbopt::SharePositions(rightColumns), joinKind,
